@@ -3,11 +3,15 @@
 // DrawSkinnedInstances of the same 400 instances built in a plain loop (target ratio at most 1.3); and
 // the sprite quads of 6500 records against a plain loop writing 6 x 6500 position-and-coordinate
 // vertices (target ratio at most 1.5). The counters give ns a frame for both sides and their ratio.
+// The records are posed as the far zombies the coarsest level draws are: from the zombie manager's
+// eight shared idle poses on the set's rig. Both sides turn each shared pose into skinning rows once a
+// frame, the draw from the records and the reference in its loop.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bench/render/benchclock.h"
@@ -15,6 +19,7 @@
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/factorypools.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
@@ -26,6 +31,8 @@ namespace {
 constexpr int32_t RECORDS = 400;
 constexpr int32_t SPRITES = 6500;
 constexpr int32_t SET = 0;
+// Five sets of three variations and six appearances fill the sheet's 90 cells, as a full crowd does.
+constexpr int32_t SPRITE_SETS = 5;
 
 int32_t BenchHeap() {
     static const int32_t heap = [] {
@@ -71,8 +78,20 @@ void ZombieLodAgainstPlainInstances(benchmark::State& state) {
             state.SkipWithError("no level-3 bulk renderer");
             return;
         }
+        const tZombieSetRecord* set = renderer.GetSetRecord(SET);
+        cModel* instance = set != nullptr ? set->mLods[3].mInstance : nullptr;
+        if (instance == nullptr || instance->GetNumNodes() <= 0) {
+            state.SkipWithError("no level-3 model");
+            return;
+        }
         cBenchView view;
-        cAnimationPoseBuffer pose;
+        constexpr int32_t SHARED_POSES = 8;
+        std::unique_ptr<cAnimationPoseBuffer> poses[SHARED_POSES];
+        for (auto& pose : poses) {
+            pose = std::make_unique<cAnimationPoseBuffer>(instance);
+            pose->AllocateMatrices(instance->GetNumNodes());
+            pose->ResetToIdentity();
+        }
         std::vector<MATRIX44> worlds(RECORDS);
         std::vector<tZombieRenderInfo> infos(RECORDS);
         std::vector<tZombieRenderListEntry> slice(RECORDS);
@@ -83,7 +102,7 @@ void ZombieLodAgainstPlainInstances(benchmark::State& state) {
             info.mWorld = &worlds[n];
             info.mSet = SET;
             info.mPosition = at;
-            info.mPoseBuffer = &pose;
+            info.mPoseBuffer = poses[n % SHARED_POSES].get();
             // A tenth burn, a tenth bleed.
             if (n % 10 == 0) info.mFlags = tZombieRenderInfo::FLAG_BURNING, info.mFireIntensity = 1.0f;
             if (n % 10 == 1) info.mFlags = tZombieRenderInfo::FLAG_BLOODY, info.mBloodAmount = 128;
@@ -101,9 +120,14 @@ void ZombieLodAgainstPlainInstances(benchmark::State& state) {
             lodSeconds += Seconds(begin);
             SwapBulkCommandBuffers();
             begin = std::chrono::steady_clock::now();
+            const COORD4* rows[SHARED_POSES];
+            for (int32_t k = 0; k < SHARED_POSES; ++k)
+                rows[k] = poses[k]->BuildSkinningMatrices(instance->GetNodeMatrices(), instance->GetModel());
             for (int32_t n = 0; n < RECORDS; ++n) {
-                const tZombieInstanceRecord& record = renderer.GetInstancePool()[n];
-                plain[n] = tBulkSkinnedInstance{nullptr, record.mSet, 0, record.mPartMask, record.mRenderPose, -1, 0};
+                const tZombieRenderInfo& info = *slice[n].mInfo;
+                int32_t k = 0;
+                while (k + 1 < SHARED_POSES && poses[k].get() != info.mPoseBuffer) ++k;
+                plain[n] = tBulkSkinnedInstance{nullptr, info.mSet, 0, info.mPartMask, rows[k], -1, 0};
             }
             bulk->DrawSkinnedInstances(plain.data(), RECORDS, false);
             plainSeconds += Seconds(begin);
@@ -126,25 +150,20 @@ void SpriteQuadsAgainstPlainVertices(benchmark::State& state) {
     cZombieSpriteManager sprites(SPRITES, false);
     // Without a render object the sheet is not made: the cells stand for the quads' coordinates.
     sprites.Init(cZombieSpriteManager::RENDER_TARGET, 16, 64, 90, nullptr);
-    sprites.AddSetSprites(SET, 3, 6, nullptr, -1, nullptr, 0);
+    for (int32_t set = 0; set < SPRITE_SETS; ++set) sprites.AddSetSprites(set, 3, 6, nullptr, -1, nullptr, 0);
     const COORD3 forward(0.0f, 0.0f, 1.0f), up(0.0f, 1.0f, 0.0f);
     std::vector<tZombieSprite> records(SPRITES);
     for (int32_t n = 0; n < SPRITES; ++n)
-        records[n] = tZombieSprite{COORD3(static_cast<float>(n % 100), 0.0f, 130.0f + static_cast<float>(n / 100)), SET,
-                                   n % 3, n % 6, static_cast<uint8_t>(n % 7 != 0)};
+        records[n] = tZombieSprite{COORD3(static_cast<float>(n % 100), 0.0f, 130.0f + static_cast<float>(n / 100)),
+                                   n % SPRITE_SETS, (n / 6) % 3, n % 6, static_cast<uint8_t>(n % 7 != 0)};
     std::vector<tZombieSpriteVertex> quads(6 * SPRITES), plain(6 * SPRITES);
     double quadSeconds = 0.0, plainSeconds = 0.0;
     for (auto _ : state) {
+        // What the sprite draw does between its buffer's lock and unlock.
         auto begin = std::chrono::steady_clock::now();
-        const float factor = cZombieSpriteManager::WidthFactor(28.0f);
-        int32_t written = 0;
-        for (const tZombieSprite& sprite : records) {
-            const tZombieSpriteCell* cell = sprites.CellOf(sprite);
-            if (cell == nullptr) continue;
-            tZombieSpriteVertex(&quad)[6] = *reinterpret_cast<tZombieSpriteVertex(*)[6]>(&quads[6 * written]);
-            cZombieSpriteManager::BuildQuad(sprite, forward, up, factor, cell->mRect, quad);
-            ++written;
-        }
+        const tZombieQuadFrame frame =
+            cZombieSpriteManager::QuadFrameOf(forward, up, cZombieSpriteManager::WidthFactor(28.0f));
+        benchmark::DoNotOptimize(sprites.WriteQuads(records.data(), SPRITES, frame, quads.data()));
         benchmark::DoNotOptimize(quads.data());
         quadSeconds += Seconds(begin);
         begin = std::chrono::steady_clock::now();

@@ -1,10 +1,11 @@
-// The zombie stepping of 4 and of 150 updating zombies over the sample zombie bank and skeleton as
-// tools/renderdata writes them, each changing between the idle, the wander and the chase so that two
+// The zombie stepping of 4 and of 150 updating zombies over the sample zombie bank, on the sample
+// character's three bones (rig 0) and on the zombie rig's thirty (rig 1, the skeleton the running
+// game's zombies stand on), each changing between the idle, the wander and the chase so that two
 // slots blend part of the time, for 600 frames with the three passes on the game's two job threads;
 // side by side in the same run, the same frames with every pass on the main thread. Both report the
 // median frame in ms (a frame of a few microseconds is easily stretched by the machine's other work,
 // which the median leaves out); "ratio" is the job threads' median over the main thread's (below 1
-// means the threads pay).
+// means the threads pay), beside the passes handed off and the items the job threads ran a frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,11 +41,12 @@ constexpr uint32_t KEYS[] = {ZOMBIE_KEY_IDLE, ZOMBIE_KEY_WANDER, ZOMBIE_KEY_CHAS
 // microseconds an item.
 struct tPassFigures {
     double mThreadedPerFrame = 0.0;
+    double mJobThreadItemsPerFrame = 0.0;
     double mMicrosecondsPerItem[cZombieManager::NUM_JOB_PASSES] = {};
 };
 
 // Appends the seconds each frame took; false when the world could not be made.
-bool StepFrames(bool onJobThreads, int32_t zombieCount, std::vector<double>& frameSeconds,
+bool StepFrames(bool onJobThreads, int32_t zombieCount, bool onZombieRig, std::vector<double>& frameSeconds,
                 tPassFigures* figures = nullptr) {
     gametest::cGameWorld world;
     cZombieManager& zombies = *world.Scene().GetZombieManager();
@@ -56,7 +58,7 @@ bool StepFrames(bool onJobThreads, int32_t zombieCount, std::vector<double>& fra
     banks.Init(tAnimBankBudgets());
     if (!renderdata::MakeAnimBankImage(renderdata::SampleZombieBank(), &bank) ||
         !banks.Load("zombies.big", 0, 0, 0, 0, nullptr, bank.data(), static_cast<uint32_t>(bank.size()), nullptr) ||
-        !renderdata::MakeModelImage(renderdata::SampleCharacter(), &image))
+        !renderdata::MakeModelImage(onZombieRig ? renderdata::SampleZombieRig() : renderdata::SampleCharacter(), &image))
         return -1.0;
     zombies.SetAnimBanks(&banks);
     const int32_t handle =
@@ -82,7 +84,10 @@ bool StepFrames(bool onJobThreads, int32_t zombieCount, std::vector<double>& fra
                 const auto begin = std::chrono::steady_clock::now();
                 zombies.UpdateZombies(FRAME);
                 frameSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-                if (figures != nullptr) figures->mThreadedPerFrame += zombies.GetLastThreadedPasses() / double(FRAMES);
+                if (figures != nullptr) {
+                    figures->mThreadedPerFrame += zombies.GetLastThreadedPasses() / double(FRAMES);
+                    figures->mJobThreadItemsPerFrame += zombies.GetLastJobThreadItems() / double(FRAMES);
+                }
             }
             stepped = true;
             for (int32_t kind = 0; figures != nullptr && kind < cZombieManager::NUM_JOB_PASSES; ++kind)
@@ -117,8 +122,10 @@ void BM_ZombieSteppingJobThreadsAgainstMainThread(benchmark::State& state) {
         figures = tPassFigures();
         // Each goes first in turn, so neither gains from what the other left warm.
         const int32_t count = static_cast<int32_t>(state.range(0));
-        const bool stepped = threadsFirst ? StepFrames(true, count, threaded, &figures) && StepFrames(false, count, alone)
-                                          : StepFrames(false, count, alone) && StepFrames(true, count, threaded, &figures);
+        const bool rig = state.range(1) != 0;
+        const bool stepped = threadsFirst
+                                 ? StepFrames(true, count, rig, threaded, &figures) && StepFrames(false, count, rig, alone)
+                                 : StepFrames(false, count, rig, alone) && StepFrames(true, count, rig, threaded, &figures);
         threadsFirst = !threadsFirst;
         if (!stepped) {
             state.SkipWithError("the sample bank, skeleton or zombies could not be made");
@@ -130,12 +137,20 @@ void BM_ZombieSteppingJobThreadsAgainstMainThread(benchmark::State& state) {
     state.counters["main_thread_ms_per_frame"] = b * 1000.0;
     state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
     state.counters["threaded_passes_per_frame"] = figures.mThreadedPerFrame;
+    state.counters["job_thread_items_per_frame"] = figures.mJobThreadItemsPerFrame;
     for (int32_t kind = 0; kind < cZombieManager::NUM_JOB_PASSES; ++kind)
         state.counters["pass" + std::to_string(kind + 1) + "_us_per_item"] = figures.mMicrosecondsPerItem[kind];
     gFinal = savedFinal;
 }
 
-BENCHMARK(BM_ZombieSteppingJobThreadsAgainstMainThread)->Arg(4)->Arg(MOST_ZOMBIES)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ZombieSteppingJobThreadsAgainstMainThread)
+    ->ArgNames({"zombies", "rig"})
+    ->Args({4, 0})
+    ->Args({MOST_ZOMBIES, 0})
+    ->Args({4, 1})
+    ->Args({MOST_ZOMBIES, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "platform/online/protect.h"
 #include "source/common/economy/economyvalues.h"
 #include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 #include "source/common/storage/savedevice.h"
 
 namespace {
@@ -73,8 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const cEconomyValues& values = *GetEconomyValues();
         if (values.GetKeyCount() < 0 || values.GetKeyCount() > cEconomyValues::MAX_KEYS) __builtin_trap();
         if (gQuellixPurchaseCount < 0 || gQuellixPurchaseCount >= cEconomyValues::NUM_QUELLIX_PRICES) __builtin_trap();
+        // Whatever the bytes, an outfit name that names clothing files is a plain name of at most 31
+        // characters.
         for (int32_t part = 0; part < cPlayerDataTracker::NUM_OUTFIT_PARTS; ++part)
-            if (std::string(game.GetTracker()->GetOutfitPartName(part)).size() > 63) __builtin_trap();
+            if (!cPlayerDataTracker::IsOutfitPartName(game.GetTracker()->GetOutfitPartName(part))) __builtin_trap();
     }
     return 0;
 }

@@ -85,6 +85,16 @@ int main(int argc, char** argv) {
     tracker.SetCollectibleFlag("TunDra");
     tracker.AddCollectedItem("BeachBall");
     tracker.AddSkill(85019, true);
+    // The progress piece's own fields: the special-skill flag, the money spent, a persistent skill
+    // with its flag and one the piece leaves out, and outfit names of their own (an empty fourth part
+    // that loads as its default).
+    tracker.mSpecialSkillFlag = 1;
+    tracker.mMoneySpent = 48000;
+    tracker.AddSkill(85001, true);
+    tracker.AddSkill(85023, true);
+    tracker.mOutfit[0].Set("Shirt_Plaid_02");
+    tracker.mOutfit[3].Set("");
+    tracker.mOutfit[6].Set("Boots_Cowboy");
     const struct {
         const char* mName;
         bool (cGameData::*mWrite)(uint8_t*, size_t, uint32_t);
@@ -96,6 +106,14 @@ int main(int argc, char** argv) {
         if (!WriteSeed(folder, section.mName, 1, area.data(), size_t((game.*section.mSize)(cGameData::MODE_WRITE))))
             return 1;
     }
+    // Outfit names a damaged or edited save may hold: a path, one past 31 characters, a blank inside.
+    tracker.mOutfit[1].Set("../../saves/gravemarch2");
+    tracker.mOutfit[2].Set("Trousers_Long_Name_That_Runs_Past");
+    tracker.mOutfit[5].Set("Hat Top");
+    if (!game.WriteSlotCharacter(area.data(), area.size(), cGameData::MODE_WRITE)) return 1;
+    if (!WriteSeed(folder, "section_character_outfit", 1, area.data(),
+                   size_t(game.GetSlotCharacterSize(cGameData::MODE_WRITE))))
+        return 1;
     cSaveDevice::Destroy();
     std::error_code removed;
     std::filesystem::remove_all(scratch, removed);

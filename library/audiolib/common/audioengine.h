@@ -104,3 +104,8 @@ float GetMasterVolume();
 // Keeps an asset object's audio parameter record (its reverb preset) within the limits of its
 // fields, in field order.
 void ClampAudioParameterRecord(tI3DL2Reverb& record);
+// The value raised to low, then lowered to high: when the bounds cross, high wins.
+inline int32_t ClampInt(int32_t value, int32_t low, int32_t high) {
+    const int32_t raised = value < low ? low : value;
+    return raised > high ? high : raised;
+}

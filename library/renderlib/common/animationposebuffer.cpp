@@ -83,7 +83,7 @@ bool cAnimationPoseBuffer::AllocateMatrices(int32_t count) {
     } else if (MATRIX44* arena = gCurrentMatrixArena != nullptr ? gCurrentMatrixArena->Take(count) : nullptr) {
         mMatrices = arena;
     } else {
-        mMatrices = new (MAP_ANIMATION_CORE, 0, MEM_PERM, 16) MATRIX44[count];
+        mMatrices = new (MAP_ANIMATION_CORE, ModelHeap(), ModelHeapMode(), 16) MATRIX44[count];
         if (mMatrices == nullptr) return false;
         mOwnsMatrices = 1;
     }

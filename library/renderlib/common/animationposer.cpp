@@ -199,7 +199,7 @@ int32_t cAnimationPoser::AllocateJoints(int32_t count, uint32_t memoryMode) {
             void* block = gJointAllocator != nullptr ? gJointAllocator->Allocate(bytes) : nullptr;
             uint8_t from = JOINTS_FROM_ALLOCATOR;
             if (block == nullptr) {
-                block = new (MAP_ANIMATION_CORE, 0, memoryMode, 16) uint8_t[bytes];
+                block = new (MAP_ANIMATION_CORE, ModelHeap(), memoryMode, 16) uint8_t[bytes];
                 from = JOINTS_FROM_HEAP;
             }
             if (block != nullptr) {

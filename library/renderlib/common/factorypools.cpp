@@ -134,7 +134,25 @@ void* AllocateMeshDataCopy(uint32_t size, uint32_t alignment, eMemAnalysisPool p
     if (size <= MAX_POOLED_MESH_DATA && aligned) {
         if (void* block = copies.TryAllocate()) return block;
     }
-    return new (pool, heap, MEM_PERM, alignment < 16 ? 16u : alignment) unsigned char[size];
+    const uint32_t mode = heap < 0 ? ModelHeapMode() : MEM_PERM;
+    return new (pool, heap < 0 ? ModelHeap() : heap, mode, alignment < 16 ? 16u : alignment) unsigned char[size];
+}
+
+namespace {
+thread_local int32_t tModelHeap = 0;
+thread_local uint32_t tModelHeapMode = MEM_PERM;
+}  // namespace
+
+int32_t ModelHeap() { return tModelHeap; }
+uint32_t ModelHeapMode() { return tModelHeapMode; }
+
+cModelHeapScope::cModelHeapScope(int32_t heap, uint32_t mode) : mSavedHeap(tModelHeap), mSavedMode(tModelHeapMode) {
+    tModelHeap = heap;
+    tModelHeapMode = mode;
+}
+cModelHeapScope::~cModelHeapScope() {
+    tModelHeap = mSavedHeap;
+    tModelHeapMode = mSavedMode;
 }
 
 void FreeMeshDataCopy(void* block) { FreeSmallArray(eRenderPool::MeshDataCopies, block); }

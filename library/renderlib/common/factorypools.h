@@ -105,7 +105,26 @@ void FreePointerArray(ePointerArray kind, void** array);
 // its objects keep the alignment asked for, else from the heap at that alignment, charged to the pool
 // given (no report: the heap is the ordinary home of such a block).
 constexpr uint32_t MAX_POOLED_MESH_DATA = 1024;
-void* AllocateMeshDataCopy(uint32_t size, uint32_t alignment, eMemAnalysisPool pool, int32_t heap = 0);
+// The heap given, or with -1 the model heap below (and its mode).
+void* AllocateMeshDataCopy(uint32_t size, uint32_t alignment, eMemAnalysisPool pool, int32_t heap = -1);
+
+// Models, their instances and their poses are made on the model heap, in its mode: the primary heap,
+// permanent, unless a scope on this thread names another. Code that makes models while a level plays
+// (when the primary heap takes no permanent blocks) names the top end, or a heap of its own.
+int32_t ModelHeap();
+uint32_t ModelHeapMode();
+// The models, instances and poses this thread makes in its scope go to the heap, in the mode, given.
+class cModelHeapScope {
+public:
+    cModelHeapScope(int32_t heap, uint32_t mode);
+    ~cModelHeapScope();
+    cModelHeapScope(const cModelHeapScope&) = delete;
+    cModelHeapScope& operator=(const cModelHeapScope&) = delete;
+
+private:
+    int32_t mSavedHeap;
+    uint32_t mSavedMode;
+};
 void FreeMeshDataCopy(void* block);
 
 // A small allocator that the owner of a block asks first; null from Allocate and false from Free send

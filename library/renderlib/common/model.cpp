@@ -413,7 +413,7 @@ void cModel::BuildInstance(bool withPose) {
     if (mNumMeshEntries == 1)
         mMeshEntries = &mOneMeshEntry;
     else if (mNumMeshEntries > 1)
-        mMeshEntries = new (pool, 0, MEM_PERM) tMeshInstanceEntry[mNumMeshEntries];
+        mMeshEntries = new (pool, ModelHeap(), ModelHeapMode()) tMeshInstanceEntry[mNumMeshEntries];
     if (mMeshEntries == nullptr) mNumMeshEntries = 0;
     mPerMeshBoxes = false;
     ResetBoxes();
@@ -441,7 +441,7 @@ void cModel::BuildPose(bool withPose) {
             mPoser = CreateAnimationPoser(mSource);
             if (mPoser != nullptr) {
                 // The game turns a joint per node: a poser that could not hold them all is not used.
-                if (mPoser->AllocateJoints(mNumNodes, MEM_PERM) != mNumNodes) {
+                if (mPoser->AllocateJoints(mNumNodes, ModelHeapMode()) != mNumNodes) {
                     dbPrintf("Model %s: no poser joints for its %d nodes\n", GetName(), mNumNodes);
                     ReleaseAnimationPoser(mPoser);
                 } else if (mAnimation != nullptr) {
@@ -461,7 +461,7 @@ void cModel::BuildPose(bool withPose) {
         if (mPoser != nullptr && mPoser->GetJoints() != nullptr) {
             mJoints = mPoser->GetJoints();
         } else {
-            mJoints = new (GetPool(), 0, MEM_PERM) tModelPoseJoint[mNumNodes];
+            mJoints = new (GetPool(), ModelHeap(), ModelHeapMode()) tModelPoseJoint[mNumNodes];
             mOwnsJoints = mJoints != nullptr;
             for (int32_t i = 0; i < mNumNodes && mJoints != nullptr; ++i) {
                 if (const tModelNode* node = GetNode(i)) {
@@ -470,7 +470,7 @@ void cModel::BuildPose(bool withPose) {
                 }
             }
         }
-        mOwnPose = new (GetPool(), 0, MEM_PERM) MATRIX44[mNumNodes];
+        mOwnPose = new (GetPool(), ModelHeap(), ModelHeapMode()) MATRIX44[mNumNodes];
     }
     mPose = mOwnPose;
     if (mPoseBuffer != nullptr) {
@@ -587,17 +587,17 @@ void cModel::LeaveSource(const cModel* source) {
 
 cModel* cModel::CreateInstance(bool withPose) const {
     if (mIsInstance) return nullptr;
-    return new (GetPool(), 0, MEM_PERM) cModel(this, withPose);
+    return new (GetPool(), ModelHeap(), ModelHeapMode()) cModel(this, withPose);
 }
 
 cModel* cModel::CreateMaterialInstance(bool withPose) const {
     if (mIsInstance) return nullptr;
-    return new (GetPool(), 0, MEM_PERM) cMaterialModel(this, withPose);
+    return new (GetPool(), ModelHeap(), ModelHeapMode()) cMaterialModel(this, withPose);
 }
 
 cModel* cModel::CreateCommandCopyInstance(bool withPose) const {
     if (mIsInstance) return nullptr;
-    return new (GetPool(), 0, MEM_PERM) cCommandCopyModel(this, withPose);
+    return new (GetPool(), ModelHeap(), ModelHeapMode()) cCommandCopyModel(this, withPose);
 }
 
 tHWDrawInfo* cModel::GetCopiedDrawInfos(int32_t* count) {
@@ -620,7 +620,7 @@ void cModel::Rebind(const cModel* source) {
         if (mNumMeshEntries == 1)
             mMeshEntries = &mOneMeshEntry;
         else if (mNumMeshEntries > 1)
-            mMeshEntries = new (GetPool(), 0, MEM_PERM) tMeshInstanceEntry[mNumMeshEntries];
+            mMeshEntries = new (GetPool(), ModelHeap(), ModelHeapMode()) tMeshInstanceEntry[mNumMeshEntries];
         if (mMeshEntries == nullptr) mNumMeshEntries = 0;
     }
     if (nodes != mNumNodes) {
@@ -1083,7 +1083,7 @@ void cCommandCopyModel::MakeCopies() {
     const int32_t words = mTotalCommandWords > 0 ? mTotalCommandWords : 1;
     mCopyStrips = mNumStrips;
     mCopyWords = static_cast<uint32_t>(words);
-    mCopiedCommands = new (GetPool(), 0, MEM_PERM) uint32_t[words];
+    mCopiedCommands = new (GetPool(), ModelHeap(), ModelHeapMode()) uint32_t[words];
     mRegion = mCopiedCommands != nullptr ? RegisterCommandRegion(mCopiedCommands, static_cast<uint32_t>(words)) : -1;
     if (mCopiedDrawInfos == nullptr || mRegion == -1) {
         dbPrintf("[RL] model %s: no room for a command copy; the instance draws the shared lists\n", mName);

@@ -96,7 +96,7 @@ private:
     }
     template <typename T>
     T* NewArray(size_t count, eMemAnalysisPool pool, uint32_t alignment = 16) {
-        return new (pool, 0, MEM_PERM, alignment) T[count];
+        return new (pool, ModelHeap(), ModelHeapMode(), alignment) T[count];
     }
 
     cNextGenMesh* BuildRenderMesh(const char* name);
@@ -510,7 +510,7 @@ bool cModelLoader::LoadMeshes() {
 }
 
 cNextGenMesh* cModelLoader::BuildRenderMesh(const char* name) {
-    cNextGenMesh* mesh = new (mData.mPool, 0, MEM_PERM, 16) cNextGenMesh;
+    cNextGenMesh* mesh = new (mData.mPool, ModelHeap(), ModelHeapMode(), 16) cNextGenMesh;
     if (mesh == nullptr) return nullptr;
     if (!mesh->Load(mOuter, mData.mPersistent, name, &mModel, mData.mMeshContext, mFlags)) {
         dbPrintf("Model %s: mesh %s could not be built and is not loaded\n", mName, name);
@@ -893,7 +893,7 @@ void RenameTextureSlot(char (&name)[tTextureSlot::NAME_LENGTH], const char* pref
 
 bool LoadModelResource(cModel& model, cBigFile& outer, eMemAnalysisPool pool, void* persistent, uint32_t persistentSize,
                        const char* texturePrefix, uint32_t flags) {
-    tModelArchiveData* data = new (pool, 0, MEM_PERM, 16) tModelArchiveData;
+    tModelArchiveData* data = new (pool, ModelHeap(), ModelHeapMode(), 16) tModelArchiveData;
     if (data == nullptr) return false;
     data->mPool = pool;
     SetModelName(*data, outer);
@@ -920,7 +920,7 @@ bool ReloadModelResource(cModel& model, cBigFile& outer, void* persistent, uint3
                  model.GetInstanceCount());
         return false;
     }
-    tModelArchiveData* fresh = new (old->mPool, 0, MEM_PERM, 16) tModelArchiveData;
+    tModelArchiveData* fresh = new (old->mPool, ModelHeap(), ModelHeapMode(), 16) tModelArchiveData;
     if (fresh == nullptr) return false;
     fresh->mPool = old->mPool;
     SetModelName(*fresh, outer);

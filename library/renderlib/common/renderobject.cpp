@@ -102,7 +102,7 @@ int32_t cSubmitRender::AddResource(eRenderResourceKind kind, const char* name, u
     record.mFlags = flags;
     record.mFromArchive = fromArchive;
     ReleaseLoadedModel(record.mModel);
-    record.mModel = new (MAP_RENDER, 0, MEM_PERM) cModel(0, mScriptedModelNodes);
+    record.mModel = new (MAP_RENDER, ModelHeap(), ModelHeapMode()) cModel(0, mScriptedModelNodes);
     if (record.mModel == nullptr) {
         dbPrintf("Model %s: no memory for the model; it is not loaded\n", name != nullptr ? name : "(null)");
         mModels->Release(handle);

@@ -105,7 +105,7 @@ uint32_t* ListWords(const tHWDrawInfo& drawInfo, const tCommandListShape& shape)
 
 template <typename T>
 T* NewArray(int32_t count, eMemAnalysisPool pool) {
-    return count > 0 ? new (pool, 0, MEM_PERM, 16) T[static_cast<size_t>(count)] : nullptr;
+    return count > 0 ? new (pool, ModelHeap(), ModelHeapMode(), 16) T[static_cast<size_t>(count)] : nullptr;
 }
 template <typename T>
 void DeleteArray(T*& array) {
@@ -480,7 +480,7 @@ void cNextGenMesh::KeepVertexCopy(const tBufferDescription& description, const v
     if (record == nullptr) return;
     const size_t bytes = static_cast<size_t>(description.mCount) * static_cast<size_t>(description.mElementSize);
     delete[] record->mSystemCopy;
-    record->mSystemCopy = new (mContext.mPool, 0, MEM_PERM, 16) uint8_t[bytes];
+    record->mSystemCopy = new (mContext.mPool, ModelHeap(), ModelHeapMode(), 16) uint8_t[bytes];
     if (record->mSystemCopy != nullptr) std::memcpy(record->mSystemCopy, data, bytes);
 }
 

@@ -89,13 +89,22 @@ uint32_t PackFloatBits(uint32_t valueBits, int32_t targetExponentBits, int32_t t
 // ---- Writer ----
 
 cByteStreamWriter::~cByteStreamWriter() {
-    delete[] mBuffer;
+    if (mOwnsBuffer) delete[] mBuffer;
     delete[] mSecondBuffer;
 }
 
+bool cByteStreamWriter::CreateOver(uint8_t* storage, int32_t capacity) {
+    if (!Create(1, 0) || capacity < 0 || (storage == nullptr && capacity > 0)) return false;
+    mBuffer = storage;
+    mOwnsBuffer = false;
+    mCapacity = capacity;
+    return true;
+}
+
 bool cByteStreamWriter::Create(int32_t elementSize, int32_t elementCount) {
-    delete[] mBuffer;
+    if (mOwnsBuffer) delete[] mBuffer;
     mBuffer = nullptr;
+    mOwnsBuffer = true;
     mCapacity = 0;
     mLength = 0;
     mError = false;

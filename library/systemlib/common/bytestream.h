@@ -37,6 +37,9 @@ public:
 
     // A buffer of elementSize * elementCount bytes (MAP_MISC, heap 0, mode 16); the default byte order.
     bool Create(int32_t elementSize, int32_t elementCount);
+    // The same over the caller's storage of capacity bytes, which outlives the writer and is never
+    // freed by it: for short-lived streams written every frame, which need no heap block.
+    bool CreateOver(uint8_t* storage, int32_t capacity);
 
     // In aligned mode first pads with zeros to a multiple of size counted from the start.
     void WriteValue(const void* source, int32_t size, const uint8_t* orderTable);
@@ -95,6 +98,7 @@ private:
     int32_t mElementSize = 0;
     int32_t mCapacity = 0;
     uint8_t* mBuffer = nullptr;
+    bool mOwnsBuffer = true;
     int32_t mLength = 0;
     int32_t mByteOrder = BYTE_ORDER_LITTLE_ENDIAN;
     bool mUseSecondBuffer = false;

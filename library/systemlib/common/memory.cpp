@@ -109,15 +109,13 @@ void WithdrawRange(int32_t index) {
     gHeapBegin[index].store(0, std::memory_order_relaxed);
 }
 
-// A free block's data offset: its header is 4-aligned and its back word computed with alignment 4.
-constexpr uint32_t FREE_BLOCK_DATA_OFFSET = MEM_BLOCK_OVERHEAD;
-constexpr uint32_t NODE_SIZE = 12;  // the free-block index's node, after the back word (below)
+constexpr uint32_t NODE_SIZE = 12;  // kept addressable after a free block's back word: its class links and more
 
-// A free block spanning [address, address + size): header, back word, the rest poisoned; the index
-// node stays addressable when the block keeps its place in the index. A block cut from a free one is
-// poisoned already past that block's header, back word and node (up to fromEnd), so only those and its
-// own are marked: poisoning it whole would cost the size of the heap's free space on every split.
-cMemBlock* MakeFreeBlock(tHeap& heap, int32_t index, uint8_t* address, uint32_t size, bool keepNode = false,
+// A free block spanning [address, address + size): header, back word, the rest poisoned (its class
+// links are opened when it joins a class). A block cut from a free one is poisoned already past that
+// block's header, back word and links (up to fromEnd), so only those and its own are marked: poisoning
+// it whole would cost the size of the heap's free space on every split.
+cMemBlock* MakeFreeBlock(tHeap& heap, int32_t index, uint8_t* address, uint32_t size,
                          const uint8_t* fromEnd = nullptr) {
     uint64_t poisoned = size;
     if (fromEnd != nullptr) {
@@ -126,7 +124,7 @@ cMemBlock* MakeFreeBlock(tHeap& heap, int32_t index, uint8_t* address, uint32_t 
         poisoned = std::min<uint64_t>(size, std::max(own, fromPart));
     }
     Poison(address, static_cast<size_t>(poisoned));
-    Unpoison(address, MEM_BLOCK_OVERHEAD + (keepNode ? NODE_SIZE : 0));
+    Unpoison(address, MEM_BLOCK_OVERHEAD);
     cMemBlock* block = reinterpret_cast<cMemBlock*>(address);
     block->mMark[0] = 'F';
     block->mMark[1] = 'R';
@@ -297,9 +295,9 @@ void AbsorbNextIfAdjacent(tHeap& heap, uint32_t lower) {
     if (next == NO_BLOCK || static_cast<uint64_t>(lower) + block->mSize != next) return;
     cMemBlock* absorbed = BlockAt(heap, next);
     DirectoryRemove(heap, next, absorbed->mNext);
-    // Its header, back word and node become free space like the rest, wherever its data began. The
-    // sanitizer marks whole granules of eight bytes, and a header that begins inside one left its front
-    // addressable: that front is the lower block's free space too, unless its own marks reach it.
+    // Its header, back word and class links become free space like the rest, wherever its data began.
+    // The sanitizer marks whole granules of eight bytes, and a header that begins inside one left its
+    // front addressable: that front is the lower block's free space too, unless its own marks reach it.
     uint8_t* marksBegin = reinterpret_cast<uint8_t*>(absorbed);
     uint8_t* marksEnd = std::min(absorbed->GetUserData() + NODE_SIZE, marksBegin + absorbed->mSize);
     uint8_t* granule = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(marksBegin) & ~uintptr_t(7));
@@ -314,20 +312,39 @@ void AbsorbNextIfAdjacent(tHeap& heap, uint32_t lower) {
     Poison(marksBegin, static_cast<size_t>(marksEnd - marksBegin));
 }
 
-// ---- The free-block index ----
-// A treap by address over the tidy part of the free list. Each node sits just after its block's back
-// word and holds the two children and the largest block size below it, so a first fit from either end
-// descends to its block instead of walking the list. Priorities are a hash of the address, so nothing
-// more is stored. Blocks below INDEXED_BLOCK_SIZE, or too small for a node after their back word, are
-// not in the tree.
+// ---- The size classes of the free blocks ----
+// Every tidy free block with room for two links after its back word sits in one list of 416 size
+// classes, by the room it has for data aligned to 16 (what the operator new forms ask for): 16-byte
+// steps below 1 KiB, sixteen steps to each power of two above. A bit per class tells which hold a
+// block, so a search is a look at the request's own class and a find-first-set over a few words,
+// whatever the number of free blocks; joining and leaving a class is a push and an unlink. Blocks
+// too small for the links stay out, and only a search that no class can serve walks the list.
 
-enum : uint32_t { NODE_LEFT = 0, NODE_RIGHT = 4, NODE_LARGEST = 8 };
+constexpr uint32_t CLASS_LINK_SIZE = 8;
+constexpr uint32_t CLASS_ALIGNMENT = 16;
+constexpr uint32_t LINEAR_CLASS_LIMIT = 1024;
+constexpr uint32_t LINEAR_CLASSES = LINEAR_CLASS_LIMIT / 16;
+constexpr uint32_t STEPS_PER_OCTAVE = 16;
+constexpr uint32_t SIZE_CLASS_COUNT = LINEAR_CLASSES + (32 - 10) * STEPS_PER_OCTAVE;
+constexpr uint32_t CLASS_WORDS = (SIZE_CLASS_COUNT + 63) / 64;
+// A request's own class holds blocks that may be too small for it; this many are looked at first.
+constexpr int32_t OWN_CLASS_LOOKS = 8;
+enum : uint32_t { CLASS_PREVIOUS = 0, CLASS_NEXT = 4 };
+
+// Heads and links hold offset + 1, 0 for none, so the classes of an unused heap are all zeros.
+struct tSizeClassIndex {
+    uint32_t mHead[SIZE_CLASS_COUNT];
+    uint64_t mOccupied[CLASS_WORDS];
+};
+constinit tSizeClassIndex gSizeClasses[MAX_HEAPS] = {};
+
+inline tSizeClassIndex& SizeClassesOf(const tHeap& heap) { return gSizeClasses[&heap - gHeaps]; }
 
 inline uint8_t* NodeOf(const tHeap& heap, uint32_t offset) {
     cMemBlock* block = BlockAt(heap, offset);
     return reinterpret_cast<uint8_t*>(block) + block->mUserData;
 }
-// After AdvanceUserData a block's data, and so its node, may sit on any byte: fields go through memcpy.
+// After AdvanceUserData a block's data, and so its links, may sit on any byte: fields go through memcpy.
 inline uint32_t NodeField(const tHeap& heap, uint32_t offset, uint32_t field) {
     uint32_t value;
     std::memcpy(&value, NodeOf(heap, offset) + field, sizeof(value));
@@ -336,340 +353,84 @@ inline uint32_t NodeField(const tHeap& heap, uint32_t offset, uint32_t field) {
 inline void SetNodeField(const tHeap& heap, uint32_t offset, uint32_t field, uint32_t value) {
     std::memcpy(NodeOf(heap, offset) + field, &value, sizeof(value));
 }
-inline uint32_t Largest(const tHeap& heap, uint32_t offset) {
-    return offset == NO_BLOCK ? 0 : NodeField(heap, offset, NODE_LARGEST);
-}
-inline uint32_t Priority(uint32_t offset) {
-    uint32_t x = offset * 0x9E3779B1u;
-    x ^= x >> 15;
-    x *= 0x85EBCA77u;
-    x ^= x >> 13;
-    return x;
-}
-// Small free blocks stay out of the tree: most of the churn of a heap is theirs, and the size classes
-// below find them at less cost.
-constexpr uint32_t INDEXED_BLOCK_SIZE = 1024;
-inline bool WouldHoldNode(uint64_t size, uint32_t dataOffset) {
-    return size >= INDEXED_BLOCK_SIZE && size >= static_cast<uint64_t>(dataOffset) + NODE_SIZE;
-}
-inline bool HoldsNode(const cMemBlock* block) { return WouldHoldNode(block->mSize, block->mUserData); }
-
-void UpdateLargest(const tHeap& heap, uint32_t offset) {
-    uint32_t largest = BlockAt(heap, offset)->mSize;
-    largest = std::max(largest, Largest(heap, NodeField(heap, offset, NODE_LEFT)));
-    largest = std::max(largest, Largest(heap, NodeField(heap, offset, NODE_RIGHT)));
-    SetNodeField(heap, offset, NODE_LARGEST, largest);
-}
-
-// Splits a subtree into the nodes below key and those above it.
-void SplitTree(const tHeap& heap, uint32_t root, uint32_t key, uint32_t* below, uint32_t* above) {
-    if (root == NO_BLOCK) {
-        *below = *above = NO_BLOCK;
-        return;
-    }
-    if (root < key) {
-        uint32_t right = NO_BLOCK;
-        SplitTree(heap, NodeField(heap, root, NODE_RIGHT), key, &right, above);
-        SetNodeField(heap, root, NODE_RIGHT, right);
-        *below = root;
-    } else {
-        uint32_t left = NO_BLOCK;
-        SplitTree(heap, NodeField(heap, root, NODE_LEFT), key, below, &left);
-        SetNodeField(heap, root, NODE_LEFT, left);
-        *above = root;
-    }
-    UpdateLargest(heap, root);
-}
-
-uint32_t InsertNode(const tHeap& heap, uint32_t root, uint32_t offset) {
-    if (root == NO_BLOCK || Priority(offset) > Priority(root)) {
-        uint32_t left = NO_BLOCK, right = NO_BLOCK;
-        SplitTree(heap, root, offset, &left, &right);
-        SetNodeField(heap, offset, NODE_LEFT, left);
-        SetNodeField(heap, offset, NODE_RIGHT, right);
-        UpdateLargest(heap, offset);
-        return offset;
-    }
-    uint32_t field = offset < root ? NODE_LEFT : NODE_RIGHT;
-    SetNodeField(heap, root, field, InsertNode(heap, NodeField(heap, root, field), offset));
-    uint32_t size = BlockAt(heap, offset)->mSize;
-    if (size > NodeField(heap, root, NODE_LARGEST)) SetNodeField(heap, root, NODE_LARGEST, size);
-    return root;
-}
-
-// After the block at offset grew in place: every subtree holding it holds at least its new size.
-void GrowNode(const tHeap& heap, uint32_t offset) {
-    uint32_t size = BlockAt(heap, offset)->mSize;
-    for (uint32_t node = heap.mFreeTreeRoot; node != NO_BLOCK;) {
-        if (size > NodeField(heap, node, NODE_LARGEST)) SetNodeField(heap, node, NODE_LARGEST, size);
-        if (node == offset) return;
-        node = NodeField(heap, node, offset < node ? NODE_LEFT : NODE_RIGHT);
-    }
-}
-
-// After the block at offset shrank in place from oldSize: only subtrees whose largest was that size
-// can change.
-void ShrinkNode(const tHeap& heap, uint32_t root, uint32_t offset, uint32_t oldSize) {
-    if (root == NO_BLOCK) return;
-    if (root != offset)
-        ShrinkNode(heap, NodeField(heap, root, offset < root ? NODE_LEFT : NODE_RIGHT), offset, oldSize);
-    if (root == offset || NodeField(heap, root, NODE_LARGEST) == oldSize) UpdateLargest(heap, root);
-}
-
-// Joins two subtrees, every node of the first below every node of the second.
-uint32_t JoinTrees(const tHeap& heap, uint32_t lower, uint32_t upper) {
-    if (lower == NO_BLOCK) return upper;
-    if (upper == NO_BLOCK) return lower;
-    if (Priority(lower) > Priority(upper)) {
-        SetNodeField(heap, lower, NODE_RIGHT, JoinTrees(heap, NodeField(heap, lower, NODE_RIGHT), upper));
-        UpdateLargest(heap, lower);
-        return lower;
-    }
-    SetNodeField(heap, upper, NODE_LEFT, JoinTrees(heap, lower, NodeField(heap, upper, NODE_LEFT)));
-    UpdateLargest(heap, upper);
-    return upper;
-}
-
-// Hands the node of the block at oldOffset, whose children were saved before its header could be
-// overwritten, to the block at newOffset, which takes the same place in address order (no other node
-// lies between the two). The shape stays; largest sizes above follow the new block's size.
-struct tSavedNode {
-    uint32_t mOffset;
-    uint32_t mSize;
-    uint32_t mLeft;
-    uint32_t mRight;
-};
-
-tSavedNode SaveNode(const tHeap& heap, uint32_t offset) {
-    return {offset, BlockAt(heap, offset)->mSize, NodeField(heap, offset, NODE_LEFT),
-            NodeField(heap, offset, NODE_RIGHT)};
-}
-
-uint32_t ReplaceNode(const tHeap& heap, uint32_t root, const tSavedNode& old, uint32_t newOffset, uint32_t newSize) {
-    if (root == old.mOffset) {
-        SetNodeField(heap, newOffset, NODE_LEFT, old.mLeft);
-        SetNodeField(heap, newOffset, NODE_RIGHT, old.mRight);
-        UpdateLargest(heap, newOffset);
-        return newOffset;
-    }
-    uint32_t field = old.mOffset < root ? NODE_LEFT : NODE_RIGHT;
-    SetNodeField(heap, root, field, ReplaceNode(heap, NodeField(heap, root, field), old, newOffset, newSize));
-    uint32_t largest = NodeField(heap, root, NODE_LARGEST);
-    if (newSize > largest)
-        SetNodeField(heap, root, NODE_LARGEST, newSize);
-    else if (largest == old.mSize && newSize < old.mSize)
-        UpdateLargest(heap, root);
-    return root;
-}
-
-// Removes the node at offset, whose block is `size` bytes: only subtrees whose largest was that size
-// need their largest found again.
-uint32_t RemoveNode(const tHeap& heap, uint32_t root, uint32_t offset, uint32_t size) {
-    if (root == NO_BLOCK) return NO_BLOCK;
-    if (root == offset) return JoinTrees(heap, NodeField(heap, root, NODE_LEFT), NodeField(heap, root, NODE_RIGHT));
-    uint32_t field = offset < root ? NODE_LEFT : NODE_RIGHT;
-    SetNodeField(heap, root, field, RemoveNode(heap, NodeField(heap, root, field), offset, size));
-    if (NodeField(heap, root, NODE_LARGEST) == size) UpdateLargest(heap, root);
-    return root;
-}
-
-// The highest block in the tree below the address and the lowest above it (NO_BLOCK where there is
-// none), both on the one path down to where the address would sit. The address is not in the tree.
-void TreeNeighbours(const tHeap& heap, uint32_t offset, uint32_t* below, uint32_t* above) {
-    *below = *above = NO_BLOCK;
-    for (uint32_t node = heap.mFreeTreeRoot; node != NO_BLOCK;) {
-        if (node < offset) {
-            *below = node;
-            node = NodeField(heap, node, NODE_RIGHT);
-        } else {
-            *above = node;
-            node = NodeField(heap, node, NODE_LEFT);
-        }
-    }
-}
-
-// The lowest block above `after` (-1 for every block) of at least `size` bytes, or NO_BLOCK.
-uint32_t LowestAtLeast(const tHeap& heap, uint32_t root, int64_t after, uint64_t size) {
-    if (root == NO_BLOCK || Largest(heap, root) < size) return NO_BLOCK;
-    if (static_cast<int64_t>(root) > after) {
-        uint32_t found = LowestAtLeast(heap, NodeField(heap, root, NODE_LEFT), after, size);
-        if (found != NO_BLOCK) return found;
-        if (BlockAt(heap, root)->mSize >= size) return root;
-    }
-    return LowestAtLeast(heap, NodeField(heap, root, NODE_RIGHT), after, size);
-}
-
-// The highest block below `before` (2^32 for every block) of at least `size` bytes, or NO_BLOCK.
-uint32_t HighestAtLeast(const tHeap& heap, uint32_t root, int64_t before, uint64_t size) {
-    if (root == NO_BLOCK || Largest(heap, root) < size) return NO_BLOCK;
-    if (static_cast<int64_t>(root) < before) {
-        uint32_t found = HighestAtLeast(heap, NodeField(heap, root, NODE_RIGHT), before, size);
-        if (found != NO_BLOCK) return found;
-        if (BlockAt(heap, root)->mSize >= size) return root;
-    }
-    return HighestAtLeast(heap, NodeField(heap, root, NODE_LEFT), before, size);
-}
-
-// ---- The size classes of the small free blocks ----
-// Free blocks below INDEXED_BLOCK_SIZE go into one of 256 classes, each an address-ordered list whose
-// links sit just after the block's back word. A block's class is the room it has for data aligned to
-// 16 (what the operator new forms ask for), four bytes apiece, so a request at that alignment fits
-// every block of its class and above, and one at another alignment only has a few classes to look
-// through. The lowest and the highest block of each class, and of each group of 16 classes, are kept
-// beside, so the first fit from either end among small blocks is two passes over 16 values. Blocks
-// too small for the links stay untracked.
-
-constexpr uint32_t SIZE_CLASS_COUNT = INDEXED_BLOCK_SIZE / 4;
-constexpr uint32_t CLASS_LINK_SIZE = 8;
-constexpr uint32_t CLASS_GROUP = 16;
-constexpr uint32_t CLASS_GROUPS = SIZE_CLASS_COUNT / CLASS_GROUP;
-enum : uint32_t { CLASS_PREVIOUS = 0, CLASS_NEXT = 4 };
-
-// Every entry holds 0 for none, so the index of an unused heap is all zeros. Links, heads and tails
-// hold offset + 1; the lowest-block values hold the offset's complement and the highest-block values
-// offset + 1, so that for both the larger value is the one wanted.
-struct tSizeClassIndex {
-    uint32_t mHead[SIZE_CLASS_COUNT];
-    uint32_t mTail[SIZE_CLASS_COUNT];
-    uint32_t mLowest[SIZE_CLASS_COUNT];
-    uint32_t mHighest[SIZE_CLASS_COUNT];
-    uint32_t mLowestInGroup[CLASS_GROUPS];
-    uint32_t mHighestInGroup[CLASS_GROUPS];
-    uint32_t mBlockCount;
-};
-constinit tSizeClassIndex gSizeClasses[MAX_HEAPS] = {};
-
-inline tSizeClassIndex& SizeClassesOf(const tHeap& heap) { return gSizeClasses[&heap - gHeaps]; }
 
 inline bool InSizeClass(const cMemBlock* block) {
-    return !HoldsNode(block) && block->mSize < INDEXED_BLOCK_SIZE &&
-           block->mSize >= static_cast<uint64_t>(block->mUserData) + CLASS_LINK_SIZE;
+    return block->mSize >= static_cast<uint64_t>(block->mUserData) + CLASS_LINK_SIZE;
 }
-// The room for data at alignment 16, as a class; headers lie on multiples of 4.
-constexpr uint32_t CLASS_ALIGNMENT = 16;
-inline uint32_t ClassOfRoom(int64_t room) { return room <= 0 ? 0 : static_cast<uint32_t>(room >> 2); }
-inline uint32_t SizeClassOf(const cMemBlock* block) {
-    uintptr_t start = AddressOf(block);
+inline uint32_t ClassOfRoom(int64_t room) {
+    if (room < static_cast<int64_t>(LINEAR_CLASS_LIMIT)) return room <= 0 ? 0 : static_cast<uint32_t>(room >> 4);
+    const uint32_t octave = 63u - static_cast<uint32_t>(__builtin_clzll(static_cast<uint64_t>(room)));
+    const uint32_t step = static_cast<uint32_t>(room >> (octave - 4)) & (STEPS_PER_OCTAVE - 1);
+    return std::min(LINEAR_CLASSES + (octave - 10) * STEPS_PER_OCTAVE + step, SIZE_CLASS_COUNT - 1);
+}
+// The room for data at alignment 16; headers lie on multiples of 4.
+inline uint32_t ClassOfSpan(const uint8_t* address, uint64_t size) {
+    uintptr_t start = reinterpret_cast<uintptr_t>(address);
     int64_t offset = static_cast<int64_t>(AlignUp(start + MEM_BLOCK_OVERHEAD, CLASS_ALIGNMENT) - start);
-    return ClassOfRoom(static_cast<int64_t>(block->mSize) - offset);
+    return ClassOfRoom(static_cast<int64_t>(size) - offset);
+}
+inline uint32_t SizeClassOf(const cMemBlock* block) {
+    return ClassOfSpan(reinterpret_cast<const uint8_t*>(block), block->mSize);
 }
 
-// A class's value and the largest of its group of 16, kept as the value changes.
-inline void SetClassValue(uint32_t* values, uint32_t* groups, uint32_t sizeClass, uint32_t value) {
-    const uint32_t old = values[sizeClass];
-    values[sizeClass] = value;
-    uint32_t& group = groups[sizeClass / CLASS_GROUP];
-    if (value >= group) {
-        group = value;
-    } else if (old == group) {
-        const uint32_t* first = values + (sizeClass & ~(CLASS_GROUP - 1));
-        uint32_t larger = 0;
-        for (uint32_t i = 0; i < CLASS_GROUP; ++i) larger = std::max(larger, first[i]);
-        group = larger;
+// The first class from `first` on that holds a block, SIZE_CLASS_COUNT for none.
+inline uint32_t FirstOccupiedFrom(const tSizeClassIndex& classes, uint32_t first) {
+    uint32_t word = first / 64;
+    if (word >= CLASS_WORDS) return SIZE_CLASS_COUNT;
+    uint64_t bits = classes.mOccupied[word] & (~uint64_t{0} << (first % 64));
+    while (!bits) {
+        if (++word == CLASS_WORDS) return SIZE_CLASS_COUNT;
+        bits = classes.mOccupied[word];
     }
-}
-
-// The largest value over the classes [first, SIZE_CLASS_COUNT): the rest of the first class's group,
-// then the groups after it, each as one fixed pass of 16 without branches.
-inline uint32_t LargestClassValueFrom(const uint32_t* values, const uint32_t* groups, uint32_t first) {
-    const uint32_t group = first / CLASS_GROUP;
-    const uint32_t* inGroup = values + group * CLASS_GROUP;
-    uint32_t larger = 0;
-    for (uint32_t i = 0; i < CLASS_GROUP; ++i) larger = std::max(larger, i >= first % CLASS_GROUP ? inGroup[i] : 0u);
-    for (uint32_t i = 0; i < CLASS_GROUPS; ++i) larger = std::max(larger, i > group ? groups[i] : 0u);
-    return larger;
-}
-
-void SetClassEnds(tSizeClassIndex& classes, uint32_t sizeClass, uint32_t head, uint32_t tail) {
-    if (classes.mHead[sizeClass] != head) {
-        classes.mHead[sizeClass] = head;
-        SetClassValue(classes.mLowest, classes.mLowestInGroup, sizeClass, head ? ~(head - 1) : 0);
-    }
-    if (classes.mTail[sizeClass] != tail) {
-        classes.mTail[sizeClass] = tail;
-        SetClassValue(classes.mHighest, classes.mHighestInGroup, sizeClass, tail);
-    }
+    return word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
 }
 
 void InsertInSizeClass(tHeap& heap, uint32_t offset) {
     tSizeClassIndex& classes = SizeClassesOf(heap);
     const uint32_t sizeClass = SizeClassOf(BlockAt(heap, offset));
-    const uint32_t self = offset + 1;
-    uint32_t head = classes.mHead[sizeClass];
-    uint32_t tail = classes.mTail[sizeClass];
-    // The class's neighbours of the new block, found from the nearer end of the class.
-    uint32_t previous = 0, next = 0;
-    if (!head) {
-    } else if (self < head) {
-        next = head;
-    } else if (self > tail) {
-        previous = tail;
-    } else if (self - head <= tail - self) {
-        previous = head;
-        for (next = NodeField(heap, head - 1, CLASS_NEXT); next && next < self;
-             next = NodeField(heap, next - 1, CLASS_NEXT))
-            previous = next;
-    } else {
-        next = tail;
-        for (previous = NodeField(heap, tail - 1, CLASS_PREVIOUS); previous && previous > self;
-             previous = NodeField(heap, previous - 1, CLASS_PREVIOUS))
-            next = previous;
-    }
-    ++classes.mBlockCount;
-    SetNodeField(heap, offset, CLASS_PREVIOUS, previous);
-    SetNodeField(heap, offset, CLASS_NEXT, next);
-    if (previous) SetNodeField(heap, previous - 1, CLASS_NEXT, self);
-    if (next) SetNodeField(heap, next - 1, CLASS_PREVIOUS, self);
-    SetClassEnds(classes, sizeClass, previous ? head : self, next ? tail : self);
+    const uint32_t head = classes.mHead[sizeClass];
+    SetNodeField(heap, offset, CLASS_PREVIOUS, 0);
+    SetNodeField(heap, offset, CLASS_NEXT, head);
+    if (head) SetNodeField(heap, head - 1, CLASS_PREVIOUS, offset + 1);
+    classes.mHead[sizeClass] = offset + 1;
+    classes.mOccupied[sizeClass / 64] |= uint64_t{1} << (sizeClass % 64);
 }
 
 void RemoveFromSizeClass(tHeap& heap, uint32_t offset) {
     tSizeClassIndex& classes = SizeClassesOf(heap);
     const uint32_t sizeClass = SizeClassOf(BlockAt(heap, offset));
-    uint32_t previous = NodeField(heap, offset, CLASS_PREVIOUS);
-    uint32_t next = NodeField(heap, offset, CLASS_NEXT);
-    --classes.mBlockCount;
-    if (previous) SetNodeField(heap, previous - 1, CLASS_NEXT, next);
+    const uint32_t previous = NodeField(heap, offset, CLASS_PREVIOUS);
+    const uint32_t next = NodeField(heap, offset, CLASS_NEXT);
     if (next) SetNodeField(heap, next - 1, CLASS_PREVIOUS, previous);
-    SetClassEnds(classes, sizeClass, previous ? classes.mHead[sizeClass] : next,
-                 next ? classes.mTail[sizeClass] : previous);
+    if (previous) {
+        SetNodeField(heap, previous - 1, CLASS_NEXT, next);
+    } else {
+        classes.mHead[sizeClass] = next;
+        if (!next) classes.mOccupied[sizeClass / 64] &= ~(uint64_t{1} << (sizeClass % 64));
+    }
 }
 
-// A block joining the tidy part of the list joins the index; one leaving it (or about to change its
-// size) leaves the index first, with the size it was added with.
+// A block joining the tidy part of the list joins its class; one leaving it (or about to change its
+// size or place) leaves its class first, with the size it was added with.
 void IndexFreeBlock(tHeap& heap, uint32_t offset) {
     cMemBlock* block = BlockAt(heap, offset);
-    if (HoldsNode(block)) {
-        Unpoison(NodeOf(heap, offset), NODE_SIZE);
-        heap.mFreeTreeRoot = InsertNode(heap, heap.mFreeTreeRoot, offset);
-    } else if (InSizeClass(block)) {
+    if (InSizeClass(block)) {
         Unpoison(NodeOf(heap, offset), CLASS_LINK_SIZE);
         InsertInSizeClass(heap, offset);
-    } else {
-        ++heap.mUntrackedCount;
-        heap.mUntrackedLargest = std::max(heap.mUntrackedLargest, block->mSize);
     }
 }
 
 void UnindexFreeBlock(tHeap& heap, uint32_t offset) {
     cMemBlock* block = BlockAt(heap, offset);
-    if (HoldsNode(block)) {
-        heap.mFreeTreeRoot = RemoveNode(heap, heap.mFreeTreeRoot, offset, block->mSize);
-        Poison(NodeOf(heap, offset), NODE_SIZE);
-    } else if (InSizeClass(block)) {
+    if (InSizeClass(block)) {
         RemoveFromSizeClass(heap, offset);
         Poison(NodeOf(heap, offset), CLASS_LINK_SIZE);
-    } else if (--heap.mUntrackedCount == 0) {
-        heap.mUntrackedLargest = 0;
     }
 }
 
 void ClearFreeIndex(tHeap& heap) {
     SizeClassesOf(heap) = tSizeClassIndex{};
     ResetDirectory(heap);
-    heap.mFreeTreeRoot = NO_BLOCK;
-    heap.mUntrackedCount = 0;
-    heap.mUntrackedLargest = 0;
 }
 
 // While the tidy goes on, the blocks still waiting for their place carry this in mRequestedSize, which
@@ -701,52 +462,26 @@ bool NeighboursInMemory(const tHeap& heap, uint32_t offset, uint32_t* previous, 
     return false;
 }
 
-// The neighbours in a tidy list of a block about to join it, through the tree: the blocks between the
-// nearest ones in the tree (or the ends of the list) are walked from whichever side is nearer in
-// address.
+// The neighbours in a tidy list of a block about to join it, through the directory; a heap without
+// one walks the list.
 void NeighboursInList(const tHeap& heap, uint32_t offset, uint32_t* previousOut, uint32_t* nextOut) {
     const tFreeDirectory& directory = DirectoryOf(heap);
+    uint32_t previous = NO_BLOCK;
+    uint32_t next = heap.mFreeHead;
     if (directory.mStretches) {
         // From the lowest block of the block's own stretch when that lies below it, otherwise the
         // first block of the stretches from there on is the next one.
         const uint32_t stretch = offset >> DIRECTORY_SHIFT;
         const uint32_t lowest = directory.mLowest[stretch];
-        uint32_t previous = NO_BLOCK;
-        uint32_t next;
-        if (lowest && lowest - 1 < offset) {
-            previous = lowest - 1;
-            for (next = BlockAt(heap, previous)->mNext; next != NO_BLOCK && next < offset;
-                 next = BlockAt(heap, next)->mNext)
-                previous = next;
-        } else {
+        if (!lowest || lowest - 1 > offset) {
             next = lowest ? lowest - 1 : DirectoryFirstFrom(directory, stretch + 1);
-            previous = next != NO_BLOCK ? BlockAt(heap, next)->mPrevious : heap.mFreeTail;
+            *previousOut = next != NO_BLOCK ? BlockAt(heap, next)->mPrevious : heap.mFreeTail;
+            *nextOut = next;
+            return;
         }
-        *previousOut = previous;
-        *nextOut = next;
-        return;
+        next = lowest - 1;
     }
-    uint32_t below, above;
-    TreeNeighbours(heap, offset, &below, &above);
-    uint32_t lowest = below != NO_BLOCK ? below : heap.mFreeHead;
-    uint32_t highest = above != NO_BLOCK ? above : heap.mFreeTail;
-    uint32_t previous = NO_BLOCK;
-    uint32_t next = NO_BLOCK;
-    if (lowest == NO_BLOCK) {
-        // An empty list.
-    } else if (offset - std::min(offset, lowest) <= std::max(offset, highest) - offset) {
-        next = lowest;
-        while (next != NO_BLOCK && next < offset) {
-            previous = next;
-            next = BlockAt(heap, next)->mNext;
-        }
-    } else {
-        previous = highest;
-        while (previous != NO_BLOCK && previous > offset) {
-            next = previous;
-            previous = BlockAt(heap, previous)->mPrevious;
-        }
-    }
+    for (; next != NO_BLOCK && next < offset; next = BlockAt(heap, next)->mNext) previous = next;
     *previousOut = previous;
     *nextOut = next;
 }
@@ -760,25 +495,8 @@ void InsertSorted(tHeap& heap, uint32_t offset) {
     bool joinsPrevious =
         previous != NO_BLOCK && static_cast<uint64_t>(previous) + BlockAt(heap, previous)->mSize == offset;
     bool joinsNext = next != NO_BLOCK && static_cast<uint64_t>(offset) + block->mSize == next;
-    // A lower neighbour in the tree keeps its node and grows in place; an upper one in the tree hands
-    // its node to the new block, which takes its place; otherwise the merged block joins the index.
-    bool growsInPlace = joinsPrevious && HoldsNode(BlockAt(heap, previous));
-    bool takesOverNext = false;
-    tSavedNode saved{};
-    uint8_t* nextNode = nullptr;
-    if (!joinsPrevious && joinsNext) {
-        cMemBlock* upper = BlockAt(heap, next);
-        takesOverNext =
-            HoldsNode(upper) && WouldHoldNode(static_cast<uint64_t>(block->mSize) + upper->mSize, block->mUserData);
-        if (takesOverNext) {
-            saved = SaveNode(heap, next);
-            nextNode = NodeOf(heap, next);
-        }
-    }
-    if (!takesOverNext) {
-        if (joinsPrevious && !growsInPlace) UnindexFreeBlock(heap, previous);
-        if (joinsNext) UnindexFreeBlock(heap, next);
-    }
+    if (joinsPrevious) UnindexFreeBlock(heap, previous);
+    if (joinsNext) UnindexFreeBlock(heap, next);
     LinkBetween(heap, block, previous, next);
     uint32_t lower = offset;
     if (joinsPrevious) {
@@ -786,17 +504,8 @@ void InsertSorted(tHeap& heap, uint32_t offset) {
         lower = previous;
     }
     if (joinsNext) AbsorbNextIfAdjacent(heap, lower);
-    if (growsInPlace) {
-        GrowNode(heap, lower);
-    } else if (takesOverNext) {
-        Poison(nextNode, NODE_SIZE);
-        Unpoison(NodeOf(heap, offset), NODE_SIZE);
-        heap.mFreeTreeRoot = ReplaceNode(heap, heap.mFreeTreeRoot, saved, offset, block->mSize);
-    } else {
-        IndexFreeBlock(heap, lower);
-    }
+    IndexFreeBlock(heap, lower);
 }
-
 // Merges two address-ordered chains linked by mNext only.
 uint32_t MergeChains(const tHeap& heap, uint32_t first, uint32_t second) {
     uint32_t head = NO_BLOCK;
@@ -850,84 +559,40 @@ inline bool FitsAt(const cMemBlock* block, uint32_t searchSize, uint32_t alignme
            size >= static_cast<uint64_t>(searchSize) + DataOffset(block, alignment);
 }
 
-// The block the walk of the tidy list from either end would choose among the tree's blocks:
-// candidates of at least search size + 36 bytes in address order from the chosen end, the first whose
-// aligned data fits.
-cMemBlock* TreeFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
-    uint64_t least = static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD;
-    for (int64_t bound = fromTop ? (int64_t{1} << 32) : -1;;) {
-        uint32_t offset = fromTop ? HighestAtLeast(heap, heap.mFreeTreeRoot, bound, least)
-                                  : LowestAtLeast(heap, heap.mFreeTreeRoot, bound, least);
-        if (offset == NO_BLOCK) return nullptr;
-        cMemBlock* block = BlockAt(heap, offset);
-        if (FitsAt(block, searchSize, alignment)) return block;
-        bound = offset;
-    }
-}
-
-// The same among the size classes, ahead of `found` from the chosen end (null for none yet). Data
-// aligned to an alignment a of 16 or less lies no further into a block than at 16, and at a larger
-// one at most a - 16 further: the classes whose room is surely enough answer through their values, the
-// few whose blocks fit or not depending on where they lie are walked from the chosen end as far as
-// the choice so far.
-cMemBlock* SizeClassFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop, cMemBlock* found) {
+// The size classes' choice: a block of the request's own class that holds it, else the first block
+// of the next class that holds a block, every block of which holds it. Data aligned to 16 or less
+// lies no further into a block than at 16, and at a larger alignment at most that less 16 further.
+cMemBlock* SizeClassFit(tHeap& heap, uint32_t searchSize, uint32_t alignment) {
     const tSizeClassIndex& classes = SizeClassesOf(heap);
-    if (!classes.mBlockCount || static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD >= INDEXED_BLOCK_SIZE)
-        return found;
-    // Offsets + 1 throughout, 0 for none.
-    uint32_t chosen = found ? OffsetOf(heap, found) + 1 : 0;
-    auto ahead = [fromTop, &chosen](uint32_t candidate) {
-        return candidate && (!chosen || (fromTop ? candidate > chosen : candidate < chosen));
-    };
-    // Rooms are multiples of 4 but in a heap's last block, so the class of a multiple of 4 holds only
-    // rooms of at least that.
     const int64_t sureRoom =
         static_cast<int64_t>(searchSize) + (alignment > CLASS_ALIGNMENT ? alignment - CLASS_ALIGNMENT : 0);
-    const int64_t leastRoom =
-        static_cast<int64_t>(searchSize) - (alignment < CLASS_ALIGNMENT ? CLASS_ALIGNMENT - alignment : 0);
-    const uint32_t firstSure = sureRoom >= INDEXED_BLOCK_SIZE ? SIZE_CLASS_COUNT : ClassOfRoom(sureRoom);
-    if (firstSure < SIZE_CLASS_COUNT) {
-        uint32_t value = fromTop ? LargestClassValueFrom(classes.mHighest, classes.mHighestInGroup, firstSure)
-                                 : LargestClassValueFrom(classes.mLowest, classes.mLowestInGroup, firstSure);
-        uint32_t candidate = !value ? 0 : fromTop ? value : ~value + 1;
-        if (ahead(candidate)) chosen = candidate;
+    const uint32_t own = ClassOfRoom(sureRoom);
+    int32_t looks = 0;
+    for (uint32_t at = classes.mHead[own]; at && looks < OWN_CLASS_LOOKS;
+         at = NodeField(heap, at - 1, CLASS_NEXT), ++looks) {
+        cMemBlock* block = BlockAt(heap, at - 1);
+        if (FitsAt(block, searchSize, alignment)) return block;
     }
-    for (uint32_t sizeClass = ClassOfRoom(leastRoom); sizeClass < firstSure; ++sizeClass) {
-        for (uint32_t at = fromTop ? classes.mTail[sizeClass] : classes.mHead[sizeClass]; ahead(at);
-             at = NodeField(heap, at - 1, fromTop ? CLASS_PREVIOUS : CLASS_NEXT)) {
-            if (FitsAt(BlockAt(heap, at - 1), searchSize, alignment)) {
-                chosen = at;
-                break;
-            }
-        }
-    }
-    return chosen ? BlockAt(heap, chosen - 1) : nullptr;
+    // The last class is open-ended: its blocks are not sure to hold what its first one does not.
+    const uint32_t sizeClass = own + 1 < SIZE_CLASS_COUNT ? FirstOccupiedFrom(classes, own + 1) : SIZE_CLASS_COUNT;
+    if (sizeClass == SIZE_CLASS_COUNT) return nullptr;
+    cMemBlock* block = BlockAt(heap, classes.mHead[sizeClass] - 1);
+    return FitsAt(block, searchSize, alignment) ? block : nullptr;
 }
 
-cMemBlock* IndexedFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
-    return SizeClassFirstFit(heap, searchSize, alignment, fromTop, TreeFirstFit(heap, searchSize, alignment, fromTop));
-}
-
-// While a block outside the index could hold the request, the list is walked as far as the index's
-// choice.
+// The size classes answer almost every request. What they miss (a block outside them, one that
+// holds the request only by where its data falls, one past the first looks of the own class) is
+// found by the first fit of the tidy list from the request's end, so a request fails only when no
+// free block holds it.
 cMemBlock* FirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
-    uint64_t least = static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD;
-    if (!heap.mUntrackedCount || heap.mUntrackedLargest < least)
-        return IndexedFirstFit(heap, searchSize, alignment, fromTop);
-    // A small request is usually met within a few blocks; past those the walk goes no further than
-    // the index's choice.
-    constexpr int32_t SHORT_WALK = 16;
-    cMemBlock* indexed = nullptr;
-    int32_t walked = 0;
-    for (uint32_t offset = fromTop ? heap.mFreeTail : heap.mFreeHead; offset != NO_BLOCK; ++walked) {
+    if (cMemBlock* block = SizeClassFit(heap, searchSize, alignment)) return block;
+    for (uint32_t offset = fromTop ? heap.mFreeTail : heap.mFreeHead; offset != NO_BLOCK;) {
         cMemBlock* block = BlockAt(heap, offset);
-        if (walked == SHORT_WALK) indexed = IndexedFirstFit(heap, searchSize, alignment, fromTop);
-        if (block == indexed || FitsAt(block, searchSize, alignment)) return block;
+        if (FitsAt(block, searchSize, alignment)) return block;
         offset = fromTop ? block->mPrevious : block->mNext;
     }
     return nullptr;
 }
-
 cMemBlock* BestFit(tHeap& heap, uint32_t searchSize, uint32_t alignment) {
     cMemBlock* best = nullptr;
     int64_t bestScore = 0;
@@ -952,7 +617,7 @@ cMemBlock* BestFit(tHeap& heap, uint32_t searchSize, uint32_t alignment) {
     return best;
 }
 
-// Starts fetching, for writing, the lines of a header, its back word and a free block's index node.
+// Starts fetching, for writing, the lines of a header, its back word and a free block's class links.
 inline void PrefetchHeader(const uint8_t* header) {
     __builtin_prefetch(header, 1);
     __builtin_prefetch(header + MEM_BLOCK_OVERHEAD + NODE_SIZE - 1, 1);
@@ -1320,7 +985,7 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
     uint8_t* start = reinterpret_cast<uint8_t*>(chosen);
     uint32_t chosenSize = chosen->mSize;
     uint32_t bottomOffset = DataOffset(chosen, alignment);
-    // Past here the chosen block is poisoned already: its header, back word and node are not.
+    // Past here the chosen block is poisoned already: its header, back word and class links are not.
     const uint8_t* chosenMarkedEnd = chosen->GetUserData() + NODE_SIZE;
     // A block for MEM_TEMP takes the top of the chosen one, its data as high as its alignment allows.
     uintptr_t topData =
@@ -1329,60 +994,46 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
     // The header written away from the chosen one (the new block's at the top, or the rest's above the
     // new block) is usually on a line not touched for long: fetch it while the lists are updated.
     PrefetchHeader((mode & MEM_TEMP) ? topHeader : start + static_cast<uint64_t>(searchSize) + bottomOffset);
-    UnlinkFree(heap, chosen);
+    const uint32_t chosenOffset = OffsetOf(heap, chosen);
+    const uint64_t front = static_cast<uint64_t>(topHeader - start);
     cMemBlock* block = chosen;
     uint32_t blockSize = chosenSize;
     uint32_t offset = bottomOffset;
-    if (mode & MEM_TEMP) {
-        uint8_t* header = topHeader;
-        uint64_t front = static_cast<uint64_t>(header - start);
-        if (front > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
-            // The part left free keeps the chosen block's header, and its node when that stays put.
-            uint32_t chosenOffset = OffsetOf(heap, chosen);
-            bool keepsNode = HoldsNode(chosen) && chosen->mUserData == FREE_BLOCK_DATA_OFFSET &&
-                             WouldHoldNode(front, FREE_BLOCK_DATA_OFFSET);
-            if (!keepsNode) UnindexFreeBlock(heap, chosenOffset);
-            MakeFreeBlock(heap, index, start, static_cast<uint32_t>(front), keepsNode, chosenMarkedEnd);
-            LinkBetween(heap, chosen, previousFree, nextFree);
-            if (keepsNode)
-                ShrinkNode(heap, heap.mFreeTreeRoot, chosenOffset, chosenSize);
-            else
-                IndexFreeBlock(heap, chosenOffset);
-            block = reinterpret_cast<cMemBlock*>(header);
-            blockSize = static_cast<uint32_t>(chosenSize - front);
-            offset = MEM_BLOCK_OVERHEAD;
-        } else {
-            UnindexFreeBlock(heap, OffsetOf(heap, chosen));
-        }
+    if ((mode & MEM_TEMP) && front > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
+        // The part left free in front keeps the chosen block's header and so its place in the list,
+        // and its place in its class when its links stay where they are and its class is the same.
+        const bool staysInClass = chosen->mUserData == MEM_BLOCK_OVERHEAD && InSizeClass(chosen) &&
+                                  front >= MEM_BLOCK_OVERHEAD + CLASS_LINK_SIZE &&
+                                  ClassOfSpan(start, front) == SizeClassOf(chosen);
+        if (!staysInClass) UnindexFreeBlock(heap, chosenOffset);
+        MakeFreeBlock(heap, index, start, static_cast<uint32_t>(front), chosenMarkedEnd);
+        chosen->mPrevious = previousFree;
+        chosen->mNext = nextFree;
+        if (staysInClass)
+            Unpoison(NodeOf(heap, chosenOffset), CLASS_LINK_SIZE);
+        else
+            IndexFreeBlock(heap, chosenOffset);
+        block = reinterpret_cast<cMemBlock*>(topHeader);
+        blockSize = static_cast<uint32_t>(chosenSize - front);
+        offset = MEM_BLOCK_OVERHEAD;
     } else {
-        uint32_t chosenOffset = OffsetOf(heap, chosen);
+        UnlinkFree(heap, chosen);
+        UnindexFreeBlock(heap, chosenOffset);
         uint64_t need = static_cast<uint64_t>(searchSize) + bottomOffset;
         uint64_t rest = chosenSize - need;
-        if (rest > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
-            // The part left free takes the chosen block's place in address order, and so its node.
+        if (!(mode & MEM_TEMP) && rest > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
+            // The part left free takes the chosen block's place in address order.
             blockSize = static_cast<uint32_t>(need);
-            bool handsOver = HoldsNode(chosen) && WouldHoldNode(rest, FREE_BLOCK_DATA_OFFSET);
-            tSavedNode saved{};
-            if (handsOver)
-                saved = SaveNode(heap, chosenOffset);
-            else
-                UnindexFreeBlock(heap, chosenOffset);
             cMemBlock* remainder =
-                MakeFreeBlock(heap, index, start + need, static_cast<uint32_t>(rest), handsOver, chosenMarkedEnd);
+                MakeFreeBlock(heap, index, start + need, static_cast<uint32_t>(rest), chosenMarkedEnd);
             LinkBetween(heap, remainder, previousFree, nextFree);
-            if (handsOver)
-                heap.mFreeTreeRoot =
-                    ReplaceNode(heap, heap.mFreeTreeRoot, saved, OffsetOf(heap, remainder), remainder->mSize);
-            else
-                IndexFreeBlock(heap, OffsetOf(heap, remainder));
-        } else {
-            UnindexFreeBlock(heap, chosenOffset);
+            IndexFreeBlock(heap, OffsetOf(heap, remainder));
         }
     }
     MakeUsedBlock(heap, index, block, blockSize, offset, size, userWord);
 
     uint32_t nestLevel = cMemoryNanny::CheckAllocation(index, mode, pool, blockSize);
-    block->SetInfo(pool, cMemoryNanny::GetCurrentRegion(index), nestLevel, mode);
+    block->SetInfo(pool, cMemoryNanny::GetCurrentRegionLocked(index), nestLevel, mode);
     uint8_t* data = block->GetUserData();
     MemoryLock().Unlock();
 

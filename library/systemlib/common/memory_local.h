@@ -55,12 +55,6 @@ struct tHeap {
     uint32_t mFreeTail = NO_BLOCK;  // the highest block once the list is tidy
     uint32_t mUsedHead = NO_BLOCK;
     uint32_t mUnsortedCount = 0;  // blocks pushed at the head since the list was last tidied
-    // The index over the tidy part of the free list: a tree by address of its larger blocks, whose
-    // nodes live in the free blocks' own space. The other blocks are counted apart, with a bound on
-    // their size, and a search one of them could serve walks the list as well.
-    uint32_t mFreeTreeRoot = NO_BLOCK;
-    uint32_t mUntrackedCount = 0;
-    uint32_t mUntrackedLargest = 0;
     uint8_t mFreeListUnsorted = 0;
     uint8_t mBestFit = 0;
     uint8_t mSplitBySize = 0;

@@ -359,6 +359,10 @@ int32_t cMemoryNanny::GetCurrentRegion(int32_t heap) {
     return CurrentRegion(heap);
 }
 
+int32_t cMemoryNanny::GetCurrentRegionLocked(int32_t heap) {
+    return heap < 0 || heap >= MAX_HEAPS ? -1 : CurrentRegion(heap);
+}
+
 uint32_t cMemoryNanny::CheckAllocation(int32_t heap, uint32_t mode, int32_t pool, uint32_t size) {
     if (!IsValidPoolAndHeap(pool, heap)) return 0;
     if (mode & MEM_TOOL) mData.mEnabled = 0;

@@ -39,6 +39,8 @@ public:
     static uint32_t GetPoolUsage(int32_t pool, int32_t heap);
 
     static int32_t GetCurrentRegion(int32_t heap);  // -1 when none
+    // The same for the allocator, which holds the memory lock already.
+    static int32_t GetCurrentRegionLocked(int32_t heap);
 
     // The allocator's hooks, called under the memory lock.
     static uint32_t CheckAllocation(int32_t heap, uint32_t mode, int32_t pool, uint32_t size);

@@ -1,8 +1,6 @@
 // The small-block managers of the 128 heaps and their set-up.
 #include "library/systemlib/common/smlblkmanager.h"
 
-#include <new>
-
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 
@@ -11,18 +9,13 @@ constinit std::atomic<int32_t> cSmlBlkManager::sManagerLimit{0};
 
 namespace {
 
-// The managers of the 128 heaps, built in place on first use and never destroyed: frees may reach
-// them during static destruction.
-alignas(cSmlBlkManager) unsigned char gManagerStorage[MAX_HEAPS][sizeof(cSmlBlkManager)];
+// The managers of the 128 heaps, built at compile time and never destroyed (their destructors do
+// nothing): frees may reach them during static destruction, and finding one costs no guard.
+constinit cSmlBlkManager gManagers[MAX_HEAPS];
 
-cSmlBlkManager* ManagerAt(int32_t heap) {
-    return std::launder(reinterpret_cast<cSmlBlkManager*>(gManagerStorage[heap]));
-}
+cSmlBlkManager* ManagerAt(int32_t heap) { return &gManagers[heap]; }
 
-int32_t IndexOfManager(const cSmlBlkManager* manager) {
-    return static_cast<int32_t>((reinterpret_cast<const unsigned char*>(manager) - gManagerStorage[0]) /
-                                sizeof(cSmlBlkManager));
-}
+int32_t IndexOfManager(const cSmlBlkManager* manager) { return static_cast<int32_t>(manager - gManagers); }
 
 }  // namespace
 
@@ -171,11 +164,6 @@ void cSmlBlkManager::Synchronise() {
 }
 
 cSmlBlkManager* cMemSystem::GetSmallBlockManager(int32_t heap) {
-    static bool built = [] {
-        for (int32_t i = 0; i < MAX_HEAPS; ++i) new (gManagerStorage[i]) cSmlBlkManager;
-        return true;
-    }();
-    (void)built;
     if (heap < 0 || heap >= MAX_HEAPS) {
         dbAssert(0 && "Invalid heap index.");
         heap = 0;

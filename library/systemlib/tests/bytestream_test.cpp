@@ -182,6 +182,39 @@ TEST_F(ByteStreamTest, WriterRefusesToPassItsCapacity) {
     cAssertRecorder::Clear();
 }
 
+// A writer over the caller's storage writes there, keeps to its size and never frees it: neither when
+// it is made again over the heap nor when it goes (a freed stack array would be reported).
+TEST_F(ByteStreamTest, AWriterOverTheCallersStorageKeepsToItAndNeverFreesIt) {
+    uint8_t storage[6] = {};
+    {
+        cByteStreamWriter writer;
+        ASSERT_TRUE(writer.CreateOver(storage, 5));
+        EXPECT_EQ(writer.GetData(), storage);
+        writer.WriteU32(0x01020304u);
+        writer.WriteU16(0xA1A2u);  // one byte left
+        EXPECT_TRUE(writer.HasError());
+        EXPECT_EQ(Bytes(writer), (std::vector<uint8_t>{0x04, 0x03, 0x02, 0x01}));
+        EXPECT_EQ(storage[4], 0u);
+        EXPECT_EQ(cAssertRecorder::Count(), 1u);
+        cAssertRecorder::Clear();
+        ASSERT_TRUE(writer.Create(1, 8));
+        EXPECT_NE(writer.GetData(), storage);
+        ASSERT_TRUE(writer.CreateOver(storage, 6));
+        writer.WriteU16(0xB1B2u);
+    }
+    EXPECT_EQ(storage[0], 0xB2u);
+    const struct {
+        uint8_t* mStorage;
+        int32_t mCapacity;
+        bool mMade;
+    } cases[] = {{storage, 0, true}, {nullptr, 0, true}, {nullptr, 4, false}, {storage, -1, false}};
+    for (const auto& c : cases) {
+        cByteStreamWriter writer;
+        EXPECT_EQ(writer.CreateOver(c.mStorage, c.mCapacity), c.mMade) << c.mCapacity;
+        EXPECT_EQ(writer.GetCapacity(), 0) << c.mCapacity;
+    }
+}
+
 TEST_F(ByteStreamTest, ReaderReportsUnderflowWithZeros) {
     const uint8_t bytes[3] = {1, 2, 3};
     cByteStreamReader reader;

@@ -174,11 +174,12 @@ TEST_F(MemSystem, RandomFreeOrderAlwaysMergesBackToOneBlock) {
 }
 
 TEST_F(MemSystem, FitPoliciesChooseTheirBlock) {
-    // Free blocks of 1000, 300 and 200 bytes, separated by used ones; a request of 64 needs 100.
+    // Free blocks of 1000, 300 and 200 bytes, separated by used ones; a request of 64 needs 100. The
+    // size classes take the smallest block that surely holds it, best fit a multiple of the need.
     struct tCase {
         bool mBestFit;
         int32_t mExpectedBlock;  // index into the three free blocks
-    } cases[] = {{false, 0}, {true, 1}};
+    } cases[] = {{false, 2}, {true, 1}};
     for (const tCase& c : cases) {
         cTestHeap heap(4096);
         void* holes[3];
@@ -204,6 +205,37 @@ TEST_F(MemSystem, FitPoliciesChooseTheirBlock) {
         cMemSystem::Free(rest);
         for (void* separator : separators) cMemSystem::Free(separator);
     }
+}
+
+// The only free block that holds a request lies deep in the request's own class, behind ten blocks
+// of that class just too small for it, with nothing larger free: the request still gets it.
+TEST_F(MemSystem, ARequestTheClassLooksMissStillGetsTheOneBlockThatHoldsIt) {
+    cTestHeap heap(16 * 1024);
+    constexpr uint32_t SMALLER = 10;
+    void* holes[SMALLER + 1];
+    void* separators[SMALLER + 1];
+    for (uint32_t i = 0; i <= SMALLER; ++i) {
+        // The first hole has room for 108 bytes at alignment 16, the others for 100: one class.
+        holes[i] = cMemSystem::Allocate(i == 0 ? 108 : 100, MEM_PERM, heap.Index(), MAP_MISC, nullptr, nullptr, 0, 16);
+        separators[i] = cMemSystem::Allocate(16, MEM_PERM, heap.Index(), MAP_MISC);
+    }
+    void* rest = cMemSystem::Allocate(cMemSystem::GetLargestFree(heap.Index(), 4), MEM_PERM, heap.Index(), MAP_MISC);
+    ASSERT_NE(rest, nullptr);
+    // It joins the class first (a query tidies the free list), the ten smaller ones after it.
+    cMemSystem::Free(holes[0]);
+    cMemSystem::GetTotalFree(heap.Index());
+    for (uint32_t i = 1; i <= SMALLER; ++i) cMemSystem::Free(holes[i]);
+    cMemSystem::GetTotalFree(heap.Index());
+    void* taken = cMemSystem::Allocate(108, MEM_PERM, heap.Index(), MAP_MISC, nullptr, nullptr, 0, 16);
+    EXPECT_EQ(taken, holes[0]);
+    // One byte more fits nowhere.
+    void* tooLarge = cMemSystem::Allocate(112, MEM_PERM, heap.Index(), MAP_MISC, nullptr, nullptr, 0, 16);
+    EXPECT_EQ(tooLarge, nullptr);
+    cMemSystem::Free(taken);
+    cMemSystem::Free(rest);
+    for (void* separator : separators) cMemSystem::Free(separator);
+    // One block again, keeping the first block's data start.
+    EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), static_cast<uint32_t>(16 * 1024 - heap.OffsetOf(holes[0])));
 }
 
 TEST_F(MemSystem, SplitBySizeForcesTheEndByRequestSize) {
@@ -518,7 +550,7 @@ TEST_F(MemSystem, FreeSpaceAndSlackArePoisonedHeadersAreNot) {
     EXPECT_FALSE(__asan_address_is_poisoned(heap.Base()));
 }
 
-// Every free block of the heap is poisoned past its header, back word and index node; every used
+// Every free block of the heap is poisoned past its header, back word and class links; every used
 // block's back word and requested bytes are addressable; the blocks tile the heap.
 void ExpectFreeBlocksPoisoned(const cTestHeap& heap, const char* step) {
     SCOPED_TRACE(step);
@@ -662,7 +694,7 @@ TEST_F(MemSystem, PoolFormsOnARegisteredHeapAlignToSixteen) {
 
 namespace {
 
-// Today's linear search, kept as the reference for the indexed one. The tidy free list it walks is
+// The linear walks of the list, kept as the reference for the search. The tidy free list they walk is
 // every run of adjacent free blocks merged into its lowest header, in address order; the heap's own
 // headers give it, pushed blocks not yet merged included.
 struct tReferenceBlock {
@@ -731,13 +763,62 @@ uint32_t ReferenceTotalFree(const std::vector<tReferenceBlock>& blocks) {
     return static_cast<uint32_t>(total);
 }
 
+// The size classes' promise: a block whose room for 16-aligned data lies in the class of the smallest
+// room that surely holds a request (16-byte steps below 1 KiB, sixteen to each power of two above),
+// unless one of the request's own class holds it.
+uint64_t ClassEnd(uint64_t room) {
+    if (room < 1024) return (room | 15) + 1;
+    uint64_t width = uint64_t{1} << (63 - __builtin_clzll(room) - 4);
+    return (room | (width - 1)) + 1;
+}
+
+uint64_t ReferenceRoom(const tReferenceBlock& block) {
+    uint64_t offset = ReferenceDataOffset(block, 16);
+    return block.mSize > offset ? block.mSize - offset : 0;
+}
+
+// Which free block a taken one came from, when it lies in one.
+const tReferenceBlock* ReferenceContaining(const std::vector<tReferenceBlock>& blocks, const void* header) {
+    const uint8_t* at = static_cast<const uint8_t*>(header);
+    for (const tReferenceBlock& block : blocks) {
+        const uint8_t* start = reinterpret_cast<const uint8_t*>(block.mHeader);
+        if (at >= start && at < start + block.mSize) return &block;
+    }
+    return nullptr;
+}
+
+// Whether the block taken keeps the promise; with no block surely holding the request, the first fit
+// of the list from the request's end is taken.
+::testing::AssertionResult KeepsTheClassPromise(const std::vector<tReferenceBlock>& blocks,
+                                                const tReferenceBlock& taken, uint32_t searchSize, uint32_t alignment,
+                                                bool fromTop) {
+    const uint64_t sureRoom = searchSize + (alignment > 16 ? alignment - 16 : 0);
+    const uint64_t ownEnd = ClassEnd(sureRoom);
+    uint64_t smallestSure = 0;
+    for (const tReferenceBlock& block : blocks) {
+        // A block keeps its data start when freed; one with no room for two links past it is in no class.
+        if (block.mSize < block.mHeader->GetOffset() + uint64_t{8}) continue;
+        uint64_t room = ReferenceRoom(block);
+        if (room >= ownEnd && (!smallestSure || room < smallestSure)) smallestSure = room;
+    }
+    const uint64_t room = ReferenceRoom(taken);
+    if (room < ownEnd) return ::testing::AssertionSuccess();
+    if (smallestSure) {
+        if (room < ClassEnd(smallestSure)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "room " << room << " taken where " << smallestSure << " would do";
+    }
+    if (&taken == ReferenceFirstFit(blocks, searchSize, alignment, fromTop)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not the first fit when no class holds the request";
+}
+
 }  // namespace
 
 // A long seeded stream of bursts of frees and allocations of mixed sizes (tiny ones included, whose
-// blocks are too small to index), alignments and modes, with some data starts moved forward, on a
-// first-fit, a best-fit and a split-by-size heap: every request gets the block the linear walk picks,
+// blocks are too small for a size class), alignments and modes, with some data starts moved forward,
+// on a first-fit, a best-fit and a split-by-size heap: every request that some free block holds is
+// served, from a block the size classes promise or, on the best-fit heap, the one its scores pick;
 // the free totals agree and the heap checks sound throughout.
-TEST_F(MemSystem, IndexedSearchChoosesTheBlockOfTheLinearWalk) {
+TEST_F(MemSystem, SearchChoosesTheBlockItsPolicyPromises) {
     struct tSetting {
         const char* mName;
         bool mBestFit;
@@ -755,18 +836,23 @@ TEST_F(MemSystem, IndexedSearchChoosesTheBlockOfTheLinearWalk) {
             return state >> 8;
         };
         std::vector<void*> live;
-        // Allocates through the heap and holds the block it took to the one the reference picks.
+        // Allocates through the heap and holds the block it took to the reference.
         auto allocate = [&](size_t size, uint32_t alignment, uint32_t mode, int step) {
             uint32_t searchSize = static_cast<uint32_t>(AlignUp(size, 4));
             bool fromTop = setting.mSplitBySize || (mode & MEM_TEMP);
             std::vector<tReferenceBlock> blocks = ReferenceFreeList(heap);
-            const tReferenceBlock* expected = setting.mBestFit
-                                                  ? ReferenceBestFit(blocks, searchSize, alignment)
-                                                  : ReferenceFirstFit(blocks, searchSize, alignment, fromTop);
-            ASSERT_NE(expected, nullptr) << "step " << step;
+            const tReferenceBlock* fitting = setting.mBestFit
+                                                 ? ReferenceBestFit(blocks, searchSize, alignment)
+                                                 : ReferenceFirstFit(blocks, searchSize, alignment, fromTop);
+            ASSERT_NE(fitting, nullptr) << "step " << step;
             void* data = cMemSystem::Allocate(size, mode, heap.Index(), MAP_MISC, nullptr, nullptr, 0, alignment);
             ASSERT_NE(data, nullptr) << "step " << step;
             const cMemBlock* header = cMemSystem::GetBlockHeader(data);
+            const tReferenceBlock* expected = setting.mBestFit ? fitting : ReferenceContaining(blocks, header);
+            ASSERT_NE(expected, nullptr) << "step " << step;
+            if (!setting.mBestFit) {
+                ASSERT_TRUE(KeepsTheClassPromise(blocks, *expected, searchSize, alignment, fromTop)) << "step " << step;
+            }
             const uint8_t* chosenStart = reinterpret_cast<const uint8_t*>(expected->mHeader);
             const uint8_t* start = reinterpret_cast<const uint8_t*>(header);
             // From the bottom the block starts at the chosen one; from the top it ends where it ends.
@@ -807,8 +893,8 @@ TEST_F(MemSystem, IndexedSearchChoosesTheBlockOfTheLinearWalk) {
                 }
                 std::erase(live, nullptr);
             }
-            // And a run of holes of graded sizes on both sides of the smallest tree block, freed from
-            // the top down in pairs of neighbours, so that one tidy puts neighbours in place together.
+            // And a run of holes of graded sizes across the small classes and the first larger ones, freed
+            // from the top down in pairs of neighbours, so that one tidy puts neighbours in place together.
             if (step % 100 == 50) {
                 uint32_t mode = (next() & 1) ? MEM_TEMP : MEM_PERM;
                 size_t first = live.size();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "library/systemlib/common/viewvolume.h"
 
@@ -118,6 +119,41 @@ TEST(ViewVolume, OnlyLookAtAndInterpolateMakeTheMatrixStale) {
     cCameraView copy = view;
     copy.GetViewMatrix();
     EXPECT_EQ(view.mMatrixValid, 0) << "a copy caches on its own";
+}
+
+// A view whose field of view setter is its own, to show that a copy is a plain camera view.
+class cClampedView : public cCameraView {
+public:
+    void SetFieldOfView(float value) override { mFieldOfView = value > 90.0f ? 90.0f : value; }
+};
+
+TEST(ViewVolume, ACopyHasItsSourcesMatrixBytesEvenWhileTheSourceIsStale) {
+    cClampedView source;
+    source.mPosition = {1, 2, 3};
+    source.GetViewMatrix();
+    // The source goes stale: its cached matrix is not what its vectors give now.
+    source.LookAt({4, 2, 3});
+    source.mCameraSwitch = 0;
+    source.mCameraValue = 2.5f;
+    ASSERT_EQ(source.mMatrixValid, 0);
+    for (const bool assigned : {false, true}) {
+        SCOPED_TRACE(assigned ? "assigned" : "constructed");
+        cCameraView assignedCopy;
+        assignedCopy.mFar = 5.0f;
+        if (assigned) assignedCopy = source;
+        cCameraView constructedCopy(source);
+        cCameraView& copy = assigned ? assignedCopy : constructedCopy;
+        EXPECT_EQ(std::memcmp(copy.mViewMatrix.m, source.mViewMatrix.m, sizeof(copy.mViewMatrix.m)), 0);
+        EXPECT_EQ(copy.mMatrixValid, 0);
+        EXPECT_EQ(copy.mPosition, source.mPosition);
+        EXPECT_EQ(copy.mLook, source.mLook);
+        EXPECT_EQ(copy.mUp, source.mUp);
+        EXPECT_EQ(copy.mFar, 1000.0f);
+        EXPECT_EQ(copy.mCameraSwitch, 0);
+        EXPECT_EQ(copy.mCameraValue, 2.5f);
+        copy.SetFieldOfView(120.0f);
+        EXPECT_EQ(copy.mFieldOfView, 120.0f) << "the copy is a camera view, not the source's kind";
+    }
 }
 
 TEST(ViewVolume, OrbitRoundTripsTheEye) {

@@ -69,6 +69,7 @@
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
+#include "source/common/core/customtestmanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
@@ -708,7 +709,9 @@ void cAIManager::OnLevelRestart() {
     const cLevel* level = cLevel::Instance();
     if (level != nullptr && IsSafeHouseLevelKind(level->GetLevelId()))
         if (cAssetManager* assets = cAssetManager::Instance()) assets->LoadAnimBankByPath("data/anim/battle/safehouse.big");
+    if (cGame* game = cGame::Instance()) game->SetStateWord(cGame::STATE_WORD_LEVEL_RESTARTED);
     cMemoryNanny::SetPermanentAllowed(0, false);
+    GetCustomTestManager().OnRestarted();
 }
 
 void cAIManager::NotifyCoreManagers142() {

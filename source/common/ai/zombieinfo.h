@@ -996,6 +996,9 @@ public:
     // The keep-or-release step of a pending ragdoll, and the preemptive start.
     void UpdatePreemptiveRagdoll(float dt);
     static constexpr float PREEMPTIVE_PERIOD = 0.37f;
+    // The periodic footing check behind it: the time adds up, and once it passes the period the
+    // body's contact query runs and its answer (the footing lost) is kept until the next one.
+    bool UpdateZombiePhysicsCheck(float dt);
     int32_t mReactionVariant = 0;
     void ResetToIdleState();
     // 0 no render model, 1 a render model, 2 fading, 3 the fade has finished (2 seconds of the

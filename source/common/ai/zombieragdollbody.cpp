@@ -278,6 +278,19 @@ bool cZombieInfo::IsRestingOnGround(bool allowMisses) const {
     return true;
 }
 
+bool cZombieInfo::UpdateZombiePhysicsCheck(float dt) {
+    if (mUpdateInfo == nullptr) return false;
+    tZombieUpdateInfo& info = *mUpdateInfo;
+    info.mPreemptiveTimer += dt;
+    if (info.mPreemptiveTimer > PREEMPTIVE_PERIOD && mPhysicsProxy != nullptr) {
+        // The body's contact query: whether it has lost its footing.
+        constexpr int32_t SUPPORTED = 2;
+        info.mPreemptiveResult = mPhysicsProxy->CheckSupport() != SUPPORTED;
+        info.mPreemptiveTimer = 0.0f;
+    }
+    return info.mPreemptiveResult;
+}
+
 void cZombieInfo::UpdatePreemptiveRagdoll(float dt) {
     if (mUpdateInfo == nullptr || mPhysicsProxy == nullptr) return;
     const int32_t state = GetState();
@@ -285,15 +298,7 @@ void cZombieInfo::UpdatePreemptiveRagdoll(float dt) {
     if (IsOneOf(CurrentMiniGame(mScene), NO_PREEMPTIVE_MINIGAMES)) return;
     tZombieUpdateInfo& info = *mUpdateInfo;
     auto preemptive = [&]() {
-        if (!gConfig.zombie_enable_preemptive_ragdoll || IsTakingDamage()) return false;
-        info.mPreemptiveTimer += dt;
-        if (info.mPreemptiveTimer > PREEMPTIVE_PERIOD) {
-            // The body's contact query: whether it has lost its footing.
-            constexpr int32_t SUPPORTED = 2;
-            info.mPreemptiveResult = mPhysicsProxy->CheckSupport() != SUPPORTED;
-            info.mPreemptiveTimer = 0.0f;
-        }
-        return info.mPreemptiveResult;
+        return gConfig.zombie_enable_preemptive_ragdoll && !IsTakingDamage() && UpdateZombiePhysicsCheck(dt);
     };
     if (cZombieRagdoll* ragdoll = info.mRagdoll) {
         if (ragdoll->mState == cZombieRagdoll::STATE_PENDING) {

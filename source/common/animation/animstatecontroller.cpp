@@ -478,11 +478,15 @@ float GetAnimTimeLeft(const cAnimStateController* controller) {
 
 namespace {
 
+// Room for one controller's replay part; its writer's measure below is well inside it.
+constexpr uint32_t REPLAY_SNAPSHOT_STAGING_BYTES = 1024;
+
 // The bytes of one controller's replay part, as the writer makes them.
 uint32_t ReplaySnapshotBytes() {
     static const uint32_t bytes = [] {
+        uint8_t staged[REPLAY_SNAPSHOT_STAGING_BYTES];
         cByteStreamWriter writer;
-        if (!writer.Create(1, 1024)) return 0u;
+        if (!writer.CreateOver(staged, sizeof(staged))) return 0u;
         for (int32_t slot = 0; slot < cAnimStateController::NUM_SLOTS; ++slot) tAnimWorkspaceSnapshot{}.Write(writer);
         return static_cast<uint32_t>(writer.GetDataSize());
     }();
@@ -494,8 +498,11 @@ uint32_t ReplaySnapshotBytes() {
 bool cAnimStateController::WriteReplaySnapshots(cReplayPacket& packet) {
     tWireSnapshot snapshots;
     TakeSnapshots(&snapshots);
+    // Every frame, for every controller: the bytes are staged on the stack, never in a heap block.
+    uint8_t staged[REPLAY_SNAPSHOT_STAGING_BYTES];
+    const uint32_t bytes = ReplaySnapshotBytes();
     cByteStreamWriter writer;
-    if (!writer.Create(1, static_cast<int32_t>(ReplaySnapshotBytes()))) return false;
+    if (bytes > sizeof(staged) || !writer.CreateOver(staged, static_cast<int32_t>(bytes))) return false;
     for (const tAnimWorkspaceSnapshot& snapshot : snapshots.mWorkspaces) snapshot.Write(writer);
     return !writer.HasError() && packet.Write(writer.GetData(), static_cast<uint32_t>(writer.GetDataSize()));
 }

@@ -85,6 +85,21 @@ inline int32_t RegisterAssetProperty(const char* name, COORD3* member) {
     return RegisterAssetProperty<PROPERTY_TYPE_VECTOR>(name, member);
 }
 
+// The registration thunks of the camera definitions: a property of the object being parsed, as a name
+// (type 0), an int or enum (2), a bool (4) or a vector (6). Each gives the registry's count.
+inline int32_t RegisterNameProperty(cAssetFactoryObject*, const char* name, cStringName* member) {
+    return RegisterAssetProperty<PROPERTY_TYPE_STRING>(name, member);
+}
+inline int32_t RegisterIntProperty(cAssetFactoryObject*, const char* name, int32_t* member) {
+    return RegisterAssetProperty<PROPERTY_TYPE_INT>(name, member);
+}
+inline int32_t RegisterBoolProperty(cAssetFactoryObject*, const char* name, bool* member) {
+    return RegisterAssetProperty<PROPERTY_TYPE_BOOL>(name, member);
+}
+inline int32_t RegisterVectorProperty(cAssetFactoryObject*, const char* name, COORD3* member) {
+    return RegisterAssetProperty<PROPERTY_TYPE_VECTOR>(name, member);
+}
+
 // The name of entry index of a numbered property, "<base><index>"; one routine names the numbered runs
 // and the per-index groups.
 struct tIndexedName {

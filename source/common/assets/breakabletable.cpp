@@ -17,16 +17,16 @@ constexpr size_t MAX_CELL_LENGTH = 255;
 uint32_t gColumnNames[BREAKABLE_COLUMNS][BREAKABLE_COLUMN_NAMES] = {};
 int32_t gColumnCounts[BREAKABLE_COLUMNS] = {};
 
-void AddBreakableName(int32_t position, const char* cell) {
-    if (*cell == '\0') return;
-    const int32_t column = GetBreakableColumn(position);
-    if (column < 0 || gColumnCounts[column] >= BREAKABLE_COLUMN_NAMES) return;
-    gColumnNames[column][gColumnCounts[column]++] = HashName(cell);
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
+
+void AddBreakableName(const char* name, int32_t column) {
+    if (name == nullptr || *name == '\0') return;
+    const int32_t list = GetBreakableColumn(column);
+    if (list < 0 || gColumnCounts[list] >= BREAKABLE_COLUMN_NAMES) return;
+    gColumnNames[list][gColumnCounts[list]++] = HashName(name);
+}
 
 namespace {
 
@@ -85,7 +85,7 @@ void ReadBreakableNames(const char* text) {
         if (hasText) {
             ForEachBreakableField(line, lineEnd, cutLogged, [&](int32_t position, const char* cell) {
                 cEnvironmentManager::AddBreakableCell(cell);
-                if (!header) AddBreakableName(position, cell);
+                if (!header) AddBreakableName(cell, position);
             });
             header = false;
         }

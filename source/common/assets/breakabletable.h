@@ -21,5 +21,8 @@ constexpr int32_t BREAKABLE_COLUMNS = 50;
 constexpr int32_t BREAKABLE_COLUMN_NAMES = 10;
 // The column of a position in a line, or -1.
 int32_t GetBreakableColumn(int32_t position);
+// One cell's name by its position in the line: kept as its HashName in that position's column while
+// the column holds fewer than 10; an empty name, or a position without a column, is not kept.
+void AddBreakableName(const char* name, int32_t column);
 // The hashes a column holds and their count; null for a column outside the table.
 const uint32_t* GetBreakableColumnNames(int32_t column, int32_t* count);

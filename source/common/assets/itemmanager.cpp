@@ -169,19 +169,22 @@ void cComboCardTracker::DrawCards(int32_t firstCard) const {
     }
 }
 
-bool cComboCardTracker::AddCard(cAssetFactoryObject* card, int32_t index) {
+bool cComboCardTracker::RegisterCard(cComboCardItem* card) {
     if (card == nullptr) return false;
     const char* name = card->GetName() != nullptr ? card->GetName() : "";
-    if (index < 0 || index >= CARD_COUNT) {
+    const int32_t index = card->mCardIndexNumber;
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(CARD_COUNT)) {
         dbLog("Illegal card index %d, card name: %s, it must be between 0 and 49\n", index, name);
         return false;
     }
     tCardEntry& entry = mEntries[index];
-    if (entry.mCard != nullptr && entry.mCard != card) {
+    if (entry.mCard == card) return true;
+    if (entry.mCard != nullptr) {
         const char* holder = entry.mCard->GetName() != nullptr ? entry.mCard->GetName() : "";
         dbLog("Card: %s index %d, duplicated Card: %s already has this index\n", name, index, holder);
         return false;
     }
+    entry = tCardEntry();
     entry.mCard = card;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetfactory.h"
 
+class cComboCardItem;
 class cScene;
 class cItemManager;
 class cAIManager;
@@ -54,9 +55,10 @@ public:
     bool FormatCard(int32_t index, char lines[5][128]) const;
 
     void Clear();
-    // Enters a card under its number: a number outside 0 to 49, or one another card holds, is logged
-    // and the card is not entered.
-    bool AddCard(cAssetFactoryObject* card, int32_t index);
+    // Enters a card under its own number with fresh tallies: a number outside 0 to 49, or one another
+    // card holds (that one stays), is logged and the card is not entered. The same card again changes
+    // nothing. Logs only while gFinal is off.
+    bool RegisterCard(cComboCardItem* card);
     tCardEntry* GetEntry(int32_t index) { return index >= 0 && index < CARD_COUNT ? &mEntries[index] : nullptr; }
     // The scene whose players and missions count; null: the scene of the manager that lists the
     // tracker, else the game's scene.

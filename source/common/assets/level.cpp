@@ -25,6 +25,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/proprenderpass.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/gameservices/staticpropservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -37,6 +38,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/loadtiming.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -966,12 +968,36 @@ bool cLevel::Serialise(cSerializeStream* stream, uint32_t* position, uint32_t) {
     if (stream == nullptr || position == nullptr) return false;
     uint32_t level = static_cast<uint32_t>(mInfo.mLevelId);
     if (!SerializeWord(*stream, *position, level)) return false;
-    if (!IsLevelIdInTable(static_cast<int32_t>(level))) {
+    if (!stream->IsReading()) return true;
+    // A save names a real level: 0 is none and 83 is past the table, and neither can be loaded. The
+    // level running now is not the saved one; the id waits in the user record for the next load.
+    const int32_t id = static_cast<int32_t>(level);
+    if (id < 1 || id >= LEVEL_COUNT) {
         dbLog("cLevel: a saved level id %u is outside the level table\n", level);
         return false;
     }
-    mInfo.mLevelId = static_cast<int32_t>(level);
+    if (tLocalUserRecord* user = GetLocalUserRecord(0)) {
+        user->mStartLevel = id;
+        user->mHasStartLevel = true;
+    }
     return true;
+}
+
+void cLevel::OnInteractionTargetChanged(cGameActor* actor, tAIWord, tAIWord object) {
+    if (object == 0 || mScene == nullptr) return;
+    cAIManager* ai = mScene->GetAIManager();
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr) return;
+    // The object is one of the registry's volumes or something else: compared, never cast.
+    for (int32_t i = 0; i < cEnvironmentManager::MAX_TRIGGER_VOLUMES; ++i) {
+        cTriggerVolumeProp* volume = environment->GetTriggerVolume(i);
+        if (volume == nullptr || reinterpret_cast<tAIWord>(volume) != object) continue;
+        const cTriggerVolume* definition = volume->GetTriggerDefinition();
+        // A volume that waits for the interaction button acts when the button is pressed, not here.
+        if (definition != nullptr && volume->IsActive() && !definition->mInteractButton)
+            volume->ExecuteAction(mScene, actor);
+        return;
+    }
 }
 
 // ---- Heap stacks ----

@@ -227,7 +227,11 @@ public:
     void Init() override;
     void Update(float dt) override;
     void Render(int32_t viewKind) override;
+    // The level id; a read id of 1 to 82 becomes the local user record's level to load, any other
+    // fails and changes nothing.
     bool Serialise(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;
+    // The interaction target became a trigger volume that needs no button: its action runs for the actor.
+    void OnInteractionTargetChanged(cGameActor* actor, tAIWord prop, tAIWord object) override;
     void OnLevelTransitionFinishing() override { Unload(); }
 
     // ---- Level ----

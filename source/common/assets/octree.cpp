@@ -95,14 +95,21 @@ bool cOctree::InitPools(int32_t nodeCount, int32_t heap) {
 
 void cOctree::ShutdownPools() {
     DestroyRoot();
+    ReleaseOctreeQueryBuffers();
+    mNodePool.Shutdown();
+}
+
+void cOctree::ReleaseOctreeQueryBuffers() {
+    bool lent = false;
+    for (bool isLent : mBigObjectArrayLent) lent = lent || isLent;
+    if (lent) DestroyRoot();
     for (int32_t i = 0; i < NUM_BIGOBJECTARRAY; ++i) {
-        delete[] mBigObjectArrays[i];
+        if (mBigObjectArrays[i] != nullptr) delete[] mBigObjectArrays[i];
         mBigObjectArrays[i] = nullptr;
         mBigObjectArrayLent[i] = false;
-        delete[] mReturnedSmallArrays[i];
+        if (mReturnedSmallArrays[i] != nullptr) delete[] mReturnedSmallArrays[i];
         mReturnedSmallArrays[i] = nullptr;
     }
-    mNodePool.Shutdown();
 }
 
 int32_t cOctree::FindBigObjectArray(const tOctreeEntry* entries) const {

@@ -91,6 +91,10 @@ public:
     bool InitPools(int32_t nodeCount, int32_t heap);
     // Destroys the tree first, so that no node outlives its pool.
     void ShutdownPools();
+    // Frees the two sets of spare arrays (the big ones and the small ones kept while a big one is
+    // lent) and empties their slots. A tree still holding a lent big array is destroyed first, so no
+    // node is left pointing at a freed array.
+    void ReleaseOctreeQueryBuffers();
 
     // The root with the given box; a tree already made is destroyed first. False when the root's entry
     // array could not be had.

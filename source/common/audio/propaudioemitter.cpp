@@ -7,7 +7,8 @@
 
 cPropAudioEmitter* cPropAudioEmitter::Create(uint32_t audioFlags) {
     if (sFreeHeapBytes >= 0 && sFreeHeapBytes < MIN_FREE_HEAP_BYTES) return nullptr;
-    void* memory = operator new(sizeof(cPropAudioEmitter), MAP_AUDIO, 0, MEM_PERM);
+    // Made while the level plays and gone with its prop: from the top end, never a permanent block.
+    void* memory = operator new(sizeof(cPropAudioEmitter), MAP_AUDIO, 0, MEM_TEMP);
     if (memory == nullptr) return nullptr;
     ++sLiveCount;
     return new (memory) cPropAudioEmitter(audioFlags);

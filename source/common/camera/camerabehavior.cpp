@@ -8,6 +8,7 @@
 #include "source/common/assets/assetproperty.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/camera/camerarecord.h"
+#include "source/common/core/gamecoreops.h"
 #include "source/common/render/postprocess.h"
 
 uint8_t gCameraReturnFlag = 0;
@@ -155,3 +156,5 @@ bool cLogicCam::Finalise() {
         member->OnBlockEnd();
     return cBaseCam::Finalise();
 }
+
+float cBaseCam::GetBehaviourTuning() const { return gBehaviourTuning; }

@@ -63,7 +63,12 @@ public:
     virtual bool IsLogicCam() const { return false; }
     // The composite a logic camera's components run in; null for the other cameras.
     virtual CameraBehavior* GetLogicBehavior() { return nullptr; }
+    // Where the depth of field focuses when the camera has no target of its own, whatever its state.
     virtual float GetFocusDistance() const { return DEFAULT_FOCUS_DISTANCE; }
+    // The tuning query the camera behaviours share with the arena minigames.
+    virtual float GetBehaviourTuning() const;
+    // A query of four values that no camera of the base answers.
+    virtual bool QueryValues(float, float, float, float) const { return false; }
     virtual void ComputePosition(cSceneBase* context, cCameraManager* manager, cCameraRecord& record,
                                  COORD3& eye) = 0;
     // True: the position needs no damping this frame.

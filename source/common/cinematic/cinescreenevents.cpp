@@ -224,7 +224,7 @@ void cCineMovieEvent::Update(float) {
     cFlow* flow = cFlow::Instance();
     GamestateMan* gameState = flow != nullptr ? flow->GetGameStateManager() : nullptr;
     if (gameState != nullptr && scene != nullptr) gameState->QueueCommand(GS_SHUTDOWN_CINEMATIC, scene, nullptr);
-    if (cGame* game = cGame::Instance()) game->SetCinematicStopWord(STOPPED_BY_MOVIE);
+    if (cGame* game = cGame::Instance()) game->SetStateWord(STOPPED_BY_MOVIE);
 }
 
 void cCineMovieEvent::OnEnd() {

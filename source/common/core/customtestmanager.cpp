@@ -118,6 +118,9 @@
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
+#include "source/common/fe/fesavedialog.h"
+#include "source/common/flow/flow.h"
+#include "source/common/flow/gamestatemanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -3336,6 +3339,69 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
               std::strcmp(before, after) == 0 ? 1 : 0, after);
         delete[] payload;
         Send("mission_save");
+    } else if (Is(command, "savegame")) {
+        // The game saved into slot 0 of a save payload through the game state manager's save step,
+        // which fills the save dialog's summary entry of the slot from the story state.
+        cFlow* flow = cFlow::Instance();
+        GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr;
+        if (manager == nullptr || GameScene() == nullptr || cGameData::Instance() == nullptr) {
+            SendError("no level");
+            return;
+        }
+        constexpr size_t SIZE = cGameData::SlotOffset(cGameData::NUM_SLOTS);
+        uint8_t* payload = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
+        std::memset(payload, 0, SIZE);
+        const bool wrote = manager->SaveGame(payload, SIZE, 0);
+        delete[] payload;
+        const tSaveSlotSummaryEntry& entry = GetSaveDialog().GetSummary().mEntries[0];
+        dbLog(
+            "[SAVE] Save of slot 0: written %d, summary filled %d, title %d, plain %d, from mission %d, detail %d, "
+            "day %d %02d:%02d, level %d\n",
+            wrote ? 1 : 0, entry.mFilled, entry.mTitle, entry.mPlainTitle, entry.mTitleFromMission,
+            entry.mMissionDetail, entry.mDay, entry.mHour, entry.mMinute, entry.mLevel);
+        Send("save_game");
+
+    } else if (Is(command, "progresssave")) {
+        // The progress record's skills and outfit through the character section of a save slot (the
+        // section whose progress piece keeps them): the list holds 85001, 85023 and 85019 and the third
+        // and fourth outfit names are empty; the list and the names are changed before the section is
+        // read back, which gives the persistent skills in their order and the empty names by their
+        // parts' defaults. (A whole slot also carries the full skill list in its world section.)
+        cGameData* data = cGameData::Instance();
+        cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+        if (tracker == nullptr) {
+            SendError("no progress record");
+            return;
+        }
+        for (cPlayerDataTracker::tSkillSlot& slot : tracker->mSkillSlots) slot = {0, 0};
+        tracker->mSkillSlots[0] = {85001, 1};
+        tracker->mSkillSlots[1] = {85023, 1};
+        tracker->mSkillSlots[2] = {85019, 0};
+        tracker->mOutfit[2].Set("");
+        tracker->mOutfit[3].Set("");
+        const int32_t counted = data->GetSlotCharacterSize(cGameData::MODE_WRITE);
+        const size_t size = counted > 0 ? static_cast<size_t>(counted) : 1;
+        uint8_t* payload = new (MAP_AI, 0, MEM_TEMP) uint8_t[size];
+        std::memset(payload, 0, size);
+        const bool wrote = counted > 0 && data->WriteSlotCharacter(payload, size, cGameData::MODE_WRITE);
+        tracker->mSkillSlots[0] = {777, 1};
+        tracker->mOutfit[3].Set("Changed");
+        const bool read = wrote && data->ReadSlotCharacter(payload, size, cGameData::MODE_READ);
+        char skills[128] = {};
+        size_t used = 0;
+        for (const cPlayerDataTracker::tSkillSlot& slot : tracker->mSkillSlots) {
+            if (slot.mSkillId == 0) continue;
+            const int n = std::snprintf(skills + used, sizeof(skills) - used, "%s%d", used ? " " : "", slot.mSkillId);
+            if (n < 0 || static_cast<size_t>(n) >= sizeof(skills) - used) break;
+            used += static_cast<size_t>(n);
+        }
+        dbLog(
+            "[TRACKER] Progress save of the character section: written %d, read back %d, skills %s, outfit part 2 "
+            "\"%s\", "
+            "part 3 \"%s\"\n",
+            wrote ? 1 : 0, read ? 1 : 0, skills, tracker->GetOutfitPartName(2), tracker->GetOutfitPartName(3));
+        delete[] payload;
+        Send("progress_save");
     } else if (Is(command, "economysave") && count >= 3) {
         // A value set in the economy table, the game saved into slot 0 of a save payload (the table rides
         // the world section's ECONOMY sub-stream), the table cleared as a new game clears it, and the slot

@@ -154,6 +154,7 @@ cGame::cGame() {
     const int32_t height =
         present.mBackBufferHeight > 0 ? static_cast<int32_t>(present.mBackBufferHeight) : BACK_BUFFER_HEIGHT;
     mMainColourTarget = render.CreateRenderTarget(width, height, halfFloat ? FORMAT_HDR : FORMAT_HDR_FALLBACK, 0, 0, 0);
+    gMainTargetHandle = mMainColourTarget;
     mMSAADepthTarget = render.CreateDepthStencilTarget(width, height, FORMAT_DEPTH, 0, 0, 0, "cGame::mMSAADepthTarget");
     mTarget512x256 = render.CreateRenderTarget(512, 256, FORMAT_COLOUR, 0, 0, 0);
     render.SetRenderTargetInfo(RT_OFFSCREEN_FE, 0, mTarget512x256);
@@ -193,8 +194,8 @@ void cGame::CreateRenderViews() {
     cRenderView* main = new (MAP_RENDER, 0, MEM_PERM) cRenderView(MAIN_VIEWPORT, true);
     mViewports[MAIN_VIEWPORT] = main;
     for (int32_t i = 0; i < NUM_CASCADES; ++i)
-        mViewports[i] =
-            new (MAP_RENDER, 0, MEM_PERM) cCSMRenderView(i, main, kCascadeRanges[i][0], kCascadeRanges[i][1], i + 1);
+        mViewports[i] = new (MAP_RENDER, 0, MEM_PERM)
+            cCSMRenderView(i, main, kCascadeRanges[i][0], kCascadeRanges[i][1], gCascadeTargetBaseHandle + i);
     mViewports[ENVIRONMENT_MAP_VIEW] = new (MAP_RENDER, 0, MEM_PERM) cEnvMapRenderView(ENVIRONMENT_MAP_VIEW);
     for (int32_t i = FIRST_OBJECT_VIEW; i <= LAST_OBJECT_VIEW; ++i)
         mViewports[i] =
@@ -227,6 +228,7 @@ cGame::~cGame() {
     for (int32_t target : {mMainColourTarget, mMSAADepthTarget, mDepthPrepassTarget})
         if (target >= 0) render.UnregisterScreenRelativeTexture(target);
     for (int32_t* handle : targets) render.ReleaseRenderTargetTexture(handle);
+    gMainTargetHandle = -1;
     if (cRenderView* main = mViewports[MAIN_VIEWPORT]) DetachHdrTarget(main);
     for (cRenderView*& view : mViewports) {
         delete view;

@@ -85,10 +85,12 @@ public:
     const cViewportArray& GetViewportArray() const { return mViewportArray; }
     int32_t GetCurrentViewportIndex() const { return mCurrentViewport; }
     void SetCurrentViewportIndex(int32_t index) { mCurrentViewport = index; }
+    // The game's state word: 1 the camera director stopped a cinematic, 2 a cinematic's full-screen movie
+    // ended, 5 the started level is up (its restart has run).
+    static constexpr int32_t STATE_WORD_LEVEL_RESTARTED = 5;
+    int32_t GetStateWord() const { return mStateWord; }
+    void SetStateWord(int32_t word) { mStateWord = word; }
     // While set, the follower view reports pass number 0 instead of 4 (clear at creation).
-    // Why the last cinematic stopped: 1 the camera director, 2 its full-screen movie ended.
-    int32_t GetCinematicStopWord() const { return mCinematicStopWord; }
-    void SetCinematicStopWord(int32_t word) { mCinematicStopWord = word; }
     bool IsFollowerPassFlagSet() const { return mFollowerPassFlag != 0; }
     void SetFollowerPassFlag(bool on) { mFollowerPassFlag = on ? 1 : 0; }
     void SetGameStateManager(void* manager, const tGameStateHooks& hooks);
@@ -211,7 +213,7 @@ private:
     cViewportArray mViewportArray;
     int32_t mCurrentViewport = NO_VIEWPORT;
     uint8_t mFollowerPassFlag = 0;
-    int32_t mCinematicStopWord = 0;
+    int32_t mStateWord = 0;
     void* mGameStateManager = nullptr;
     tGameStateHooks mGameStateHooks;
     uint8_t mViewportFreeze[2] = {};

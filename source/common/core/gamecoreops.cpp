@@ -55,3 +55,5 @@ int32_t FindSphereHit(const tTimedSphere* spheres, int32_t count, const COORD3& 
     }
     return hit;
 }
+
+float gBehaviourTuning = 1.0f;

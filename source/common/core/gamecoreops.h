@@ -71,3 +71,7 @@ struct tTimedSphere {
 // The id of the last active, unexpired sphere in table order whose radius exceeds the point's
 // distance from its centre; -1 when none.
 int32_t FindSphereHit(const tTimedSphere* spheres, int32_t count, const COORD3& point, float now);
+
+// The program-wide tuning value that the arena minigames and the camera behaviours answer from their
+// shared tuning query; 1 at start.
+extern float gBehaviourTuning;

@@ -79,7 +79,9 @@ void cSceneStateRunner::Run() {
 
 // ---- Scene base ----
 
-cSceneBase::cSceneBase() = default;
+// The shared replay packet is made once, with the first scene: every frame writes into it, and a level
+// that is up makes no permanent blocks.
+cSceneBase::cSceneBase() { GetReplayPacket(); }
 
 cSceneBase::~cSceneBase() {
     delete mLongReplayBuffer;

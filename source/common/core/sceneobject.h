@@ -58,6 +58,14 @@ public:
     // Moves a reader past the object's record; nothing to skip here.
     virtual bool SkipReplayRecord(float /*frameTime*/, cReplayPacket&) { return true; }
 
+    // Keeps the object as the one attached to this, and marks the object as attached to something.
+    void Attach(cSceneObject* object) {
+        mAttachedObject = object;
+        if (object != nullptr) object->mAttached = 1;
+    }
+    cSceneObject* GetAttachedObject() const { return mAttachedObject; }
+    bool IsAttached() const { return mAttached != 0; }
+
     cSceneBase* GetScene() const { return mScene; }
     int32_t GetKind() const { return mKind; }
     uint64_t GetRegistration() const { return mRegistration; }
@@ -76,4 +84,6 @@ protected:
     COORD3 mAuxVector{0.0f, 0.0f, 0.0f};
     COORD3 mBoundsCentre{0.0f, 0.0f, 0.0f};
     COORD3 mBoundsExtents{0.0f, 0.0f, 0.0f};
+    cSceneObject* mAttachedObject = nullptr;
+    uint8_t mAttached = 0;
 };

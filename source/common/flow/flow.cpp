@@ -24,6 +24,7 @@
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/onlineai/onlineai.h"
@@ -38,6 +39,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/camera/camerafactory.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -53,6 +55,7 @@
 #include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/fe/fesavedialog.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -434,8 +437,14 @@ void CreateGameScene() {
     cFlow* flow = cFlow::Instance();
     if (GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr) {
         manager->AllocateProgressSnapshot();
-        // The level behind the main menu loads with the new scene.
-        manager->StartLevel(scene, flow->GetStartLevel(), nullptr, 0);
+        // The level behind the main menu loads with the new scene, unless a loaded save left the level
+        // it was made in as the user's level to load.
+        int32_t level = flow->GetStartLevel();
+        if (tLocalUserRecord* user = GetLocalUserRecord(0); user != nullptr && user->mHasStartLevel) {
+            level = user->mStartLevel;
+            user->mHasStartLevel = false;
+        }
+        manager->StartLevel(scene, level, nullptr, 0);
     }
 }
 
@@ -551,6 +560,51 @@ bool IsAIReady(void*) {
     cScene* scene = game ? game->GetGameScene() : nullptr;
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     return ai == nullptr || ai->IsWaitingForSubsystems();
+}
+// What the save dialog shows of the game scene's story: the player's progress, the clock and the
+// missions its title rule asks about; nothing without a scene.
+bool ReadSaveStoryState(void*, tSaveStoryState& out) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    if (ai == nullptr) return false;
+    if (const cPlayerDataTracker* tracker = cGameData::Instance() ? cGameData::Instance()->GetTracker() : nullptr) {
+        out.mLevel = tracker->mLevel;
+        out.mPrestigePoints = tracker->mPrestigePoints;
+        out.mMoney = tracker->mMoney;
+    }
+    if (const cTimeManager* clock = ai->GetTimeManager()) {
+        out.mDays = clock->mDays;
+        out.mHour = clock->mHours;
+        out.mMinute = clock->mMinutes;
+        out.mGameOver = clock->mGameOver;
+        out.mEndingType = clock->mEndingType;
+    }
+    if (cMissionManager* missions = ai->GetMissionManager()) {
+        const auto title = [](const cMission* mission) {
+            return mission->mDefinition != nullptr ? mission->mDefinition->mDisplayName : 0;
+        };
+        const auto active = [](const cMission* mission) {
+            return mission != nullptr && mission->mState == MISSION_STATE_ACTIVE;
+        };
+        if (const cMission* overtime = missions->FindMission("Overtime"); active(overtime)) {
+            out.mOvertimeActive = true;
+            out.mOvertimeTitle = title(overtime);
+        }
+        if (const cMission* story = missions->FindStoryMission()) {
+            out.mHasStoryMission = true;
+            out.mStoryMissionTitle = title(story);
+        }
+        if (const cMission* last = missions->GetLastFinishedStoryMission()) {
+            out.mHasLastFinishedStoryMission = true;
+            out.mLastFinishedStoryMissionTitle = title(last);
+            out.mLastFinishedStoryMissionFailed = last->IsFailed();
+        }
+        out.mTutorial2MirelActive = active(missions->FindMission("Tutorial2_Mirel"));
+        const cMission* special = missions->GetSpecialMission(0);
+        out.mSpecialMission0Failed = special != nullptr && special->IsFailed();
+    }
+    return true;
 }
 // The game scene's level, or the level singleton without a scene.
 cLevel* GameLevel() {
@@ -818,6 +872,7 @@ void GameFlowStartUp() {
         world.mRestoreCinematicWorld = RestoreCinematicWorld;
         world.mNotifyCinematicEnd = NotifyCinematicEnd;
         gManager->SetWorld(world);
+        GetSaveDialog().SetStoryStateReader(ReadSaveStoryState, nullptr);
         cSyncPointBroadcastEvent::RegisterCallback(GAME_STATE_SYNC_POINT_TOKEN, GamestateMan::OnSyncPoint, gManager);
         // The animated post effects come with the game state manager and live as long as it does.
         if (cAnimatedPostFXManager* postFX = cAnimatedPostFXManager::Create())

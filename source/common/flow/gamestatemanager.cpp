@@ -17,6 +17,7 @@
 #include "source/common/camera/camerabehaviorboom.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/fesavedialog.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 
@@ -694,6 +695,17 @@ void GamestateMan::AllocateProgressSnapshot() {
 void GamestateMan::ClearProgressSnapshot() {
     if (mSnapshot != nullptr) std::memset(mSnapshot, 0, mSnapshotSize);
     mSnapshotValid = false;
+}
+
+// ---- Saving ----
+
+bool GamestateMan::SaveGame(uint8_t* payload, size_t payloadSize, int32_t slot) {
+    cGameData* data = cGameData::Instance();
+    if (payload == nullptr || data == nullptr || slot < 0 || slot >= cGameData::NUM_SLOTS) return false;
+    cFESaveDialog& dialog = GetSaveDialog();
+    dialog.SelectEntry(slot);
+    dialog.FillSaveSummary(true);
+    return data->WriteSlot(payload, payloadSize, slot);
 }
 
 // ---- Loading message ----

@@ -4,6 +4,7 @@
 // screen up and the game scene's update held meanwhile.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "source/common/assets/levelnames.h"
@@ -182,6 +183,12 @@ public:
     void AllocateProgressSnapshot();
     void ClearProgressSnapshot();
     bool IsProgressSnapshotValid() const { return mSnapshotValid; }
+
+    // ---- Saving ----
+    // The save of the game into a slot (0 to 2) of the save payload: the save dialog's summary entry of
+    // the slot is filled from the story state, then the game data writes the slot. False when the slot
+    // is outside the payload's or nothing could be written.
+    bool SaveGame(uint8_t* payload, size_t payloadSize, int32_t slot);
 
     // ---- Loading message ----
     void SetLoadingMessage(int32_t priority, const char* text, int32_t first, int32_t second);

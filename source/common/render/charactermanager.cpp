@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/model.h"
@@ -617,7 +618,12 @@ cModel* cCharacterManager::RequestModelInstance(const cGameActor* actor, bool* p
         dbLog("CharacterManager: no room for another actor's model instance\n");
         return nullptr;
     }
-    cModel* instance = source->CreateInstance(true);
+    cModel* instance = nullptr;
+    {
+        // Made on the actor's first draw, while its level plays, and gone with the actor: a top-end block.
+        cModelHeapScope heap(0, MEM_TEMP);
+        instance = source->CreateInstance(true);
+    }
     if (instance == nullptr) return nullptr;
     // The skeleton model comes with no texture set of its own: its materials take the loaded textures
     // they name.

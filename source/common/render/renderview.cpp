@@ -23,6 +23,7 @@
 
 float gTimeScale = 1.0f;
 int32_t gMainViewPassIdentifier = -1;
+int32_t gMainTargetHandle = -1;
 uint8_t gMotionHistoryReset = 1;
 int32_t gDebugTextureHandle = -1;
 uint8_t gOrthographicDebugCamera = 0;

@@ -39,6 +39,10 @@ struct tRenderSettingsBlock {
     float mValues[6] = {};
 };
 
+// The main view's colour target, which its post-processing and the views that read the scene take;
+// -1 until the game makes it.
+extern int32_t gMainTargetHandle;
+
 class cRenderView {
 public:
     static constexpr int32_t NUM_VIEWS = 18;
@@ -94,7 +98,17 @@ public:
     virtual int32_t GetSubViewViewport(int32_t) const { return mViewportIndex; }
     virtual int32_t GetSubViewCamera(int32_t) const { return mCameraIndex; }
     virtual int32_t GetPassParameter() const;
+    // The camera's view matrix, rebuilt when stale.
+    virtual void GetViewMatrix(MATRIX44& out) { out = mCamera.GetViewMatrix(); }
+    // The target a view draws for others to read: the main view's is the program-wide main target;
+    // the other plain views have none (-1).
+    virtual int32_t GetTargetHandle() const { return mViewNumber == MAIN_VIEW ? gMainTargetHandle : -1; }
     virtual MATRIX44 GetViewProjection();
+    // The pass state the views keep between the update and the draw, cleared; the plain view keeps none.
+    virtual void* ClearPassState() { return nullptr; }
+    virtual void ClearFaceState() {}
+    // The camera's field of view before the clamp: what the projection is built from.
+    virtual float GetCameraScalar() const { return mCamera.mFieldOfView; }
     virtual void Resume() {}
     virtual void Release() {}
     virtual bool GetPassOption1() const { return true; }

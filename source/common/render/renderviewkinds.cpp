@@ -60,6 +60,7 @@ constexpr COORD3 FACE_LOOKS[cEnvMapRenderView::NUM_FACES] = {{1.0f, 0.0f, 0.0f},
 }  // namespace
 
 tShadowTunables gShadowTunables;
+int32_t gCascadeTargetBaseHandle = 1;
 int32_t gCascadePassIdentifier = 0;
 
 namespace {
@@ -286,6 +287,20 @@ cCSMRenderView::~cCSMRenderView() {
             dynamic->ReleaseDynamicModel(mDebugOverlayModel);
     }
     mDebugOverlayModel = -1;
+}
+
+MATRIX44 cCSMRenderView::GetViewProjection() {
+    const int32_t index = mMatrixIndex;
+    if (index >= 0 && index + 1 < NUM_MATRICES) {
+        MATRIX44 out;
+        MATRIX44::Multiply(GetMatrix(index + 1), GetMatrix(index), out);
+        return out;
+    }
+    if (!mMissingMatrixLogged) {
+        dbLog("cCSMRenderView: matrix %d of %d has no matrix after it; the identity stands in\n", index, NUM_MATRICES);
+        mMissingMatrixLogged = true;
+    }
+    return index == NUM_MATRICES - 1 ? GetMatrix(index) : MATRIX44();
 }
 
 int32_t cCSMRenderView::GetPassNumber() const {
@@ -516,6 +531,12 @@ MATRIX44 cEnvMapRenderView::GetViewProjection() {
     MATRIX44 out;
     MATRIX44::Multiply(mProjection, mView, out);
     return out;
+}
+
+void* cEnvMapRenderView::ClearPassState() {
+    mSubViewCount = 0;
+    mNextFace = 0;
+    return nullptr;
 }
 
 // A position beyond the six answers the view's own values.

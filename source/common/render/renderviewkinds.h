@@ -20,6 +20,8 @@ struct tShadowTunables {
 extern tShadowTunables gShadowTunables;
 // The first of the four pass identifiers the cascades hand their passes, reserved with the views.
 extern int32_t gCascadePassIdentifier;
+// The render target of cascade 0; cascade n draws into the one n after it.
+extern int32_t gCascadeTargetBaseHandle;
 
 // What one cascade's fit is made from: the lighting's values, the tunables, the main camera and the atlas.
 struct tCascadeFitInputs {
@@ -92,7 +94,16 @@ public:
     void EndLateDraw(bool pushed) override;
     int32_t GetPassNumber() const override;
     int32_t GetPassParameter() const override { return gCascadePassIdentifier + mCascade; }
-    MATRIX44 GetViewProjection() override { return mFit.mViewProjection; }
+    int32_t GetTargetHandle() const override { return mCascade + gCascadeTargetBaseHandle; }
+    // The fit's matrices in the order they apply: the light view, then its projection.
+    static constexpr int32_t NUM_MATRICES = 2;
+    const MATRIX44& GetMatrix(int32_t index) const { return index == 1 ? mFit.mProjection : mFit.mLightView; }
+    // Which of the matrices the view-projection starts from (0 at construction).
+    void SetMatrixIndex(int32_t index) { mMatrixIndex = index; }
+    int32_t GetMatrixIndex() const { return mMatrixIndex; }
+    // The matrix at the index followed by the one after it. The last has none after it: the identity
+    // stands in (logged once), and so it does for both outside the array.
+    MATRIX44 GetViewProjection() override;
     MATRIX44 BuildProjection() override { return mFit.mProjection; }
     bool GetPassOption2() const override { return !IsLastCascade(); }
     int32_t GetCascade() const { return mCascade; }
@@ -120,6 +131,8 @@ private:
     int32_t mDebugOverlayModel = -1;
     uint8_t mCameraAligned = 1;
     tCascadeFit mFit;
+    int32_t mMatrixIndex = 0;
+    bool mMissingMatrixLogged = false;
 };
 
 // View 4: six faces, each captured into its own render target at 128 x 128, filtered into one cube. The
@@ -170,7 +183,14 @@ public:
     void Render() override;
     void GetProjection(MATRIX44& out) override;
     MATRIX44 BuildProjection() override { return mProjection; }
+    void GetViewMatrix(MATRIX44& out) override { out = mView; }
+    // View first, then projection.
     MATRIX44 GetViewProjection() override;
+    // This frame's face queue emptied and the face capture's cursor back to the first face.
+    void* ClearPassState() override;
+    // The face capture's cursor back to the first face.
+    void ClearFaceState() override { mNextFace = 0; }
+    int32_t GetNextFace() const { return mNextFace; }
     // Sub-view k is the face queued at position k this frame.
     const cFrustum& GetSubViewFrustum(int32_t k) const override;
     int32_t GetSubViewRenderTarget(int32_t k) const override;

@@ -131,22 +131,42 @@ const COORD4* cZombieRenderer::RenderPoseOf(int32_t lod, const tZombieRenderInfo
     // model in its bind pose at its world matrix.
     const COORD4* rows = nullptr;
     int32_t count = 0;
+    const cAnimationPoseBuffer* built = nullptr;
     if (pose->GetNumBones() > 0 && pose->GetNumBones() == instance->GetNumNodes()) {
+        ++mPosedDraws;
+        // The zombies that share a pose skin it once a draw: the rows are the same for all of them.
+        for (int32_t n = 0; n < mNumSharedPoseRows; ++n) {
+            const tSharedPoseRows& shared = mSharedPoseRows[n];
+            if (shared.mPose != pose || shared.mSet != info.mSet) continue;
+            *bones = shared.mCount;
+            return shared.mRows;
+        }
         rows = pose->BuildSkinningMatrices(instance->GetNodeMatrices(), instance->GetModel());
         count = pose->GetNumSkinningMatrices();
-        ++mPosedDraws;
+        built = pose;
     } else if (cAnimationPoseBuffer* own = instance->GetPoseBuffer()) {
         instance->UpdatePose(info.mWorld != nullptr ? *info.mWorld : MATRIX44(), true);
         rows = own->BuildSkinningMatrices(instance->GetNodeMatrices(), instance->GetModel());
         count = own->GetNumSkinningMatrices();
+        built = own;
     }
     if (rows == nullptr || count <= 0) return nullptr;
-    // The draw thread reads the rows after this frame's poses move on: each zombie keeps a copy of its
-    // own in frame memory.
+    // The draw thread reads the rows after this frame's poses move on. Rows built into frame memory
+    // already last the frame (the next build takes a new block); an array the pose keeps across frames
+    // is copied into frame memory.
+    const bool frameRows = !built->OwnsSkinningMatrices() && built->GetExternalSkinningMatrices() == nullptr;
+    const COORD4* kept = frameRows ? rows : CopyRows(rows, count);
+    if (kept == nullptr) return nullptr;
+    if (built == pose && mNumSharedPoseRows < SHARED_POSE_ROWS)
+        mSharedPoseRows[mNumSharedPoseRows++] = tSharedPoseRows{pose, info.mSet, kept, count};
+    *bones = count;
+    return kept;
+}
+
+const COORD4* cZombieRenderer::CopyRows(const COORD4* rows, int32_t count) {
     COORD4* copy = cSubmitRender::Instance().AllocateCOORD4s(3 * count);
     if (copy == nullptr) return nullptr;
     std::memcpy(copy, rows, sizeof(COORD4) * 3 * static_cast<size_t>(count));
-    *bones = count;
     return copy;
 }
 
@@ -173,6 +193,7 @@ int32_t cZombieRenderer::DrawLod(int32_t lod, const tZombieRenderListEntry* slic
         lightSetPushed = cProtoLightManager::PushLightManager(lights->GetLocalSHSet());
     }
     cBulkRenderer* bulk = mLodRenderers[lod];
+    mNumSharedPoseRows = 0;
     tZombieNearFade fade = NearFadeOf(view);
     const bool mainView = view.GetViewNumber() == MAIN_VIEW;
     const bool byInstance = gConfig.ForceRenderZombiesByInstance != 0;

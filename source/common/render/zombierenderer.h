@@ -534,7 +534,19 @@ private:
     int32_t DrawSlice(int32_t lod, cRenderView& view, const tZombieRenderListEntry* entries, int32_t count);
     // The skinning rows a record's zombie draws with this frame at a level; null: not drawn.
     const COORD4* RenderPoseOf(int32_t lod, const tZombieRenderInfo& info, int32_t* bones);
+    static const COORD4* CopyRows(const COORD4* rows, int32_t count);
     tZombieNearFade NearFadeOf(const cRenderView& view) const;
+    // The rows one level's draw built for a pose several zombies share (the pre-posed idles), so that
+    // each shared pose is skinned once a draw.
+    struct tSharedPoseRows {
+        const cAnimationPoseBuffer* mPose = nullptr;
+        int32_t mSet = -1;
+        const COORD4* mRows = nullptr;
+        int32_t mCount = 0;
+    };
+    static constexpr int32_t SHARED_POSE_ROWS = 16;
+    tSharedPoseRows mSharedPoseRows[SHARED_POSE_ROWS];
+    int32_t mNumSharedPoseRows = 0;
     tZombieInstanceRecord mInstances[INSTANCE_POOL_SIZE];
     tBulkSkinnedInstance mSkinned[INSTANCE_POOL_SIZE];
     int32_t mLastBatched = 0;

@@ -21,12 +21,17 @@
 
 namespace {
 
-constexpr int32_t SHEET_FORMAT = 20;
+// Colour with alpha: the quads blend and alpha-test by the cells' coverage.
+constexpr int32_t SHEET_FORMAT = 0;
 constexpr int32_t SHEET_DRAW_TAG = 2;
 constexpr int32_t CELL_DRAW_FLAGS = 2;
 constexpr int32_t CELL_PASS = 5;
 constexpr int32_t VERTEX_BYTES = static_cast<int32_t>(sizeof(tZombieSpriteVertex));
 const COORD4 SHEET_CLEAR_COLOUR(0.0f, 0.0f, 0.0f, 0.0f);
+// The quads blend by the sheet's alpha, write depth, and keep only the cells' fully covered texels.
+constexpr uint32_t SPRITE_DRAW_STATE_A = MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA,
+                                                        BLEND_FACTOR_INVERSE_SOURCE_ALPHA, true, 0xF, CULL_NONE, 0);
+constexpr uint32_t SPRITE_DRAW_STATE_B = MakeDrawStateB(COMPARE_LESS_EQUAL, COMPARE_EQUAL, 255);
 
 COORD3 Scaled(const COORD3& v, float s) { return COORD3(v.x * s, v.y * s, v.z * s); }
 COORD3 Sum(const COORD3& a, const COORD3& b) { return COORD3(a.x + b.x, a.y + b.y, a.z + b.z); }
@@ -44,6 +49,7 @@ void Put(tZombieSpriteVertex& vertex, const COORD3& p, float u, float v) {
 cZombieSpriteManager::cZombieSpriteManager(int32_t capacity, bool lowSprites)
     : mCapacity(capacity > 0 ? capacity : 0), mLowSprites(lowSprites) {
     mSprites = mCapacity > 0 ? new (MAP_RENDER, 0, MEM_PERM) tZombieSprite[static_cast<size_t>(mCapacity)] : nullptr;
+    ResolveCells();
 }
 
 cZombieSpriteManager::~cZombieSpriteManager() {
@@ -75,6 +81,7 @@ bool cZombieSpriteManager::Init(int32_t renderTarget, int32_t cellWidth, int32_t
         mPoses[c]->ResetToIdentity();
     }
     mRerender = mKeepRendering = true;
+    ResolveCells();
     if (!RenderObjectExists()) {
         dbLog("Zombie sprites: no render object, so no sprite sheet\n");
         return false;
@@ -93,8 +100,8 @@ bool cZombieSpriteManager::Init(int32_t renderTarget, int32_t cellWidth, int32_t
                      ? render.CreateVertexBufferForDeclaration(6 * mCapacity, VERTEX_BYTES, 0, VERTEX_BUFFER_NAME, 1)
                      : -1;
     mInitialised = true;
-    dbLog("Zombie sprites: a sheet of %d cells of %d x %d on render target %d, room for %d sprites\n", count,
-          mCellWidth, mCellHeight, mRenderTarget, mCapacity);
+    dbLog("Zombie sprites: a sheet of %d cells of %d x %d on render target %d, room for %d sprites, texture %d\n",
+          count, mCellWidth, mCellHeight, mRenderTarget, mCapacity, mSheetTexture);
     return true;
 }
 
@@ -107,7 +114,12 @@ void cZombieSpriteManager::AddSetSprites(int32_t set, int32_t variations, int32_
     entry.mAppearances = appearances < 0 ? 0 : (appearances > NUM_APPEARANCES ? NUM_APPEARANCES : appearances);
     if (entry.mModel == nullptr && model != nullptr) {
         entry.mModel = model->CreateInstance(true);
-        if (entry.mModel != nullptr && textureSet >= 0) entry.mModel->ApplyTextureSet(textureSet, true);
+        // The materials take the set's textures; the instance's draw lists still name those bound at
+        // load until they are re-patched.
+        if (entry.mModel != nullptr && textureSet >= 0) {
+            entry.mModel->ApplyTextureSet(textureSet, true);
+            entry.mModel->RepatchTextures();
+        }
     }
     for (int32_t k = 0; k < entry.mAppearances; ++k)
         for (int32_t j = 0; j < entry.mVariations && mUsedCells < mNumCells; ++j) {
@@ -127,6 +139,7 @@ void cZombieSpriteManager::AddSetSprites(int32_t set, int32_t variations, int32_
         mLoggedHideSets |= 1u << set;
     }
     for (int32_t k = 0; k < NUM_APPEARANCES; ++k) entry.mSlots[k].mHideMask = HideMaskOf(meshParts, meshCount, k);
+    ResolveCells();
 }
 
 int32_t cZombieSpriteManager::AppearanceOf(uint32_t maskLow, uint32_t maskHigh) {
@@ -161,35 +174,144 @@ uint32_t cZombieSpriteManager::HideMaskOf(const uint64_t* meshParts, int32_t mes
     return hidden;
 }
 
+tZombieQuadFrame cZombieSpriteManager::QuadFrameOf(const COORD3& forward, const COORD3& up, float widthFactor) {
+    const COORD3 right = Cross(forward, up);
+    tZombieQuadFrame frame;
+    // Upright: from the feet to H up, H s / 2 either side along right.
+    const COORD3 half = Scaled(right, ZOMBIE_HEIGHT * widthFactor * 0.5f);
+    const COORD3 top = Scaled(up, ZOMBIE_HEIGHT);
+    COORD3* upright = frame.mCorners[1];
+    upright[0] = Scaled(half, -1.0f);
+    upright[1] = Sum(top, Scaled(half, -1.0f));
+    upright[2] = Sum(top, half);
+    upright[3] = half;
+    // Lying along the right vector, feet first; the cell is turned a quarter, its height along the body.
+    const COORD3 along = Scaled(right, LYING_HALF_LENGTH);
+    const COORD3 across = Scaled(up, LYING_HALF_LENGTH * widthFactor * 0.5f);
+    COORD3* lying = frame.mCorners[0];
+    lying[0] = Sum(Scaled(along, -1.0f), Scaled(across, -1.0f));
+    lying[1] = Sum(along, Scaled(across, -1.0f));
+    lying[2] = Sum(along, across);
+    lying[3] = Sum(Scaled(along, -1.0f), across);
+    return frame;
+}
+
+namespace {
+
+// Both triangles of a quad, a b c and a c d, with the cell's corners: a (left, bottom), b (left, top),
+// c (right, top), d (right, bottom).
+inline void WriteQuadVertices(const COORD3 (&corners)[4], const COORD3& p, const float (&rect)[4],
+                              tZombieSpriteVertex* out) {
+    const float l = rect[0], t = rect[1], r = rect[2], b = rect[3];
+    const COORD3 a = Sum(p, corners[0]), bb = Sum(p, corners[1]), c = Sum(p, corners[2]), d = Sum(p, corners[3]);
+    Put(out[0], a, l, b);
+    Put(out[1], bb, l, t);
+    Put(out[2], c, r, t);
+    // Written again rather than copied: the vertices may be mapped memory that is slow to read.
+    Put(out[3], a, l, b);
+    Put(out[4], c, r, t);
+    Put(out[5], d, r, b);
+}
+
+}  // namespace
+
 void cZombieSpriteManager::BuildQuad(const tZombieSprite& sprite, const COORD3& forward, const COORD3& up,
                                      float widthFactor, const float (&rect)[4], tZombieSpriteVertex (&out)[6]) {
-    const COORD3 right = Cross(forward, up);
-    const COORD3& p = sprite.mPosition;
-    const float l = rect[0], t = rect[1], r = rect[2], b = rect[3];
-    COORD3 corner[4];  // the quad's corners and their coordinates, in the order a, b, c, d round it
-    float u[4], v[4];
-    if (sprite.mUpright != 0) {
-        const COORD3 half = Scaled(right, ZOMBIE_HEIGHT * widthFactor * 0.5f);
-        const COORD3 top = Sum(p, Scaled(up, ZOMBIE_HEIGHT));
-        corner[0] = Sum(p, Scaled(half, -1.0f));
-        corner[1] = Sum(top, Scaled(half, -1.0f));
-        corner[2] = Sum(top, half);
-        corner[3] = Sum(p, half);
-        const float us[4] = {l, l, r, r}, vs[4] = {b, t, t, b};
-        for (int32_t i = 0; i < 4; ++i) u[i] = us[i], v[i] = vs[i];
-    } else {
-        // Lying along the right vector, feet first; the cell is turned a quarter, its height along the body.
-        const COORD3 along = Scaled(right, LYING_HALF_LENGTH);
-        const COORD3 across = Scaled(up, LYING_HALF_LENGTH * widthFactor * 0.5f);
-        corner[0] = Sum(Sum(p, Scaled(along, -1.0f)), Scaled(across, -1.0f));
-        corner[1] = Sum(Sum(p, along), Scaled(across, -1.0f));
-        corner[2] = Sum(Sum(p, along), across);
-        corner[3] = Sum(Sum(p, Scaled(along, -1.0f)), across);
-        const float us[4] = {l, l, r, r}, vs[4] = {b, t, t, b};
-        for (int32_t i = 0; i < 4; ++i) u[i] = us[i], v[i] = vs[i];
+    const tZombieQuadFrame frame = QuadFrameOf(forward, up, widthFactor);
+    WriteQuadVertices(frame.mCorners[sprite.mUpright != 0 ? 1 : 0], sprite.mPosition, rect, out);
+}
+
+namespace {
+
+// Four floats in one register; a quad's 30 floats are seven of them and a half.
+typedef float tFloat4 __attribute__((vector_size(16)));
+constexpr int32_t QUAD_FLOATS = 6 * static_cast<int32_t>(sizeof(tZombieSpriteVertex) / sizeof(float));
+static_assert(QUAD_FLOATS == 30, "a quad is six vertices of position and coordinate");
+
+// A cell's quad at the origin for this frame, upright or lying: the sprite's position is added to it.
+struct tQuadTemplate {
+    tFloat4 mV[8];
+};
+
+inline void Store4(float* out, tFloat4 v) { std::memcpy(out, &v, sizeof(v)); }
+
+// The quad of a template at p: the position repeats every five floats, so five shifts of it cover
+// the 30 floats, and the last two floats (the final coordinate) take the template alone.
+inline void WriteFromTemplate(const tQuadTemplate& t, const COORD3& p, float* __restrict out) {
+    const tFloat4 p0 = {p.x, p.y, p.z, 0.0f};
+    const tFloat4 p1 = {0.0f, p.x, p.y, p.z};
+    const tFloat4 p2 = {0.0f, 0.0f, p.x, p.y};
+    const tFloat4 p3 = {p.z, 0.0f, 0.0f, p.x};
+    const tFloat4 p4 = {p.y, p.z, 0.0f, 0.0f};
+    Store4(out + 0, t.mV[0] + p0);
+    Store4(out + 4, t.mV[1] + p1);
+    Store4(out + 8, t.mV[2] + p2);
+    Store4(out + 12, t.mV[3] + p3);
+    Store4(out + 16, t.mV[4] + p4);
+    Store4(out + 20, t.mV[5] + p0);
+    Store4(out + 24, t.mV[6] + p1);
+    std::memcpy(out + 28, &t.mV[7], 2 * sizeof(float));
+}
+
+}  // namespace
+
+void cZombieSpriteManager::ResolveCells() {
+    static_assert(MAX_NUM_VIEWPORTS < NO_RESOLVED_CELL, "a sheet index fits the table");
+    for (int32_t set = 0; set < NUM_SETS; ++set)
+        for (int32_t k = 0; k < NUM_APPEARANCES; ++k)
+            for (int32_t j = 0; j < MAX_VARIATIONS; ++j) {
+                uint8_t& entry = mResolvedCells[(set * NUM_APPEARANCES + k) * MAX_VARIATIONS + j];
+                entry = NO_RESOLVED_CELL;
+                if (mCellList == nullptr || mNumCells <= 0) continue;
+                const tZombieSpriteCell* cell = &mSets[set].mSlots[k].mCells[j];
+                if (cell->mSpriteIndex == INVALID_HANDLE) {
+                    const int32_t key = (j + 1) * (k + 1) * (set + 1);
+                    cell = mCellList[key % mNumCells];
+                }
+                // Only a cell the sheet's list holds at its own index: its quad template is built from it.
+                if (cell != nullptr && cell->mSpriteIndex >= 0 && cell->mSpriteIndex < mNumCells &&
+                    mCellList[cell->mSpriteIndex] == cell)
+                    entry = static_cast<uint8_t>(cell->mSpriteIndex);
+            }
+}
+
+int32_t cZombieSpriteManager::WriteQuads(const tZombieSprite* sprites, int32_t count, const tZombieQuadFrame& frame,
+                                         tZombieSpriteVertex* out) const {
+    if (sprites == nullptr || out == nullptr || count <= 0) return 0;
+    // Each cell's two quads at the origin, once a frame; a sprite then only adds its position.
+    tQuadTemplate templates[MAX_NUM_VIEWPORTS][2];
+    for (int32_t c = 0; c < mNumCells && mCellList != nullptr; ++c) {
+        if (mCellList[c] == nullptr) continue;
+        for (int32_t upright = 0; upright < 2; ++upright) {
+            tZombieSpriteVertex quad[6];
+            WriteQuadVertices(frame.mCorners[upright], COORD3(0.0f, 0.0f, 0.0f), mCellList[c]->mRect, quad);
+            tQuadTemplate& t = templates[c][upright];
+            t.mV[7] = tFloat4{0.0f, 0.0f, 0.0f, 0.0f};
+            std::memcpy(&t, quad, sizeof(quad));
+        }
     }
-    const int32_t order[6] = {0, 1, 2, 0, 2, 3};
-    for (int32_t i = 0; i < 6; ++i) Put(out[i], corner[order[i]], u[order[i]], v[order[i]]);
+    float* __restrict floats = reinterpret_cast<float*>(out);
+    int32_t quads = 0;
+    for (int32_t n = 0; n < count; ++n) {
+        const tZombieSprite& sprite = sprites[n];
+        const uint32_t set = static_cast<uint32_t>(sprite.mSet), appearance = static_cast<uint32_t>(sprite.mAppearance),
+                       variation = static_cast<uint32_t>(sprite.mVariation);
+        const uint8_t resolved = set < NUM_SETS && appearance < NUM_APPEARANCES && variation < MAX_VARIATIONS
+                                     ? mResolvedCells[(set * NUM_APPEARANCES + appearance) * MAX_VARIATIONS + variation]
+                                     : NO_RESOLVED_CELL;
+        if (resolved != NO_RESOLVED_CELL) {
+            WriteFromTemplate(templates[resolved][sprite.mUpright != 0 ? 1 : 0], sprite.mPosition,
+                              floats + QUAD_FLOATS * quads);
+        } else {
+            // Out of the table or without a cell: the checked lookup, which reports a missing stand-in.
+            const tZombieSpriteCell* cell = CellOf(sprite);
+            if (cell == nullptr) continue;
+            WriteQuadVertices(frame.mCorners[sprite.mUpright != 0 ? 1 : 0], sprite.mPosition, cell->mRect,
+                              out + 6 * quads);
+        }
+        ++quads;
+    }
+    return quads;
 }
 
 const tZombieSpriteCell* cZombieSpriteManager::GetCell(int32_t set, int32_t appearance, int32_t variation) const {
@@ -341,16 +463,13 @@ void cZombieSpriteManager::DrawQuads(cRenderView& view) {
     const COORD3 up = camera.mUp;
     const float factor = WidthFactor(camera.mPosition.y);
     int32_t quads = 0;
+    // The back end's buffer lock keeps the draw thread off the vertices while they are written.
+    render.LockRender();
     if (auto* vertices = static_cast<tZombieSpriteVertex*>(render.LockVertexBuffer(buffer, 0, 0, 2))) {
-        for (int32_t n = 0; n < mNumSprites; ++n) {
-            const tZombieSpriteCell* cell = CellOf(mSprites[n]);
-            if (cell == nullptr) continue;
-            tZombieSpriteVertex(&quad)[6] = *reinterpret_cast<tZombieSpriteVertex(*)[6]>(vertices + 6 * quads);
-            BuildQuad(mSprites[n], forward, up, factor, cell->mRect, quad);
-            ++quads;
-        }
+        quads = WriteQuads(mSprites, mNumSprites, QuadFrameOf(forward, up, factor), vertices);
         render.UnlockVertexBuffer(buffer);
     }
+    render.UnlockRender();
     mLastQuads = quads;
     if (quads > 0) {
         cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
@@ -367,7 +486,7 @@ void cZombieSpriteManager::DrawQuads(cRenderView& view) {
         render.SetVertexDeclaration(declaration);
         render.SetStreamSource(0, buffer);
         render.SetTexture(0, mSheetTexture);
-        render.DrawPrimitives(PRIM_TRIANGLE_LIST, 0, 6 * quads, DEFAULT_DRAW_STATE_A, DEFAULT_DRAW_STATE_B,
+        render.DrawPrimitives(PRIM_TRIANGLE_LIST, 0, 6 * quads, SPRITE_DRAW_STATE_A, SPRITE_DRAW_STATE_B,
                               static_cast<int32_t>(shader), 0, 0);
         description.mWorldMatrices = previousMatrices;
         description.mWorldMatrixCount = previousCount;
@@ -405,4 +524,5 @@ void cZombieSpriteManager::Release() {
     mSheetTexture = -1;
     mNumCells = mUsedCells = mNumSprites = 0;
     mInitialised = false;
+    ResolveCells();
 }

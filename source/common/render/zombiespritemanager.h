@@ -35,6 +35,13 @@ struct tZombieSpriteVertex {
     float mUV[2];
 };
 
+// What every quad of a frame shares: the offsets of a quad's four corners from its position, upright
+// and lying, for the camera's vectors and the width factor (corners in the order round the quad, the
+// cell's left-bottom first).
+struct tZombieQuadFrame {
+    COORD3 mCorners[2][4];  // [upright][corner]
+};
+
 class cZombieSpriteManager {
 public:
     static constexpr int32_t MAX_NUM_VIEWPORTS = 90;
@@ -93,6 +100,11 @@ public:
     // The six vertices of a sprite's quad for a camera's forward and up vectors and the cell's rectangle.
     static void BuildQuad(const tZombieSprite& sprite, const COORD3& forward, const COORD3& up, float widthFactor,
                           const float (&rect)[4], tZombieSpriteVertex (&out)[6]);
+    // The corner offsets of this frame's quads.
+    static tZombieQuadFrame QuadFrameOf(const COORD3& forward, const COORD3& up, float widthFactor);
+    // The records' quads into out (six vertices each, records without a cell left out); how many.
+    int32_t WriteQuads(const tZombieSprite* sprites, int32_t count, const tZombieQuadFrame& frame,
+                       tZombieSpriteVertex* out) const;
     // The cell a sprite draws with: its own, else the stand-in ((v + 1)(a + 1)(set + 1) mod n); null
     // when neither exists.
     const tZombieSpriteCell* CellOf(const tZombieSprite& sprite) const;
@@ -125,6 +137,9 @@ private:
     };
     void RenderSheet(const COORD3& forward);
     void DrawQuads(cRenderView& view);
+    // Fills the table of the cells each (set, appearance, variation) draws with, whenever cells change.
+    void ResolveCells();
+    static constexpr uint8_t NO_RESOLVED_CELL = 0xFF;
 
     int32_t mRenderTarget = RENDER_TARGET;
     int32_t mCellWidth = CELL_WIDTH;
@@ -134,6 +149,9 @@ private:
     tZombieSpriteCell** mCellList = nullptr;
     int32_t mNumCells = 0;
     int32_t mUsedCells = 0;
+    // The sheet index each (set, appearance, variation) draws with, own cell or stand-in; those with
+    // neither take the checked lookup, which reports them.
+    uint8_t mResolvedCells[NUM_SETS * NUM_APPEARANCES * MAX_VARIATIONS];
     const cModel* mSkeleton = nullptr;
     cAnimationPoseBuffer** mPoses = nullptr;
     const tPrePosedIdleAnimations* mPoseSources = nullptr;

@@ -178,7 +178,7 @@ void cGameData::Init() {
 // ---- Sections ----
 
 bool cGameData::SerializeUnlocks(cGuardedStream& stream, uint32_t mode) {
-    return stream.Values(mTarget->mUnlockValues) && RunSubStream(eSubStream::MINIGAMES, stream, mode);
+    return mTarget->SerialiseTailWords(stream, mode) && RunSubStream(eSubStream::MINIGAMES, stream, mode);
 }
 
 bool cGameData::SerializeStatisticsSection(cGuardedStream& stream, uint32_t mode) {
@@ -187,7 +187,7 @@ bool cGameData::SerializeStatisticsSection(cGuardedStream& stream, uint32_t mode
 
 bool cGameData::SerializeSlotCharacter(cGuardedStream& stream, uint32_t mode) {
     if (!mTarget->Serialize(stream, mode)) return false;
-    if (!mTarget->SerializeTransfer(stream, mode, IsHostOrOffline(), gSubStreams[int32_t(eSubStream::CLOTHING)]))
+    if (!mTarget->SerialiseProgress(stream, mode, IsHostOrOffline(), gSubStreams[int32_t(eSubStream::CLOTHING)]))
         return false;
     return RunSubStream(eSubStream::SAFE_HOUSE, stream, mode) && RunSubStream(eSubStream::OBJECT_STORE, stream, mode);
 }

@@ -28,9 +28,6 @@ constexpr cPlayerDataTracker::tSkillRow SKILL_TABLE[cPlayerDataTracker::NUM_SKIL
     {{2233, 2158, 2183, 2208, 2208}, 0, "skill_upandover"},
 };
 
-// The skills a host's or offline player's transfer stream carries, in this order.
-constexpr int32_t TRANSFER_SKILLS[] = {85019, 85009, 85022, 85023, 85024};
-
 // The types whose counts are kept; every other type counts 0.
 constexpr bool IsCountedType(int32_t type) {
     return type == 1 || type == 3 || type == 7 || type == 8 || type == 9 || type == 15;
@@ -99,6 +96,8 @@ void cPlayerDataTracker::ResetAll() {
     Zero(mFiveBytes);
     mLastComboCard = 0;
     mSkill599 = 0;
+    Zero(mCoopStoryMissions);
+    for (cStringName& name : mCoopStoryMissionNames) name.Set("");
     ResetProgress();
 }
 
@@ -564,6 +563,27 @@ bool cPlayerDataTracker::HasSkill(int32_t skillId) const {
     return false;
 }
 
+int32_t cPlayerDataTracker::GetCoopStoryMissionCount() const {
+    int32_t count = 0;
+    for (uint32_t hash : mCoopStoryMissions)
+        if (hash != 0) ++count;
+    return count;
+}
+
+int32_t cPlayerDataTracker::AddCoopStoryMission(const char* name) {
+    if (name == nullptr) return 0;
+    const uint32_t hash = HashTextCrc(name);
+    bool known = hash == 0;  // a hash of 0 would read as a free entry
+    for (uint32_t held : mCoopStoryMissions) known = known || held == hash;
+    for (int32_t i = 0; i < NUM_COOP_STORY_MISSIONS && !known; ++i) {
+        if (mCoopStoryMissions[i] != 0) continue;
+        mCoopStoryMissions[i] = hash;
+        mCoopStoryMissionNames[i].Set(name);
+        break;
+    }
+    return GetCoopStoryMissionCount();
+}
+
 bool cPlayerDataTracker::RemoveSkill(int32_t skillId) {
     bool removed = false;
     for (tSkillSlot& slot : mSkillSlots) {
@@ -604,13 +624,28 @@ bool cPlayerDataTracker::Serialize(cGuardedStream& stream, uint32_t) {
     return true;
 }
 
-bool cPlayerDataTracker::SerializeTransfer(cGuardedStream& stream, uint32_t mode, bool hostOrOffline,
+bool cPlayerDataTracker::SerialiseTailWords(cGuardedStream& stream, uint32_t) {
+    return stream.Value(mUnlockValues[0]) && stream.Value(mUnlockValues[1]);
+}
+
+bool cPlayerDataTracker::IsOutfitPartName(const char* name) {
+    if (name == nullptr) return false;
+    int32_t length = 0;
+    for (; name[length] != '\0'; ++length) {
+        const char c = name[length];
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!allowed || length >= MAX_OUTFIT_NAME_LENGTH) return false;
+    }
+    return true;
+}
+
+bool cPlayerDataTracker::SerialiseProgress(cGuardedStream& stream, uint32_t mode, bool hostOrOffline,
                                            bool (*clothing)(cGuardedStream&, uint32_t)) {
     if (!Carry(stream, mRerodipathKeys) || !stream.Value(mSpecialSkillFlag) || !stream.Value(mMoneySpent)) return false;
     tSkillSlot image[NUM_SKILL_SLOTS] = {};
     if (!stream.IsReading() && hostOrOffline) {
         int32_t packed = 0;
-        for (int32_t skill : TRANSFER_SKILLS)
+        for (int32_t skill : PERSISTENT_SKILLS)
             for (const tSkillSlot& slot : mSkillSlots)
                 if (slot.mSkillId == skill) {
                     image[packed++] = slot;
@@ -620,10 +655,24 @@ bool cPlayerDataTracker::SerializeTransfer(cGuardedStream& stream, uint32_t mode
     for (tSkillSlot& slot : image)
         if (!CarrySkillSlot(stream, slot)) return false;
     // A network client keeps its own skills: only a host's or offline player's read replaces them.
-    if (stream.IsReading() && hostOrOffline) std::memcpy(mSkillSlots, image, sizeof(mSkillSlots));
+    // The image comes from a file: its padding was never kept, and an empty or negative id is no
+    // skill, so the list takes the real ids packed from its first slot.
+    if (stream.IsReading() && hostOrOffline) {
+        int32_t packed = 0;
+        for (tSkillSlot& slot : mSkillSlots) slot = tSkillSlot{0, 0};
+        for (const tSkillSlot& slot : image)
+            if (slot.mSkillId > 0) mSkillSlots[packed++] = slot;
+    }
     if (clothing != nullptr && !clothing(stream, mode)) return false;
     for (int32_t part = 0; part < NUM_OUTFIT_PARTS; ++part) {
         if (!stream.Name(mOutfit[part])) return false;
+        // The name becomes part of a clothing file name: only a plain name of the allowed length is
+        // taken from a save.
+        if (stream.IsReading() && !IsOutfitPartName(mOutfit[part].GetText())) {
+            dbLog("Outfit part %d: the saved name \"%s\" is no clothing name, \"%s\" is worn instead\n", part,
+                  mOutfit[part].GetText(), DEFAULT_OUTFIT[part]);
+            mOutfit[part].Set(DEFAULT_OUTFIT[part]);
+        }
         if (mOutfit[part].GetText()[0] == '\0') mOutfit[part].Set(DEFAULT_OUTFIT[part]);
     }
     return true;

@@ -157,6 +157,11 @@ public:
     static constexpr int32_t AV_EVENT_MONEY = 97;
     void AddMoney(int32_t amount, int32_t reason, bool set);
     bool HasSkill(int32_t skillId) const;
+    // The story missions finished in network games: a name is kept once (by its HashDataCrc, 0 marking
+    // a free entry) up to 19 of them. The number kept after the call; 0 for a null name.
+    static constexpr int32_t NUM_COOP_STORY_MISSIONS = 19;
+    int32_t AddCoopStoryMission(const char* name);
+    int32_t GetCoopStoryMissionCount() const;
     // Every slot holding the skill is emptied; false when none held it.
     bool RemoveSkill(int32_t skillId);
     // The combo-hint skill: owned, or granted by the special flag.
@@ -182,9 +187,29 @@ public:
     // stream fills this record directly: callers that read outside input go through a copy and
     // IsValid (cGameData's section readers do).
     bool Serialize(cGuardedStream& stream, uint32_t mode);
-    // The player's clothing state travels between the skill image and the outfit names.
-    bool SerializeTransfer(cGuardedStream& stream, uint32_t mode, bool hostOrOffline,
+    // The two unlock values that close the tracker (4 bytes each); the unlock section then carries the
+    // minigame manager's stream.
+    bool SerialiseTailWords(cGuardedStream& stream, uint32_t mode);
+    // The character section's progress piece: the 21 rerodipath words (84 bytes), the special-skill
+    // flag, the money spent, the 64-entry skill image of the persistent skills, the player's clothing
+    // state and the seven outfit names. Only a host or an offline player writes the skills and lets a
+    // read replace them; a client's image is zero and its own list stays. A read takes only the image's
+    // ids above 0, and an outfit name only as a file-name part (see IsOutfitPartName): anything else
+    // gives the part's default, logged.
+    bool SerialiseProgress(cGuardedStream& stream, uint32_t mode, bool hostOrOffline,
                            bool (*clothing)(cGuardedStream&, uint32_t) = nullptr);
+    // The save layout's name for the same piece.
+    bool SerializeTransfer(cGuardedStream& stream, uint32_t mode, bool hostOrOffline,
+                           bool (*clothing)(cGuardedStream&, uint32_t) = nullptr) {
+        return SerialiseProgress(stream, mode, hostOrOffline, clothing);
+    }
+    // The skills the progress piece keeps, in the order it packs them.
+    static constexpr int32_t NUM_PERSISTENT_SKILLS = 5;
+    static constexpr int32_t PERSISTENT_SKILLS[NUM_PERSISTENT_SKILLS] = {85019, 85009, 85022, 85023, 85024};
+    // An outfit name names clothing files (a part's prefix and this suffix): at most 31 characters of
+    // letters, digits and '_'; the empty name too (the part is left off).
+    static constexpr int32_t MAX_OUTFIT_NAME_LENGTH = 31;
+    static bool IsOutfitPartName(const char* name);
     bool SerializeProgress(cGuardedStream& stream, uint32_t mode);
     bool SerializeStatistics(cGuardedStream& stream, uint32_t mode);
     // Every value with a stated range inside it; names are terminated by the stream.
@@ -241,6 +266,8 @@ public:
     uint8_t mFiveBytes[5];
     int32_t mLastComboCard;  // the card the last level-up granted; not stored
     uint8_t mSkill599;       // skill 599 is kept here instead of in the skill list; not stored
+    uint32_t mCoopStoryMissions[NUM_COOP_STORY_MISSIONS] = {};  // not stored
+    cStringName mCoopStoryMissionNames[NUM_COOP_STORY_MISSIONS];
     uint32_t mStakeLevel = 0;
     int32_t mClothingChange = -1;  // not stored
 

@@ -41,6 +41,11 @@ bool cAchievementManager::AwardAchievement(int32_t id) {
     return true;
 }
 
+void cAchievementManager::OnCoopStoryMissionSucceeded(cPlayerDataTracker& tracker, const char* mission) {
+    if (tracker.AddCoopStoryMission(mission) == cPlayerDataTracker::NUM_COOP_STORY_MISSIONS)
+        AwardAchievement(COOP_STORY_ACHIEVEMENT);
+}
+
 void cAchievementManager::Update(float frameTime) {
     mCheckTimer += frameTime;
     if (mCheckTimer < CHECK_INTERVAL || mServices == nullptr) return;

@@ -77,6 +77,10 @@ public:
         int32_t mResultCounters[2] = {};
         int32_t mLocalPlayerRank = -1;
     };
+    // A story mission succeeded in a network game: the tracker keeps its name, and the nineteenth
+    // different one earns the co-op story award.
+    static constexpr int32_t COOP_STORY_ACHIEVEMENT = 31;
+    void OnCoopStoryMissionSucceeded(cPlayerDataTracker& tracker, const char* mission);
     static constexpr int32_t GAME_SHOW_PLAYED_ACHIEVEMENT = 38;
     static constexpr int32_t GAME_SHOW_WON_ACHIEVEMENT = 39;
     // Nothing in the bike tutorial level; the local player's index awards 38, and a show whose counters

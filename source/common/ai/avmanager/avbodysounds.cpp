@@ -112,6 +112,16 @@ void cAVManager::LeaveFootprint(cGameActor* actor) {
     decals->PlaceFootprint(actor, foot, COORD3::FromHeadingPitch(actor->GetHeading(), 0.0f));
 }
 
+void PlayCharacterAudioEvent(const char* name, const cGameActor* actor) {
+    if (name == nullptr || actor == nullptr) return;
+    cAudioEvent event(name);
+    event.SetHash("ContextInstance", cAudioManager::GetActorAudioRole(actor));
+    event.SetInt("characterNameID", 1);
+    event.SetBool("IsRemote", actor->IsRemote());
+    event.SetPosition(actor->GetPosition());
+    cAudioManager::Instance().PostEvent(event, 0);
+}
+
 void cAVManager::ActorAudioEvent(cGameActor* actor, int32_t type, const char* name, int32_t fileHash) {
     if (actor == nullptr) return;
     const COORD3 position = actor->GetPosition();

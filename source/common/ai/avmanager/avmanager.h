@@ -76,6 +76,11 @@ struct tZombificationRecord {
     int32_t mHealth = 0;
 };
 
+// A character's voice line: the event named so, with the actor's audio context ("ContextInstance"),
+// "characterNameID" 1, "IsRemote" and the actor's position, handed to the audio manager. A null name
+// or actor plays nothing.
+void PlayCharacterAudioEvent(const char* name, const cGameActor* actor);
+
 class cAVManager : public cAIInterface {
 public:
     static constexpr int32_t NUM_ZOMBIE_EFFECTS = 4;

@@ -12,6 +12,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelobjects.h"
+#include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/scene.h"
 
@@ -43,12 +44,15 @@ void cBattleArmy::RegisterBosses() {
         if (GetWeapon(i) == nullptr) RegisterBossWeapon(WEAPON_NAMES[i], i, false, false);
     if (mGoalNode >= 0) return;
     cLevelBossNode* goal = nullptr;
-    if (FindNodes(NODE_KIND, NODE_TYPE_GOAL, &goal, 1) == 1) mGoalNode = BattleNodeIndexOf(GetScene(), goal);
+    if (FindNodes(NODE_KIND, NODE_TYPE_GOAL, &goal, 1) != 1) return;
+    mGoalNode = BattleNodeIndexOf(GetScene(), goal);
+    dbLog("[BATTLE] Battle %d goal node %d\n", mIndex, mGoalNode);
 }
 
 bool cBattleArmy::CheckRegistration() {
+    // A gunner found before his AI took him over has no block yet: the set-up at ready would miss him.
     for (int32_t i = 0; i < NUM_HELICOPTERS; ++i)
-        if (!mBosses[i].mUsed) return false;
+        if (!mBosses[i].mUsed || mBosses[i].mBossKind == tBattleBossSlot::KIND_NONE) return false;
     for (int32_t i = 0; i < NUM_ARMY_WEAPONS; ++i)
         if (GetWeapon(i) == nullptr) return false;
     return true;
@@ -61,8 +65,25 @@ void cBattleArmy::OnBossRegistered(cGameActor* actor, int32_t slot) {
 }
 
 void cBattleArmy::OnReadyHost() {
-    // neutral until bosses: each gunner logic's route nodes (key 22, type 3).
-    for (int32_t i = 0; i < NUM_HELICOPTERS; ++i) GiveWeaponToBoss(i, WEAPON_FIRST_MINIGUN + i, false);
+    cLevelBossNode* route[cNPCAIArmyStateData::MAX_ROUTE_NODES] = {};
+    const int32_t found = FindNodes(NODE_KIND, NODE_TYPE_ROUTE, route, cNPCAIArmyStateData::MAX_ROUTE_NODES);
+    for (int32_t i = 0; i < NUM_HELICOPTERS; ++i) {
+        if (cNPCAIArmyStateData* block = GunnerBlock(i)) {
+            block->mGunnerIndex = i;
+            block->mRouteNodeCount = found;
+            for (int32_t n = 0; n < cNPCAIArmyStateData::MAX_ROUTE_NODES; ++n)
+                block->mRouteNodes[n] = n < found ? BattleNodeIndexOf(GetScene(), route[n]) : -1;
+            dbLog("[BATTLE] Battle %d gunner %d: %d route nodes\n", mIndex, i, found);
+        }
+        GiveWeaponToBoss(i, WEAPON_FIRST_MINIGUN + i, false);
+    }
+}
+
+cNPCAIArmyStateData* cBattleArmy::GunnerBlock(int32_t slot) const {
+    cGameActor* gunner = GetBossActor(slot);
+    cNPCStatusInfo* npc = gunner != nullptr ? gunner->GetNPCStatusInfo() : nullptr;
+    cBossKindBlock* kindBlock = npc != nullptr ? npc->mBossStateInfo.GetKindBlock(mBosses[slot].mBossKind) : nullptr;
+    return static_cast<cNPCAIArmyStateData*>(kindBlock);
 }
 
 void cBattleArmy::OnReady() {
@@ -76,9 +97,7 @@ void cBattleArmy::OnReady() {
             vehicle->SetGunner(gunner);
             vehicle->SetGun(GetWeapon(WEAPON_FIRST_MINIGUN + i));
         }
-        cNPCStatusInfo* npc = gunner != nullptr ? gunner->GetNPCStatusInfo() : nullptr;
-        cBossKindBlock* kindBlock = npc != nullptr ? npc->mBossStateInfo.GetKindBlock(mBosses[i].mBossKind) : nullptr;
-        auto* block = static_cast<cNPCAIArmyStateData*>(kindBlock);
+        cNPCAIArmyStateData* block = GunnerBlock(i);
         if (block == nullptr) continue;
         block->mHelicopter = tPropHandle::Of(helicopter);
         const int32_t loop = i % cNPCAIArmyStateData::NUM_LOOPS;
@@ -134,4 +153,29 @@ void cBattleArmy::UpdateBattle(float dt) {
         mReached = true;
         dbLog("[BATTLE] Battle %d goal node reached\n", mIndex);
     }
+}
+
+void cBattleArmy::PostUpdateBattle(float) {
+    if (!gHelicopterBossTuning.mRenderDebugInfo) return;
+    cDebugRenderZoneDrawer drawer;
+    DrawMiniguns(drawer);
+}
+
+int32_t cBattleArmy::DrawMiniguns(cZoneDebugDrawer& drawer) const {
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < NUM_HELICOPTERS; ++i) {
+        const cDynamicProp* gun = GetWeapon(WEAPON_FIRST_MINIGUN + i);
+        if (gun == nullptr || gun->mTransform == nullptr) continue;
+        const cDynamicProp* helicopter = GetWeapon(WEAPON_FIRST_HELICOPTER + i);
+        cDynamicPropExtension* extension = helicopter != nullptr ? helicopter->GetExtension() : nullptr;
+        const cHelicopter* vehicle = extension != nullptr ? extension->AsHelicopter() : nullptr;
+        const bool manned = vehicle != nullptr && vehicle->GetGun() == gun && vehicle->GetGunner() != nullptr;
+        const uint32_t colour = manned ? MINIGUN_MANNED_COLOUR : MINIGUN_IDLE_COLOUR;
+        const COORD3& at = gun->mTransform->mPosition;
+        const COORD3 barrel = gun->mTransform->mRotation.RotateVector(COORD3(0.0f, 0.0f, MINIGUN_BARREL_LENGTH));
+        drawer.DrawLine(at, at + barrel, colour);
+        drawer.DrawText(at, WEAPON_NAMES[WEAPON_FIRST_MINIGUN + i], colour);
+        ++drawn;
+    }
+    return drawn;
 }

@@ -8,6 +8,9 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
 
+class cZoneDebugDrawer;
+struct cNPCAIArmyStateData;
+
 class cBattleArmy : public cBattleInterface {
 public:
     static constexpr int32_t INDEX = 1;
@@ -39,6 +42,8 @@ public:
     void OnReadyHost() override;
     void OnReady() override;
     void UpdateBattle(float dt) override;
+    // With the helicopters' debug switch, the three miniguns drawn.
+    void PostUpdateBattle(float value) override;
     int32_t GetPlayersOutcome() override { return mReached ? OUTCOME_WON : OUTCOME_UNDECIDED; }
     float GetEndTimeScale() override { return 1.0f; }
 
@@ -46,8 +51,17 @@ public:
     static float AdvanceOrbit(float angle, float dt);
     static COORD3 OrbitPosition(float angle);
     static float OrbitHeading(float angle) { return angle - HALF_PI; }
+    // Each minigun in the world: its name at its place and a line along its barrel, in the gunner's
+    // colour while a gunner is seated at it; answers how many were drawn.
+    static constexpr float MINIGUN_BARREL_LENGTH = 1.5f;
+    static constexpr uint32_t MINIGUN_MANNED_COLOUR = 0xFFFF4040u;
+    static constexpr uint32_t MINIGUN_IDLE_COLOUR = 0xFF808080u;
+    int32_t DrawMiniguns(cZoneDebugDrawer& drawer) const;
     // Where a gunner sits on a helicopter at that place and heading.
     static COORD3 GunnerSeat(const COORD3& helicopter, float heading);
+
+    // The army block of the slot's gunner, null without one.
+    cNPCAIArmyStateData* GunnerBlock(int32_t slot) const;
 
     float mOrbitAngle = 0.0f;
     // The goal node's index in the loaded node list, -1 for none.

@@ -10,6 +10,7 @@
 #include "source/common/ai/battlemanager/battleutil.h"
 
 class cBossNode;
+struct cNPCAIBastienStateData;
 
 class cBattleBastien : public cBattleInterface {
 public:
@@ -46,12 +47,32 @@ public:
     // The boss minigame ended (3 broken free, 4 held): the chef's grapple phase takes the mode.
     void OnBossGrappleEnd(tAIWord player, tAIWord boss, tAIWord mode) override;
     void OnBossGrappleStart(tAIWord player, tAIWord boss) override;
+    // The chef's blockable blows become grapple or plain blows (none on a victim he holds), and blows on
+    // him while he blocks or winds up a throw do nothing; a grab blow on him then sparks.
+    void OnHit(tHitInfo& hit) override;
+    static constexpr int32_t HIT_TYPE_GRAPPLE_BLOW = 5;
+    static constexpr int32_t HIT_TYPE_PLAIN_BLOW = 7;
+    static constexpr int32_t GUARD_ANIM_BLOCK = 3;
+    static constexpr int32_t GUARD_ANIM_WINDUP = 12;
+    static constexpr int32_t GUARD_EFFECT = 43;
+    static constexpr int32_t GUARD_EFFECT_BONE = 15;
+    // The spark's direction: this much of the chef's facing and a random sideways share.
+    static constexpr float SPARK_FORWARD = 0.6f;
+    static constexpr float SPARK_SIDE_MIN = 0.15f;
+    static constexpr float SPARK_SIDE_MAX = 0.25f;
+    // The direction of the spark for a facing and a signed sideways share.
+    static COORD3 SparkDirection(float heading, float side);
+    // Whether the hit type on the chef is one his guard can take.
+    static bool IsGuardedType(int32_t type);
 
     // The kitchen prop of the slot, null outside 0 to 6 or when it is not in the world.
     cDynamicProp* GetProp(int32_t slot) const { return slot >= 0 && slot < NUM_PROPS ? GetWeapon(slot) : nullptr; }
     // A boss node's index in the loaded node list and back; -1 and null for none.
     int32_t NodeIndexOf(const void* levelNode) const;
     const cBossNode* NodeAt(int32_t index) const;
+
+    // The chef logic's block of the boss, null without one.
+    cNPCAIBastienStateData* ChefBlock() const;
 
     bool mRetreated = false;
     bool mGrabbed = false;

@@ -58,7 +58,8 @@ void cBattleDeviant::PostUpdateBattle(float) {
 
 void cBattleDeviant::OnHit(tHitInfo& hit) {
     if (InControlState2(hit.mVictim)) {
-        // neutral until bosses: the deviant logic's say on turning types 0, 1, 5 and 6 into type 11.
+        // Types 0, 1, 5 and 6 would become type 11 where the deviant logic asked for it; it asks for none,
+        // so they land as dealt.
         if (hit.mAttackType == tHitInfo::HIT_TYPE_BLOCKABLE) {
             const bool freeThrow = hit.mSource != nullptr && hit.mFromObject && hit.mWeaponProp == nullptr;
             if (!freeThrow) {

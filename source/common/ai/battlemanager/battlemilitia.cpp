@@ -24,6 +24,7 @@
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
+#include "source/common/online/onlinesession.h"
 
 const int32_t cBattleMilitia::LEVEL_IDS[NUM_LEVELS] = {29, 83, 35, 37, 33};
 const char* const cBattleMilitia::BATTLE_FILES[NUM_LEVELS] = {
@@ -198,8 +199,9 @@ void cBattleMilitia::UpdateBattle(float) {
         phase.mMeleeStopDistance = row.mMeleeStopDistance;
         phase.mMaxMeleeChaseTime = row.mMaxMeleeChaseTime;
         phase.mMeleeSpecialCount = row.mMeleeSpecialCount;
+        phase.mValueA = row.mValueA;
+        phase.mValueB = row.mValueB;
         ApplyMilitiaPhaseTuning(phase);
-        // neutral until bosses: values A and B, whose settings the militia logic has yet to name.
     }
     const int32_t jump = TakeMilitiaDebugJump(mLevelIndex);
     if (jump == -1) return;
@@ -215,7 +217,10 @@ void cBattleMilitia::UpdateBattle(float) {
 }
 
 void cBattleMilitia::PostUpdateBattle(float) {
-    // neutral until bosses: the militia logic's own debug display on the host or offline.
+    // The one militia logic draws the man it is bound to.
+    if (IsHostOrOffline())
+        for (int32_t slot = 0; slot < NUM_MILITIA; ++slot)
+            DrawBossDebugDisplay(GetScene(), GetBossActor(slot), BOSS_KIND);
     if (!gMilitiaBossTuning.mDebugRender || mPathNodeCount <= 1) return;
     cDebugRender* debug = GetDebugRender();
     if (debug == nullptr) return;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -83,4 +84,8 @@ void cBattlePostman::OnBulletHitProp(tAIWord shooter, tAIWord record) {
     const COORD3& point = hit->mPosition;
     if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return;
     prop->ApplyDamage(gPostmanBossTuning.mVehicleShotDamage, &point);
+}
+
+void cBattlePostman::PostUpdateBattle(float) {
+    if (IsHostOrOffline()) DrawBossDebugDisplay(GetScene(), GetBossActor(BOSS_SLOT), mBosses[BOSS_SLOT].mBossKind);
 }

@@ -33,6 +33,8 @@ public:
         mShotCount = 0;
     }
     void OnReadyHost() override { GiveWeaponToBoss(BOSS_SLOT, WEAPON_SHOTGUN, false); }
+    // On the host or offline, the boss logic's debug display.
+    void PostUpdateBattle(float value) override;
     void OnHit(tHitInfo& hit) override;
     // A bullet that struck a prop (the shooter, the bullet's hit record): the boss's shot on a vehicle
     // with its body in play damages it by the tuned amount at the hit point.

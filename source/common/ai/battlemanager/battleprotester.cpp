@@ -1,7 +1,9 @@
 #include "source/common/ai/battlemanager/battleprotester.h"
 
+#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/online/onlinesession.h"
 
 cBattleProtester::cBattleProtester(const tBattleRecord& record) : cBattleInterface(record) {}
 
@@ -16,4 +18,8 @@ void cBattleProtester::OnHit(tHitInfo& hit) {
     if (boss->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER) != ANIM_STATE_NO_BLOW) return;
     hit.mIgnored = true;
     hit.mCausesReaction = false;
+}
+
+void cBattleProtester::PostUpdateBattle(float) {
+    if (IsHostOrOffline()) DrawBossDebugDisplay(GetScene(), GetBossActor(BOSS_SLOT), mBosses[BOSS_SLOT].mBossKind);
 }

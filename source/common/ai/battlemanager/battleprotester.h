@@ -20,5 +20,10 @@ public:
     void RegisterBosses() override;
     bool CheckRegistration() override { return mBosses[BOSS_SLOT].mUsed && GetWeapon(WEAPON_KNIFE) != nullptr; }
     void OnReadyHost() override { GiveWeaponToBoss(BOSS_SLOT, WEAPON_KNIFE, false); }
+    // Framed by the battle camera; no framing values of its own are known, so the director's defaults
+    // stand.
+    bool UsesBattleCamera() override { return true; }
+    // On the host or offline, the boss logic's debug display.
+    void PostUpdateBattle(float value) override;
     void OnHit(tHitInfo& hit) override;
 };

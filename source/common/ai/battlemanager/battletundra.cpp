@@ -2,6 +2,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/hitinfo.h"
@@ -9,6 +10,7 @@
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
@@ -63,7 +65,40 @@ void cBattleTundra::UpdateBattle(float) {
         gTundraBossTuning.mForceFullHealth = false;
         if (const cNPCStatusInfo* npc = tiger->GetNPCStatusInfo()) tiger->GetStatusInfo().SetHealth(npc->GetMaxHealth());
     }
-    // neutral until bosses: the tiger logic's tame value, which sets mTamed at its maximum.
+    // mTamed is the tiger logic's tame value at its maximum: that logic keeps no tame value, so nothing in
+    // the running game sets it yet and a battle ends as "TundraDead".
+}
+
+cNPCAITundraStateData* cBattleTundra::TigerBlock() const {
+    cGameActor* tiger = GetBossActor(BOSS_SLOT);
+    cNPCStatusInfo* npc = tiger != nullptr ? tiger->GetNPCStatusInfo() : nullptr;
+    return npc != nullptr ? static_cast<cNPCAITundraStateData*>(npc->mBossStateInfo.GetKindBlock(TIGER_KIND))
+                          : nullptr;
+}
+
+void cBattleTundra::PostPhysicsUpdate(float) {
+    const cGameActor* tiger = GetBossActor(BOSS_SLOT);
+    cNPCAITundraStateData* block = TigerBlock();
+    if (tiger == nullptr || block == nullptr) return;
+    block->mPositions[cNPCAITundraStateData::PHYSICS_POSITION] = tiger->GetPosition();
+    block->mPhysicsHeading = tiger->GetHeading();
+}
+
+void cBattleTundra::OnSuspend() {
+    mResumed = false;
+    cGameActor* tiger = GetBossActor(BOSS_SLOT);
+    cNPCStatusInfo* npc = tiger != nullptr ? tiger->GetNPCStatusInfo() : nullptr;
+    if (npc == nullptr) return;
+    cGameActor* held = npc->mBossStateInfo.mHeldActor.Get();
+    npc->mBossStateInfo.mHeldActor = tActorHandle();
+    if (held == nullptr) return;
+    dbLog("[BATTLE] Battle %d suspended: the tiger lets its victim go\n", mIndex);
+    BossUtilEndBossMinigame(tiger, held, false);
+    BossUtilClearAnimPartner(tiger, held);
+}
+
+void cBattleTundra::PostUpdateBattle(float) {
+    if (IsHostOrOffline()) DrawBossDebugDisplay(GetScene(), GetBossActor(BOSS_SLOT), mBosses[BOSS_SLOT].mBossKind);
 }
 
 void cBattleTundra::OnEnd() {
@@ -74,7 +109,8 @@ void cBattleTundra::OnEnd() {
 }
 
 void cBattleTundra::OnHit(tHitInfo& hit) {
-    // neutral until bosses: the tiger's mode-3 blows on a victim that is down are the tiger logic's.
+    // The tiger's blows in its mode 3 on a victim that is down would be passed over here: the tiger logic
+    // keeps no such mode, so its blows land as dealt.
     const cGameActor* victim = hit.mVictim;
     const cActorManager* actors = GetScene() != nullptr ? GetScene()->GetActorManager() : nullptr;
     if (victim == nullptr || actors == nullptr || !victim->IsPlayerControlState2() ||

@@ -8,6 +8,8 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
 
+struct cNPCAITundraStateData;
+
 class cBattleTundra : public cBattleInterface {
 public:
     static constexpr int32_t INDEX = 14;
@@ -28,7 +30,12 @@ public:
     void OnBossRegistered(cGameActor* actor, int32_t slot) override;
     void UpdateBattle(float dt) override;
     void OnEnd() override;
-    void OnSuspend() override { mResumed = false; }
+    // The tiger's body where physics left it, for its logic.
+    void PostPhysicsUpdate(float dt) override;
+    // A suspended battle lets the tiger's held victim go, and is not a resume until it prepares again.
+    void OnSuspend() override;
+    // On the host or offline, the tiger logic's debug display.
+    void PostUpdateBattle(float value) override;
     void PrepareData() override {
         LoadBattleData(mBattleFile);
         mResumed = true;
@@ -43,6 +50,9 @@ public:
     // block; false (and no food present) for a refused spawn or a full list.
     static constexpr int32_t TIGER_KIND = 3;
     bool LayOutFood(cGameActor* tiger, int32_t id);
+
+    // The tiger's block, null without one.
+    cNPCAITundraStateData* TigerBlock() const;
 
     bool mTamed = false;
     bool mResumed = false;

@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcai/assignments/npcaibosslogic.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -116,11 +117,23 @@ void cBattleTwins::OnHit(tHitInfo& hit) {
         hit.mCausesReaction = false;
         return;
     }
-    // neutral until bosses: the twins' shared guard test on hits on an active victim.
+    // The twins' shared test of a victim that is down and not getting up guards him from further blows.
+    if (hit.mVictim != nullptr && hit.mVictim->IsActive() &&
+        cNPCAIBossLogic::IsActorInAnimStateSets(hit.mVictim, false)) {
+        hit.mIgnored = true;
+        hit.mCausesReaction = false;
+        return;
+    }
     // The debug switches name the twins by their weapons' colours: black is slot 0's, white slot 1's.
     if ((gTwinsBossTuning.mDebugKillBlack && hit.mVictim != nullptr && hit.mVictim == silver) ||
         (gTwinsBossTuning.mDebugKillWhite && hit.mVictim != nullptr && hit.mVictim == gold))
         hit.mDamage = DEBUG_KILL_DAMAGE;
+}
+
+void cBattleTwins::PostUpdateBattle(float) {
+    if (!IsHostOrOffline()) return;
+    for (int32_t slot = 0; slot < NUM_TWINS; ++slot)
+        DrawBossDebugDisplay(GetScene(), GetBossActor(slot), mBosses[slot].mBossKind);
 }
 
 void cBattleTwins::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* object, int32_t hitType,

@@ -43,6 +43,8 @@ public:
     void OnReady() override;
     void UpdateBattle(float dt) override;
     void OnEnd() override;
+    // On the host or offline, both twins' logics draw their debug display.
+    void PostUpdateBattle(float value) override;
     void OnHit(tHitInfo& hit) override;
     int32_t GetPlayersOutcome() override;
     // A player's hit on a boss, after it was applied.

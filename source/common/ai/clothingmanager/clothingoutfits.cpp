@@ -21,6 +21,7 @@
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonestreamingloader.h"
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -770,6 +771,9 @@ void cClothingManager::OnClothingLoadComplete(tClothingPieceLoad& load) {
 
     tClothingModelSlot& slot = mModelSlots[player][modelSlot];
     cSubmitRender& render = cSubmitRender::Instance();
+    // Parts load while the level plays and go when they are taken off: the model and its instance are
+    // top-end blocks, never permanent ones.
+    const cModelHeapScope modelHeap(0, MEM_TEMP);
     int32_t model = -1, textureSet = -1;
     uint8_t* modelData = nullptr;
     char modelFile[tClothingPieceLoad::NAME_SIZE] = {};

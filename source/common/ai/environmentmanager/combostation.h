@@ -143,7 +143,8 @@ public:
         (void)at, (void)name, (void)bank, (void)positioned;
     }
     virtual void PlayFrontEndSound(const char*) {}        // neutral until game audio
-    virtual void PlaySpeech(cGameActor&, const char*) {}  // neutral until game audio
+    // A voice line of the actor.
+    virtual void PlaySpeech(cGameActor&, const char*) {}
     virtual void RequestTutorial(int32_t) {}
     virtual int32_t SpawnEffect(int32_t effect, cGameActor* actor, const COORD3& at) {
         (void)effect, (void)actor, (void)at;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/animationposer.h"
 #include "library/renderlib/common/debugrender.h"
@@ -709,6 +710,8 @@ namespace {
 // own per-material values or sharing the model's.
 cTransModel* BuildInstance(cTransModel* object, const cModel& model, bool ownMaterialData) {
     object->~cTransModel();
+    // Props are instanced while their level plays too, and their pose goes with them: a top-end block.
+    cModelHeapScope heap(0, MEM_TEMP);
     return new (object) cTransModel(&model, true, ownMaterialData);
 }
 }  // namespace

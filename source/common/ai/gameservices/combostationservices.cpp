@@ -116,6 +116,10 @@ void RemoveComboStationServices() {
 
 const char* cGameComboStationServices::GetString(int32_t id) { return cFEStringTable::GetString(id); }
 
+void cGameComboStationServices::PlaySpeech(cGameActor& actor, const char* line) {
+    PlayCharacterAudioEvent(line, &actor);
+}
+
 void cGameComboStationServices::AwardCookingPoints(cGameActor&, cDynamicProp& stove) {
     ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_STOVES, stove);
 }

@@ -37,10 +37,12 @@ public:
     void AwardCookingPoints(cGameActor& cook, cDynamicProp& stove) override;
     // The scene's tutorial manager takes the request as a page.
     void RequestTutorial(int32_t id) override;
+    // The actor's voice line as a character sound event.
+    void PlaySpeech(cGameActor& actor, const char* line) override;
     // Left neutral:
     // - NotifyBuildStarted: the AI interface has no build-started notice yet; its listeners are the
     //   player's and the missions' (12, 18).
-    // - PlaySound, PlayFrontEndSound, PlaySpeech: game audio (24–26).
+    // - PlaySound, PlayFrontEndSound: game audio (24–26).
 };
 
 // One process-wide set, in while any scene's services are.

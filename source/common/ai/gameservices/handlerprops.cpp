@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -30,6 +31,12 @@ ePropExtension cGameHandlerServices::GetExtension(const cDynamicProp* prop) {
 int32_t cGameHandlerServices::GetExtensionKind(const cDynamicProp* prop) {
     const cDynamicPropExtension* extension = ExtensionOf(prop);
     return extension != nullptr ? extension->GetType() : -1;
+}
+
+cGameActor* cGameHandlerServices::GetMobilePropActor(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = ExtensionOf(prop);
+    const cRollable* ball = extension != nullptr ? extension->AsRollable() : nullptr;
+    return ball != nullptr ? ball->GetActorInsideUs() : nullptr;
 }
 
 bool cGameHandlerServices::HasRenderOwner(const cDynamicProp* prop) { return prop != nullptr && prop->mControl != nullptr; }

@@ -24,6 +24,8 @@ public:
     ePropExtension GetExtension(const cDynamicProp* prop) override;
     // The game object's type id.
     int32_t GetExtensionKind(const cDynamicProp* prop) override;
+    // The basic mobile prop (the ball a player rolls about in) has an actor while one is inside it.
+    cGameActor* GetMobilePropActor(const cDynamicProp* prop) override;
     void SetThrower(cDynamicProp* prop, cGameActor* thrower) override;
     // A prop's render bits are its control word's player marks, kept in its control record.
     bool HasRenderOwner(const cDynamicProp* prop) override;
@@ -345,6 +347,8 @@ public:
     void PostAVEvent(int32_t id) override;
     // In a vehicle, on a cart, or holding what the held-object query answers.
     bool HoldsVehicleOrObject(cGameActor* actor) override;
+    // An object it may not carry along: one that is no pickup candidate, outside the minigame arena.
+    bool HoldsForbiddenObject(cGameActor* actor) override;
     // The scene's tutorial manager follows the pending page of the negotiation.
     void UpdateTutorials() override;
     void MarkTutorialSeen(int32_t type) override;

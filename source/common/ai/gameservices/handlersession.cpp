@@ -70,6 +70,8 @@ bool cGameHandlerServices::HoldsVehicleOrObject(cGameActor* actor) {
     return status.IsRidingVehicleOrPushable() || GetHeldObject(actor) != nullptr;
 }
 
+bool cGameHandlerServices::HoldsForbiddenObject(cGameActor* actor) { return HoldsNonPickupObject(actor); }
+
 int32_t cGameHandlerServices::GetAnimState(cGameActor* actor) {
     return actor != nullptr ? actor->GetStatusInfo().GetCurrentAnimState() : -1;
 }

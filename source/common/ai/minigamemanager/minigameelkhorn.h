@@ -165,7 +165,7 @@ public:
 
     uint32_t GetSplashScreen() const override { return HashName("SplashElkhorn"); }
     int32_t GetTitleStringId() const override { return 13018; }
-    const char* GetIntroMovie() const override { return "gsintro_two.bik"; }
+    const char* GetIntroMovieName() const override { return "gsintro_two.bik"; }
     float GetScaleFactor() const override { return 0.2f; }
     void SetExtraTime() override { mExtraTime = 6.0f; }
     void Reset() override;

@@ -27,6 +27,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
+#include "source/common/core/gamecoreops.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
@@ -207,7 +208,12 @@ void cMiniGameInterface::TimeUp() {
     gConfig.zombie_grapples_disabled = 1;
 }
 
-void cMiniGameInterface::Stop() { mState = STATE_IDLE; }
+void cMiniGameInterface::Stop() {
+    mState = STATE_IDLE;
+    if (cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr) zombies->RequestRefresh();
+}
+
+float cMiniGameInterface::GetBehaviourTuning() const { return gBehaviourTuning; }
 
 bool cMiniGameInterface::JoinInProgress(float, const void*) {
     dbAssertFailed("false && \"not supported\"", __FILE__, __LINE__);

@@ -76,6 +76,7 @@ public:
     // A peer joins a running minigame; false when the minigame cannot be joined (the default).
     virtual bool JoinInProgress(float joinTime, const void* joinData);
     virtual void StartIntro() { mState = STATE_INTRO; }
+    // Back to idle; the zombie manager rebuilds its zombie lists on its next frame step.
     virtual void Stop();
     virtual void OnActorUpdate(cGameActor*, tAIWord) {}
     virtual void OnZombieTakingDamage(const cZombieTakingDamageBroadcastEvent&) {}
@@ -107,8 +108,10 @@ public:
     virtual void OnPointsChange(const cMinigamePointsChangeBroadcastEvent& event);
     virtual uint32_t GetSplashScreen() const = 0;
     virtual int32_t GetTitleStringId() const = 0;
-    virtual const char* GetIntroMovie() const { return "gsintro_one.bik"; }
+    virtual const char* GetIntroMovieName() const { return "gsintro_one.bik"; }
     virtual float GetScaleFactor() const { return 1.0f; }
+    // The tuning query the minigames share with the camera behaviours.
+    virtual float GetBehaviourTuning() const;
     virtual bool UsesHudCounter() const { return false; }
     virtual bool KeepsPlayerInVehicle() const { return false; }
     virtual void OnDispenserUsed(cGameActor*, tAIWord, tAIWord, tAIWord) {}

@@ -135,7 +135,7 @@ public:
 
     uint32_t GetSplashScreen() const override { return HashName("SplashLawnmower"); }
     int32_t GetTitleStringId() const override { return 13036; }
-    const char* GetIntroMovie() const override { return "gsintro_three.bik"; }
+    const char* GetIntroMovieName() const override { return "gsintro_three.bik"; }
     bool KeepsPlayerInVehicle() const override { return true; }
     void SetExtraTime() override { mExtraTime = EXTRA_TIME; }
     void Reset() override;

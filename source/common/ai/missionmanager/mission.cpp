@@ -3,6 +3,7 @@
 #include "source/common/ai/missionmanager/mission.h"
 
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/achievementmanager/achievementmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -22,6 +23,8 @@
 #include "source/common/core/serializeguard.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -311,6 +314,11 @@ void cMission::Succeed(int32_t player, bool releaseNPCs, bool silent) {
     if (releaseNPCs) ReleaseSpawnedNPCs();
     if (!TakeResult(MISSION_STATE_SUCCEEDED, true)) return;
     if (player < 0 || player >= PLAYER_NONE) player = LocalPlayer();
+    if (IsStoryMission() && IsConnected()) {
+        cGameData* data = cGameData::Instance();
+        if (cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr)
+            cAchievementManager::Instance().OnCoopStoryMissionSucceeded(*tracker, mName.GetText());
+    }
     if (silent) {
         // The tracker's two flag bytes, the NPCJoin survivors going to the safe house and the skills of
         // the Vardo-state objects come with the player data tracker's story lists and the safe house.

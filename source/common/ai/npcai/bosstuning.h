@@ -628,6 +628,10 @@ struct tMilitiaBossTuning {
     // Repeated names that no key line reaches.
     int32_t mClearoutHitLimit2 = 1;
     float mClearoutDamageLimit2 = 100.0f;
+    // The two values of the battle's level row that no key line reaches; the logic keeps them for its
+    // phase.
+    float mPhaseValueA = 0.0f;
+    float mPhaseValueB = 0.0f;
 };
 inline tMilitiaBossTuning gMilitiaBossTuning;
 

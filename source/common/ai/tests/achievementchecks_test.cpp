@@ -170,3 +170,19 @@ TEST_F(AchievementChecks, TheCollectionDisplaysLines) {
 }
 
 }  // namespace
+
+// Story missions finished in network games: a repeat counts once, and the nineteenth different one
+// earns the co-op story award.
+TEST_F(AchievementChecks, TheNineteenthDifferentCoopStoryMissionEarnsItsAward) {
+    cPlayerDataTracker tracker;
+    for (int32_t n = 1; n <= 18; ++n) {
+        const std::string name = "Story_" + std::to_string(n);
+        mManager.OnCoopStoryMissionSucceeded(tracker, name.c_str());
+        mManager.OnCoopStoryMissionSucceeded(tracker, name.c_str());
+    }
+    mManager.OnCoopStoryMissionSucceeded(tracker, nullptr);
+    EXPECT_FALSE(mManager.HasAchievement(cAchievementManager::COOP_STORY_ACHIEVEMENT));
+    mManager.OnCoopStoryMissionSucceeded(tracker, "Story_19");
+    EXPECT_TRUE(mManager.HasAchievement(cAchievementManager::COOP_STORY_ACHIEVEMENT));
+    EXPECT_EQ(mManager.GetAwarded(), (std::vector<int32_t>{cAchievementManager::COOP_STORY_ACHIEVEMENT}));
+}

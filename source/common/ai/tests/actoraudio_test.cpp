@@ -422,3 +422,19 @@ TEST_F(BodySounds, AttackRumbleByHitTypeVehicleAndPattern) {
 }
 
 }  // namespace
+
+TEST_F(BodySounds, ACharacterVoiceLineCarriesTheActorsContextAndPlace) {
+    player->SetPosition({4.0f, 1.0f, -2.0f});
+    PlayCharacterAudioEvent("VardoComboFail", player);
+    PlayCharacterAudioEvent(nullptr, player);            // nothing
+    PlayCharacterAudioEvent("VardoComboFail", nullptr);  // nothing
+    ASSERT_EQ(cAudioManager::Instance().GetPostedEventCount(), 1);
+    const cAudioEvent* line = cAudioManager::Instance().GetPostedEvent(0);
+    EXPECT_STREQ(line->GetKind(), "VardoComboFail");
+    EXPECT_STREQ(line->FindVariable("ContextInstance")->mText, "Player");
+    EXPECT_EQ(line->FindVariable("characterNameID")->mInt, 1);
+    EXPECT_EQ(line->FindVariable("IsRemote")->mInt, 0);
+    EXPECT_TRUE(line->HasPosition());
+    EXPECT_FLOAT_EQ(line->GetPosition().x, 4.0f);
+    EXPECT_FLOAT_EQ(line->GetPosition().z, -2.0f);
+}

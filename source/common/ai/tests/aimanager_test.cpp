@@ -24,6 +24,8 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/customtestmanager.h"
+#include "source/common/core/game.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -690,6 +692,28 @@ TEST_F(AIManagerGame, AStartingLevelWaitsForTheBattleThenTheAttachments) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(Manager().IsWaitingForSubsystems());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// The level restart ends by marking the game's state word and telling a connected test interpreter
+// "restarted"; one that is not connected hears nothing.
+TEST_F(AIManagerGame, TheLevelRestartSetsTheGameStateWordAndTellsAConnectedInterpreter) {
+    static std::vector<std::string> sReplies;
+    sReplies.clear();
+    cCustomTestManager& interpreter = GetCustomTestManager();
+    const auto savedNoBreak = gAssertNoBreak;  // the interpreter's connect sets it
+    interpreter.ResetForTest();
+    interpreter.SetReplySink([](const char* message, void*) { sReplies.push_back(message); }, nullptr);
+    for (const bool connected : {false, true}) {
+        if (connected) interpreter.HandleLine("connect");
+        sReplies.clear();
+        mWorld.Game().SetStateWord(0);
+        Manager().OnLevelRestart();
+        EXPECT_EQ(mWorld.Game().GetStateWord(), cGame::STATE_WORD_LEVEL_RESTARTED) << connected;
+        EXPECT_EQ(sReplies, connected ? std::vector<std::string>{"wait:restarted"} : std::vector<std::string>{});
+    }
+    interpreter.SetReplySink(nullptr, nullptr);
+    interpreter.ResetForTest();
+    gAssertNoBreak = savedNoBreak;
 }
 
 TEST(AIManagerMetadata, TheTextIsCutAtATrailingCarriageReturnAndTerminated) {

@@ -18,6 +18,7 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/storage/gamedata.h"
@@ -144,6 +145,8 @@ TEST_F(InventorySaveTest, AGameModeRecordLeavesTheLevelsPropsToTheLevel) {
     // which makes its own props: the old level's must not travel in it, or they would be made a
     // second time under ids the new level hands out again.
     cAIManager& ai = *mWorld.Scene().GetAIManager();
+    // The old level is a real one: a record of no level (id 0) does not read back.
+    ASSERT_TRUE(ai.GetLevel()->SetLevel(LEVEL_MAIN_MENU, 1, -1, -1, 0));
     auto recordSize = [&ai]() {
         cGuardedStream counter = cGuardedStream::Counting();
         EXPECT_TRUE(ai.SerialiseGameModeRecord(counter, cGameData::MODE_WRITE));

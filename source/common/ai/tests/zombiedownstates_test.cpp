@@ -510,3 +510,38 @@ TEST_F(ZombieDownStates, AFallingZombieLandsIntoTakingDamage) {
 }
 
 }  // namespace
+
+// The footing check counts the frame times and asks the body only once they pass 0.37 s, keeping the
+// answer in between.
+TEST_F(ZombieDownStates, ThePhysicsCheckQueriesOncePerPeriodAndKeepsItsAnswer) {
+    struct cCountingBody : tZombiePhysicsEntry {
+        int32_t CheckSupport() override {
+            ++mQueries;
+            return mSupport;
+        }
+        int32_t mQueries = 0;
+        int32_t mSupport = 0;  // not standing
+    };
+    const struct {
+        std::vector<float> mFrames;
+        int32_t mQueries;
+        bool mLost;
+    } cases[] = {
+        {{0.2f, 0.2f}, 1, true},  // the second call passes the period
+        {{0.37f}, 0, false},      // the period itself is not past
+        {{0.38f}, 1, true},
+        {{0.38f, 0.2f}, 1, true},  // the answer is kept for the next call
+        {{0.38f, 0.2f, 0.2f}, 2, true},
+    };
+    int32_t index = 0;
+    for (const auto& c : cases) {
+        cCountingBody body;
+        cZombieInfo& zombie = Make(index++, ZOMBIESTATE_IDLE);
+        zombie.mPhysicsProxy = &body;
+        bool lost = false;
+        for (float dt : c.mFrames) lost = zombie.UpdateZombiePhysicsCheck(dt);
+        EXPECT_EQ(body.mQueries, c.mQueries) << c.mFrames.size() << " frames from " << c.mFrames[0];
+        EXPECT_EQ(lost, c.mLost) << c.mFrames.size() << " frames from " << c.mFrames[0];
+        zombie.mPhysicsProxy = nullptr;
+    }
+}

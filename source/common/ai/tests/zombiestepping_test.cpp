@@ -15,6 +15,7 @@
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/jobmanager.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/tests/zombiepools.h"
@@ -428,9 +429,14 @@ TEST(ZombieStepping, AResyncDestroysTheClippedBodiesAndKeepsOnlyTrulyUpdatingZom
 
 // The job threads of the game, started once for the binary.
 bool StartJobThreads() {
+    // The job threads need the thread table: without it they never start and every pass would run on
+    // the calling thread, so a test run alone makes it.
+    if (GetCurrentThreadIndex() < 0) InitThreads();
     cJobSystem* system = GetJobSystem();
     if (system == nullptr) return false;
     if (system->GetJobThread(0) < 0) system->ConfigureJobThreads();
+    // Those that could not start before the table existed start now.
+    if (cJobManager* manager = GetJobManager()) manager->StartThreads();
     return system->GetJobQueue(0) >= 0;
 }
 
@@ -450,7 +456,8 @@ struct tPassChoice {
 // wander and chase with their blends, and what every zombie is after each frame. On the job threads
 // every pass is handed off unless a choice is asked for.
 std::vector<tZombieFrameState> StepZombies(bool onJobThreads, int32_t frames, int32_t* threadedPasses, int32_t* poseJobs,
-                                           int32_t zombieCount = 150, tPassChoice* choice = nullptr) {
+                                           int32_t zombieCount = 150, tPassChoice* choice = nullptr,
+                                           int32_t* jobThreadItems = nullptr, bool onZombieRig = false) {
     constexpr uint32_t KEYS[] = {ZOMBIE_KEY_IDLE, ZOMBIE_KEY_WANDER, ZOMBIE_KEY_CHASE};
     gametest::cGameWorld world;
     cZombieManager& zombies = *world.Scene().GetZombieManager();
@@ -462,7 +469,7 @@ std::vector<tZombieFrameState> StepZombies(bool onJobThreads, int32_t frames, in
     banks.Init(tAnimBankBudgets());
     EXPECT_TRUE(renderdata::MakeAnimBankImage(renderdata::SampleZombieBank(), &bank));
     EXPECT_TRUE(banks.Load("zombies.big", 0, 0, 0, 0, nullptr, bank.data(), static_cast<uint32_t>(bank.size()), nullptr));
-    EXPECT_TRUE(renderdata::MakeModelImage(renderdata::SampleCharacter(), &image));
+    EXPECT_TRUE(renderdata::MakeModelImage(onZombieRig ? renderdata::SampleZombieRig() : renderdata::SampleCharacter(), &image));
     zombies.SetAnimBanks(&banks);
     const int32_t handle =
         cSubmitRender::Instance().CreateModel(image.data(), static_cast<uint32_t>(image.size()), "zombie.big", 0, 0);
@@ -490,6 +497,7 @@ std::vector<tZombieFrameState> StepZombies(bool onJobThreads, int32_t frames, in
         zombies.UpdateZombies(FRAME);
         *threadedPasses += zombies.GetLastThreadedPasses();
         *poseJobs += zombies.GetLastPoseJobCount();
+        if (jobThreadItems != nullptr) *jobThreadItems += zombies.GetLastJobThreadItems();
         if (choice != nullptr) choice->mMainThreadPasses += zombies.GetLastMainThreadPasses();
     }
     for (int32_t kind = 0; choice != nullptr && kind < cZombieManager::NUM_JOB_PASSES; ++kind)
@@ -529,26 +537,43 @@ TEST(ZombieStepping, TheJobThreadsGiveWhatTheMainThreadAloneGives) {
         }
     });
     constexpr int32_t FRAMES = 300;
-    int32_t threaded = 0, alone = 0, posesThreaded = 0, posesAlone = 0;
-    const std::vector<tZombieFrameState> jobs = StepZombies(true, FRAMES, &threaded, &posesThreaded);
-    const std::vector<tZombieFrameState> main = StepZombies(false, FRAMES, &alone, &posesAlone);
+    // The sample character's three bones and the zombie rig's thirty, whose pose pass is ten times
+    // the work; every run is stepped before the watchdog goes, the checks follow.
+    struct tRun {
+        int32_t mThreaded = 0, mAlone = 0, mPosesThreaded = 0, mPosesAlone = 0, mJobItems = 0, mJobItemsAlone = 0;
+        std::vector<tZombieFrameState> mJobs, mMain;
+    } runs[2];
+    for (int32_t rig = 0; rig < 2; ++rig) {
+        tRun& run = runs[rig];
+        run.mJobs = StepZombies(true, FRAMES, &run.mThreaded, &run.mPosesThreaded, 150, nullptr, &run.mJobItems, rig == 1);
+        run.mMain = StepZombies(false, FRAMES, &run.mAlone, &run.mPosesAlone, 150, nullptr, &run.mJobItemsAlone, rig == 1);
+    }
     done = true;
     watchdog.join();
-    EXPECT_GT(threaded, FRAMES);  // the passes did run on the job threads
-    EXPECT_EQ(alone, 0);
-    // Every zombie is posed in every frame.
-    EXPECT_EQ(posesThreaded, FRAMES * 150);
-    EXPECT_EQ(posesAlone, posesThreaded);
-    ASSERT_EQ(jobs.size(), main.size());
-    int32_t posed = 0;
-    for (size_t n = 0; n < jobs.size(); ++n) {
-        EXPECT_EQ(std::memcmp(&jobs[n].mPosition, &main[n].mPosition, sizeof(COORD3)), 0) << n;
-        EXPECT_EQ(jobs[n].mState, main[n].mState) << n;
-        ASSERT_EQ(jobs[n].mPose.size(), main[n].mPose.size()) << n;
-        EXPECT_EQ(jobs[n].mPose, main[n].mPose) << n;
-        posed += jobs[n].mPose.empty() ? 0 : 1;
+    for (int32_t rig = 0; rig < 2; ++rig) {
+        SCOPED_TRACE(rig == 1 ? "zombie rig" : "sample character");
+        const tRun& run = runs[rig];
+        EXPECT_GT(run.mThreaded, FRAMES);  // the passes did run on the job threads
+        EXPECT_GT(run.mJobItems, 0);       // and the job threads took items of them beside the main thread
+        EXPECT_EQ(run.mAlone, 0);
+        EXPECT_EQ(run.mJobItemsAlone, 0);
+        // Every zombie is posed in every frame.
+        EXPECT_EQ(run.mPosesThreaded, FRAMES * 150);
+        EXPECT_EQ(run.mPosesAlone, run.mPosesThreaded);
+        ASSERT_EQ(run.mJobs.size(), run.mMain.size());
+        int32_t posed = 0;
+        for (size_t n = 0; n < run.mJobs.size(); ++n) {
+            EXPECT_EQ(std::memcmp(&run.mJobs[n].mPosition, &run.mMain[n].mPosition, sizeof(COORD3)), 0) << n;
+            EXPECT_EQ(run.mJobs[n].mState, run.mMain[n].mState) << n;
+            ASSERT_EQ(run.mJobs[n].mPose.size(), run.mMain[n].mPose.size()) << n;
+            EXPECT_EQ(run.mJobs[n].mPose, run.mMain[n].mPose) << n;
+            posed += run.mJobs[n].mPose.empty() ? 0 : 1;
+        }
+        EXPECT_EQ(posed, static_cast<int32_t>(run.mJobs.size()));
     }
-    EXPECT_EQ(posed, static_cast<int32_t>(jobs.size()));
+    // The rig's poses carry its thirty bones.
+    ASSERT_FALSE(runs[1].mJobs.empty());
+    EXPECT_GT(runs[1].mJobs[0].mPose.size(), runs[0].mJobs[0].mPose.size());
 }
 
 // Four zombies give passes too small to hand off: they run on the main thread, which measures their cost.

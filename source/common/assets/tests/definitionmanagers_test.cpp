@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,49 @@ TEST_F(ItemManagerTest, TheSampleItemFileLoads) {
 }
 
 // ---- Combo card tracker ----
+
+// Cards enter under their own number; the log lines are the tracker's, and gFinal silences them.
+TEST(ComboCardRegistration, IllegalAndDuplicatedNumbersAreLoggedAndTheFirstCardStays) {
+    cComboCardTracker tracker;
+    std::vector<std::unique_ptr<cComboCardItem>> cards;
+    auto card = [&](const char* name, int32_t index) {
+        cards.push_back(std::make_unique<cComboCardItem>());
+        cards.back()->SetName(name, static_cast<int32_t>(std::strlen(name)));
+        cards.back()->mCardIndexNumber = index;
+        return cards.back().get();
+    };
+    cComboCardItem* first = card("PlankCard", 7);
+    const struct {
+        cComboCardItem* mCard;
+        bool mEntered;
+        const char* mLog;  // null: none
+    } cases[] = {
+        {first, true, nullptr},
+        {card("LostCard", 50), false, "Illegal card index 50, card name: LostCard, it must be between 0 and 49"},
+        {card("MinusCard", -1), false, "Illegal card index -1, card name: MinusCard, it must be between 0 and 49"},
+        {card("TwinCard", 7), false, "Card: TwinCard index 7, duplicated Card: PlankCard already has this index"},
+        {first, true, nullptr},  // the same card again
+        {card("LastCard", 49), true, nullptr},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(tracker.RegisterCard(c.mCard), c.mEntered) << c.mCard->GetName();
+        const std::string log = testing::internal::GetCapturedStdout();
+        if (c.mLog != nullptr)
+            EXPECT_NE(log.find(c.mLog), std::string::npos) << log;
+        else
+            EXPECT_EQ(log, "");
+    }
+    EXPECT_EQ(tracker.GetEntry(7)->mCard, first);
+    EXPECT_EQ(tracker.GetEntry(7)->mTimesCreated, 0);
+    const uint8_t wasFinal = gFinal;
+    gFinal = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(tracker.RegisterCard(card("QuietCard", 50)));
+    EXPECT_FALSE(tracker.RegisterCard(card("QuietTwin", 49)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    gFinal = wasFinal;
+}
 
 // A prop that stands for an item definition by its name.
 class cTestProp : public cProp {
@@ -993,6 +1037,37 @@ TEST_F(ItemManagerTest, BreakableNamesGoToTheirColumnsByPosition) {
     EXPECT_EQ(GetBreakableColumn(49), -1);
     EXPECT_EQ(GetBreakableColumn(90), -1);
     EXPECT_EQ(GetBreakableColumnNames(BREAKABLE_COLUMNS, nullptr), nullptr);
+    ResetBreakableTable();
+}
+
+// A name by its cell's column: 0 to 9 and 50 to 89 feed the fifty lists, others none; a list keeps ten.
+TEST(BreakableNames, ColumnsFeedTheirListsUpToTenNames) {
+    ResetBreakableTable();
+    const struct {
+        int32_t mColumn;
+        int32_t mList;  // -1: ignored
+    } cases[] = {{0, 0}, {9, 9}, {10, -1}, {49, -1}, {50, 10}, {89, 49}, {90, -1}, {-1, -1}};
+    for (const auto& c : cases) AddBreakableName("Crate", c.mColumn);
+    AddBreakableName("", 0);
+    AddBreakableName(nullptr, 0);
+    int32_t kept = 0;
+    for (int32_t list = 0; list < BREAKABLE_COLUMNS; ++list) {
+        int32_t count = 0;
+        GetBreakableColumnNames(list, &count);
+        kept += count;
+    }
+    EXPECT_EQ(kept, 4);
+    for (const auto& c : cases) {
+        if (c.mList < 0) continue;
+        int32_t count = 0;
+        EXPECT_EQ(GetBreakableColumnNames(c.mList, &count)[0], HashName("Crate")) << c.mColumn;
+        EXPECT_EQ(count, 1) << c.mColumn;
+    }
+    for (int32_t n = 0; n < 11; ++n) AddBreakableName(("Box" + std::to_string(n)).c_str(), 55);
+    int32_t count = 0;
+    const uint32_t* names = GetBreakableColumnNames(15, &count);
+    EXPECT_EQ(count, BREAKABLE_COLUMN_NAMES);
+    EXPECT_EQ(names[9], HashName("Box9"));  // the tenth; the eleventh was not kept
     ResetBreakableTable();
 }
 

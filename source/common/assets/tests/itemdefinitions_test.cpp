@@ -492,6 +492,36 @@ TEST_F(ItemDefinitionsTest, AThemeKeepsTwentyMembers) {
     EXPECT_EQ(Find<cBaseItem>("M0")->As<cComboCardItem>(), nullptr);
 }
 
+// ---- Property registration ----
+
+// The four thunks register their member under its name with the type codes 0, 2, 4 and 6, after what
+// the registry holds.
+TEST(PropertyThunks, RegisterTheirTypeCodesInOrder) {
+    cStringName name;
+    int32_t kind = 0;
+    bool on = false;
+    COORD3 offset;
+    ClearAssetProperties();
+    RegisterAssetProperty("First", &kind);
+    EXPECT_EQ(RegisterNameProperty(nullptr, "Target", &name), 2);
+    EXPECT_EQ(RegisterIntProperty(nullptr, "Kind", &kind), 3);
+    EXPECT_EQ(RegisterBoolProperty(nullptr, "On", &on), 4);
+    EXPECT_EQ(RegisterVectorProperty(nullptr, "Offset", &offset), 5);
+    const struct {
+        const char* mName;
+        int32_t mType;
+        void* mMember;
+    } expected[] = {{"Target", 0, &name}, {"Kind", 2, &kind}, {"On", 4, &on}, {"Offset", 6, &offset}};
+    for (int32_t i = 0; i < 4; ++i) {
+        const tAssetProperty* property = GetAssetProperty(i + 1);
+        ASSERT_NE(property, nullptr);
+        EXPECT_EQ(property->mNameHash, HashNameNoCase(expected[i].mName));
+        EXPECT_EQ(property->mType, expected[i].mType) << expected[i].mName;
+        EXPECT_EQ(property->mMember, expected[i].mMember) << expected[i].mName;
+    }
+    ClearAssetProperties();
+}
+
 // ---- Simple items ----
 
 TEST_F(ItemDefinitionsTest, SimpleItemsCheckTheirOwnRules) {

@@ -850,7 +850,7 @@ TEST_F(LevelTest, TheAutomaticTestWalksTheLevelOnceStreamingSettles) {
     }
 }
 
-TEST(LevelSerialise, StoresTheLevelIdAndRefusesOneOutsideTheTable) {
+TEST(LevelSerialise, WritesTheLevelIdAndReadsAValidOneIntoTheUserRecordsLevelToLoad) {
     cLevel saved;
     ASSERT_TRUE(saved.SetLevel(LEVEL_CROWN_POINT, 1, -1, -1, 0));
     uint8_t buffer[4] = {};
@@ -860,17 +860,29 @@ TEST(LevelSerialise, StoresTheLevelIdAndRefusesOneOutsideTheTable) {
     EXPECT_EQ(position, 4u);
     EXPECT_EQ(buffer[0], LEVEL_CROWN_POINT);
 
-    cLevel restored;
-    cAIMemoryStream reader(buffer, sizeof(buffer), true);
-    position = 0;
-    ASSERT_TRUE(restored.Serialise(&reader, &position, 0));
-    EXPECT_EQ(restored.GetLevelId(), LEVEL_CROWN_POINT);
-
-    buffer[0] = LEVEL_COUNT;
-    cAIMemoryStream bad(buffer, sizeof(buffer), true);
-    position = 0;
-    EXPECT_FALSE(restored.Serialise(&bad, &position, 0));
-    EXPECT_EQ(restored.GetLevelId(), LEVEL_CROWN_POINT);
+    const struct {
+        int32_t mId;
+        bool mAccepted;
+    } cases[] = {{LEVEL_CROWN_POINT, true}, {1, true}, {82, true}, {0, false}, {83, false}, {-1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mId);
+        ResetLocalUserRecords();
+        tLocalUserRecord& user = *GetLocalUserRecord(0);
+        user.mHasStartLevel = true;
+        user.mStartLevel = LEVEL_SAFEHOUSE;
+        cLevel restored;
+        ASSERT_TRUE(restored.SetLevel(LEVEL_MAIN_MENU, 1, -1, -1, 0));
+        const uint32_t word = static_cast<uint32_t>(c.mId);
+        for (int32_t i = 0; i < 4; ++i) buffer[i] = static_cast<uint8_t>(word >> (8 * i));
+        cAIMemoryStream reader(buffer, sizeof(buffer), true);
+        position = 0;
+        EXPECT_EQ(restored.Serialise(&reader, &position, 0), c.mAccepted);
+        EXPECT_EQ(user.mStartLevel, c.mAccepted ? c.mId : LEVEL_SAFEHOUSE);
+        EXPECT_TRUE(user.mHasStartLevel);
+        // The running level stays what it is.
+        EXPECT_EQ(restored.GetLevelId(), LEVEL_MAIN_MENU);
+    }
+    ResetLocalUserRecords();
 }
 
 std::vector<std::string> gDebugLines;

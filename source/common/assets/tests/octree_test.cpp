@@ -222,6 +222,28 @@ TEST_F(OctreeTest, CrowdedNodesBorrowTheTwelveBigArraysThenDoubleAndSayWhich) {
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
 }
 
+// Releasing the spare arrays leaves a tree that lent none as it was; one that lent a big array goes
+// first, so no node keeps a freed array. Without spares a crowded node grows its own array.
+TEST_F(OctreeTest, ReleasingTheSpareArraysNeverLeavesANodeOnAFreedOne) {
+    for (const bool lend : {false, true}) {
+        SCOPED_TRACE(lend ? "a big array lent" : "none lent");
+        ASSERT_TRUE(mOctree.InitPools(mNodeCount, mHeap.Index()));
+        ASSERT_TRUE(mOctree.CreateRoot(ROOT));
+        const uint32_t code = Fill(CellBox(3, 3), 2, 0, lend ? OCTREE_SMALL_ARRAY_SIZE + 1 : 4);
+        mOctree.ReleaseOctreeQueryBuffers();
+        EXPECT_EQ(mOctree.GetFreeBigObjectArrayCount(), 0);
+        EXPECT_EQ(mOctree.GetRoot() == nullptr, lend);
+        if (!lend) EXPECT_EQ(FindNode(code)->mEntries.mCount, 4);
+        mOctree.ReleaseOctreeQueryBuffers();  // a second release finds nothing to free
+        ASSERT_TRUE(mOctree.CreateRoot(ROOT));
+        testing::internal::CaptureStdout();
+        const uint32_t crowded = Fill(CellBox(5, 5), 2, 100, OCTREE_SMALL_ARRAY_SIZE + 1);
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(crowded, OCTREE_NO_NODE);
+        EXPECT_EQ(FindNode(crowded)->mEntries.mCount, OCTREE_SMALL_ARRAY_SIZE + 1);
+    }
+}
+
 TEST_F(OctreeTest, SwitchingRefusesArraysThatAreBigAlreadyAndReturningArraysThatWereNotLent) {
     tOctreeEntry small[OCTREE_SMALL_ARRAY_SIZE];
     small[0].mKey = 42;

@@ -174,6 +174,29 @@ TEST_F(ZombieRagdolls, ReleasingAllTakesEachPhysicsSystemOutOfTheWorldUnderTheLo
     physics::cWorld::Destroy();
 }
 
+// One ragdoll given back: out of the in-use list and onto its category once; a second time, a null
+// and a ragdoll that is not the pool's are refused and change nothing.
+TEST_F(ZombieRagdolls, AReleasedRagdollGoesBackOnceAndStrangersAreRefused) {
+    cZombieRagdoll* arm = Physics().AcquireRagdoll(1);
+    cZombieRagdoll* head = Physics().AcquireRagdoll(6);
+    ASSERT_NE(arm, nullptr);
+    ASSERT_NE(head, nullptr);
+    cZombieRagdoll stranger(nullptr, 0, nullptr, nullptr);
+    const struct {
+        cZombieRagdoll* mRagdoll;
+        bool mReleased;
+        int32_t mInUse;
+        int32_t mArms;
+    } cases[] = {
+        {arm, true, 1, 5}, {arm, false, 1, 5}, {nullptr, false, 1, 5}, {&stranger, false, 1, 5}, {head, true, 0, 5}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Physics().ReleaseRagdoll(c.mRagdoll), c.mReleased);
+        EXPECT_EQ(Physics().GetInUseCount(), c.mInUse);
+        EXPECT_EQ(Physics().GetCategory(1)->GetCount(), c.mArms);
+    }
+    EXPECT_EQ(Physics().GetCategory(6)->GetCount(), 3);
+}
+
 TEST(ZombieRecordRing, RecordsTrackedZombiesOnlyInModeZeroAndAFullRingLosesItsOldest) {
     cZombieManager zombies;
     cZombieStateRecorder& recorder = *zombies.GetStateRecorder();

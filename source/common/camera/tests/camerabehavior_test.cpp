@@ -10,6 +10,7 @@
 #include "source/common/debugmenu/debugmenucomponents.h"
 #include "source/common/camera/tests/cameratestsupport.h"
 #include "source/common/core/controlmap.h"
+#include "source/common/core/gamecoreops.h"
 
 using namespace cameratest;
 
@@ -34,6 +35,37 @@ TEST_F(CameraBehaviorTest, TheBaseDefaultsAndWhatEachKindOfCameraAnswers) {
     EXPECT_FLOAT_EQ(manual.GetFocusDistance(), 3.8f);
     EXPECT_EQ(manual.AsGrappleCam(), nullptr);
     EXPECT_EQ(manual.AsWeaponAttackCam(), nullptr);
+}
+
+TEST_F(CameraBehaviorTest, TheBaseFocusesAtItsDefaultWhateverItsStateAndAnswersTheSharedQueries) {
+    cManualCam manual;
+    const struct {
+        const char* mName;
+        void (*mChange)(cManualCam&);
+    } cases[] = {
+        {"as made", [](cManualCam&) {}},
+        {"depth of field on at another plane",
+         [](cManualCam& c) {
+             c.mDOFEnabled = true;
+             c.mDOFFocalPlaneDepth = 12.0f;
+         }},
+        {"other damping and aim",
+         [](cManualCam& c) {
+             c.mBoomLengthDamp = 0.9f;
+             c.mDefaultAimPitch = 1.0f;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        c.mChange(manual);
+        EXPECT_FLOAT_EQ(manual.GetFocusDistance(), 3.8f);
+        EXPECT_FALSE(manual.QueryValues(1.0f, 2.0f, 3.0f, 4.0f));
+        EXPECT_FLOAT_EQ(manual.GetBehaviourTuning(), 1.0f);
+    }
+    const float saved = gBehaviourTuning;
+    gBehaviourTuning = 0.25f;
+    EXPECT_FLOAT_EQ(manual.GetBehaviourTuning(), 0.25f);
+    gBehaviourTuning = saved;
 }
 
 TEST_F(CameraBehaviorTest, EvaluateDampsUnlessSnappedAndClampsTheFieldOfViewItStartsFrom) {

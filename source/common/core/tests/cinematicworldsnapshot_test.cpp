@@ -16,6 +16,7 @@
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
@@ -143,6 +144,9 @@ TEST_F(CinematicWorldSnapshot, ARespawnThatNeverComesIsGivenUpAfterTenSeconds) {
 TEST_F(CinematicWorldSnapshot, TheAIManagersSnapshotReadsBackToTheSameBytes) {
     cAIManager* ai = mWorld.Scene().GetAIManager();
     ASSERT_NE(ai, nullptr);
+    // A cinematic plays in a level: a snapshot of no level (id 0) would not read back.
+    ASSERT_NE(ai->GetLevel(), nullptr);
+    ASSERT_TRUE(ai->GetLevel()->SetLevel(LEVEL_MAIN_MENU, 1, -1, -1, 0));
     cCineWorldSnapshot first;
     ASSERT_TRUE(first.Take(SerialiseScene, ai));
     const std::vector<uint8_t> before(first.GetBytes(), first.GetBytes() + first.GetSize());

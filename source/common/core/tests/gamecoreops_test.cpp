@@ -1,9 +1,11 @@
 // The start-up name hashes and the small game-core operations: dialogue contexts, the limb test,
-// view bands, depth states, timed spheres, and the online event broadcaster's handles and timer.
+// view bands, depth states, timed spheres, the scene object's attach, and the online event broadcaster's
+// handles and timer.
 #include "source/common/core/gamecoreops.h"
 
 #include <gtest/gtest.h>
 
+#include "source/common/core/sceneobject.h"
 #include "source/common/online/eventbroadcaster.h"
 
 namespace {
@@ -71,6 +73,19 @@ TEST(GameCoreOperations, TheLastLiveSphereAroundThePointAnswers) {
 }
 
 void Listen(void*, int32_t) {}
+
+TEST(GameCoreOperations, AttachKeepsTheObjectAndMarksItAttached) {
+    cSceneObject holder(nullptr, 0);
+    cSceneObject held(nullptr, 0);
+    EXPECT_EQ(holder.GetAttachedObject(), nullptr);
+    EXPECT_FALSE(held.IsAttached());
+    holder.Attach(&held);
+    EXPECT_EQ(holder.GetAttachedObject(), &held);
+    EXPECT_TRUE(held.IsAttached());
+    EXPECT_FALSE(holder.IsAttached()) << "the holder is not attached to anything";
+    holder.Attach(nullptr);
+    EXPECT_EQ(holder.GetAttachedObject(), nullptr);
+}
 
 TEST(OnlineEventBroadcaster, ReleasingAHandleEmptiesItsSlotOnceAndMinusOneChangesNothing) {
     cEventBroadcaster broadcaster;

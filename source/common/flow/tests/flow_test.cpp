@@ -11,6 +11,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/config.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -190,6 +191,8 @@ TEST_F(FlowCourseTest, AGameModeRecordCarriesTheGameScenesAIState) {
     gametest::cGameWorld world;
     CreateGameScene();  // the world's scene is the game scene and is kept
     ASSERT_EQ(world.Game().GetGameScene(), &world.Scene());
+    // A record is made in a level: one of no level (id 0) does not read back.
+    ASSERT_TRUE(world.Scene().GetAIManager()->GetLevel()->SetLevel(LEVEL_MAIN_MENU, 1, -1, -1, 0));
     cGuardedStream counter = cGuardedStream::Counting();
     ASSERT_TRUE(world.Scene().GetAIManager()->SerialiseGameModeRecord(counter, cGameData::MODE_WRITE));
     cGameMode mode("GameModeSingle");

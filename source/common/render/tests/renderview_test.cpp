@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "library/renderlib/common/dynamictextureset.h"
@@ -296,6 +297,101 @@ TEST_F(RenderViews, TheKindsAnswerTheirKindsPassesAndConstruction) {
     EXPECT_EQ(follower.GetRenderTarget(), 58);
     EXPECT_EQ(follower.GetFollowedView(), &main);
     EXPECT_EQ(mirror.GetRenderTarget(), 20);
+}
+
+TEST_F(RenderViews, TargetHandlesAreTheMainTargetForTheMainViewAndTheCascadeOverTheBaseHandle) {
+    const int32_t savedMain = gMainTargetHandle;
+    gMainTargetHandle = 57;
+    cRenderView main(14, false);
+    cRenderView before(13, false);
+    cRenderView after(15, false);
+    cCSMRenderView first(0, &main, 0.1f, 7.5f, gCascadeTargetBaseHandle);
+    cCSMRenderView last(3, &main, 20.0f, 60.0f, gCascadeTargetBaseHandle + 3);
+    cEnvMapRenderView environment(4);
+    const struct {
+        const cRenderView* mView;
+        int32_t mHandle;
+    } cases[] = {{&main, 57},
+                 {&before, -1},
+                 {&after, -1},
+                 {&environment, -1},
+                 {&first, gCascadeTargetBaseHandle},
+                 {&last, gCascadeTargetBaseHandle + 3}};
+    for (const auto& c : cases) EXPECT_EQ(c.mView->GetTargetHandle(), c.mHandle) << c.mView->GetViewNumber();
+    // A cascade's target handle is the target it draws into.
+    EXPECT_EQ(last.GetTargetHandle(), last.GetRenderTarget());
+    main.GetCamera().mFieldOfView = 70.0f;
+    EXPECT_FLOAT_EQ(main.GetCameraScalar(), 70.0f);
+    gMainTargetHandle = savedMain;
+}
+
+TEST_F(RenderViews, ANewCubeViewAnswersTheIdentityAndItsViewProjectionAppliesTheViewFirst) {
+    cEnvMapRenderView environment(4);
+    MATRIX44 view;
+    view.m[0] = 5.0f;
+    environment.GetViewMatrix(view);
+    EXPECT_TRUE(SameMatrix(view, MATRIX44()));
+    EXPECT_TRUE(SameMatrix(environment.GetViewProjection(), MATRIX44()));
+    MATRIX44 projection;
+    environment.GetProjection(projection);
+    EXPECT_TRUE(SameMatrix(projection, MATRIX44()));
+
+    // The plain view answers its camera's view matrix.
+    cRenderView plain(16, false);
+    plain.GetCamera().SetPosition(COORD3(1.0f, 2.0f, 3.0f));
+    MATRIX44 plainView;
+    plain.GetViewMatrix(plainView);
+    EXPECT_TRUE(SameMatrix(plainView, plain.GetCamera().GetViewMatrix()));
+    EXPECT_EQ(plain.ClearPassState(), nullptr);
+}
+
+TEST_F(RenderViews, ClearingTheCubeViewsPassStateEmptiesTheFaceQueueAndRestartsTheFaceCursor) {
+    cEnvMapRenderView environment(4);
+    environment.Resume();
+    // The first capture queues all six faces; a recapture then steps its cursor one face a frame.
+    environment.Update();
+    ASSERT_EQ(environment.GetSubViewCount(), 6);
+    EXPECT_EQ(environment.ClearPassState(), nullptr);
+    EXPECT_EQ(environment.GetSubViewCount(), 0);
+    EXPECT_EQ(environment.GetNextFace(), 0);
+    environment.mClocks[0] = SecondsToTicks(6.0f);
+    environment.Update();
+    environment.Update();
+    ASSERT_EQ(environment.GetNextFace(), 2);
+    environment.ClearFaceState();
+    EXPECT_EQ(environment.GetNextFace(), 0);
+    EXPECT_EQ(environment.GetSubViewCount(), 1) << "the face state alone leaves the queue";
+}
+
+TEST_F(RenderViews, TheCascadeViewProjectionMultipliesItsMatrixByTheNextAndTheLastTakesTheIdentityOnce) {
+    cRenderView main(14, false);
+    main.GetCamera().SetPosition(COORD3(0.0f, 2.0f, 0.0f));
+    main.GetCamera().SetOrientation(COORD3(0.0f, 0.0f, 1.0f), COORD3(0.0f, 1.0f, 0.0f));
+    cCSMRenderView cascade(1, &main, 7.5f, 12.0f, 41);
+    cascade.SetSuspended(false);
+    cascade.PostUpdate();
+    ASSERT_FALSE(SameMatrix(cascade.GetMatrix(1), MATRIX44())) << "the fit has a projection";
+    MATRIX44 product;
+    MATRIX44::Multiply(cascade.GetMatrix(1), cascade.GetMatrix(0), product);
+    EXPECT_EQ(cascade.GetMatrixIndex(), 0);
+    EXPECT_TRUE(SameMatrix(cascade.GetViewProjection(), product));
+    EXPECT_TRUE(SameMatrix(cascade.GetViewProjection(), cascade.GetFit().mViewProjection));
+
+    const struct {
+        int32_t mIndex;
+        MATRIX44 mExpected;
+    } cases[] = {{1, cascade.GetMatrix(1)}, {2, MATRIX44()}, {-1, MATRIX44()}};
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        cascade.SetMatrixIndex(c.mIndex);
+        EXPECT_TRUE(SameMatrix(cascade.GetViewProjection(), c.mExpected)) << c.mIndex;
+        EXPECT_TRUE(SameMatrix(cascade.GetViewProjection(), c.mExpected)) << c.mIndex;
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string line = "has no matrix after it; the identity stands in";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged once: " << log;
 }
 
 TEST_F(RenderViews, TheClocksAdvanceByTheScaledStepUnlessFrozen) {

@@ -16,6 +16,7 @@
 
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/bulkrenderer.h"
+#include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/scalabilityprofile.h"
 #include "library/renderlib/testing/rendertesting.h"
@@ -641,6 +642,39 @@ TEST(ZombieRendererMatrix, TheWorldMatrixTurnsByTheHeadingScalesAndStandsAtThePo
         EXPECT_NEAR(m.m[6], c.mForward.y, 1e-5f) << c.mHeading;
         EXPECT_NEAR(m.m[10], c.mForward.z, 1e-5f) << c.mHeading;
     }
+}
+
+// Zombies that share a pose (the pre-posed idles) skin it once a level's draw: their records hold the
+// same rows, a zombie with another pose its own; rows a pose keeps across frames are copied into frame
+// memory rather than drawn from the pose's array.
+TEST_F(ZombieRendererTest, ZombiesSharingAPoseSkinItOnceADrawAndAKeptArrayIsCopied) {
+    cTestView main(cZombieRenderer::MAIN_VIEW);
+    cModel* rig = mRenderer->GetSetRecord(0)->mLods[3].mInstance;
+    ASSERT_NE(rig, nullptr);
+    ASSERT_GT(rig->GetNumNodes(), 0);
+    cAnimationPoseBuffer shared(rig), other(rig), kept(rig);
+    for (cAnimationPoseBuffer* pose : {&shared, &other, &kept}) {
+        pose->AllocateMatrices(rig->GetNumNodes());
+        pose->ResetToIdentity();
+    }
+    ASSERT_TRUE(kept.AllocateSkinningMatrices(rig->GetNodeMatrices()));
+    cAnimationPoseBuffer* poses[] = {&shared, &shared, &other, &shared, &kept};
+    std::vector<tZombieRenderListEntry> slice;
+    for (int32_t n = 0; n < 5; ++n) {
+        Place(n, 0, COORD3(0.0f, 0.0f, 20.0f + static_cast<float>(n))).mPoseBuffer = poses[n];
+        slice.push_back({1.0f, &mInfos[static_cast<size_t>(n)]});
+    }
+    const int32_t posed = mRenderer->GetPosedDrawCount();
+    ASSERT_EQ(mRenderer->DrawLod(3, slice.data(), 5, main), 5);
+    ASSERT_EQ(mRenderer->GetLastBatched(), 5);
+    EXPECT_EQ(mRenderer->GetPosedDrawCount() - posed, 5);
+    const tZombieInstanceRecord* pool = mRenderer->GetInstancePool();
+    EXPECT_EQ(pool[0].mRenderPose, pool[1].mRenderPose);
+    EXPECT_EQ(pool[0].mRenderPose, pool[3].mRenderPose);
+    EXPECT_NE(pool[0].mRenderPose, pool[2].mRenderPose);
+    EXPECT_NE(pool[4].mRenderPose, nullptr);
+    EXPECT_NE(pool[4].mRenderPose, kept.GetSkinningMatrices());
+    for (int32_t n = 0; n < 5; ++n) EXPECT_EQ(pool[n].mNumBones, pool[0].mNumBones) << n;
 }
 
 }  // namespace

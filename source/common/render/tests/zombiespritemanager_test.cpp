@@ -163,6 +163,57 @@ TEST_F(ZombieSpriteManagerTest, TheSheetsCellsAreHandedOutInOrderAndAMissingCell
     EXPECT_TRUE(testsupport::cAssertRecorder::Saw("variation->mSpriteIndex != INVALID_HANDLE"));
 }
 
+TEST_F(ZombieSpriteManagerTest, AFramesQuadsAreEachSpritesOwnQuadFromItsCellOrStandIn) {
+    cSprites sprites(16, false);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(sprites.Init(cSprites::RENDER_TARGET, 16, 64, 10, nullptr));
+    sprites.AddSetSprites(2, 2, 3, nullptr, -1, nullptr, 0);  // cells 0-5
+    sprites.AddSetSprites(7, 1, 1, nullptr, -1, nullptr, 0);  // cell 6
+    testing::internal::GetCapturedStdout();
+    struct tCase {
+        tZombieSprite mSprite;
+        bool mDrawn;
+    };
+    const tCase cases[] = {
+        {{{10.0f, 2.0f, 5.0f}, 2, 1, 2, 1}, true},     // own cell 5
+        {{{-3.5f, 0.25f, 140.0f}, 2, 0, 0, 0}, true},  // own cell 0, lying
+        {{{0.0f, 0.0f, 0.0f}, 7, 0, 0, 1}, true},      // own cell 6
+        {{{1.0f, 1.0f, 1.0f}, 2, 0, 5, 0}, false},     // stand-in (1)(6)(3) mod 10 = 8 was never handed out
+        {{{1.0f, 1.0f, 1.0f}, 2, 1, 4, 1}, true},      // stand-in (2)(5)(3) mod 10 = 0
+        {{{4.0f, -2.0f, 9.0f}, 2, -1, 1, 1}, true},    // variation out of range: (0)(2)(3) mod 10 = 0
+        {{{4.0f, -2.0f, 9.0f}, 7, 6, 0, 0}, true},     // (7)(1)(8) mod 10 = 6
+        {{{5.0f, 0.0f, 2.0f}, 7, 3, 0, 1}, true},      // beyond the set's variations: (4)(1)(8) mod 10 = 2
+        {{{7.0f, 3.0f, -8.0f}, 31, 0, 0, 1}, true},    // a set without cells: (1)(1)(32) mod 10 = 2
+        {{{1e6f, -1e6f, 3.0f}, 2, 1, 1, 0}, true},     // own cell 3
+    };
+    std::vector<tZombieSprite> records;
+    for (const tCase& c : cases) records.push_back(c.mSprite);
+    const COORD3 forward(0.6f, -0.2f, 0.77f), up(0.1f, 0.97f, 0.2f);
+    const float s = cSprites::WidthFactor(17.0f);
+    std::vector<tZombieSpriteVertex> quads(6 * records.size() + 6);
+    const int32_t written = sprites.WriteQuads(records.data(), static_cast<int32_t>(records.size()),
+                                               cSprites::QuadFrameOf(forward, up, s), quads.data());
+    int32_t expected = 0;
+    for (const tCase& c : cases) {
+        const tZombieSprite& sprite = c.mSprite;
+        const tZombieSpriteCell* cell = sprites.CellOf(sprite);
+        EXPECT_EQ(cell != nullptr, c.mDrawn) << sprite.mSet << " " << sprite.mAppearance << " " << sprite.mVariation;
+        if (cell == nullptr) continue;
+        tZombieSpriteVertex quad[6];
+        cSprites::BuildQuad(sprite, forward, up, s, cell->mRect, quad);
+        for (int32_t v = 0; v < 6; ++v) {
+            const tZombieSpriteVertex& got = quads[6 * expected + v];
+            for (int32_t i = 0; i < 3; ++i)
+                EXPECT_EQ(got.mPosition[i], quad[v].mPosition[i]) << "sprite " << expected << " vertex " << v;
+            EXPECT_EQ(got.mUV[0], quad[v].mUV[0]) << "sprite " << expected << " vertex " << v;
+            EXPECT_EQ(got.mUV[1], quad[v].mUV[1]) << "sprite " << expected << " vertex " << v;
+        }
+        ++expected;
+    }
+    EXPECT_EQ(written, expected);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("variation->mSpriteIndex != INVALID_HANDLE"));
+}
+
 TEST_F(ZombieSpriteManagerTest, SpritesAreAddedForZombieSetsOnlyAndAFrameWithoutThemRendersNothing) {
     cSprites sprites(2, true);
     testing::internal::CaptureStdout();

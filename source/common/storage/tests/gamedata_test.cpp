@@ -233,11 +233,12 @@ TEST_F(GameDataTest, OutOfRangeOrShortSectionsAreNotApplied) {
     EXPECT_FALSE(mData->ReadSlotCharacter(good.data(), good.size() - 1, READ));
     EXPECT_EQ(mTracker->mMoney, 1);
 
-    // An outfit name with no terminator inside its 64 bytes ends at byte 63.
+    // An outfit name with no terminator inside its 64 bytes ends at byte 63, which is too long for a
+    // clothing name: the part wears its default and the rest of the section is applied.
     std::vector<uint8_t> longName = good;
     std::memset(longName.data() + size - 64, 'x', 64);
     ASSERT_TRUE(mData->ReadSlotCharacter(longName.data(), longName.size(), READ));
-    EXPECT_EQ(std::strlen(mTracker->GetOutfitPartName(6)), 63u);
+    EXPECT_STREQ(mTracker->GetOutfitPartName(6), cPlayerDataTracker::GetDefaultOutfitPartName(6));
     EXPECT_EQ(mTracker->mMoney, 2000);
 }
 

@@ -1,13 +1,18 @@
 // The player data tracker's one-time prestige awards: each kind pays once, the first five kinds together
-// earn a bonus once, and the standalone kinds never count towards it.
+// earn a bonus once, and the standalone kinds never count towards it. Its progress piece and the co-op
+// story-mission list.
 #include "source/common/storage/playerdatatracker.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "source/common/storage/guardedstream.h"
 
 namespace {
 
@@ -214,3 +219,152 @@ TEST(SoothsayerOmens, TheIndexStaysWithinTheMessagesAndTheOmenPointsCarryTheirMe
 }
 
 }  // namespace
+
+// ---- The progress piece and the tail words ----
+
+namespace {
+
+constexpr uint32_t WRITE_MODE = 0x10000;
+constexpr uint32_t READ_MODE = 0x40000;
+// Where the skill image starts in the progress piece: after the 84-byte block, the flag and the word.
+constexpr size_t SKILL_IMAGE_OFFSET = 84 + 1 + 4;
+constexpr size_t SKILL_IMAGE_SIZE = 64 * 8;
+constexpr size_t NAME_SIZE = cGuardedStream::NAME_FIELD_SIZE;
+
+std::vector<uint8_t> WriteProgress(cPlayerDataTracker& tracker, bool hostOrOffline) {
+    std::vector<uint8_t> area(2000, 0);
+    cGuardedStream writer = cGuardedStream::Writing(area.data(), area.size());
+    EXPECT_TRUE(tracker.SerialiseProgress(writer, WRITE_MODE, hostOrOffline));
+    area.resize(writer.GetPosition());
+    return area;
+}
+
+bool ReadProgress(cPlayerDataTracker& tracker, const std::vector<uint8_t>& bytes, bool hostOrOffline) {
+    cGuardedStream reader = cGuardedStream::Reading(bytes.data(), bytes.size());
+    return tracker.SerialiseProgress(reader, READ_MODE, hostOrOffline) && reader.GetPosition() == bytes.size();
+}
+
+std::vector<int32_t> SkillIds(const cPlayerDataTracker& tracker) {
+    std::vector<int32_t> ids;
+    for (const cPlayerDataTracker::tSkillSlot& slot : tracker.mSkillSlots)
+        if (slot.mSkillId != 0) ids.push_back(slot.mSkillId);
+    return ids;
+}
+
+}  // namespace
+
+TEST(ProgressPiece, AHostKeepsThePersistentSkillsInTheirOrderAndAClientKeepsItsOwn) {
+    cPlayerDataTracker host;
+    host.mSkillSlots[0] = {85001, 1};
+    host.mSkillSlots[1] = {85023, 1};
+    host.mSkillSlots[2] = {85019, 0};
+    host.mRerodipathKeys[3] = 0x1234;
+    host.mSpecialSkillFlag = 1;
+    host.mMoneySpent = 4500;
+    const std::vector<uint8_t> saved = WriteProgress(host, true);
+    EXPECT_EQ(saved.size(), SKILL_IMAGE_OFFSET + SKILL_IMAGE_SIZE + 7 * NAME_SIZE);
+
+    cPlayerDataTracker loaded;
+    loaded.mSkillSlots[10] = {777, 1};
+    ASSERT_TRUE(ReadProgress(loaded, saved, true));
+    EXPECT_EQ(SkillIds(loaded), (std::vector<int32_t>{85019, 85023}));
+    EXPECT_EQ(loaded.mSkillSlots[1].mFlag, 1);
+    EXPECT_EQ(loaded.mRerodipathKeys[3], 0x1234);
+    EXPECT_EQ(loaded.mSpecialSkillFlag, 1);
+    EXPECT_EQ(loaded.mMoneySpent, 4500);
+
+    // A client's load takes the rest of the piece but not the skills.
+    cPlayerDataTracker client;
+    client.mSkillSlots[0] = {85001, 1};
+    client.mSkillSlots[4] = {85024, 0};
+    ASSERT_TRUE(ReadProgress(client, saved, false));
+    EXPECT_EQ(SkillIds(client), (std::vector<int32_t>{85001, 85024}));
+    EXPECT_EQ(client.mMoneySpent, 4500);
+    // A client's own save carries no skills at all.
+    const std::vector<uint8_t> fromClient = WriteProgress(client, false);
+    for (size_t i = 0; i < SKILL_IMAGE_SIZE; ++i) ASSERT_EQ(fromClient[SKILL_IMAGE_OFFSET + i], 0) << i;
+}
+
+TEST(ProgressPiece, TheSavedSkillImageGivesOnlyItsRealIdsAndIgnoresItsPadding) {
+    cPlayerDataTracker host;
+    std::vector<uint8_t> saved = WriteProgress(host, true);
+    const struct {
+        int32_t mId;
+        uint8_t mFlag;
+        uint8_t mPadding;
+    } entries[] = {{0, 1, 0}, {-5, 1, 0}, {85022, 1, 0xEE}, {85009, 0, 0x7F}};
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        uint8_t* entry = saved.data() + SKILL_IMAGE_OFFSET + i * 8;
+        std::memcpy(entry, &entries[i].mId, 4);  // the stream is little-endian, as is this machine
+        entry[4] = entries[i].mFlag;
+        std::memset(entry + 5, entries[i].mPadding, 3);
+    }
+    cPlayerDataTracker loaded;
+    ASSERT_TRUE(ReadProgress(loaded, saved, true));
+    EXPECT_EQ(SkillIds(loaded), (std::vector<int32_t>{85022, 85009}));
+    EXPECT_EQ(loaded.mSkillSlots[0].mFlag, 1);
+    EXPECT_EQ(loaded.mSkillSlots[1].mFlag, 0);
+}
+
+TEST(ProgressPiece, OutfitNamesLoadOnlyAsClothingNamesElseAsTheirDefaults) {
+    const struct {
+        int32_t mPart;
+        const char* mSaved;
+        const char* mLoaded;
+    } cases[] = {
+        {3, "", "default"},  // an empty name gives the part's default
+        {2, "", ""},         // whose default is empty
+        {0, "Shirt_Plaid_02", "Shirt_Plaid_02"},
+        {4, "abcdefghijklmnopqrstuvwxyz_1234", "abcdefghijklmnopqrstuvwxyz_1234"},  // 31 characters
+        {4, "abcdefghijklmnopqrstuvwxyz_12345", "Banana_Hammock"},                  // 32
+        {1, "../../saves/gravemarch2", "naked"},
+        {5, "Hat Top", "default"},
+        {6, "Boots.qzt", "Default_Riding_Boots_under"},
+        {2, "C:\\clothes", ""},
+    };
+    for (const auto& c : cases) {
+        cPlayerDataTracker saving;
+        std::vector<uint8_t> saved = WriteProgress(saving, true);
+        char* name =
+            reinterpret_cast<char*>(saved.data() + SKILL_IMAGE_OFFSET + SKILL_IMAGE_SIZE + c.mPart * NAME_SIZE);
+        std::memset(name, 0, NAME_SIZE);
+        std::memcpy(name, c.mSaved, std::strlen(c.mSaved));
+        cPlayerDataTracker loaded;
+        ASSERT_TRUE(ReadProgress(loaded, saved, true)) << c.mSaved;
+        EXPECT_STREQ(loaded.GetOutfitPartName(c.mPart), c.mLoaded) << c.mSaved;
+    }
+}
+
+TEST(ProgressPiece, AShortStreamFailsAndTheTailWordsTravelInOrder) {
+    cPlayerDataTracker tracker;
+    const std::vector<uint8_t> saved = WriteProgress(tracker, true);
+    for (size_t cut : {size_t(0), size_t(84), SKILL_IMAGE_OFFSET + 8, saved.size() - 1}) {
+        cGuardedStream reader = cGuardedStream::Reading(saved.data(), cut);
+        EXPECT_FALSE(tracker.SerialiseProgress(reader, READ_MODE, true)) << cut;
+    }
+
+    tracker.mUnlockValues[0] = 0x01020304;
+    tracker.mUnlockValues[1] = -7;
+    uint8_t area[8] = {};
+    cGuardedStream writer = cGuardedStream::Writing(area, sizeof(area));
+    ASSERT_TRUE(tracker.SerialiseTailWords(writer, WRITE_MODE));
+    EXPECT_EQ(area[0], 0x04);
+    cPlayerDataTracker loaded;
+    cGuardedStream reader = cGuardedStream::Reading(area, sizeof(area));
+    ASSERT_TRUE(loaded.SerialiseTailWords(reader, READ_MODE));
+    EXPECT_EQ(loaded.mUnlockValues[0], 0x01020304);
+    EXPECT_EQ(loaded.mUnlockValues[1], -7);
+    cGuardedStream shortReader = cGuardedStream::Reading(area, 7);
+    EXPECT_FALSE(loaded.SerialiseTailWords(shortReader, READ_MODE));
+}
+
+TEST(CoopStoryMissions, ANameCountsOnceAndTheTableHoldsNineteen) {
+    cPlayerDataTracker tracker;
+    EXPECT_EQ(tracker.AddCoopStoryMission(nullptr), 0);
+    EXPECT_EQ(tracker.AddCoopStoryMission("Mission_01"), 1);
+    EXPECT_EQ(tracker.AddCoopStoryMission("Mission_01"), 1);
+    for (int32_t n = 2; n <= 19; ++n)
+        EXPECT_EQ(tracker.AddCoopStoryMission(("Mission_" + std::to_string(n)).c_str()), n);
+    EXPECT_EQ(tracker.AddCoopStoryMission("Mission_20"), cPlayerDataTracker::NUM_COOP_STORY_MISSIONS);
+    EXPECT_EQ(tracker.AddCoopStoryMission("Mission_05"), cPlayerDataTracker::NUM_COOP_STORY_MISSIONS);
+}

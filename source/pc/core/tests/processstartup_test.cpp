@@ -7257,13 +7257,19 @@ TEST_F(ProcessTest, TheSampleTwinsInTheirBattleTauntFirst) {
     EXPECT_GE(changes, 4) << output;
 }
 
-// The Army in the prologue: the three gunners with their helicopters, miniguns and gunship; running.
+// The Army in the prologue: the three gunners with their helicopters, miniguns and gunship; running and
+// undecided, its goal node found far from the start, and each gunner handed the three route nodes.
 TEST_F(SmallBattleProcessTest, TheArmyBattleRegistersItsThreeGunners) {
     const std::string battle =
         RunSmallBattle("LEVEL_PROLOGUE", "Army", 1,
                        {"0 registered: boss_army_helicopter_1", "1 registered: boss_army_helicopter_2",
                         "2 registered: boss_army_helicopter_3"});
     EXPECT_EQ(battle.compare(0, 5, "1,1,1"), 0) << battle << "\n" << mOutput;
+    const size_t ready = mOutput.find("[BATTLE] Battle 1 ready");
+    for (const char* line : {"[BATTLE] Battle 1 goal node 5", "[BATTLE] Battle 1 gunner 0: 3 route nodes",
+                             "[BATTLE] Battle 1 gunner 2: 3 route nodes"})
+        EXPECT_LT(mOutput.find(line), ready) << line << "\n" << mOutput;
+    EXPECT_EQ(mOutput.find("[BATTLE] Battle 1 goal node reached"), std::string::npos) << mOutput;
 }
 
 // The Pharmacy at Crown Point: its file's four zone nodes fill its two volume pairs; it places no world
@@ -10263,4 +10269,109 @@ TEST_F(ProcessTest, TheSampleKCRunsHisOwnLogicOnTheKCOvertimeStage) {
               std::string::npos)
         << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 boss 0 is kind 17"), std::string::npos) << output;
+}
+
+// A save in the running game through the game state manager's save step fills the save dialog's slot
+// summary from the story state: once the sample's first mission (a story mission with a title) has
+// succeeded, the summary shows its title as the last finished story mission's, on the story's first day.
+TEST_F(ProcessTest, ASaveFillsTheSlotSummaryWithTheSampleMissionsTitle) {
+    cHarnessRun run(*this, 20000);
+    const bool ended =
+        run.AwaitLog("[MISSION] Mission SampleFirstMission ended in state 2") && run.Connect() && run.Send("connect\n");
+    const bool saved = ended && run.Send("savegame\n") && run.AwaitLog("[SAVE] Save of slot 0:");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(saved) << output;
+    EXPECT_NE(output.find("[SAVE] Save of slot 0: written 1, summary filled 1, title 40001, plain 1, from mission 0, "
+                          "detail 0, day 1 "),
+              std::string::npos)
+        << output;
+}
+
+// The sample crowd's event brings more zombies into the camera's view than its tuning lets update; a
+// zombie moved 130 m ahead of the camera is then the farthest, stops updating and, beyond the far
+// distance, is left by the selection as a sprite: the frame renders the sprite sheet's target and draws
+// one triangle list of six vertices a sprite into the main view.
+TEST_F(ProcessTest, AFarZombieThatNoLongerUpdatesIsDrawnAsASpriteFromTheSheet) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog("[MISSION] Mission SampleWatchMission started") &&
+              run.Connect() && run.Send("connect\n");
+    ok = ok && run.Send("missionevent SampleFarCrowd\n") && run.AwaitLog("[EXECUTE] SampleCrowdJ\n");
+    std::string replies;
+    std::vector<float> camera;
+    ok = ok && run.AskValues(ok, replies, "getcamera\n", "camera:", camera) && camera.size() >= 6;
+    const float flat = ok ? std::sqrt(camera[3] * camera[3] + camera[5] * camera[5]) : 0.0f;
+    ok = ok && flat > 0.0f;
+    const std::string drawn = "Zombie sprites: 1 sprites drawn as one triangle list of 6 vertices";
+    bool sprite = false;
+    if (ok) {
+        char move[128];
+        std::snprintf(move, sizeof(move), "setactivezombiepos 0 %f 0 %f\n", camera[0] + camera[3] / flat * 130.0f,
+                      camera[2] + camera[5] / flat * 130.0f);
+        // Moved once: the moved zombie leaves the updating list, whose first entry is another zombie then.
+        sprite = run.Send(move) && run.AwaitLog(drawn);
+    }
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    const bool dumped = sprite && AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) &&
+                        run.AwaitLog("Dump complete.");
+    std::string dump;
+    if (dumped) {
+        std::stringstream text;
+        text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+        dump = text.str();
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(sprite) << output;
+    ASSERT_TRUE(dumped) << replies << output;
+    const std::string sheetLine = "Zombie sprites: a sheet of 4 cells of 16 x 64 on render target 0, room for 650 sprites, texture ";
+    const size_t sheetAt = output.find(sheetLine);
+    ASSERT_NE(sheetAt, std::string::npos) << output;
+    const unsigned long sheet = std::strtoul(output.c_str() + sheetAt + sheetLine.size(), nullptr, 10);
+    // The sheet's target holds the cells' model draws; the main view's target one triangle list of six
+    // vertices a sprite, textured from the sheet.
+    int32_t cellDraws = 0;
+    std::vector<unsigned> spriteLists;
+    bool inSheet = false, inMain = false;
+    unsigned long texture = ~0ul;
+    std::stringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("RenderTarget ", 0) == 0) {
+            inSheet = line.rfind("RenderTarget 0 ", 0) == 0;
+            inMain = line.rfind("RenderTarget 57 (hdr) ", 0) == 0;
+        }
+        if (line.rfind("Layer ", 0) == 0) texture = ~0ul;
+        const size_t word = line.find(") 0x");
+        if (word == std::string::npos) continue;
+        unsigned long first = std::strtoul(line.c_str() + word + 2, nullptr, 16);
+        if (line.find("SET_TEXTURE ") != std::string::npos && (first & 0xFFul) == 0) texture = first >> 8;
+        if (inSheet && line.find("CMD_DRAW_INDEXED") != std::string::npos) ++cellDraws;
+        unsigned start = 0, vertices = 0;
+        if (inMain && line.find("CMD_DRAW ") != std::string::npos && first == 3 && texture == sheet &&
+            std::sscanf(line.c_str() + word + 2, "0x%*x 0x%x 0x%x", &start, &vertices) == 2)
+            spriteLists.push_back(vertices);
+    }
+    EXPECT_GE(cellDraws, 1) << dump.substr(0, 4000);
+    ASSERT_EQ(spriteLists.size(), 1u) << dump;
+    EXPECT_GE(spriteLists[0], 6u);
+    EXPECT_EQ(spriteLists[0] % 6u, 0u);
+}
+
+// The running game's progress record through a save slot's character section: as this machine plays
+// offline its persistent skills come back in their save order, the others go, and an empty outfit name
+// comes back as its part's default (the third part's default is empty).
+TEST_F(ProcessTest, ASaveSlotKeepsThePersistentSkillsInOrderAndFillsEmptyOutfitNames) {
+    cHarnessRun run(*this, 20000);
+    const bool ready = run.AwaitLog("[CASINO] Casino state reset") && run.Connect() && run.Send("connect\n");
+    const bool saved =
+        ready && run.Send("progresssave\n") && run.AwaitLog("[TRACKER] Progress save of the character section:");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(saved) << output;
+    EXPECT_NE(output.find("[TRACKER] Progress save of the character section: written 1, read back 1, skills 85019 "
+                          "85023, outfit part 2 \"\", part 3 \"default\""),
+              std::string::npos)
+        << output;
 }

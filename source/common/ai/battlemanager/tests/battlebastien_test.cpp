@@ -14,6 +14,10 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/core/actormanager.h"
@@ -78,6 +82,83 @@ TEST(BattleBastienTest, TheChefIsBeatenOnlyWhenHeHoldsNobody) {
     EXPECT_FLOAT_EQ(framing.mDistance, 3.0f);
     EXPECT_FLOAT_EQ(framing.mTargetOffsets[1].y, 1.3f);
     EXPECT_FLOAT_EQ(framing.mEyeOffsets[0].y, 2.5f);
+}
+
+// The chef's blockable blows: none on the victim he holds, grapple blows in the grapple's middle stages,
+// plain ones otherwise, each counted. Blows on him do nothing while he blocks or winds up a throw, for
+// the types his guard takes; other types, and every blow in other states, land.
+TEST(BattleBastienTest, TheChefsBlowsAndHisGuardReshapeHits) {
+    testsupport::tGameObjectFactoryScope factory;
+    gametest::cGameWorld world;
+    battletest::cCharacter definition("boss_chef", 0);
+    cNPCActor* chef = battletest::SpawnNPC(world, definition, 2, 2);
+    ASSERT_NE(chef, nullptr);
+    cBattleBastien battle(tBattleRecord{&world.Scene(), "Bastien", cBattleBastien::INDEX, 28});
+    battle.RegisterBosses();
+    cNPCAIBastienStateData* block = battle.ChefBlock();
+    ASSERT_NE(block, nullptr);
+    gametest::cTestActor victim(world);
+    struct tBlow {
+        const char* mWhat;
+        int32_t mType;
+        int32_t mStage;
+        bool mHeld;
+        int32_t mType2;  // after the battle
+        bool mIgnored;
+        int32_t mCount;  // the chef's blows counted so far
+    };
+    const tBlow blows[] = {
+        {"stage 0", 3, 0, false, 7, false, 1},      {"stage 2", 3, 2, false, 5, false, 2},
+        {"stage 3", 3, 3, false, 5, false, 3},      {"stage 4", 3, 4, false, 7, false, 4},
+        {"a held victim", 3, 2, true, 3, true, 4},  {"another type", 2, 2, false, 2, false, 4},
+    };
+    for (const tBlow& b : blows) {
+        SCOPED_TRACE(b.mWhat);
+        block->mGrapplePhase = b.mStage;
+        victim.GetStatusInfo().mButtonMinigame.mBossGame = b.mHeld;
+        tHitInfo hit;
+        hit.mAttacker = chef;
+        hit.mVictim = &victim;
+        hit.mAttackType = b.mType;
+        hit.mCausesReaction = true;
+        battle.OnHit(hit);
+        EXPECT_EQ(hit.mAttackType, b.mType2);
+        EXPECT_EQ(hit.mIgnored, b.mIgnored);
+        EXPECT_EQ(block->mHitCount, b.mCount);
+    }
+    struct tGuard {
+        int32_t mChefState;
+        int32_t mType;
+        bool mCleared;
+    };
+    const tGuard guards[] = {
+        {3, 3, true},  {3, 4, true},   {12, 14, true}, {12, 15, true}, {3, 16, true},
+        {3, 2, false}, {10, 3, false}, {9, 4, false},
+    };
+    for (const tGuard& g : guards) {
+        SCOPED_TRACE(testing::Message() << "state " << g.mChefState << " type " << g.mType);
+        chef->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = g.mChefState;
+        tHitInfo hit;
+        hit.mAttacker = &victim;
+        hit.mVictim = chef;
+        hit.mAttackType = g.mType;
+        hit.mDamage = 30.0f;
+        hit.mCausesReaction = true;
+        battle.OnHit(hit);
+        EXPECT_FLOAT_EQ(hit.mDamage, g.mCleared ? 0.0f : 30.0f);
+        EXPECT_EQ(hit.mCausesReaction, !g.mCleared);
+    }
+}
+
+// The spark of a guarded grab blow leaves along six tenths of the chef's facing and a sideways share.
+TEST(BattleBastienTest, TheGuardSparkLeavesForwardAndToTheSide) {
+    const COORD3 north = cBattleBastien::SparkDirection(0.0f, 0.2f);
+    EXPECT_NEAR(north.x, 0.2f, 1e-5f);
+    EXPECT_NEAR(north.z, 0.6f, 1e-5f);
+    const COORD3 east = cBattleBastien::SparkDirection(1.5707964f, -0.15f);
+    EXPECT_NEAR(east.x, 0.6f, 1e-5f);
+    EXPECT_NEAR(east.z, 0.15f, 1e-5f);
+    EXPECT_FLOAT_EQ(north.y, 0.0f);
 }
 
 }  // namespace

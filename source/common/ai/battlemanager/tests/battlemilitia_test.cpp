@@ -121,13 +121,14 @@ TEST_F(BattleMilitiaVisitTest, EachLevelArmsTheMenAndWritesItsRow) {
         int32_t mWeapons[6];  // the prop in each weapon slot, -1 for none
         float mRun, mReload, mStop, mChase;
         int32_t mSpecials;
+        float mA, mB;
     };
     const tVisit visits[] = {
-        {29, {0, 1, 2, 3, -1, 5}, 1.25f, 1.15f, -1.0f, -1.0f, 4},
-        {83, {-1, -1, -1, -1, 4, 6}, 1.35f, 1.45f, 5.0f, 5.0f, 4},
-        {35, {-1, -1, -1, -1, 4, 6}, 1.4f, 1.15f, 8.0f, 0.0f, 10},
-        {37, {-1, -1, -1, -1, 4, 6}, 1.25f, 1.35f, 5.0f, 4.0f, 2},
-        {33, {-1, -1, -1, -1, 4, 5}, 1.35f, 1.45f, 5.0f, 5.0f, 4},
+        {29, {0, 1, 2, 3, -1, 5}, 1.25f, 1.15f, -1.0f, -1.0f, 4, 5.0f, -1.0f},
+        {83, {-1, -1, -1, -1, 4, 6}, 1.35f, 1.45f, 5.0f, 5.0f, 4, 3.0f, 9.0f},
+        {35, {-1, -1, -1, -1, 4, 6}, 1.4f, 1.15f, 8.0f, 0.0f, 10, 8.0f, 0.0f},
+        {37, {-1, -1, -1, -1, 4, 6}, 1.25f, 1.35f, 5.0f, 4.0f, 2, 8.0f, -1.0f},
+        {33, {-1, -1, -1, -1, 4, 5}, 1.35f, 1.45f, 5.0f, 5.0f, 4, 3.0f, 9.0f},
     };
     const tMilitiaBossTuning saved = gMilitiaBossTuning;
     for (const tVisit& v : visits) {
@@ -147,6 +148,8 @@ TEST_F(BattleMilitiaVisitTest, EachLevelArmsTheMenAndWritesItsRow) {
         EXPECT_FLOAT_EQ(gMilitiaBossTuning.mMeleeStopDistance, v.mStop);
         EXPECT_FLOAT_EQ(gMilitiaBossTuning.mMaxMeleeChaseTime, v.mChase);
         EXPECT_EQ(gMilitiaBossTuning.mMeleeSpecialCount, v.mSpecials);
+        EXPECT_FLOAT_EQ(gMilitiaBossTuning.mPhaseValueA, v.mA);
+        EXPECT_FLOAT_EQ(gMilitiaBossTuning.mPhaseValueB, v.mB);
         for (int32_t slot = 0; slot < 6; ++slot) battle.mWeapons[slot].Clear();
     }
     SetLevel(42);

@@ -18,6 +18,9 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -73,6 +76,34 @@ TEST_F(BattleTundraTest, TheMeatIsLaidOutOnceAndNotAfterAResume) {
     mBattle.OnSuspend();
     EXPECT_TRUE(mBattle.WantsMeat());
     mBattle.UnloadBattleData();
+}
+
+// After physics the tiger's block holds where its body stands and faces; a suspend makes the tiger let
+// its held victim go, and one with nobody held changes nothing.
+TEST_F(BattleTundraTest, TheBodyIsRecordedAndASuspendLetsTheVictimGo) {
+    cCharacter definition{"boss_tundra_t1", cBattleTundra::TIGER_KIND};
+    cNPCActor* tiger = battletest::SpawnNPC(mWorld, definition, 2, 2);
+    ASSERT_NE(tiger, nullptr);
+    mBattle.mBosses[0] = {true, tActorHandle::Of(tiger), cBattleTundra::TIGER_KIND};
+    cNPCAITundraStateData* block = mBattle.TigerBlock();
+    ASSERT_NE(block, nullptr);
+    tiger->SetPosition(COORD3(4.0f, 1.0f, -2.0f));
+    tiger->SetHeading(0.75f);
+    mBattle.PostPhysicsUpdate(1.0f / 30.0f);
+    const COORD3& at = block->mPositions[cNPCAITundraStateData::PHYSICS_POSITION];
+    EXPECT_FLOAT_EQ(at.x, 4.0f);
+    EXPECT_FLOAT_EQ(at.z, -2.0f);
+    EXPECT_FLOAT_EQ(block->mPhysicsHeading, 0.75f);
+    gametest::cTestActor victim(mWorld);
+    cNPCAIBossStateInfo& info = tiger->GetNPCStatusInfo()->mBossStateInfo;
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held);
+        info.mHeldActor = held ? tActorHandle::Of(&victim) : tActorHandle();
+        mBattle.mResumed = true;
+        mBattle.OnSuspend();
+        EXPECT_EQ(info.mHeldActor.Get(), nullptr);
+        EXPECT_FALSE(mBattle.mResumed);
+    }
 }
 
 TEST_F(BattleTundraTest, TheSurvivorIsSparedWhileHisHealthIsLow) {

@@ -116,6 +116,39 @@ TEST_F(BattleTwinsTest, HitsBetweenTheTwinsAreIgnoredAndTheDebugSwitchesKill) {
     gTwinsBossTuning.mDebugKillWhite = false;
 }
 
+// A victim lying down (and not getting up) is guarded from any blow; one getting up, standing or
+// inactive is not.
+TEST_F(BattleTwinsTest, AVictimLyingDownIsGuardedFromBlows) {
+    gametest::cTestActor victim(mWorld);
+    struct tCase {
+        const char* mWhat;
+        int32_t mVictimState;
+        bool mInactive;
+        cGameActor* mAttacker;
+        bool mIgnored;
+    };
+    const tCase cases[] = {
+        {"standing", 0, false, mTwins[0], false},
+        {"on his back", 848, false, mTwins[0], true},
+        {"stomped, by the other twin", 853, false, mTwins[1], true},
+        {"stomped, inactive", 853, true, mTwins[0], false},
+        {"getting up", 847, false, mTwins[0], false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        victim.GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = c.mVictimState;
+        victim.SetInactive(c.mInactive);
+        tHitInfo hit;
+        hit.mAttacker = c.mAttacker;
+        hit.mVictim = &victim;
+        hit.mDamage = 20.0f;
+        hit.mCausesReaction = true;
+        mBattle.OnHit(hit);
+        EXPECT_EQ(hit.mIgnored, c.mIgnored);
+        EXPECT_EQ(hit.mCausesReaction, !c.mIgnored);
+    }
+}
+
 }  // namespace
 
 namespace {

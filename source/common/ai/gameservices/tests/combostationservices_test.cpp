@@ -22,6 +22,7 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -131,4 +132,17 @@ TEST_F(ComboStationServicesTest, TheStationsTextsComeFromTheFrontEndsStringTable
     EXPECT_STREQ(services.GetString(COMBO_TEXT_COMBINE), "Combine");
     EXPECT_STREQ(services.GetString(0), " ");
     EXPECT_STREQ(services.GetString(99999999), " ");
+}
+
+// The station's voice line is the actor's character sound event.
+TEST_F(ComboStationServicesTest, TheStationsSpeechIsTheActorsCharacterSound) {
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    cAudioManager::Instance().ClearPostedEvents();
+    GetComboStationServices().PlaySpeech(*player, "VardoComboFail");
+    ASSERT_EQ(cAudioManager::Instance().GetPostedEventCount(), 1);
+    const cAudioEvent* line = cAudioManager::Instance().GetPostedEvent(0);
+    EXPECT_STREQ(line->GetKind(), "VardoComboFail");
+    EXPECT_EQ(line->FindVariable("characterNameID")->mInt, 1);
+    cAudioManager::Instance().ClearPostedEvents();
 }

@@ -18,6 +18,7 @@
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/tests/propsession.h"
@@ -27,6 +28,7 @@
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -209,6 +211,25 @@ TEST_F(HandlerPropsTest, ACreationRequestRunsTheEnvironmentsCallbackOfItsOpCode)
         }
     }
     cEnvironmentManager::ClearPropCallbacks();
+}
+
+// The attach event's first step stops while the ball already has an actor: the one inside it.
+TEST_F(HandlerPropsTest, ABasicMobilePropsActorIsTheOneInsideTheBall) {
+    auto hamster = testsupport::MakeItem<cRollableItem>("Ball");
+    cDynamicProp* ball = Make(hamster.get(), COORD3(0.0f, 0.0f, 0.0f), false);
+    cDynamicProp* crate = Make(mCrate.get(), COORD3(4.0f, 0.0f, 0.0f), false);
+    ASSERT_TRUE(ball && crate && ball->GetExtension());
+    cRollable* rollable = ball->GetExtension()->AsRollable();
+    ASSERT_NE(rollable, nullptr);
+    cHandlerServices& services = AI().GetHandlerServices();
+    EXPECT_EQ(services.GetMobilePropActor(ball), nullptr);
+    cPlayerActor player(&Scene(), 0, 0);
+    rollable->mParentLink.mParent.SetActor(&player);
+    EXPECT_EQ(services.GetMobilePropActor(ball), &player);
+    EXPECT_EQ(services.GetMobilePropActor(crate), nullptr);
+    EXPECT_EQ(services.GetMobilePropActor(nullptr), nullptr);
+    rollable->mParentLink.mParent.Clear();
+    EXPECT_EQ(services.GetMobilePropActor(ball), nullptr);
 }
 
 TEST_F(HandlerPropsTest, TheExtensionsAreToldApartByTheirGameObjects) {

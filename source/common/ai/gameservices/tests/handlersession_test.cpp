@@ -12,6 +12,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/tests/handlertestprops.h"
@@ -62,6 +63,22 @@ TEST(HandlerSession, TheHandlersNoticesReachTheAVManagersHub) {
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].mValues[0], 1);
     EXPECT_EQ(listed[0].mValues[3], 4);
+}
+
+// A stored event's negotiation counts a player busy who holds an object it may not carry along: one
+// that is no pickup candidate (a bare crate here).
+TEST(HandlerSession, AnObjectAPlayerMayNotCarryAlongIsOneThatIsNoPickupCandidate) {
+    gametest::cGameWorld world;
+    cPlayerActor* player = world.ActivePlayer(0);
+    cDynamicProp* crate = world.MakeProp("crate");
+    ASSERT_TRUE(player && crate);
+    cHandlerServices& services = world.Scene().GetAIManager()->GetHandlerServices();
+    EXPECT_FALSE(services.HoldsForbiddenObject(player)) << "nothing held";
+    EXPECT_FALSE(services.HoldsForbiddenObject(nullptr));
+    tPropHandle& hand = player->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND];
+    hand = tPropHandle::Of(crate);
+    EXPECT_TRUE(services.HoldsForbiddenObject(player));
+    hand = tPropHandle();
 }
 
 TEST(HandlerSession, AMoneyPropsDefinitionTellsItsAmountAndKind) {

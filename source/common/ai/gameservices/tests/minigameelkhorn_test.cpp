@@ -215,7 +215,7 @@ TEST_F(ElkhornArena, SetupDressesThePlayerAndSetsTheTunablesThatCleanupGivesBack
     EXPECT_TRUE(gZombieTuningValues.mDeadBodySwitch);
     EXPECT_FLOAT_EQ(mElk->mExtraTime, 6.0f);
     EXPECT_FLOAT_EQ(mElk->GetScaleFactor(), 0.2f);
-    EXPECT_STREQ(mElk->GetIntroMovie(), "gsintro_two.bik");
+    EXPECT_STREQ(mElk->GetIntroMovieName(), "gsintro_two.bik");
     COORD3 none;
     EXPECT_FALSE(mElk->GetAimVolume(4, &none));
     for (int32_t p = 0; p < 4; ++p) {

@@ -116,8 +116,25 @@ TEST_F(MinigameFlow, TypesLevelsAndCategoriesFollowTheTable) {
     EXPECT_EQ(mMiniGames->GetMiniGameForLevel(LEVEL_ARENA_MINIGAMES), 11);
     // The least forms carry their splash screens and titles.
     EXPECT_EQ(mMiniGames->GetMiniGameByType(5)->GetSplashScreen(), HashName("GSBikeTutorial"));
-    EXPECT_EQ(mMiniGames->GetMiniGameByType(5)->GetIntroMovie(), std::string("gsintro_three.bik"));
+    EXPECT_EQ(mMiniGames->GetMiniGameByType(5)->GetIntroMovieName(), std::string("gsintro_three.bik"));
     EXPECT_EQ(mMiniGames->GetMiniGameByType(7)->GetTitleStringId(), 13048);
+}
+
+TEST_F(MinigameFlow, TheBaseStopGoesIdleAndHasTheZombieListsRebuiltOnTheNextFrame) {
+    cZombieManager* zombies = mWorld.Scene().GetZombieManager();
+    ASSERT_NE(zombies, nullptr);
+    cRecordingMiniGame& game = Playing(7);
+    ASSERT_EQ(game.GetState(), cMiniGameInterface::STATE_RUNNING);
+    ASSERT_FALSE(zombies->IsRefreshPending());
+    game.Stop();
+    EXPECT_EQ(game.GetState(), cMiniGameInterface::STATE_IDLE);
+    EXPECT_TRUE(zombies->IsRefreshPending());
+    zombies->Update(1.0f / 30.0f);
+    EXPECT_FALSE(zombies->IsRefreshPending());
+    // The base defaults every arena minigame starts from.
+    cMiniGameInterface& base = game;
+    EXPECT_STREQ(base.cMiniGameInterface::GetIntroMovieName(), "gsintro_one.bik");
+    EXPECT_FLOAT_EQ(base.GetBehaviourTuning(), 1.0f);
 }
 
 TEST_F(MinigameFlow, OneMinigameStartsAtATimeAndTheLevelResetEndsIt) {

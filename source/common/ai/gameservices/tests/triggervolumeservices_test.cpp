@@ -20,6 +20,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
@@ -118,6 +119,47 @@ TEST_F(TriggerVolumeServicesTest, AWeaponVolumeSpawnsItsWeaponBesideAndAboveTheA
     EXPECT_EQ(Environment()->GetDynamicPropByInstanceId(next), nullptr);
     Environment()->DestroyAllObjects();
     Environment()->ClearWorldObjects();
+    cItemManager::SetInstance(nullptr);
+}
+
+TEST_F(TriggerVolumeServicesTest, TheLevelRunsAVolumeThatBecomesTheTargetOnlyWhenItNeedsNoButton) {
+    auto crowbar = testsupport::MakeItem<cPortableItem>("Crowbar");
+    testsupport::cBorrowedItems items;
+    items.AddTopLevel(crowbar.get());
+    cItemManager::SetInstance(&items);
+    cLevel* level = Scene().GetAIManager()->GetLevel();
+    ASSERT_NE(level, nullptr);
+    cGameActor* player = Scene().GetPlayer(Scene().GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    const struct {
+        const char* mName;
+        bool mButton, mActive, mTargeted, mSpawns;
+    } cases[] = {
+        {"a volume without a button", false, true, true, true},
+        {"a volume that waits for the button", true, true, true, false},
+        {"a volume switched off", false, false, true, false},
+        {"another object", false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        const char* name = "Spawn Weapon Crowbar";
+        cTriggerVolume armoury;
+        armoury.SetName(name, static_cast<int32_t>(std::strlen(name)));
+        armoury.mActionType = cTriggerVolumeProp::ACTION_SPAWN_BY_NAME;
+        armoury.mInteractButton = c.mButton;
+        const int32_t index = Environment()->RegisterTriggerVolume(&armoury, COORD3(0.0f, 0.0f, 0.0f), nullptr);
+        ASSERT_GE(index, 0);
+        cTriggerVolumeProp* volume = Environment()->GetTriggerVolume(index);
+        ASSERT_NE(volume, nullptr);
+        volume->mActive = c.mActive;
+        const int32_t local = Environment()->GetLocalPlayerIndex();
+        const int32_t id = MakePropInstanceId(local, Environment()->PeekNextInstanceId(local));
+        const tAIWord object = c.mTargeted ? reinterpret_cast<tAIWord>(volume) : reinterpret_cast<tAIWord>(player);
+        level->OnInteractionTargetChanged(player, 0, object);
+        EXPECT_EQ(Environment()->GetDynamicPropByInstanceId(id) != nullptr, c.mSpawns);
+        Environment()->DestroyAllObjects();
+        Environment()->ClearWorldObjects();
+    }
     cItemManager::SetInstance(nullptr);
 }
 

@@ -183,6 +183,8 @@ struct cNPCAIBastienStateData : tBossKindBlock<cNPCAIBastienStateData, false> {
     bool mApproach = false;  // also the surrounded latch of the throw
     bool mDodge = false;
     int32_t mGrapplePhase = 0;
+    // The chef's blows the Bastien battle has let through on a victim.
+    int32_t mHitCount = 0;
     int32_t mKitchenCount = 0;
     int32_t mKitchenNodes[NUM_KITCHEN_NODES] = {BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID,
                                                 BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID};
@@ -1283,6 +1285,12 @@ struct cNPCAIArmyStateData : tBossKindBlock<cNPCAIArmyStateData, true> {
     }
     tPropHandle mHelicopter;
     int32_t mLoopIndex = 0;  // 0 or 1: which loop animation the helicopter hovers in
+    // What the host's battle hands him at its start: his gunner index and up to three route nodes (the
+    // battle's node indices, -1 past those found).
+    static constexpr int32_t MAX_ROUTE_NODES = 3;
+    int32_t mGunnerIndex = -1;
+    int32_t mRouteNodes[MAX_ROUTE_NODES] = {-1, -1, -1};
+    int32_t mRouteNodeCount = 0;
     tPlacement mPlacements[NUM_LOOPS];
     bool mPlaced[NUM_LOOPS] = {};
 };

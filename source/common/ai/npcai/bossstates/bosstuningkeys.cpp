@@ -1368,6 +1368,8 @@ void ApplyMilitiaPhaseTuning(const tMilitiaPhaseTuning& phase) {
     gMilitiaBossTuning.mMeleeStopDistance = phase.mMeleeStopDistance;
     gMilitiaBossTuning.mMaxMeleeChaseTime = phase.mMaxMeleeChaseTime;
     gMilitiaBossTuning.mMeleeSpecialCount = phase.mMeleeSpecialCount;
+    gMilitiaBossTuning.mPhaseValueA = phase.mValueA;
+    gMilitiaBossTuning.mPhaseValueB = phase.mValueB;
 }
 
 int32_t TakeMilitiaDebugJump(int32_t currentPhase) {

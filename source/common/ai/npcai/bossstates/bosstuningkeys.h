@@ -92,14 +92,16 @@ bool ParseBossTuning(const tBossTuningList& list, const char** cursor, const cha
 using tBossTuningParser = bool (*)(const char** cursor, const char* token, int32_t length);
 extern const tBossTuningParser BossTuningParsers[NUM_BOSS_KINDS];
 
-// The militia battle's phase values: when it applies a phase, these five tuning values take the
-// phase's row of its own table.
+// The militia battle's phase values: when it applies a phase, these five tuning values and the two
+// further settings take the phase's row of its own table.
 struct tMilitiaPhaseTuning {
     float mRunSpeedWarp = 0.0f;
     float mReloadSpeedWarp = 0.0f;
     float mMeleeStopDistance = 0.0f;
     float mMaxMeleeChaseTime = 0.0f;
     int32_t mMeleeSpecialCount = 0;
+    float mValueA = 0.0f;
+    float mValueB = 0.0f;
 };
 void ApplyMilitiaPhaseTuning(const tMilitiaPhaseTuning& phase);
 // The phase "debug_jump" asks the battle to jump to, or -1; a request (neither -1 nor the current

@@ -14,7 +14,7 @@
 // ---- cComboCardItem ----
 
 bool cComboCardItem::Finalise() {
-    if (cItemManager* items = cItemManager::Instance()) items->GetComboCardTracker()->AddCard(this, mCardIndexNumber);
+    if (cItemManager* items = cItemManager::Instance()) items->GetComboCardTracker()->RegisterCard(this);
     mWeapon1Hash = HashName(mWeapon1.GetText());
     mWeapon2Hash = HashName(mWeapon2.GetText());
     mAltItemHash = HashName(mAltItem.GetText());

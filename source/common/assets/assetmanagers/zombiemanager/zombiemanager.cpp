@@ -140,6 +140,11 @@ void cZombieManager::Update(float dt) {
     TraceServiceCall("cZombieManager::Update");
     const tTicks start = ReadTimer();
     StepSpawnPlacerReset();
+    // The refresh a stopped minigame asked for: this step's lists start from a fresh count.
+    if (mRefreshPending) {
+        mRefreshPending = false;
+        mAliveCountValid = false;
+    }
     if (mZombies == nullptr) return;
     ProcessDestroyRequests();
     BuildZombieUpdateList();

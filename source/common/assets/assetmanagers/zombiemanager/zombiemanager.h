@@ -188,6 +188,9 @@ public:
     }
 
     void Update(float dt);
+    // A stopped minigame asks for it: the next frame step rebuilds the zombie lists from a fresh count.
+    void RequestRefresh() { mRefreshPending = true; }
+    bool IsRefreshPending() const { return mRefreshPending; }
     void PopulationStep(float dt);
     void Reset();
     // The second reset step, run when spawning starts again: as Reset, with every physics entry also put
@@ -467,11 +470,13 @@ public:
     int32_t GetLastThreadedPasses() const { return mLastThreadedPasses; }
     int32_t GetLastMainThreadPasses() const { return mLastMainThreadPasses; }
     int32_t GetThreadedPassTotal() const { return mThreadedPassTotal; }
+    // The items of the last frame's passes that job threads ran.
+    int32_t GetLastJobThreadItems() const { return mLastJobThreadItems; }
     // The measured main- or job-thread seconds an item of each job pass took, following the last frames
     // (0 before a pass has run): what decides whether a pass is worth its hand-off.
     double GetPassSecondsPerItem(int32_t kind) const { return kind >= 0 && kind < NUM_JOB_PASSES ? mPassSecondsPerItem[kind] : 0.0; }
     static constexpr int32_t NUM_JOB_PASSES = 3;
-    // A job pass in flight: its items, claimed a few at a time by the job thread and the main thread.
+    // A job pass in flight: its items, claimed a few at a time by each job thread and the main thread.
     struct tZombiePass {
         int32_t mKind = 0;
         void (*mFunction)(const tJobTaskData* data) = nullptr;
@@ -479,10 +484,16 @@ public:
         int32_t mCount = 0;
         std::atomic<int32_t> mNext{0};
         std::atomic<int64_t> mBusyNanoseconds{0};
+        // The job-thread pieces handed off, and those whose claims have ended.
+        int32_t mPieces = 0;
+        std::atomic<int32_t> mPiecesDone{0};
+        // Items the job threads ran (the rest ran on the main thread).
+        std::atomic<int32_t> mJobThreadItems{0};
         cJobManager* mManager = nullptr;
         int32_t mJob = -1;
         int32_t mHandle = -1;
-        void RunClaims();
+        // Claims items until none are left; returns how many this call ran.
+        int32_t RunClaims();
     };
     // ---- end of zombie stepping and low-frequency checks ----
 
@@ -847,6 +858,7 @@ private:
     int32_t mNumRenderingZombies = 0;
     int32_t mNumSpriteZombies = 0;
     bool mAliveCountValid = false;
+    bool mRefreshPending = false;
     int32_t mAliveCount = 0;
     int32_t mZombieSetOverride = 0;
     bool mHasRenderer = false;
@@ -905,6 +917,7 @@ private:
     int32_t mThreadedPassTotal = 0;
     int32_t mMainThreadPassTotal = 0;
     tZombiePass mPass;
+    int32_t mLastJobThreadItems = 0;
     double mPassSecondsPerItem[NUM_JOB_PASSES] = {};
     int32_t mMarkedCount = 0;
     int32_t mAnimationPairCount = 0;

@@ -433,29 +433,40 @@ void RunPoseJob(const tJobTaskData* data) {
 }
 
 constexpr const char* JOB_NAME = "zombie update";
-// One hand-off a pass: a single task on the job threads, with the main thread taking its share of the
-// items once its own phase is done, so neither side waits while items are left.
-constexpr int32_t JOB_PIECES = 1;
+// One hand-off a pass: one task for each of the game's job threads, each claiming items as the main
+// thread does once its own phase is done, so no side waits while items are left.
+constexpr int32_t JOB_PIECES = std::min(cJobSystem::NUM_JOB_THREADS, cJobManager::MAX_TASKS_PER_SUBMISSION);
 // Items are claimed a few at a time: a claim is one atomic add, and a chunk is small enough that the
-// side that finishes first never waits long for the other's last one.
+// side that finishes first never waits long for another's last one.
 constexpr int32_t CLAIM_ITEMS = 4;
 // A pass whose measured work is below this runs on the main thread. A hand-off costs the main thread
-// its submit (the wake of the job threads), the take-back of a task no thread has started and the wait
-// for one that has: about 60 us a pass measured on the shared 15-core test machine under a load of
-// 15 to 20 (bench_zombiestepping), so a smaller pass would lose on the hand-off what it gains on overlap.
-constexpr double HANDOFF_WORK_SECONDS = 60e-6;
+// its submit (the wake of each job thread: 9 to 18 us on the shared 15-core test machine, two a pass),
+// the take-back of tasks no thread has started and the wait for those that have, and its own share
+// runs slower beside the job threads (0.45 against 0.6 to 0.8 us an item of the pose pass): measured
+// under a load of 8 to 16 (bench_zombiestepping), a pass below about 150 us loses on the hand-off what
+// it gains on the split.
+constexpr double HANDOFF_WORK_SECONDS = 150e-6;
 // How fast the measured cost of an item follows the frames: about the last ten count.
 constexpr double COST_FOLLOW = 0.1;
+// How long the main thread polls for a job thread's last claim before it blocks on the task: a claim
+// is a few microseconds, a blocked wait costs a wake on each side.
+constexpr double FINISH_SPIN_SECONDS = 200e-6;
 
 double NowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 }  // namespace
 
 // Runs the pass's items, claiming them until none are left; the time spent counts towards the pass's
-// measured cost. Both the job thread and the main thread run it.
-void cZombieManager::tZombiePass::RunClaims() {
+// measured cost. The job threads and the main thread all run it.
+int32_t cZombieManager::tZombiePass::RunClaims() {
     const double begin = NowSeconds();
     int32_t ran = 0;
     for (;;) {
@@ -469,19 +480,29 @@ void cZombieManager::tZombiePass::RunClaims() {
         ran += data.mItemCount;
     }
     if (ran > 0) mBusyNanoseconds.fetch_add(static_cast<int64_t>((NowSeconds() - begin) * 1e9), std::memory_order_relaxed);
+    return ran;
 }
 
 namespace {
 
-// The job thread's side of a pass: its one task claims items as the main thread does.
-void RunPassClaims(const tJobTaskData* data) { reinterpret_cast<cZombieManager::tZombiePass*>(data->mUserValue)->RunClaims(); }
+// Set on the main thread while it submits: a piece the job manager cannot queue runs right there.
+thread_local bool gSubmitting = false;
+
+// A job thread's piece of a pass: it claims items as the main thread does, then says it is done (the
+// release lets the main thread read the items' results once it sees the count).
+void RunPassClaims(const tJobTaskData* data) {
+    auto* pass = reinterpret_cast<cZombieManager::tZombiePass*>(data->mUserValue);
+    const int32_t ran = pass->RunClaims();
+    if (ran > 0 && !gSubmitting) pass->mJobThreadItems.fetch_add(ran, std::memory_order_relaxed);
+    pass->mPiecesDone.fetch_add(1, std::memory_order_release);
+}
 
 }  // namespace
 
 // A pass worth its hand-off (its measured cost per item times its items reaches the threshold) goes to
-// the job threads as one task; any other, or one that gets no job record (both are taken), runs here
-// and now on the main thread, so no zombie misses its step. Its overlapping phase touches other
-// fields, so where the items run does not change the result.
+// the job threads as one task a thread; any other, or one that gets no job record (both are taken),
+// runs here and now on the main thread, so no zombie misses its step. Its overlapping phase touches
+// other fields, so where the items run does not change the result.
 void cZombieManager::StartZombiePass(int32_t kind, tJobFunction function, int32_t count, uintptr_t data) {
     tZombiePass& pass = mPass;
     pass.mKind = kind;
@@ -490,6 +511,9 @@ void cZombieManager::StartZombiePass(int32_t kind, tJobFunction function, int32_
     pass.mCount = count;
     pass.mNext.store(0, std::memory_order_relaxed);
     pass.mBusyNanoseconds.store(0, std::memory_order_relaxed);
+    pass.mPieces = 0;
+    pass.mPiecesDone.store(0, std::memory_order_relaxed);
+    pass.mJobThreadItems.store(0, std::memory_order_relaxed);
     pass.mManager = nullptr;
     // Fewer items than two claims leave the other side at most one: never worth a hand-off.
     const bool worthIt = count >= 2 * CLAIM_ITEMS &&
@@ -500,7 +524,11 @@ void cZombieManager::StartZombiePass(int32_t kind, tJobFunction function, int32_
     const int32_t job = queue >= 0 ? manager->AllocateJob() : -1;
     cJob* record = job >= 0 ? manager->GetJob(job) : nullptr;
     if (record != nullptr && record->Init(JOB_NAME, JOB_PIECES, RunPassClaims, queue)) {
-        const int32_t handle = manager->Submit(job, 1, reinterpret_cast<uintptr_t>(&pass));
+        // One item a piece: every piece runs claims over the whole pass.
+        pass.mPieces = JOB_PIECES;
+        gSubmitting = true;
+        const int32_t handle = manager->Submit(job, JOB_PIECES, reinterpret_cast<uintptr_t>(&pass));
+        gSubmitting = false;
         if (handle >= 0) {
             pass.mManager = manager;
             pass.mJob = job;
@@ -508,6 +536,7 @@ void cZombieManager::StartZombiePass(int32_t kind, tJobFunction function, int32_
             ++mLastThreadedPasses;
             return;
         }
+        pass.mPieces = 0;
     }
     if (job >= 0) manager->FreeJob(job);
     pass.RunClaims();
@@ -518,14 +547,18 @@ void cZombieManager::StartZombiePass(int32_t kind, tJobFunction function, int32_
 void cZombieManager::FinishZombiePass() {
     tZombiePass& pass = mPass;
     if (pass.mManager == nullptr) return;
-    // What the job thread has not claimed yet is run here; a thread that has not woken by then is not
-    // waited for.
+    // What the job threads have not claimed yet is run here; a piece no thread has started is taken
+    // back rather than waited for.
     pass.RunClaims();
-    pass.mManager->Withdraw(pass.mHandle);
+    const int32_t started = pass.mPieces - pass.mManager->Withdraw(pass.mHandle);
+    // A started piece has at most its last claim left: poll for it briefly before blocking.
+    const double until = NowSeconds() + FINISH_SPIN_SECONDS;
+    while (pass.mPiecesDone.load(std::memory_order_acquire) < started && NowSeconds() < until) CpuRelax();
     pass.mManager->Wait(pass.mHandle);
     pass.mManager->Release(pass.mHandle);
     pass.mManager->FreeJob(pass.mJob);
     pass.mManager = nullptr;
+    mLastJobThreadItems += pass.mJobThreadItems.load(std::memory_order_relaxed);
     NotePassCost(pass);
 }
 
@@ -561,6 +594,7 @@ void cZombieManager::UpdateZombies(float dt) {
     mFadingZombieCount = 0;
     mLastThreadedPasses = 0;
     mLastMainThreadPasses = 0;
+    mLastJobThreadItems = 0;
     // 1. The list can change while the steps run (a zombie stops updating): the frame works on a copy.
     int32_t count = 0;
     for (int32_t n = 0; n < mUpdatingCount && count < MAX_UPDATING_ZOMBIES; ++n)
