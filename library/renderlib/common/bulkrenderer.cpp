@@ -472,6 +472,47 @@ void cBulkRenderer::WriteMarkedTextures(const tMarkedSlots& marked, const tModel
     }
 }
 
+const cBulkRenderer::tMarkedSlots* cBulkRenderer::FindStripMarks(int32_t modelIndex, int32_t meshIndex,
+                                                                 uint32_t commands) const {
+    for (int32_t n = 0; mMarkedSlots && n < mNumStrips; ++n) {
+        const tDrawNodeInfo& record = mStrips[n];
+        if (record.mModelIndex == modelIndex && record.mMeshIndex == meshIndex && record.mMainEntry == commands)
+            return mMarkedSlots[2 * n].mCount > 0 ? &mMarkedSlots[2 * n] : nullptr;
+    }
+    return nullptr;
+}
+
+bool cBulkRenderer::AddMarkedDrawNode(const tHWDrawInfo& info, const tMarkedSlots& marked, const tModelData& data,
+                                      int32_t variant, int32_t boundConstantSet) {
+    uint64_t words = CLOSING_WORDS + 2u * static_cast<uint32_t>(marked.mCount);
+    {
+        cListReader reader(info.mCommands);
+        uint32_t length = 0;
+        while (reader.Next(&length)) words += length;
+    }
+    if (words > BULK_COMMAND_BUFFER_WORDS) return false;
+    uint32_t* start = ReserveBulkCommands(static_cast<uint32_t>(words));
+    if (!start) return false;
+    cCommandWriter writer(start, static_cast<uint32_t>(words));
+    cListReader reader(info.mCommands);
+    uint32_t length = 0;
+    bool rebound = false;
+    while (const uint32_t* command = reader.Next(&length)) {
+        if (!rebound && CommandOpcode(*command) == CMD_DRAW_INDEXED) {
+            WriteMarkedTextures(marked, data, variant, writer);
+            rebound = true;
+        }
+        writer.Write(CommandOpcode(*command), CommandArgument(*command), command + 1, length - 1);
+    }
+    writer.Return();
+    tHWDrawInfo block;
+    block.mNodeFlags = info.mNodeFlags;
+    block.mCommands = BulkReference(start);
+    cSubmitRender::Instance().AddDrawNode(block, 0, boundConstantSet);
+    CommitBulkCommands(start + writer.GetPosition());
+    return true;
+}
+
 uint32_t cBulkRenderer::GetStateWords(const tDrawNodeInfo& record, bool second) const {
     cListReader reader(second ? record.mBlockEntry : record.mMainEntry);
     uint32_t words = 0;
@@ -841,7 +882,7 @@ void cBulkRenderer::DrawInstanced(const tInstanceSource& source, bool second) {
         if (visible == 0) continue;
         // Instances of one instanced draw share their textures: a record whose textures vary goes unrolled.
         if (record.mInstancedVertexBuffer == tDrawNodeInfo::NO_INSTANCED_VERTEX_BUFFER ||
-            record.mNodeMatrixCount != 1 || visible > mInstanceCapacity || mMarkedSlots[2 * n].mCount > 0) {
+            record.mNodeMatrixCount != 1 || visible > mInstanceCapacity || mMarkedSlots[2 * n + (second ? 1 : 0)].mCount > 0) {
             mRecordModes[n] = RECORD_UNROLLED;
             anyUnrolled = true;
             continue;

@@ -480,6 +480,25 @@ TEST_F(BulkRendererTest, MarkedTextureSlotsFollowTheInstancesVariants) {
         EXPECT_EQ(listed.size(), 2u) << "the record after a variant binds its own texture";
         EXPECT_EQ(draws, 2 * static_cast<int32_t>(c.mVariants.size()));
     }
+    // A single draw wears its variant too: sampler 0 holds the variant's texture when the marked strip draws.
+    for (const auto& [variant, texture] : {std::pair{2, 73u}, std::pair{0, 43u}}) {
+        mFirstNode = mRender->GetDrawNodeCount();
+        mBulk->DrawPatches(tBulkPatchedInstance{0, variant, 0, -1, mPoses, 6}, COORD3(0.0f, 0.0f, 5.0f), -1, true, 1.0f,
+                           false);
+        std::vector<uint32_t> atDraw;
+        for (const tDrawNode& node : Nodes()) {
+            uint32_t held = 0xFFFFFFFFu;
+            for (const tCommand& command : Block(node)) {
+                if (command.mOpcode == SET_TEXTURE && (command.mArgument & 0xFFu) == 0) held = command.mArgument >> 8;
+                if (command.mOpcode == CMD_DRAW_INDEXED) {
+                    atDraw.push_back(held);
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(atDraw.size(), 2u) << variant;
+        EXPECT_TRUE(atDraw[0] == texture || atDraw[1] == texture) << variant;
+    }
     // Instances drawn instanced share their textures: the marked record goes unrolled, the other not.
     Make({{model, nullptr, 0, &remap}}, cBulkRenderer::FLAG_INSTANCED, 4);
     Draw(2, 0, {}, true, {}, {1, 2});
