@@ -158,12 +158,14 @@ void SpriteQuadsAgainstPlainVertices(benchmark::State& state) {
                                    n % SPRITE_SETS, (n / 6) % 3, n % 6, static_cast<uint8_t>(n % 7 != 0)};
     std::vector<tZombieSpriteVertex> quads(6 * SPRITES), plain(6 * SPRITES);
     double quadSeconds = 0.0, plainSeconds = 0.0;
+    int32_t written = 0;
     for (auto _ : state) {
         // What the sprite draw does between its buffer's lock and unlock.
         auto begin = std::chrono::steady_clock::now();
         const tZombieQuadFrame frame =
             cZombieSpriteManager::QuadFrameOf(forward, up, cZombieSpriteManager::WidthFactor(28.0f));
-        benchmark::DoNotOptimize(sprites.WriteQuads(records.data(), SPRITES, frame, quads.data()));
+        written = sprites.WriteQuads(records.data(), SPRITES, frame, quads.data());
+        benchmark::DoNotOptimize(written);
         benchmark::DoNotOptimize(quads.data());
         quadSeconds += Seconds(begin);
         begin = std::chrono::steady_clock::now();
@@ -180,6 +182,12 @@ void SpriteQuadsAgainstPlainVertices(benchmark::State& state) {
         benchmark::DoNotOptimize(plain.data());
         plainSeconds += Seconds(begin);
     }
+    // Fewer quads than records means some had no cell: the timing would not be of the whole crowd.
+    if (written != SPRITES) {
+        state.SkipWithError("not every sprite record was written as a quad");
+        return;
+    }
+    state.counters["quads"] = written;
     const double frames = static_cast<double>(state.iterations());
     state.counters["quads ns/frame"] = quadSeconds * 1e9 / frames;
     state.counters["plain ns/frame"] = plainSeconds * 1e9 / frames;

@@ -20,6 +20,7 @@
 #include "library/renderlib/testing/gltesting.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/render/shaderconstantvariationmap.h"
 #include "source/common/render/zombierenderer.h"
@@ -210,9 +211,9 @@ TEST_F(ZombieVariationFrameTest, ABatchedZombieWearsItsVariationsTexture) {
     const uint32_t green = renderdata::SAMPLE_ZOMBIE_VARIATION_COLOURS[1] & 0xFFFFFFu;
     EXPECT_EQ(shirts[1], red) << std::hex << shirts[1] << " variation 1's shirt";
     EXPECT_EQ(shirts[2], green) << std::hex << shirts[2] << " variation 2's shirt";
-    EXPECT_NE(shirts[0], red) << std::hex << shirts[0] << " the base shirt";
-    EXPECT_NE(shirts[0], green) << std::hex << shirts[0];
-    EXPECT_NE(shirts[0], 0u) << "no zombie where the first one stands";
+    // The set's own shirt, as the sample set's texture holds it.
+    const uint32_t own = (HashName("zombie_fat") & 0x7F7F7Fu) | 0x404040u;
+    EXPECT_EQ(shirts[0], own) << std::hex << shirts[0] << " the base shirt";
 }
 
 }  // namespace
