@@ -181,10 +181,12 @@ void cShaderConstantVariationMap::Clear() {
     delete[] mHandlePool;
     delete[] mValueHashes;
     delete[] mValueStates;
+    delete[] mTakenFrom;
     mRecords = nullptr;
     mHandlePool = nullptr;
     mValueHashes = nullptr;
     mValueStates = nullptr;
+    mTakenFrom = nullptr;
     mRecordCount = 0;
     mPoolSize = 0;
     mSectionCount = 0;
@@ -232,9 +234,11 @@ void cShaderConstantVariationMap::Build(const char* text, size_t size) {
         mHandlePool = new (MAP_RENDER, 0, MEM_PERM) int32_t[mPoolSize];
         mValueHashes = new (MAP_RENDER, 0, MEM_PERM) uint32_t[mPoolSize];
         mValueStates = new (MAP_RENDER, 0, MEM_PERM) uint8_t[mPoolSize];
+        mTakenFrom = new (MAP_RENDER, 0, MEM_PERM) int32_t[mPoolSize];
     }
     if ((mRecordCount > 0 && mRecords == nullptr) ||
-        (mPoolSize > 0 && (mHandlePool == nullptr || mValueHashes == nullptr || mValueStates == nullptr))) {
+        (mPoolSize > 0 && (mHandlePool == nullptr || mValueHashes == nullptr || mValueStates == nullptr ||
+                           mTakenFrom == nullptr))) {
         dbLog("Zombie variations: no memory for %d records, every set draws its base textures\n", mRecordCount);
         delete state;
         Clear();
@@ -258,6 +262,7 @@ void cShaderConstantVariationMap::Build(const char* text, size_t size) {
                 bool named = false;
                 mValueHashes[pooled] = StoredNameHash(entry.mValues[v], &named);
                 mValueStates[pooled] = named ? VALUE_FROM_START : VALUE_NAMELESS;
+                mTakenFrom[pooled] = -1;
                 mHandlePool[pooled] = FindLoadedTexture(entry.mValues[v]);
             }
             if (entry.mValueCount > group.mMaxValueCount) group.mMaxValueCount = entry.mValueCount;
@@ -293,13 +298,14 @@ int32_t cShaderConstantVariationMap::TakeSetTextures(int32_t set, int32_t detail
             if (handle == -1) continue;
             mHandlePool[slot] = handle;
             mValueStates[slot] = VALUE_TAKEN;
+            mTakenFrom[slot] = textureSet;
             ++taken;
         }
     }
     return taken;
 }
 
-void cShaderConstantVariationMap::DropSetTextures(int32_t set, int32_t detailLevel) {
+void cShaderConstantVariationMap::DropSetTextures(int32_t set, int32_t detailLevel, int32_t textureSet) {
     const tVariationGroup* group = GetGroup(set, detailLevel);
     if (group == nullptr || group->mRecords == nullptr) return;
     for (int32_t r = 0; r < group->mRecordCount; ++r) {
@@ -307,9 +313,10 @@ void cShaderConstantVariationMap::DropSetTextures(int32_t set, int32_t detailLev
         if (record.mReplacements == nullptr) continue;
         const int32_t first = static_cast<int32_t>(record.mReplacements - mHandlePool);
         for (int32_t slot = first; slot < first + record.mValueCount; ++slot) {
-            if (mValueStates[slot] != VALUE_TAKEN) continue;
+            if (mValueStates[slot] != VALUE_TAKEN || mTakenFrom[slot] != textureSet) continue;
             mHandlePool[slot] = -1;
             mValueStates[slot] = VALUE_FROM_START;
+            mTakenFrom[slot] = -1;
         }
     }
 }

@@ -194,10 +194,13 @@ TEST_F(VariationMapTest, AGroupTakesItsMissingValuesFromTheSetsTextureSetAndDrop
     const int32_t coarseMarker = coarse.Register(T("shirt"));
     EXPECT_EQ(coarse.Resolve(coarseMarker, 1), T("shirt")) << "the level-3 group takes from its own set only";
 
-    mMap.DropSetTextures(0, 1);
+    // Another texture set going takes none of these with it.
+    mMap.DropSetTextures(0, 1, handle + 1);
+    for (const tCase& c : cases) EXPECT_EQ(group.Resolve(c.mMarker, c.mVariation), c.mTaken) << c.mVariation;
+    mMap.DropSetTextures(0, 1, handle);
     for (const tCase& c : cases) EXPECT_EQ(group.Resolve(c.mMarker, c.mVariation), c.mDropped) << c.mVariation;
     EXPECT_EQ(mMap.TakeSetTextures(0, 1, handle), 2) << "the set loaded again gives them again";
-    mMap.DropSetTextures(0, 1);
+    mMap.DropSetTextures(0, 1, handle);
     sets.Release(handle);
 }
 
