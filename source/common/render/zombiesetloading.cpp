@@ -706,9 +706,11 @@ void cZombieRenderer::ReleaseSetRecord(int32_t set) {
     if (record == nullptr) return;
     if (HasVocalTalent(set)) cAudioManager::Instance().SetZombieVocalSetWanted(SET_NAMES[set], false);
     const bool render = RenderObjectExists();
-    // The map lets go of the alternatives it took from the set's texture sets before they go.
+    // The map lets go of the alternatives it took from each of the set's texture sets before it goes.
     if (cShaderConstantVariationMap* variations = VariationMap())
-        for (int32_t lod = 1; lod < NUM_LODS; ++lod) variations->DropSetTextures(set, lod);
+        for (int32_t lod = 1; lod < NUM_LODS; ++lod)
+            if (record->mLods[lod].mTextureSet >= 0)
+                variations->DropSetTextures(set, lod, record->mLods[lod].mTextureSet);
     for (tZombieLodModel& model : record->mLods) {
         // The instance goes before its model's last reference.
         delete model.mInstance;
@@ -859,7 +861,7 @@ void cZombieRenderer::CreateSpriteManager() {
         for (int32_t m = 0; m < meshes && m < cZombieSpriteManager::MAX_HIDDEN_MESHES; ++m)
             parts[m] = coarsest.mMeshes[m].mName != nullptr ? GetZombiePartBits(coarsest.mMeshes[m].mName) : 0;
         mSpriteManager->AddSetSprites(set, count, record->mUpperBody > 0 ? record->mUpperBody : 1, coarsest.mModel,
-                                      coarsest.mTextureSet, parts, meshes);
+                                      coarsest.mTextureSet, parts, meshes, mLodRemaps[SHADOW_LOD][set]);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -29,6 +30,7 @@
 #include "source/common/assets/levelnames.h"
 #include "source/common/render/shaderconstantvariationmap.h"
 #include "source/common/render/zombierenderer.h"
+#include "source/common/render/zombiespritemanager.h"
 #include "tools/bigpack/bigpack.h"
 #include "tools/renderdata/renderdata.h"
 
@@ -276,9 +278,6 @@ TEST_F(ZombieSetLoadingTest, EachLevelsRemapMarksTheSetsVariedTexturesAndResolve
                 const int32_t slot = material->mTextureSlots[0].mTexture;
                 const bool marked = bulk->GetMarkedSlotCount(n, false) > 0;
                 rebinding += marked ? 1 : 0;
-                // The sprite sheet binds the coarsest model's own textures again once the sets are in; its
-                // bulk renderer keeps the markers it was built with.
-                if (level.mLod == 3) continue;
                 EXPECT_EQ(tVariationGroup::IsMarker(slot), marked) << level.mLod << " " << n;
                 if (!marked) continue;
                 // The list binds the base; the variations bind the alternatives, past them the base.
@@ -300,6 +299,34 @@ TEST_F(ZombieSetLoadingTest, EachLevelsRemapMarksTheSetsVariedTexturesAndResolve
                 EXPECT_EQ(resolving->Resolve(base, 2), base) << "no marker";
             }
             EXPECT_GT(rebinding, 0) << level.mLod;
+        }
+        // The sheet's cells draw the coarsest model through instances of their own, one a variation, whose
+        // lists bind that variation's textures; the shared materials keep their markers (checked above).
+        const cZombieSpriteManager* sprites = renderer.GetSpriteManager();
+        ASSERT_NE(sprites, nullptr);
+        const cModel* coarsest = renderer.GetSetRecord(0)->mLods[3].mModel;
+        const int32_t marker = coarsest->GetHWMaterial(0)->mTextureSlots[0].mTexture;
+        ASSERT_TRUE(tVariationGroup::IsMarker(marker));
+        auto* remap = const_cast<cZombieVariationRemap*>(renderer.GetLodRemap(3, 0));
+        const int32_t wanted[3] = {remap->Resolve(marker, 0), remap->Resolve(marker, 1), remap->Resolve(marker, 2)};
+        EXPECT_NE(wanted[1], wanted[2]);
+        for (int32_t v = 0; v < 3; ++v) {
+            auto* cell = const_cast<cModel*>(sprites->GetCellModel(0, v));
+            ASSERT_NE(cell, nullptr) << v;
+            int32_t strips = 0;
+            const tHWDrawInfo* infos = cell->GetCopiedDrawInfos(&strips);
+            std::set<int32_t> bound;
+            for (int32_t i = 0; infos != nullptr && i < strips; ++i) {
+                const uint32_t words = GetCommandReferenceWordsLeft(infos[i].mCommands);
+                const auto* list = static_cast<const uint32_t*>(ResolveCommandReference(infos[i].mCommands, words * 4u));
+                for (uint32_t at = 0; list != nullptr && at < words; at += GetCommandLength(list[at])) {
+                    if (CommandOpcode(list[at]) == CMD_DRAW_INDEXED) break;
+                    if (CommandOpcode(list[at]) == SET_TEXTURE) bound.insert(CommandSlotHandleValue(list[at]));
+                }
+            }
+            for (int32_t other = 0; other < 3; ++other)
+                EXPECT_EQ(bound.count(wanted[other]), other == v ? 1u : 0u) << "cell of variation " << v;
+            for (int32_t texture : bound) EXPECT_FALSE(tVariationGroup::IsMarker(texture)) << v;
         }
     }
     // Both levels of the shared group gone: the group keeps no base for them.
