@@ -2572,17 +2572,28 @@ TEST_F(ProcessTest, TheSampleLevelsZombieBatchesMarkTheTexturesTheVariationsFile
 TEST_F(ProcessTest, TheSampleZombiesBatchDrawsAVariationsAlternativeTexture) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
-    ok = ok && run.AwaitLog("Zombie renderer: main view batched LOD1 0, LOD2 6, LOD3 0 (");
-    const std::string folder = mFolder.File("dump");
-    std::filesystem::create_directories(folder);
+    const std::string batched = "Zombie renderer: main view batched LOD1 0, LOD2 6, LOD3 0 (";
+    ok = ok && run.AwaitLog(batched);
+    // The counts are logged when they change: a dump whose frame came after another count line shows
+    // other batches (a zombie walked to another level, or was drawn singly), and is taken again.
     std::string replies;
-    const bool dumped = ok && AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) &&
-                        run.AwaitLog("Dump complete.");
     std::string dump;
-    if (dumped) {
+    bool dumped = false;
+    for (int32_t attempt = 1; ok && !dumped && attempt <= 4; ++attempt) {
+        const std::string folder = mFolder.File("dump" + std::to_string(attempt));
+        std::filesystem::create_directories(folder);
+        if (!AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) ||
+            !run.AwaitLog("Dump complete.", attempt))
+            break;
+        const std::string log = run.Log();
+        size_t complete = std::string::npos;
+        for (int32_t n = 0; n < attempt; ++n) complete = log.find("Dump complete.", complete + 1);
+        const size_t counts = log.rfind("Zombie renderer: main view batched ", complete);
+        if (counts == std::string::npos || log.compare(counts, batched.size(), batched) != 0) continue;
         std::stringstream text;
         text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
         dump = text.str();
+        dumped = true;
     }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
