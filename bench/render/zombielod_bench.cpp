@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/render/benchclock.h"
@@ -147,6 +148,8 @@ void ZombieLodAgainstPlainInstances(benchmark::State& state) {
 BENCHMARK(ZombieLodAgainstPlainInstances)->Unit(benchmark::kMicrosecond);
 
 void SpriteQuadsAgainstPlainVertices(benchmark::State& state) {
+    // The manager's tables come from the heap the other benchmark registers; run alone, none would be.
+    BenchHeap();
     cZombieSpriteManager sprites(SPRITES, false);
     // Without a render object the sheet is not made: the cells stand for the quads' coordinates.
     sprites.Init(cZombieSpriteManager::RENDER_TARGET, 16, 64, 90, nullptr);
@@ -164,8 +167,9 @@ void SpriteQuadsAgainstPlainVertices(benchmark::State& state) {
         auto begin = std::chrono::steady_clock::now();
         const tZombieQuadFrame frame =
             cZombieSpriteManager::QuadFrameOf(forward, up, cZombieSpriteManager::WidthFactor(28.0f));
-        written = sprites.WriteQuads(records.data(), SPRITES, frame, quads.data());
-        benchmark::DoNotOptimize(written);
+        const int32_t frameQuads = sprites.WriteQuads(records.data(), SPRITES, frame, quads.data());
+        benchmark::DoNotOptimize(frameQuads);
+        written = frameQuads;
         benchmark::DoNotOptimize(quads.data());
         quadSeconds += Seconds(begin);
         begin = std::chrono::steady_clock::now();
@@ -184,7 +188,8 @@ void SpriteQuadsAgainstPlainVertices(benchmark::State& state) {
     }
     // Fewer quads than records means some had no cell: the timing would not be of the whole crowd.
     if (written != SPRITES) {
-        state.SkipWithError("not every sprite record was written as a quad");
+        const std::string error = std::to_string(written) + " quads written for " + std::to_string(SPRITES) + " sprites";
+        state.SkipWithError(error.c_str());
         return;
     }
     state.counters["quads"] = written;
