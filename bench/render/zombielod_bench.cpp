@@ -188,7 +188,8 @@ void SpriteQuadsAgainstPlainVertices(benchmark::State& state) {
     }
     // Fewer quads than records means some had no cell: the timing would not be of the whole crowd.
     if (written != SPRITES) {
-        const std::string error = std::to_string(written) + " quads written for " + std::to_string(SPRITES) + " sprites";
+        const std::string error =
+            std::to_string(written) + " quads written for " + std::to_string(SPRITES) + " sprites";
         state.SkipWithError(error.c_str());
         return;
     }

@@ -882,7 +882,8 @@ void cBulkRenderer::DrawInstanced(const tInstanceSource& source, bool second) {
         if (visible == 0) continue;
         // Instances of one instanced draw share their textures: a record whose textures vary goes unrolled.
         if (record.mInstancedVertexBuffer == tDrawNodeInfo::NO_INSTANCED_VERTEX_BUFFER ||
-            record.mNodeMatrixCount != 1 || visible > mInstanceCapacity || mMarkedSlots[2 * n + (second ? 1 : 0)].mCount > 0) {
+            record.mNodeMatrixCount != 1 || visible > mInstanceCapacity ||
+            mMarkedSlots[2 * n + (second ? 1 : 0)].mCount > 0) {
             mRecordModes[n] = RECORD_UNROLLED;
             anyUnrolled = true;
             continue;

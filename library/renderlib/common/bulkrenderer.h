@@ -287,8 +287,8 @@ private:
     const tMarkedSlots* FindStripMarks(int32_t modelIndex, int32_t meshIndex, uint32_t commands) const;
     // A single draw of a strip whose textures vary: the list copied into a bulk block with the variant's
     // textures bound after the list's own, then its node. False when the block could not be written.
-    bool AddMarkedDrawNode(const tHWDrawInfo& info, const tMarkedSlots& marked, const tModelData& data,
-                           int32_t variant, int32_t boundConstantSet);
+    bool AddMarkedDrawNode(const tHWDrawInfo& info, const tMarkedSlots& marked, const tModelData& data, int32_t variant,
+                           int32_t boundConstantSet);
 
     void Draw(const tInstanceSource& source, bool instanced, bool zeroKey);
     // With a record list only the records it marks are drawn.

@@ -237,8 +237,8 @@ void cShaderConstantVariationMap::Build(const char* text, size_t size) {
         mTakenFrom = new (MAP_RENDER, 0, MEM_PERM) int32_t[mPoolSize];
     }
     if ((mRecordCount > 0 && mRecords == nullptr) ||
-        (mPoolSize > 0 && (mHandlePool == nullptr || mValueHashes == nullptr || mValueStates == nullptr ||
-                           mTakenFrom == nullptr))) {
+        (mPoolSize > 0 &&
+         (mHandlePool == nullptr || mValueHashes == nullptr || mValueStates == nullptr || mTakenFrom == nullptr))) {
         dbLog("Zombie variations: no memory for %d records, every set draws its base textures\n", mRecordCount);
         delete state;
         Clear();

@@ -117,9 +117,8 @@ namespace {
 void PatchVariationTextures(cModel& copy, int32_t textureSet, cBulkMaterialRemap* remap, int32_t variation) {
     cSubmitRender& render = cSubmitRender::Instance();
     cTextureSetManager* sets = render.GetTextureSetManager();
-    cTextureSet* textures = textureSet >= 0 && sets != nullptr && sets->IsValid(textureSet)
-                                ? sets->GetTextureSet(textureSet)
-                                : nullptr;
+    cTextureSet* textures =
+        textureSet >= 0 && sets != nullptr && sets->IsValid(textureSet) ? sets->GetTextureSet(textureSet) : nullptr;
     std::vector<int32_t> kept;
     for (int32_t m = 0; m < copy.GetNumHWMaterials(); ++m) {
         tHWMaterial* material = copy.GetHWMaterial(m);

@@ -17,8 +17,8 @@
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
-#include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/memory.h"
@@ -318,7 +318,8 @@ TEST_F(ZombieSetLoadingTest, EachLevelsRemapMarksTheSetsVariedTexturesAndResolve
             std::set<int32_t> bound;
             for (int32_t i = 0; infos != nullptr && i < strips; ++i) {
                 const uint32_t words = GetCommandReferenceWordsLeft(infos[i].mCommands);
-                const auto* list = static_cast<const uint32_t*>(ResolveCommandReference(infos[i].mCommands, words * 4u));
+                const auto* list =
+                    static_cast<const uint32_t*>(ResolveCommandReference(infos[i].mCommands, words * 4u));
                 for (uint32_t at = 0; list != nullptr && at < words; at += GetCommandLength(list[at])) {
                     if (CommandOpcode(list[at]) == CMD_DRAW_INDEXED) break;
                     if (CommandOpcode(list[at]) == SET_TEXTURE) bound.insert(CommandSlotHandleValue(list[at]));
