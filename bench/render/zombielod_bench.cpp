@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/render/benchclock.h"
@@ -147,6 +148,8 @@ void ZombieLodAgainstPlainInstances(benchmark::State& state) {
 BENCHMARK(ZombieLodAgainstPlainInstances)->Unit(benchmark::kMicrosecond);
 
 void SpriteQuadsAgainstPlainVertices(benchmark::State& state) {
+    // The manager's tables come from the heap the other benchmark registers; run alone, none would be.
+    BenchHeap();
     cZombieSpriteManager sprites(SPRITES, false);
     // Without a render object the sheet is not made: the cells stand for the quads' coordinates.
     sprites.Init(cZombieSpriteManager::RENDER_TARGET, 16, 64, 90, nullptr);
@@ -158,12 +161,15 @@ void SpriteQuadsAgainstPlainVertices(benchmark::State& state) {
                                    n % SPRITE_SETS, (n / 6) % 3, n % 6, static_cast<uint8_t>(n % 7 != 0)};
     std::vector<tZombieSpriteVertex> quads(6 * SPRITES), plain(6 * SPRITES);
     double quadSeconds = 0.0, plainSeconds = 0.0;
+    int32_t written = 0;
     for (auto _ : state) {
         // What the sprite draw does between its buffer's lock and unlock.
         auto begin = std::chrono::steady_clock::now();
         const tZombieQuadFrame frame =
             cZombieSpriteManager::QuadFrameOf(forward, up, cZombieSpriteManager::WidthFactor(28.0f));
-        benchmark::DoNotOptimize(sprites.WriteQuads(records.data(), SPRITES, frame, quads.data()));
+        const int32_t frameQuads = sprites.WriteQuads(records.data(), SPRITES, frame, quads.data());
+        benchmark::DoNotOptimize(frameQuads);
+        written = frameQuads;
         benchmark::DoNotOptimize(quads.data());
         quadSeconds += Seconds(begin);
         begin = std::chrono::steady_clock::now();
@@ -180,6 +186,14 @@ void SpriteQuadsAgainstPlainVertices(benchmark::State& state) {
         benchmark::DoNotOptimize(plain.data());
         plainSeconds += Seconds(begin);
     }
+    // Fewer quads than records means some had no cell: the timing would not be of the whole crowd.
+    if (written != SPRITES) {
+        const std::string error =
+            std::to_string(written) + " quads written for " + std::to_string(SPRITES) + " sprites";
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    state.counters["quads"] = written;
     const double frames = static_cast<double>(state.iterations());
     state.counters["quads ns/frame"] = quadSeconds * 1e9 / frames;
     state.counters["plain ns/frame"] = plainSeconds * 1e9 / frames;

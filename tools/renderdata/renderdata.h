@@ -258,6 +258,9 @@ extern const char* const SAMPLE_CUT_ZOMBIE_PATH;
 // boxes on the zombie rig, fewer parts at each coarser level, an "eyeShape" among them) and
 // its texture sets "<set>_2.tex" (levels 1 and 2) and "<set>_4.tex" (level 3).
 extern const char* const SAMPLE_ZOMBIE_ARCHIVE_PATH;
+// The colours of a sample set's texture alternatives "<texture>_b", "_c" and "_d" (A8R8G8B8): variations
+// 1 to 3 of the sample variations file.
+extern const uint32_t SAMPLE_ZOMBIE_VARIATION_COLOURS[3];
 // The zombie rig: the 30 bones of the zombie skeleton (kind 1 of the bone slot table) at their
 // indices, named as the actor skeletons name theirs ("skeleton_root" at index 0), standing 1.9 m tall
 // with the arms hanging; the first three bones stand at the pelvis, where the sample zombie animations

@@ -908,6 +908,7 @@ bool WriteSharedSampleAssets(const std::string& root) {
 }
 
 const char* const SAMPLE_ZOMBIE_ARCHIVE_PATH = "data/models/zombies.big";
+const uint32_t SAMPLE_ZOMBIE_VARIATION_COLOURS[3] = {0xFFC02020u, 0xFF20C020u, 0xFF2020C0u};
 const char* const SAMPLE_ZOMBIE_SKELETON_PARTS[4] = {"fullbody", "root", "upperbdy", "hand"};
 // The minigames' female protester comes last: the arena loads her set for every minigame.
 const char* const SAMPLE_ZOMBIE_SETS[5] = {"zombie_fat", "zombie_skinny", "looter", "mercenary",
@@ -972,9 +973,19 @@ bool MakeSampleZombieSetImage(const std::string& set, tBytes* image) {
     bigpack::tEntry near, far;
     near.mName = set + "_2.tex";
     far.mName = set + "_4.tex";
-    if (!MakeTextureSetImage({SolidTexture(set + "_shirt", colour), SolidTexture(set + "_face", 0xFF90A070u)},
-                             &near.mBytes) ||
-        !MakeTextureSetImage({SolidTexture(set + "_lod", colour)}, &far.mBytes))
+    // The alternatives the variations file names for a set's textures ("_b" to "_d"), each its own
+    // colour, so that a zombie's variation shows in a frame.
+    std::vector<tNamedImage> nearTextures = {SolidTexture(set + "_shirt", colour),
+                                             SolidTexture(set + "_face", 0xFF90A070u)};
+    std::vector<tNamedImage> farTextures = {SolidTexture(set + "_lod", colour)};
+    for (const char* base : {"_shirt", "_face", "_pants", "_lod"}) {
+        for (size_t v = 0; v < std::size(SAMPLE_ZOMBIE_VARIATION_COLOURS); ++v) {
+            const std::string name = set + base + "_" + static_cast<char>('b' + v);
+            auto& textures = std::string(base) == "_lod" ? farTextures : nearTextures;
+            textures.push_back(SolidTexture(name, SAMPLE_ZOMBIE_VARIATION_COLOURS[v]));
+        }
+    }
+    if (!MakeTextureSetImage(nearTextures, &near.mBytes) || !MakeTextureSetImage(farTextures, &far.mBytes))
         return false;
     entries.push_back(std::move(near));
     entries.push_back(std::move(far));

@@ -357,6 +357,10 @@ void cBulkRenderer::DrawPatchedInstance(const tBulkPatchedInstance& instance, bo
                 if (data->mRemap != nullptr) set = data->mRemap->LookUpVariant(set, instance.mMaterialVariant);
             }
             render.EmitSceneTexture();
+            // A single draw wears the same variation as the batch it left.
+            const tMarkedSlots* marked =
+                data->mRemap != nullptr ? FindStripMarks(instance.mModelIndex, m, info->mCommands) : nullptr;
+            if (marked != nullptr && AddMarkedDrawNode(*info, *marked, *data, instance.mMaterialVariant, set)) continue;
             render.AddDrawNode(*info, 0, set);
         }
     }

@@ -8,6 +8,7 @@
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/dynamictextureset.h"
+#include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/nextgen/nextgenmesh.h"
@@ -277,9 +278,10 @@ cBulkRenderer::cBulkRenderer(const tBulkModelDescription* models, int32_t modelC
         mStateWords = new (MAP_RENDER_BULKRENDERER, heap, MEM_PERM) uint32_t[2 * static_cast<size_t>(strips)]();
         mRecordModes = new (MAP_RENDER_BULKRENDERER, heap, MEM_PERM) uint8_t[strips]();
         mRecordDrawable = new (MAP_RENDER_BULKRENDERER, heap, MEM_PERM) uint8_t[strips]();
+        mMarkedSlots = new (MAP_RENDER_BULKRENDERER, heap, MEM_PERM) tMarkedSlots[2 * static_cast<size_t>(strips)];
     }
     if (!mModelTable || (mNumModelData > 0 && !mModelData) ||
-        (strips > 0 && (!mStrips || !mStateWords || !mRecordModes || !mRecordDrawable))) {
+        (strips > 0 && (!mStrips || !mStateWords || !mRecordModes || !mRecordDrawable || !mMarkedSlots))) {
         dbPrintf("The bulk renderer of %d models cannot be made\n", mModelCount);
         Release();
         return;
@@ -338,6 +340,8 @@ cBulkRenderer::cBulkRenderer(const tBulkModelDescription* models, int32_t modelC
         mStateWords[2 * n + 1] = GetStateWords(mStrips[n], true);
         mRecordDrawable[n] = HasDrawableNodes(mStrips[n]) ? 1 : 0;
         undrawable += mRecordDrawable[n] ? 0 : 1;
+        FindMarkedSlots(mStrips[n], false, mMarkedSlots[2 * n]);
+        FindMarkedSlots(mStrips[n], true, mMarkedSlots[2 * n + 1]);
     }
     if (undrawable > 0)
         dbPrintf(
@@ -376,6 +380,8 @@ void cBulkRenderer::Release() {
     delete[] mStateWords;
     delete[] mRecordModes;
     delete[] mRecordDrawable;
+    delete[] mMarkedSlots;
+    mMarkedSlots = nullptr;
     mRecordModes = nullptr;
     mRecordDrawable = nullptr;
     mModelData = nullptr;
@@ -420,6 +426,91 @@ uint64_t cBulkRenderer::GetMeshPartMask(int32_t modelIndex, int32_t mesh) const 
 const tHWMaterial* cBulkRenderer::GetRecordMaterial(const tDrawNodeInfo& record) const {
     const tModelData* data = GetModelData(record.mModelIndex);
     return data && data->mModel ? data->mModel->GetHWMaterial(record.mMaterialIndex) : nullptr;
+}
+
+void cBulkRenderer::FindMarkedSlots(const tDrawNodeInfo& record, bool second, tMarkedSlots& out) const {
+    out = tMarkedSlots{};
+    const tModelData* data = GetModelData(record.mModelIndex);
+    const tHWMaterial* material = GetRecordMaterial(record);
+    if (!data || !data->mRemap || !material || !material->mTextureSlots) return;
+    cListReader reader(second ? record.mBlockEntry : record.mMainEntry);
+    uint32_t length = 0;
+    bool logged = false;
+    while (const uint32_t* command = reader.Next(&length)) {
+        if (CommandOpcode(*command) == CMD_DRAW_INDEXED) break;
+        if (CommandOpcode(*command) != SET_TEXTURE) continue;
+        const uint32_t sampler = CommandSlot(*command);
+        if (sampler >= static_cast<uint32_t>(material->mNumTextureSlots)) continue;
+        const int32_t marker = material->mTextureSlots[sampler].mTexture;
+        if (!cBulkMaterialRemap::IsTextureMarker(marker)) continue;
+        bool listed = false;
+        for (int32_t k = 0; k < out.mCount; ++k) listed = listed || out.mSampler[k] == sampler;
+        if (listed) continue;
+        if (out.mCount == MAX_MARKED_SLOTS) {
+            if (!logged) dbPrintf("A bulk draw record binds more than %d marked textures: the rest do not vary\n",
+                                  MAX_MARKED_SLOTS);
+            logged = true;
+            continue;
+        }
+        out.mSampler[out.mCount] = static_cast<uint8_t>(sampler);
+        out.mMarker[out.mCount] = marker;
+        ++out.mCount;
+    }
+}
+
+int32_t cBulkRenderer::GetMarkedSlotCount(int32_t n, bool second) const {
+    return mMarkedSlots && n >= 0 && n < mNumStrips ? mMarkedSlots[2 * n + (second ? 1 : 0)].mCount : 0;
+}
+
+void cBulkRenderer::WriteMarkedTextures(const tMarkedSlots& marked, const tModelData& data, int32_t variant,
+                                        cCommandWriter& writer) const {
+    for (int32_t k = 0; k < marked.mCount; ++k) {
+        const int32_t texture = data.mRemap->Resolve(marked.mMarker[k], variant);
+        // A marker is no texture: what the remap leaves unresolved binds none.
+        const bool bindable = texture >= 0 && texture < 0xFFFF && !cBulkMaterialRemap::IsTextureMarker(texture);
+        writer.Write(SET_TEXTURE, PackSlotHandle(marked.mSampler[k], bindable ? static_cast<uint32_t>(texture) : 0xFFFFu));
+    }
+}
+
+const cBulkRenderer::tMarkedSlots* cBulkRenderer::FindStripMarks(int32_t modelIndex, int32_t meshIndex,
+                                                                 uint32_t commands) const {
+    for (int32_t n = 0; mMarkedSlots && n < mNumStrips; ++n) {
+        const tDrawNodeInfo& record = mStrips[n];
+        if (record.mModelIndex == modelIndex && record.mMeshIndex == meshIndex && record.mMainEntry == commands)
+            return mMarkedSlots[2 * n].mCount > 0 ? &mMarkedSlots[2 * n] : nullptr;
+    }
+    return nullptr;
+}
+
+bool cBulkRenderer::AddMarkedDrawNode(const tHWDrawInfo& info, const tMarkedSlots& marked, const tModelData& data,
+                                      int32_t variant, int32_t boundConstantSet) {
+    uint64_t words = CLOSING_WORDS + 2u * static_cast<uint32_t>(marked.mCount);
+    {
+        cListReader reader(info.mCommands);
+        uint32_t length = 0;
+        while (reader.Next(&length)) words += length;
+    }
+    if (words > BULK_COMMAND_BUFFER_WORDS) return false;
+    uint32_t* start = ReserveBulkCommands(static_cast<uint32_t>(words));
+    if (!start) return false;
+    cCommandWriter writer(start, static_cast<uint32_t>(words));
+    cListReader reader(info.mCommands);
+    uint32_t length = 0;
+    bool rebound = false;
+    while (const uint32_t* command = reader.Next(&length)) {
+        if (!rebound && CommandOpcode(*command) == CMD_DRAW_INDEXED) {
+            WriteMarkedTextures(marked, data, variant, writer);
+            rebound = true;
+        }
+        writer.Write(CommandOpcode(*command), CommandArgument(*command), command + 1, length - 1);
+    }
+    writer.Return();
+    tHWDrawInfo block;
+    block.mNodeFlags = info.mNodeFlags;
+    block.mCommands = BulkReference(start);
+    cSubmitRender::Instance().AddDrawNode(block, 0, boundConstantSet);
+    CommitBulkCommands(start + writer.GetPosition());
+    return true;
 }
 
 uint32_t cBulkRenderer::GetStateWords(const tDrawNodeInfo& record, bool second) const {
@@ -479,6 +570,8 @@ struct cBulkRenderer::tBlockState {
     bool mMaterialPushed = false;
     bool mMainPass = true;
     int32_t mLastSet = -1;  // the instance set whose node is in force, -1 for the block's own
+    // The record copied last bound a variation's texture: the next one binds its own whatever its hash.
+    bool mTexturesRebound = false;
 };
 
 bool cBulkRenderer::IsDrawn(const tInstanceSource& source, int32_t instance, const tDrawNodeInfo& record,
@@ -518,6 +611,7 @@ bool cBulkRenderer::CopyFilteredCommands(const tDrawNodeInfo& record, bool secon
                     writer.Write(SET_SHADER_CONSTANT_STACK_NODE, Handle24(stack->GetTopNode()));
                 }
                 block.mPrevious = &record;
+                block.mTexturesRebound = false;
                 return true;
             }
             case SET_VERTEX_DECL:
@@ -530,7 +624,9 @@ bool cBulkRenderer::CopyFilteredCommands(const tDrawNodeInfo& record, bool secon
             case SET_OFFSET_INDEX_BUFFER: drop = previous && previous->mBufferHash == record.mBufferHash; break;
             case SET_TEXTURE:
             case SET_TEXTURE_STATE:
-            case SET_DYNAMIC_TEXTURE: drop = previous && previous->mTextureHash == record.mTextureHash; break;
+            case SET_DYNAMIC_TEXTURE:
+                drop = previous && previous->mTextureHash == record.mTextureHash && !block.mTexturesRebound;
+                break;
             case SET_DRAW_STATE:
                 drop = CommandArgument(word) == block.mDrawState[0] && command[1] == block.mDrawState[1];
                 block.mDrawState[0] = CommandArgument(word);
@@ -551,6 +647,7 @@ bool cBulkRenderer::CopyFilteredCommands(const tDrawNodeInfo& record, bool secon
             writer.Write(opcode, CommandArgument(word), command + 1, length - 1);
     }
     block.mPrevious = &record;
+    block.mTexturesRebound = false;
     return false;
 }
 
@@ -649,7 +746,8 @@ void cBulkRenderer::DrawUnrolled(const tInstanceSource& source, bool second, boo
         if ((records && records[n] != RECORD_UNROLLED) || !data || data->mDrawInstances == 0 || !mRecordDrawable[n])
             continue;
         worst += mStateWords[2 * n + (second ? 1 : 0)] + 2u +
-                 static_cast<uint64_t>(data->mDrawInstances) * MAX_INSTANCE_WORDS;
+                 static_cast<uint64_t>(data->mDrawInstances) *
+                     (MAX_INSTANCE_WORDS + static_cast<uint32_t>(mMarkedSlots[2 * n + (second ? 1 : 0)].mCount));
     }
     if (worst > BULK_COMMAND_BUFFER_WORDS) {
         dbPrintf("A bulk set of %d instances may need %llu command words: it is not drawn\n", source.mCount,
@@ -684,6 +782,9 @@ void cBulkRenderer::DrawUnrolled(const tInstanceSource& source, bool second, boo
         bool first = true;
         bool hasDraw = false;
         int32_t lastBound = -2;  // no value: the record's first instance writes its bound set
+        const tMarkedSlots& marked = mMarkedSlots[2 * n + (second ? 1 : 0)];
+        bool variantBound = false;
+        int32_t lastVariant = 0;
         for (int32_t i = 0; i < source.mCount; ++i) {
             tInstanceView view;
             if (!IsDrawn(source, i, record, &view)) continue;
@@ -740,6 +841,14 @@ void cBulkRenderer::DrawUnrolled(const tInstanceSource& source, bool second, boo
                     lastBound = bound;
                 }
             }
+            // The marked slots follow the variant: bound on the record's first instance (its list binds the
+            // base textures) and again whenever the variant changes.
+            if (marked.mCount > 0 && data->mRemap && (!variantBound || view.mMaterialVariant != lastVariant)) {
+                WriteMarkedTextures(marked, *data, view.mMaterialVariant, writer);
+                variantBound = true;
+                lastVariant = view.mMaterialVariant;
+                block.mTexturesRebound = true;
+            }
             writer.Write(CMD_DRAW_INDEXED, CommandArgument(block.mDraw[0]), block.mDraw + 1, 5);
             // Popped after its draw, skinned or not, so that the stack stays as deep whatever the count;
             // the node written stays in force for the instances after it that carry the same set.
@@ -771,8 +880,10 @@ void cBulkRenderer::DrawInstanced(const tInstanceSource& source, bool second) {
         tInstanceView view;
         for (int32_t i = 0; i < source.mCount; ++i) visible += IsDrawn(source, i, record, &view) ? 1 : 0;
         if (visible == 0) continue;
+        // Instances of one instanced draw share their textures: a record whose textures vary goes unrolled.
         if (record.mInstancedVertexBuffer == tDrawNodeInfo::NO_INSTANCED_VERTEX_BUFFER ||
-            record.mNodeMatrixCount != 1 || visible > mInstanceCapacity) {
+            record.mNodeMatrixCount != 1 || visible > mInstanceCapacity ||
+            mMarkedSlots[2 * n + (second ? 1 : 0)].mCount > 0) {
             mRecordModes[n] = RECORD_UNROLLED;
             anyUnrolled = true;
             continue;

@@ -35,12 +35,20 @@ uint32_t GetBulkCommandHighWaterMark();  // in words
 
 // What the owner of a model gives to change the bound constant set of its materials while the bulk
 // renderer uses them, and to choose one per material variant. Indices are bound constant set indices.
+// The owner may also have put markers (bit 15 set) into texture slots of the model's materials before
+// the renderer is built: each instance then binds, for every marked slot its strips bind, the texture
+// the remap resolves for the marker and the instance's material variant.
 class cBulkMaterialRemap {
 public:
+    static constexpr int32_t TEXTURE_MARKER_BIT = 0x8000;
+    static bool IsTextureMarker(int32_t handle) { return handle != -1 && (handle & TEXTURE_MARKER_BIT) != 0; }
+
     virtual ~cBulkMaterialRemap() = default;
     virtual int32_t RemapAtCreation(int32_t index, uint32_t flag) = 0;
     virtual int32_t RestoreAtDestruction(int32_t index) = 0;
     virtual int32_t LookUpVariant(int32_t index, int32_t materialVariant) = 0;
+    // The texture handle a marked slot binds for the variant; -1 for none.
+    virtual int32_t Resolve(int32_t marker, int32_t materialVariant) = 0;
 };
 
 // One model index of a bulk renderer: the loaded model (null for an empty slot), the table that gives its
@@ -120,8 +128,10 @@ public:
     static constexpr int32_t NUM_CUT_GROUP_VALUES = 6;
     static constexpr float CUT_GROUP_VALUE = 0.2f;
     // The words one instance adds to a record's block at most: two matrix uploads, the set, light, cascade
-    // and bound set words, the draw.
+    // and bound set words, the draw; and one texture word per marked slot of the record.
     static constexpr uint32_t MAX_INSTANCE_WORDS = 4 + 4 + 6;
+    // The marked texture slots a record's list re-binds per instance; more are bound as the list binds them.
+    static constexpr int32_t MAX_MARKED_SLOTS = 4;
     // The draw tag of the instanced draws' shader context.
     static constexpr uint32_t BULK_INSTANCED_DRAW_TAG = 6;
     // How a record is drawn by the instanced draw in progress.
@@ -153,6 +163,8 @@ public:
     // The OR of the part masks of a model's meshes (0 without meshes or outside the table).
     uint64_t GetPartMaskUnion(int32_t modelIndex) const;
     uint64_t GetMeshPartMask(int32_t modelIndex, int32_t mesh) const;
+    // The marked texture slots draw record n re-binds per instance in its main (or second) list.
+    int32_t GetMarkedSlotCount(int32_t n, bool second) const;
     int32_t GetModelCount() const { return mModelCount; }
     int32_t GetDrawRecordCount() const { return mNumStrips; }
     const tDrawNodeInfo* GetDrawRecord(int32_t n) const { return n >= 0 && n < mNumStrips ? &mStrips[n] : nullptr; }
@@ -261,6 +273,22 @@ private:
     };
     struct tInstanceSource;
     struct tBlockState;
+    // The samplers of one list whose material slot holds a marker, and the markers.
+    struct tMarkedSlots {
+        int32_t mCount = 0;
+        uint8_t mSampler[MAX_MARKED_SLOTS] = {};
+        int32_t mMarker[MAX_MARKED_SLOTS] = {};
+    };
+    void FindMarkedSlots(const tDrawNodeInfo& record, bool second, tMarkedSlots& out) const;
+    // Binds the record's marked slots for the variant through the model's remap; the words written.
+    void WriteMarkedTextures(const tMarkedSlots& marked, const tModelData& data, int32_t variant,
+                             cCommandWriter& writer) const;
+    // The marked slots of a model's strip list, null when none of its samplers holds a marker.
+    const tMarkedSlots* FindStripMarks(int32_t modelIndex, int32_t meshIndex, uint32_t commands) const;
+    // A single draw of a strip whose textures vary: the list copied into a bulk block with the variant's
+    // textures bound after the list's own, then its node. False when the block could not be written.
+    bool AddMarkedDrawNode(const tHWDrawInfo& info, const tMarkedSlots& marked, const tModelData& data, int32_t variant,
+                           int32_t boundConstantSet);
 
     void Draw(const tInstanceSource& source, bool instanced, bool zeroKey);
     // With a record list only the records it marks are drawn.
@@ -312,6 +340,8 @@ private:
     // Per record: whether its node matrices lie in its model's nodes and the register file (1), else it
     // is never drawn (0). The loader bounds them by the nodes only, and lets a count of 0 through.
     uint8_t* mRecordDrawable = nullptr;
+    // Per record: its marked slots (main, second).
+    tMarkedSlots* mMarkedSlots = nullptr;
 
     struct tSet {
         int32_t mModel = -1;

@@ -109,6 +109,12 @@ public:
     }
     int32_t RestoreAtDestruction(int32_t index) override { return index - 1; }
     int32_t LookUpVariant(int32_t index, int32_t variant) override { return index + 100 * variant; }
+    // A marker's texture: 40 + its record for the base, 50 + record + 10 v for a variant.
+    int32_t Resolve(int32_t marker, int32_t variant) override {
+        if (!IsTextureMarker(marker)) return marker;
+        const int32_t record = marker & ~TEXTURE_MARKER_BIT;
+        return variant == 0 ? 40 + record : 50 + record + 10 * variant;
+    }
     uint32_t mFlag = 0;
     int32_t mRemaps = 0;
 };
@@ -413,6 +419,105 @@ TEST_F(BulkRendererTest, RemapsChangeTheMaterialsUntilDestruction) {
     EXPECT_EQ(GetMaterialConstantSetIndex(*materials[0]), 10);
     EXPECT_EQ(GetMaterialConstantSetIndex(*materials[1]), 20);
     for (int32_t i = 0; i < 2; ++i) materials[i]->SetMaterialShaderIndex(loaded[i]);
+}
+
+// A marked texture slot is bound per instance through the remap whenever the variant changes; a record
+// after one that bound a variant's texture binds its own even when its texture hash is the same.
+TEST_F(BulkRendererTest, MarkedTextureSlotsFollowTheInstancesVariants) {
+    const cModel* model =
+        Load(Model({Mesh("left", {Strip(0, Shader(SHADER_A))}), Mesh("right", {Strip(1, Shader(SHADER_A))})}));
+    tHWMaterial* marked = model->GetHWMaterial(0);
+    ASSERT_NE(marked, nullptr);
+    ASSERT_GE(marked->mNumTextureSlots, 1);
+    const int32_t loaded = marked->mTextureSlots[0].mTexture;
+    marked->mTextureSlots[0].mTexture = cBulkMaterialRemap::TEXTURE_MARKER_BIT | 3;
+    cAddOneRemap remap;
+    Make({{model, nullptr, 0, &remap}}, cBulkRenderer::FLAG_INSTANCE_CONSTANT_SETS);
+    ASSERT_EQ(mBulk->GetDrawRecordCount(), 2);
+    ASSERT_EQ(mBulk->GetDrawRecord(0)->mMeshIndex, 0);
+    ASSERT_EQ(mBulk->GetDrawRecord(0)->mTextureHash, mBulk->GetDrawRecord(1)->mTextureHash);
+    EXPECT_EQ(mBulk->GetMarkedSlotCount(0, false), 1);
+    EXPECT_EQ(mBulk->GetMarkedSlotCount(1, false), 0);
+    struct tCase {
+        std::vector<int32_t> mVariants;
+        std::vector<uint32_t> mBound;  // the marked slot's textures bound, in order
+    };
+    const tCase cases[] = {
+        {{0}, {43}},
+        {{2, 2, 1, 0}, {73, 63, 43}},
+        {{1, 2, 1}, {63, 73, 63}},
+        {{3, 3, 3}, {83}},
+    };
+    for (const tCase& c : cases) {
+        std::vector<tBulkSkinnedInstance> instances(c.mVariants.size());
+        for (size_t i = 0; i < instances.size(); ++i) {
+            instances[i].mPoseMatrices = mPoses + 6 * i;
+            instances[i].mMaterialVariant = c.mVariants[i];
+        }
+        mFirstNode = mRender->GetDrawNodeCount();
+        mBulk->DrawSkinnedInstances(instances.data(), static_cast<int32_t>(instances.size()), false);
+        const std::vector<tDrawNode> nodes = Nodes();
+        ASSERT_EQ(nodes.size(), 1u);
+        const std::vector<tCommand> block = Block(nodes[0]);
+        // Each record's list binds its texture once; the marked record's instances then bind theirs.
+        std::vector<uint32_t> bound;
+        std::vector<uint32_t> listed;
+        int32_t draws = 0;
+        for (const tCommand& command : block) {
+            if (command.mOpcode == CMD_DRAW_INDEXED) ++draws;
+            if (command.mOpcode != SET_TEXTURE) continue;
+            EXPECT_EQ(command.mArgument & 0xFFu, 0u) << "sampler 0";
+            const uint32_t handle = command.mArgument >> 8;
+            // The lists' binds open each record (before its first draw); the rest are the instances'.
+            const bool opensRecord = (draws == 0 && listed.empty()) ||
+                                     (draws == static_cast<int32_t>(c.mVariants.size()) && listed.size() == 1);
+            if (opensRecord)
+                listed.push_back(handle);
+            else
+                bound.push_back(handle);
+        }
+        EXPECT_EQ(bound, c.mBound);
+        EXPECT_EQ(listed.size(), 2u) << "the record after a variant binds its own texture";
+        EXPECT_EQ(draws, 2 * static_cast<int32_t>(c.mVariants.size()));
+    }
+    // A single draw wears its variant too: sampler 0 holds the variant's texture when the marked strip draws.
+    for (const auto& [variant, texture] : {std::pair{2, 73u}, std::pair{0, 43u}}) {
+        mFirstNode = mRender->GetDrawNodeCount();
+        mBulk->DrawPatches(tBulkPatchedInstance{0, variant, 0, -1, mPoses, 6}, COORD3(0.0f, 0.0f, 5.0f), -1, true, 1.0f,
+                           false);
+        std::vector<uint32_t> atDraw;
+        for (const tDrawNode& node : Nodes()) {
+            uint32_t held = 0xFFFFFFFFu;
+            for (const tCommand& command : Block(node)) {
+                if (command.mOpcode == SET_TEXTURE && (command.mArgument & 0xFFu) == 0) held = command.mArgument >> 8;
+                if (command.mOpcode == CMD_DRAW_INDEXED) {
+                    atDraw.push_back(held);
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(atDraw.size(), 2u) << variant;
+        EXPECT_TRUE(atDraw[0] == texture || atDraw[1] == texture) << variant;
+    }
+    // Instances drawn instanced share their textures: the marked record goes unrolled, the other not.
+    Make({{model, nullptr, 0, &remap}}, cBulkRenderer::FLAG_INSTANCED, 4);
+    Draw(2, 0, {}, true, {}, {1, 2});
+    int32_t instancedNodes = 0;
+    std::vector<uint32_t> bound;
+    for (const tDrawNode& node : Nodes()) {
+        const std::vector<tCommand> own = Block(node, CMD_REF_FAR);
+        if (Count(own, OVERRIDE_DRAW_BULK_INSTANCES) > 0) {
+            ++instancedNodes;
+            continue;
+        }
+        for (const tCommand& command : Only(Block(node), SET_TEXTURE)) bound.push_back(command.mArgument >> 8);
+    }
+    EXPECT_EQ(instancedNodes, 1);
+    ASSERT_EQ(bound.size(), 3u) << "the list's bind, then each variant's";
+    EXPECT_EQ(bound[1], 63u);
+    EXPECT_EQ(bound[2], 73u);
+    mBulk.reset();
+    marked->mTextureSlots[0].mTexture = loaded;
 }
 
 TEST_F(BulkRendererTest, InstanceSetsArePushedForTheirDrawOnly) {

@@ -7,6 +7,7 @@
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturesetmanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
@@ -163,6 +164,14 @@ int32_t FindLoadedTexture(const tSpan& name) {
     return cSubmitRender::Instance().FindTexture(text, 0, 0);
 }
 
+// The value's name hashed as the texture table stores names: cut to the stored length. An empty value
+// names nothing.
+uint32_t StoredNameHash(const tSpan& name, bool* named) {
+    const size_t length = name.mLength < tTexture::NAME_LENGTH - 1 ? name.mLength : tTexture::NAME_LENGTH - 1;
+    *named = length > 0;
+    return HashDataCrc(name.mText, length);
+}
+
 }  // namespace
 
 cShaderConstantVariationMap::~cShaderConstantVariationMap() { Clear(); }
@@ -170,8 +179,14 @@ cShaderConstantVariationMap::~cShaderConstantVariationMap() { Clear(); }
 void cShaderConstantVariationMap::Clear() {
     delete[] mRecords;
     delete[] mHandlePool;
+    delete[] mValueHashes;
+    delete[] mValueStates;
+    delete[] mTakenFrom;
     mRecords = nullptr;
     mHandlePool = nullptr;
+    mValueHashes = nullptr;
+    mValueStates = nullptr;
+    mTakenFrom = nullptr;
     mRecordCount = 0;
     mPoolSize = 0;
     mSectionCount = 0;
@@ -215,8 +230,15 @@ void cShaderConstantVariationMap::Build(const char* text, size_t size) {
     mSectionCount = state->mSectionCount;
     for (int32_t e = 0; e < mRecordCount; ++e) mPoolSize += state->mEntries[e].mValueCount;
     if (mRecordCount > 0) mRecords = new (MAP_RENDER, 0, MEM_PERM) tVariationRecord[mRecordCount];
-    if (mPoolSize > 0) mHandlePool = new (MAP_RENDER, 0, MEM_PERM) int32_t[mPoolSize];
-    if ((mRecordCount > 0 && mRecords == nullptr) || (mPoolSize > 0 && mHandlePool == nullptr)) {
+    if (mPoolSize > 0) {
+        mHandlePool = new (MAP_RENDER, 0, MEM_PERM) int32_t[mPoolSize];
+        mValueHashes = new (MAP_RENDER, 0, MEM_PERM) uint32_t[mPoolSize];
+        mValueStates = new (MAP_RENDER, 0, MEM_PERM) uint8_t[mPoolSize];
+        mTakenFrom = new (MAP_RENDER, 0, MEM_PERM) int32_t[mPoolSize];
+    }
+    if ((mRecordCount > 0 && mRecords == nullptr) ||
+        (mPoolSize > 0 &&
+         (mHandlePool == nullptr || mValueHashes == nullptr || mValueStates == nullptr || mTakenFrom == nullptr))) {
         dbLog("Zombie variations: no memory for %d records, every set draws its base textures\n", mRecordCount);
         delete state;
         Clear();
@@ -236,7 +258,13 @@ void cShaderConstantVariationMap::Build(const char* text, size_t size) {
             record.mKeyHash = entry.mKeyHash;
             record.mValueCount = entry.mValueCount;
             record.mReplacements = entry.mValueCount > 0 ? mHandlePool + pooled : nullptr;
-            for (int32_t v = 0; v < entry.mValueCount; ++v) mHandlePool[pooled++] = FindLoadedTexture(entry.mValues[v]);
+            for (int32_t v = 0; v < entry.mValueCount; ++v, ++pooled) {
+                bool named = false;
+                mValueHashes[pooled] = StoredNameHash(entry.mValues[v], &named);
+                mValueStates[pooled] = named ? VALUE_FROM_START : VALUE_NAMELESS;
+                mTakenFrom[pooled] = -1;
+                mHandlePool[pooled] = FindLoadedTexture(entry.mValues[v]);
+            }
             if (entry.mValueCount > group.mMaxValueCount) group.mMaxValueCount = entry.mValueCount;
         }
     }
@@ -251,6 +279,46 @@ tVariationGroup* cShaderConstantVariationMap::GetGroup(int32_t set, int32_t deta
 
 const tVariationGroup* cShaderConstantVariationMap::GetGroup(int32_t set, int32_t detailLevel) const {
     return const_cast<cShaderConstantVariationMap*>(this)->GetGroup(set, detailLevel);
+}
+
+int32_t cShaderConstantVariationMap::TakeSetTextures(int32_t set, int32_t detailLevel, int32_t textureSet) {
+    const tVariationGroup* group = GetGroup(set, detailLevel);
+    if (group == nullptr || group->mRecords == nullptr || textureSet < 0 || !RenderObjectExists()) return 0;
+    cTextureSetManager* sets = cSubmitRender::Instance().GetTextureSetManager();
+    cTextureSet* textures = sets != nullptr && sets->IsValid(textureSet) ? sets->GetTextureSet(textureSet) : nullptr;
+    if (textures == nullptr) return 0;
+    int32_t taken = 0;
+    for (int32_t r = 0; r < group->mRecordCount; ++r) {
+        const tVariationRecord& record = group->mRecords[r];
+        if (record.mReplacements == nullptr) continue;
+        const int32_t first = static_cast<int32_t>(record.mReplacements - mHandlePool);
+        for (int32_t slot = first; slot < first + record.mValueCount; ++slot) {
+            if (mHandlePool[slot] != -1 || mValueStates[slot] == VALUE_NAMELESS) continue;
+            const int32_t handle = textures->FindTextureByHash(mValueHashes[slot]);
+            if (handle == -1) continue;
+            mHandlePool[slot] = handle;
+            mValueStates[slot] = VALUE_TAKEN;
+            mTakenFrom[slot] = textureSet;
+            ++taken;
+        }
+    }
+    return taken;
+}
+
+void cShaderConstantVariationMap::DropSetTextures(int32_t set, int32_t detailLevel, int32_t textureSet) {
+    const tVariationGroup* group = GetGroup(set, detailLevel);
+    if (group == nullptr || group->mRecords == nullptr) return;
+    for (int32_t r = 0; r < group->mRecordCount; ++r) {
+        const tVariationRecord& record = group->mRecords[r];
+        if (record.mReplacements == nullptr) continue;
+        const int32_t first = static_cast<int32_t>(record.mReplacements - mHandlePool);
+        for (int32_t slot = first; slot < first + record.mValueCount; ++slot) {
+            if (mValueStates[slot] != VALUE_TAKEN || mTakenFrom[slot] != textureSet) continue;
+            mHandlePool[slot] = -1;
+            mValueStates[slot] = VALUE_FROM_START;
+            mTakenFrom[slot] = -1;
+        }
+    }
 }
 
 // ---- The zombie part table ----

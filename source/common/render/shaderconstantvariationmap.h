@@ -87,11 +87,23 @@ public:
     const int32_t* GetPool() const { return mHandlePool; }
     const tVariationRecord* GetRecords() const { return mRecords; }
 
+    // A zombie set's alternatives usually live in its own texture set, which loads with the level, long
+    // after the map was built. The values of the set's group still -1 take the textures of that name
+    // from the texture set (handle); handles found at start stay. The count of values taken.
+    int32_t TakeSetTextures(int32_t set, int32_t detailLevel, int32_t textureSet);
+    // Before a texture set (handle) goes: the values of the set's group taken from it are -1 again;
+    // those another texture set gave stay.
+    void DropSetTextures(int32_t set, int32_t detailLevel, int32_t textureSet);
+
 private:
     tVariationGroup mGroups[NUM_SETS][NUM_GROUPS];
     tVariationRecord* mRecords = nullptr;
     int32_t mRecordCount = 0;
     int32_t* mHandlePool = nullptr;
+    enum : uint8_t { VALUE_FROM_START, VALUE_TAKEN, VALUE_NAMELESS };
+    uint32_t* mValueHashes = nullptr;  // by pool slot: the value's name as texture names are hashed
+    uint8_t* mValueStates = nullptr;   // by pool slot: found at start (or not), taken from a set, or empty
+    int32_t* mTakenFrom = nullptr;     // by pool slot: the texture set a taken value came from, else -1
     int32_t mPoolSize = 0;
     int32_t mSectionCount = 0;
 };

@@ -24,6 +24,7 @@ class cBulkRenderer;
 class cClipInfoManager;
 class cModel;
 class cScene;
+class cShaderConstantVariationMap;
 class cZombieRenderer;
 class cZombieSpriteManager;
 class tVariationGroup;
@@ -42,6 +43,8 @@ struct tZombieSetChoice {
     // heap), and the heap read buffers come from (-1: the level's load heap, else the primary heap).
     int32_t mPrimaryHeap = 0;
     int32_t mReadHeap = -1;
+    // The texture variations the sets' models draw with; null: the game object's.
+    cShaderConstantVariationMap* mVariations = nullptr;
 };
 
 // One detail level of a loaded set: the model, its texture set and the eye glow constant.
@@ -79,7 +82,40 @@ struct tZombieLodEntry {
     const tZombieLodModel* mModel = nullptr;
     const tNamePatternMask* mParts = nullptr;
     int32_t mNumParts = 0;
-    const tVariationGroup* mVariations = nullptr;
+    tVariationGroup* mVariations = nullptr;
+};
+
+// A set's material remap at one detail level, for that level's bulk renderer: while it lives, the texture
+// slots of the set's own model that its variation group has alternatives for hold the group's markers,
+// and each instance's variation resolves them. Bound sets go through the outer remap (none: unchanged).
+class cZombieVariationRemap : public cBulkMaterialRemap {
+public:
+    // Registers the model's slots with the group; the saved handles live in the heap given.
+    cZombieVariationRemap(cModel* model, tVariationGroup* group, cBulkMaterialRemap* outer, int32_t heap);
+    // Gives every marked slot back the handle it held.
+    ~cZombieVariationRemap() override;
+    cZombieVariationRemap(const cZombieVariationRemap&) = delete;
+    cZombieVariationRemap& operator=(const cZombieVariationRemap&) = delete;
+
+    int32_t RemapAtCreation(int32_t index, uint32_t flag) override;
+    int32_t RestoreAtDestruction(int32_t index) override;
+    int32_t LookUpVariant(int32_t index, int32_t variant) override;
+    // The group's alternative for the variation; else the handle this model's slot held (levels 1 and 2
+    // share one group, whose base is the level registered last).
+    int32_t Resolve(int32_t marker, int32_t variant) override;
+    int32_t GetMarkedCount() const { return mMarked; }
+
+private:
+    cModel* mModel = nullptr;
+    tVariationGroup* mGroup = nullptr;
+    cBulkMaterialRemap* mOuter = nullptr;
+    // Per texture slot of the model, in material and slot order: the handle it held, then (behind all
+    // of those) the marker it was given, -1 none.
+    int32_t* mSaved = nullptr;
+    int32_t mNumSaved = 0;
+    int32_t* mBases = nullptr;  // per record of the group: this model's handle, -1 none
+    int32_t mNumBases = 0;
+    int32_t mMarked = 0;
 };
 
 // One of the four asynchronous reads of a set file. The file system's callbacks are pumped by the
@@ -423,6 +459,13 @@ public:
     }
     int32_t GetLodCapacity(int32_t lod) const { return lod > 0 && lod < NUM_LODS ? mLodCapacities[lod] : 0; }
     const tZombieLodEntry& GetLodEntry(int32_t lod, int32_t set) const { return mLodEntries[lod & 3][set & 31]; }
+    // The remap a level's bulk renderer draws a set with; null without a variation group.
+    const cZombieVariationRemap* GetLodRemap(int32_t lod, int32_t set) const {
+        return lod > 0 && lod < NUM_LODS && set >= 0 && set < NUM_SETS ? mLodRemaps[lod][set] : nullptr;
+    }
+    // The variation map the sets draw with (the choice's, else the game object's).
+    cShaderConstantVariationMap* VariationMap() const;
+    void LogTakenAlternatives(int32_t set, int32_t lod, int32_t taken, const char* textureSet) const;
     int32_t GetSpriteTotal() const { return mSpriteTotal; }
     // The far zombies' sprites, made once the sets are in; null before.
     cZombieSpriteManager* GetSpriteManager() const { return mSpriteManager; }
@@ -447,6 +490,8 @@ private:
     void ReleaseLoadSets();
     bool AllWantedHaveRecords() const;
     void CreateSpriteManager();
+    // The levels' remaps go after their bulk renderers, which restore the materials through them.
+    void ReleaseLodRemaps();
     // The reads finished since the last poll become records (or are given up), on the main thread.
     void TakeFinishedReads();
 
@@ -473,6 +518,8 @@ private:
     tZombieLodEntry mLodEntries[NUM_LODS][NUM_SETS];
     tBulkModelDescription mBulkModels[NUM_LODS][NUM_SETS];
     cBulkRenderer* mLodRenderers[NUM_LODS] = {};
+    cZombieVariationRemap* mLodRemaps[NUM_LODS][NUM_SETS] = {};
+    cShaderConstantVariationMap* mVariationMap = nullptr;
     int32_t mLodCapacities[NUM_LODS] = {};
     int32_t mSpriteTotal = 0;
     cZombieSpriteManager* mSpriteManager = nullptr;

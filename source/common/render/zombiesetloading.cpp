@@ -7,6 +7,7 @@
 
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/scalabilityprofile.h"
 #include "library/renderlib/common/shaderconstantset.h"
@@ -119,6 +120,7 @@ cZombieRenderer::cZombieRenderer(const tZombieSetChoice& choice, cBulkMaterialRe
     : cZombieRenderer() {
     mScene = scene;
     mBulkMaterial = bulkMaterial;
+    mVariationMap = choice.mVariations;
     mHasLoadSets = true;
     mPrimaryHeap = choice.mPrimaryHeap;
     mReadHeap = choice.mReadHeap;
@@ -433,8 +435,7 @@ void cZombieRenderer::OnZombieSetLoaded(tZombieReadSlot* slot, int32_t set, void
     for (int32_t kind : RESOURCE_KINDS_IN_ZOMBIE_HEAP) cMemSystem::PushResourceHeap(kind, mZombieHeap, MEM_PERM);
     cMemSystem::PushResourceHeap(TEXTURE_RESOURCE_KIND, TextureHeap(mPrimaryHeap), MEM_PERM);
     const bool render = RenderObjectExists();
-    const cShaderConstantVariationMap* variations =
-        cGame::Instance() != nullptr ? cGame::Instance()->GetVariationMap() : nullptr;
+    cShaderConstantVariationMap* variations = VariationMap();
     for (int32_t lod = 1; lod < NUM_LODS && render; ++lod) {
         cSubmitRender& renderObject = cSubmitRender::Instance();
         tZombieLodModel& model = record->mLods[lod];
@@ -469,6 +470,13 @@ void cZombieRenderer::OnZombieSetLoaded(tZombieReadSlot* slot, int32_t set, void
         if (textureImage != nullptr) {
             model.mTextureSet = renderObject.LoadTextureSet(textureImage, textureSize, textures, MAP_RENDER, 0, 0);
             if (model.mTextureSet >= 0) model.mModel->ApplyTextureSet(model.mTextureSet, false);
+            // The set's alternatives came in with its textures: the map could not find them at start.
+            // Level 2 shares level 1's texture set and group, which then have nothing left to take.
+            const int32_t taken =
+                variations != nullptr && model.mTextureSet >= 0
+                    ? variations->TakeSetTextures(set, lod, model.mTextureSet)
+                    : 0;
+            if (taken > 0) LogTakenAlternatives(set, lod, taken, textures);
         }
         // The eyes' glow is the first eye mesh's material constant of that name.
         cShaderConstantSetManager* sets = renderObject.GetShaderConstantSetManager();
@@ -535,14 +543,28 @@ void cZombieRenderer::FinishSetLoading() {
     for (int32_t lod = 1; lod < NUM_LODS; ++lod) {
         delete mLodRenderers[lod];
         mLodRenderers[lod] = nullptr;
+    }
+    ReleaseLodRemaps();
+    for (int32_t lod = 1; lod < NUM_LODS; ++lod) {
         int32_t capacity = static_cast<int32_t>(static_cast<float>(LOD_CAPS[lod]) * scale);
         capacity = capacity < 1 ? 1 : (capacity > RENDER_LIST_SIZE ? RENDER_LIST_SIZE : capacity);
         mLodCapacities[lod] = capacity;
         int32_t models = 0;
         for (int32_t set = 0; set < NUM_SETS; ++set) {
             const tZombieLodEntry& entry = mLodEntries[lod][set];
-            mBulkModels[lod][set] = tBulkModelDescription{entry.mModel != nullptr ? entry.mModel->mModel : nullptr,
-                                                          entry.mParts, entry.mNumParts, mBulkMaterial};
+            cModel* model = entry.mModel != nullptr ? entry.mModel->mModel : nullptr;
+            // Each set's own remap over its variation group: its markers are in this model's slots only.
+            if (model != nullptr && entry.mVariations != nullptr && entry.mVariations->mRecordCount > 0)
+                mLodRemaps[lod][set] = new (MAP_RENDER, mZombieHeap, MEM_PERM)
+                    cZombieVariationRemap(model, entry.mVariations, mBulkMaterial, mZombieHeap);
+            cBulkMaterialRemap* remap = mLodRemaps[lod][set] != nullptr
+                                            ? static_cast<cBulkMaterialRemap*>(mLodRemaps[lod][set])
+                                            : mBulkMaterial;
+            mBulkModels[lod][set] = tBulkModelDescription{model, entry.mParts, entry.mNumParts, remap};
+            if (mLodRemaps[lod][set] != nullptr)
+                dbLog("Zombie renderer: set %d (\"%s\") level %d draws %d marked textures by %d variations\n", set,
+                      SET_NAMES[set], lod, mLodRemaps[lod][set]->GetMarkedCount(),
+                      entry.mVariations->GetVariationCount());
             if (mBulkModels[lod][set].mModel != nullptr) ++models;
         }
         const int32_t second = LOD_SECOND_COUNTS[lod] < capacity ? LOD_SECOND_COUNTS[lod] : capacity;
@@ -584,8 +606,7 @@ void cZombieRenderer::FinishSetLoading() {
 
 void cZombieRenderer::CompleteLoading() {
     CloseArchive();
-    const cShaderConstantVariationMap* variations =
-        cGame::Instance() != nullptr ? cGame::Instance()->GetVariationMap() : nullptr;
+    const cShaderConstantVariationMap* variations = VariationMap();
     int32_t total = 0;
     for (int32_t set = 0; set < NUM_SETS; ++set) {
         if (mSets[set] == nullptr) continue;
@@ -685,6 +706,11 @@ void cZombieRenderer::ReleaseSetRecord(int32_t set) {
     if (record == nullptr) return;
     if (HasVocalTalent(set)) cAudioManager::Instance().SetZombieVocalSetWanted(SET_NAMES[set], false);
     const bool render = RenderObjectExists();
+    // The map lets go of the alternatives it took from each of the set's texture sets before it goes.
+    if (cShaderConstantVariationMap* variations = VariationMap())
+        for (int32_t lod = 1; lod < NUM_LODS; ++lod)
+            if (record->mLods[lod].mTextureSet >= 0)
+                variations->DropSetTextures(set, lod, record->mLods[lod].mTextureSet);
     for (tZombieLodModel& model : record->mLods) {
         // The instance goes before its model's last reference.
         delete model.mInstance;
@@ -696,6 +722,116 @@ void cZombieRenderer::ReleaseSetRecord(int32_t set) {
     }
     delete record;
     mSets[set] = nullptr;
+}
+
+void cZombieRenderer::LogTakenAlternatives(int32_t set, int32_t lod, int32_t taken, const char* textureSet) const {
+    // The handles of the group's values, in file order (-1: none of that name anywhere).
+    char handles[256] = {};
+    size_t used = 0;
+    const cShaderConstantVariationMap* variations = VariationMap();
+    const tVariationGroup* group = variations != nullptr ? variations->GetGroup(set, lod) : nullptr;
+    for (int32_t r = 0; group != nullptr && r < group->mRecordCount; ++r)
+        for (int32_t v = 0; group->mRecords[r].mReplacements != nullptr && v < group->mRecords[r].mValueCount; ++v) {
+            const int written = std::snprintf(handles + used, sizeof(handles) - used, " %d",
+                                              group->mRecords[r].mReplacements[v]);
+            if (written <= 0 || used + static_cast<size_t>(written) >= sizeof(handles)) break;
+            used += static_cast<size_t>(written);
+        }
+    dbLog("Zombie variations: set %d (\"%s\") level %d takes %d alternatives from \"%s\" (textures%s)\n", set,
+          SET_NAMES[set], lod, taken, textureSet, handles);
+}
+
+cShaderConstantVariationMap* cZombieRenderer::VariationMap() const {
+    if (mVariationMap != nullptr) return mVariationMap;
+    return cGame::Instance() != nullptr ? cGame::Instance()->GetVariationMap() : nullptr;
+}
+
+void cZombieRenderer::ReleaseLodRemaps() {
+    for (auto& level : mLodRemaps)
+        for (cZombieVariationRemap*& remap : level) {
+            delete remap;
+            remap = nullptr;
+        }
+}
+
+// ---- A set's variation remap ----
+
+cZombieVariationRemap::cZombieVariationRemap(cModel* model, tVariationGroup* group, cBulkMaterialRemap* outer,
+                                             int32_t heap)
+    : mModel(model), mGroup(group), mOuter(outer) {
+    if (mModel == nullptr || mGroup == nullptr) return;
+    for (int32_t m = 0; m < mModel->GetNumHWMaterials(); ++m) {
+        const tHWMaterial* material = mModel->GetHWMaterial(m);
+        if (material != nullptr && material->mTextureSlots != nullptr) mNumSaved += material->mNumTextureSlots;
+    }
+    mNumBases = mGroup->mRecordCount;
+    if (mNumSaved > 0) mSaved = new (MAP_RENDER, heap, MEM_PERM) int32_t[2 * static_cast<size_t>(mNumSaved)];
+    if (mNumBases > 0) mBases = new (MAP_RENDER, heap, MEM_PERM) int32_t[mNumBases];
+    if ((mNumSaved > 0 && mSaved == nullptr) || (mNumBases > 0 && mBases == nullptr)) {
+        dbLog("Zombie variations: no room to mark a set's textures, it draws its base textures\n");
+        delete[] mSaved;
+        delete[] mBases;
+        mSaved = mBases = nullptr;
+        mNumSaved = mNumBases = 0;
+        return;
+    }
+    for (int32_t r = 0; r < mNumBases; ++r) mBases[r] = -1;
+    int32_t at = 0;
+    for (int32_t m = 0; m < mModel->GetNumHWMaterials(); ++m) {
+        tHWMaterial* material = mModel->GetHWMaterial(m);
+        if (material == nullptr || material->mTextureSlots == nullptr) continue;
+        for (int32_t s = 0; s < material->mNumTextureSlots; ++s, ++at) {
+            tTextureSlot& slot = material->mTextureSlots[s];
+            mSaved[at] = slot.mTexture;
+            mSaved[mNumSaved + at] = -1;
+            const int32_t marker = mGroup->Register(slot.mTexture);
+            if (marker == slot.mTexture || !tVariationGroup::IsMarker(marker)) continue;
+            mSaved[mNumSaved + at] = marker;
+            const int32_t record = marker & ~tVariationGroup::MARKER_BIT;
+            if (record >= 0 && record < mNumBases) mBases[record] = slot.mTexture;
+            slot.mTexture = marker;
+            ++mMarked;
+        }
+    }
+}
+
+cZombieVariationRemap::~cZombieVariationRemap() {
+    int32_t at = 0;
+    for (int32_t m = 0; mSaved != nullptr && m < mModel->GetNumHWMaterials(); ++m) {
+        tHWMaterial* material = mModel->GetHWMaterial(m);
+        if (material == nullptr || material->mTextureSlots == nullptr) continue;
+        for (int32_t s = 0; s < material->mNumTextureSlots && at < mNumSaved; ++s, ++at) {
+            tTextureSlot& slot = material->mTextureSlots[s];
+            const int32_t marker = mSaved[mNumSaved + at];
+            if (marker == -1) continue;
+            // The group forgets its base; the slot takes back its own handle, not the group's answer,
+            // which after the other level's release is -1. A slot bound anew since keeps what it holds.
+            mGroup->Unregister(marker);
+            if (slot.mTexture == marker) slot.mTexture = mSaved[at];
+        }
+    }
+    delete[] mSaved;
+    delete[] mBases;
+}
+
+int32_t cZombieVariationRemap::RemapAtCreation(int32_t index, uint32_t flag) {
+    return mOuter != nullptr ? mOuter->RemapAtCreation(index, flag) : index;
+}
+
+int32_t cZombieVariationRemap::RestoreAtDestruction(int32_t index) {
+    return mOuter != nullptr ? mOuter->RestoreAtDestruction(index) : index;
+}
+
+int32_t cZombieVariationRemap::LookUpVariant(int32_t index, int32_t variant) {
+    return mOuter != nullptr ? mOuter->LookUpVariant(index, variant) : index;
+}
+
+int32_t cZombieVariationRemap::Resolve(int32_t marker, int32_t variant) {
+    if (mGroup == nullptr || !tVariationGroup::IsMarker(marker)) return marker;
+    const int32_t record = marker & ~tVariationGroup::MARKER_BIT;
+    if (record < 0 || record >= mNumBases || record >= mGroup->mRecordCount) return -1;
+    const int32_t resolved = mGroup->Resolve(marker, variant);
+    return resolved == mGroup->mRecords[record].mBaseHandle ? mBases[record] : resolved;
 }
 
 void cZombieRenderer::CreateSpriteManager() {
@@ -712,8 +848,7 @@ void cZombieRenderer::CreateSpriteManager() {
     mSpriteManager->Init(cZombieSpriteManager::RENDER_TARGET, cZombieSpriteManager::CELL_WIDTH,
                          cZombieSpriteManager::CELL_HEIGHT, mSpriteTotal, skeleton);
     if (zombies != nullptr) mSpriteManager->SetPoseSources(zombies->GetPrePosedIdles());
-    const cShaderConstantVariationMap* variations =
-        cGame::Instance() != nullptr ? cGame::Instance()->GetVariationMap() : nullptr;
+    const cShaderConstantVariationMap* variations = VariationMap();
     for (int32_t set = 0; set < NUM_SETS; ++set) {
         const tZombieSetRecord* record = mSets[set];
         if (record == nullptr) continue;
@@ -726,7 +861,7 @@ void cZombieRenderer::CreateSpriteManager() {
         for (int32_t m = 0; m < meshes && m < cZombieSpriteManager::MAX_HIDDEN_MESHES; ++m)
             parts[m] = coarsest.mMeshes[m].mName != nullptr ? GetZombiePartBits(coarsest.mMeshes[m].mName) : 0;
         mSpriteManager->AddSetSprites(set, count, record->mUpperBody > 0 ? record->mUpperBody : 1, coarsest.mModel,
-                                      coarsest.mTextureSet, parts, meshes);
+                                      coarsest.mTextureSet, parts, meshes, mLodRemaps[SHADOW_LOD][set]);
     }
 }
 
@@ -737,6 +872,7 @@ void cZombieRenderer::ReleaseLoadSets() {
         delete renderer;
         renderer = nullptr;
     }
+    ReleaseLodRemaps();
     for (int32_t set = 0; set < NUM_SETS; ++set) ReleaseSetRecord(set);
     for (int32_t slot = 0; slot < NUM_SURVIVOR_SLOTS; ++slot) ReleaseZombifiedSurvivor(FIRST_SURVIVOR_SET + slot);
     // A read still in flight is waited for and its completion taken off the file system, so that

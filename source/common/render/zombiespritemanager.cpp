@@ -2,13 +2,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
+#include "library/renderlib/common/texturesetmanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/viewvolume.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombieidleposes.h"
@@ -105,21 +109,60 @@ bool cZombieSpriteManager::Init(int32_t renderTarget, int32_t cellWidth, int32_t
     return true;
 }
 
+namespace {
+
+// Patches the copy's own lists with the variation's textures. The materials are the source model's, which
+// the level's bulk renderer draws with: their slots take the textures only while the lists are patched
+// and then get their markers back.
+void PatchVariationTextures(cModel& copy, int32_t textureSet, cBulkMaterialRemap* remap, int32_t variation) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    cTextureSetManager* sets = render.GetTextureSetManager();
+    cTextureSet* textures =
+        textureSet >= 0 && sets != nullptr && sets->IsValid(textureSet) ? sets->GetTextureSet(textureSet) : nullptr;
+    std::vector<int32_t> kept;
+    for (int32_t m = 0; m < copy.GetNumHWMaterials(); ++m) {
+        tHWMaterial* material = copy.GetHWMaterial(m);
+        for (int32_t s = 0; material != nullptr && material->mTextureSlots != nullptr && s < material->mNumTextureSlots;
+             ++s) {
+            tTextureSlot& slot = material->mTextureSlots[s];
+            kept.push_back(slot.mTexture);
+            int32_t texture = slot.mTexture;
+            if (cBulkMaterialRemap::IsTextureMarker(texture)) {
+                texture = remap != nullptr ? remap->Resolve(texture, variation) : -1;
+            } else if (textures != nullptr) {
+                const int32_t found = textures->FindTextureByHash(slot.mNameHash);
+                if (found != -1) texture = found;
+            }
+            // Neither a marker nor nothing may reach a list.
+            if (texture <= 0 || cBulkMaterialRemap::IsTextureMarker(texture)) texture = render.GetMissingTexture();
+            slot.mTexture = texture;
+        }
+    }
+    copy.RepatchTextures();
+    size_t at = 0;
+    for (int32_t m = 0; m < copy.GetNumHWMaterials(); ++m) {
+        tHWMaterial* material = copy.GetHWMaterial(m);
+        for (int32_t s = 0; material != nullptr && material->mTextureSlots != nullptr && s < material->mNumTextureSlots;
+             ++s)
+            material->mTextureSlots[s].mTexture = kept[at++];
+    }
+}
+
+}  // namespace
+
 void cZombieSpriteManager::AddSetSprites(int32_t set, int32_t variations, int32_t appearances, const cModel* model,
-                                         int32_t textureSet, const uint64_t* meshParts, int32_t meshCount) {
+                                         int32_t textureSet, const uint64_t* meshParts, int32_t meshCount,
+                                         cBulkMaterialRemap* remap) {
     if (set < 0 || set >= NUM_SETS || mCellList == nullptr) return;
     tSet& entry = mSets[set];
     entry.mUsed = true;
     entry.mVariations = variations < 0 ? 0 : (variations > MAX_VARIATIONS ? MAX_VARIATIONS : variations);
     entry.mAppearances = appearances < 0 ? 0 : (appearances > NUM_APPEARANCES ? NUM_APPEARANCES : appearances);
-    if (entry.mModel == nullptr && model != nullptr) {
-        entry.mModel = model->CreateInstance(true);
-        // The materials take the set's textures; the instance's draw lists still name those bound at
-        // load until they are re-patched.
-        if (entry.mModel != nullptr && textureSet >= 0) {
-            entry.mModel->ApplyTextureSet(textureSet, true);
-            entry.mModel->RepatchTextures();
-        }
+    for (int32_t j = 0; model != nullptr && j < entry.mVariations; ++j) {
+        if (entry.mModels[j] != nullptr) continue;
+        entry.mModels[j] = model->CreateCommandCopyInstance(true);
+        if (entry.mModels[j] != nullptr && RenderObjectExists())
+            PatchVariationTextures(*entry.mModels[j], textureSet, remap, j);
     }
     for (int32_t k = 0; k < entry.mAppearances; ++k)
         for (int32_t j = 0; j < entry.mVariations && mUsedCells < mNumCells; ++j) {
@@ -314,6 +357,11 @@ int32_t cZombieSpriteManager::WriteQuads(const tZombieSprite* sprites, int32_t c
     return quads;
 }
 
+const cModel* cZombieSpriteManager::GetCellModel(int32_t set, int32_t variation) const {
+    return set >= 0 && set < NUM_SETS && variation >= 0 && variation < MAX_VARIATIONS ? mSets[set].mModels[variation]
+                                                                                      : nullptr;
+}
+
 const tZombieSpriteCell* cZombieSpriteManager::GetCell(int32_t set, int32_t appearance, int32_t variation) const {
     if (set < 0 || set >= NUM_SETS || appearance < 0 || appearance >= NUM_APPEARANCES || variation < 0 ||
         variation >= MAX_VARIATIONS)
@@ -411,18 +459,19 @@ void cZombieSpriteManager::RenderSheet(const COORD3& forward) {
     const bool lit = lights != nullptr && cProtoLightManager::PushLightManager(lights->GetLocalSHSet());
     const int32_t sources = mPoseSources != nullptr ? mPoseSources->mCount : 0;
     for (tSet& set : mSets) {
-        if (!set.mUsed || set.mModel == nullptr) continue;
-        cModel& model = *set.mModel;
+        if (!set.mUsed) continue;
         for (int32_t k = 0; k < set.mAppearances; ++k) {
-            for (int32_t m = 0; m < model.GetNumDrawMeshes() && m < MAX_HIDDEN_MESHES; ++m) {
-                if ((set.mSlots[k].mHideMask & (1u << m)) != 0)
-                    model.HideMesh(m);
-                else
-                    model.ShowMesh(m);
-            }
             for (int32_t j = 0; j < set.mVariations; ++j) {
                 const tZombieSpriteCell& cell = set.mSlots[k].mCells[j];
-                if (cell.mSpriteIndex == INVALID_HANDLE) continue;
+                if (cell.mSpriteIndex == INVALID_HANDLE || set.mModels[j] == nullptr) continue;
+                // The variation's own instance, its lists bound to the variation's textures.
+                cModel& model = *set.mModels[j];
+                for (int32_t m = 0; m < model.GetNumDrawMeshes() && m < MAX_HIDDEN_MESHES; ++m) {
+                    if ((set.mSlots[k].mHideMask & (1u << m)) != 0)
+                        model.HideMesh(m);
+                    else
+                        model.ShowMesh(m);
+                }
                 cAnimationPoseBuffer* pose = mPoses[cell.mSpriteIndex];
                 // No shared poses: the cell keeps its rest pose.
                 const tPrePosedIdlePose* source =
@@ -508,8 +557,10 @@ void cZombieSpriteManager::Release() {
     delete[] mCellList;
     mCellList = nullptr;
     for (tSet& set : mSets) {
-        delete set.mModel;
-        set.mModel = nullptr;
+        for (cModel*& model : set.mModels) {
+            delete model;
+            model = nullptr;
+        }
         for (tSlot& slot : set.mSlots)
             for (tZombieSpriteCell& cell : slot.mCells) cell.mSpriteIndex = INVALID_HANDLE;
         set.mUsed = false;

@@ -10,6 +10,7 @@
 #include "library/systemlib/common/math.h"
 
 class cAnimationPoseBuffer;
+class cBulkMaterialRemap;
 class cModel;
 class cRenderView;
 struct tPrePosedIdleAnimations;
@@ -78,8 +79,13 @@ public:
     bool Init(int32_t renderTarget, int32_t cellWidth, int32_t cellHeight, int32_t count, const cModel* skeleton);
     // The set's cells, for v variations and a appearances, over its coarsest model and texture set; the
     // model's mesh part bits build the hide masks.
+    // Each variation draws an instance of the model with lists of its own: a slot the remap marked binds
+    // the remap's texture for that variation, the others the texture set's; the model's shared materials
+    // keep their markers.
     void AddSetSprites(int32_t set, int32_t variations, int32_t appearances, const cModel* model, int32_t textureSet,
-                       const uint64_t* meshParts, int32_t meshCount);
+                       const uint64_t* meshParts, int32_t meshCount, cBulkMaterialRemap* remap = nullptr);
+    // The instance a set's cells of a variation are drawn with; null when none.
+    const cModel* GetCellModel(int32_t set, int32_t variation) const;
     // One sprite zombie of this frame; survivors and, with "DisableZombieSprites", all are left out.
     void AddSprite(const COORD3& position, int32_t set, int32_t variation, uint32_t maskLow, uint32_t maskHigh,
                    bool upright);
@@ -130,7 +136,7 @@ private:
     };
     struct tSet {
         bool mUsed = false;
-        cModel* mModel = nullptr;
+        cModel* mModels[MAX_VARIATIONS] = {};
         int32_t mVariations = 0;
         int32_t mAppearances = 0;
         tSlot mSlots[NUM_APPEARANCES];

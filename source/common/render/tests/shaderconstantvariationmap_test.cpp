@@ -11,6 +11,7 @@
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/testing/rendertesting.h"
 
 namespace {
@@ -150,6 +151,57 @@ TEST_F(VariationMapTest, LimitsCutTheFileAtTwoHundredEntriesAndSixtyFourSections
     Build("");
     EXPECT_EQ(mMap.GetRecordCount(), 0);
     EXPECT_EQ(mMap.GetGroup(0, 1)->GetVariationCount(), 1);
+}
+
+// A set's alternatives that were not loaded at start come with its texture set: its group takes them
+// from that set only, keeps what it found at start, and lets them go before the set does.
+TEST_F(VariationMapTest, AGroupTakesItsMissingValuesFromTheSetsTextureSetAndDropsThem) {
+    Build("[zombie_fat_2]\nshirt=shirt_b,late_c,late_d\nface=,late_c\n[zombie_fat_4]\nshirt=late_c\n");
+    tVariationGroup& group = *mMap.GetGroup(0, 1);
+    const int32_t marker = group.Register(T("shirt"));
+    const int32_t face = group.Register(T("face"));
+    ASSERT_TRUE(tVariationGroup::IsMarker(marker));
+    cTextureManager& textures = *cSubmitRender::Instance().GetTextureManager();
+    cTextureSetManager& sets = *cSubmitRender::Instance().GetTextureSetManager();
+    const int32_t handle = sets.AllocateTextureSet("zombie_fat_2", 4);
+    ASSERT_GE(handle, 0);
+    // The set's own "shirt_b" does not replace the one found at start; "late_d" is in no set.
+    const int32_t lateC = textures.AllocateTexture("late_c", 0);
+    const int32_t ownShirtB = textures.AllocateTexture("shirt_b", 0);
+    sets.GetTextureSet(handle)->AddTexture(lateC);
+    sets.GetTextureSet(handle)->AddTexture(ownShirtB);
+
+    EXPECT_EQ(group.Resolve(marker, 2), T("shirt")) << "not loaded at start";
+    EXPECT_EQ(mMap.TakeSetTextures(0, 2, handle), 2) << "levels 1 and 2 share the group";
+    EXPECT_EQ(mMap.TakeSetTextures(0, 1, handle), 0) << "nothing left to take";
+    EXPECT_EQ(mMap.TakeSetTextures(0, 1, -1), 0);
+    EXPECT_EQ(mMap.TakeSetTextures(32, 1, handle), 0);
+    struct tCase {
+        int32_t mMarker;
+        int32_t mVariation;
+        int32_t mTaken;    // after the take
+        int32_t mDropped;  // after the drop
+    };
+    const tCase cases[] = {
+        {marker, 1, T("shirt_b"), T("shirt_b")},  // found at start: kept through both
+        {marker, 2, lateC, T("shirt")},
+        {marker, 3, T("shirt"), T("shirt")},      // in no set
+        {face, 1, T("face"), T("face")},          // an empty value names nothing
+        {face, 2, lateC, T("face")},
+    };
+    for (const tCase& c : cases) EXPECT_EQ(group.Resolve(c.mMarker, c.mVariation), c.mTaken) << c.mVariation;
+    tVariationGroup& coarse = *mMap.GetGroup(0, 3);
+    const int32_t coarseMarker = coarse.Register(T("shirt"));
+    EXPECT_EQ(coarse.Resolve(coarseMarker, 1), T("shirt")) << "the level-3 group takes from its own set only";
+
+    // Another texture set going takes none of these with it.
+    mMap.DropSetTextures(0, 1, handle + 1);
+    for (const tCase& c : cases) EXPECT_EQ(group.Resolve(c.mMarker, c.mVariation), c.mTaken) << c.mVariation;
+    mMap.DropSetTextures(0, 1, handle);
+    for (const tCase& c : cases) EXPECT_EQ(group.Resolve(c.mMarker, c.mVariation), c.mDropped) << c.mVariation;
+    EXPECT_EQ(mMap.TakeSetTextures(0, 1, handle), 2) << "the set loaded again gives them again";
+    mMap.DropSetTextures(0, 1, handle);
+    sets.Release(handle);
 }
 
 TEST_F(VariationMapTest, AMissingFileGivesAnEmptyMap) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -16,8 +17,8 @@
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
-#include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/memory.h"
@@ -27,7 +28,9 @@
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetproperty.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/render/shaderconstantvariationmap.h"
 #include "source/common/render/zombierenderer.h"
+#include "source/common/render/zombiespritemanager.h"
 #include "tools/bigpack/bigpack.h"
 #include "tools/renderdata/renderdata.h"
 
@@ -229,6 +232,106 @@ TEST_F(ZombieSetLoadingTest, TheBulkRenderersRecordsBindTheSetsTexturesNotTheMis
         }
         EXPECT_GT(bound, 0) << "level " << lod << " binds no texture";
     }
+}
+
+// With a variation map, each level's bulk renderer draws a set through its own remap: the set model's
+// slots that have alternatives hold the group's markers, the records binding them re-bind them per
+// instance, and a variation resolves to its alternative or to the slot's own texture.
+TEST_F(ZombieSetLoadingTest, EachLevelsRemapMarksTheSetsVariedTexturesAndResolvesThemByVariation) {
+    const auto forced = Forced({0, 22});
+    testing::internal::CaptureStdout();
+    // The first renderer keeps the sets' textures resident while the map takes its handles.
+    cZombieRenderer resident(Choice(), nullptr, forced.data(), false);
+    const char text[] =
+        "[zombie_fat_2]\nzombie_fat_shirt=zombie_fat_shirt_b,zombie_fat_shirt_c,zombie_fat_shirt_d\n"
+        "[zombie_fat_4]\nzombie_fat_lod=zombie_fat_lod_b,zombie_fat_lod_c\n";
+    cShaderConstantVariationMap map;
+    map.Build(text, sizeof(text) - 1);
+    tZombieSetChoice choice = Choice();
+    choice.mVariations = &map;
+    cSubmitRender& render = cSubmitRender::Instance();
+    {
+        cZombieRenderer renderer(choice, nullptr, forced.data(), false);
+        testing::internal::GetCapturedStdout();
+        for (const std::string& failed : testsupport::cAssertRecorder::Take()) ADD_FAILURE() << failed;
+        EXPECT_EQ(renderer.GetLodRemap(1, 22), nullptr) << "a set without variations keeps its textures";
+        struct tLevel {
+            int32_t mLod;
+            const char* mTexture;
+            int32_t mMarked;  // slots of the model holding it
+            int32_t mValues;
+        };
+        for (const tLevel& level : {tLevel{1, "zombie_fat_shirt", 1, 3}, tLevel{2, "zombie_fat_shirt", 1, 3},
+                                    tLevel{3, "zombie_fat_lod", 2, 2}}) {
+            const cZombieVariationRemap* remap = renderer.GetLodRemap(level.mLod, 0);
+            ASSERT_NE(remap, nullptr) << level.mLod;
+            EXPECT_EQ(remap->GetMarkedCount(), level.mMarked) << level.mLod;
+            const cBulkRenderer* bulk = renderer.GetLodRenderer(level.mLod);
+            ASSERT_NE(bulk, nullptr);
+            const cModel* model = renderer.GetSetRecord(0)->mLods[level.mLod].mModel;
+            int32_t rebinding = 0;
+            for (int32_t n = 0; n < bulk->GetDrawRecordCount(); ++n) {
+                const tDrawNodeInfo* record = bulk->GetDrawRecord(n);
+                if (record->mModelIndex != 0) continue;
+                const tHWMaterial* material = model->GetHWMaterial(record->mMaterialIndex);
+                ASSERT_NE(material, nullptr);
+                const int32_t slot = material->mTextureSlots[0].mTexture;
+                const bool marked = bulk->GetMarkedSlotCount(n, false) > 0;
+                rebinding += marked ? 1 : 0;
+                EXPECT_EQ(tVariationGroup::IsMarker(slot), marked) << level.mLod << " " << n;
+                if (!marked) continue;
+                // The list binds the base; the variations bind the alternatives, past them the base.
+                const uint32_t words = GetCommandReferenceWordsLeft(record->mMainEntry);
+                const auto* list = static_cast<const uint32_t*>(ResolveCommandReference(record->mMainEntry, words * 4u));
+                int32_t base = -1;
+                for (uint32_t at = 0; list != nullptr && at < words && base == -1; at += GetCommandLength(list[at]))
+                    if (CommandOpcode(list[at]) == SET_TEXTURE) base = CommandSlotHandleValue(list[at]);
+                ASSERT_GE(base, 0);
+                auto* resolving = const_cast<cZombieVariationRemap*>(remap);
+                EXPECT_EQ(resolving->Resolve(slot, 0), base);
+                for (int32_t v = 1; v <= level.mValues; ++v) {
+                    const std::string name = std::string(level.mTexture) + "_" + static_cast<char>('a' + v);
+                    const int32_t alternative = render.FindTexture(name.c_str(), 0, 0);
+                    EXPECT_GE(alternative, 0) << name;
+                    EXPECT_EQ(resolving->Resolve(slot, v), alternative) << name;
+                }
+                EXPECT_EQ(resolving->Resolve(slot, level.mValues + 1), base);
+                EXPECT_EQ(resolving->Resolve(base, 2), base) << "no marker";
+            }
+            EXPECT_GT(rebinding, 0) << level.mLod;
+        }
+        // The sheet's cells draw the coarsest model through instances of their own, one a variation, whose
+        // lists bind that variation's textures; the shared materials keep their markers (checked above).
+        const cZombieSpriteManager* sprites = renderer.GetSpriteManager();
+        ASSERT_NE(sprites, nullptr);
+        const cModel* coarsest = renderer.GetSetRecord(0)->mLods[3].mModel;
+        const int32_t marker = coarsest->GetHWMaterial(0)->mTextureSlots[0].mTexture;
+        ASSERT_TRUE(tVariationGroup::IsMarker(marker));
+        auto* remap = const_cast<cZombieVariationRemap*>(renderer.GetLodRemap(3, 0));
+        const int32_t wanted[3] = {remap->Resolve(marker, 0), remap->Resolve(marker, 1), remap->Resolve(marker, 2)};
+        EXPECT_NE(wanted[1], wanted[2]);
+        for (int32_t v = 0; v < 3; ++v) {
+            auto* cell = const_cast<cModel*>(sprites->GetCellModel(0, v));
+            ASSERT_NE(cell, nullptr) << v;
+            int32_t strips = 0;
+            const tHWDrawInfo* infos = cell->GetCopiedDrawInfos(&strips);
+            std::set<int32_t> bound;
+            for (int32_t i = 0; infos != nullptr && i < strips; ++i) {
+                const uint32_t words = GetCommandReferenceWordsLeft(infos[i].mCommands);
+                const auto* list =
+                    static_cast<const uint32_t*>(ResolveCommandReference(infos[i].mCommands, words * 4u));
+                for (uint32_t at = 0; list != nullptr && at < words; at += GetCommandLength(list[at])) {
+                    if (CommandOpcode(list[at]) == CMD_DRAW_INDEXED) break;
+                    if (CommandOpcode(list[at]) == SET_TEXTURE) bound.insert(CommandSlotHandleValue(list[at]));
+                }
+            }
+            for (int32_t other = 0; other < 3; ++other)
+                EXPECT_EQ(bound.count(wanted[other]), other == v ? 1u : 0u) << "cell of variation " << v;
+            for (int32_t texture : bound) EXPECT_FALSE(tVariationGroup::IsMarker(texture)) << v;
+        }
+    }
+    // Both levels of the shared group gone: the group keeps no base for them.
+    for (int32_t r = 0; r < map.GetRecordCount(); ++r) EXPECT_EQ(map.GetRecords()[r].mBaseHandle, -1) << r;
 }
 
 TEST_F(ZombieSetLoadingTest, ALooseSetFileReplacesTheArchivesEntry) {

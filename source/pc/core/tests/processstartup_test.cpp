@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <set>
 #include <regex>
 #include <string>
 #include <thread>
@@ -2545,6 +2546,90 @@ TEST_F(ProcessTest, TheSampleZombiesGoOutInOneBulkBlockOfTheirLevelInsteadOfOneD
     EXPECT_NE(sheet, std::string::npos) << output;
     EXPECT_LT(sheet, output.find(batched)) << output;
     EXPECT_EQ(output.find("sprites drawn as one triangle list"), std::string::npos) << output;
+}
+
+// The sample level's zombie sets that the variations file names draw their batches through their own
+// remaps: the textures with alternatives marked at each level, as many variations as the group gives.
+TEST_F(ProcessTest, TheSampleLevelsZombieBatchesMarkTheTexturesTheVariationsFileNames) {
+    cHarnessRun run(*this, 900);
+    const bool drawn = run.AwaitLog("Zombie renderer: main view batched LOD1 ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(drawn) << output;
+    const char* const lines[] = {
+        "Zombie renderer: set 0 (\"zombie_fat\") level 1 draws 2 marked textures by 4 variations\n",
+        "Zombie renderer: set 0 (\"zombie_fat\") level 2 draws 2 marked textures by 4 variations\n",
+        "Zombie renderer: set 0 (\"zombie_fat\") level 3 draws 2 marked textures by 3 variations\n",
+        "Zombie renderer: set 2 (\"zombie_skinny\") level 1 draws 1 marked textures by 4 variations\n",
+        "Zombie renderer: set 2 (\"zombie_skinny\") level 3 draws 2 marked textures by 3 variations\n",
+    };
+    for (const char* line : lines) EXPECT_NE(output.find(line), std::string::npos) << line << output;
+}
+
+// The sample sets' alternatives load with the level's sets, after the variation map was made: each set
+// takes them from its own texture set, and the level-2 batch of the sample zombies re-binds a marked
+// slot to one of them for the east fat zombie, which the mission spawns with variation 2.
+TEST_F(ProcessTest, TheSampleZombiesBatchDrawsAVariationsAlternativeTexture) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const std::string batched = "Zombie renderer: main view batched LOD1 0, LOD2 6, LOD3 0 (";
+    ok = ok && run.AwaitLog(batched);
+    // The counts are logged when they change: a dump whose frame came after another count line shows
+    // other batches (a zombie walked to another level, or was drawn singly), and is taken again.
+    std::string replies;
+    std::string dump;
+    bool dumped = false;
+    for (int32_t attempt = 1; ok && !dumped && attempt <= 4; ++attempt) {
+        const std::string folder = mFolder.File("dump" + std::to_string(attempt));
+        std::filesystem::create_directories(folder);
+        if (!AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) ||
+            !run.AwaitLog("Dump complete.", attempt))
+            break;
+        const std::string log = run.Log();
+        size_t complete = std::string::npos;
+        for (int32_t n = 0; n < attempt; ++n) complete = log.find("Dump complete.", complete + 1);
+        const size_t counts = log.rfind("Zombie renderer: main view batched ", complete);
+        if (counts == std::string::npos || log.compare(counts, batched.size(), batched) != 0) continue;
+        std::stringstream text;
+        text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+        dump = text.str();
+        dumped = true;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(dumped) << replies << output;
+    // The handles the sets' level-1-and-2 groups took (levels 1 and 2 share one texture set).
+    std::set<unsigned> alternatives;
+    const std::string taken = "Zombie variations: set ";
+    for (size_t at = output.find(taken); at != std::string::npos; at = output.find(taken, at + 1)) {
+        const std::string line = output.substr(at, output.find('\n', at) - at);
+        if (line.find(" level 1 takes ") == std::string::npos) continue;
+        std::istringstream handles(line.substr(line.find("(textures") + std::strlen("(textures")));
+        for (int32_t handle = 0; handles >> handle;)
+            if (handle >= 0) alternatives.insert(static_cast<unsigned>(handle));
+    }
+    EXPECT_NE(output.find("Zombie variations: set 0 (\"zombie_fat\") level 1 takes 6 alternatives from "
+                          "\"zombie_fat_2.tex\""),
+              std::string::npos)
+        << output;
+    ASSERT_FALSE(alternatives.empty()) << output;
+    // The textures bound in the level-2 bulk block (the marker's argument is 1 | level << 8).
+    const size_t block = dump.find("START_BULK_RENDERING              (0x");
+    std::set<unsigned> bound;
+    for (size_t at = block; at != std::string::npos; at = dump.find("START_BULK_RENDERING", at + 1)) {
+        const std::string line = dump.substr(at, dump.find('\n', at) - at);
+        if (std::strtoul(line.c_str() + line.rfind(' ') + 1, nullptr, 16) != 0x201ul) continue;
+        const size_t end = std::min(dump.find("\nLayer ", at), dump.size());
+        const std::string texture = "SET_TEXTURE                       (0x0c) 0x";
+        for (size_t t = dump.find(texture, at); t < end; t = dump.find(texture, t + 1))
+            bound.insert(static_cast<unsigned>(std::strtoul(dump.c_str() + t + texture.size(), nullptr, 16) >> 8) &
+                         0xFFFFu);
+    }
+    std::string boundText;
+    for (unsigned handle : bound) boundText += " " + std::to_string(handle);
+    bool alternativeBound = false;
+    for (unsigned handle : bound) alternativeBound = alternativeBound || alternatives.count(handle) > 0;
+    EXPECT_TRUE(alternativeBound) << "bound:" << boundText << "\n" << output;
 }
 
 // The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
