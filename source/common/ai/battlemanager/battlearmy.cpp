@@ -156,6 +156,8 @@ void cBattleArmy::UpdateBattle(float dt) {
 }
 
 void cBattleArmy::PostUpdateBattle(float) {
+    // The miniguns are ordinary visible props that the world's prop pass renders; drawing them here as
+    // well would double them, so the battle adds only their outline, for the helicopters' debug switch.
     if (!gHelicopterBossTuning.mRenderDebugInfo) return;
     cDebugRenderZoneDrawer drawer;
     DrawMiniguns(drawer);

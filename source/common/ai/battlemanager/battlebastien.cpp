@@ -123,8 +123,15 @@ void cBattleBastien::OnHit(tHitInfo& hit) {
     }
     if (hit.mVictim != chef || !IsGuardedType(hit.mAttackType)) return;
     const int32_t anim = chef->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER);
-    // Outside his block and wind-up the blow lands: the chef logic keeps no guard count of its own.
-    if (anim != GUARD_ANIM_BLOCK && anim != GUARD_ANIM_WINDUP) return;
+    if (anim != GUARD_ANIM_BLOCK && anim != GUARD_ANIM_WINDUP) {
+        // Off guard he still shrugs off blows until his guard count reaches its limit; then they land.
+        cNPCAIBastienStateData* block = ChefBlock();
+        if (block == nullptr || block->mGuardCount >= block->mGuardLimit) return;
+        ++block->mGuardCount;
+        hit.mDamage = 0.0f;
+        hit.mCausesReaction = false;
+        return;
+    }
     hit.mDamage = 0.0f;
     hit.mCausesReaction = false;
     if (hit.mAttackType != tHitInfo::HIT_TYPE_GRAPPLE) return;

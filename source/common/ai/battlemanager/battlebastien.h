@@ -48,7 +48,8 @@ public:
     void OnBossGrappleEnd(tAIWord player, tAIWord boss, tAIWord mode) override;
     void OnBossGrappleStart(tAIWord player, tAIWord boss) override;
     // The chef's blockable blows become grapple or plain blows (none on a victim he holds), and blows on
-    // him while he blocks or winds up a throw do nothing; a grab blow on him then sparks.
+    // him while he blocks or winds up a throw do nothing (a grab blow then sparks); other blows on him do
+    // nothing until his guard count reaches its limit.
     void OnHit(tHitInfo& hit) override;
     static constexpr int32_t HIT_TYPE_GRAPPLE_BLOW = 5;
     static constexpr int32_t HIT_TYPE_PLAIN_BLOW = 7;

@@ -133,7 +133,8 @@ TEST_F(BattleArmyGoalTest, EachGunnerGetsHisIndexAndTheRouteNodes) {
     EXPECT_EQ(mBattle.GunnerBlock(2), nullptr) << "no third gunner";
 }
 
-// Each minigun in the world is drawn as its name and a barrel line; a missing one is not.
+// Each minigun in the world is drawn as its name and a barrel line; a missing one is not. Registration
+// leaves them visible, so the world's prop pass renders them.
 TEST(BattleArmyTest, TheMinigunsInTheWorldAreDrawn) {
     class cRecorder : public cZoneDebugDrawer {
     public:
@@ -153,6 +154,9 @@ TEST(BattleArmyTest, TheMinigunsInTheWorldAreDrawn) {
     ASSERT_NE(third, nullptr);
     first->SetPosition(COORD3(5.0f, 2.0f, 1.0f));
     battle.RegisterBosses();
+    EXPECT_EQ(battle.GetWeapon(cBattleArmy::WEAPON_FIRST_MINIGUN), first);
+    EXPECT_FALSE(first->IsHidden());
+    EXPECT_FALSE(third->IsHidden());
     cRecorder two;
     EXPECT_EQ(battle.DrawMiniguns(two), 2);
     ASSERT_EQ(two.mLines.size(), 2u);

@@ -150,6 +150,51 @@ TEST(BattleBastienTest, TheChefsBlowsAndHisGuardReshapeHits) {
     }
 }
 
+// Off guard the chef clears blows only while his guard count is below its limit; his block and wind-up
+// clear them without counting, and blows his guard cannot take are never counted.
+TEST(BattleBastienTest, OffGuardBlowsAreClearedUntilTheGuardCountReachesItsLimit) {
+    testsupport::tGameObjectFactoryScope factory;
+    gametest::cGameWorld world;
+    battletest::cCharacter definition("boss_chef", 0);
+    cNPCActor* chef = battletest::SpawnNPC(world, definition, 2, 2);
+    ASSERT_NE(chef, nullptr);
+    cBattleBastien battle(tBattleRecord{&world.Scene(), "Bastien", cBattleBastien::INDEX, 28});
+    battle.RegisterBosses();
+    cNPCAIBastienStateData* block = battle.ChefBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->mGuardLimit, 0) << "untuned, every off-guard blow lands";
+    gametest::cTestActor attacker(world);
+    struct tBlow {
+        const char* mWhat;
+        int32_t mLimit;
+        int32_t mChefState;
+        int32_t mType;
+        bool mCleared;
+        int32_t mCount;  // after the blow
+    };
+    const tBlow blows[] = {
+        {"no limit", 0, 10, 3, false, 0},      {"first of two", 2, 10, 3, true, 1},
+        {"while blocking", 2, 3, 4, true, 1},  {"not a guarded type", 2, 10, 2, false, 1},
+        {"second of two", 2, 9, 16, true, 2},  {"limit reached", 2, 10, 3, false, 2},
+        {"still reached", 2, 10, 14, false, 2}, {"limit raised", 3, 10, 15, true, 3},
+    };
+    for (const tBlow& b : blows) {
+        SCOPED_TRACE(b.mWhat);
+        block->mGuardLimit = b.mLimit;
+        chef->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = b.mChefState;
+        tHitInfo hit;
+        hit.mAttacker = &attacker;
+        hit.mVictim = chef;
+        hit.mAttackType = b.mType;
+        hit.mDamage = 30.0f;
+        hit.mCausesReaction = true;
+        battle.OnHit(hit);
+        EXPECT_FLOAT_EQ(hit.mDamage, b.mCleared ? 0.0f : 30.0f);
+        EXPECT_EQ(hit.mCausesReaction, !b.mCleared);
+        EXPECT_EQ(block->mGuardCount, b.mCount);
+    }
+}
+
 // The spark of a guarded grab blow leaves along six tenths of the chef's facing and a sideways share.
 TEST(BattleBastienTest, TheGuardSparkLeavesForwardAndToTheSide) {
     const COORD3 north = cBattleBastien::SparkDirection(0.0f, 0.2f);

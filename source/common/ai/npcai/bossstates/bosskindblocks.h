@@ -185,6 +185,10 @@ struct cNPCAIBastienStateData : tBossKindBlock<cNPCAIBastienStateData, false> {
     int32_t mGrapplePhase = 0;
     // The chef's blows the Bastien battle has let through on a victim.
     int32_t mHitCount = 0;
+    // Blows on the chef outside his block and wind-up that the Bastien battle has cleared, and how many
+    // it clears before the rest land. No limit is tuned, so at 0 every such blow lands.
+    int32_t mGuardCount = 0;
+    int32_t mGuardLimit = 0;
     int32_t mKitchenCount = 0;
     int32_t mKitchenNodes[NUM_KITCHEN_NODES] = {BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID,
                                                 BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID};
