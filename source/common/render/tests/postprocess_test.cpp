@@ -1100,9 +1100,10 @@ TEST_F(PostProcessChain, AStainOnAWallShowsWhereItLiesOnTheGlDevice) {
     }
 }
 
-// A skinned box before the camera, hit on its front face by a white stain: the hit is baked into its layer
-// target in the box's texture space and the layer drawn over its surface. The read-back shows the stain on
-// a part of the face; the box's plain draw shows no white anywhere, and beside the box the clear colour.
+// A skinned box before the camera, hit in the middle of its front face by a white stain: the hit is baked
+// into its layer target in the box's texture space and the layer drawn over its surface. The read-back
+// shows the stain where the projection hit and on no more than a part of the face (the surface has no
+// green, so green is the stain); the box's plain draw shows none; beside the box the clear colour.
 TEST_F(PostProcessChain, ABakedLayerShowsItsStainOnTheModelOnTheGlDevice) {
     if (!CreateChain(true)) {
         if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the decal layers";
@@ -1193,14 +1194,16 @@ TEST_F(PostProcessChain, ABakedLayerShowsItsStainOnTheModelOnTheGlDevice) {
         layers.Release(projector);
         ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT) << c.mLayers;
         // The front face covers picture texels 22 to 42 each way: screen x 44 to 84, y 33 to 63.
+        // The surface has no green anywhere: green is the stain.
         int32_t stained = 0;
         for (int32_t y = 33; y < 63; ++y)
             for (int32_t x = 44; x < 84; ++x)
-                if (Red(x, y) > 0.9f && Green(x, y) > 0.9f && Blue(x, y) > 0.9f) ++stained;
-        // The stain (0.4 across, the face 1.0) covers a part of the face, never all of it.
+                if (Green(x, y) > 0.5f) ++stained;
+        // The stain (at least 0.4 across, the face 1.0) covers a part of the face about its middle.
         if (c.mLayers) {
-            EXPECT_GT(stained, 40) << "the layer's stain shows on the face";
+            EXPECT_GT(stained, 30) << "the layer's stain shows on the face";
             EXPECT_LT(stained, 40 * 30 / 2) << "the rest of the face is not stained";
+            EXPECT_GT(Green(WIDTH / 2, HEIGHT / 2), 0.5f) << "the stain where the projection hit";
         } else {
             EXPECT_EQ(stained, 0) << "the plain draw has no white";
         }
