@@ -556,6 +556,26 @@ void BindStripsToShader(tModelFile& model, const char* shader) {
     }
 }
 
+void BindStripsToLayeredShader(tModelFile& model, const char* shader) {
+    using namespace graphics;
+    BindStripsToShader(model, shader);
+    const uint32_t layer = HashTextCrc(DECAL_LAYER_SAMPLER_NAMES[0]);
+    const uint32_t projection = HashTextCrc(DECAL_LAYER_SAMPLER_NAMES[1]);
+    for (tModelMeshFile& mesh : model.mMeshes) {
+        if (mesh.mCollision) continue;
+        for (tModelStripFile& strip : mesh.mStrips) {
+            if (strip.mCommands.empty() || strip.mMaterial < 0 || CommandOpcode(strip.mCommands[0]) != SET_SHADER)
+                continue;
+            // Runtime pass 0: the context of the draw chooses among the program's passes.
+            strip.mCommands[0] = MakeCommand(SET_SHADER_RUNTIME_PASS, 0);
+            const uint32_t names[4] = {MakeCommand(SET_DYNAMIC_TEXTURE, 1), layer, MakeCommand(SET_DYNAMIC_TEXTURE, 2),
+                                       projection};
+            strip.mCommands.insert(strip.mCommands.begin() + 2, std::begin(names), std::end(names));
+            if (strip.mBlockIndex >= 2) strip.mBlockIndex += 4;
+        }
+    }
+}
+
 namespace {
 
 // A lit model of boxes over one material each, rooted at its origin.

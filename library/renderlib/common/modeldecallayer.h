@@ -12,6 +12,10 @@ struct tNamePatternMask;
 // texture space into the current target, and the layer texture blended over the surface.
 constexpr int32_t DECAL_LAYER_TEXTURE_SPACE_PASS = 4;
 constexpr int32_t DECAL_LAYER_SURFACE_PASS = 5;
+// The sampler names the layer passes read: the layer texture over the surface and the projection's
+// decal texture in texture space. A layered model's strips bind them as dynamic textures.
+constexpr const char* DECAL_LAYER_TEXTURE_SAMPLER = "gSkinnedDecalLayerTexture";
+constexpr const char* DECAL_LAYER_PROJECTION_SAMPLER = "gSkinnedDecalTexture";
 
 // The draw tag of a layer pass while it lives (a pass below 0 keeps the current tag), the previous tag
 // back after.

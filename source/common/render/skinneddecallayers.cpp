@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modeldecallayer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/core/config.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/shaderconstantvariationmap.h"
@@ -24,9 +26,33 @@ constexpr int32_t LAYER_SAMPLER = 3;
 constexpr int32_t PROJECTION_SAMPLER = 0;
 constexpr int32_t PROJECTION_TEXTURE_STATE = 2;
 constexpr uint32_t COPY_DRAW_STATE_A = 0xF100u;
+// Viewport 0 of each layer target has two camera records.
+constexpr int32_t LAYER_CAMERA_RECORDS = 2;
 constexpr uint32_t COPY_DRAW_STATE_B = 119u;
-constexpr uint32_t SHADER_CONTEXT_DRAW = 5;
-constexpr uint32_t SHADER_CONTEXT_RENDER = 4;
+// The samplers the layer passes read by name: the layer texture over the surface, the projection's
+// decal texture in texture space. A layered model's strips name them as dynamic textures.
+uint32_t LayerTextureHash() {
+    static const uint32_t hash = HashTextCrc(DECAL_LAYER_TEXTURE_SAMPLER);
+    return hash;
+}
+uint32_t ProjectionTextureHash() {
+    static const uint32_t hash = HashTextCrc(DECAL_LAYER_PROJECTION_SAMPLER);
+    return hash;
+}
+
+// One named texture for the draws until the matching pop.
+void PushNamedTexture(cSubmitRender* render, uint32_t nameHash, int32_t texture) {
+    cDynamicTextureSetBuilder* builder = render ? render->GetDynamicTextureSetBuilder() : nullptr;
+    if (!builder) return;
+    builder->Begin();
+    builder->Add(nameHash, texture);
+    builder->PushHandle(builder->Build());
+}
+
+void PopNamedTexture(cSubmitRender* render) {
+    if (cDynamicTextureSetBuilder* builder = render ? render->GetDynamicTextureSetBuilder() : nullptr)
+        builder->AddRelease(builder->PopHandle());
+}
 
 // A full-screen quad of the named shader over the current target.
 void DrawFullScreenQuad(const char* shader, uint32_t drawStateA, uint32_t drawStateB) {
@@ -218,7 +244,9 @@ void cSkinnedDecalLayers::DrawModelLayers(cSkinnedDecalProjector& projector, int
                           direct);
         f = 1.0f;
     }
-    if (render) render->SetShaderContextFlag(SHADER_CONTEXT_DRAW);
+    // The surface pass is chosen by the draw tag; the previous tag is back after the layers.
+    const uint32_t savedTag = render ? render->GetDrawSubmitSettings().mDrawTag : 0u;
+    if (render) render->SetDrawTag(static_cast<uint32_t>(DECAL_LAYER_SURFACE_PASS));
     cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
     const int32_t faceType = gConfig.CustomZombieFaceDecalType;
     // A face decal type outside the table shows no face decal.
@@ -244,13 +272,15 @@ void cSkinnedDecalLayers::DrawModelLayers(cSkinnedDecalProjector& projector, int
             mLoggedFace = true;
         }
         if (render) render->SetTexture(LAYER_SAMPLER, draw.mTexture);
+        PushNamedTexture(render, LayerTextureHash(), draw.mTexture);
         const bool pushed = constants && constants->PushBlendFactor(draw.mBlend);
         model.DrawLayerOverSurface(layer);
         if (pushed) constants->PopBlendFactor();
+        PopNamedTexture(render);
     }
     if (render) {
         render->SetTexture(LAYER_SAMPLER, -1);
-        render->SetShaderContextFlag(0);
+        render->SetDrawTag(savedTag);
     }
     model.FinishLayers();
     if (render) render->ResetBaseDrawState();
@@ -267,8 +297,9 @@ void cSkinnedDecalLayers::RenderProjections(cSkinnedDecalProjector& projector, i
     if (slot < 0 || slot >= NUM_TARGETS) return;
     cSubmitRender* render = RenderObjectExists() ? &cSubmitRender::Instance() : nullptr;
     int32_t savedTarget = -1, savedViewport = 0;
+    const uint32_t savedTag = render ? render->GetDrawSubmitSettings().mDrawTag : 0u;
     if (render) {
-        render->SetShaderContextFlag(SHADER_CONTEXT_RENDER);
+        render->SetDrawTag(static_cast<uint32_t>(DECAL_LAYER_TEXTURE_SPACE_PASS));
         savedTarget = render->GetCurrentRenderTargetNumber();
         savedViewport = render->GetCurrentViewportNumber();
     }
@@ -284,7 +315,7 @@ void cSkinnedDecalLayers::RenderProjections(cSkinnedDecalProjector& projector, i
     }
     if (render) {
         if (savedTarget >= 0) render->SetCurrentRenderTarget(savedTarget, savedViewport);
-        render->SetShaderContextFlag(0);
+        render->SetDrawTag(savedTag);
     }
     for (size_t n = first; n < mRenders.size(); ++n)
         dbLog("[DECAL] layers: slot %d layer %d rendered into target %d: %d projections, %s\n", slot,
@@ -303,6 +334,13 @@ void cSkinnedDecalLayers::RenderLayer(cSkinnedDecalProjector& projector, int32_t
     cSubmitRender* render = RenderObjectExists() ? &cSubmitRender::Instance() : nullptr;
     cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
     if (render) {
+        // The current camera goes with the layer's target (read before the target changes): the model's
+        // matrices and the projections are in its world.
+        MATRIX44 cameraProjection, cameraView;
+        if (const MATRIX44* matrix = render->GetProjectionMatrix()) cameraProjection = *matrix;
+        if (const MATRIX44* matrix = render->GetViewMatrix()) cameraView = *matrix;
+        for (int32_t camera = 0; camera < LAYER_CAMERA_RECORDS; ++camera)
+            render->SetCameraRecord(record.mTarget, 0, camera, cameraProjection, cameraView);
         // Written each frame while the draw thread may still hold the last one: the submit table only,
         // as the post-process passes do.
         render->SetRenderTargetInfo(record.mTarget, 0, direct ? entry.mTexture : mScratch, true);
@@ -329,11 +367,13 @@ void cSkinnedDecalLayers::RenderLayer(cSkinnedDecalProjector& projector, int32_t
             render->SetTexture(PROJECTION_SAMPLER, projection.mTexture);
             render->SetTextureState(PROJECTION_SAMPLER, PROJECTION_TEXTURE_STATE);
         }
+        PushNamedTexture(render, ProjectionTextureHash(), projection.mTexture);
         const bool matrix = constants && constants->PushDecalProjectionMatrix(projection.mProjection);
         const bool colour = constants && direct && constants->PushDiffuseColour2(projection.mColour);
         model.DrawLayerInTextureSpace(layer);
         if (colour) constants->PopDiffuseColour2();
         if (matrix) constants->ReleaseSet(constants->Pop(SCSID_DECAL_PROJECTION_MATRIX));
+        PopNamedTexture(render);
     }
     if (!direct && render) {
         // Packed: the scratch goes into the layer texture.

@@ -86,7 +86,8 @@ public:
     static constexpr int32_t MAX_SIDE = 2048;
     static constexpr float HOLD_SECONDS = 5.0f;
     static constexpr float FADE_RATE = 0.2f;
-    static constexpr int32_t TEXTURE_FORMAT = 21;  // A8R8G8B8
+    // The render targets' format code of A8R8G8B8 (an index of the format table, not the device value).
+    static constexpr int32_t TEXTURE_FORMAT = 0;
     // The stencil settings of both faces with the stencil test off.
     static constexpr cDrawState LAYER_DRAW_STATE{0, 0, 0, 0, 7, 0, 255, 255, 0, 0, 0, 0, 7, 0, 255, 255};
 

@@ -23,6 +23,8 @@
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/transmodel.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/renderdebugvariables.h"
+#include "library/renderlib/common/renderlibshaderconstantmanager.h"
 #include "library/renderlib/common/rendertargets.h"
 #include "library/renderlib/common/scalabilityprofile.h"
 #include "library/renderlib/testing/gltesting.h"
@@ -45,6 +47,7 @@
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
 #include "source/common/render/scenelighting.h"
+#include "source/common/render/skinneddecallayers.h"
 #include "source/common/render/skyandsun.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/shaderbuild/shaderarchive.h"
@@ -1095,6 +1098,120 @@ TEST_F(PostProcessChain, AStainOnAWallShowsWhereItLiesOnTheGlDevice) {
             EXPECT_LT(Red(x, y) + Green(x, y) + Blue(x, y), 0.05f) << c.mType << " at " << x << "," << y;
         list.ReleaseStreams();
     }
+}
+
+// A skinned box before the camera, hit in the middle of its front face by a white stain: the hit is baked
+// into its layer target in the box's texture space and the layer drawn over its surface. The read-back
+// shows the stain where the projection hit and on no more than a part of the face (the surface has no
+// green, so green is the stain); the box's plain draw shows none; beside the box the clear colour.
+TEST_F(PostProcessChain, ABakedLayerShowsItsStainOnTheModelOnTheGlDevice) {
+    if (!CreateChain(true)) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the decal layers";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the decal layers are not read back";
+    }
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    // After the layer targets (27 to 40) in the draw order, so the frame's bake is there to be read.
+    constexpr int32_t TARGET = 41;
+    AddTarget(TARGET, "layered model");
+    const int32_t picture = render.CreateRenderTarget(64, 64, POST_FORMAT_A8R8G8B8, 0, 0, 0);
+    render.SetRenderTargetInfo(TARGET, 0, picture);
+    render.SetRenderTargetClear(TARGET, true, true, COORD4{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+    for (int32_t layer = 0; layer < cSkinnedDecalProjector::NUM_LAYERS; ++layer) {
+        const int32_t target = cSkinnedDecalLayers::RenderTargetOf(0, layer);
+        render.InitRenderTarget(target, 1, nullptr);
+        render.SetViewportInfo(target, 0, 2, nullptr);
+        render.SetDrawOrder(target, target);
+        // A clear layer holds no stain: transparent black.
+        render.SetRenderTargetClear(target, true, true, COORD4{0.0f, 0.0f, 0.0f, 0.0f}, 1.0f);
+    }
+    // One grey box on the root node, 1.5 to 2.5 ahead: its front face fills the middle third.
+    renderdata::tModelFile file;
+    renderdata::tModelMaterialFile material;
+    material.mSlots.push_back({"stainbox"});
+    file.mMaterials.push_back(material);
+    renderdata::tModelNodeFile root;
+    root.mName = "stainbox_root";
+    file.mNodes.push_back(root);
+    const float lo[3] = {-0.5f, -0.5f, 1.5f}, hi[3] = {0.5f, 0.5f, 2.5f};
+    file.mMeshes.push_back(renderdata::SkinnedBoxMesh(file, "stainbox", lo, hi, 0, 0));
+    renderdata::BindStripsToLayeredShader(file, "SkinnedStrip");
+    renderdata::tBytes image;
+    ASSERT_TRUE(renderdata::MakeModelImage(file, &image));
+    {
+        std::ofstream out("stainbox.big", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    }
+    ASSERT_TRUE(renderdata::WriteTextureSet(
+        "stainbox.tex", {{"stainbox", renderdata::QztBytes(renderdata::MakeTexture(
+                                          renderdata::QZT_A8R8G8B8, 8, 8, renderdata::SolidPixels(8, 8, 0xFF808080u), 0))}}));
+    const int32_t handle = render.LoadModelByName("stainbox.big", 0);
+    ASSERT_GE(handle, 0);
+    cModel* box = render.GetModel(handle)->CreateInstance(true);
+    ASSERT_NE(box, nullptr);
+    render.BuildQueuedMaterials();
+    cCameraView camera;
+    const MATRIX44 view = camera.GetViewMatrix();
+    MATRIX44 projection;
+    projection.m[10] = 2000.0f / 1999.0f;
+    projection.m[11] = -2000.0f / 1999.0f;
+    projection.m[14] = 1.0f;
+    projection.m[15] = 0.0f;
+    // No view culls for this pass: the box is in sight by construction.
+    const bool culling = gDisableCulling;
+    gDisableCulling = true;
+    ASSERT_GT(GetDecalColour(EMITTERDECAL_BLOOD_HEAVY).y, 0.9f) << "the stain is white";
+    const struct {
+        bool mLayers;
+    } cases[] = {{false}, {true}};
+    for (const auto& c : cases) {
+        cSkinnedDecalProjector projector;
+        cSkinnedDecalLayers layers;
+        layers.Create(projector, 0.0f, 0.0f);
+        projector.BeginFrame();
+        ASSERT_TRUE(projector.QueueProjection(box, COORD3(0.0f, 0.0f, 1.5f), COORD3(0.0f, 0.0f, 1.0f), 0.2f,
+                                              EMITTERDECAL_BLOOD_HEAVY, 1.0f, render.GetDefaultTexture()));
+        ShownFrame(
+            [&] {
+                render.SetCameraRecord(TARGET, 0, 0, projection, view);
+                const bool state = render.PushRenderState();
+                ASSERT_TRUE(render.SetRenderPass(TARGET, 0, 0, render.GetPassStateByte(0), render.GetPassStateByte(1),
+                                                 render.GetPassStateByte(2), nullptr, nullptr));
+                cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
+                const int32_t depth = stack->GetDepth();
+                render.GetRenderLibShaderConstantManager()->PushTransparencyParameters(COORD4(1.0f, 1.0f, 1.0f, 1.0f));
+                const bool pushed = stack->GetDepth() > depth;
+                box->UpdatePose(MATRIX44(), true);
+                if (c.mLayers) {
+                    cModelDecalLayers model(*box, box->GetPoseBuffer(), 0, 0);
+                    layers.DrawModelLayers(projector, 0, box, model, true, false, 1.0f, nullptr);
+                } else {
+                    box->Draw(box->GetPoseBuffer(), 0, false, 0, 0, false, 0, 0, 0);
+                }
+                if (pushed) stack->ReleaseSet(stack->Pop(SCSID_TRANSPARENCY));
+                if (state) render.PopRenderState();
+            },
+            picture);
+        layers.Release(projector);
+        ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT) << c.mLayers;
+        // The front face covers picture texels 22 to 42 each way: screen x 44 to 84, y 33 to 63.
+        // The surface has no green anywhere: green is the stain.
+        int32_t stained = 0;
+        for (int32_t y = 33; y < 63; ++y)
+            for (int32_t x = 44; x < 84; ++x)
+                if (Green(x, y) > 0.5f) ++stained;
+        // The stain (at least 0.4 across, the face 1.0) covers a part of the face about its middle.
+        if (c.mLayers) {
+            EXPECT_GT(stained, 30) << "the layer's stain shows on the face";
+            EXPECT_LT(stained, 40 * 30 / 2) << "the rest of the face is not stained";
+            EXPECT_GT(Green(WIDTH / 2, HEIGHT / 2), 0.5f) << "the stain where the projection hit";
+        } else {
+            EXPECT_EQ(stained, 0) << "the plain draw has no white";
+        }
+        EXPECT_LT(Red(2, 2) + Green(2, 2) + Blue(2, 2), 0.05f) << "beside the box";
+    }
+    gDisableCulling = culling;
+    delete box;
+    render.ReleaseModel(handle);
 }
 
 }  // namespace
