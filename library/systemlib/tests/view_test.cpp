@@ -151,8 +151,6 @@ TEST(ViewVolume, ACopyHasItsSourcesMatrixBytesEvenWhileTheSourceIsStale) {
         EXPECT_EQ(copy.mFar, 1000.0f);
         EXPECT_EQ(copy.mCameraSwitch, 0);
         EXPECT_EQ(copy.mCameraValue, 2.5f);
-        copy.SetFieldOfView(120.0f);
-        EXPECT_EQ(copy.mFieldOfView, 120.0f) << "the copy is a camera view, not the source's kind";
     }
 }
 

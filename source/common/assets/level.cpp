@@ -964,11 +964,17 @@ void cLevel::SetPendingZoneName(const char* name, int32_t value) {
     if (mZoneManager != nullptr) mZoneManager->SetPendingZoneName(name, value);
 }
 
-bool cLevel::Serialise(cSerializeStream* stream, uint32_t* position, uint32_t) {
+bool cLevel::Serialise(cSerializeStream* stream, uint32_t* position, uint32_t flags) {
     if (stream == nullptr || position == nullptr) return false;
     uint32_t level = static_cast<uint32_t>(mInfo.mLevelId);
     if (!SerializeWord(*stream, *position, level)) return false;
     if (!stream->IsReading()) return true;
+    // A cinematic's snapshot and the state carried across a level change are read back into the
+    // running scene: the id they hold is the level already loaded (or none, in a scene before its
+    // first level), never one to load, so it is passed over and the rest of the record still reads.
+    const bool restoresInPlace =
+        (flags & cAIManager::GAME_MODE_RECORD) == 0 || (flags & SERIALISE_ARRIVING_PARTY) != 0;
+    if (restoresInPlace) return true;
     // A save names a real level: 0 is none and 83 is past the table, and neither can be loaded. The
     // level running now is not the saved one; the id waits in the user record for the next load.
     const int32_t id = static_cast<int32_t>(level);
@@ -986,18 +992,25 @@ bool cLevel::Serialise(cSerializeStream* stream, uint32_t* position, uint32_t) {
 void cLevel::OnInteractionTargetChanged(cGameActor* actor, tAIWord, tAIWord object) {
     if (object == 0 || mScene == nullptr) return;
     cAIManager* ai = mScene->GetAIManager();
-    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    if (environment == nullptr) return;
-    // The object is one of the registry's volumes or something else: compared, never cast.
-    for (int32_t i = 0; i < cEnvironmentManager::MAX_TRIGGER_VOLUMES; ++i) {
-        cTriggerVolumeProp* volume = environment->GetTriggerVolume(i);
-        if (volume == nullptr || reinterpret_cast<tAIWord>(volume) != object) continue;
-        const cTriggerVolume* definition = volume->GetTriggerDefinition();
-        // A volume that waits for the interaction button acts when the button is pressed, not here.
-        if (definition != nullptr && volume->IsActive() && !definition->mInteractButton)
-            volume->ExecuteAction(mScene, actor);
-        return;
+    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    const cBattleAssetManager* battle = mScene->GetBattleAssetManager();
+    // The object is one of the registry's volumes, one the running battle spawned, or something else:
+    // compared, never cast.
+    cTriggerVolumeProp* volume = nullptr;
+    for (int32_t i = 0; environment != nullptr && volume == nullptr && i < cEnvironmentManager::MAX_TRIGGER_VOLUMES; ++i) {
+        cTriggerVolumeProp* candidate = environment->GetTriggerVolume(i);
+        if (candidate != nullptr && reinterpret_cast<tAIWord>(candidate) == object) volume = candidate;
     }
+    if (volume == nullptr && battle != nullptr) {
+        const tSpawnedList& spawned = battle->GetList(cBattleAssetManager::SPAWNED_TRIGGER_VOLUMES);
+        for (int32_t i = 0; volume == nullptr && i < spawned.mCount; ++i)
+            if (reinterpret_cast<tAIWord>(spawned.mObjects[i]) == object)
+                volume = static_cast<cTriggerVolumeProp*>(spawned.mObjects[i]);
+    }
+    if (volume == nullptr) return;
+    // A volume with an action that is switched on acts as soon as it becomes the target.
+    const cTriggerVolume* definition = volume->GetTriggerDefinition();
+    if (definition != nullptr && definition->mActionType != 0 && volume->IsActive()) volume->ExecuteAction(mScene, actor);
 }
 
 // ---- Heap stacks ----

@@ -227,10 +227,14 @@ public:
     void Init() override;
     void Update(float dt) override;
     void Render(int32_t viewKind) override;
-    // The level id; a read id of 1 to 82 becomes the local user record's level to load, any other
-    // fails and changes nothing.
+    // Set on the read that carries the scene's state across a level change.
+    static constexpr uint32_t SERIALISE_ARRIVING_PARTY = 0x80000u;
+    // The level id; a save's id of 1 to 82 becomes the local user record's level to load, any other
+    // fails and changes nothing. The in-place restores (a cinematic's snapshot, the state carried
+    // across a level change) read the id and pass it over.
     bool Serialise(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;
-    // The interaction target became a trigger volume that needs no button: its action runs for the actor.
+    // The interaction target became a trigger volume (the registry's or the running battle's): its
+    // action runs for the actor while the volume has one and is switched on.
     void OnInteractionTargetChanged(cGameActor* actor, tAIWord prop, tAIWord object) override;
     void OnLevelTransitionFinishing() override { Unload(); }
 

@@ -107,9 +107,11 @@ void cLevelStartTrigger::OnNetworkWaitComplete(int32_t result) {
 void cLevelStartTrigger::Step() {
     if (mState == STATE_START_LEVEL) {
         int32_t level;
-        const tLocalUserRecord* user = GetLocalUserRecord(0);
+        tLocalUserRecord* user = GetLocalUserRecord(0);
         if (user && user->mHasStartLevel) {
+            // Taken once: a later start goes where it is sent.
             level = user->mStartLevel;
+            user->mHasStartLevel = false;
         } else {
             if (gStartLevelId <= LEVEL_CORVANE_CASINO) gStartLevelId = LEVEL_CORVANE_CASINO;
             level = gStartLevelId;

@@ -4,13 +4,32 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/core/scene.h"
 
-cSceneObject::cSceneObject(cSceneBase* scene, int32_t kind) : mScene(scene), mKind(kind) {
+namespace {
+uint64_t gNextSerial = 1;
+}
+
+cSceneObject::cSceneObject(cSceneBase* scene, int32_t kind) : mScene(scene), mKind(kind), mSerial(gNextSerial++) {
     cSceneObject::Reset();
     if (mScene) mRegistration = mScene->RegisterObject(this);
 }
 
 cSceneObject::~cSceneObject() {
+    Attach(nullptr);
     if (mScene) mScene->UnregisterObject(this);
+}
+
+void cSceneObject::Attach(cSceneObject* object) {
+    if (cSceneObject* previous = GetAttachedObject(); previous != nullptr && previous != object) previous->mAttached = 0;
+    mAttachedKind = object != nullptr ? object->GetKind() : 0;
+    mAttachedSerial = object != nullptr ? object->GetSerial() : 0;
+    if (object != nullptr) object->mAttached = 1;
+}
+
+cSceneObject* cSceneObject::GetAttachedObject() const {
+    if (mAttachedSerial == 0 || mScene == nullptr) return nullptr;
+    for (cSceneObject* object = mScene->GetFirstObject(mAttachedKind); object != nullptr; object = object->mNextInScene)
+        if (object->GetSerial() == mAttachedSerial) return object;
+    return nullptr;
 }
 
 void cSceneObject::Reset() {

@@ -58,13 +58,14 @@ public:
     // Moves a reader past the object's record; nothing to skip here.
     virtual bool SkipReplayRecord(float /*frameTime*/, cReplayPacket&) { return true; }
 
-    // Keeps the object as the one attached to this, and marks the object as attached to something.
-    void Attach(cSceneObject* object) {
-        mAttachedObject = object;
-        if (object != nullptr) object->mAttached = 1;
-    }
-    cSceneObject* GetAttachedObject() const { return mAttachedObject; }
+    // Keeps the object as the one attached to this, and marks the object as attached to something;
+    // the one attached before is marked free again. The object is held by its serial and found again
+    // in this scene's lists, so one that has left the scene reads back as null.
+    void Attach(cSceneObject* object);
+    cSceneObject* GetAttachedObject() const;
     bool IsAttached() const { return mAttached != 0; }
+    // Given once per object for the life of the program, never reused.
+    uint64_t GetSerial() const { return mSerial; }
 
     cSceneBase* GetScene() const { return mScene; }
     int32_t GetKind() const { return mKind; }
@@ -84,6 +85,9 @@ protected:
     COORD3 mAuxVector{0.0f, 0.0f, 0.0f};
     COORD3 mBoundsCentre{0.0f, 0.0f, 0.0f};
     COORD3 mBoundsExtents{0.0f, 0.0f, 0.0f};
-    cSceneObject* mAttachedObject = nullptr;
+    uint64_t mSerial = 0;
+    // The attached object: its scene list and serial (0 for none).
+    int32_t mAttachedKind = 0;
+    uint64_t mAttachedSerial = 0;
     uint8_t mAttached = 0;
 };

@@ -438,13 +438,8 @@ void CreateGameScene() {
     if (GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr) {
         manager->AllocateProgressSnapshot();
         // The level behind the main menu loads with the new scene, unless a loaded save left the level
-        // it was made in as the user's level to load.
-        int32_t level = flow->GetStartLevel();
-        if (tLocalUserRecord* user = GetLocalUserRecord(0); user != nullptr && user->mHasStartLevel) {
-            level = user->mStartLevel;
-            user->mHasStartLevel = false;
-        }
-        manager->StartLevel(scene, level, nullptr, 0);
+        // it was made in as the user's level to load: the start step takes that one.
+        manager->StartLevel(scene, flow->GetStartLevel(), nullptr, 0);
     }
 }
 

@@ -305,6 +305,12 @@ void GamestateMan::StartCommand() {
     switch (mCurrentCommand) {
         case GS_START_LEVEL:
             EnterLevelRegion();
+            // A save read since the last start names the level it was made in: that level is the one
+            // started, once.
+            if (tLocalUserRecord* user = GetLocalUserRecord(0); user != nullptr && user->mHasStartLevel) {
+                mStartLevelRecord.mCurrentLevel = user->mStartLevel;
+                user->mHasStartLevel = false;
+            }
             mStartLevelId = mStartLevelRecord.mCurrentLevel;
             SafeStrCopy(mStartEntryPoint, mStartLevelRecord.mEntryPointName, sizeof(mStartEntryPoint));
             if (mWorld.mBroadcastLevelTransition) mWorld.mBroadcastLevelTransition(mWorld.mContext, mStartLevelRecord);

@@ -20,6 +20,7 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
@@ -860,15 +861,31 @@ TEST(LevelSerialise, WritesTheLevelIdAndReadsAValidOneIntoTheUserRecordsLevelToL
     EXPECT_EQ(position, 4u);
     EXPECT_EQ(buffer[0], LEVEL_CROWN_POINT);
 
+    // A save file's read is a game-mode record that is applied; the in-place restores are a cinematic's
+    // snapshot (applied, no game-mode record) and the state carried across a level change.
+    constexpr uint32_t APPLY = 0x40000u;
+    constexpr uint32_t SAVE_READ = cAIManager::GAME_MODE_RECORD | APPLY;
+    constexpr uint32_t CINEMATIC_RESTORE = APPLY;
+    constexpr uint32_t LEVEL_CHANGE_RESTORE = cAIManager::GAME_MODE_RECORD | APPLY | cLevel::SERIALISE_ARRIVING_PARTY;
     const struct {
         int32_t mId;
-        bool mAccepted;
-    } cases[] = {{LEVEL_CROWN_POINT, true}, {1, true}, {82, true}, {0, false}, {83, false}, {-1, false}};
+        uint32_t mFlags;
+        bool mResult, mToLoad;
+    } cases[] = {{LEVEL_CROWN_POINT, SAVE_READ, true, true},
+                 {1, SAVE_READ, true, true},
+                 {82, SAVE_READ, true, true},
+                 {0, SAVE_READ, false, false},
+                 {83, SAVE_READ, false, false},
+                 {-1, SAVE_READ, false, false},
+                 {LEVEL_CROWN_POINT, CINEMATIC_RESTORE, true, false},
+                 {0, CINEMATIC_RESTORE, true, false},
+                 {LEVEL_CROWN_POINT, LEVEL_CHANGE_RESTORE, true, false},
+                 {0, LEVEL_CHANGE_RESTORE, true, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mId);
+        SCOPED_TRACE(testing::Message() << c.mId << " flags " << std::hex << c.mFlags);
         ResetLocalUserRecords();
         tLocalUserRecord& user = *GetLocalUserRecord(0);
-        user.mHasStartLevel = true;
+        user.mHasStartLevel = false;
         user.mStartLevel = LEVEL_SAFEHOUSE;
         cLevel restored;
         ASSERT_TRUE(restored.SetLevel(LEVEL_MAIN_MENU, 1, -1, -1, 0));
@@ -876,9 +893,10 @@ TEST(LevelSerialise, WritesTheLevelIdAndReadsAValidOneIntoTheUserRecordsLevelToL
         for (int32_t i = 0; i < 4; ++i) buffer[i] = static_cast<uint8_t>(word >> (8 * i));
         cAIMemoryStream reader(buffer, sizeof(buffer), true);
         position = 0;
-        EXPECT_EQ(restored.Serialise(&reader, &position, 0), c.mAccepted);
-        EXPECT_EQ(user.mStartLevel, c.mAccepted ? c.mId : LEVEL_SAFEHOUSE);
-        EXPECT_TRUE(user.mHasStartLevel);
+        EXPECT_EQ(restored.Serialise(&reader, &position, c.mFlags), c.mResult);
+        EXPECT_EQ(position, 4u) << "the id is always taken from the stream";
+        EXPECT_EQ(user.mStartLevel, c.mToLoad ? c.mId : LEVEL_SAFEHOUSE);
+        EXPECT_EQ(user.mHasStartLevel, c.mToLoad);
         // The running level stays what it is.
         EXPECT_EQ(restored.GetLevelId(), LEVEL_MAIN_MENU);
     }

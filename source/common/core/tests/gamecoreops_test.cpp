@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "source/common/core/scene.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/online/eventbroadcaster.h"
 
@@ -74,17 +77,43 @@ TEST(GameCoreOperations, TheLastLiveSphereAroundThePointAnswers) {
 
 void Listen(void*, int32_t) {}
 
+class cAttachScene : public cSceneBase {
+public:
+    int32_t GetObjectIndex() const override { return 0; }
+};
+
 TEST(GameCoreOperations, AttachKeepsTheObjectAndMarksItAttached) {
-    cSceneObject holder(nullptr, 0);
-    cSceneObject held(nullptr, 0);
+    cAttachScene scene;
+    cSceneObject holder(&scene, 0);
+    cSceneObject held(&scene, 2);
+    cSceneObject other(&scene, 0);
     EXPECT_EQ(holder.GetAttachedObject(), nullptr);
     EXPECT_FALSE(held.IsAttached());
     holder.Attach(&held);
     EXPECT_EQ(holder.GetAttachedObject(), &held);
     EXPECT_TRUE(held.IsAttached());
     EXPECT_FALSE(holder.IsAttached()) << "the holder is not attached to anything";
+    holder.Attach(&other);
+    EXPECT_EQ(holder.GetAttachedObject(), &other);
+    EXPECT_FALSE(held.IsAttached()) << "let go by the re-attach";
+    EXPECT_TRUE(other.IsAttached());
     holder.Attach(nullptr);
     EXPECT_EQ(holder.GetAttachedObject(), nullptr);
+    EXPECT_FALSE(other.IsAttached()) << "let go by attaching nothing";
+}
+
+TEST(GameCoreOperations, AnAttachedObjectThatLeavesTheSceneReadsBackAsNull) {
+    cAttachScene scene;
+    cSceneObject holder(&scene, 0);
+    auto held = std::make_unique<cSceneObject>(&scene, 0);
+    holder.Attach(held.get());
+    ASSERT_EQ(holder.GetAttachedObject(), held.get());
+    held.reset();
+    // A new object may take the old one's memory; it is not the attached one.
+    cSceneObject newcomer(&scene, 0);
+    EXPECT_EQ(holder.GetAttachedObject(), nullptr);
+    holder.Attach(nullptr);
+    EXPECT_FALSE(newcomer.IsAttached());
 }
 
 TEST(OnlineEventBroadcaster, ReleasingAHandleEmptiesItsSlotOnceAndMinusOneChangesNothing) {

@@ -166,6 +166,12 @@ TEST_F(LevelStart, TheUserRecordsLevelAndTheGlobalNameWin) {
     EXPECT_EQ(QueuedStarts()[0].mLevel, 12);
     EXPECT_EQ(QueuedStarts()[0].mName, "Entrance");
     EXPECT_EQ(gStartLevelId, 7);
+    // The user record's level is taken once; the next start is the global one.
+    EXPECT_FALSE(GetLocalUserRecord(0)->mHasStartLevel);
+    Trigger().SetState(cLevelStartTrigger::STATE_START_LEVEL);
+    Trigger().Step();
+    ASSERT_EQ(QueuedStarts().size(), 2u);
+    EXPECT_EQ(QueuedStarts()[1].mLevel, 7);
 }
 
 TEST_F(LevelStart, OnlyASuccessfulNetworkWaitStartsTheLevelAndTheResetClearsTheTrigger) {

@@ -11,6 +11,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/camera/camerabehaviorboom.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
 
@@ -95,6 +96,26 @@ TEST(GamestateManTest, FourCommandsWaitAndTheFifthIsRefused) {
     EXPECT_EQ(other.GetQueuedCount(), 1);
     EXPECT_FALSE(other.QueueCommand(GS_LOAD_PREV_GAME, nullptr, nullptr));  // nothing would move it on
     EXPECT_EQ(other.GetQueuedCount(), 1);
+}
+
+// A save read leaves its level in the user record: the next level start goes there and takes it,
+// so the start after that goes where it is sent.
+TEST(GamestateManTest, TheStartStepTakesASavesLevelOnce) {
+    GamestateMan manager;
+    tRecorder recorder;
+    manager.SetWorld(MakeWorld(recorder));
+    ResetLocalUserRecords();
+    GetLocalUserRecord(0)->mHasStartLevel = true;
+    GetLocalUserRecord(0)->mStartLevel = 40;
+    for (const int32_t expected : {40, 28}) {
+        SCOPED_TRACE(expected);
+        manager.StartLevel(nullptr, 28, nullptr, 0);
+        for (int32_t frames = 0; frames < 100 && (frames == 0 || manager.IsBusy(true)); ++frames)
+            manager.Update(0.016f);
+        EXPECT_EQ(manager.GetStartLevelId(), expected);
+        EXPECT_FALSE(GetLocalUserRecord(0)->mHasStartLevel);
+    }
+    ResetLocalUserRecords();
 }
 
 TEST(GamestateManTest, StartLevelRunsItsChainUnderOneLoadingScreen) {

@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
@@ -122,23 +123,27 @@ TEST_F(TriggerVolumeServicesTest, AWeaponVolumeSpawnsItsWeaponBesideAndAboveTheA
     cItemManager::SetInstance(nullptr);
 }
 
-TEST_F(TriggerVolumeServicesTest, TheLevelRunsAVolumeThatBecomesTheTargetOnlyWhenItNeedsNoButton) {
+// The target finder announces a live use-button volume the player stands in; the level runs the
+// action of the volume it is told of, while the volume is switched on.
+TEST_F(TriggerVolumeServicesTest, TheLevelRunsTheActionOfAVolumeTheTargetFinderAnnounces) {
     auto crowbar = testsupport::MakeItem<cPortableItem>("Crowbar");
     testsupport::cBorrowedItems items;
     items.AddTopLevel(crowbar.get());
     cItemManager::SetInstance(&items);
-    cLevel* level = Scene().GetAIManager()->GetLevel();
-    ASSERT_NE(level, nullptr);
+    cPlayerTargetFinder* finder = Scene().GetTargetFinder();
+    ASSERT_NE(finder, nullptr);
     cGameActor* player = Scene().GetPlayer(Scene().GetLocalUserPlayer());
     ASSERT_NE(player, nullptr);
+    player->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    // The finder searches for a player on a controller.
+    const int32_t controller = player->mControllerIndex;
+    player->mControllerIndex = 0;
     const struct {
         const char* mName;
-        bool mButton, mActive, mTargeted, mSpawns;
+        bool mActive, mSpawns;
     } cases[] = {
-        {"a volume without a button", false, true, true, true},
-        {"a volume that waits for the button", true, true, true, false},
-        {"a volume switched off", false, false, true, false},
-        {"another object", false, true, false, false},
+        {"a volume switched on", true, true},
+        {"a volume switched off", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mName);
@@ -146,20 +151,28 @@ TEST_F(TriggerVolumeServicesTest, TheLevelRunsAVolumeThatBecomesTheTargetOnlyWhe
         cTriggerVolume armoury;
         armoury.SetName(name, static_cast<int32_t>(std::strlen(name)));
         armoury.mActionType = cTriggerVolumeProp::ACTION_SPAWN_BY_NAME;
-        armoury.mInteractButton = c.mButton;
-        const int32_t index = Environment()->RegisterTriggerVolume(&armoury, COORD3(0.0f, 0.0f, 0.0f), nullptr);
+        armoury.mInteractButton = true;
+        const int32_t index = Environment()->RegisterTriggerVolume(&armoury, COORD3(0.0f, 0.0f, 1.0f), nullptr);
         ASSERT_GE(index, 0);
         cTriggerVolumeProp* volume = Environment()->GetTriggerVolume(index);
         ASSERT_NE(volume, nullptr);
         volume->mActive = c.mActive;
+        // Nothing is the player's target yet, so whatever the finder chooses is announced.
+        player->GetStatusInfo().mUseTarget = nullptr;
+        player->GetStatusInfo().mUseTargetObject = nullptr;
         const int32_t local = Environment()->GetLocalPlayerIndex();
         const int32_t id = MakePropInstanceId(local, Environment()->PeekNextInstanceId(local));
-        const tAIWord object = c.mTargeted ? reinterpret_cast<tAIWord>(volume) : reinterpret_cast<tAIWord>(player);
-        level->OnInteractionTargetChanged(player, 0, object);
+        const uint32_t searches = finder->GetSearchCount();
+        finder->Update(0.0f);
+        ASSERT_EQ(finder->GetSearchCount(), searches + 1) << "the finder searched";
+        EXPECT_EQ(player->GetStatusInfo().mUseTargetObject == volume, c.mActive) << "announced only when live";
         EXPECT_EQ(Environment()->GetDynamicPropByInstanceId(id) != nullptr, c.mSpawns);
+        player->GetStatusInfo().mUseTarget = nullptr;
+        player->GetStatusInfo().mUseTargetObject = nullptr;
         Environment()->DestroyAllObjects();
         Environment()->ClearWorldObjects();
     }
+    player->mControllerIndex = controller;
     cItemManager::SetInstance(nullptr);
 }
 
