@@ -1008,9 +1008,11 @@ void cLevel::OnInteractionTargetChanged(cGameActor* actor, tAIWord, tAIWord obje
                 volume = static_cast<cTriggerVolumeProp*>(spawned.mObjects[i]);
     }
     if (volume == nullptr) return;
-    // A volume with an action that is switched on acts as soon as it becomes the target.
+    // A volume with an action that is switched on acts as soon as it becomes the target, unless it
+    // waits for the use button: the press runs that action, and acting here too would run it twice.
     const cTriggerVolume* definition = volume->GetTriggerDefinition();
-    if (definition != nullptr && definition->mActionType != 0 && volume->IsActive()) volume->ExecuteAction(mScene, actor);
+    if (definition != nullptr && definition->mActionType != 0 && volume->IsActive() && !definition->mInteractButton)
+        volume->ExecuteAction(mScene, actor);
 }
 
 // ---- Heap stacks ----

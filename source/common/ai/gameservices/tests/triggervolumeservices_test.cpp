@@ -123,8 +123,9 @@ TEST_F(TriggerVolumeServicesTest, AWeaponVolumeSpawnsItsWeaponBesideAndAboveTheA
     cItemManager::SetInstance(nullptr);
 }
 
-// The target finder announces a live use-button volume the player stands in; the level runs the
-// action of the volume it is told of, while the volume is switched on.
+// The target finder announces a live use-button volume the player stands in; the level leaves its
+// action to the press (running it on the announcement too would run it twice). A switched-on volume
+// that needs no button acts when the level is told of it.
 TEST_F(TriggerVolumeServicesTest, TheLevelRunsTheActionOfAVolumeTheTargetFinderAnnounces) {
     auto crowbar = testsupport::MakeItem<cPortableItem>("Crowbar");
     testsupport::cBorrowedItems items;
@@ -140,10 +141,12 @@ TEST_F(TriggerVolumeServicesTest, TheLevelRunsTheActionOfAVolumeTheTargetFinderA
     player->mControllerIndex = 0;
     const struct {
         const char* mName;
-        bool mActive, mSpawns;
+        bool mButton, mActive, mAnnounced, mSpawns;
     } cases[] = {
-        {"a volume switched on", true, true},
-        {"a volume switched off", false, false},
+        {"a use-button volume switched on", true, true, true, false},
+        {"a use-button volume switched off", true, false, false, false},
+        {"a volume without a button, switched on", false, true, false, true},
+        {"a volume without a button, switched off", false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mName);
@@ -151,7 +154,7 @@ TEST_F(TriggerVolumeServicesTest, TheLevelRunsTheActionOfAVolumeTheTargetFinderA
         cTriggerVolume armoury;
         armoury.SetName(name, static_cast<int32_t>(std::strlen(name)));
         armoury.mActionType = cTriggerVolumeProp::ACTION_SPAWN_BY_NAME;
-        armoury.mInteractButton = true;
+        armoury.mInteractButton = c.mButton;
         const int32_t index = Environment()->RegisterTriggerVolume(&armoury, COORD3(0.0f, 0.0f, 1.0f), nullptr);
         ASSERT_GE(index, 0);
         cTriggerVolumeProp* volume = Environment()->GetTriggerVolume(index);
@@ -165,7 +168,9 @@ TEST_F(TriggerVolumeServicesTest, TheLevelRunsTheActionOfAVolumeTheTargetFinderA
         const uint32_t searches = finder->GetSearchCount();
         finder->Update(0.0f);
         ASSERT_EQ(finder->GetSearchCount(), searches + 1) << "the finder searched";
-        EXPECT_EQ(player->GetStatusInfo().mUseTargetObject == volume, c.mActive) << "announced only when live";
+        EXPECT_EQ(player->GetStatusInfo().mUseTargetObject == volume, c.mAnnounced) << "announced only when live";
+        // The finder announces only use-button volumes: the others are told to the level directly.
+        if (!c.mButton) Scene().GetAIManager()->GetLevel()->OnInteractionTargetChanged(player, 0, reinterpret_cast<tAIWord>(volume));
         EXPECT_EQ(Environment()->GetDynamicPropByInstanceId(id) != nullptr, c.mSpawns);
         player->GetStatusInfo().mUseTarget = nullptr;
         player->GetStatusInfo().mUseTargetObject = nullptr;
