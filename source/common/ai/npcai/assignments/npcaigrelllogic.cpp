@@ -40,11 +40,8 @@ namespace {
 using Data = cNPCAIGrellStateData;
 constexpr float FULL_TURN = 6.2831853f;
 
-bool Elapsed(const tBossTimer& timer) { return timer.mElapsed >= timer.mLimit; }
-void Restart(tBossTimer& timer, float limit) {
-    timer.mElapsed = 0.0f;
-    timer.mLimit = limit;
-}
+bool Elapsed(const tBossTimer& timer) { return timer.HasRunOut(); }
+void Restart(tBossTimer& timer, float limit) { timer.Restart(limit); }
 // A stopwatch made to have run out.
 void RunOut(tBossTimer& timer) { timer.mElapsed = timer.mLimit; }
 

@@ -56,12 +56,9 @@ using bossgeometry::HeadingFromTo;
 
 bool IsUnset(const COORD3& point) { return point.x >= 1.0e19f; }
 
-bool RunOut(const tBossTimer& timer) { return timer.mElapsed >= timer.mLimit; }
+bool RunOut(const tBossTimer& timer) { return timer.HasRunOut(); }
 
-void Restart(tBossTimer& timer, float limit) {
-    timer.mElapsed = 0.0f;
-    timer.mLimit = limit;
-}
+void Restart(tBossTimer& timer, float limit) { timer.Restart(limit); }
 
 bool IsZombieOutOfPlay(const cZombieInfo* zombie) {
     const int32_t state = zombie->GetState();

@@ -61,12 +61,6 @@ using bossgeometry::HeadingBetween;
 using bossgeometry::IsSet;
 using bossgeometry::Raised;
 
-bool InState(int32_t state, std::initializer_list<int32_t> states) {
-    for (int32_t s : states)
-        if (s == state) return true;
-    return false;
-}
-
 }  // namespace
 
 // ---- The rules on their own ----
@@ -182,7 +176,7 @@ int32_t cNPCAIMilitiaLogic::Score(int32_t state, const tScoreInputs& in) {
             if (in.mState == STATE_CLEAROUT) return 10;
             return in.mDownLongAgo && in.mClearoutChance && in.mClearoutDamage ? 10 : 0;
         case STATE_REACT_TO_HIT:
-            if (InState(in.mState, {STATE_RELENT, STATE_CLEAROUT, STATE_SHOOT_CLEAROUT})) return 0;
+            if (BossUtilInState(in.mState, {STATE_RELENT, STATE_CLEAROUT, STATE_SHOOT_CLEAROUT})) return 0;
             return in.mPendingHit || (in.mState == STATE_REACT_TO_HIT && in.mDesired == ANIM_HIT_REACTION) ? 9 : 0;
         case STATE_SWAP_WEAPONS: return in.mState == STATE_SWAP_WEAPONS || !in.mHoldsWanted ? 11 : 0;
         case STATE_MELEE_SPECIAL:
@@ -198,17 +192,7 @@ int32_t cNPCAIMilitiaLogic::Score(int32_t state, const tScoreInputs& in) {
     }
 }
 
-int32_t cNPCAIMilitiaLogic::Arbitrate(const tScoreInputs& in) {
-    int32_t best = -1, pick = in.mState;
-    for (int32_t state : SCORE_ORDER) {
-        const int32_t score = Score(state, in);
-        if (score > best) {
-            best = score;
-            pick = state;
-        }
-    }
-    return pick;
-}
+int32_t cNPCAIMilitiaLogic::Arbitrate(const tScoreInputs& in) { return BossUtilArbitrate(SCORE_ORDER, in.mState, in, &Score); }
 
 // ---- Reading the bound man ----
 
@@ -442,7 +426,7 @@ void cNPCAIMilitiaLogic::Update(cGameActor* actor, float dt) {
         block->mScale = 1.0f;
     actor->GetStatusInfo().mWarp.mAnimationSpeedFactor = block->mScale;
     // 11. The wanted weapon.
-    if (InState(state, {STATE_RELOAD, STATE_SHOOT, STATE_GET_BETTER_POSITION, STATE_RELENT, STATE_TAUNT}))
+    if (BossUtilInState(state, {STATE_RELOAD, STATE_SHOOT, STATE_GET_BETTER_POSITION, STATE_RELENT, STATE_TAUNT}))
         block->mWanted = block->mRifle;
     else if ((state == STATE_MELEE || state == STATE_MELEE_SPECIAL) && block->mBlade.Get() != nullptr)
         block->mWanted = block->mBlade;
@@ -827,7 +811,7 @@ cNPCAIMilitiaLogic::tScoreInputs cNPCAIMilitiaLogic::GatherScoreInputs() const {
     const float sinceDown = TimeSinceTargetDown();
     in.mDownLongAgo = sinceDown >= t.mClearoutTimeDelay && mClock - block->mTargetDownTime >= t.mClearoutTimeDelay;
     in.mClearoutChance = !status.mPendingHit &&
-                         !InState(mAnimState, {ANIM_GRAB_ATTEMPT, ANIM_MELEE, ANIM_SWAP_WEAPONS}) && TargetVisible();
+                         !BossUtilInState(mAnimState, {ANIM_GRAB_ATTEMPT, ANIM_MELEE, ANIM_SWAP_WEAPONS}) && TargetVisible();
     const float window = t.mClearoutTimeLimit;
     const float damage = block->mDamage.SumInWindow(window, -1.0e20f, 1.0e20f);
     const int32_t hits = block->mDamage.CountInWindow(window, -1.0e20f, 1.0e20f);
@@ -1183,7 +1167,7 @@ int32_t cNPCAIMilitiaLogic::RunMeleeSpecial(tActorCommand* command) {
 
 int32_t cNPCAIMilitiaLogic::RunMilitiaReactToHit(tActorCommand* command) {
     const int32_t reaction =
-        InState(mDesiredAnimState, {ANIM_RELOAD, ANIM_SHOOT, ANIM_SHOOT_HIT_REACTION, ANIM_SHOOT_READY, ANIM_TAUNT})
+        BossUtilInState(mDesiredAnimState, {ANIM_RELOAD, ANIM_SHOOT, ANIM_SHOOT_HIT_REACTION, ANIM_SHOOT_READY, ANIM_TAUNT})
             ? ANIM_SHOOT_HIT_REACTION
             : ANIM_HIT_REACTION;
     if (!Finished(reaction) && !(mStateInfo->mStateChanged == false && mDesiredAnimState != reaction &&

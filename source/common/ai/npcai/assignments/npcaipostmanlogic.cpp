@@ -58,12 +58,6 @@ using bossgeometry::FlatDistance;
 using bossgeometry::HeadingBetween;
 using bossgeometry::IsSet;
 
-bool InState(int32_t state, std::initializer_list<int32_t> states) {
-    for (int32_t s : states)
-        if (s == state) return true;
-    return false;
-}
-
 }  // namespace
 
 // ---- The rules on their own ----
@@ -145,7 +139,7 @@ int32_t cNPCAIPostmanLogic::Score(int32_t state, const tScoreInputs& in) {
             if (in.mState == STATE_CLEAROUT) return 11;
             return !in.mTargetRiding && in.mClearoutCalled && in.mClearoutBand ? 11 : 0;
         case STATE_REACT_TO_HIT:
-            if (in.mBlocked || InState(in.mState, {STATE_DODGE, STATE_CLEAROUT, STATE_SHOOT_CLEAROUT})) return 0;
+            if (in.mBlocked || BossUtilInState(in.mState, {STATE_DODGE, STATE_CLEAROUT, STATE_SHOOT_CLEAROUT})) return 0;
             if (in.mState == STATE_REACT_TO_HIT && in.mDesired == ANIM_HIT_REACTION) return 9;
             return in.mPendingHit && (in.mReactionKind == REACTION_KIND_NINE || in.mState != STATE_GET_BETTER_POSITION)
                        ? 9
@@ -162,17 +156,7 @@ int32_t cNPCAIPostmanLogic::Score(int32_t state, const tScoreInputs& in) {
     }
 }
 
-int32_t cNPCAIPostmanLogic::Arbitrate(const tScoreInputs& in) {
-    int32_t best = -1, pick = in.mState;
-    for (int32_t state : SCORE_ORDER) {
-        const int32_t score = Score(state, in);
-        if (score > best) {
-            best = score;
-            pick = state;
-        }
-    }
-    return pick;
-}
+int32_t cNPCAIPostmanLogic::Arbitrate(const tScoreInputs& in) { return BossUtilArbitrate(SCORE_ORDER, in.mState, in, &Score); }
 
 int32_t cNPCAIPostmanLogic::ScoreDead(const cGameActor* boss) {
     return boss != nullptr && boss->GetNPCStatusInfo() != nullptr && boss->GetStatusInfo().mDead ? DEAD_SCORE : 0;
@@ -252,7 +236,7 @@ bool cNPCAIPostmanLogic::ClearoutCalled() const {
         mTargeting->CountRecentHitsAll(t.mClearoutTimeLimit, 0.0f, 1.0e20f) < t.mClearoutHitLimit)
         return false;
     const int32_t state = CurrentStateId();
-    if (InState(state, {STATE_CLEAROUT, STATE_SHOOT_CLEAROUT, STATE_SHOOT})) return true;
+    if (BossUtilInState(state, {STATE_CLEAROUT, STATE_SHOOT_CLEAROUT, STATE_SHOOT})) return true;
     const tBossTargetCandidate* c = mStateInfo->FindCandidate(mTarget);
     // The target's own last hit on him (its list's last stamp; 0 for none).
     return c == nullptr || mClock - c->mFirstList.mLastTime > t.mClearoutWait;

@@ -51,11 +51,8 @@ public:
     // The aim vector of one shot: exact when the draw is below "accuracy", else each axis moved by
     // "spread", up where its sign draw is below 0.5. Normalised.
     static COORD3 ShotSpread(const COORD3& aim, float exactDraw, const float signDraws[3]);
-    static bool Expired(const tBossTimer& watch) { return watch.mElapsed >= watch.mLimit; }
-    static void Restart(tBossTimer& watch, float limit) {
-        watch.mElapsed = 0.0f;
-        watch.mLimit = limit;
-    }
+    static bool Expired(const tBossTimer& watch) { return watch.HasRunOut(); }
+    static void Restart(tBossTimer& watch, float limit) { watch.Restart(limit); }
 
     void HoldGround(cGameActor* actor, tActorCommand* command);
     int32_t ScoreShoot(cGameActor* actor);

@@ -49,6 +49,12 @@ private:
 // A stopwatch of the boss logics: seconds elapsed and the limit they run to.
 struct tBossTimer {
     virtual ~tBossTimer() = default;
+    // From nothing elapsed toward a new limit.
+    void Restart(float limit) {
+        mElapsed = 0.0f;
+        mLimit = limit;
+    }
+    bool HasRunOut() const { return mElapsed >= mLimit; }
     float mElapsed = 0.0f;
     float mLimit = 0.0f;
 };

@@ -6,7 +6,9 @@
 // draws the same values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "library/systemlib/common/math.h"
 
@@ -24,6 +26,31 @@ float BossRandomFloat(float range);
 COORD3 RandomDirectionInRing(const COORD3& direction, float a, float b);
 // Unchanged unless a draw beats p; then each coordinate moves by +k or -k on a fresh draw each.
 COORD3 JitterPoint(const COORD3& point, float p, float k);
+
+// ---- State tables ----
+
+// Whether a state is one of those listed.
+inline bool BossUtilInState(int32_t state, std::initializer_list<int32_t> states) {
+    for (int32_t s : states)
+        if (s == state) return true;
+    return false;
+}
+
+// The state a scored table picks: read in its order, only a strictly higher score replaces, so a tie
+// goes to the earlier row; the current state stands when no row scores 0 or more.
+template <typename Inputs, size_t N>
+int32_t BossUtilArbitrate(const int32_t (&order)[N], int32_t current, const Inputs& in,
+                          int32_t (*score)(int32_t, const Inputs&)) {
+    int32_t best = -1, pick = current;
+    for (int32_t state : order) {
+        const int32_t value = score(state, in);
+        if (value > best) {
+            best = value;
+            pick = state;
+        }
+    }
+    return pick;
+}
 
 // ---- Requests ----
 
