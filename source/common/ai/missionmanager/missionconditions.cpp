@@ -144,9 +144,13 @@ bool TestMissionCondition(const tMissionTestContext& context, int32_t code, cons
             const cMission* mission = FindNamedMission(scene, parameter);
             return mission != nullptr && !mission->mActive;
         }
-        case 4:
-            // The match results come with the match action; until then no place is known.
-            return false;
+        case 4: {
+            // The game-show record ranks the players of the last match from 0, the winner.
+            const cGameData* data = cGameData::Instance();
+            const cGameModeManager* modes = data != nullptr ? data->GetGameModeManager() : nullptr;
+            const cGameModeGameShow* show = modes != nullptr ? modes->GetGameModeGameShow() : nullptr;
+            return show != nullptr && IsNamed(parameter) && std::atoi(parameter) == show->GetPlayerRank(context.mPlayer) + 1;
+        }
         case 5: return !PropExists(scene, parameter);
         case 6:
         case 7:

@@ -20,6 +20,7 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
 namespace {
@@ -86,10 +87,20 @@ struct tCase {
 TEST_F(MissionConditions, ConditionCodesHoldAsTheirTableSays) {
     LoadMissions(MISSIONS);
     Missions().NoteSentEvent(HashName("Heard"));
+    // The last match: player 1 ahead of player 0, who came second.
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cGameModeGameShow& show = *cGameData::Instance()->GetGameModeManager()->GetGameModeGameShow();
+    const cGameModeGameShow saved = show;
+    show.mCurrentEvent = 1;
+    show.mEvents[0] = {};
+    show.mEvents[0].mFirstValues[0] = 5;
+    show.mEvents[0].mFirstValues[1] = 10;
     const tCase cases[] = {
         {0, "42", true},        {0, "43", false},      {0, "0", false},         {1, "43", true},
         {1, "42", false},       {2, "Crowbar", false}, {3, "Idle", true},       {3, "Running", false},
-        {3, "Nobody", false},   {4, "1", false},       {5, "NoSuchProp", true}, {6, "Won", true},
+        {3, "Nobody", false},   {4, "2", true},        {4, "1", false},         {4, "", false},
+        {5, "NoSuchProp", true}, {6, "Won", true},
         {6, "Running", false},  {7, "Won", false},     {8, "Won", true},        {8, "Idle", false},
         {9, "Running", true},   {9, "Idle", false},    {10, "Crowbar", true},   {11, "Heard", true},
         {11, "Unheard", false}, {12, "", false},       {13, "MAIN_MENU", true}, {13, "CROWN_POINT", false},
@@ -99,6 +110,8 @@ TEST_F(MissionConditions, ConditionCodesHoldAsTheirTableSays) {
     for (const tCase& c : cases)
         EXPECT_EQ(TestMissionCondition(Context(), c.mCode, c.mParameter), c.mExpected)
             << "code " << c.mCode << " " << c.mParameter;
+    show = saved;
+    if (ownData) cGameData::Destroy();
 }
 
 TEST_F(MissionConditions, DialogueConditionCodesHoldAsTheirTableSays) {

@@ -10,8 +10,13 @@
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/tests/missionfixture.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -211,6 +216,60 @@ cMissionDefinition Walk { cMissionOnEnter WalkStart { cMissionSetNPCScriptedActi
     EXPECT_STREQ(Status().mScriptedActionName, "");
 }
 
+// While the poker table is in use, a spawn raises nothing for a local player who rides something; on
+// foot, or with the table free, it spawns.
+TEST_F(MissionNPCActions, ASpawnWaitsForNoRiderAtThePokerTable) {
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition S { cMissionOnEnter SStart { cMissionSpawnNPC Spawns { NPCName = "srv"
+  UseRotationAndLocationIfSpawned = "true" SpawnPoint = "3,0,3" } } }
+)");
+    cGameActor* player = mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    const struct {
+        bool mTableInUse;
+        bool mRides;
+        bool mSpawned;
+    } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+    for (const auto& c : cases) {
+        gPokerTableInUse = c.mTableInUse;
+        player->GetStatusInfo().mRiddenProp = c.mRides ? mNPC : nullptr;
+        mNPC->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+        Missions().UnregisterSpawnAction(Find<cMissionSpawnNPC>("Spawns"));
+        const std::vector<std::string> ran = Run("S");
+        EXPECT_EQ(!ran.empty(), c.mSpawned) << c.mTableInUse << c.mRides;
+        EXPECT_EQ(mNPC->GetPosition() == COORD3(3.0f, 0.0f, 3.0f), c.mSpawned) << c.mTableInUse << c.mRides;
+    }
+    gPokerTableInUse = false;
+    player->GetStatusInfo().mRiddenProp = nullptr;
+}
+
+// The excited scene of "TheFacts" sets its two characters in their places and raises nothing; with the
+// mission not active the action is raised as any other.
+TEST_F(MissionNPCActions, TheExcitedStateOfTheFactsPlacesItsTwoCharactersOnly) {
+    cSurvivor ravedeCharacter{"cast_ravede"};
+    tSpawnNPCRequest request;
+    request.mCharacter = &ravedeCharacter;
+    request.mRequestedSlot = 1;
+    cNPCActor* ravede = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+    ASSERT_NE(ravede, nullptr);
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition TheFacts { }
+cMissionDefinition Scene { cMissionOnEnter SceneStart { cMissionSetNPCScriptedAction Excited { NPCName = "srv"
+  ScriptedActionName = "MirelExcited" cMissionAction AfterExcited { } } } }
+)");
+    cMission* facts = Missions().FindMission("TheFacts");
+    facts->mActive = true;
+    EXPECT_TRUE(Run("Scene").empty());
+    EXPECT_EQ(mNPC->GetPosition(), COORD3(-10.591f, -1.2f, 9.361f));
+    EXPECT_EQ(ravede->GetPosition(), COORD3(-10.599f, -1.166f, 9.076f));
+    EXPECT_FLOAT_EQ(mNPC->GetHeading(), 1.5f);
+    EXPECT_FLOAT_EQ(ravede->GetHeading(), 1.5f);
+    facts->mActive = false;
+    Find<cMissionSetNPCScriptedAction>("Excited")->mDone = false;
+    EXPECT_EQ(Run("Scene"), (std::vector<std::string>{"Excited"}));
+    mWorld.Scene().GetActorManager()->DespawnNPC(ravede, 0);
+}
+
 TEST_F(MissionNPCActions, TheZombificationSwitchFollowsItsEvent) {
     LoadInto(mWorld.Scene(), R"(
 cMissionDefinition Z { cMissionOnEnter ZStart { cMissionSurvivorZombification Block { NPCCustomEvent = 1 } } }
@@ -228,11 +287,78 @@ cMissionDefinition O { cMissionOnEnter OStart { cMissionSurvivorZombification Ot
 TEST_F(MissionNPCActions, FollowItemAndKillReachTheNamedNPCOnly) {
     LoadInto(mWorld.Scene(), R"(
 cMissionDefinition K { cMissionOnEnter KStart { cMissionKillNPC Kills { NPCName = "srv" }
-  cMissionKillNPC Nobody { NPCName = "none" } } }
+  cMissionKillNPC Nobody { NPCName = "none" }
+  cMissionSetNPCFollowItem Follows { NPCName = "srv" ItemName = "Lantern" FollowDistanceMeters = 2.5 }
+  cMissionSetNPCFollowItem FollowsNobody { NPCName = "none" ItemName = "Rope" } } }
 )");
+    cNPCPersistentInfo record;
+    mCharacter.mPersistentInfo = &record;
     Status().SetHealth(50.0f);
     Run("K");
+    mCharacter.mPersistentInfo = nullptr;
     EXPECT_LE(Status().GetHealth(), 0.0f);
+    EXPECT_STREQ(record.mFollowItemName, "Lantern");
+    EXPECT_FLOAT_EQ(record.mFollowDistance, 2.5f);
+}
+
+class cHeardAV : public cAVListener {
+public:
+    void OnAVEvent(const tAVEvent* event) override {
+        const tAVEventData* data = event->GetData();
+        mHeard.push_back({event->mId, data != nullptr ? data->mObjects[0] : nullptr});
+    }
+    std::vector<std::pair<int32_t, const void*>> mHeard;
+};
+
+// A kill of a character that stands nowhere in the level marks its record: boss kind 7 is removed,
+// any other kind dies once, with AV event 99 for the character.
+TEST_F(MissionNPCActions, AKillOfAnAbsentCharacterMarksItsRecord) {
+    cItemManager items;
+    constexpr const char* ITEMS = R"(
+cNPCItem Chaser { BossType = 7 SkeletonSlotName = "SkeletonPlayer" CinematicSkeletonSlotName = "SkeletonCinematicPlayer" }
+cSurvivorItem Absent { SkeletonSlotName = "SkeletonPlayer" CinematicSkeletonSlotName = "SkeletonCinematicPlayer" }
+)";
+    const char* cursor = ITEMS;
+    ASSERT_TRUE(items.ParseFile(ITEMS, &cursor, nullptr, 0, "items.txt"));
+    cItemManager::SetInstance(&items);
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition KillChaser { cMissionOnEnter KCStart { cMissionKillNPC KillsChaser { NPCName = "Chaser" } } }
+cMissionDefinition KillAbsent { cMissionOnEnter KAStart { cMissionKillNPC KillsAbsent { NPCName = "Absent" } } }
+cMissionDefinition KillNoItem { cMissionOnEnter KNStart { cMissionKillNPC KillsNoItem { NPCName = "NoSuchItem" } } }
+)");
+    cAVManager& av = *mWorld.Scene().GetAIManager()->GetAVManager();
+    cHeardAV heard;
+    av.AddListener(&heard);
+    struct tCase {
+        const char* mItem;
+        const char* mMission;
+        int32_t mBefore;
+        int32_t mAfter;
+        bool mAnnounced;
+    } cases[] = {
+        {"Chaser", "KillChaser", cNPCPersistentInfo::STATE_NEVER_CHANGED, cNPCPersistentInfo::STATE_REMOVED, false},
+        {"Chaser", "KillChaser", cNPCPersistentInfo::STATE_REMOVED, cNPCPersistentInfo::STATE_REMOVED, false},
+        {"Absent", "KillAbsent", cNPCPersistentInfo::STATE_AT_LARGE, cNPCPersistentInfo::STATE_DEAD, true},
+        {"Absent", "KillAbsent", cNPCPersistentInfo::STATE_DEAD, cNPCPersistentInfo::STATE_DEAD, false},
+    };
+    for (const tCase& c : cases) {
+        auto* character = AsItem<cNPCItem>(items.FindByName(c.mItem, nullptr));
+        ASSERT_NE(character, nullptr) << c.mItem;
+        cNPCPersistentInfo record;
+        record.mState = c.mBefore;
+        character->mPersistentInfo = &record;
+        heard.mHeard.clear();
+        Run(c.mMission);
+        character->mPersistentInfo = nullptr;
+        EXPECT_EQ(record.mState, c.mAfter) << c.mItem << " from " << c.mBefore;
+        const std::vector<std::pair<int32_t, const void*>> announced = {{99, character}};
+        EXPECT_EQ(heard.mHeard, c.mAnnounced ? announced : decltype(announced){}) << c.mItem << " from " << c.mBefore;
+    }
+    heard.mHeard.clear();
+    Run("KillNoItem");
+    EXPECT_TRUE(heard.mHeard.empty());
+    av.RemoveListener(&heard);
+    cItemManager::SetInstance(nullptr);
 }
 
 // The spawn of an absent NPC: one event with the slot, the point, the behaviour and the goto point;
