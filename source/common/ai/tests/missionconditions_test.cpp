@@ -12,6 +12,13 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/ai/tests/missionfixture.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -129,6 +136,104 @@ TEST_F(MissionConditions, DialogueConditionCodesHoldAsTheirTableSays) {
             << "code " << c.mCode << " " << c.mParameter;
     mTracker.RemoveSkill(85001);
     EXPECT_FALSE(TestDialogueCondition(Context(), 15, "", ""));
+}
+
+// The codes that read the world, each with a case that holds and one that does not: the NPCs and the
+// party, the held prop, the inventory and the props of the level, the survivors' records and the
+// missions.
+TEST_F(MissionConditions, TheCodesReadTheNPCsPropsRecordsAndMissionsOfTheWorld) {
+    LoadMissions(MISSIONS);
+    Missions().FindMission("Idle")->mState = MISSION_STATE_FAILED;
+    cAIManager& ai = *mWorld.Scene().GetAIManager();
+    // Two NPCs three apart, the first in the party.
+    missiontest::cSurvivor firstCharacter{"npc_a"}, secondCharacter{"npc_b"};
+    cNPCActor* npcs[2] = {};
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        tSpawnNPCRequest request;
+        request.mCharacter = slot == 0 ? &firstCharacter : &secondCharacter;
+        request.mRequestedSlot = slot;
+        npcs[slot] = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+        ASSERT_NE(npcs[slot], nullptr);
+        npcs[slot]->SetPosition(COORD3(3.0f * static_cast<float>(slot), 0.0f, 0.0f));
+    }
+    npcs[0]->GetStatusInfo().SetHealth(60.0f);
+    ASSERT_TRUE(ai.GetNPCPartyManager()->AddMember(npcs[0]));
+    // Player 0 holds a crate and keeps a key in its current inventory slot.
+    cEnvironmentManager& environment = *ai.GetEnvironmentManager();
+    cInventoryManager& inventory = *ai.GetInventoryManager();
+    inventory.OnLevelRestart();
+    auto crate = testsupport::MakeItem<cPhysicsItem>("Crate");
+    auto key = testsupport::MakeItem<cKeyItem>("Key");
+    auto make = [&](cBaseItem* item) {
+        tDynamicPropParams params;
+        params.mItem = item;
+        params.mInstanceId = environment.AllocateLocalInstanceId();
+        return environment.CreateDynamicProp(params);
+    };
+    cDynamicProp* crateProp = make(crate.get());
+    cDynamicProp* keyProp = make(key.get());
+    ASSERT_TRUE(crateProp != nullptr && keyProp != nullptr);
+    cGameActor* player = mWorld.Scene().GetPlayer(0);
+    player->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(crateProp);
+    inventory.GetSlot(0, 0)->mItem = tPropHandle::Of(keyProp);
+    inventory.GetInventoryInfo(player)->mCurrent = 0;
+
+    tMissionTestContext context = Context();
+    context.mActor = player;
+    const tCase conditions[] = {
+        {2, "Key", true}, {2, "Crate", false}, {5, "Crate", false}, {10, "Key", false},
+    };
+    for (const tCase& c : conditions)
+        EXPECT_EQ(TestMissionCondition(context, c.mCode, c.mParameter), c.mExpected)
+            << "condition " << c.mCode << " " << c.mParameter;
+    const struct {
+        int32_t mCode;
+        const char* mFirst;
+        const char* mSecond;
+        bool mExpected;
+    } dialogues[] = {
+        {1, "60", "npc_a", true},      {1, "61", "npc_a", false},     {1, "1", "nobody", false},
+        {2, "Crate", "", true},        {2, "Key", "", false},         {7, "Crate", "", true},
+        {12, "Key", "", false},        {3, "npc_a", "npc_b", true},   {3, "npc_b", "npc_a", false},
+        {4, "Key", "", true},          {4, "Crate", "", false},       {14, "Crate", "", false},
+        {20, "npc_a", "", true},       {20, "npc_b", "", false},      {22, "Idle", "", true},
+        {22, "Won", "", false},
+    };
+    for (const auto& c : dialogues)
+        EXPECT_EQ(TestDialogueCondition(context, c.mCode, c.mFirst, c.mSecond), c.mExpected)
+            << "dialogue " << c.mCode << " " << c.mFirst << " " << c.mSecond;
+    npcs[1]->SetPosition(COORD3(10.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(TestDialogueCondition(context, 3, "npc_a", "npc_b")) << "ten apart";
+
+    // A survivor's record: met, then each state of the three state codes.
+    const tAssetClass survivorClass[] = {{"cSurvivorItem", &CreateAssetObject<cSurvivorItem>}};
+    cItemManager characters{survivorClass, 1};
+    cSurvivorItem* survivor = AsItem<cSurvivorItem>(characters.Create("srv_rec", "cSurvivorItem"));
+    ASSERT_NE(survivor, nullptr);
+    survivor->mShowUpInNoteBook = true;
+    survivor->mDisplayName = 1;
+    cSafeHouseManager& safeHouse = *ai.GetSafeHouseManager();
+    safeHouse.BuildRecords(&characters);
+    cNPCPersistentInfo* record = safeHouse.FindPersistentInfo("srv_rec");
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(TestDialogueCondition(context, 16, "srv_rec", ""));
+    record->mMet = 1;
+    EXPECT_TRUE(TestDialogueCondition(context, 16, "srv_rec", ""));
+    const std::pair<int32_t, int32_t> states[] = {{17, cNPCPersistentInfo::STATE_DEAD},
+                                                  {19, cNPCPersistentInfo::STATE_RESCUED},
+                                                  {24, cNPCPersistentInfo::STATE_AT_LARGE}};
+    for (const auto& [stateCode, state] : states) {
+        record->mState = state;
+        for (const auto& [code, unused] : states)
+            EXPECT_EQ(TestDialogueCondition(context, code, "srv_rec", ""), code == stateCode)
+                << "code " << code << " in state " << state;
+    }
+    EXPECT_FALSE(TestDialogueCondition(context, 17, "nobody", ""));
+
+    player->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
+    inventory.GetSlot(0, 0)->mItem.Clear();
+    ai.GetNPCPartyManager()->RemoveMember(npcs[0], 0);
+    for (cNPCActor* npc : npcs) mWorld.Scene().GetActorManager()->DespawnNPC(npc, 0);
 }
 
 // Code 8 holds once any slot of the actor's inventory holds a key item; another item is not one.
