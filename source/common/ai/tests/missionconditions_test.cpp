@@ -8,6 +8,7 @@
 #include <string>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
@@ -204,6 +205,23 @@ TEST_F(MissionConditions, TheCodesReadTheNPCsPropsRecordsAndMissionsOfTheWorld) 
             << "dialogue " << c.mCode << " " << c.mFirst << " " << c.mSecond;
     npcs[1]->SetPosition(COORD3(10.0f, 0.0f, 0.0f));
     EXPECT_FALSE(TestDialogueCondition(context, 3, "npc_a", "npc_b")) << "ten apart";
+    // Code 11: the crate hangs on the player as an attachment; an NPC with one is no player.
+    const auto role = player->mRole;
+    player->mRole = ROLE_PLAYER;  // as the game's player slots are
+    tActorAttachments::tEntry& attached = player->GetStatusInfo().mAttachments.mEntries[0];
+    EXPECT_FALSE(TestDialogueCondition(context, 11, "Crate", ""));
+    attached.mProp = tPropHandle::Of(crateProp);
+    attached.mKind = tActorAttachments::KIND_PROP;
+    EXPECT_TRUE(TestDialogueCondition(context, 11, "Crate", ""));
+    EXPECT_FALSE(TestDialogueCondition(context, 11, "Key", ""));
+    tActorAttachments::tEntry& npcAttached = npcs[0]->GetStatusInfo().mAttachments.mEntries[0];
+    npcAttached = attached;
+    tMissionTestContext npcContext = context;
+    npcContext.mActor = npcs[0];
+    EXPECT_FALSE(TestDialogueCondition(npcContext, 11, "Crate", ""));
+    attached = {};
+    npcAttached = {};
+    player->mRole = role;
 
     // A survivor's record: met, then each state of the three state codes.
     const tAssetClass survivorClass[] = {{"cSurvivorItem", &CreateAssetObject<cSurvivorItem>}};
