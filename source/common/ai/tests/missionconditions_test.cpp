@@ -11,6 +11,7 @@
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
@@ -20,6 +21,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/ai/tests/missionfixture.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -381,6 +383,42 @@ TEST_F(MissionConditions, ALoopingNodeRestartsAtItsFirstLineOnEveryPlay) {
     loop->mLine = 7;
     EXPECT_EQ(loop->GetReactionAnim(), -1);
     EXPECT_EQ(loop->GetDialogue(), 0);
+}
+
+// A player's talk reaches the host (a MissionTrigger of kind 1) only while the NPC's conversation has
+// something left to say.
+int gTalksHeard = 0;
+void HearTalk(cScene*, const tBroadcastMessage&, cBroadcastEvent* event) {
+    if (static_cast<cMissionTriggerBroadcastEvent*>(event)->mAction == 1) ++gTalksHeard;
+}
+
+TEST_F(MissionConditions, ATalkIsSentOnlyWhileTheConversationHasSomethingToSay) {
+    LoadMissions(TREE);
+    missiontest::cSurvivor character{"srv"};
+    tSpawnNPCRequest request;
+    request.mCharacter = &character;
+    request.mRequestedSlot = 0;
+    cNPCActor* npc = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+    ASSERT_NE(npc, nullptr);
+    auto* loop = cMissionDialogueNode::Of(Missions().FindDialogueNode("Loop"))->AsDialogue();
+    loop->mTracker = &mTracker;
+    loop->Play(nullptr);
+    ASSERT_TRUE(loop->IsSpentLoopNode());
+    cBroadcastManager& broadcasts = *mWorld.Scene().GetAIManager()->GetBroadcastManager();
+    const auto saved = broadcasts.GetHandler(cMissionTriggerBroadcastEvent::TYPE);
+    broadcasts.SetHandler(cMissionTriggerBroadcastEvent::TYPE, HearTalk);
+    cGameActor* player = mWorld.Scene().GetPlayer(0);
+    const std::pair<cMissionAction*, bool> cases[] = {
+        {nullptr, false}, {loop, false}, {Missions().FindDialogueNode("After"), true}};
+    for (const auto& [node, sent] : cases) {
+        npc->GetNPCStatusInfo()->mMissionDialogue = node;
+        gTalksHeard = 0;
+        EXPECT_EQ(SendStartTalking(&mWorld.Scene(), player, npc), sent) << (node != nullptr ? node->GetName() : "none");
+        EXPECT_EQ(gTalksHeard, sent ? 1 : 0);
+    }
+    broadcasts.SetHandler(cMissionTriggerBroadcastEvent::TYPE, saved);
+    npc->GetNPCStatusInfo()->mMissionDialogue = nullptr;
+    mWorld.Scene().GetActorManager()->DespawnNPC(npc, 0);
 }
 
 // A long run of passed conditions is walked in a loop: no stack grows with the tree.
