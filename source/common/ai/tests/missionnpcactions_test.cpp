@@ -243,6 +243,45 @@ cMissionDefinition S { cMissionOnEnter SStart { cMissionSpawnNPC Spawns { NPCNam
     player->GetStatusInfo().mRiddenProp = nullptr;
 }
 
+// A survivor whose record says it is dead is not spawned, unless it comes riding the player's bike.
+TEST_F(MissionNPCActions, ADeadSurvivorsRecordRefusesItsSpawnUnlessItRidesTheBike) {
+    const tAssetClass survivorClass[] = {{"cSurvivorItem", &CreateAssetObject<cSurvivorItem>}};
+    cItemManager characters{survivorClass, 1};
+    cSurvivorItem* survivor = AsItem<cSurvivorItem>(characters.Create("srv", "cSurvivorItem"));
+    ASSERT_NE(survivor, nullptr);
+    survivor->mShowUpInNoteBook = true;
+    survivor->mDisplayName = 1;
+    cSafeHouseManager& safeHouse = *mWorld.Scene().GetAIManager()->GetSafeHouseManager();
+    safeHouse.BuildRecords(&characters);
+    cNPCPersistentInfo* record = safeHouse.FindPersistentInfo("srv");
+    ASSERT_NE(record, nullptr);
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition Walks { cMissionOnEnter WStart { cMissionSpawnNPC OnFoot { NPCName = "srv"
+  UseRotationAndLocationIfSpawned = "true" SpawnPoint = "3,0,3" } } }
+cMissionDefinition Rides { cMissionOnEnter RStart { cMissionSpawnNPC OnBike { NPCName = "srv"
+  UseRotationAndLocationIfSpawned = "true" SpawnPoint = "6,0,6" OnVardosBike = "true" } } }
+)");
+    const struct {
+        int32_t mState;
+        const char* mMission;
+        COORD3 mAt;
+    } cases[] = {
+        {cNPCPersistentInfo::STATE_DEAD, "Walks", COORD3(0.0f, 0.0f, 0.0f)},
+        {cNPCPersistentInfo::STATE_NEVER_CHANGED, "Walks", COORD3(3.0f, 0.0f, 3.0f)},
+        {cNPCPersistentInfo::STATE_DEAD, "Rides", COORD3(6.0f, 0.0f, 6.0f)},
+    };
+    for (const auto& c : cases) {
+        record->mState = c.mState;
+        mNPC->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+        for (const char* spawn : {"OnFoot", "OnBike"}) {
+            Missions().RemovePendingAction(Find<cMissionSpawnNPC>(spawn));
+            Missions().UnregisterSpawnAction(Find<cMissionSpawnNPC>(spawn));
+        }
+        Run(c.mMission);
+        EXPECT_EQ(mNPC->GetPosition(), c.mAt) << c.mMission << " in state " << c.mState;
+    }
+}
+
 // The excited scene of "TheFacts" sets its two characters in their places and raises nothing; with the
 // mission not active the action is raised as any other.
 TEST_F(MissionNPCActions, TheExcitedStateOfTheFactsPlacesItsTwoCharactersOnly) {
