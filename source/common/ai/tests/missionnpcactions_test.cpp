@@ -126,6 +126,45 @@ TEST_F(MissionNPCActions, TheRegistryRefusesAnOlderSpawnAndTheDestroyRestoresIt)
     EXPECT_TRUE(mNPC->IsActive()) << "restored, not removed";
 }
 
+// The restore also hands the NPC the older spawn's prop: spawned at its point and attached to it.
+std::vector<cPlayerAttachToObjectDataBroadcastEvent>& Attaches() {
+    static std::vector<cPlayerAttachToObjectDataBroadcastEvent> attaches;
+    return attaches;
+}
+void KeepAttach(cScene*, const tBroadcastMessage&, cBroadcastEvent* event) {
+    Attaches().push_back(*static_cast<cPlayerAttachToObjectDataBroadcastEvent*>(event));
+}
+
+TEST_F(MissionNPCActions, TheDestroysRestoreHandsTheNPCTheOlderSpawnsProp) {
+    cItemManager items;
+    constexpr const char* ITEMS = "cFoodItem TestLantern { FoodType = 1 }\n";
+    const char* cursor = ITEMS;
+    ASSERT_TRUE(items.ParseFile(ITEMS, &cursor, nullptr, 0, "items.txt"));
+    cItemManager::SetInstance(&items);
+    std::string text = TWO_SPAWNS;
+    text.replace(text.find("DefaultBehaviour = \"Wander\""), 0, "WithProp = \"TestLantern\" ");
+    LoadInto(mWorld.Scene(), text.c_str());
+    Run("Older");
+    Run("Newer");
+    cBroadcastManager& broadcasts = *mWorld.Scene().GetAIManager()->GetBroadcastManager();
+    const auto saved = broadcasts.GetHandler(cPlayerAttachToObjectDataBroadcastEvent::TYPE);
+    broadcasts.SetHandler(cPlayerAttachToObjectDataBroadcastEvent::TYPE, KeepAttach);
+    Attaches().clear();
+    testing::internal::CaptureStdout();
+    Missions().FindMission("Newer")->RunTriggers(0, HashName("cMissionOnEnd"));
+    testing::internal::GetCapturedStdout();
+    broadcasts.SetHandler(cPlayerAttachToObjectDataBroadcastEvent::TYPE, saved);
+    cItemManager::SetInstance(nullptr);
+    EXPECT_EQ(mNPC->GetPosition(), COORD3(1.0f, 0.0f, 1.0f));
+    ASSERT_EQ(Attaches().size(), 1u);
+    const cPlayerAttachToObjectDataBroadcastEvent& attach = Attaches()[0];
+    EXPECT_EQ(attach.mActor, mNPC);
+    ASSERT_NE(attach.mProp, nullptr);
+    ASSERT_NE(attach.mProp->mItemDef, nullptr);
+    EXPECT_STREQ(attach.mProp->mItemDef->GetName(), "TestLantern");
+    EXPECT_EQ(attach.mState, 0);
+}
+
 TEST_F(MissionNPCActions, AFullRegistryStillAllowsTheSpawn) {
     LoadInto(mWorld.Scene(), TWO_SPAWNS);
     cMissionAction* older = Find<cMissionSpawnNPC>("OlderSpawn");
