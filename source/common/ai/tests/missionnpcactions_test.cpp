@@ -321,6 +321,33 @@ cMissionDefinition Rides { cMissionOnEnter RStart { cMissionSpawnNPC OnBike { NP
     }
 }
 
+// A spawn waits for its NPC; one that rides the bike waits as well for the local player to ride, then
+// rides the player. Its children run once, without its conversation.
+TEST_F(MissionNPCActions, ABikeRidersSpawnWaitsForThePlayerToRide) {
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition Bike { cMissionOnEnter BStart { cMissionSpawnNPC OnBike { NPCName = "srv" OnVardosBike = "true"
+  cMissionDialogue BikeTalk { }
+  cMissionAction Seated { } } } }
+)");
+    cGameActor* player = mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(Run("Bike"), (std::vector<std::string>{"OnBike"}));
+    auto update = [&] {
+        testing::internal::CaptureStdout();
+        Missions().UpdatePendingActions(0.1f);
+        return Executed(testing::internal::GetCapturedStdout());
+    };
+    EXPECT_TRUE(update().empty()) << "the player is on foot";
+    EXPECT_EQ(Missions().GetPendingAction(0), Find<cMissionSpawnNPC>("OnBike"));
+    player->GetStatusInfo().mRiddenProp = mNPC;
+    EXPECT_EQ(update(), (std::vector<std::string>{"Seated"}));
+    EXPECT_EQ(mNPC->GetStatusInfo().mRiddenProp, player);
+    EXPECT_EQ(Missions().GetPendingAction(0), nullptr);
+    EXPECT_TRUE(update().empty()) << "once";
+    player->GetStatusInfo().mRiddenProp = nullptr;
+    mNPC->GetStatusInfo().mRiddenProp = nullptr;
+}
+
 // The excited scene of "TheFacts" sets its two characters in their places and raises nothing; with the
 // mission not active the action is raised as any other.
 TEST_F(MissionNPCActions, TheExcitedStateOfTheFactsPlacesItsTwoCharactersOnly) {
