@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
@@ -373,6 +374,72 @@ cMissionDefinition Scene { cMissionOnEnter SceneStart { cMissionSetNPCScriptedAc
     Find<cMissionSetNPCScriptedAction>("Excited")->mDone = false;
     EXPECT_EQ(Run("Scene"), (std::vector<std::string>{"Excited"}));
     mWorld.Scene().GetActorManager()->DespawnNPC(ravede, 0);
+}
+
+// Each row a scripted action's properties and the queued action it leaves the NPC: state, loop value,
+// snap and heading flags (bits 1 and 2 of the request) and heading. The NPC stands at the origin
+// facing 0.25, the player one unit along x.
+TEST_F(MissionNPCActions, TheScriptedActionFillsTheQueuedActionAsItsPropertiesSay) {
+    constexpr float QUARTER_TURN = 1.5707964f;
+    const struct {
+        const char* mProperties;
+        int32_t mState;
+        int32_t mLoops;
+        uint8_t mSnaps;
+        uint8_t mTurns;
+        float mHeading;
+    } cases[] = {
+        {"ScriptedActionName = \"MirelExcited\" IsLooping = \"true\"", 320, 1, 1, 0, 0.25f},
+        {"ScriptedActionName = \"MirelExcited\" SnapToState = \"false\"", 320, 0, 0, 0, 0.25f},
+        {"SnapToState = \"false\"", 891, 0, 0, 0, cAnimRequest::UNSET},
+        {"ScriptedActionName = \"MirelExcited\" UseOrientation = \"true\" Orientation = 90", 320, 0, 1, 1,
+         QUARTER_TURN},
+        {"ScriptedActionName = \"MirelExcited\" SetOrientation = \"true\" UseOrientation = \"true\"", 320, 0, 1, 1,
+         QUARTER_TURN},
+        {"ScriptedActionName = \"MirelExcited\" ReactionAnim = 5", 704, 0, 1, 0, 0.25f},
+        {"ScriptedActionName = \"MirelExcited\" ReactionAnim = 18", 891, 0, 0, 0, cAnimRequest::UNSET},
+    };
+    cGameActor* player = mWorld.Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(COORD3(1.0f, 0.0f, 0.0f));
+    for (const auto& c : cases) {
+        const std::string text = std::string("cMissionDefinition Script { cMissionOnEnter ScriptStart { "
+                                             "cMissionSetNPCScriptedAction Scripts { NPCName = \"srv\" ") +
+                                 c.mProperties + " } } }\n";
+        LoadInto(mWorld.Scene(), text.c_str());
+        mNPC->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+        mNPC->SetHeading(0.25f);
+        Status().SetAnimRequest(77, nullptr, nullptr, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+        if (std::string(c.mProperties).find("ReactionAnim = 18") == std::string::npos) Status().ClearAnimRequest();
+        const int32_t reactions = Status().mSurvivor.mReactionsPosted;
+        Run("Script");
+        const cAnimRequest& queued = Status().mAnimRequest;
+        EXPECT_EQ(queued.mState, c.mState) << c.mProperties;
+        EXPECT_EQ(queued.mValue, c.mLoops) << c.mProperties;
+        EXPECT_EQ(queued.mFlags[0], c.mSnaps) << c.mProperties;
+        EXPECT_EQ(queued.mFlags[2], c.mTurns) << c.mProperties;
+        EXPECT_NEAR(queued.mHeading, c.mHeading, 1e-5f) << c.mProperties;
+        const bool reacts = std::string(c.mProperties).find("ReactionAnim") != std::string::npos;
+        EXPECT_EQ(Status().mSurvivor.mReactionsPosted - reactions, reacts ? 1 : 0) << c.mProperties;
+    }
+}
+
+// A dead NPC takes no scripted action; once the walk has been reached, an execute-once action only runs
+// its children.
+TEST_F(MissionNPCActions, TheScriptedActionSkipsTheDeadAndRunsOnlyItsChildrenOnceReached) {
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition Walk { cMissionOnEnter WalkStart { cMissionSetNPCScriptedAction Walks { NPCName = "srv"
+  ExecuteOnce = "true" GotoPoint = "4,0,0" cMissionAction There { } } } }
+)");
+    auto* walk = Find<cMissionSetNPCScriptedAction>("Walks");
+    Status().mDead = true;
+    EXPECT_EQ(Run("Walk"), (std::vector<std::string>{"Walks"}));
+    EXPECT_NE(Status().mSurvivor.mActivity, NPC_BEHAVIOUR_GOTO_POINT) << "the dead stay";
+    Status().mDead = false;
+    walk->mDone = false;
+    walk->mReached = true;
+    EXPECT_EQ(Run("Walk"), (std::vector<std::string>{"Walks", "There"}));
+    EXPECT_NE(Status().mSurvivor.mActivity, NPC_BEHAVIOUR_GOTO_POINT) << "no second walk";
 }
 
 TEST_F(MissionNPCActions, TheZombificationSwitchFollowsItsEvent) {
