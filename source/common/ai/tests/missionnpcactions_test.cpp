@@ -17,6 +17,7 @@
 #include "source/common/assets/itemmanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/tests/missionfixture.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -440,6 +441,126 @@ cMissionDefinition Walk { cMissionOnEnter WalkStart { cMissionSetNPCScriptedActi
     walk->mReached = true;
     EXPECT_EQ(Run("Walk"), (std::vector<std::string>{"Walks", "There"}));
     EXPECT_NE(Status().mSurvivor.mActivity, NPC_BEHAVIOUR_GOTO_POINT) << "no second walk";
+}
+
+// The events of one type the scope's broadcasts carry, kept instead of handled.
+template <typename E>
+class cHeardEvents {
+public:
+    explicit cHeardEvents(cScene& scene)
+        : mBroadcasts(*scene.GetAIManager()->GetBroadcastManager()), mSaved(mBroadcasts.GetHandler(E::TYPE)) {
+        Heard().clear();
+        mBroadcasts.SetHandler(E::TYPE, Keep);
+    }
+    ~cHeardEvents() { mBroadcasts.SetHandler(E::TYPE, mSaved); }
+    static std::vector<E>& Heard() {
+        static std::vector<E> heard;
+        return heard;
+    }
+
+private:
+    static void Keep(cScene*, const tBroadcastMessage&, cBroadcastEvent* event) {
+        Heard().push_back(*static_cast<E*>(event));
+    }
+    cBroadcastManager& mBroadcasts;
+    decltype(mBroadcasts.GetHandler(0)) mSaved;
+};
+
+// The record's nature and the health are written when named; leaving the party detaches the NPC from
+// its leader by an AttachToNPC of kind 1 and clears the leader.
+TEST_F(MissionNPCActions, AStateChangeWritesNatureAndHealthAndTakesTheNPCOutOfTheParty) {
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition Change { cMissionOnEnter ChangeStart { cMissionChangeNPCState Changes { NPCName = "srv"
+  Nature = 3 Health = 40 SurvivorLeavesTheParty = "true" } } }
+cMissionDefinition Keep { cMissionOnEnter KeepStart { cMissionChangeNPCState Keeps { NPCName = "srv" } } }
+)");
+    cNPCPersistentInfo record;
+    record.mNatureIndex = 1;
+    mCharacter.mPersistentInfo = &record;
+    Status().SetHealth(90.0f);
+    cGameActor* leader = mWorld.Scene().GetPlayer(0);
+    cNPCPartyManager& party = *mWorld.Scene().GetAIManager()->GetNPCPartyManager();
+    ASSERT_TRUE(party.AddMember(mNPC));
+    Status().mSurvivor.mFollowTarget = leader;
+    {
+        cHeardEvents<cAttachToNPCBroadcastEvent> detaches(mWorld.Scene());
+        Run("Keep");
+        EXPECT_EQ(record.mNatureIndex, 1);
+        EXPECT_FLOAT_EQ(Status().GetHealth(), 90.0f);
+        EXPECT_TRUE(party.IsMember(mNPC));
+        EXPECT_TRUE(detaches.Heard().empty());
+        Run("Change");
+        ASSERT_EQ(detaches.Heard().size(), 1u);
+        EXPECT_EQ(detaches.Heard()[0].mAction, 1);
+        EXPECT_EQ(detaches.Heard()[0].mActor, leader);
+        EXPECT_EQ(detaches.Heard()[0].mSecondActor, mNPC);
+    }
+    mCharacter.mPersistentInfo = nullptr;
+    EXPECT_EQ(record.mNatureIndex, 3);
+    EXPECT_FLOAT_EQ(Status().GetHealth(), 40.0f);
+    EXPECT_FALSE(party.IsMember(mNPC));
+    EXPECT_EQ(Status().mSurvivor.mFollowTarget, nullptr);
+}
+
+// A defecting NPC asks the host to take it from the party, unless it is near death or its record says
+// it is gone.
+TEST_F(MissionNPCActions, ADefectIsAskedOnlyOfAHealthyNPCThatIsStillAbout) {
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition Defect { cMissionOnEnter DefectStart { cMissionSetNPCScriptedAction Defects { NPCName = "srv"
+  SnapToState = "false" Defect = "true" } } }
+)");
+    cNPCPersistentInfo record;
+    mCharacter.mPersistentInfo = &record;
+    const struct {
+        float mHealthFraction;
+        int32_t mState;
+        bool mAsked;
+    } cases[] = {
+        {1.0f, cNPCPersistentInfo::STATE_NEVER_CHANGED, true},
+        {0.1f, cNPCPersistentInfo::STATE_AT_LARGE, true},
+        {0.09f, cNPCPersistentInfo::STATE_NEVER_CHANGED, false},
+        {1.0f, cNPCPersistentInfo::STATE_DEAD, false},
+        {1.0f, cNPCPersistentInfo::STATE_REMOVED, false},
+    };
+    for (const auto& c : cases) {
+        const float maximum = Status().mMaxHealth > 0.0f ? Status().mMaxHealth : 1.0f;
+        Status().SetHealth(maximum * c.mHealthFraction);
+        record.mState = c.mState;
+        Find<cMissionSetNPCScriptedAction>("Defects")->mDone = false;
+        cHeardEvents<cNPCPartyBroadcastEvent> asked(mWorld.Scene());
+        Run("Defect");
+        ASSERT_EQ(asked.Heard().size(), c.mAsked ? 1u : 0u) << c.mHealthFraction << " " << c.mState;
+        if (c.mAsked) {
+            EXPECT_EQ(asked.Heard()[0].mActors[0], mNPC);
+            EXPECT_STREQ(asked.Heard()[0].mNPCName, "srv");
+        }
+    }
+    mCharacter.mPersistentInfo = nullptr;
+}
+
+// With no earlier spawn to go back to, the destroy removes the NPC by one DestroyNPC event and forgets
+// its conversation and its walk.
+TEST_F(MissionNPCActions, ADestroyWithNoEarlierSpawnRemovesTheNPC) {
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition Only { cMissionOnEnter OnlyStart { cMissionSpawnNPC OnlySpawn { NPCName = "srv"
+    cMissionDialogue OnlyTalk { } }
+  cMissionSetNPCScriptedAction OnlyWalk { NPCName = "srv" GotoPoint = "4,0,0" SnapToState = "false" } }
+  cMissionOnEnd OnlyEnd { cMissionDestroyNPC OnlyGone { NPCName = "srv" } } }
+)");
+    Missions().FindMission("Only")->mActive = true;
+    Run("Only");
+    ASSERT_NE(Status().mMissionDialogue, nullptr);
+    ASSERT_NE(NPCAI().GetMissionLogic(mNPC)->mScriptedAction, nullptr);
+    cHeardEvents<cDestroyNPCBroadcastEvent> destroys(mWorld.Scene());
+    testing::internal::CaptureStdout();
+    Missions().FindMission("Only")->RunTriggers(0, HashName("cMissionOnEnd"));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(destroys.Heard().size(), 1u);
+    EXPECT_EQ(destroys.Heard()[0].mAction, 0);
+    ASSERT_EQ(destroys.Heard()[0].mNumNPCs, 1);
+    EXPECT_EQ(destroys.Heard()[0].mNPCs[0], mNPC);
+    EXPECT_EQ(Status().mMissionDialogue, nullptr);
+    EXPECT_EQ(NPCAI().GetMissionLogic(mNPC)->mScriptedAction, nullptr);
 }
 
 TEST_F(MissionNPCActions, TheZombificationSwitchFollowsItsEvent) {
