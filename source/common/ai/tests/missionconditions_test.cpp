@@ -455,6 +455,34 @@ cMissionDefinition Pay { cMissionOnEnter PayStart { cMissionSpawnNPC PaySpawn { 
     EXPECT_FALSE(node("Again")->IsDone()) << "a looping node is armed again";
 }
 
+// A hand-over node asks the local player's hand-over; code 12 also awards 2000 prestige points, once.
+TEST_F(MissionConditions, AHandOverAsksTheHandOverAndCode12PaysItsAward) {
+    LoadMissions(R"(
+cMissionDefinition Give { cMissionOnEnter GiveStart { cMissionSpawnNPC GiveSpawn { NPCName = "srv"
+  cMissionDialogueCondition HandOver { DialogueCondition = 7 ConditionParameter1 = "Crate" }
+  cMissionDialogueCondition Reward { DialogueCondition = 12 ConditionParameter1 = "Crate" } } } }
+)");
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker& game = *cGameData::Instance()->GetTracker();
+    cGameActor* player = mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer());
+    auto node = [&](const char* name) {
+        return cMissionDialogueNode::Of(Missions().FindDialogueNode(name))->AsCondition();
+    };
+    const int32_t before = game.mPrestigePoints;
+    node("HandOver")->ApplyEffects(player);
+    EXPECT_TRUE(node("HandOver")->IsDone());
+    EXPECT_TRUE(player->GetStatusInfo().mHandOverRequest);
+    EXPECT_EQ(game.mPrestigePoints, before) << "no award for code 7";
+    player->GetStatusInfo().mHandOverRequest = false;
+    node("Reward")->ApplyEffects(player);
+    node("Reward")->ApplyEffects(player);
+    EXPECT_EQ(game.mPrestigePoints - before, cMissionDialogueCondition::HAND_OVER_AWARD) << "once: done";
+    EXPECT_TRUE(player->GetStatusInfo().mHandOverRequest);
+    player->GetStatusInfo().mHandOverRequest = false;
+    if (ownData) cGameData::Destroy();
+}
+
 TEST_F(MissionConditions, ANodeThatLoopsJoinsAndLeadsFailsItsParse) {
     cMissionObjectManager* objects = mWorld.Scene().GetMissionObjectManager();
     const char* text = "cMissionDialogue Bad { LoopThisNode = \"true\" JoinVardoAfter = \"true\" "
