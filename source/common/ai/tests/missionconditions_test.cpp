@@ -325,6 +325,12 @@ cMissionDefinition Guarded { cMissionOnEnter GuardedStart {
     const std::string log =
         Logged([&] { Missions().FindMission("Guarded")->RunTriggers(0, HashName("cMissionOnEnter")); });
     EXPECT_EQ(Executed(log), (std::vector<std::string>{"WhileRunning", "Ran"})) << log;
+    // The failed guard is not retried once its test holds: only a new run looks again.
+    cMission* guarded = Missions().FindMission("Guarded");
+    guarded->mActive = true;
+    EXPECT_TRUE(Executed(Logged([&] { Missions().Update(0.1f); })).empty());
+    EXPECT_EQ(Executed(Logged([&] { guarded->RunTriggers(0, HashName("cMissionOnEnter")); })),
+              (std::vector<std::string>{"WhileRunning", "Ran", "WhileIdle", "NotRan"}));
 }
 
 // The conversation below a spawn: a passed condition (code 0) leads to its next sibling; a test that
