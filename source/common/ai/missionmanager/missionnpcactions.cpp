@@ -316,8 +316,8 @@ void cMissionKillNPC::Execute(cScene* scene, const cMissionActionExecuteBroadcas
         dbLog("[MISSION] KillNPC %s: no NPC or character record %s\n", GetName(), mNPCName.GetText());
         return;
     }
-    if (character->mBossType == OBJECT_KIND_REMOVED_ONLY) {
-        if (record->mState != cNPCPersistentInfo::STATE_REMOVED) record->mState = cNPCPersistentInfo::STATE_REMOVED;
+    if (character->mBossType == BOSS_KIND_REMOVED_ONLY) {
+        record->mState = cNPCPersistentInfo::STATE_REMOVED;
         return;
     }
     if (record->mState == cNPCPersistentInfo::STATE_DEAD) return;

@@ -81,7 +81,7 @@ public:
 class cMissionKillNPC : public cMissionAction {
 public:
     GM_MISSION_ACTION_KIND(cMissionKillNPC, cMissionAction)
-    static constexpr int32_t OBJECT_KIND_REMOVED_ONLY = 7;
+    static constexpr int32_t BOSS_KIND_REMOVED_ONLY = 7;
     static constexpr int32_t AV_EVENT_OBJECT_KILLED = 99;
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>
