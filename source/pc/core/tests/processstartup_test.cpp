@@ -10388,8 +10388,8 @@ TEST_F(ProcessTest, ASaveSlotsCharacterSectionKeepsThePersistentSkillsInOrderAnd
 }
 
 // The survivors seated at the sample poker table are written by the poker logic (25) in the table's
-// scripted animation while the game runs ("getnpccommand"); once the player leaves and the table lets
-// them go, another logic takes them again.
+// scripted idle, state 536, while the game runs ("getnpccommand"); once the player leaves and the
+// table lets them go, another logic takes them again.
 TEST_F(ProcessTest, SurvivorsSeatedAtTheSamplePokerTableAreDrivenByThePokerLogicUntilTheTableIsLeft) {
     cHarnessRun run(*this, 12000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
@@ -10408,8 +10408,16 @@ TEST_F(ProcessTest, SurvivorsSeatedAtTheSamplePokerTableAreDrivenByThePokerLogic
     const bool setUp = ok && run.AwaitLog("[Poker] Table set up: 1, 4 seats");
     const std::string seated = "[ACTOR] NPC srv_nevada command: logic 25, goal script;";
     const bool poker = setUp && SendUntilLogged(run, "getnpccommand srv_nevada\n", seated);
+    const bool idle = poker && SendUntil(run, "getnpccommand srv_nevada\n", [&run, &seated]() {
+                          const std::string log = run.Log();
+                          for (size_t at = log.find(seated); at != std::string::npos; at = log.find(seated, at + 1)) {
+                              const size_t end = log.find('\n', at);
+                              if (log.compare(end - 11, 11, ", state 536") == 0) return true;
+                          }
+                          return false;
+                      });
     std::string replies;
-    const bool left = poker && AwaitNamedReply(run, "leavepoker\n", "pokerleft", &replies, "error:") != nullptr &&
+    const bool left = idle && AwaitNamedReply(run, "leavepoker\n", "pokerleft", &replies, "error:") != nullptr &&
                       run.AwaitLog("[Poker] Left the table in mode 0: the world restored");
     const size_t leftAt = run.Log().size();
     const std::string asked = "[ACTOR] NPC srv_nevada command: logic ";
@@ -10426,6 +10434,7 @@ TEST_F(ProcessTest, SurvivorsSeatedAtTheSamplePokerTableAreDrivenByThePokerLogic
     ASSERT_TRUE(table) << output;
     EXPECT_TRUE(setUp) << output;
     EXPECT_TRUE(poker) << output;
+    EXPECT_TRUE(idle) << output;
     EXPECT_TRUE(left) << replies << output;
     EXPECT_TRUE(freed) << output;
 }
