@@ -672,9 +672,12 @@ void LogTestNPCCommand(const char* name) {
     const int32_t slot = actors && npc ? actors->GetNPCIndex(npc) : -1;
     const tActorCommand* command = npcAI ? npcAI->GetCommand(slot) : nullptr;
     if (!goals || !command) return;
-    dbLog("[ACTOR] NPC %s command: logic %d, goal %s; its block asks for %s and upper body %s\n", name,
+    // A scripted goal names the state it plays.
+    char scripted[32] = "";
+    if (command->mType == GOAL_SCRIPT) std::snprintf(scripted, sizeof(scripted), ", state %d", command->mScripted.mState);
+    dbLog("[ACTOR] NPC %s command: logic %d, goal %s; its block asks for %s and upper body %s%s\n", name,
           npcAI->GetCommandLogicId(slot), GetGoalDebugName(command->mType), GetGoalDebugName(goals->mRequestedGoal),
-          GetGoalDebugName(goals->mRequestedUpperBodyGoal));
+          GetGoalDebugName(goals->mRequestedUpperBodyGoal), scripted);
 }
 
 // The broadcast events counted so far in each direction, and those of one type; the statistics record

@@ -134,7 +134,11 @@ void cPokerGameManager::PlaySeatAnimation(int32_t seat, int32_t state, int32_t r
     if (actor == nullptr || state == tPokerSeatAnimation::NO_ANIMATION) return;
     // A player's seated animations are its table logic's, which plays the reactions its seat picks.
     if (actor->IsPlayer()) return;
-    actor->GetStatusInfo().mPokerSeat.mReactionState = reaction;
+    cHumanStatusInfo::tPokerSeatStatus& status = actor->GetStatusInfo().mPokerSeat;
+    status.mReactionState = reaction;
+    // The NPC's poker logic plays the state as the reaction asked for, and brings the table idle back.
+    status.mSeatAnimation = state;
+    status.mSeatState = 1;
     actor->RequestAnimState(state, cGameActor::MAIN_ANIM_CONTROLLER);
     dbLog("[Poker] Seat %d's %s asked for state %d with reaction %d\n", seat, mTableGame.GetSeatModelName(seat),
           actor->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER), reaction);

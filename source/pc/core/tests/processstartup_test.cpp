@@ -10386,3 +10386,55 @@ TEST_F(ProcessTest, ASaveSlotsCharacterSectionKeepsThePersistentSkillsInOrderAnd
               std::string::npos)
         << output;
 }
+
+// The survivors seated at the sample poker table are written by the poker logic (25) in the table's
+// scripted idle, state 536, while the game runs ("getnpccommand"); once the player leaves and the
+// table lets them go, another logic takes them again.
+TEST_F(ProcessTest, SurvivorsSeatedAtTheSamplePokerTableAreDrivenByThePokerLogicUntilTheTableIsLeft) {
+    cHarnessRun run(*this, 12000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool table = false;
+    for (int32_t asks = 0; ok && asks < 100 && !table; ++asks) {
+        table = HasProp(run, "pokertable_survivor");
+        if (!table) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && table && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("spawnnpc 1 srv_nevada 30 0.5 28\nspawnnpc 1 srv_jessica 32 0.5 29\n"
+                        "spawnnpc 1 srv_jacob 34 0.5 28\nsetplayerpos 0 31 0 24\nsetplayerpos 1 33 0 23\n"
+                        "setplayerpos 2 34 0 24\nsetplayerpos 3 35 0 25\n");
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7, goal idle,");
+    ok = ok && run.Send("settarget 0 pokertable_survivor\npressaction 0 3\n") &&
+         run.AwaitLog("[Poker] Table pokertable_survivor opened in mode 0") && run.Send("pressaction 0 3 0\n");
+    const bool setUp = ok && run.AwaitLog("[Poker] Table set up: 1, 4 seats");
+    const std::string seated = "[ACTOR] NPC srv_nevada command: logic 25, goal script;";
+    const bool poker = setUp && SendUntilLogged(run, "getnpccommand srv_nevada\n", seated);
+    const bool idle = poker && SendUntil(run, "getnpccommand srv_nevada\n", [&run, &seated]() {
+                          const std::string log = run.Log();
+                          for (size_t at = log.find(seated); at != std::string::npos; at = log.find(seated, at + 1)) {
+                              const size_t end = log.find('\n', at);
+                              if (log.compare(end - 11, 11, ", state 536") == 0) return true;
+                          }
+                          return false;
+                      });
+    std::string replies;
+    const bool left = idle && AwaitNamedReply(run, "leavepoker\n", "pokerleft", &replies, "error:") != nullptr &&
+                      run.AwaitLog("[Poker] Left the table in mode 0: the world restored");
+    const size_t leftAt = run.Log().size();
+    const std::string asked = "[ACTOR] NPC srv_nevada command: logic ";
+    auto released = [&run, leftAt, &asked]() {
+        // The frame that saw the leave may still have been the poker logic's.
+        const std::string log = run.Log();
+        for (size_t at = log.find(asked, leftAt); at != std::string::npos; at = log.find(asked, at + 1))
+            if (log.compare(at + asked.size(), 3, "25,") != 0) return true;
+        return false;
+    };
+    const bool freed = left && SendUntil(run, "getnpccommand srv_nevada\n", released);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(table) << output;
+    EXPECT_TRUE(setUp) << output;
+    EXPECT_TRUE(poker) << output;
+    EXPECT_TRUE(idle) << output;
+    EXPECT_TRUE(left) << replies << output;
+    EXPECT_TRUE(freed) << output;
+}
