@@ -2371,9 +2371,11 @@ TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames)
 // Entering the front end puts the camera director on the main-menu camera; the scene's ragdoll factory
 // reads the nine sample ragdolls through the file stream reader; and a grapple of the local player,
 // started through the interpreter, takes a button sequence whose step sends the HUD its first record:
-// waiting (phase 1) in the stick phase (step 0) with all ten presses to go.
+// waiting (phase 1) in the stick phase (step 0) with all ten presses to go. The player's move stick,
+// thrown from side to side ("playerstick"), completes the stick phase, and the combination's first
+// button, tapped ("tapaction"), is taken as correct (phase 2, step 1).
 TEST_F(ProcessTest, TheFrontEndTakesTheMainMenuCameraRagdollsComeThroughTheReaderAndAGrappleReachesItsButtonStep) {
-    cHarnessRun run(*this, 1600);
+    cHarnessRun run(*this, 2400);
     const std::string camera = "[CAMERA] Camera director: mode 28 \"MainMenuCam\", previous mode ";
     const std::string ragdolls = "[PHYSICS] Ragdoll factory: 9 of 9 files read through the file stream reader, ";
     const std::string record = "[AI] Grapple button record: ";
@@ -2385,6 +2387,26 @@ TEST_F(ProcessTest, TheFrontEndTakesTheMainMenuCameraRagdollsComeThroughTheReade
     const bool started =
         grappled && SendUntilLogged(run, "startgrapplesequence 3\n", "[AI] Grapple sequence started: kind 3, ");
     const bool shown = started && run.AwaitLog(record);
+    int32_t phase = -1, group = -1, combination = -1, step = -1, presses = -1;
+    const std::string first = run.Log();
+    const size_t at = first.find(record);
+    const bool read = shown && std::sscanf(first.c_str() + at + record.size(),
+                                           "phase %d, group %d, combination %d, step %d, presses %d", &phase, &group,
+                                           &combination, &step, &presses) == 5;
+    // Each throw of the stick against its last direction is one press; ten inside the phase's 2.0 s.
+    const std::string held = "[PlayerAI] Player 0 move stick held at ";
+    const std::string awaiting = ", step 1, presses 0";
+    bool thrown = read;
+    for (int32_t throws = 0; thrown && throws < 40 && run.Log().find(awaiting) == std::string::npos; ++throws)
+        thrown =
+            run.Send(throws % 2 ? "playerstick 0 -1 0 1\n" : "playerstick 0 1 0 1\n") && run.AwaitLog(held, throws + 1);
+    const bool waiting = read && run.Log().find(awaiting) != std::string::npos;
+    // The first buttons of the two-button combinations 5 to 10.
+    const int32_t firstButtons[] = {48, 48, 48, 46, 46, 49};
+    const std::string correct = "phase 2, group 4, combination " + std::to_string(combination) + ", step 1";
+    const bool pressed =
+        waiting && combination >= 5 && combination <= 10 && run.Send("playerstick 0 0 0 0\n") &&
+        SendUntilLogged(run, "tapaction 0 " + std::to_string(firstButtons[combination - 5]) + " 1\n", correct);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -2392,18 +2414,21 @@ TEST_F(ProcessTest, TheFrontEndTakesTheMainMenuCameraRagdollsComeThroughTheReade
     ASSERT_TRUE(grappled) << output;
     ASSERT_TRUE(started) << output;
     ASSERT_TRUE(shown) << output;
-    int32_t phase = -1, group = -1, combination = -1, step = -1, presses = -1;
-    ASSERT_EQ(std::sscanf(output.c_str() + output.find(record) + record.size(),
-                          "phase %d, group %d, combination %d, step %d, presses %d", &phase, &group, &combination,
-                          &step, &presses),
-              5)
-        << output.substr(output.find(record), 120);
+    ASSERT_TRUE(read) << output.substr(output.find(record), 120);
     EXPECT_EQ(phase, 1);
     EXPECT_EQ(group, 4);
     EXPECT_GE(combination, 5) << "a kind-3 sequence takes a two-button combination";
     EXPECT_LE(combination, 10);
     EXPECT_EQ(step, 0);
     EXPECT_EQ(presses, 10);
+    ASSERT_TRUE(waiting) << output.substr(output.find(record));
+    // The stick phase ends (phase 2 of step 0), then the first button is awaited with the same
+    // combination (phase 1 of step 1).
+    const std::string combined = "group 4, combination " + std::to_string(combination);
+    EXPECT_NE(output.find("phase 2, " + combined + ", step 0"), std::string::npos)
+        << output.substr(output.find(record));
+    EXPECT_NE(output.find("phase 1, " + combined + awaiting), std::string::npos) << output.substr(output.find(record));
+    EXPECT_TRUE(pressed) << output.substr(output.find(record));
 }
 
 // The main menu's level load resolves its zombie sets, tuning and pre-posed idles from the sample data:
