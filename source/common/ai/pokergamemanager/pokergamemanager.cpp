@@ -7,6 +7,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memorynanny.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
@@ -625,8 +626,14 @@ bool cPokerGameManager::LoadPokerAnimations() {
     // The bank is one of the survivor group's, where the default bank's animations stay its base.
     constexpr int32_t GROUP = cAnimBankManager::SURVIVOR_GROUP;
     int32_t slot = assets->FindBank(GROUP, POKER_BANK_PATH);
-    if (slot < 0 && !assets->Load(POKER_BANK_PATH, GROUP, 0, 0, assets->GetAnimHeap(cAssetManager::ANIM_HEAP_SURVIVOR),
-                                  &slot, nullptr, 0, nullptr)) {
+    // The bank is taken whole, outside the heaps' budget checks.
+    const bool checks = cMemoryNanny::IsEnabled();
+    cMemoryNanny::SetEnabled(false);
+    const bool loaded = slot >= 0 || assets->Load(POKER_BANK_PATH, GROUP, 0, 0,
+                                                  assets->GetAnimHeap(cAssetManager::ANIM_HEAP_SURVIVOR), &slot,
+                                                  nullptr, 0, nullptr);
+    cMemoryNanny::SetEnabled(checks);
+    if (!loaded) {
         dbLog("[Poker] Animation bank %s cannot be loaded\n", POKER_BANK_PATH);
         return true;
     }

@@ -20,6 +20,8 @@
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/tests/testcharacter.h"
@@ -485,9 +487,17 @@ TEST_F(HandlerPoker, StrippingJacksLastPartPaysThePointsAndUnlocksTheOutfitAtThe
         EXPECT_EQ(tracker->mPrestigePointsTotal - before, 5000 + 10000);
         EXPECT_TRUE(host.IsOutfitUnlockPending());
         EXPECT_EQ(tracker->GetProgressFlag(cPokerGameManager::OUTFIT_PROGRESS_FLAG), 0);
+        // The cameras held the table; leaving lets them go.
+        cCameraDirector* director = mSession.Scene(HOST).GetCameraDirector();
+        ASSERT_NE(director, nullptr);
+        director->SetTargetProp(host.GetTable());
+        ASSERT_NE(director->GetTargetProp(), nullptr);
+        SetCameraTargetOverride(npcs[1]);
         host.LeaveTable();
         EXPECT_FALSE(host.IsOutfitUnlockPending());
         EXPECT_EQ(tracker->GetProgressFlag(cPokerGameManager::OUTFIT_PROGRESS_FLAG), 1);
+        EXPECT_EQ(director->GetTargetProp(), nullptr);
+        EXPECT_EQ(GetCameraTargetOverride(), nullptr);
     });
     tracker->ResetAll();
     if (ownData) cGameData::Destroy();
