@@ -614,8 +614,11 @@ void RestorePokerWorld(cPokerTableServices& services, int32_t tableKind) {
                                                                     "PokerWoodrow", "PokerJack"};
     for (int32_t player = 0; player < cPokerGameManager::NUM_PLAYERS; ++player)
         if (cGameActor* actor = services.GetPlayerActor(player)) actor->ResetAnimControllers();
-    if (cGameActor* local = services.GetPlayerActor(services.GetLocalPlayer()))
-        services.MoveToLocator(local, services.IsHostOrOffline() ? POKER_HOST_EXIT : POKER_CLIENT_EXIT);
+    if (cGameActor* local = services.GetPlayerActor(services.GetLocalPlayer())) {
+        const char* exit = services.IsHostOrOffline() ? POKER_HOST_EXIT : POKER_CLIENT_EXIT;
+        dbLog("[Poker] The local player leaves the table by %s\n", exit);
+        services.MoveToLocator(local, exit);
+    }
     cGameActor* npcs[cDestroyNPCBroadcastEvent::NUM_NPCS * 8] = {};
     const int32_t numNpcs = services.GetRegisteredNpcs(npcs, static_cast<int32_t>(std::size(npcs)));
     for (int32_t i = 0; i < numNpcs; ++i) {
