@@ -503,6 +503,25 @@ TEST_F(HandlerPoker, StrippingJacksLastPartPaysThePointsAndUnlocksTheOutfitAtThe
     if (ownData) cGameData::Destroy();
 }
 
+// A player who leaves the game takes its actor from its seat; the other seats keep theirs, and a
+// player who sits nowhere changes nothing.
+TEST_F(HandlerPoker, ALeavingPlayersSeatIsEmptiedAndTheOthersKeepTheirs) {
+    cPokerGameManager& poker = Poker(mSession.Scene(HOST));
+    cPokerGame& game = Table(HOST);
+    cGameActor* partner = mSession.Scene(HOST).GetPlayer(1);
+    ASSERT_NE(partner, nullptr);
+    ASSERT_TRUE(partner->IsPlayer());
+    mSession.As(HOST, [&] {
+        poker.OnNotify214(3);
+        EXPECT_FALSE(poker.HasSeatLeft());
+        poker.OnNotify214(1);
+    });
+    EXPECT_TRUE(poker.HasSeatLeft());
+    EXPECT_EQ(game.GetSeatActor(1), nullptr);
+    EXPECT_EQ(game.GetSeatActor(0), mSession.Scene(HOST).GetPlayer(0));
+    EXPECT_NE(game.GetSeatActor(2), nullptr);
+}
+
 // The host's player sits down at the strip table (its seat is the table, the table-start flag set):
 // the host opens the table, both machines enter it in strip mode as the announcement reaches them,
 // each sets its table game up at that kind, and the game starts on both.
