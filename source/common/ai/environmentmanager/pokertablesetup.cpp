@@ -423,8 +423,7 @@ const char* HumanName(cPokerTableServices& services, int32_t player) {
 
 void SeatHuman(cPokerTableServices& services, cPokerGameManager& manager, int32_t seat, int32_t player) {
     const int32_t skill = GetPokerSkillValue(services.CountSkillFlags(player));
-    cPokerPlayer* record = manager.SetUpHumanPlayer(seat, skill, HumanName(services, player));
-    if (record != nullptr) WritePokerReactions(record->mReactions, manager.GetTableGame().GetTableKind());
+    manager.SetUpHumanPlayer(seat, skill, HumanName(services, player));
     manager.GetTableGame().SetSeatActor(seat, services.GetPlayerActor(player));
 }
 

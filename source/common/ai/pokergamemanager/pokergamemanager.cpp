@@ -213,6 +213,16 @@ void cPokerGameManager::cTableServices::Announce(const tPokerAnnouncement& annou
     broadcasts->Broadcast(event, "pokergamemanager", __LINE__);
 }
 
+cPokerPlayer* cPokerGameManager::SetUpHumanPlayer(int32_t seat, int32_t dealBias, const char* name) {
+    cPokerPlayer* player = GetPokerPlayer(seat);
+    if (player == nullptr) return nullptr;
+    player->SetName(name);
+    player->mDealBias = dealBias;
+    player->mComputer = false;
+    WritePokerReactions(player->mReactions, mTableGame.GetTableKind());
+    return player;
+}
+
 cPokerPlayer* cPokerGameManager::SetUpOpponentPlayer(int32_t seat, const char* name, const cNPCItem* character) {
     cPokerPlayer* player = GetPokerPlayer(seat);
     if (player == nullptr) return nullptr;

@@ -119,19 +119,12 @@ public:
     }
     cPokerPlayer* GetPokerPlayer(int32_t seat) { return InRange(seat, NUM_SEATS) ? &mPlayers[seat] : nullptr; }
     // A human seat: named, given its deal bias, not the computer's, with the table's default reactions
-    // (written by the table set-up).
+    // (the strip reactions only at the strip table).
     // An opponent seated by the table set-up: named after its character, dealt with the neutral bias,
     // played by the computer, and with the reactions its character definition gives (the strip
     // reactions only at the strip table; none without a definition).
     cPokerPlayer* SetUpOpponentPlayer(int32_t seat, const char* name, const cNPCItem* character);
-    cPokerPlayer* SetUpHumanPlayer(int32_t seat, int32_t dealBias, const char* name) {
-        cPokerPlayer* player = GetPokerPlayer(seat);
-        if (player == nullptr) return nullptr;
-        player->SetName(name);
-        player->mDealBias = dealBias;
-        player->mComputer = false;
-        return player;
-    }
+    cPokerPlayer* SetUpHumanPlayer(int32_t seat, int32_t dealBias, const char* name);
     // The poker variant of a worn part's suffix, into variant. The poker game's outfit parts name the
     // variants, and they come with the casino games: until then no part has one.
     bool GetPokerVariant(int32_t /*part*/, const char* /*suffix*/, char* /*variant*/, size_t /*size*/) const {
