@@ -44,6 +44,13 @@ cPokerActionBroadcastEvent::tCard Announced(const tPokerCard& card) {
     return announced;
 }
 
+// The scene's clothing manager, else the program's.
+cClothingManager* ClothingOf(const cScene* scene) {
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    auto* own = ai != nullptr ? static_cast<cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+    return own != nullptr ? own : cClothingManager::Instance();
+}
+
 cPlayerDataTracker* Tracker() {
     const cGameData* data = cGameData::Instance();
     return data != nullptr ? data->GetTracker() : nullptr;
@@ -101,7 +108,7 @@ void cPokerGameManager::cTableServices::SendMissionEvent(const char* name) {
 int32_t cPokerGameManager::NextPlayerStripPart(const cGameActor* actor) const {
     constexpr int32_t ORDER[] = {2, 1, 6, 0, 4, 3, 5};
     constexpr int32_t NONE_LEFT = 13;
-    const cClothingManager* clothing = cClothingManager::Instance();
+    const cClothingManager* clothing = ClothingOf(GetScene());
     if (actor == nullptr || !actor->IsPlayer() || clothing == nullptr) return NONE_LEFT;
     for (int32_t part : ORDER)
         if (!clothing->IsPartDefault(actor->GetPlayerIndex(), part)) return part;
@@ -731,7 +738,7 @@ void cPokerGameManager::StripNextPart(int32_t seat) {
 
 void cPokerGameManager::UpdatePlayerOutfit(cGameActor* actor, int32_t part) {
     if (actor == nullptr || !actor->IsPlayer()) return;
-    cClothingManager* clothing = cClothingManager::Instance();
+    cClothingManager* clothing = ClothingOf(GetScene());
     if (part == 3) {
         if (clothing != nullptr) clothing->UnloadClothingPart(clothing->GetPlayerSlotOfActor(actor), part);
         return;
@@ -768,7 +775,7 @@ void cPokerGameManager::RunStripEvents() {
 void cPokerGameManager::GiveUnlockedOutfit() {
     if (!mOutfitUnlock) return;
     mOutfitUnlock = false;
-    cClothingManager* clothing = cClothingManager::Instance();
+    cClothingManager* clothing = ClothingOf(GetScene());
     if (cGameActor* player = GetPlayer(); clothing != nullptr && player != nullptr)
         clothing->ApplyOutfit(clothing->GetPlayerSlotOfActor(player), cClothingManager::OUTFIT_PELLOR, false);
     if (cPlayerDataTracker* tracker = Tracker()) tracker->mProgressFlags[OUTFIT_PROGRESS_FLAG] = 1;
