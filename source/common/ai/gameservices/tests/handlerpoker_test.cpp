@@ -397,7 +397,10 @@ TEST_F(HandlerPoker, BothScenesStripAnOpponentAndSeatItsNextModelsAlike) {
         mSession.Send(HOST, waiting);
     });
     mSession.As(CLIENT, [&] { Table(CLIENT).SetSeatActor(SEAT, nullptr); });
+    // A seat the NPC held elsewhere is let go as the table seats it.
+    models[CLIENT][0]->GetStatusInfo().mSeat = reinterpret_cast<cSceneObject*>(mSession.Scene(CLIENT).GetPlayer(0));
     mSession.Pump();
+    EXPECT_EQ(models[CLIENT][0]->GetStatusInfo().mSeat, nullptr);
     EXPECT_EQ(Table(CLIENT).GetSeatActor(SEAT), models[CLIENT][0]);
     EXPECT_EQ(Table(CLIENT).GetSeatOpponent(SEAT), models[CLIENT][1]);
 
