@@ -627,14 +627,14 @@ void cPokerGameManager::ExitPoker(int32_t mode) {
 
 void cPokerGameManager::ReleaseCameraHold() {
     cScene* scene = GetScene();
-    const cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
+    cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
     if (cCameraLogicEvaluator* evaluator = director != nullptr ? director->GetEvaluator() : nullptr) {
         evaluator->ReleaseModifiers();
         evaluator->mSnap = true;
         evaluator->GetState().mPreviousPivot = COORD3(0.0f, 0.0f, 0.0f);
     }
     SetCameraTargetOverride(nullptr);
-    if (cCameraDirector* held = scene != nullptr ? scene->GetCameraDirector() : nullptr) held->SetTargetProp(nullptr);
+    if (director != nullptr) director->SetTargetProp(nullptr);
 }
 
 bool cPokerGameManager::LoadPokerAnimations() {
