@@ -332,6 +332,12 @@ void cPokerTableServices::SetNpcActive(cGameActor* npc, bool active) {
 
 bool cPokerTableServices::IsHostOrOffline() { return ::IsHostOrOffline(); }
 
+int32_t cPokerTableServices::FindFreeNpcSlot() {
+    cScene* scene = mEnvironment.GetScene();
+    const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    return actors != nullptr ? actors->FindFreeNPCSlot() : -1;
+}
+
 bool cPokerTableServices::IsPokerPlayer(cGameActor* npc) {
     if (npc == nullptr) return false;
     if (npc->GetStatusInfo().mPokerSeat.mTable != nullptr) return true;
@@ -486,7 +492,14 @@ void SeatStripOpponents(cPokerTableServices& services, cPokerGameManager& manage
             if (partName == nullptr || partName[0] == '\0') continue;
             COORD3 point = game.mSeatPoints[seat];
             point.y += POKER_PART_SPAWN_RAISE;
+            // Every machine spawns the part into the slot the host found free.
+            const int32_t slot = services.FindFreeNpcSlot();
+            if (slot < 0) {
+                dbLog("[Poker] Seat %d: no free NPC slot for %s\n", seat, partName);
+                continue;
+            }
             cSpawnNPCBroadcastEvent spawn(partName, point, 0.0f, -1);
+            spawn.mIndexToUse = slot;
             services.SendEvent(spawn, 574);
             if (cGameActor* partNpc = services.FindNpcByName(partName))
                 AttachNpc(services, manager, partNpc, partName, seat, true, 581);

@@ -164,6 +164,8 @@ public:
     // The registered NPCs (at most max into out); their number.
     // The NPC manager's registry, in its order.
     virtual int32_t GetRegisteredNpcs(cGameActor** out, int32_t max);
+    // The first NPC slot free for a spawn, -1 when none is.
+    virtual int32_t FindFreeNpcSlot();
     // An NPC the strip table keeps: a strip survivor by its character, or one already at a poker table.
     virtual bool IsPokerPlayer(cGameActor* npc);
     // The registered NPC of that name, else the actor manager's NPC of that name (one still loading

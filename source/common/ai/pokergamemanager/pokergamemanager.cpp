@@ -712,11 +712,18 @@ void cPokerGameManager::StripNextPart(int32_t seat) {
     const char* model = after <= tPokerSeat::LAST_STRIP_STAGE ? game.GetStripStageModel(seat, after) : nullptr;
     cGameActor* spawned = nullptr;
     if (model != nullptr && broadcasts != nullptr) {
-        cSpawnNPCBroadcastEvent spawn(model, GetSeatPosition(seat, false), GetSeatHeading(seat, true), -1);
-        broadcasts->Broadcast(spawn, "pokergamemanager", __LINE__);
         cScene* scene = GetScene();
         cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
-        spawned = actors != nullptr ? actors->FindNPCByName(model, false) : nullptr;
+        // Every machine spawns it into the slot the host found free.
+        const int32_t slot = actors != nullptr ? actors->FindFreeNPCSlot() : -1;
+        if (slot >= 0) {
+            cSpawnNPCBroadcastEvent spawn(model, GetSeatPosition(seat, false), GetSeatHeading(seat, true), -1);
+            spawn.mIndexToUse = slot;
+            broadcasts->Broadcast(spawn, "pokergamemanager", __LINE__);
+            spawned = actors->FindNPCByName(model, false);
+        } else {
+            dbLog("[Poker] Seat %d: no free NPC slot for %s\n", seat, model);
+        }
     }
     if (spawned != nullptr) {
         spawned->GetStatusInfo().mPokerSeat.mPresentationWeight = 0.0f;

@@ -239,6 +239,7 @@ public:
             if (n < max) out[n++] = npc.get();
         return n;
     }
+    int32_t FindFreeNpcSlot() override { return mFreeSlot; }
     bool IsPokerPlayer(cGameActor* npc) override {
         for (const tPokerOpponent& opponent : mOpponents)
             if (mNpcNames.count(opponent.mName) && mNpcNames[opponent.mName] == npc) return true;
@@ -261,6 +262,7 @@ public:
         if (event.mBroadcastType == cSpawnNPCBroadcastEvent::TYPE) {
             auto& spawn = static_cast<cSpawnNPCBroadcastEvent&>(event);
             mSpawnHeights.push_back(spawn.mPosition.y);
+            mSpawnSlots.push_back(spawn.mIndexToUse);
             AddNpc(spawn.mName);
         }
     }
@@ -277,11 +279,13 @@ public:
     bool mSurvivorFlags[3] = {};
     int32_t mLocal = 0;
     int32_t mCandidates = 3;
+    int32_t mFreeSlot = 4;
     std::vector<std::string> mLog;
     std::vector<std::pair<cGameActor*, int32_t>> mAnimStates;
     std::vector<std::pair<int32_t, int32_t>> mEvents;        // type, line
     std::vector<std::pair<cGameActor*, int32_t>> mAttached;  // actor, seat * 10 + action
     std::vector<float> mSpawnHeights;
+    std::vector<int32_t> mSpawnSlots;
     std::map<cGameActor*, bool> mActive;
     std::map<cGameActor*, std::string> mLocators;
 };
@@ -422,6 +426,8 @@ TEST_F(PokerTableSetUpSteps, StripTableRemovesOtherNpcsAndSpawnsTheOpponentsLate
     EXPECT_EQ(std::count(services.mEvents.begin(), services.mEvents.end(), std::make_pair(99, 581)), 3);
     ASSERT_EQ(services.mSpawnHeights.size(), 3u);
     EXPECT_FLOAT_EQ(services.mSpawnHeights[0], 0.4567f + 8.0f);
+    // Each into the NPC slot the host found free.
+    EXPECT_EQ(services.mSpawnSlots, (std::vector<int32_t>{4, 4, 4}));
     EXPECT_EQ(services.mAttached[0], std::make_pair(cora, 10));
     EXPECT_EQ(services.mAttached[1].second, 11);
     EXPECT_FALSE(services.mActive.at(cora));

@@ -369,14 +369,20 @@ TEST_F(HandlerPoker, BothScenesStripAnOpponentAndSeatItsNextModelsAlike) {
         items.AddTopLevel(characters.back().get());
     }
     cItemManager::SetInstance(&items);
+    gametest::cTestCharacter bystander("srv_bystander");
     cGameActor* models[2][2] = {};  // machine, stage 0 or 1
     for (int32_t machine : {HOST, CLIENT})
         mSession.As(machine, [&] {
             Table(machine).SetTableKind(cPokerGame::TABLE_STRIP);
+            // The first NPC slot is someone else's: the next model goes to a free one.
+            tSpawnNPCRequest other;
+            other.mCharacter = &bystander;
+            other.mRequestedSlot = 0;
+            ASSERT_NE(mSession.Scene(machine).GetActorManager()->SpawnNPC(other), nullptr);
             for (int32_t stage = 0; stage < 2; ++stage) {
                 tSpawnNPCRequest request;
                 request.mCharacter = characters[stage].get();
-                request.mRequestedSlot = stage;
+                request.mRequestedSlot = stage + 2;
                 models[machine][stage] = mSession.Scene(machine).GetActorManager()->SpawnNPC(request);
                 ASSERT_NE(models[machine][stage], nullptr);
             }
@@ -418,6 +424,7 @@ TEST_F(HandlerPoker, BothScenesStripAnOpponentAndSeatItsNextModelsAlike) {
         ASSERT_NE(next, nullptr) << machine;
         EXPECT_EQ(game.GetSeatOpponent(SEAT), next) << machine;
         EXPECT_TRUE(next->GetStatusInfo().mPokerSeat.mAttached) << machine;
+        EXPECT_NE(scene.GetActorManager()->FindNPCByName("srv_bystander", false), nullptr) << machine;
         seatedAt[machine] = models[machine][1]->GetPosition();
         waitingAt[machine] = next->GetPosition();
     }
