@@ -1071,12 +1071,12 @@ public:
     virtual void RunPokerStep(ePokerStep, const cPokerActionBroadcastEvent&) {}
     virtual void RunPokerAnimation(const tPokerAnimationRequest&) {}
     virtual void RecordPokerSeatValue(int32_t, int32_t, int32_t) {}
-    virtual cProp* GetPokerTableMarker(cGameActor*) { return nullptr; }          // neutral until minigames
+    virtual cProp* GetPokerTableMarker(cGameActor*) { return nullptr; }
     // The player's game data records a value under a hash name.
     virtual void GameDataRecord(uint32_t, int32_t) {}
     // The players of the hand (seats below it are in play).
     virtual int32_t GetPokerPlayerCount() { return 5; }
-    virtual void ClearNpcSeatMarker(cGameActor*) {}      // neutral until minigames
+    virtual void ClearNpcSeatMarker(cGameActor*) {}
     // Runs the machine's play: a slot machine or a huge slot machine by its type query.
     virtual bool ActivateMachine(cDynamicProp* prop, cGameActor* actor);
     // A peer's sale at a pawn shop display: its local player must be 0..3 (logged and dropped otherwise).

@@ -529,6 +529,10 @@ public:
     // The player interface's busy test: a grappled player, one in a blocking cinematic, in a vehicle or
     // busy with an interaction does not sit down at a table.
     bool IsPlayerBusy(cGameActor* actor) override;
+    // The table the player sat down at (its seat); null while it sits at none.
+    cProp* GetPokerTableMarker(cGameActor* player) override;
+    // An NPC the table seats lets go of any seat it held before.
+    void ClearNpcSeatMarker(cGameActor* npc) override;
 
     // ---- Cameras (handlerprops.cpp) ----
     // The eye of that view's camera; the origin without the view.

@@ -7521,6 +7521,9 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     ASSERT_TRUE(table) << output;
     EXPECT_TRUE(opened) << output;
     EXPECT_TRUE(setUp) << output;
+    // The player stood up at the host's exit of the sample level.
+    EXPECT_NE(output.find("[Poker] The local player leaves the table by PokerHostExit"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[Poker] No locator PokerHostExit"), std::string::npos) << output;
     EXPECT_TRUE(dealt) << output;
     EXPECT_TRUE(shown) << output;
     EXPECT_TRUE(results) << output;
