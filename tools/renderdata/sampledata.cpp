@@ -862,7 +862,8 @@ tModelFile OnePartSkeleton(const char* row) {
 const char* const SAMPLE_WEAPON_BANKS[] = {"SamplePlank",  "SampleNailedPlank",     "SampleFirework",
                                            "SampleBarrel", "SampleExplosiveBarrel", "SampleCart",
                                            "SampleBall",   "TeddyBearSentryGun",    "AirHorn",
-                                           "SampleDart",   "SampleSpike",           "SampleLauncher"};
+                                           "SampleDart",   "SampleSpike",           "SampleLauncher",
+                                           "MinigamePike"};
 
 // An archive of one entry.
 bool WriteArchive(const std::string& path, const char* name, tBytes bytes) {
