@@ -652,6 +652,9 @@ TEST(PikeSession, TwoMachinesPlayDropsToTheSameVerdictsAndScoresAndARefusedSende
         // The client presses for the host's player: refused on both machines.
         send(1, cMiniGamePike::EVENT_CORRECT_BUTTON, 4, 0, 0);
         for (int32_t machine : {0, 1}) EXPECT_EQ(pikes[machine]->GetDropPoint(4)->mScores[0], 10) << machine;
+        // Nor may the client schedule a drop, which is the host's to decide.
+        send(1, cMiniGamePike::EVENT_DROP_SCHEDULED, 8, 4, Pack(0, 0));
+        for (int32_t machine : {0, 1}) EXPECT_EQ(pikes[machine]->GetDropPoint(8)->mMarkerSlot, -1) << machine;
         // The client's player presses right twice; the host's never.
         for (int32_t press = 0; press < 2; ++press) {
             arena.mPressed[1] = pikes[1]->mSequence[0];
