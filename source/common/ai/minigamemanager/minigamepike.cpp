@@ -662,6 +662,12 @@ void cMiniGamePike::StartSequence(int32_t dropPoint, int32_t player) {
 
 void cMiniGamePike::ApplyPlayerJoined(int32_t dropPoint, int32_t player, int32_t startScore) {
     tDropPoint& point = mDropPoints[dropPoint];
+    // A player joins a drop once, with a score that counts it in: a repeated join would count it twice
+    // and stretch the timer again.
+    if (point.mMarkerSlot < 0 || point.mScores[player] > 0 || startScore <= 0) {
+        dbLog("[Pike] join of player %d at %d with %d refused\n", player, dropPoint, startScore);
+        return;
+    }
     if (mSequenceActive && mSequenceDropPoint == dropPoint && point.mParticipants > 0) {
         cController::SetState(CONTROLLER_STATE_CONTESTED);
         if (cCameraDirector* camera = GetScene() != nullptr ? GetScene()->GetCameraDirector() : nullptr)

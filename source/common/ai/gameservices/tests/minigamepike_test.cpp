@@ -433,6 +433,26 @@ TEST_F(PikeArena, ADropPointCannotBeJoinedInItsLastSecondOrOnceLocked) {
     EXPECT_FALSE(mPike->CanJoinDropPoint(9));
 }
 
+// A join counts once: a player already in, a drop point with no drop, or a score that would not count
+// the player in changes neither the count nor the timer.
+TEST_F(PikeArena, AJoinCountsOnceAtADropWithAScoreAboveNothing) {
+    Send(cMiniGamePike::EVENT_DROP_SCHEDULED, 4, 4, Pack(0, 0));
+    FromPeer(cMiniGamePike::EVENT_PLAYER_JOINED, 4, 1, 10);
+    struct tJoin {
+        int32_t mDropPoint, mPlayer, mScore;
+    };
+    const tJoin refused[] = {{4, 1, 10}, {4, 1, 30}, {3, 2, 10}, {4, 2, 0}, {4, 3, -5}};
+    for (const tJoin& join : refused) {
+        FromPeer(cMiniGamePike::EVENT_PLAYER_JOINED, join.mDropPoint, join.mPlayer, join.mScore);
+        EXPECT_EQ(mPike->GetDropPoint(4)->mParticipants, 1) << join.mDropPoint << " " << join.mPlayer;
+        EXPECT_EQ(mPike->GetDropPoint(3)->mParticipants, 0);
+        EXPECT_FLOAT_EQ(mPike->GetDropPoint(4)->mTimer, 12.0f);
+        EXPECT_EQ(mPike->GetDropPoint(4)->mScores[1], 10);
+    }
+    FromPeer(cMiniGamePike::EVENT_PLAYER_JOINED, 4, 2, 10);
+    EXPECT_EQ(mPike->GetDropPoint(4)->mParticipants, 2);
+}
+
 TEST_F(PikeArena, AnUncontestedDropFallsFromEightMetresAndItsLandingFiresTheNextLauncher) {
     Send(cMiniGamePike::EVENT_DROP_SCHEDULED, 2, 4, Pack(0, 0));
     PlayOut(2);
