@@ -5671,7 +5671,7 @@ TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
 }
 
 // "startminigame 9" starts the pike minigame in the running game: it finds the sample arena's nine
-// drop points and ten launchers, its intro fires two launchers, the zombie flung above seven metres
+// drop points and ten launchers, its intro fires two launchers, a launched zombie above seven metres
 // announces a drop, time up closes that drop point and, nobody having planted a pike there, its verdict
 // drops the zombie; the game runs through its end-of-game sync and finish, leaving the zombies be.
 TEST_F(ProcessTest, ThePikeMinigameLaunchesDropsAndJudgesThroughItsEndOfGameSync) {
