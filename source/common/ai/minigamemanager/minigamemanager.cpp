@@ -494,6 +494,9 @@ void cMiniGameManager::OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsC
 void cMiniGameManager::OnPropHitActor(tAIWord first, tAIWord second, tAIWord contact) {
     if (cMiniGameInterface* game = Forwarded()) game->OnObjectsCollided(first, second, contact);
 }
+void cMiniGameManager::OnObjectsCollided(const cMiniGameInterface::tMinigameCollision& collision) {
+    if (cMiniGameInterface* game = Forwarded()) game->OnObjectsCollided(collision);
+}
 void cMiniGameManager::OnCinematicStart(const cCinematic* cinematic) {
     if (cMiniGameInterface* game = Forwarded()) game->OnCinematicStart(cinematic);
 }

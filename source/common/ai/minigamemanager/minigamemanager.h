@@ -119,6 +119,8 @@ public:
     void OnLevelRestart() override;
     void OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsContact* contact) override;
     void OnPropHitActor(tAIWord first, tAIWord second, tAIWord contact) override;
+    // A ragdoll's contact, which only the running minigame hears.
+    void OnObjectsCollided(const cMiniGameInterface::tMinigameCollision& collision);
     void OnNotify171() override;
     void OnMinigamePlayerFreed() override;
     void OnMinigameEnded() override;

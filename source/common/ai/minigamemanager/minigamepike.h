@@ -19,6 +19,7 @@ public:
     // A zombie's ragdoll as the pike sees it.
     static constexpr int32_t RAGDOLL_GONE = -1;  // no zombie (freed, or never made)
     static constexpr int32_t RAGDOLL_NONE = 0;   // an active zombie without a ragdoll
+    static constexpr int32_t RAGDOLL_WAITING = 2;  // a zombie not posed yet: no ragdoll can start from it
     static constexpr int32_t RAGDOLL_STARTED = 1;
     static constexpr int32_t RAGDOLL_ACTIVE = 3;
 
@@ -42,6 +43,10 @@ public:
     // Where the zombie is and its ragdoll's squared linear speed; false without the zombie.
     virtual bool GetZombieMotion(cScene* scene, int32_t zombie, COORD3* position, float* speedSq) = 0;
     virtual void ApplyImpulse(cScene* scene, int32_t zombie, const COORD3& linear, const COORD3& angular) = 0;
+    // The limb of the zombie's limb table that the point strikes, 0 to 7; 8 for none.
+    virtual int32_t ApplyLimbHit(cScene* scene, int32_t zombie, const COORD3& point) = 0;
+    // The zombie's limbs of the bits burst off.
+    virtual void ExplodeLimbs(cScene* scene, int32_t zombie, uint32_t limbBits) = 0;
     // Back to the zombie manager.
     virtual void ReleaseZombie(cScene* scene, int32_t zombie) = 0;
     // The zombie goes onto the winner's pike: updating, drawn, attached, the winner's grappled zombie,
@@ -143,6 +148,10 @@ public:
     void UpdatePlay() override;
     void Render(int32_t) override;
     void OnActorStateReset(cGameActor* actor) override;
+    // A falling zombie's ragdoll strikes the floor: a hard landing bursts the limb it lands on, and a
+    // zombie of a drop is let go (and the host fires the next launcher).
+    using cMiniGameInterface::OnObjectsCollided;
+    void OnObjectsCollided(const tMinigameCollision& collision) override;
     // The pike leaves the arena's zombies where they lie after time up.
     void UpdateZombieClearing() override {}
     void SetExtraTime() override { mExtraTime = 1.0f; }

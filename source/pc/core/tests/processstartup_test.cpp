@@ -892,7 +892,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 105 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 115 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1603,13 +1603,13 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // ball), the bear sentry gun, the poker table, the eleven microgame booths, the electric gate, the tank
 // arena's four tanks, four statues with their bodies and twelve droppers (the lawn's first twelve), the
 // elkhorn's dropper (a nail box, of no model and so of no body), and the lawn's other 24 droppers, its
-// four gates, its flower and its four chainsaw bikes; then a fan (an appliance) and a stage lamp (a
-// cinematics item, of no game object).
+// four gates, its flower and its four chainsaw bikes; then a fan (an appliance), a stage lamp (a
+// cinematics item, of no game object) and the pike's ten zombie launchers.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 105 sent, 105 dynamic props, 104 with a game object, 104 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 115 sent, 115 dynamic props, 114 with a game object, 114 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
@@ -1624,8 +1624,8 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     // The crate, the giant wheel's talker, the gyroscope's cage, the tank arena's twenty statues, bodies and
     // droppers, the elkhorn's dropper and the lawn's other 24 droppers, four gates and flower; the money
     // booth, the giant wheel, the peep show, the whisperer machine, the gate hack, the golf booth, the
-    // mechanical bull, the gyroscope and the money toss.
-    EXPECT_NE(output.find("[LOAD] Item placements: 53 UtilityObject\n"), std::string::npos) << output;
+    // mechanical bull, the gyroscope and the money toss; the pike's ten launchers.
+    EXPECT_NE(output.find("[LOAD] Item placements: 63 UtilityObject\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 4 ZombieTank\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 11 MicroGame\n"), std::string::npos) << output;
     // The menu's own trigger volume, the pirate boat's area, the pike's nine drop points, the bounty
@@ -5696,10 +5696,11 @@ TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
 }
 
 // "startminigame 9" starts the pike minigame in the running game: it finds the sample arena's nine
-// drop points, its intro asks for two launches (the sample arena has no launcher, so none fires), and
-// it runs through time up, its end-of-game sync and finish, leaving the arena's zombies where they are.
-TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfGameSync) {
-    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
+// drop points and ten launchers, its intro fires two launchers, a launched zombie above seven metres
+// announces a drop, time up closes that drop point and, nobody having planted a pike there, its verdict
+// drops the zombie; the game runs through its end-of-game sync and finish, leaving the zombies be.
+TEST_F(ProcessTest, ThePikeMinigameLaunchesDropsAndJudgesThroughItsEndOfGameSync) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 3\n");
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
@@ -5714,8 +5715,10 @@ TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfG
     EXPECT_NE(replies.find("minigame_started:9"), std::string::npos) << replies;
     EXPECT_TRUE(done) << replies << output;
     size_t at = 0;
-    for (const char* line : {"[Minigame] 9 begun", "[Pike] set up: 9 drop points, 0 launchers",
-                             "[Pike] no launcher to fire", "[Minigame] 9 time up", "AddPendingSync - source/Common/ai/minigamemanager/minigamepike",
+    for (const char* line : {"[Minigame] 9 begun", "[Pike] set up: 9 drop points, 10 launchers", "[Pike] launcher ",
+                             "[Pike] drop scheduled at ", "[Minigame] 9 time up",
+                             "AddPendingSync - source/Common/ai/minigamemanager/minigamepike", "[Pike] verdict at ",
+                             "[Pike] nobody at ",
                              "RemovePendingSync - source/Common/ai/minigamemanager/minigamepike",
                              "[Minigame] 9 finished"}) {
         const size_t found = output.find(line, at);
@@ -5723,6 +5726,7 @@ TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfG
         at = found;
     }
     EXPECT_EQ(output.find("[Minigame] 9 clearing zombies"), std::string::npos);
+    EXPECT_EQ(output.find("[Pike] no pike item to give"), std::string::npos) << output;
 }
 
 // "startminigame 0" starts the shooting gallery in the running game: it finds the sample level's sixteen
