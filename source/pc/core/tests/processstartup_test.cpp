@@ -6170,6 +6170,35 @@ TEST_F(ProcessTest, StickItLiftsTheCageScoresAStuckPropAndFinishes) {
     }
 }
 
+// "startminigame 4" in the sample's minigame arena: the hat trick finds its cage, its four dispensers and
+// its two buttons; a crate sticks on one of the arena's zombies as the local player's throw
+// ("stickzombieprop") and tags it; the arena button's press ("minigamebutton 4") starts the kill
+// sequence for one tag's 200 points, which activates the tagged zombie; the game runs to its finish.
+TEST_F(ProcessTest, TheHatTrickTagsAZombieAndItsButtonKillsTheTaggedInTurn) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ARENA_MINIGAMES\noverride_minigame_duration = true\nminigame_duration = 4\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[PlayerAI] Level ready: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 4\n", "minigame_started", &replies) != nullptr;
+    const bool tagged = started && run.AwaitLog("[HatTrick] the cage lifts") &&
+                        AwaitZombieCommand(run, "stickzombieprop 0 gate_Blue\n", &replies) &&
+                        run.AwaitLog(": 1 tags\n");
+    const bool pressed = tagged && AwaitNamedReply(run, "minigamebutton 4\n", "minigame_button", &replies) != nullptr;
+    const bool killed = pressed && run.AwaitLog("[HatTrick] kill 0: zombie ");
+    // The clearing of the warehouse's hundred zombies after time up takes its frames.
+    const bool finished = killed && (AwaitMinigameFinished(run, &replies) || AwaitMinigameFinished(run, &replies));
+    const bool done = finished && run.AwaitLog("[Minigame] 4 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(tagged) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    ExpectInOrder(output, {"[Minigame] 4 begun", "[HatTrick] set up: cage found, 4 dispensers, 2 buttons",
+                           "[HatTrick] the cage lifts", ": 1 tags\n", "1 tags for 200 points\n",
+                           "[HatTrick] kill 0: zombie ", "[HatTrick] the kill sequence ends", "[Minigame] 4 finished"});
+}
+
 // ---- The boss battles in the running game ----
 
 // The hotel's level (SOUTH_PLAZA) started as the main-menu level, with the test interpreter's
