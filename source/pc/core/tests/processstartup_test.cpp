@@ -5740,6 +5740,35 @@ TEST_F(ProcessTest, TheShootingGalleryOpensItsStationsOverTheClockAndFinishes) {
     EXPECT_EQ(output.find("[Minigame] 0 clearing zombies"), std::string::npos);
 }
 
+// "startminigame 0" with the sample plank in the level: a blow of the local player's on each of the level's
+// zombies in turn ("weaponhitzombie") reaches a presented one, which the host scores for its station's
+// points; the game runs through time up to its finish.
+TEST_F(ProcessTest, TheShootingGalleryScoresAHitOnAPresentedZombieAndFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 8\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\nspawnprop SamplePlank 20 1 24\n");
+    ok = ok && AwaitProp(run, "SamplePlank");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 0\n", "minigame_started", &replies) != nullptr;
+    const bool opened = started && run.AwaitLog("[Gallery] station ");
+    std::initializer_list<std::string> blows = {
+        "weaponhitzombie SamplePlank 0\n", "weaponhitzombie SamplePlank 1\n", "weaponhitzombie SamplePlank 2\n",
+        "weaponhitzombie SamplePlank 3\n", "weaponhitzombie SamplePlank 4\n", "weaponhitzombie SamplePlank 5\n",
+        "weaponhitzombie SamplePlank 6\n", "weaponhitzombie SamplePlank 7\n"};
+    const bool scored = opened && SendInTurnUntil(run, blows, [&run]() {
+        return run.Log().find("[Gallery] player 0 shoots station ") != std::string::npos;
+    });
+    const bool finished = scored && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 0 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(scored) << output;
+    EXPECT_TRUE(done) << replies << output;
+    const std::regex shot(R"(\[Gallery\] player 0 shoots station \d+: (400|2000) points\n)");
+    EXPECT_TRUE(std::regex_search(output, shot)) << output;
+}
+
 // "startminigame 4" starts the hat trick in the running game: it asks for its warehouse's zombies (the
 // sample level has no warehouse to stock), finds the sample level's two buttons (the level has no cage or dispensers), lifts the cage at play and runs
 // through time up, its clearing of the arena's zombies and its finish; nothing is tagged, so no kill
