@@ -5769,6 +5769,27 @@ TEST_F(ProcessTest, TheShootingGalleryScoresAHitOnAPresentedZombieAndFinishes) {
     EXPECT_TRUE(std::regex_search(output, shot)) << output;
 }
 
+// "startminigame 0" in the sample's minigame arena: the gallery finds its sixteen stations whole (their
+// placements, doors, hooks and cages), gives the local player his red ball launcher, and opens stations
+// whose doors swing open and shut again before the game's finish.
+TEST_F(ProcessTest, TheShootingGalleryInTheArenaOpensWholeStationsAndFinishes) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ARENA_MINIGAMES\noverride_minigame_duration = true\nminigame_duration = 5\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[PlayerAI] Level ready: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 0\n", "minigame_started", &replies) != nullptr;
+    // Sixty-four station props make the arena's frames slower.
+    const bool finished = started && (AwaitMinigameFinished(run, &replies) || AwaitMinigameFinished(run, &replies));
+    const bool done = finished && run.AwaitLog("[Minigame] 0 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    ExpectInOrder(output, {"[Minigame] 0 begun", "[Gallery] set up: 16 placements, 16 doors, 16 hooks, 16 cages",
+                           "[Gallery] station ", "[Gallery] station ", "[Minigame] 0 time up", "[Minigame] 0 finished"});
+    EXPECT_EQ(output.find("[Gallery] no launcher to give"), std::string::npos) << output;
+}
+
 // "startminigame 4" starts the hat trick in the running game: it asks for its warehouse's zombies (the
 // sample level has no warehouse to stock), finds the sample level's two buttons (the level has no cage or dispensers), lifts the cage at play and runs
 // through time up, its clearing of the arena's zombies and its finish; nothing is tagged, so no kill
