@@ -124,6 +124,7 @@ public:
     virtual float GetBehaviourTuning() const;
     virtual bool UsesHudCounter() const { return false; }
     virtual bool KeepsPlayerInVehicle() const { return false; }
+    // A dispenser was used by the actor; the first word points at the dispenser's position (0 for none).
     virtual void OnDispenserUsed(cGameActor*, tAIWord, tAIWord, tAIWord) {}
     virtual const char* GetDispenserPropName(int32_t) const { return nullptr; }
     // Whether the minigame took the hit; a zombie's hit on an actor loses its reaction.

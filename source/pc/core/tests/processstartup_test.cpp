@@ -5769,6 +5769,56 @@ TEST_F(ProcessTest, TheShootingGalleryOpensItsStationsOverTheClockAndFinishes) {
     EXPECT_EQ(output.find("[Minigame] 0 clearing zombies"), std::string::npos);
 }
 
+// "startminigame 0" with the sample plank in the level: a blow of the local player's on each of the level's
+// zombies in turn ("weaponhitzombie") reaches a presented one, which the host scores for its station's
+// points; the game runs through time up to its finish.
+TEST_F(ProcessTest, TheShootingGalleryScoresAHitOnAPresentedZombieAndFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 8\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\nspawnprop SamplePlank 20 1 24\n");
+    ok = ok && AwaitProp(run, "SamplePlank");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 0\n", "minigame_started", &replies) != nullptr;
+    const bool opened = started && run.AwaitLog("[Gallery] station ");
+    std::initializer_list<std::string> blows = {
+        "weaponhitzombie SamplePlank 0\n", "weaponhitzombie SamplePlank 1\n", "weaponhitzombie SamplePlank 2\n",
+        "weaponhitzombie SamplePlank 3\n", "weaponhitzombie SamplePlank 4\n", "weaponhitzombie SamplePlank 5\n",
+        "weaponhitzombie SamplePlank 6\n", "weaponhitzombie SamplePlank 7\n"};
+    const bool scored = opened && SendInTurnUntil(run, blows, [&run]() {
+        return run.Log().find("[Gallery] player 0 shoots station ") != std::string::npos;
+    });
+    const bool finished = scored && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 0 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(scored) << output;
+    EXPECT_TRUE(done) << replies << output;
+    const std::regex shot(R"(\[Gallery\] player 0 shoots station \d+: (400|2000) points\n)");
+    EXPECT_TRUE(std::regex_search(output, shot)) << output;
+}
+
+// "startminigame 0" in the sample's minigame arena: the gallery finds its sixteen stations whole (their
+// placements, doors, hooks and cages), gives the local player his red ball launcher, and opens stations
+// whose doors swing open and shut again before the game's finish.
+TEST_F(ProcessTest, TheShootingGalleryInTheArenaOpensWholeStationsAndFinishes) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ARENA_MINIGAMES\noverride_minigame_duration = true\nminigame_duration = 5\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[PlayerAI] Level ready: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 0\n", "minigame_started", &replies) != nullptr;
+    // Sixty-four station props make the arena's frames slower.
+    const bool finished = started && (AwaitMinigameFinished(run, &replies) || AwaitMinigameFinished(run, &replies));
+    const bool done = finished && run.AwaitLog("[Minigame] 0 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    ExpectInOrder(output, {"[Minigame] 0 begun", "[Gallery] set up: 16 placements, 16 doors, 16 hooks, 16 cages",
+                           "[Gallery] station ", "[Gallery] station ", "[Minigame] 0 time up", "[Minigame] 0 finished"});
+    EXPECT_EQ(output.find("[Gallery] no launcher to give"), std::string::npos) << output;
+}
+
 // "startminigame 4" starts the hat trick in the running game: it asks for its warehouse's zombies (the
 // sample level has no warehouse to stock), finds the sample level's two buttons (the level has no cage or dispensers), lifts the cage at play and runs
 // through time up, its clearing of the arena's zombies and its finish; nothing is tagged, so no kill
@@ -6197,6 +6247,35 @@ TEST_F(ProcessTest, StickItLiftsTheCageScoresAStuckPropAndFinishes) {
         ASSERT_NE(found, std::string::npos) << line << "\n" << output;
         at = found + 1;
     }
+}
+
+// "startminigame 4" in the sample's minigame arena: the hat trick finds its cage, its four dispensers and
+// its two buttons; a crate sticks on one of the arena's zombies as the local player's throw
+// ("stickzombieprop") and tags it; the arena button's press ("minigamebutton 4") starts the kill
+// sequence for one tag's 200 points, which activates the tagged zombie; the game runs to its finish.
+TEST_F(ProcessTest, TheHatTrickTagsAZombieAndItsButtonKillsTheTaggedInTurn) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ARENA_MINIGAMES\noverride_minigame_duration = true\nminigame_duration = 4\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[PlayerAI] Level ready: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 4\n", "minigame_started", &replies) != nullptr;
+    const bool tagged = started && run.AwaitLog("[HatTrick] the cage lifts") &&
+                        AwaitZombieCommand(run, "stickzombieprop 0 gate_Blue\n", &replies) &&
+                        run.AwaitLog(": 1 tags\n");
+    const bool pressed = tagged && AwaitNamedReply(run, "minigamebutton 4\n", "minigame_button", &replies) != nullptr;
+    const bool killed = pressed && run.AwaitLog("[HatTrick] kill 0: zombie ");
+    // The clearing of the warehouse's hundred zombies after time up takes its frames.
+    const bool finished = killed && (AwaitMinigameFinished(run, &replies) || AwaitMinigameFinished(run, &replies));
+    const bool done = finished && run.AwaitLog("[Minigame] 4 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(tagged) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    ExpectInOrder(output, {"[Minigame] 4 begun", "[HatTrick] set up: cage found, 4 dispensers, 2 buttons",
+                           "[HatTrick] the cage lifts", ": 1 tags\n", "1 tags for 200 points\n",
+                           "[HatTrick] kill 0: zombie ", "[HatTrick] the kill sequence ends", "[Minigame] 4 finished"});
 }
 
 // ---- The boss battles in the running game ----
