@@ -342,7 +342,8 @@ bool cPokerTableServices::IsPokerPlayer(cGameActor* npc) {
     if (npc == nullptr) return false;
     if (npc->GetStatusInfo().mPokerSeat.mTable != nullptr) return true;
     const cNPCItem* character = npc->GetCharacterDefinition();
-    return character != nullptr && (character->mStripPokerCharacter || FindStripSurvivor(character->GetName()) != nullptr);
+    return character != nullptr &&
+           (character->mStripPokerCharacter || FindStripSurvivor(character->GetName()) != nullptr);
 }
 
 bool cPokerTableServices::IsSurvivorPokerFlagSet(int32_t survivor) {

@@ -407,7 +407,9 @@ void cPokerGameManager::DecideForLocalPlayer() {
     cGameActor* local = GetPlayer();
     if (!game.IsWaitingForDecision() || local == nullptr) return;
     tPokerSeat* seat = game.GetSeat(game.mSeatToAct);
-    if (seat == nullptr || game.GetSeatActor(game.mSeatToAct) != local || seat->mPlayer == nullptr || seat->mPlayer->mComputer) return;
+    if (seat == nullptr || game.GetSeatActor(game.mSeatToAct) != local || seat->mPlayer == nullptr ||
+        seat->mPlayer->mComputer)
+        return;
     if (seat->mPlayer->mPendingAction != POKER_ACTION_NONE) return;
     const tPokerSeatOptions options = GetSeatOptions(game);
     tPokerAnnouncement decision;

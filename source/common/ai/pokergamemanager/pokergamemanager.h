@@ -120,11 +120,11 @@ public:
     cPokerPlayer* GetPokerPlayer(int32_t seat) { return InRange(seat, NUM_SEATS) ? &mPlayers[seat] : nullptr; }
     // A human seat: named, given its deal bias, not the computer's, with the table's default reactions
     // (the strip reactions only at the strip table).
+    cPokerPlayer* SetUpHumanPlayer(int32_t seat, int32_t dealBias, const char* name);
     // An opponent seated by the table set-up: named after its character, dealt with the neutral bias,
     // played by the computer, and with the reactions its character definition gives (the strip
     // reactions only at the strip table; none without a definition).
     cPokerPlayer* SetUpOpponentPlayer(int32_t seat, const char* name, const cNPCItem* character);
-    cPokerPlayer* SetUpHumanPlayer(int32_t seat, int32_t dealBias, const char* name);
     // The poker variant of a worn part's suffix, into variant. The poker game's outfit parts name the
     // variants, and they come with the casino games: until then no part has one.
     bool GetPokerVariant(int32_t /*part*/, const char* /*suffix*/, char* /*variant*/, size_t /*size*/) const {
@@ -157,7 +157,9 @@ public:
     // The props the table is made of: a slot once filled keeps its prop; false for an index outside
     // its table or a filled slot.
     bool AttachProp(cDynamicProp* prop, int32_t type, const int32_t (&indices)[3]);
-    cDynamicProp* GetSeatProp(int32_t seat) const { return InRange(seat, NUM_SEATS) ? mSeatProps[seat].Get() : nullptr; }
+    cDynamicProp* GetSeatProp(int32_t seat) const {
+        return InRange(seat, NUM_SEATS) ? mSeatProps[seat].Get() : nullptr;
+    }
     cDynamicProp* GetHandProp(int32_t seat, int32_t hand) const {
         return InRange(seat, NUM_SEATS) && InRange(hand, NUM_HANDS) ? mHandProps[seat][hand].Get() : nullptr;
     }
@@ -235,7 +237,9 @@ public:
 
     // The NPC seated at a seat (0..4); null for none or a seat outside the table.
     bool SeatNpc(cGameActor* npc, int32_t seat, bool seated);
-    cGameActor* GetSeatedNpc(int32_t seat) const { return InRange(seat, NUM_SEATS) ? mSeatedNpcs[seat].Get() : nullptr; }
+    cGameActor* GetSeatedNpc(int32_t seat) const {
+        return InRange(seat, NUM_SEATS) ? mSeatedNpcs[seat].Get() : nullptr;
+    }
 
 private:
     // What the table game asks of this manager and of the game around it.

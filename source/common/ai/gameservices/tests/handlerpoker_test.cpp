@@ -442,8 +442,13 @@ TEST_F(HandlerPoker, BothScenesStripAnOpponentAndSeatItsNextModelsAlike) {
     EXPECT_EQ(tracker->mPokerOpponentValues[KRISTIN], 1);
     for (int32_t machine : {HOST, CLIENT}) EXPECT_EQ(Table(machine).GetStripStage(SEAT), 1) << machine;
 
-    for (int32_t machine : {HOST, CLIENT}) mSession.As(machine, [&] { Poker(mSession.Scene(machine)).LeaveTable(); });
+    // The leave action takes both machines from the table, the seats given back.
+    cPokerActionBroadcastEvent leave;
+    leave.SetKind6();
+    mSession.Send(HOST, leave);
+    mSession.Pump();
     for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_FALSE(Poker(mSession.Scene(machine)).IsActive()) << machine;
         EXPECT_EQ(Table(machine).GetSeatActor(SEAT), nullptr) << machine;
         EXPECT_EQ(Table(machine).GetSeatOpponent(SEAT), nullptr) << machine;
     }
