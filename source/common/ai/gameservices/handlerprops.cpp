@@ -133,6 +133,9 @@ void cGameHandlerServices::SetAttachment(cDynamicProp* prop, int32_t bone, const
         dbLog("UpdatePropAttachmentData: bone %d or an offset of %s refused\n", bone, prop->GetName());
         return;
     }
+    // The carry layer is the bone the prop is carried at, the value the NPC weapon carries compare with
+    // before they send; the attach bone is what the hold slots and warpers read. Both take the bone.
+    prop->mCarryKind = bone;
     prop->mAttachBone = bone;
     const cPhysicsItem* item = AsItem<cPhysicsItem>(prop->mItemDef);
     if (item == nullptr) return;

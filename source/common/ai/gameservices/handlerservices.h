@@ -41,8 +41,8 @@ public:
     void SwapPropState(cDynamicProp* prop) override;
     // A gun's reload ends on every machine: its clip is full again.
     void ClearGunReloadCounters(cDynamicProp* prop) override;
-    // A peer's move of a held prop to another bone: the bone goes to the prop, the hold offset and
-    // rotation to its item definition, which every prop of that definition shares.
+    // A peer's move of a held prop to another bone: the bone becomes the prop's carry layer and attach
+    // bone, the hold offset and rotation go to its item definition, which every prop of it shares.
     void SetAttachment(cDynamicProp* prop, int32_t bone, const COORD3& offset, const QUAT& rotation) override;
     void DetachLinkedPart(cDynamicProp* prop) override;
     // A player weapon's activation.

@@ -407,6 +407,7 @@ TEST_F(HandlerPropsTest, APeersNewHoldBoneIsThePropsAndItsOffsetsTheDefinitions)
         {8, COORD3(nan, 0.0f, 0.0f), false},
         {8, COORD3(0.5f, 0.6f, 0.7f), true},
     };
+    ASSERT_EQ(held->mAttachBone, held->mCarryKind);
     int32_t bone = held->mAttachBone;
     COORD3 offset = mCrate->mLocatorPositionOffset;
     for (const tCase& c : cases) {
@@ -420,7 +421,10 @@ TEST_F(HandlerPropsTest, APeersNewHoldBoneIsThePropsAndItsOffsetsTheDefinitions)
             EXPECT_NEAR(mCrate->mLocatorOrientationOffset.y, rotation.y, 1e-3f);
         }
         EXPECT_EQ(held->mAttachBone, bone);
+        // The release the event raises first gives the carry layer back to the item's.
+        EXPECT_EQ(held->mCarryKind, c.mTaken ? c.mBone : cDynamicProp::LAYER_DEFAULT);
         EXPECT_EQ(other->mAttachBone, 22) << "the other prop keeps its own bone";
+        EXPECT_EQ(other->mCarryKind, cDynamicProp::LAYER_DEFAULT);
         EXPECT_EQ(mCrate->mLocatorPositionOffset.x, offset.x);
         EXPECT_EQ(mCrate->mLocatorPositionOffset.z, offset.z);
         EXPECT_EQ(other->mItemDef, mCrate.get()) << "the other prop shares the offsets";
