@@ -318,8 +318,8 @@ public:
     // The alternate-state prop takes the prop's place (the game answers both).
     virtual void SwapPropState(cDynamicProp*) {}
     virtual void DetachLinkedPart(cDynamicProp*) {}
-    // A peer's attach offset stays with this prop's attachment record, not the shared definition; the
-    // players' attachment manager answers this.
+    // A held prop moves to another bone: the bone is the prop's, the hold offset and rotation its item
+    // definition's.
     virtual void SetAttachment(cDynamicProp*, int32_t, const COORD3&, const QUAT&) {}
     // The gun object of combat keeps the reload counters.
     virtual void ClearGunReloadCounters(cDynamicProp*) {}
