@@ -563,8 +563,12 @@ TEST(ZombieHitRegion, AKeyFindsTheFirstRegionRowOfItsBoneAndAnyOtherHitIsTheDefa
         int32_t mRegion;
     };
     const tCase cases[] = {
-        {42, 6}, {44, 31}, {41, ZOMBIE_HIT_REGION_DEFAULT}, {43, ZOMBIE_HIT_REGION_DEFAULT},
-        {40, ZOMBIE_HIT_REGION_DEFAULT}, {99, ZOMBIE_HIT_REGION_DEFAULT},
+        {42, 6},
+        {44, 31},
+        {41, ZOMBIE_HIT_REGION_DEFAULT},
+        {43, ZOMBIE_HIT_REGION_DEFAULT},
+        {40, ZOMBIE_HIT_REGION_DEFAULT},
+        {99, ZOMBIE_HIT_REGION_DEFAULT},
     };
     for (const tCase& c : cases) EXPECT_EQ(FindZombieHitRegion(body, c.mKey, regions), c.mRegion) << c.mKey;
     // A row of type 2 whose bone is still unset is no match for a key that maps no bone.
