@@ -34,6 +34,7 @@
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -2131,6 +2132,27 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         }
         dbLog("[PlayerAI] Player %d uses booth %s\n", index, target->GetName() ? target->GetName() : "");
         booth->TryActivate(*player);
+        return true;
+    }
+    if (Is(command, "usedispenser") && count >= 3) {
+        // "usedispenser <player> <prop>": the player uses the item dispenser, as his use of it would;
+        // the prop goes by its own name, else as the other commands take it. The reply is the number
+        // of items it made.
+        int32_t index = -1;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cEnvironmentManager* environment = GameEnvironment();
+        cDynamicProp* prop = environment != nullptr ? environment->FindPropByNameString2(words[2]) : nullptr;
+        if (prop == nullptr) prop = FindDynamicProp(words[2]);
+        cDynamicPropExtension* object = prop ? prop->GetExtension() : nullptr;
+        cItemDispenser* dispenser = object ? object->AsItemDispenser() : nullptr;
+        if (!player || !dispenser) {
+            SendError(player ? "the prop is no item dispenser" : "player not found");
+            return true;
+        }
+        char made[16];
+        std::snprintf(made, sizeof(made), "%d", dispenser->Dispense(player));
+        const char* values[] = {made};
+        SendNamed("dispensed", values, 1);
         return true;
     }
     if ((Is(command, "settarget") || Is(command, "pressaction")) && count >= 3) {

@@ -6250,17 +6250,24 @@ TEST_F(ProcessTest, StickItLiftsTheCageScoresAStuckPropAndFinishes) {
 }
 
 // "startminigame 4" in the sample's minigame arena: the hat trick finds its cage, its four dispensers and
-// its two buttons; a crate sticks on one of the arena's zombies as the local player's throw
-// ("stickzombieprop") and tags it; the arena button's press ("minigamebutton 4") starts the kill
-// sequence for one tag's 200 points, which activates the tagged zombie; the game runs to its finish.
+// its two buttons; the local player takes a hat remover from a dispenser ("usedispenser"), and a second
+// one is refused until he throws the first; a crate sticks on one of the arena's zombies as the local
+// player's throw ("stickzombieprop") and tags it; the arena button's press ("minigamebutton 4") starts the
+// kill sequence for one tag's 200 points, which activates the tagged zombie; the game runs to its finish.
 TEST_F(ProcessTest, TheHatTrickTagsAZombieAndItsButtonKillsTheTaggedInTurn) {
     UseOwnGameFolder("main_menu_level = LEVEL_ARENA_MINIGAMES\noverride_minigame_duration = true\nminigame_duration = 4\n");
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("[PlayerAI] Level ready: ") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 4\n", "minigame_started", &replies) != nullptr;
-    const bool tagged = started && run.AwaitLog("[HatTrick] the cage lifts") &&
-                        AwaitZombieCommand(run, "stickzombieprop 0 gate_Blue\n", &replies) &&
+    const bool lifted = started && run.AwaitLog("[HatTrick] the cage lifts");
+    const char* first =
+        lifted ? AwaitNamedReply(run, "usedispenser 0 RCBucketDrillDispenser1\n", "dispensed", &replies) : nullptr;
+    // The bucket makes nothing of its own; the one remover is the hat trick's.
+    const bool none = first != nullptr && std::strncmp(first, "0", 1) == 0;
+    const bool taken = none && run.AwaitLog("[HatTrick] player 0 takes a hat remover") &&
+                       AwaitNamedReply(run, "usedispenser 0 RCBucketDrillDispenser2\n", "dispensed", &replies);
+    const bool tagged = taken && AwaitZombieCommand(run, "stickzombieprop 0 gate_Blue\n", &replies) &&
                         run.AwaitLog(": 1 tags\n");
     const bool pressed = tagged && AwaitNamedReply(run, "minigamebutton 4\n", "minigame_button", &replies) != nullptr;
     const bool killed = pressed && run.AwaitLog("[HatTrick] kill 0: zombie ");
@@ -6271,10 +6278,17 @@ TEST_F(ProcessTest, TheHatTrickTagsAZombieAndItsButtonKillsTheTaggedInTurn) {
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(taken) << replies << output;
     ASSERT_TRUE(tagged) << replies << output;
     EXPECT_TRUE(done) << replies << output;
+    const auto count = [&output](const std::string& text) {
+        int32_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("[HatTrick] player 0 takes a hat remover"), 1) << output;
     ExpectInOrder(output, {"[Minigame] 4 begun", "[HatTrick] set up: cage found, 4 dispensers, 2 buttons",
-                           "[HatTrick] the cage lifts", ": 1 tags\n", "1 tags for 200 points\n",
+                           "[HatTrick] the cage lifts", "[HatTrick] player 0 takes a hat remover", ": 1 tags\n", "1 tags for 200 points\n",
                            "[HatTrick] kill 0: zombie ", "[HatTrick] the kill sequence ends", "[Minigame] 4 finished"});
 }
 
