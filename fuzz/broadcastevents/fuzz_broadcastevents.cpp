@@ -102,6 +102,7 @@ public:
         return true;
     }
     bool HasPendingAnimation(cScene*, int32_t) override { return false; }
+    void HoldPlayerBlend(cScene*, int32_t player) override { Check(player >= 0 && player < 4); }
     void ReadButtons(cScene*, int32_t* pressed, int32_t* count) override {
         *pressed = 4;
         *count = 0;

@@ -210,6 +210,12 @@ public:
     void ClearReaction(cScene*, cGameActor* actor) override {
         if (actor != nullptr) actor->GetStatusInfo().ClearAnimRequest();
     }
+    void HoldPlayerBlend(cScene* scene, int32_t player) override {
+        cGameActor* actor = Player(scene, player);
+        if (actor == nullptr) return;
+        actor->GetStatusInfo().mMinigameValue = 0.0f;
+        actor->GetStatusInfo().mMinigameFlag = 1;
+    }
     bool GetPlayerPosition(cScene* scene, int32_t player, COORD3* out) override {
         const cGameActor* actor = Player(scene, player);
         if (actor == nullptr) return false;

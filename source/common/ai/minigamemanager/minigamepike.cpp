@@ -143,6 +143,7 @@ void cMiniGamePike::Setup() {
         dbLog("[Pike] no arena to play in\n");
         return;
     }
+    for (int32_t player = 0; player < NUM_PLAYERS; ++player) world->HoldPlayerBlend(scene, player);
     if (!world->GivePike(scene, GetColourIndex(LocalPlayer()))) dbLog("[Pike] no pike item to give\n");
     world->CreateMarkers(scene);
     mDroppedZombies[0] = mDroppedZombies[1] = -1;

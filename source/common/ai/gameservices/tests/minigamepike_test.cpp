@@ -97,6 +97,7 @@ public:
         return true;
     }
     bool HasPendingAnimation(cScene*, int32_t) override { return false; }
+    void HoldPlayerBlend(cScene*, int32_t player) override { mHeldBlends.insert(player); }
     // Each machine reads its own local player's buttons.
     void ReadButtons(cScene* scene, int32_t* pressed, int32_t* count) override {
         const int32_t local = scene->GetLocalUserPlayer() & 3;
@@ -130,6 +131,7 @@ public:
     int32_t mMarkerSets = 0;
     std::vector<int32_t> mPikeColours;
     std::vector<int32_t> mDrawn;
+    std::set<int32_t> mHeldBlends;
     int32_t mLimbHit = 8;
     std::vector<int32_t> mBursts;
 };
@@ -191,6 +193,8 @@ TEST_F(PikeArena, DropsTakeTheirMarkerMoveTheVolumeAndLastTenSecondsForTheFirstT
     EXPECT_EQ(cGameData::Instance()->GetTracker()->GetMinigameValue(), 1);
     // The local player 0 gets its pike in its colour.
     EXPECT_EQ(mArena.mPikeColours, std::vector<int32_t>{mPike->GetColourIndex(0)});
+    // Every player's minigame blend is held.
+    EXPECT_EQ(mArena.mHeldBlends, (std::set<int32_t>{0, 1, 2, 3}));
     Send(cMiniGamePike::EVENT_DROP_SCHEDULED, 4, 4, Pack(-150, 149));
     const cMiniGamePike::tDropPoint* point = mPike->GetDropPoint(4);
     EXPECT_EQ(point->mMarkerSlot, 0);
