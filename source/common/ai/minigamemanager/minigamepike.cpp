@@ -455,7 +455,8 @@ void cMiniGamePike::ApplyDropScheduled(int32_t dropPoint, int32_t xOffset, int32
     marker.mTarget = point.mVolumePosition;
     marker.mScale = MARKER_START_SCALE;
     marker.mSpinA = marker.mSpinB = 0.0f;
-    dbLog("[Pike] drop scheduled at %d, marker %d, %.1f s\n", dropPoint, slot, point.mTimer);
+    dbLog("[Pike] drop scheduled at %d (%.2f, %.2f, %.2f), marker %d, %.1f s\n", dropPoint, point.mVolumePosition.x,
+          point.mVolumePosition.y, point.mVolumePosition.z, slot, point.mTimer);
 }
 
 void cMiniGamePike::UpdateDropPoints() {
