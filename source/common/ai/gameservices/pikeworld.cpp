@@ -188,8 +188,11 @@ public:
         BroadcastMiniGameEvent(scene, explode, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
     }
     void ReleaseZombie(cScene* scene, int32_t index) override {
-        if (cZombieManager* zombies = Zombie(scene, index) != nullptr ? Zombies(scene) : nullptr)
+        if (cZombieManager* zombies = Zombie(scene, index) != nullptr ? Zombies(scene) : nullptr) {
+            // The record's next zombie must not inherit the hold.
+            Hold(scene, index, false);
             zombies->RequestDestroyZombie(index, QUIET_DESTROY);
+        }
     }
     void CatchZombie(cScene* scene, int32_t index, int32_t winner) override {
         cZombieInfo* zombie = Zombie(scene, index);
