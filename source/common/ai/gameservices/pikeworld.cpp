@@ -29,6 +29,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/controlmapdata.h"
 #include "source/common/core/controller.h"
+#include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -204,6 +205,11 @@ public:
         if (zombie->mUpdateInfo != nullptr) zombie->mUpdateInfo->mHoldingActor = actor;
         actor->GetStatusInfo().mGrappledZombie = zombie;
         actor->GetStatusInfo().SetAnimRequest(ANIM_CATCH, nullptr, nullptr, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+    }
+    // As the wheelbarrow counts its burns: the record's first counter.
+    void CountWin(cScene* scene, int32_t winner) override {
+        if (cPlayerAttributes* attributes = scene != nullptr ? scene->GetPlayerAttributes(winner) : nullptr)
+            ++attributes->mLevels[0];
     }
     void ReactToWinner(cScene* scene, int32_t player, int32_t winner) override {
         cGameActor* actor = Player(scene, player);

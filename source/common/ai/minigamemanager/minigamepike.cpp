@@ -550,6 +550,7 @@ void cMiniGamePike::ApplyVerdict(int32_t dropPoint, int32_t winner, int32_t part
         for (int32_t player = 0; player < NUM_PLAYERS; ++player)
             if (player != winner && point.mScores[player] > 0 && world != nullptr) world->ReactToWinner(scene, player, winner);
         AssignResultPoses(point.mOrder, count, winner, mResultPoses);
+        if (world != nullptr) world->CountWin(scene, winner);
     } else {
         COORD3 above = point.mPosition;
         above.y += DROP_HEIGHT;

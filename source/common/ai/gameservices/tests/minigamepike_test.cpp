@@ -89,6 +89,7 @@ public:
     void ExplodeLimbs(cScene*, int32_t zombie, uint32_t limbBits) override { mBursts.push_back(zombie * 1000 + static_cast<int32_t>(limbBits)); }
     void ReleaseZombie(cScene*, int32_t zombie) override { mZombies[zombie].mRagdoll = RAGDOLL_GONE; }
     void CatchZombie(cScene*, int32_t zombie, int32_t winner) override { mZombies[zombie].mCaughtBy = winner; }
+    void CountWin(cScene*, int32_t winner) override { ++mWins[winner & 3]; }
     void ReactToWinner(cScene*, int32_t player, int32_t winner) override { mReactions.push_back(player * 10 + winner); }
     void ClearReaction(cScene*, cGameActor*) override {}
     bool GetPlayerPosition(cScene*, int32_t player, COORD3* out) override {
@@ -132,6 +133,7 @@ public:
     std::vector<int32_t> mPikeColours;
     std::vector<int32_t> mDrawn;
     std::set<int32_t> mHeldBlends;
+    int32_t mWins[4] = {};
     int32_t mLimbHit = 8;
     std::vector<int32_t> mBursts;
 };
@@ -363,6 +365,7 @@ TEST_F(PikeArena, ALonePlayerReadsNoButtonsKeepsTenAndCatchesForAThousandAfterAT
     EXPECT_EQ(mPike->mLastParticipants, 1);
     EXPECT_EQ(mWorld.Scene().GetCameraDirector()->GetMode(), 20);
     EXPECT_EQ(mPike->GetResultPose(0), 0);
+    EXPECT_EQ(mArena.mWins[0], 1) << "the winner's record counts the won drop point";
     const size_t fired = mArena.mFired.size();
     Frames(1, 0.05f);
     EXPECT_EQ(mPike->GetScore(0), 1000);
