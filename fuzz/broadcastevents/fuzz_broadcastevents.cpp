@@ -94,6 +94,7 @@ public:
         Known(zombie);
         Check(winner >= 0 && winner < 4);
     }
+    void CountWin(cScene*, int32_t winner) override { Check(winner >= 0 && winner < 4); }
     void ReactToWinner(cScene*, int32_t player, int32_t winner) override { Check(player >= 0 && player < 4 && winner >= 0 && winner < 4); }
     void ClearReaction(cScene*, cGameActor*) override {}
     bool GetPlayerPosition(cScene*, int32_t player, COORD3* out) override {
@@ -102,6 +103,7 @@ public:
         return true;
     }
     bool HasPendingAnimation(cScene*, int32_t) override { return false; }
+    void HoldPlayerBlend(cScene*, int32_t player) override { Check(player >= 0 && player < 4); }
     void ReadButtons(cScene*, int32_t* pressed, int32_t* count) override {
         *pressed = 4;
         *count = 0;

@@ -29,6 +29,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/controlmapdata.h"
 #include "source/common/core/controller.h"
+#include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -188,8 +189,11 @@ public:
         BroadcastMiniGameEvent(scene, explode, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
     }
     void ReleaseZombie(cScene* scene, int32_t index) override {
-        if (cZombieManager* zombies = Zombie(scene, index) != nullptr ? Zombies(scene) : nullptr)
+        if (cZombieManager* zombies = Zombie(scene, index) != nullptr ? Zombies(scene) : nullptr) {
+            // The record's next zombie must not inherit the hold.
+            Hold(scene, index, false);
             zombies->RequestDestroyZombie(index, QUIET_DESTROY);
+        }
     }
     void CatchZombie(cScene* scene, int32_t index, int32_t winner) override {
         cZombieInfo* zombie = Zombie(scene, index);
@@ -202,6 +206,11 @@ public:
         actor->GetStatusInfo().mGrappledZombie = zombie;
         actor->GetStatusInfo().SetAnimRequest(ANIM_CATCH, nullptr, nullptr, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0);
     }
+    // As the wheelbarrow counts its burns: the record's first counter.
+    void CountWin(cScene* scene, int32_t winner) override {
+        if (cPlayerAttributes* attributes = scene != nullptr ? scene->GetPlayerAttributes(winner) : nullptr)
+            ++attributes->mLevels[0];
+    }
     void ReactToWinner(cScene* scene, int32_t player, int32_t winner) override {
         cGameActor* actor = Player(scene, player);
         if (actor != nullptr)
@@ -209,6 +218,12 @@ public:
     }
     void ClearReaction(cScene*, cGameActor* actor) override {
         if (actor != nullptr) actor->GetStatusInfo().ClearAnimRequest();
+    }
+    void HoldPlayerBlend(cScene* scene, int32_t player) override {
+        cGameActor* actor = Player(scene, player);
+        if (actor == nullptr) return;
+        actor->GetStatusInfo().mMinigameValue = 0.0f;
+        actor->GetStatusInfo().mMinigameFlag = 1;
     }
     bool GetPlayerPosition(cScene* scene, int32_t player, COORD3* out) override {
         const cGameActor* actor = Player(scene, player);

@@ -143,6 +143,7 @@ void cMiniGamePike::Setup() {
         dbLog("[Pike] no arena to play in\n");
         return;
     }
+    for (int32_t player = 0; player < NUM_PLAYERS; ++player) world->HoldPlayerBlend(scene, player);
     if (!world->GivePike(scene, GetColourIndex(LocalPlayer()))) dbLog("[Pike] no pike item to give\n");
     world->CreateMarkers(scene);
     mDroppedZombies[0] = mDroppedZombies[1] = -1;
@@ -454,7 +455,8 @@ void cMiniGamePike::ApplyDropScheduled(int32_t dropPoint, int32_t xOffset, int32
     marker.mTarget = point.mVolumePosition;
     marker.mScale = MARKER_START_SCALE;
     marker.mSpinA = marker.mSpinB = 0.0f;
-    dbLog("[Pike] drop scheduled at %d, marker %d, %.1f s\n", dropPoint, slot, point.mTimer);
+    dbLog("[Pike] drop scheduled at %d (%.2f, %.2f, %.2f), marker %d, %.1f s\n", dropPoint, point.mVolumePosition.x,
+          point.mVolumePosition.y, point.mVolumePosition.z, slot, point.mTimer);
 }
 
 void cMiniGamePike::UpdateDropPoints() {
@@ -548,6 +550,7 @@ void cMiniGamePike::ApplyVerdict(int32_t dropPoint, int32_t winner, int32_t part
         for (int32_t player = 0; player < NUM_PLAYERS; ++player)
             if (player != winner && point.mScores[player] > 0 && world != nullptr) world->ReactToWinner(scene, player, winner);
         AssignResultPoses(point.mOrder, count, winner, mResultPoses);
+        if (world != nullptr) world->CountWin(scene, winner);
     } else {
         COORD3 above = point.mPosition;
         above.y += DROP_HEIGHT;

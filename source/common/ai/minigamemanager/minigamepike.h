@@ -52,8 +52,12 @@ public:
     // The zombie goes onto the winner's pike: updating, drawn, attached, the winner's grappled zombie,
     // and the winner asked for the catch.
     virtual void CatchZombie(cScene* scene, int32_t zombie, int32_t winner) = 0;
+    // The winner's per-player attribute record counts a won drop point.
+    virtual void CountWin(cScene* scene, int32_t winner) = 0;
     // A losing participant turns to the winner.
     virtual void ReactToWinner(cScene* scene, int32_t player, int32_t winner) = 0;
+    // The player's human status holds its minigame blend at 0 while the pike runs.
+    virtual void HoldPlayerBlend(cScene* scene, int32_t player) = 0;
     // The player's actor's position; false without an actor.
     virtual bool GetPlayerPosition(cScene* scene, int32_t player, COORD3* out) = 0;
     // What the verdict's reaction left in the actor's status goes.

@@ -5729,6 +5729,46 @@ TEST_F(ProcessTest, ThePikeMinigameLaunchesDropsAndJudgesThroughItsEndOfGameSync
     EXPECT_EQ(output.find("[Pike] no pike item to give"), std::string::npos) << output;
 }
 
+// A lone player planting the pike at the announced drop point (set down there, the quick attack
+// pressed) joins it with the starting score; nobody contests it, so no button is read, and at time up
+// the player wins its catch for 1000 points.
+TEST_F(ProcessTest, ThePikesLonePlayerAtADropPointCatchesItsZombieForAThousand) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 4\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 9\n", "minigame_started", &replies) != nullptr;
+    const std::string scheduled = "[Pike] drop scheduled at ";
+    bool placed = started && run.AwaitLog(scheduled);
+    int32_t dropPoint = -1;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    if (placed) {
+        const std::string log = run.Log();
+        placed = std::sscanf(log.c_str() + log.find(scheduled) + scheduled.size(), "%d (%f, %f, %f)", &dropPoint, &x, &y,
+                             &z) == 4;
+    }
+    char line[160];
+    std::snprintf(line, sizeof(line), "setplayerpos 0 %f %f %f\nplayerbutton 0 4 1\n", x, y, z);
+    const std::string joined = "[Pike] player 0 joins " + std::to_string(dropPoint) + " with 10";
+    const bool joins = placed && run.Send(line) && run.AwaitLog(joined);
+    ok = joins && run.Send("playerbutton 0 4 0\n");
+    const bool finished = ok && AwaitMinigameFinished(run, &replies);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(placed) << output;
+    ASSERT_TRUE(joins) << output;
+    EXPECT_TRUE(finished) << replies << output;
+    size_t at = 0;
+    const std::string verdict = "[Pike] verdict at " + std::to_string(dropPoint) + ": player 0 of 1";
+    for (const std::string& text : {joined, std::string("[Minigame] 9 time up"), verdict,
+                                    std::string("[Pike] player 0 catches: 1000 points"), std::string("[Minigame] 9 finished")}) {
+        const size_t found = output.find(text, at);
+        ASSERT_NE(found, std::string::npos) << text << "\n" << output;
+        at = found;
+    }
+}
+
 // "startminigame 0" starts the shooting gallery in the running game: it finds the sample level's sixteen
 // target placements (the level has no doors, hooks or cages, so its stations open and close at once),
 // the host opens two stations with their hanging zombies at the start and a third a second later (a

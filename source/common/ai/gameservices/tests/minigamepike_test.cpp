@@ -89,6 +89,7 @@ public:
     void ExplodeLimbs(cScene*, int32_t zombie, uint32_t limbBits) override { mBursts.push_back(zombie * 1000 + static_cast<int32_t>(limbBits)); }
     void ReleaseZombie(cScene*, int32_t zombie) override { mZombies[zombie].mRagdoll = RAGDOLL_GONE; }
     void CatchZombie(cScene*, int32_t zombie, int32_t winner) override { mZombies[zombie].mCaughtBy = winner; }
+    void CountWin(cScene*, int32_t winner) override { ++mWins[winner & 3]; }
     void ReactToWinner(cScene*, int32_t player, int32_t winner) override { mReactions.push_back(player * 10 + winner); }
     void ClearReaction(cScene*, cGameActor*) override {}
     bool GetPlayerPosition(cScene*, int32_t player, COORD3* out) override {
@@ -97,6 +98,7 @@ public:
         return true;
     }
     bool HasPendingAnimation(cScene*, int32_t) override { return false; }
+    void HoldPlayerBlend(cScene*, int32_t player) override { mHeldBlends.insert(player); }
     // Each machine reads its own local player's buttons.
     void ReadButtons(cScene* scene, int32_t* pressed, int32_t* count) override {
         const int32_t local = scene->GetLocalUserPlayer() & 3;
@@ -130,6 +132,8 @@ public:
     int32_t mMarkerSets = 0;
     std::vector<int32_t> mPikeColours;
     std::vector<int32_t> mDrawn;
+    std::set<int32_t> mHeldBlends;
+    int32_t mWins[4] = {};
     int32_t mLimbHit = 8;
     std::vector<int32_t> mBursts;
 };
@@ -191,6 +195,8 @@ TEST_F(PikeArena, DropsTakeTheirMarkerMoveTheVolumeAndLastTenSecondsForTheFirstT
     EXPECT_EQ(cGameData::Instance()->GetTracker()->GetMinigameValue(), 1);
     // The local player 0 gets its pike in its colour.
     EXPECT_EQ(mArena.mPikeColours, std::vector<int32_t>{mPike->GetColourIndex(0)});
+    // Every player's minigame blend is held.
+    EXPECT_EQ(mArena.mHeldBlends, (std::set<int32_t>{0, 1, 2, 3}));
     Send(cMiniGamePike::EVENT_DROP_SCHEDULED, 4, 4, Pack(-150, 149));
     const cMiniGamePike::tDropPoint* point = mPike->GetDropPoint(4);
     EXPECT_EQ(point->mMarkerSlot, 0);
@@ -359,6 +365,7 @@ TEST_F(PikeArena, ALonePlayerReadsNoButtonsKeepsTenAndCatchesForAThousandAfterAT
     EXPECT_EQ(mPike->mLastParticipants, 1);
     EXPECT_EQ(mWorld.Scene().GetCameraDirector()->GetMode(), 20);
     EXPECT_EQ(mPike->GetResultPose(0), 0);
+    EXPECT_EQ(mArena.mWins[0], 1) << "the winner's record counts the won drop point";
     const size_t fired = mArena.mFired.size();
     Frames(1, 0.05f);
     EXPECT_EQ(mPike->GetScore(0), 1000);
