@@ -1100,10 +1100,11 @@ TEST_F(PostProcessChain, AStainOnAWallShowsWhereItLiesOnTheGlDevice) {
     }
 }
 
-// A skinned box before the camera, hit in the middle of its front face by a white stain: the hit is baked
-// into its layer target in the box's texture space and the layer drawn over its surface. The read-back
-// shows the stain where the projection hit and on no more than a part of the face (the surface has no
-// green, so green is the stain); the box's plain draw shows none; beside the box the clear colour.
+// A skinned box before the camera, striped in two greys and hit in the middle of its front face by a white
+// stain: the hit is baked into its layer target in the box's texture space and the layer drawn over its
+// surface. Against the box's plain draw the read-back is brighter where the projection hit, on no more
+// than a part of the face, and the same texel for texel away from the stain (stripes and all: an empty
+// layer leaves the surface as it was); beside the box the clear colour.
 TEST_F(PostProcessChain, ABakedLayerShowsItsStainOnTheModelOnTheGlDevice) {
     if (!CreateChain(true)) {
         if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the decal layers";
@@ -1141,13 +1142,18 @@ TEST_F(PostProcessChain, ABakedLayerShowsItsStainOnTheModelOnTheGlDevice) {
         std::ofstream out("stainbox.big", std::ios::binary);
         out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     }
+    renderdata::tPixels stripes(64);
+    for (size_t n = 0; n < stripes.size(); ++n) stripes[n] = (n / 2) % 2 ? 0xFFA0A0A0u : 0xFF606060u;
     ASSERT_TRUE(renderdata::WriteTextureSet(
-        "stainbox.tex", {{"stainbox", renderdata::QztBytes(renderdata::MakeTexture(
-                                          renderdata::QZT_A8R8G8B8, 8, 8, renderdata::SolidPixels(8, 8, 0xFF808080u), 0))}}));
+        "stainbox.tex",
+        {{"stainbox", renderdata::QztBytes(renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 8, 8, stripes, 0))}}));
     const int32_t handle = render.LoadModelByName("stainbox.big", 0);
     ASSERT_GE(handle, 0);
+    const int32_t textures = render.LoadTextureSetByName("stainbox.tex", MAP_RENDER_MISC_TEX, 0, 0);
+    ASSERT_GE(textures, 0);
     cModel* box = render.GetModel(handle)->CreateInstance(true);
     ASSERT_NE(box, nullptr);
+    box->SetTextureSet(textures);
     render.BuildQueuedMaterials();
     cCameraView camera;
     const MATRIX44 view = camera.GetViewMatrix();
@@ -1163,6 +1169,7 @@ TEST_F(PostProcessChain, ABakedLayerShowsItsStainOnTheModelOnTheGlDevice) {
     const struct {
         bool mLayers;
     } cases[] = {{false}, {true}};
+    std::vector<uint32_t> plain;
     for (const auto& c : cases) {
         cSkinnedDecalProjector projector;
         cSkinnedDecalLayers layers;
@@ -1193,25 +1200,37 @@ TEST_F(PostProcessChain, ABakedLayerShowsItsStainOnTheModelOnTheGlDevice) {
             picture);
         layers.Release(projector);
         ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT) << c.mLayers;
-        // The front face covers picture texels 22 to 42 each way: screen x 44 to 84, y 33 to 63.
-        // The surface has no green anywhere: green is the stain.
-        int32_t stained = 0;
-        for (int32_t y = 33; y < 63; ++y)
-            for (int32_t x = 44; x < 84; ++x)
-                if (Green(x, y) > 0.5f) ++stained;
-        // The stain (at least 0.4 across, the face 1.0) covers a part of the face about its middle.
-        if (c.mLayers) {
-            EXPECT_GT(stained, 30) << "the layer's stain shows on the face";
-            EXPECT_LT(stained, 40 * 30 / 2) << "the rest of the face is not stained";
-            EXPECT_GT(Green(WIDTH / 2, HEIGHT / 2), 0.5f) << "the stain where the projection hit";
-        } else {
-            EXPECT_EQ(stained, 0) << "the plain draw has no white";
+        if (!c.mLayers) {
+            plain = gReadBack;
+            float lo = 1.0f, hi = 0.0f;
+            for (int32_t x = 46; x < 82; ++x) lo = std::min(lo, Green(x, 40)), hi = std::max(hi, Green(x, 40));
+            EXPECT_GT(hi - lo, 0.2f) << "the plain draw shows the stripes";
+            EXPECT_LT(Red(2, 2) + Green(2, 2) + Blue(2, 2), 0.05f) << "beside the box";
+            continue;
         }
-        EXPECT_LT(Red(2, 2) + Green(2, 2) + Blue(2, 2), 0.05f) << "beside the box";
+        // The front face covers screen x 44 to 84, y 33 to 63; the stain (0.4 across, the face 1.0) about
+        // its middle.
+        const auto brighter = [&](int32_t x, int32_t y) {
+            const uint32_t before = (plain[static_cast<size_t>(y) * WIDTH + x] >> 8) & 0xFFu;
+            return Green(x, y) - static_cast<float>(before) / 255.0f;
+        };
+        int32_t stained = 0, changedAway = 0;
+        for (int32_t y = 0; y < HEIGHT; ++y)
+            for (int32_t x = 0; x < WIDTH; ++x) {
+                if (brighter(x, y) > 0.1f) ++stained;
+                const bool away = std::abs(x - WIDTH / 2) > 16 || std::abs(y - HEIGHT / 2) > 16;
+                if (away && gReadBack[static_cast<size_t>(y) * WIDTH + x] != plain[static_cast<size_t>(y) * WIDTH + x])
+                    ++changedAway;
+            }
+        EXPECT_GT(stained, 30) << "the layer's stain shows on the face";
+        EXPECT_LT(stained, 40 * 30 / 2) << "the rest of the face is not stained";
+        EXPECT_GT(brighter(WIDTH / 2, HEIGHT / 2), 0.2f) << "the stain where the projection hit";
+        EXPECT_EQ(changedAway, 0) << "away from the stain the surface is drawn as without layers";
     }
     gDisableCulling = culling;
     delete box;
     render.ReleaseModel(handle);
+    render.ReleaseTextureSet(textures);
 }
 
 }  // namespace
