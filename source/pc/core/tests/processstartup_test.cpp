@@ -44,6 +44,7 @@
 #include "source/common/flow/flow.h"
 #include "source/pc/core/levelframe.h"
 #include "source/pc/core/winmain.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -3758,15 +3759,36 @@ TEST_F(ProcessTest, AVomitDropAcrossASampleZombieIsBakedIntoItsLayersAndDrawnOve
 
 // With "ForceCustomZombieFaceDecal" on, the near sample zombies in the main view draw through the
 // skinned decal layers: an empty slot whose head layer shows the world texture of the face decal type
-// (forced to 6 by the settings reader), found in the decals' shared texture set.
+// (forced to 6 by the settings reader), found in the decals' shared texture set. The frame dump shows the
+// head drawn with the surface layer pass's draw tag and the lit skinned program choosing its pass by it.
 TEST_F(ProcessTest, TheForcedFaceDecalPutsAStainOnTheNearZombiesHeadLayers) {
     UseOwnGameFolder("ForceCustomZombieFaceDecal = true\n");
     cHarnessRun run(*this, 900);
     const std::string face = "[DECAL] layers: a head layer drawn with the face decal of type ";
-    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(face);
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(face) && run.Connect() &&
+                    run.Send("connect\ndumpframe " + folder + "\n") && run.AwaitLog("Dump complete.");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
+    std::ifstream dump(folder + "/renderframedump_000.txt");
+    char lit[16];
+    std::snprintf(lit, sizeof(lit), "0x%08x", renderdata::SampleShaderId(renderdata::LIT_SKINNED_STRIP_SHADER));
+    // A node's context, then the program its strips select by it.
+    constexpr unsigned SURFACE_LAYER_TAG = 5, TAG_BITS = 0xFu;
+    int surfaceDraws = 0;
+    unsigned tag = 0;
+    for (std::string line; std::getline(dump, line);) {
+        unsigned context = 0;
+        const size_t at = line.find("SET_SHADER_CONTEXT ");
+        if (at != std::string::npos && std::sscanf(line.c_str() + line.find(") ", at) + 2, "%x", &context) == 1)
+            tag = context & TAG_BITS;
+        if (tag == SURFACE_LAYER_TAG && line.find("SET_SHADER_RUNTIME_PASS ") != std::string::npos &&
+            line.find(lit) != std::string::npos)
+            ++surfaceDraws;
+    }
+    EXPECT_GT(surfaceDraws, 0) << "a head drawn through the lit skinned program's surface layer pass";
     int type = -1, texture = -1;
     ASSERT_EQ(std::sscanf(output.c_str() + output.find(face) + face.size(), "%d (texture %d)", &type, &texture), 2);
     EXPECT_EQ(type, 6);
