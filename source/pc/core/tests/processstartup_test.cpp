@@ -3702,9 +3702,34 @@ TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
     }
 }
 
+// The draw tags the skinned decal layers draw with: in texture space, over the surface.
+constexpr unsigned TEXTURE_SPACE_LAYER_TAG = 4, SURFACE_LAYER_TAG = 5;
+
+// The strips of a frame dump that select the lit skinned program's pass at run time under a node context
+// of that draw tag.
+int CountLitSkinnedDrawsTagged(const std::string& dump, unsigned drawTag) {
+    char lit[16];
+    std::snprintf(lit, sizeof(lit), "0x%08x", renderdata::SampleShaderId(renderdata::LIT_SKINNED_STRIP_SHADER));
+    constexpr unsigned TAG_BITS = 0xFu;
+    int draws = 0;
+    unsigned tag = 0;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        unsigned context = 0;
+        const size_t at = line.find("SET_SHADER_CONTEXT ");
+        if (at != std::string::npos && std::sscanf(line.c_str() + line.find(") ", at) + 2, "%x", &context) == 1)
+            tag = context & TAG_BITS;
+        if (tag == drawTag && line.find("SET_SHADER_RUNTIME_PASS ") != std::string::npos &&
+            line.find(lit) != std::string::npos)
+            ++draws;
+    }
+    return draws;
+}
+
 // A drop of vomit (type 21) crossing a sample zombie's body is taken as a projection onto its skin, not
 // a world decal: it is rendered into the layer targets of the zombie's slot (27 + 7 x render-target slot
-// + layer), and the zombie is drawn through its layers at full alpha.
+// + layer) through the lit skinned program's texture-space pass, and the zombie is drawn through its
+// layers' surface pass at full alpha.
 TEST_F(ProcessTest, AVomitDropAcrossASampleZombieIsBakedIntoItsLayersAndDrawnOverItsBody) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
@@ -3755,6 +3780,8 @@ TEST_F(ProcessTest, AVomitDropAcrossASampleZombieIsBakedIntoItsLayersAndDrawnOve
               2);
     EXPECT_EQ(layers, 7);
     EXPECT_FLOAT_EQ(alpha, 1.0f);
+    EXPECT_GT(CountLitSkinnedDrawsTagged(dump, TEXTURE_SPACE_LAYER_TAG), 0) << "the bake's texture-space pass";
+    EXPECT_GT(CountLitSkinnedDrawsTagged(dump, SURFACE_LAYER_TAG), 0) << "the layers' surface pass";
 }
 
 // With "ForceCustomZombieFaceDecal" on, the near sample zombies in the main view draw through the
@@ -3772,23 +3799,10 @@ TEST_F(ProcessTest, TheForcedFaceDecalPutsAStainOnTheNearZombiesHeadLayers) {
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
-    std::ifstream dump(folder + "/renderframedump_000.txt");
-    char lit[16];
-    std::snprintf(lit, sizeof(lit), "0x%08x", renderdata::SampleShaderId(renderdata::LIT_SKINNED_STRIP_SHADER));
-    // A node's context, then the program its strips select by it.
-    constexpr unsigned SURFACE_LAYER_TAG = 5, TAG_BITS = 0xFu;
-    int surfaceDraws = 0;
-    unsigned tag = 0;
-    for (std::string line; std::getline(dump, line);) {
-        unsigned context = 0;
-        const size_t at = line.find("SET_SHADER_CONTEXT ");
-        if (at != std::string::npos && std::sscanf(line.c_str() + line.find(") ", at) + 2, "%x", &context) == 1)
-            tag = context & TAG_BITS;
-        if (tag == SURFACE_LAYER_TAG && line.find("SET_SHADER_RUNTIME_PASS ") != std::string::npos &&
-            line.find(lit) != std::string::npos)
-            ++surfaceDraws;
-    }
-    EXPECT_GT(surfaceDraws, 0) << "a head drawn through the lit skinned program's surface layer pass";
+    std::stringstream text;
+    text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+    EXPECT_GT(CountLitSkinnedDrawsTagged(text.str(), SURFACE_LAYER_TAG), 0)
+        << "a head drawn through the lit skinned program's surface layer pass";
     int type = -1, texture = -1;
     ASSERT_EQ(std::sscanf(output.c_str() + output.find(face) + face.size(), "%d (texture %d)", &type, &texture), 2);
     EXPECT_EQ(type, 6);
