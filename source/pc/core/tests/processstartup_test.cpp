@@ -2928,6 +2928,27 @@ TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
         << " (here: " << run.mRenderer << ")";
 }
 
+// With "ForceCustomZombieFaceDecal" on, the GL level frame shows the face decal on the heads of the two
+// zombies in view: against the same frame without it, some pixels change, and no more than the heads'.
+TEST_F(LevelFrameTest, TheForcedFaceDecalShowsOnTheZombiesHeadsInTheGlFrame) {
+    tLevelFrameRun plain;
+    std::string output;
+    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl", &plain, &output);
+    if (GlMissing(output)) GTEST_SKIP() << "no OpenGL context here; the level frame on GL is not checked";
+    ASSERT_TRUE(kept) << output;
+    UseOwnGameFolder("ForceCustomZombieFaceDecal = true\n");
+    tLevelFrameRun faced;
+    ASSERT_TRUE(RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl", &faced, &output)) << output;
+    EXPECT_NE(output.find("[DECAL] layers: a head layer drawn with the face decal of type 6"), std::string::npos)
+        << output;
+    ASSERT_EQ(faced.mPixels.size(), plain.mPixels.size());
+    const int64_t differing =
+        pinnedframe::CountDifferingPixels(faced.mPixels, plain.mPixels, LEVEL_FRAME_CHANNEL_TOLERANCE);
+    EXPECT_GT(differing, 0) << "the face decal shows on a head";
+    EXPECT_LE(static_cast<double>(differing), LEVEL_FRAME_MAX_DIFFERING_SHARE * LEVEL_FRAME_WIDTH * LEVEL_FRAME_HEIGHT)
+        << "no more than the heads change";
+}
+
 // In a real window on a virtual display, as the run command starts it under a display, the game shows
 // the main-menu level: the kept frame is lit over most of the picture.
 TEST_F(LevelFrameTest, TheWindowOnAVirtualDisplayShowsTheLitLevel) {
