@@ -12,6 +12,10 @@ out float vDepth;
 out vec4 vFog;
 out vec3 vNormal;
 out vec3 vEyeRay;
+#if defined(SKINNED_DECAL_LAYER)
+// Over a decal layer: the plain first coordinate set the texture-space pass drew the layer in.
+out vec2 vLayerUV;
+#endif
 
 vec3 Place(vec4 p) {
 #if defined(LIT_SKINNED)
@@ -61,6 +65,9 @@ vec4 VertexMain() {
     vFog = vec4(gFogParameters(1).rgb,
                 clamp((distance - gFogParameters(0).x) * gFogParameters(0).y, 0.0, gFogParameters(0).z));
     vUV = uv + gUVOffset01.xy;
+#if defined(SKINNED_DECAL_LAYER)
+    vLayerUV = uv;
+#endif
 #if defined(LIT_INSTANCED)
     vUV += uvShift;
     vTint = tint;

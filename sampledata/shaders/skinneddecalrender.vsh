@@ -1,6 +1,7 @@
 // A skinned model unwrapped into its texture space: each vertex lands where its texture coordinate
 // lies in the layer target (rows top-first), carrying where the projection puts its skinned world
-// position.
+// position. The material's constants keep the plain pass's registers (declared, not read), so the
+// projection written here never lands where the surface pass reads a constant nobody pushed.
 out vec4 vProjected;
 
 vec3 Skin(vec4 position) {

@@ -342,9 +342,10 @@ constexpr uint32_t REFLECTION_SAMPLER = 3;
 // Binds every strip of the model to that program, its first texture slot on sampler 0; a lit program's
 // strips also bind its shadow samplers to the frame's shadow maps by name.
 void BindStripsToShader(tModelFile& model, const char* shader);
-// The decal layers' samplers of a layered skinned program, after its diffuse one: the layer texture
-// over the surface, the projection's decal texture in texture space.
+// The decal layers' samplers of a layered skinned program: the layer texture over the surface, the
+// projection's decal texture in texture space; after the diffuse one, or a lit program's reflections.
 constexpr const char* DECAL_LAYER_SAMPLER_NAMES[2] = {"gSkinnedDecalLayerTexture", "gSkinnedDecalTexture"};
+uint32_t DecalLayerSampler(const char* shader);
 // As BindStripsToShader, but each strip asks for its pass by the draw's context (so a layer draw takes
 // the program's texture-space or surface pass) and binds the layer samplers by name.
 void BindStripsToLayeredShader(tModelFile& model, const char* shader);

@@ -301,8 +301,9 @@ void AddBodyMeshes(int32_t kind, tModelFile& model) {
         if (node < 0 || node >= static_cast<int32_t>(model.mNodes.size())) continue;
         model.mMeshes.push_back(SkinnedBoxMesh(model, part.mName, part.mLo, part.mHi, 0, node));
     }
-    // Lit and textured: the strips bind the skinned program and their material's texture.
-    BindStripsToShader(model, LIT_SKINNED_STRIP_SHADER);
+    // Lit and textured, stained through the decal layers: the strips bind the skinned program and their
+    // material's texture.
+    BindStripsToLayeredShader(model, LIT_SKINNED_STRIP_SHADER);
 }
 
 }  // namespace

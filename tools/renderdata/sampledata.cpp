@@ -569,11 +569,16 @@ void BindStripsToShader(tModelFile& model, const char* shader) {
     }
 }
 
+uint32_t DecalLayerSampler(const char* shader) {
+    return std::strncmp(shader, "Lit", 3) == 0 ? REFLECTION_SAMPLER + 2 : 1;
+}
+
 void BindStripsToLayeredShader(tModelFile& model, const char* shader) {
     using namespace graphics;
     BindStripsToShader(model, shader);
     const uint32_t layer = HashTextCrc(DECAL_LAYER_SAMPLER_NAMES[0]);
     const uint32_t projection = HashTextCrc(DECAL_LAYER_SAMPLER_NAMES[1]);
+    const uint32_t first = DecalLayerSampler(shader);
     for (tModelMeshFile& mesh : model.mMeshes) {
         if (mesh.mCollision) continue;
         for (tModelStripFile& strip : mesh.mStrips) {
@@ -581,8 +586,8 @@ void BindStripsToLayeredShader(tModelFile& model, const char* shader) {
                 continue;
             // Runtime pass 0: the context of the draw chooses among the program's passes.
             strip.mCommands[0] = MakeCommand(SET_SHADER_RUNTIME_PASS, 0);
-            const uint32_t names[4] = {MakeCommand(SET_DYNAMIC_TEXTURE, 1), layer, MakeCommand(SET_DYNAMIC_TEXTURE, 2),
-                                       projection};
+            const uint32_t names[4] = {MakeCommand(SET_DYNAMIC_TEXTURE, first), layer,
+                                       MakeCommand(SET_DYNAMIC_TEXTURE, first + 1), projection};
             strip.mCommands.insert(strip.mCommands.begin() + 2, std::begin(names), std::end(names));
             if (strip.mBlockIndex >= 2) strip.mBlockIndex += 4;
         }
@@ -987,9 +992,9 @@ tModelFile SampleZombieSetModel(const std::string& set, int32_t level) {
         const float hi[3] = {part.mHi[0] - at[0], part.mHi[1] - at[1], part.mHi[2] - at[2]};
         model.mMeshes.push_back(SkinnedBoxMesh(model, part.mName, lo, hi, part.mMaterial, node));
     }
-    // Lit and textured in the main view; the zombies' levels go out in bulk, whose depth passes (the
-    // shadow cascades) run the block entries.
-    BindStripsToShader(model, LIT_SKINNED_STRIP_SHADER);
+    // Lit and textured in the main view, stained through the decal layers; the zombies' levels go out in
+    // bulk, whose depth passes (the shadow cascades) run the block entries.
+    BindStripsToLayeredShader(model, LIT_SKINNED_STRIP_SHADER);
     CastShadows(model, "SkinnedStrip");
     return model;
 }

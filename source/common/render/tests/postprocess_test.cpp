@@ -1100,10 +1100,12 @@ TEST_F(PostProcessChain, AStainOnAWallShowsWhereItLiesOnTheGlDevice) {
     }
 }
 
-// A skinned box before the camera, hit in the middle of its front face by a white stain: the hit is baked
-// into its layer target in the box's texture space and the layer drawn over its surface. The read-back
-// shows the stain where the projection hit and on no more than a part of the face (the surface has no
-// green, so green is the stain); the box's plain draw shows none; beside the box the clear colour.
+// Skinned models before the camera, each hit by a white stain in the middle of the face it turns to the
+// camera: a box striped in two greys, drawn by the unlit skinned program, and the sample survivor, drawn
+// by the lit one under a plain white ambient light. The hit is baked into the model's layer target in its
+// texture space and the layer drawn over its surface. Against the model's plain draw the read-back is
+// brighter where the projection hit, on no more than a part of the face, and the same texel for texel
+// away from the stain (stripes and all: an empty layer leaves the surface as it was).
 TEST_F(PostProcessChain, ABakedLayerShowsItsStainOnTheModelOnTheGlDevice) {
     if (!CreateChain(true)) {
         if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the decal layers";
@@ -1124,31 +1126,42 @@ TEST_F(PostProcessChain, ABakedLayerShowsItsStainOnTheModelOnTheGlDevice) {
         // A clear layer holds no stain: transparent black.
         render.SetRenderTargetClear(target, true, true, COORD4{0.0f, 0.0f, 0.0f, 0.0f}, 1.0f);
     }
-    // One grey box on the root node, 1.5 to 2.5 ahead: its front face fills the middle third.
-    renderdata::tModelFile file;
-    renderdata::tModelMaterialFile material;
-    material.mSlots.push_back({"stainbox"});
-    file.mMaterials.push_back(material);
-    renderdata::tModelNodeFile root;
-    root.mName = "stainbox_root";
-    file.mNodes.push_back(root);
-    const float lo[3] = {-0.5f, -0.5f, 1.5f}, hi[3] = {0.5f, 0.5f, 2.5f};
-    file.mMeshes.push_back(renderdata::SkinnedBoxMesh(file, "stainbox", lo, hi, 0, 0));
-    renderdata::BindStripsToLayeredShader(file, "SkinnedStrip");
-    renderdata::tBytes image;
-    ASSERT_TRUE(renderdata::MakeModelImage(file, &image));
+    struct tModelCase {
+        const char* mName;
+        renderdata::tModelFile mFile;
+        std::vector<renderdata::tNamedImage> mTextures;
+        const char* mFacingMesh;  // the mesh whose face nearest the camera is hit
+        float mFaceDistance;      // where that face is put ahead of the camera
+        float mStainSize;
+        // Whether the hit face is the only one in sight with its texture coordinates: the sample
+        // survivor's boxes share theirs, so its stain shows again on the other faces in sight.
+        bool mOwnCoordinates;
+    };
+    std::vector<tModelCase> cases;
     {
-        std::ofstream out("stainbox.big", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        // One box on the root node, its front face 1.5 ahead.
+        tModelCase box{"stainbox", {}, {}, "stainbox", 1.5f, 0.2f, true};
+        renderdata::tModelMaterialFile material;
+        material.mSlots.push_back({"stainbox"});
+        box.mFile.mMaterials.push_back(material);
+        renderdata::tModelNodeFile root;
+        root.mName = "stainbox_root";
+        box.mFile.mNodes.push_back(root);
+        const float lo[3] = {-0.5f, -0.5f, 1.5f}, hi[3] = {0.5f, 0.5f, 2.5f};
+        box.mFile.mMeshes.push_back(renderdata::SkinnedBoxMesh(box.mFile, "stainbox", lo, hi, 0, 0));
+        renderdata::BindStripsToLayeredShader(box.mFile, "SkinnedStrip");
+        renderdata::tPixels stripes(64);
+        for (size_t n = 0; n < stripes.size(); ++n) stripes[n] = (n / 2) % 2 ? 0xFFA0A0A0u : 0xFF606060u;
+        box.mTextures = {{"stainbox", renderdata::QztBytes(renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 8, 8,
+                                                                                      stripes, 0))}};
+        cases.push_back(std::move(box));
+        // The sample survivor's torso 1.0 ahead, in its own skin.
+        tModelCase survivor{"survivor", renderdata::SampleSurvivor(), {}, "geo_torso", 1.0f, 0.1f, false};
+        survivor.mTextures = {{"zone_wall", renderdata::QztBytes(renderdata::MakeTexture(
+                                                renderdata::QZT_A8R8G8B8, 8, 8,
+                                                renderdata::SolidPixels(8, 8, 0xFFB08060u), 0))}};
+        cases.push_back(std::move(survivor));
     }
-    ASSERT_TRUE(renderdata::WriteTextureSet(
-        "stainbox.tex", {{"stainbox", renderdata::QztBytes(renderdata::MakeTexture(
-                                          renderdata::QZT_A8R8G8B8, 8, 8, renderdata::SolidPixels(8, 8, 0xFF808080u), 0))}}));
-    const int32_t handle = render.LoadModelByName("stainbox.big", 0);
-    ASSERT_GE(handle, 0);
-    cModel* box = render.GetModel(handle)->CreateInstance(true);
-    ASSERT_NE(box, nullptr);
-    render.BuildQueuedMaterials();
     cCameraView camera;
     const MATRIX44 view = camera.GetViewMatrix();
     MATRIX44 projection;
@@ -1156,62 +1169,122 @@ TEST_F(PostProcessChain, ABakedLayerShowsItsStainOnTheModelOnTheGlDevice) {
     projection.m[11] = -2000.0f / 1999.0f;
     projection.m[14] = 1.0f;
     projection.m[15] = 0.0f;
-    // No view culls for this pass: the box is in sight by construction.
+    // A plain white ambient: each SH matrix gives 1 at every normal, and nothing else lights.
+    MATRIX44 ambient;
+    for (float& value : ambient.m) value = 0.0f;
+    ambient.m[15] = 1.0f;
+    // No view culls for this pass: the models are in sight by construction.
     const bool culling = gDisableCulling;
     gDisableCulling = true;
     ASSERT_GT(GetDecalColour(EMITTERDECAL_BLOOD_HEAVY).y, 0.9f) << "the stain is white";
-    const struct {
-        bool mLayers;
-    } cases[] = {{false}, {true}};
-    for (const auto& c : cases) {
-        cSkinnedDecalProjector projector;
-        cSkinnedDecalLayers layers;
-        layers.Create(projector, 0.0f, 0.0f);
-        projector.BeginFrame();
-        ASSERT_TRUE(projector.QueueProjection(box, COORD3(0.0f, 0.0f, 1.5f), COORD3(0.0f, 0.0f, 1.0f), 0.2f,
-                                              EMITTERDECAL_BLOOD_HEAVY, 1.0f, render.GetDefaultTexture()));
-        ShownFrame(
-            [&] {
-                render.SetCameraRecord(TARGET, 0, 0, projection, view);
-                const bool state = render.PushRenderState();
-                ASSERT_TRUE(render.SetRenderPass(TARGET, 0, 0, render.GetPassStateByte(0), render.GetPassStateByte(1),
-                                                 render.GetPassStateByte(2), nullptr, nullptr));
-                cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
-                const int32_t depth = stack->GetDepth();
-                render.GetRenderLibShaderConstantManager()->PushTransparencyParameters(COORD4(1.0f, 1.0f, 1.0f, 1.0f));
-                const bool pushed = stack->GetDepth() > depth;
-                box->UpdatePose(MATRIX44(), true);
-                if (c.mLayers) {
-                    cModelDecalLayers model(*box, box->GetPoseBuffer(), 0, 0);
-                    layers.DrawModelLayers(projector, 0, box, model, true, false, 1.0f, nullptr);
-                } else {
-                    box->Draw(box->GetPoseBuffer(), 0, false, 0, 0, false, 0, 0, 0);
+    for (const tModelCase& model : cases) {
+        SCOPED_TRACE(model.mName);
+        // The facing mesh's bounds, from its vertex positions (the first three floats of each vertex).
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (const renderdata::tModelMeshFile& mesh : model.mFile.mMeshes) {
+            if (mesh.mName != model.mFacingMesh || mesh.mVertexBuffers.empty()) continue;
+            const renderdata::tModelBufferFile& buffer = mesh.mVertexBuffers[0];
+            for (size_t at = 0; buffer.mElementSize > 0 && at + 12 <= buffer.mData.size(); at += buffer.mElementSize) {
+                float position[3];
+                std::memcpy(position, buffer.mData.data() + at, sizeof(position));
+                for (int32_t axis = 0; axis < 3; ++axis) {
+                    lo[axis] = std::min(lo[axis], position[axis]);
+                    hi[axis] = std::max(hi[axis], position[axis]);
                 }
-                if (pushed) stack->ReleaseSet(stack->Pop(SCSID_TRANSPARENCY));
-                if (state) render.PopRenderState();
-            },
-            picture);
-        layers.Release(projector);
-        ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT) << c.mLayers;
-        // The front face covers picture texels 22 to 42 each way: screen x 44 to 84, y 33 to 63.
-        // The surface has no green anywhere: green is the stain.
-        int32_t stained = 0;
-        for (int32_t y = 33; y < 63; ++y)
-            for (int32_t x = 44; x < 84; ++x)
-                if (Green(x, y) > 0.5f) ++stained;
-        // The stain (at least 0.4 across, the face 1.0) covers a part of the face about its middle.
-        if (c.mLayers) {
+            }
+        }
+        ASSERT_LT(lo[0], hi[0]) << "the model has the mesh " << model.mFacingMesh;
+        // Placed with the face's middle straight ahead.
+        const MATRIX44 world = MATRIX44::MakeTranslation(
+            COORD3(-0.5f * (lo[0] + hi[0]), -0.5f * (lo[1] + hi[1]), model.mFaceDistance - lo[2]));
+        renderdata::tBytes image;
+        ASSERT_TRUE(renderdata::MakeModelImage(model.mFile, &image));
+        const std::string name = model.mName;
+        {
+            std::ofstream out(name + ".big", std::ios::binary);
+            out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        }
+        ASSERT_TRUE(renderdata::WriteTextureSet(name + ".tex", model.mTextures));
+        const int32_t handle = render.LoadModelByName((name + ".big").c_str(), 0);
+        ASSERT_GE(handle, 0);
+        const int32_t textures = render.LoadTextureSetByName((name + ".tex").c_str(), MAP_RENDER_MISC_TEX, 0, 0);
+        ASSERT_GE(textures, 0);
+        cModel* instance = render.GetModel(handle)->CreateInstance(true);
+        ASSERT_NE(instance, nullptr);
+        instance->SetTextureSet(textures);
+        render.BuildQueuedMaterials();
+        std::vector<uint32_t> plain;
+        for (const bool layered : {false, true}) {
+            cSkinnedDecalProjector projector;
+            cSkinnedDecalLayers layers;
+            layers.Create(projector, 0.0f, 0.0f);
+            projector.BeginFrame();
+            ASSERT_TRUE(projector.QueueProjection(instance, COORD3(0.0f, 0.0f, model.mFaceDistance),
+                                                  COORD3(0.0f, 0.0f, 1.0f), model.mStainSize,
+                                                  EMITTERDECAL_BLOOD_HEAVY, 1.0f, render.GetDefaultTexture()));
+            ShownFrame(
+                [&] {
+                    render.SetCameraRecord(TARGET, 0, 0, projection, view);
+                    const bool state = render.PushRenderState();
+                    ASSERT_TRUE(render.SetRenderPass(TARGET, 0, 0, render.GetPassStateByte(0),
+                                                     render.GetPassStateByte(1), render.GetPassStateByte(2), nullptr,
+                                                     nullptr));
+                    cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
+                    const int32_t depth = stack->GetDepth();
+                    render.GetRenderLibShaderConstantManager()->PushTransparencyParameters(
+                        COORD4(1.0f, 1.0f, 1.0f, 1.0f));
+                    const bool pushed = stack->GetDepth() > depth;
+                    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+                    const bool lit = constants->PushLocalSHMatrices(ambient, ambient, ambient);
+                    instance->UpdatePose(world, true);
+                    if (layered) {
+                        cModelDecalLayers layerModel(*instance, instance->GetPoseBuffer(), 0, 0);
+                        layers.DrawModelLayers(projector, 0, instance, layerModel, true, false, 1.0f, nullptr);
+                    } else {
+                        instance->Draw(instance->GetPoseBuffer(), 0, false, 0, 0, false, 0, 0, 0);
+                    }
+                    if (lit) constants->PopLocalSHMatrices();
+                    if (pushed) stack->ReleaseSet(stack->Pop(SCSID_TRANSPARENCY));
+                    if (state) render.PopRenderState();
+                },
+                picture);
+            layers.Release(projector);
+            ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT) << layered;
+            if (!layered) {
+                plain = gReadBack;
+                EXPECT_GT(Green(WIDTH / 2, HEIGHT / 2), 0.2f) << "the plain draw shows the face";
+                if (model.mOwnCoordinates) {
+                    float least = 1.0f, most = 0.0f;
+                    for (int32_t x = 46; x < 82; ++x)
+                        least = std::min(least, Green(x, 40)), most = std::max(most, Green(x, 40));
+                    EXPECT_GT(most - least, 0.2f) << "the plain draw shows the stripes";
+                }
+                EXPECT_LT(Red(2, 2) + Green(2, 2) + Blue(2, 2), 0.05f) << "beside the model";
+                continue;
+            }
+            const auto brighter = [&](int32_t x, int32_t y) {
+                const uint32_t before = (plain[static_cast<size_t>(y) * WIDTH + x] >> 8) & 0xFFu;
+                return Green(x, y) - static_cast<float>(before) / 255.0f;
+            };
+            int32_t stained = 0, changedAway = 0;
+            for (int32_t y = 0; y < HEIGHT; ++y)
+                for (int32_t x = 0; x < WIDTH; ++x) {
+                    if (brighter(x, y) > 0.1f) ++stained;
+                    const bool away = std::abs(x - WIDTH / 2) > 16 || std::abs(y - HEIGHT / 2) > 16;
+                    const size_t at = static_cast<size_t>(y) * WIDTH + x;
+                    if (away && gReadBack[at] != plain[at]) ++changedAway;
+                }
             EXPECT_GT(stained, 30) << "the layer's stain shows on the face";
             EXPECT_LT(stained, 40 * 30 / 2) << "the rest of the face is not stained";
-            EXPECT_GT(Green(WIDTH / 2, HEIGHT / 2), 0.5f) << "the stain where the projection hit";
-        } else {
-            EXPECT_EQ(stained, 0) << "the plain draw has no white";
+            EXPECT_GT(brighter(WIDTH / 2, HEIGHT / 2), 0.2f) << "the stain where the projection hit";
+            if (model.mOwnCoordinates)
+                EXPECT_EQ(changedAway, 0) << "away from the stain the surface is drawn as without layers";
         }
-        EXPECT_LT(Red(2, 2) + Green(2, 2) + Blue(2, 2), 0.05f) << "beside the box";
+        delete instance;
+        render.ReleaseModel(handle);
+        render.ReleaseTextureSet(textures);
     }
     gDisableCulling = culling;
-    delete box;
-    render.ReleaseModel(handle);
 }
 
 }  // namespace

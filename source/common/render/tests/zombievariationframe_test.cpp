@@ -109,8 +109,13 @@ TEST_F(ZombieVariationFrameTest, ABatchedZombieWearsItsVariationsTexture) {
     for (renderdata::tModelMeshFile& mesh : file.mMeshes)
         for (renderdata::tModelStripFile& strip : mesh.mStrips)
             for (size_t w = 0; w + 1 < strip.mCommands.size(); ++w)
-                if (strip.mCommands[w] == MakeCommand(SET_SHADER, 0) && strip.mCommands[w + 1] == lit)
+                // The sets choose their pass by the draw's context: here the unlit program's one pass.
+                if ((strip.mCommands[w] == MakeCommand(SET_SHADER, 0) ||
+                     strip.mCommands[w] == MakeCommand(SET_SHADER_RUNTIME_PASS, 0)) &&
+                    strip.mCommands[w + 1] == lit) {
+                    strip.mCommands[w] = MakeCommand(SET_SHADER, 0);
                     strip.mCommands[w + 1] = renderdata::SampleShaderId("BulkSkinnedStrip");
+                }
     std::vector<bigpack::tEntry> entries(1);
     entries[0].mName = "zombie_fat_2.big";
     ASSERT_TRUE(renderdata::MakeModelImage(file, &entries[0].mBytes));

@@ -44,6 +44,7 @@
 #include "source/common/flow/flow.h"
 #include "source/pc/core/levelframe.h"
 #include "source/pc/core/winmain.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -2952,6 +2953,27 @@ TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
         << " (here: " << run.mRenderer << ")";
 }
 
+// With "ForceCustomZombieFaceDecal" on, the GL level frame shows the face decal on the heads of the two
+// zombies in view: against the same frame without it, some pixels change, and no more than the heads'.
+TEST_F(LevelFrameTest, TheForcedFaceDecalShowsOnTheZombiesHeadsInTheGlFrame) {
+    tLevelFrameRun plain;
+    std::string output;
+    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl", &plain, &output);
+    if (GlMissing(output)) GTEST_SKIP() << "no OpenGL context here; the level frame on GL is not checked";
+    ASSERT_TRUE(kept) << output;
+    UseOwnGameFolder("ForceCustomZombieFaceDecal = true\n");
+    tLevelFrameRun faced;
+    ASSERT_TRUE(RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl", &faced, &output)) << output;
+    EXPECT_NE(output.find("[DECAL] layers: a head layer drawn with the face decal of type 6"), std::string::npos)
+        << output;
+    ASSERT_EQ(faced.mPixels.size(), plain.mPixels.size());
+    const int64_t differing =
+        pinnedframe::CountDifferingPixels(faced.mPixels, plain.mPixels, LEVEL_FRAME_CHANNEL_TOLERANCE);
+    EXPECT_GT(differing, 0) << "the face decal shows on a head";
+    EXPECT_LE(static_cast<double>(differing), LEVEL_FRAME_MAX_DIFFERING_SHARE * LEVEL_FRAME_WIDTH * LEVEL_FRAME_HEIGHT)
+        << "no more than the heads change";
+}
+
 // In a real window on a virtual display, as the run command starts it under a display, the game shows
 // the main-menu level: the kept frame is lit over most of the picture.
 TEST_F(LevelFrameTest, TheWindowOnAVirtualDisplayShowsTheLitLevel) {
@@ -3726,9 +3748,34 @@ TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
     }
 }
 
+// The draw tags the skinned decal layers draw with: in texture space, over the surface.
+constexpr unsigned TEXTURE_SPACE_LAYER_TAG = 4, SURFACE_LAYER_TAG = 5;
+
+// The strips of a frame dump that select the lit skinned program's pass at run time under a node context
+// of that draw tag.
+int CountLitSkinnedDrawsTagged(const std::string& dump, unsigned drawTag) {
+    char lit[16];
+    std::snprintf(lit, sizeof(lit), "0x%08x", renderdata::SampleShaderId(renderdata::LIT_SKINNED_STRIP_SHADER));
+    constexpr unsigned TAG_BITS = 0xFu;
+    int draws = 0;
+    unsigned tag = 0;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        unsigned context = 0;
+        const size_t at = line.find("SET_SHADER_CONTEXT ");
+        if (at != std::string::npos && std::sscanf(line.c_str() + line.find(") ", at) + 2, "%x", &context) == 1)
+            tag = context & TAG_BITS;
+        if (tag == drawTag && line.find("SET_SHADER_RUNTIME_PASS ") != std::string::npos &&
+            line.find(lit) != std::string::npos)
+            ++draws;
+    }
+    return draws;
+}
+
 // A drop of vomit (type 21) crossing a sample zombie's body is taken as a projection onto its skin, not
 // a world decal: it is rendered into the layer targets of the zombie's slot (27 + 7 x render-target slot
-// + layer), and the zombie is drawn through its layers at full alpha.
+// + layer) through the lit skinned program's texture-space pass, and the zombie is drawn through its
+// layers' surface pass at full alpha.
 TEST_F(ProcessTest, AVomitDropAcrossASampleZombieIsBakedIntoItsLayersAndDrawnOverItsBody) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
@@ -3779,19 +3826,29 @@ TEST_F(ProcessTest, AVomitDropAcrossASampleZombieIsBakedIntoItsLayersAndDrawnOve
               2);
     EXPECT_EQ(layers, 7);
     EXPECT_FLOAT_EQ(alpha, 1.0f);
+    EXPECT_GT(CountLitSkinnedDrawsTagged(dump, TEXTURE_SPACE_LAYER_TAG), 0) << "the bake's texture-space pass";
+    EXPECT_GT(CountLitSkinnedDrawsTagged(dump, SURFACE_LAYER_TAG), 0) << "the layers' surface pass";
 }
 
 // With "ForceCustomZombieFaceDecal" on, the near sample zombies in the main view draw through the
 // skinned decal layers: an empty slot whose head layer shows the world texture of the face decal type
-// (forced to 6 by the settings reader), found in the decals' shared texture set.
+// (forced to 6 by the settings reader), found in the decals' shared texture set. The frame dump shows the
+// head drawn with the surface layer pass's draw tag and the lit skinned program choosing its pass by it.
 TEST_F(ProcessTest, TheForcedFaceDecalPutsAStainOnTheNearZombiesHeadLayers) {
     UseOwnGameFolder("ForceCustomZombieFaceDecal = true\n");
     cHarnessRun run(*this, 900);
     const std::string face = "[DECAL] layers: a head layer drawn with the face decal of type ";
-    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(face);
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(face) && run.Connect() &&
+                    run.Send("connect\ndumpframe " + folder + "\n") && run.AwaitLog("Dump complete.");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
+    std::stringstream text;
+    text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+    EXPECT_GT(CountLitSkinnedDrawsTagged(text.str(), SURFACE_LAYER_TAG), 0)
+        << "a head drawn through the lit skinned program's surface layer pass";
     int type = -1, texture = -1;
     ASSERT_EQ(std::sscanf(output.c_str() + output.find(face) + face.size(), "%d (texture %d)", &type, &texture), 2);
     EXPECT_EQ(type, 6);
