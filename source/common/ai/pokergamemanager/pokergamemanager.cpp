@@ -791,6 +791,7 @@ void cPokerGameManager::GiveUnlockedOutfit() {
     cClothingManager* clothing = ClothingOf(GetScene());
     if (cGameActor* player = GetPlayer(); clothing != nullptr && player != nullptr)
         clothing->ApplyOutfit(clothing->GetPlayerSlotOfActor(player), cClothingManager::OUTFIT_PELLOR, false);
-    if (cPlayerDataTracker* tracker = Tracker()) tracker->mProgressFlags[OUTFIT_PROGRESS_FLAG] = 1;
+    // Through the tracker's own setter, so the flag's unlock message is shown.
+    if (cPlayerDataTracker* tracker = Tracker()) tracker->SetProgressFlag(OUTFIT_PROGRESS_FLAG, 1);
     dbLog("[Poker] Outfit pellor unlocked\n");
 }
