@@ -532,6 +532,24 @@ TEST_F(HandlerPoker, StrippingJacksLastPartPaysThePointsAndUnlocksTheOutfitAtThe
     if (ownData) cGameData::Destroy();
 }
 
+// Placing the seats starts from no presentation on any actor of the scene: an NPC away from the table
+// that still shows one loses it.
+TEST_F(HandlerPoker, PlacingTheSeatsClearsThePresentationOfEveryActorOfTheScene) {
+    gametest::cTestCharacter bystander("srv_jacob");
+    cPokerGameManager& host = Poker(mSession.Scene(HOST));
+    mSession.As(HOST, [&] {
+        tSpawnNPCRequest request;
+        request.mCharacter = &bystander;
+        request.mRequestedSlot = 7;
+        cGameActor* npc = mSession.Scene(HOST).GetActorManager()->SpawnNPC(request);
+        ASSERT_NE(npc, nullptr);
+        npc->GetStatusInfo().mPokerSeat.mPresentationWeight = 1.0f;
+        ASSERT_TRUE(host.IsActive());
+        host.PlaceSeatActors();
+        EXPECT_FLOAT_EQ(npc->GetStatusInfo().mPokerSeat.mPresentationWeight, 0.0f);
+    });
+}
+
 // A player who leaves the game takes its actor from its seat; the other seats keep theirs, and a
 // player who sits nowhere changes nothing.
 TEST_F(HandlerPoker, ALeavingPlayersSeatIsEmptiedAndTheOthersKeepTheirs) {
