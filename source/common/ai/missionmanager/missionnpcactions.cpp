@@ -348,7 +348,13 @@ void cMissionChangeNPCState::Execute(cScene* scene, const cMissionActionExecuteB
         if (!refused) survivor.SetActivity(mBehaviour, scene->GetElapsedSeconds());
     }
     cNPCPersistentInfo* record = RecordOf(npc);
-    if (mNature >= 0 && record != nullptr) record->mNatureIndex = mNature;
+    if (mNature >= 0 && record != nullptr) {
+        record->mNatureIndex = mNature;
+        // A survivor takes up the nature its record now names at once, not at its next spawn.
+        cNPCItem* character = npc->GetSpawnCharacter();
+        if (cSurvivorItem* survivor = character != nullptr ? character->As<cSurvivorItem>() : nullptr)
+            survivor->SelectNature(mNature);
+    }
     if (mHealth >= 0) status->SetHealth(static_cast<float>(mHealth));
     status->mInvulnerableToGrapples = mInvulnerableToGrapples;
     if (mSurvivorInvulnerableToDamage) status->mVulnerable = false;

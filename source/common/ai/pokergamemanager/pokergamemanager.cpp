@@ -521,9 +521,12 @@ bool cPokerGameManager::SeatActor(cGameActor* actor, int32_t seat, bool attach, 
 void cPokerGameManager::PlaceSeatActors() {
     if (!IsActive()) return;
     cScene* scene = GetScene();
-    // Nothing shows the table's presentation until it is placed again.
+    // Nothing shows the table's presentation until it is placed again: neither a player nor any NPC.
     for (int32_t player = 0; scene != nullptr && player < NUM_PLAYERS; ++player)
         if (cGameActor* actor = scene->GetPlayer(player)) actor->GetStatusInfo().mPokerSeat.mPresentationWeight = 0.0f;
+    if (const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr)
+        for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot)
+            if (cGameActor* npc = actors->GetNPC(slot)) npc->GetStatusInfo().mPokerSeat.mPresentationWeight = 0.0f;
     const tPokerSeatAnimation& request = mTableGame.GetAnimationRequest(0);
     int32_t presented = -1;
     if (IsHostOrOffline())
@@ -791,6 +794,7 @@ void cPokerGameManager::GiveUnlockedOutfit() {
     cClothingManager* clothing = ClothingOf(GetScene());
     if (cGameActor* player = GetPlayer(); clothing != nullptr && player != nullptr)
         clothing->ApplyOutfit(clothing->GetPlayerSlotOfActor(player), cClothingManager::OUTFIT_PELLOR, false);
-    if (cPlayerDataTracker* tracker = Tracker()) tracker->mProgressFlags[OUTFIT_PROGRESS_FLAG] = 1;
+    // Through the tracker's own setter, so the flag's unlock message is shown.
+    if (cPlayerDataTracker* tracker = Tracker()) tracker->SetProgressFlag(OUTFIT_PROGRESS_FLAG, 1);
     dbLog("[Poker] Outfit pellor unlocked\n");
 }

@@ -502,6 +502,32 @@ cMissionDefinition Keep { cMissionOnEnter KeepStart { cMissionChangeNPCState Kee
     EXPECT_EQ(Status().mSurvivor.mFollowTarget, nullptr);
 }
 
+// A survivor's new nature is its own from the change on: its chosen nature item follows the record.
+TEST_F(MissionNPCActions, AStateChangesNatureIsTakenUpByTheSurvivorAtOnce) {
+    cItemManager items;
+    constexpr const char* ITEMS = "cSurvivorNatureItem Nature_Confused { }\ncSurvivorNatureItem Nature_Scared { }\n";
+    const char* cursor = ITEMS;
+    ASSERT_TRUE(items.ParseFile(ITEMS, &cursor, nullptr, 0, "items.txt"));
+    cItemManager::SetInstance(&items);
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition Scare { cMissionOnEnter ScareStart { cMissionChangeNPCState Scares { NPCName = "srv" Nature = 3 } } }
+)");
+    cNPCPersistentInfo record;
+    record.mNatureIndex = 1;
+    mCharacter.mPersistentInfo = &record;
+    mCharacter.SelectNature(1);
+    const cSurvivorNatureItem* confused = mCharacter.GetNature();
+    ASSERT_NE(confused, nullptr);
+    Run("Scare");
+    const cSurvivorNatureItem* now = mCharacter.GetNature();
+    mCharacter.mPersistentInfo = nullptr;
+    cItemManager::SetInstance(nullptr);
+    EXPECT_EQ(record.mNatureIndex, 3);
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, confused);
+    EXPECT_EQ(now->GetNameHash(), HashName("Nature_Scared"));
+}
+
 // A defecting NPC asks the host to take it from the party, unless it is near death or its record says
 // it is gone.
 TEST_F(MissionNPCActions, ADefectIsAskedOnlyOfAHealthyNPCThatIsStillAbout) {

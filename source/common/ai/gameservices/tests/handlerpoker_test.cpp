@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
@@ -508,14 +510,44 @@ TEST_F(HandlerPoker, StrippingJacksLastPartPaysThePointsAndUnlocksTheOutfitAtThe
         director->SetTargetProp(host.GetTable());
         ASSERT_NE(director->GetTargetProp(), nullptr);
         SetCameraTargetOverride(npcs[1]);
+        // The flag is raised through the tracker, which shows its unlock message.
+        struct tMessages : cPlayerDataTrackerServices {
+            std::vector<std::pair<int32_t, int32_t>> mPosted;
+            void PostAVEvent(int32_t id, const int32_t* values, int32_t count, const COORD3*) override {
+                mPosted.emplace_back(id, count > 0 ? values[0] : 0);
+            }
+        } messages;
+        cPlayerDataTrackerServices& services = cPlayerDataTracker::GetServices();
+        cPlayerDataTracker::SetServices(&messages);
         host.LeaveTable();
+        cPlayerDataTracker::SetServices(&services);
         EXPECT_FALSE(host.IsOutfitUnlockPending());
         EXPECT_EQ(tracker->GetProgressFlag(cPokerGameManager::OUTFIT_PROGRESS_FLAG), 1);
+        const std::pair<int32_t, int32_t> unlocked(cPlayerDataTracker::AV_EVENT_PROGRESS_MESSAGE, 85014);
+        EXPECT_NE(std::find(messages.mPosted.begin(), messages.mPosted.end(), unlocked), messages.mPosted.end());
         EXPECT_EQ(director->GetTargetProp(), nullptr);
         EXPECT_EQ(GetCameraTargetOverride(), nullptr);
     });
     tracker->ResetAll();
     if (ownData) cGameData::Destroy();
+}
+
+// Placing the seats starts from no presentation on any actor of the scene: an NPC away from the table
+// that still shows one loses it.
+TEST_F(HandlerPoker, PlacingTheSeatsClearsThePresentationOfEveryActorOfTheScene) {
+    gametest::cTestCharacter bystander("srv_jacob");
+    cPokerGameManager& host = Poker(mSession.Scene(HOST));
+    mSession.As(HOST, [&] {
+        tSpawnNPCRequest request;
+        request.mCharacter = &bystander;
+        request.mRequestedSlot = 7;
+        cGameActor* npc = mSession.Scene(HOST).GetActorManager()->SpawnNPC(request);
+        ASSERT_NE(npc, nullptr);
+        npc->GetStatusInfo().mPokerSeat.mPresentationWeight = 1.0f;
+        ASSERT_TRUE(host.IsActive());
+        host.PlaceSeatActors();
+        EXPECT_FLOAT_EQ(npc->GetStatusInfo().mPokerSeat.mPresentationWeight, 0.0f);
+    });
 }
 
 // A player who leaves the game takes its actor from its seat; the other seats keep theirs, and a
