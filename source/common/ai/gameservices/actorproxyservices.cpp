@@ -269,6 +269,14 @@ void cGameActorProxyServices::Broadcast(cGameActor* actor, cBroadcastEvent& even
         broadcast->Broadcast(event, sourceFile, line);
 }
 
+void cGameActorProxyServices::TurnAside(cGameActor* actor, float angle, const COORD3& point) {
+    if (cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr) npc->StartPush(angle, point);
+}
+
+void cGameActorProxyServices::RecordPush(cGameActor* actor, const COORD3& push, float value) {
+    if (actor != nullptr) actor->GetStatusInfo().RecordPush(push, value);
+}
+
 bool cGameActorProxyServices::SendPortableCommand(cProp* prop, int32_t command, int32_t value, int32_t pieceCount) {
     cDynamicProp* dynamic = DynamicPropOf(prop);
     return dynamic != nullptr && dynamic->SendPortableCommand(command, value, pieceCount);

@@ -26,6 +26,12 @@ public:
     void OnVehiclePush(cVehicle* vehicle, cGameActor* actor, const tObjectInteractionInput& event) override;
     void OnVehiclePushSpecial(cVehicle* vehicle, cGameActor* actor, const tObjectInteractionInput& event) override;
     void Broadcast(cGameActor* actor, cBroadcastEvent& event, const char* sourceFile, int32_t line) override;
+    // An NPC turns aside by the angle about the point through its status's push; a player keeps no
+    // push to turn by.
+    void TurnAside(cGameActor* actor, float angle, const COORD3& point) override;
+    // The vehicle's shove goes to the status's mover, which the actor controller adds over the value's
+    // seconds.
+    void RecordPush(cGameActor* actor, const COORD3& push, float value) override;
     bool SendPortableCommand(cProp* prop, int32_t command, int32_t value, int32_t pieceCount) override;
     void ApplyDamage(cProp* prop, float damage) override;
     void WakeFromRest(cProp* prop) override;

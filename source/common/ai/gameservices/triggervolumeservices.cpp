@@ -13,11 +13,14 @@
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/missionmanager/missioncameraactions.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/layoutobjects.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
@@ -35,6 +38,14 @@ cAIManager* GameAI() {
     cScene* scene = cGame::CurrentGameScene();
     return scene != nullptr ? scene->GetAIManager() : nullptr;
 }
+
+cEnvironmentManager* GameEnvironment() {
+    cAIManager* ai = GameAI();
+    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+}
+
+// The sub type flag of a volume's item creation; the request's sub type stays 0.
+constexpr uint32_t VOLUME_ITEM_FLAGS = cPropCreationRequestBroadcastEvent::FLAG_SUB_TYPE;
 
 }  // namespace
 
@@ -69,6 +80,40 @@ void cGameTriggerVolumeServices::DestroyNPC(const char* name) {
     destroy.mAction = 0;
     destroy.AddNPC(npc);
     broadcasts->Broadcast(destroy, "triggervolume", __LINE__);
+}
+
+bool cGameTriggerVolumeServices::FindSpawnPoint(const char* name, COORD3& position, float& heading) {
+    const cSpawnPoint* point = FindNamedSpawnPoint(cGame::CurrentGameScene(), name);
+    if (point == nullptr) return false;
+    position = point->mLocation[0];
+    heading = point->mRotation[0] * MISSION_DEGREES_TO_RADIANS;
+    return true;
+}
+
+bool cGameTriggerVolumeServices::IsKnownItem(const char* name) {
+    cEnvironmentManager* environment = GameEnvironment();
+    return environment != nullptr && name != nullptr && name[0] != '\0' && environment->FindItemToSpawn(name) != nullptr;
+}
+
+void cGameTriggerVolumeServices::CreateItemForActor(cTriggerVolumeProp& volume, cGameActor* actor, const char* name) {
+    cEnvironmentManager* environment = GameEnvironment();
+    cAIManager* ai = GameAI();
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (environment == nullptr || broadcasts == nullptr || actor == nullptr || name == nullptr || name[0] == '\0')
+        return;
+    cBaseItem* item = environment->FindItemToSpawn(name);
+    if (item == nullptr) return;
+    cPropCreationParams params;
+    params.mInstanceId = environment->NewPropInstanceId();
+    params.mPosition = volume.mPosition;
+    params.mRotation = QUAT(0.0f, 0.0f, 0.0f, 1.0f);
+    params.mItemDefinition = item;
+    params.mName.Set("TriggerVol");
+    params.mFlags = VOLUME_ITEM_FLAGS;
+    cPropCreationRequestBroadcastEvent request;
+    request.SetFromParams(params);
+    cCreatePropAndAttachToPlayerBroadcastEvent give(actor, false, false, request, false);
+    broadcasts->Broadcast(give, "triggervolume", __LINE__);
 }
 
 bool cGameTriggerVolumeServices::IsInAnimStateSet74(const cGameActor* actor) {

@@ -77,6 +77,15 @@ public:
     // The action's heading is the camera's: the director's reaction to a prop setting the heading, for
     // the local player.
     void SetActionCameraHeading(float heading) override;
+    // The game scene layout's spawn point of that name: its first position set, the rotation turned
+    // from degrees into the heading.
+    bool FindSpawnPoint(const char* name, COORD3& position, float& heading) override;
+    // The game scene's items to spawn know the name (its item manager holds item classes only, so
+    // nothing it finds is a non-item).
+    bool IsKnownItem(const char* name) override;
+    // The item made at the volume under a new local id, named "TriggerVol", upright, with the sub type
+    // flag, and handed to the actor through the creation-and-attach event.
+    void CreateItemForActor(cTriggerVolumeProp& volume, cGameActor* actor, const char* name) override;
     // Left neutral:
     // - HasActiveController, NotifyPlayersApart,
     //   SetInteractionState: the player's controller, ball, teleport, partner
@@ -84,11 +93,6 @@ public:
     // - IsAnotherPlayerSaving, IsCoopClientWaitingForPeers: the co-op session's save and join state
     //   (online session, 30–31).
     // - PostAudioEvent, PostPawnshopDialogue: game audio (24–26).
-    // - IsKnownItem, CreateItemForActor: an item is known when its prototype is not marked as a
-    //   non-item, and it is handed over with the prototype's value; the built item classes carry
-    //   neither that mark nor that value, so nothing tells a volume's item from any other prototype
-    //   (the item prototypes' full data, with the player's items, answers this).
-    // - FindSpawnPoint (read only for an NPC's spawn): the level's spawn points are not read yet.
     // - UseDoor: the trigger volume definitions carry no door name yet (the game data's volume class).
 };
 

@@ -175,8 +175,8 @@ public:
     virtual void OnMarkedPropContact(cGameActor*, cProp*, const tObjectInteractionInput&) {}
     virtual void OnPropContact(cGameActor*, cProp*, bool) {}
     virtual void OnPushableContact(cProp*, const tObjectInteractionInput&, const COORD3&, bool) {}
-    // The actor's controller (its turn request and the status's push record) and the zombie's ride
-    // reaction: the actors and the zombies keep none of them yet, so the game is still to answer them.
+    // The actor's turn request and the status's push record, answered by the game; the zombie's ride
+    // reaction, which the zombies do not keep yet.
     virtual void TurnAside(cGameActor* /*actor*/, float /*angle*/, const COORD3& /*point*/) {}
     virtual void RecordPush(cGameActor* /*actor*/, const COORD3& /*push*/, float /*value*/) {}
     virtual void ReactToRide(cZombieInfo*, void* /*rideable*/, const COORD3& /*position*/) {}

@@ -31,6 +31,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstatenames.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -364,6 +365,52 @@ TEST_F(ActorServices, TheProxysSecondCarryingSetIsTheActorsFallingStates) {
         ASSERT_EQ(GetActorProxyServices().IsInStateSet(&Actor(), eProxyStateSet::CARRYING_ALT), expected) << s;
     }
     EXPECT_GT(falling, 0);
+}
+
+// A vehicle's shove goes to the actor's mover: the controller's push ramps up over the value's seconds,
+// and a second shove while one runs keeps what the first built up.
+TEST_F(ActorServices, AShoveIsCarriedByTheStatussMoverOverItsSeconds) {
+    mWorld->Scene().SetElapsedSeconds(10.0f);
+    cHumanStatusInfo& status = Actor().GetStatusInfo();
+    cActorProxyServices& services = GetActorProxyServices();
+    services.RecordPush(&Actor(), COORD3(2.0f, 0.0f, 0.0f), 0.1f);
+    status.UpdateMover(0.05f);
+    ASSERT_TRUE(status.mPushVelocitySet);
+    ExpectNear(status.GetPushVelocity(), COORD3(1.0f, 0.0f, 0.0f));
+    status.ClearPushVelocity();
+    services.RecordPush(&Actor(), COORD3(0.0f, 0.0f, 4.0f), 0.1f);
+    status.UpdateMover(0.05f);
+    ExpectNear(status.GetPushVelocity(), COORD3(1.0f, 0.0f, 2.0f));
+    // Once the time is up the mover stops; a shove then starts afresh.
+    mWorld->Scene().SetElapsedSeconds(11.0f);
+    status.UpdateMover(0.05f);
+    status.ClearPushVelocity();
+    status.UpdateMover(0.05f);
+    EXPECT_FALSE(status.mPushVelocitySet);
+    services.RecordPush(&Actor(), COORD3(0.0f, 2.0f, 0.0f), 0.1f);
+    status.UpdateMover(0.05f);
+    ExpectNear(status.GetPushVelocity(), COORD3(0.0f, 1.0f, 0.0f));
+}
+
+// Two actors' proxies that meet turn aside: an NPC turns by the angle about the point through its
+// push, its next motion step moving it around that point; a player keeps no push and is left alone.
+TEST_F(ActorServices, AnNPCTurnsAsideAboutThePointAndAPlayerIsLeftAlone) {
+    cNPCActor npc(&mWorld->Scene(), 0, nullptr, nullptr, nullptr, 0);
+    cNPCStatusInfo* status = npc.GetNPCStatusInfo();
+    ASSERT_NE(status, nullptr);
+    npc.SetPosition(COORD3(1.0f, 0.0f, 0.0f));
+    const float angle = 0.13962634f;
+    GetActorProxyServices().TurnAside(&npc, angle, COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(status->mPushAngle, angle);
+    ExpectNear(status->mPushOrigin, COORD3(0.0f, 0.0f, 0.0f));
+    status->UpdateMotion(1.0f / 30.0f);
+    ASSERT_TRUE(status->mPushVelocitySet);
+    EXPECT_LT(status->GetPushVelocity().z, 0.0f) << "moves around the point, not towards it";
+    EXPECT_NEAR(status->mPushAngle, angle * 0.8f, 1e-6f);
+
+    GetActorProxyServices().TurnAside(&Actor(), angle, COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Actor().GetNPCStatusInfo(), nullptr);
+    EXPECT_FALSE(Actor().GetStatusInfo().mPushVelocitySet);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/assets/layoutobjects.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -235,3 +237,73 @@ TEST_F(TriggerVolumeServicesTest, APlayersVolumeIsKeptOnItsStatusByIndex) {
     services.NotifyPlayerVolume(nullptr, volume);
 }
 }  // namespace
+
+// A looter volume's spawn point comes from the game scene's layout by name: its first position set,
+// its rotation as a heading in radians; a name the layout lacks, or none, finds nothing.
+TEST_F(TriggerVolumeServicesTest, ASpawnPointIsFoundByNameInTheSceneLayout) {
+    cLayoutObjectManager* layout = Scene().GetLayoutObjectManager();
+    ASSERT_NE(layout, nullptr);
+    auto* point = static_cast<cSpawnPoint*>(layout->Create("ps_crown_looter_spawn", "cSpawnPoint"));
+    ASSERT_NE(point, nullptr);
+    point->mLocation[0] = COORD3(12.0f, 0.5f, -4.0f);
+    point->mRotation[0] = 180.0f;
+    point->mLocation[1] = COORD3(99.0f, 0.0f, 99.0f);
+    struct tCase {
+        const char* mName;
+        bool mFound;
+    };
+    const tCase cases[] = {{"ps_crown_looter_spawn", true}, {"ps_south_looter_spawn", false}, {"", false}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        COORD3 position(-1.0f, -1.0f, -1.0f);
+        float heading = -1.0f;
+        ASSERT_EQ(GetTriggerVolumeServices().FindSpawnPoint(c.mName, position, heading), c.mFound);
+        if (!c.mFound) continue;
+        EXPECT_EQ(position, COORD3(12.0f, 0.5f, -4.0f));
+        EXPECT_NEAR(heading, 3.1415927f, 1e-5f);
+    }
+}
+
+// A volume named after an item, or "Pick Up " and an item, makes that item at the volume under the
+// machine's next id and hands it to the actor; a name the items do not know makes nothing.
+TEST_F(TriggerVolumeServicesTest, AnItemVolumeMakesItsItemAtTheVolumeAndHandsItToTheActor) {
+    auto crowbar = testsupport::MakeItem<cPortableItem>("Crowbar");
+    testsupport::cBorrowedItems items;
+    items.AddTopLevel(crowbar.get());
+    cItemManager::SetInstance(&items);
+    cGameActor* player = Scene().GetPlayer(Scene().GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    struct tCase {
+        const char* mName;
+        bool mMakes;
+    };
+    const tCase cases[] = {{"Crowbar", true}, {"Pick Up Crowbar", true}, {"Pick Up Shovel", false}};
+    const COORD3 at(3.0f, 0.0f, -5.0f);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        cTriggerVolume definition;
+        definition.SetName(c.mName, static_cast<int32_t>(std::strlen(c.mName)));
+        definition.mActionType = cTriggerVolumeProp::ACTION_SPAWN_BY_NAME;
+        const int32_t index = Environment()->RegisterTriggerVolume(&definition, at, nullptr);
+        ASSERT_GE(index, 0);
+        cTriggerVolumeProp* volume = Environment()->GetTriggerVolume(index);
+        ASSERT_NE(volume, nullptr);
+        const int32_t local = Environment()->GetLocalPlayerIndex();
+        const int32_t id = MakePropInstanceId(local, Environment()->PeekNextInstanceId(local));
+        volume->mActive = true;
+        volume->ExecuteAction(&Scene(), player);
+        cDynamicProp* made = Environment()->GetDynamicPropByInstanceId(id);
+        if (!c.mMakes) {
+            EXPECT_EQ(made, nullptr);
+        } else {
+            ASSERT_NE(made, nullptr) << "the item is a prop of the scene";
+            EXPECT_EQ(made->mItemDef, crowbar.get());
+            ASSERT_NE(made->mTransform, nullptr);
+            EXPECT_EQ(made->mTransform->mPosition, at);
+            EXPECT_EQ(player->GetStatusInfo().mUseTarget, made) << "handed to the actor";
+        }
+        Environment()->DestroyAllObjects();
+        Environment()->ClearWorldObjects();
+    }
+    cItemManager::SetInstance(nullptr);
+}

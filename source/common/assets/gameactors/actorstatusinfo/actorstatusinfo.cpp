@@ -551,6 +551,13 @@ void cActorStatusInfo::StartMover(const COORD3& velocity, float duration) {
     mMover.mStartTime = Now();
 }
 
+void cActorStatusInfo::RecordPush(const COORD3& push, float duration) {
+    if (!(mMover.mStartTime > 0.0f)) mMover = tLinearMover{};
+    mMover.mVelocity = push;
+    mMover.mDuration = duration;
+    mMover.mStartTime = Now();
+}
+
 void cActorStatusInfo::UpdateMover(float elapsed) {
     if (!(mMover.mStartTime > 0.0f)) return;
     // A mover without a duration pushes once with its whole velocity.

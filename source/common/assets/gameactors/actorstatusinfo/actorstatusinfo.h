@@ -280,6 +280,9 @@ public:
     void DetachObject(int32_t kind);
     void UpdateMover(float elapsed);
     void StartMover(const COORD3& velocity, float duration);
+    // A push the mover carries over the duration from now; one that arrives while another runs keeps
+    // what that one has built up.
+    void RecordPush(const COORD3& push, float duration);
 
     // ---- Animation request ----
     // Fills the pending request; answers flag bit 9.
