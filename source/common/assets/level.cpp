@@ -33,6 +33,7 @@
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -261,6 +262,11 @@ public:
         return static_cast<float>(ComputeStreamingDistanceScore(
             position, 0.0f, record.mStreamDistance, mLevel.GetFocus(), cLevel::GetTuningA(level),
             cLevel::GetTuningB(level), cLevel::GetTuningC(level), tStreamingView{}, DEFAULT_STREAM_DISTANCE));
+    }
+    // A dynamic record names its item; without the item definitions loaded there is nothing to miss.
+    bool HasItem(const char* name) override {
+        cItemManager* items = cItemManager::Instance();
+        return items == nullptr || (name != nullptr && items->FindByName(name, nullptr) != nullptr);
     }
     bool IsHostOrOffline() override { return ::IsHostOrOffline(); }
     // Zone instances take the shared owner's ids, so every machine names them alike.

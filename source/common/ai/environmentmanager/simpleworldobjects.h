@@ -16,8 +16,7 @@ public:
     virtual ~cWorldObjectServices() = default;
     // The length of the animation the prop's animation player holds; 0 while it has none.
     virtual float GetAnimationLength(const cDynamicProp&) { return 0.0f; }
-    // The model's animation player has no looping switch yet: scene rendering's model animation answers
-    // this.
+    // Whether the model's animation starts again at its end.
     virtual void SetAnimationLooping(cDynamicProp&, bool) {}
     // The prop goes at the frame's trim: its own update may not end it under its feet.
     virtual void DestroyProp(cDynamicProp& prop);
@@ -32,8 +31,7 @@ public:
     virtual void OnFullTurn(cDynamicProp&) {}
     // A burning prop is reported to the AI manager's prestige points manager.
     virtual void OnPropBurning(cDynamicProp& prop);
-    // The lowest and highest height of a model node's bounds; false when it has none. The models keep
-    // no bounds per node yet: render resources answer this.
+    // The lowest and highest height of a model node's bounds in the world; false when it has none.
     virtual bool GetNodeHeightBounds(const cDynamicProp&, int32_t, float&, float&) { return false; }
     // The member of the game's object table the watch objects copy their marker from; the marker and
     // the shader constants around a watch's draw are scene rendering's.

@@ -185,6 +185,16 @@ void cGameStaticPropServices::MoveTextureSet(int32_t handle, int32_t fromState, 
     if (textures != nullptr && handle >= 0) textures->ChangeSetLevel(handle, fromState, toState);
 }
 
+void cGameStaticPropServices::RegisterTextureSet(int32_t handle, int32_t state) {
+    cStreamingWorldTextureManager* textures = mLevel != nullptr ? mLevel->GetTextureManager() : nullptr;
+    if (textures != nullptr && handle >= 0) textures->AddTextureSetReferences(handle, state, 0xFFFFFFFFu);
+}
+
+void cGameStaticPropServices::UnregisterTextureSet(int32_t handle, int32_t state) {
+    cStreamingWorldTextureManager* textures = mLevel != nullptr ? mLevel->GetTextureManager() : nullptr;
+    if (textures != nullptr && handle >= 0) textures->ReleaseTextureSetReferences(handle, state);
+}
+
 bool cGameStaticPropServices::GetLevelCameraPosition(COORD3& out) {
     COORD3 forward(0.0f, 0.0f, 1.0f);
     return GetMainCameraView(out, forward);

@@ -30,6 +30,10 @@ public:
     // detail levels; nothing without a level.
     explicit cGameStaticPropServices(cLevel* level = nullptr) : mLevel(level) {}
     void MoveTextureSet(int32_t handle, int32_t fromState, int32_t toState) override;
+    // An attached set's textures get a user at the prop's detail level, a detached one loses it. The
+    // prop names no zone instance, so its textures keep their level (as shared textures do).
+    void RegisterTextureSet(int32_t handle, int32_t state) override;
+    void UnregisterTextureSet(int32_t handle, int32_t state) override;
 
 private:
     cLevel* mLevel = nullptr;

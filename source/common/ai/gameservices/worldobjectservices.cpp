@@ -1,6 +1,8 @@
 // The small world objects' model animation and effects.
 #include "source/common/ai/gameservices/worldobjectservices.h"
 
+#include "library/renderlib/common/animationposer.h"
+#include "library/renderlib/common/model.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/core/game.h"
@@ -21,6 +23,30 @@ cAIManager* GameSceneAI() {
 float cGameWorldObjectServices::GetAnimationLength(const cDynamicProp& prop) {
     float length = 0.0f;
     return prop.GetModelAnimationTimes(nullptr, &length) ? length : 0.0f;
+}
+
+void cGameWorldObjectServices::SetAnimationLooping(cDynamicProp& prop, bool looping) {
+    cAnimationPoser* poser = prop.mModelInstance != nullptr ? prop.mModelInstance->GetPoser() : nullptr;
+    if (poser != nullptr) poser->mLooping = looping ? 1 : 0;
+}
+
+bool cGameWorldObjectServices::GetNodeHeightBounds(const cDynamicProp& prop, int32_t node, float& low, float& high) {
+    const cTransModel* model = prop.mModelInstance;
+    if (model == nullptr || node < 0 || node >= model->GetNumNodes()) return false;
+    tModelBox box;
+    for (int32_t i = 0; i < model->GetNumMeshes(); ++i) {
+        const tModelMesh* mesh = model->GetMesh(i);
+        if (mesh == nullptr || mesh->mNode != node) continue;
+        tModelBox own;
+        own.mMin = mesh->mBoxMin;
+        own.mMax = mesh->mBoxMax;
+        box.Add(own);
+    }
+    if (box.IsEmpty()) return false;
+    const tModelBox world = box.Transformed(prop.GetWorldMatrix());
+    low = world.mMin.y;
+    high = world.mMax.y;
+    return true;
 }
 
 int32_t cGameWorldObjectServices::SpawnEffect(int32_t effectId, const COORD3& point) {

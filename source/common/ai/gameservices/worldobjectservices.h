@@ -1,4 +1,4 @@
-// The game's answers to what the small world objects ask: the length of their model's animation and
+// The game's answers to what the small world objects ask: their model's animation and node bounds, and
 // the safe-house gate's sparks through the game scene's effects. Process-wide.
 #pragma once
 
@@ -8,6 +8,10 @@ class cGameWorldObjectServices : public cWorldObjectServices {
 public:
     // 0 while the model plays no animation.
     float GetAnimationLength(const cDynamicProp& prop) override;
+    // The looping switch of the instance's poser, which plays the model's animation; nothing without one.
+    void SetAnimationLooping(cDynamicProp& prop, bool looping) override;
+    // The world heights of the boxes of the meshes the node places; false for a node without meshes.
+    bool GetNodeHeightBounds(const cDynamicProp& prop, int32_t node, float& low, float& high) override;
     // Through the AI manager's effects of the game scene; -1 without one.
     int32_t SpawnEffect(int32_t effectId, const COORD3& point) override;
     void StopEffect(int32_t handle) override;

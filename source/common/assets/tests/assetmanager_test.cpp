@@ -475,6 +475,16 @@ TEST_F(AssetManagerTest, TheStreamingStandInsAreTheSharedEntriesAndWeaponBanksBu
     EXPECT_EQ(textures.GetWantedLevel(record), 0);
     GetStaticPropServices().MoveTextureSet(set, 0, 1);
     EXPECT_EQ(textures.GetWantedLevel(record), 1);
+    // An attached set adds a user at the prop's level, a detached one takes it away again.
+    GetStaticPropServices().RegisterTextureSet(set, 0);
+    EXPECT_EQ(textures.GetWantedLevel(record), 0);
+    GetStaticPropServices().UnregisterTextureSet(set, 0);
+    EXPECT_EQ(textures.GetWantedLevel(record), 1);
+    GetStaticPropServices().RegisterTextureSet(set, 1);
+    GetStaticPropServices().UnregisterTextureSet(set, 1);
+    GetStaticPropServices().UnregisterTextureSet(set, 1);
+    EXPECT_EQ(textures.FindHandle(TextureName(Render().GetTextureSetTexture(set, 0)).c_str()), -1)
+        << "the last user gone, the texture is no longer tracked";
 }
 
 TEST_F(AssetManagerTest, TheIconComesFromTheStreamedArchiveWhenItsFileIsMissing) {

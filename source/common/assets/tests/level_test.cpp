@@ -22,9 +22,11 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/tests/datafolder.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/protolightmanager.h"
@@ -584,6 +586,25 @@ TEST_F(LevelTest, ALostPeerEndsTheWaitsForItAndTheLoadFinishes) {
         EXPECT_FALSE(level.UpdateLoad()) << c.mWhat;
         EXPECT_TRUE(level.IsWorldLoaded()) << c.mWhat;
     }
+}
+
+TEST_F(LevelTest, AZoneRecordsItemIsLookedUpAmongTheItemDefinitions) {
+    cLevel& level = MakeLevel();
+    ASSERT_NE(level.GetZoneManager(), nullptr);
+    cZoneServices& services = level.GetZoneManager()->GetServices();
+    // Without item definitions nothing is missing.
+    EXPECT_TRUE(services.HasItem("SampleCrate"));
+    testsupport::cBorrowedItems items;
+    auto crate = testsupport::MakeItem<cBaseItem>("SampleCrate");
+    items.AddTopLevel(crate.get());
+    cItemManager::SetInstance(&items);
+    const struct {
+        const char* mName;
+        bool mKnown;
+    } cases[] = {{"SampleCrate", true}, {"SampleCrateX", false}, {"", false}, {nullptr, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(services.HasItem(c.mName), c.mKnown) << (c.mName != nullptr ? c.mName : "(null)");
+    cItemManager::SetInstance(nullptr);
 }
 
 TEST_F(LevelTest, SetLevelRefusesIdsOutsideTheLevelTable) {

@@ -1650,6 +1650,8 @@ TEST_F(ProcessTest, TheMainMenuCratesFallOntoTheZoneGroundAndTheirContactReaches
     for (const char* made : {"[LOAD] Zone instance loose_crate (SampleCrate): instance 0x8001, made\n",
                              "[LOAD] Zone instance loose_crate (SampleCrate): instance 0x8002, made\n"})
         EXPECT_NE(output.find(made), std::string::npos) << made << output;
+    // Every dynamic record names an item the item definitions hold.
+    EXPECT_EQ(output.find("ERROR: Invalid Item Name"), std::string::npos) << output;
     const char* firstContact = "[PHYS] First contact with the world: ";
     const size_t contact = output.find(firstContact);
     ASSERT_NE(contact, std::string::npos) << output;

@@ -1,8 +1,9 @@
 // The props that act on their own in the world, in a started game scene with nothing faked: a hovering
 // queen bee follows the local player who carries the bee effect through its event, keeps its jar busy
-// and rests while an actor holds it; the safe-house gate's sparks are real effects; the bear sentry
-// gun's aim line stops at what a bullet meets; the projectile clothing finds its fireball. Over the
-// loopback session a bee's change acts on both machines when its rightful sender sends it.
+// and rests while an actor holds it; the safe-house gate's sparks are real effects; a rack's rails span
+// its nodes' meshes and an instant dummy's poser stops looping; the bear sentry gun's aim line stops at
+// what a bullet meets; the projectile clothing finds its fireball. Over the loopback session a bee's
+// change acts on both machines when its rightful sender sends it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/renderlib/common/animationposer.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
@@ -157,6 +159,77 @@ TEST_F(WorldPropServicesTest, TheSafehouseGatesSparksAreEffectsOfTheGameScene) {
     services.StopEffect(spark);
     EXPECT_NE(particles.GetEffect(spark)->mFlags & tParticleEffectInstance::FLAG_STOP_REQUESTED, 0u);
     EXPECT_EQ(services.SpawnEffect(cEffectSpawner::NUM_EFFECTS + 1, COORD3(0.0f, 0.0f, 0.0f)), -1);
+}
+
+TEST_F(WorldPropServicesTest, ARacksRailsSpanTheWorldHeightsOfTheirNodesMeshes) {
+    // Node 1 places two rail meshes, node 2 the stand's top; node 3 places none, the root the whole.
+    testsupport::cPropModelBuilder builder;
+    builder.Bone("root", -1, COORD3()).Bone("rails", 0, COORD3()).Bone("top", 0, COORD3()).Bone("bare", 0, COORD3());
+    cModel model = builder.Build();
+    tModelMesh meshes[4] = {};
+    const struct {
+        int32_t mNode;
+        float mLow, mHigh;
+    } placed[4] = {{0, 0.0f, 2.0f}, {1, 0.9f, 1.1f}, {1, 0.6f, 0.8f}, {2, 1.2f, 1.4f}};
+    for (int32_t i = 0; i < 4; ++i) {
+        meshes[i].mNode = placed[i].mNode;
+        meshes[i].mBoxMin = COORD3(-0.5f, placed[i].mLow, -0.2f);
+        meshes[i].mBoxMax = COORD3(0.5f, placed[i].mHigh, 0.2f);
+    }
+    model.SetMeshes(meshes, 4);
+    cTransModel instance(&model, true, true);
+    auto rackItem = MakeItem<cUtilityItem>("ClothingRack");
+    rackItem->mCanBeRotatedByAttacks = true;
+    cDynamicProp* prop = Make(rackItem.get(), "ClothingRack", COORD3(3.0f, 2.0f, 0.0f));
+    cUtilityObject* rack = ObjectOf<cUtilityObject>(prop);
+    ASSERT_NE(rack, nullptr);
+    prop->mModelInstance = &instance;
+    mBodies.push_back(prop);
+
+    cWorldObjectServices& services = GetWorldObjectServices();
+    const struct {
+        int32_t mNode;
+        bool mKnown;
+        float mLow, mHigh;
+    } cases[] = {{0, true, 2.0f, 4.0f}, {1, true, 2.6f, 3.1f}, {2, true, 3.2f, 3.4f},
+                 {3, false, 0.0f, 0.0f}, {4, false, 0.0f, 0.0f}, {-1, false, 0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        float low = -9.0f, high = -9.0f;
+        ASSERT_EQ(services.GetNodeHeightBounds(*prop, c.mNode, low, high), c.mKnown) << "node " << c.mNode;
+        if (!c.mKnown) continue;
+        EXPECT_FLOAT_EQ(low, c.mLow) << "node " << c.mNode;
+        EXPECT_FLOAT_EQ(high, c.mHigh) << "node " << c.mNode;
+    }
+    // A hit turns the rack only between the rails' lowest and the top's highest point.
+    rack->ApplyHitSpin(COORD3(4.0f, 2.5f, 0.0f), COORD3(0.0f, 0.0f, 1.0f));
+    rack->ApplyHitSpin(COORD3(4.0f, 3.5f, 0.0f), COORD3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(rack->GetSpinSpeed(), 0.0f);
+    rack->ApplyHitSpin(COORD3(4.0f, 3.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f));
+    EXPECT_NE(rack->GetSpinSpeed(), 0.0f);
+    prop->mModelInstance = nullptr;
+}
+
+TEST_F(WorldPropServicesTest, AnInstantDummysAnimationStopsLoopingOnItsPoser) {
+    testsupport::cPropModelBuilder builder;
+    builder.Bone("root", -1, COORD3()).Flags(cModel::FLAG_ANIMATION_PLAYER);
+    cModel model = builder.Build();
+    auto instantItem = MakeItem<cDummyObjectItem>("Smoke");
+    instantItem->mInstant = true;
+    auto plainItem = MakeItem<cDummyObjectItem>("Steam");
+    for (const cDummyObjectItem* item : {instantItem.get(), plainItem.get()}) {
+        cTransModel instance(&model, true, true);
+        ASSERT_NE(instance.GetPoser(), nullptr);
+        instance.GetPoser()->mLooping = 1;
+        instance.GetAnimationPlayer()->mAnimation = 0;
+        cDynamicProp* prop = Make(item, item->GetName(), COORD3(0.0f, 0.0f, 0.0f));
+        ASSERT_NE(prop, nullptr);
+        prop->mModelInstance = &instance;
+        prop->GetExtension()->OnModelReady();
+        EXPECT_EQ(instance.GetPoser()->mLooping, item->mInstant ? 0 : 1) << item->GetName();
+        GetWorldObjectServices().SetAnimationLooping(*prop, true);
+        EXPECT_EQ(instance.GetPoser()->mLooping, 1);
+        prop->mModelInstance = nullptr;
+    }
 }
 
 TEST_F(WorldPropServicesTest, TheSentryGunsAimLineStopsAtTheFirstThingABulletMeets) {
