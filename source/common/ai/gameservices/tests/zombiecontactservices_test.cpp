@@ -9,6 +9,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/handlerservices.h"
@@ -25,6 +26,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
@@ -73,6 +75,62 @@ TEST_F(ZombieContactServices, TheZombieBehindAProxyAndWhatItsRecordSays) {
     zombie.TakeOutOfPlay();
     EXPECT_EQ(GetZombieOfObject(&proxy), nullptr) << "a record back in the pool";
     zombie.mUpdateInfo = nullptr;
+}
+
+// A zombie lying in one of the low reactions (kinds 1, 2, 5 and 6) counts as a special animation type
+// for the contacts; the other kinds and a zombie without its update record do not.
+TEST_F(ZombieContactServices, OnlyTheLowReactionKindsAreSpecialAnimationTypes) {
+    cLoneZombie zombie(&mWorld.Scene(), 3);
+    cGameWorldCollisionServices services(mWorld.Scene());
+    EXPECT_FALSE(services.IsSpecialAnimType(&zombie)) << "no update record";
+    EXPECT_FALSE(services.IsSpecialAnimType(nullptr));
+    tZombieUpdateInfo info;
+    zombie.mUpdateInfo = &info;
+    const bool special[] = {false, true, true, false, false, true, true, false};
+    for (int32_t kind = 0; kind < 8; ++kind) {
+        info.mAnimEventKind = kind;
+        EXPECT_EQ(services.IsSpecialAnimType(&zombie), special[kind]) << kind;
+    }
+    zombie.mUpdateInfo = nullptr;
+}
+
+// Tracked debris drops its contacts with the flagged pairs; paid-out money passes through the static
+// world until it has settled.
+TEST_F(ZombieContactServices, DebrisIsListedAndSettlingMoneyPassesThroughTheWorld) {
+    cGameWorldCollisionServices services(mWorld.Scene());
+    auto plank = testsupport::MakeItem<cPhysicsItem>("Plank");
+    auto money = testsupport::MakeItem<cMoneyItem>("Money");
+    cDynamicProp* piece = mWorld.MakeProp("Plank", plank.get());
+    cDynamicProp* bill = mWorld.MakeProp("Money", money.get());
+    ASSERT_NE(piece, nullptr);
+    ASSERT_NE(bill, nullptr);
+    cPhysicsObject pieceBody(cWorldCollisionListener::TYPE_PROP, 0, 0);
+    cPhysicsObject billBody(cWorldCollisionListener::TYPE_PROP, 0, 0);
+    pieceBody.mOwner = piece;
+    billBody.mOwner = bill;
+    EXPECT_FALSE(services.IsInPropList(&pieceBody));
+    ASSERT_TRUE(mWorld.Scene().GetAIManager()->GetEnvironmentManager()->GetDebris().Add(piece));
+    EXPECT_TRUE(services.IsInPropList(&pieceBody));
+    EXPECT_FALSE(services.IsInPropList(&billBody));
+    EXPECT_FALSE(services.IsInPropList(nullptr));
+
+    const float now = mWorld.Scene().GetElapsedSeconds();
+    struct tCase {
+        cPhysicsObject* mBody;
+        float mSettleTime;
+        bool mPasses;
+    } cases[] = {
+        {&billBody, now + 0.3f, true},
+        {&billBody, now, false},
+        {&billBody, now - 1.0f, false},
+        {&pieceBody, now + 0.3f, false},
+    };
+    for (const tCase& c : cases) {
+        static_cast<cDynamicProp*>(c.mBody->mOwner)->mSettleTime = c.mSettleTime;
+        EXPECT_EQ(services.IsPassThroughProp(c.mBody), c.mPasses) << c.mSettleTime - now;
+    }
+    EXPECT_FALSE(services.IsPassThroughProp(nullptr));
+    mWorld.Scene().GetAIManager()->GetEnvironmentManager()->GetDebris().Remove(piece);
 }
 
 TEST_F(ZombieContactServices, EachVehicleKeepsItsOwnZombieContactsWhileTheListsLast) {
