@@ -13,6 +13,7 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/gameservices/queenbeeservices.h"
 #include "source/common/ai/gameservices/weaponattackworld.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombiecontacts.h"
@@ -131,6 +132,17 @@ TEST_F(ZombieContactServices, DebrisIsListedAndSettlingMoneyPassesThroughTheWorl
     }
     EXPECT_FALSE(services.IsPassThroughProp(nullptr));
     mWorld.Scene().GetAIManager()->GetEnvironmentManager()->GetDebris().Remove(piece);
+}
+
+// The dying mark (bit 0x2000 of the state word) is what both the world contacts and a riding bee read.
+TEST_F(ZombieContactServices, TheDyingMarkSendsTheBeeAwayAsItDropsTheContacts) {
+    cLoneZombie zombie(&mWorld.Scene(), 4);
+    cGameWorldCollisionServices contacts(mWorld.Scene());
+    cGameQueenBeeServices bees;
+    EXPECT_FALSE(bees.HasLeavePropFlag(zombie));
+    zombie.SetHealth(0.0f);
+    EXPECT_TRUE(bees.HasLeavePropFlag(zombie));
+    EXPECT_EQ(bees.HasLeavePropFlag(zombie), contacts.HasStateFlag2000(&zombie));
 }
 
 TEST_F(ZombieContactServices, EachVehicleKeepsItsOwnZombieContactsWhileTheListsLast) {
