@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/handlerservices.h"
@@ -132,6 +134,43 @@ TEST_F(ZombieContactServices, DebrisIsListedAndSettlingMoneyPassesThroughTheWorl
     }
     EXPECT_FALSE(services.IsPassThroughProp(nullptr));
     mWorld.Scene().GetAIManager()->GetEnvironmentManager()->GetDebris().Remove(piece);
+}
+
+// A portable prop stuck on a zombie that walks about passes through the static world; one on a zombie
+// in any other state meets it.
+TEST_F(ZombieContactServices, APropOnAnIdleChasingOrWanderingZombiePassesThroughTheWorld) {
+    cGameWorldCollisionServices services(mWorld.Scene());
+    auto item = testsupport::MakeItem<cPortableItem>("Bucket");
+    cDynamicProp* prop = mWorld.MakeProp("Bucket", item.get());
+    ASSERT_NE(prop, nullptr);
+    cPortableProp portable(prop);
+    prop->SetExtension(&portable);
+    cPhysicsObject body(cWorldCollisionListener::TYPE_PROP, 0, 0);
+    body.mOwner = prop;
+    EXPECT_FALSE(services.IsPassThroughProp(&body)) << "on no zombie";
+    cLoneZombie zombie(&mWorld.Scene(), 5);
+    // The record has no skeleton: the attachment takes the bone on the count it is told.
+    struct cBonesServices : cGameObjectServices {
+        int32_t GetZombieBoneCount(const cZombieInfo&) override { return 40; }
+    } bones;
+    cGameObjectServices& saved = GetGameObjectServices();
+    SetGameObjectServices(&bones);
+    tPortableAttachInfo info;
+    info.mZombie = &zombie;
+    info.mAttachPoint = 0;
+    const bool attached = portable.AttachToZombie(info);
+    SetGameObjectServices(&saved);
+    ASSERT_TRUE(attached);
+    const std::pair<int32_t, bool> cases[] = {
+        {ZOMBIESTATE_IDLE, true},         {ZOMBIESTATE_CHASE, true},         {ZOMBIESTATE_WANDER, true},
+        {ZOMBIESTATE_TAKINGDAMAGE, false}, {ZOMBIESTATE_HELDBYACTOR, false},
+    };
+    for (const auto& [state, passes] : cases) {
+        zombie.GetPriorityCalcInfo()->SetState(state);
+        EXPECT_EQ(services.IsPassThroughProp(&body), passes) << state;
+    }
+    portable.DetachFromZombie();
+    prop->SetExtension(nullptr);
 }
 
 // The dying mark (bit 0x2000 of the state word) is what both the world contacts and a riding bee read.
