@@ -1146,6 +1146,11 @@ public:
     bool IsAnimEventActiveInSlot(uint32_t key, int32_t slot) const;
     bool IsDeadState() const;
     bool UsesBodyTypeSelect() const { return mBodyType < 22 || mBodyType > 26; }
+    // Lying or fallen in one of the reactions that keep the zombie low (kinds 1, 2, 5 and 6).
+    bool IsSpecialAnimType() const {
+        const int32_t kind = mUpdateInfo != nullptr ? mUpdateInfo->mAnimEventKind : 0;
+        return kind == 1 || kind == 2 || kind == 5 || kind == 6;
+    }
     // A dead zombie lying as a dead body, its death animation played out.
     bool CheckDeadBodyCondition() const { return IsDead() && IsDeadState(); }
     // The grab pose a holder keeps on the zombie, back to its start.

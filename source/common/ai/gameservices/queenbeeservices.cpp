@@ -6,6 +6,7 @@
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/pathscheduler/pathscheduler.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
@@ -105,6 +106,11 @@ cZombieBeeMaggotManager* cGameQueenBeeServices::GetBeeManager(const cDynamicProp
 }
 
 bool cGameQueenBeeServices::IsLocallyOwned(const cZombieInfo& zombie) { return zombie.IsLocallyOwned(); }
+
+bool cGameQueenBeeServices::HasLeavePropFlag(const cZombieInfo& zombie) {
+    const tZombiePriorityCalcInfo* info = zombie.GetPriorityCalcInfo();
+    return info != nullptr && info->Has(tZombiePriorityCalcInfo::DEAD);
+}
 
 bool cGameQueenBeeServices::GetZombieHead(const cZombieInfo& zombie, int32_t node, COORD3& out) {
     MATRIX44 matrix;

@@ -26,6 +26,9 @@ public:
     // ---- The zombies: the swarm manager of the scene's zombie events manager, and the records ----
     cZombieBeeMaggotManager* GetBeeManager(const cDynamicProp& bee) override;
     bool IsLocallyOwned(const cZombieInfo& zombie) override;
+    // Bit 0x2000 of the zombie's state word, the mark a dying zombie carries: its bee leaves it and
+    // no bee picks it as prey.
+    bool HasLeavePropFlag(const cZombieInfo& zombie) override;
     // The pose's bone of the node; false without a pose.
     bool GetZombieHead(const cZombieInfo& zombie, int32_t node, COORD3& out) override;
     // The zombie takes the first queen set; false when it already has a queen set.

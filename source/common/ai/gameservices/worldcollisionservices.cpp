@@ -4,18 +4,24 @@
 #include <cstring>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/battlemanager/battleultimatefan.h"
 #include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/rideables.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/contactpayload.h"
 #include "source/common/ai/gameservices/zombiecontacts.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -112,6 +118,35 @@ bool cGameWorldCollisionServices::IsRollable(cPhysicsObject* object) {
     return extension != nullptr && extension->AsRollable() != nullptr;
 }
 
+bool cGameWorldCollisionServices::IsRidingHeldObject(cPhysicsObject* player) {
+    cPhysicsObject* proxy = player != nullptr ? player->AsKind1() : nullptr;
+    auto* actor = proxy != nullptr ? static_cast<cGameActor*>(static_cast<cPhysicsProxyObject*>(proxy)->mProxyOwner)
+                                   : nullptr;
+    cDynamicProp* held = actor != nullptr ? actor->GetStatusInfo().GetHeldObject() : nullptr;
+    cDynamicPropExtension* extension = held != nullptr ? held->GetExtension() : nullptr;
+    cRideable* rideable = extension != nullptr ? extension->AsRideable() : nullptr;
+    return rideable != nullptr && rideable->IsRiding();
+}
+
+bool cGameWorldCollisionServices::IsInPropList(cPhysicsObject* object) {
+    cDynamicProp* prop = GetOwningProp(object);
+    cAIManager* ai = mScene.GetAIManager();
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    return prop != nullptr && environment != nullptr && environment->GetDebrisLimiter().Contains(prop);
+}
+
+bool cGameWorldCollisionServices::IsPassThroughProp(cPhysicsObject* object) {
+    cDynamicProp* prop = GetOwningProp(object);
+    if (prop == nullptr) return false;
+    if (IsMoneyItem(GetPropItem(prop)) && prop->mSettleTime > mScene.GetElapsedSeconds()) return true;
+    cDynamicPropExtension* extension = prop->GetExtension();
+    cPortableProp* portable = extension != nullptr ? extension->AsPortableProp() : nullptr;
+    const cZombieInfo* zombie = portable != nullptr ? portable->GetAttachInfo().mZombie : nullptr;
+    if (zombie == nullptr) return false;
+    const int32_t state = zombie->GetState();
+    return state == ZOMBIESTATE_IDLE || state == ZOMBIESTATE_CHASE || state == ZOMBIESTATE_WANDER;
+}
+
 void cGameWorldCollisionServices::QueueCollision(cPhysicsObject* a, cPhysicsObject* b, const tCollisionReport& report) {
     if (cAIManager* ai = mScene.GetAIManager()) ai->QueueContact(a, b, WriteContactPayload(report));
 }
@@ -124,6 +159,11 @@ bool cGameWorldCollisionServices::IsUpdatingWithRagdoll(void* zombie) {
     const auto* record = static_cast<const cZombieInfo*>(zombie);
     return record != nullptr && record->GetUpdating() && record->GetUpdateInfo() != nullptr &&
            record->GetUpdateInfo()->mRagdollPoseSource;
+}
+
+bool cGameWorldCollisionServices::IsSpecialAnimType(void* zombie) {
+    const auto* record = static_cast<const cZombieInfo*>(zombie);
+    return record != nullptr && record->IsSpecialAnimType();
 }
 
 bool cGameWorldCollisionServices::HasStateFlag2000(void* zombie) {

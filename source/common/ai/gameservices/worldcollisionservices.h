@@ -21,10 +21,10 @@ public:
     // The running battle's vehicle that the contacts leave unmoved: the ultimate fan's bike, once he is
     // ready on it; none otherwise.
     void* GetBattleVehicle() override;
-    // Whether the player rides what it holds: the player character's to answer, still neutral.
-    bool IsRidingHeldObject(cPhysicsObject*) override { return false; }
+    // A player's proxy whose actor holds a board it is riding.
+    bool IsRidingHeldObject(cPhysicsObject* player) override;
     // The zombie behind a character proxy, and what its record says; the pending ragdoll a touch sets
-    // going (zombieragdollservices.cpp). The special animation types are the zombie events manager's.
+    // going (zombieragdollservices.cpp).
     void* GetZombie(cPhysicsObject* object) override;
     bool IsUpdatingWithRagdoll(void* zombie) override;
     bool HasPendingRagdoll(void* zombie) override;
@@ -32,6 +32,7 @@ public:
     bool HasStateFlag2000(void* zombie) override;
     bool HasRenderModel(void* zombie) override;
     bool IsHeldByActor(void* zombie) override;
+    bool IsSpecialAnimType(void* zombie) override;
     // Each vehicle's zombies in contact, kept here for the vehicles that met a zombie.
     cVehicleZombieContacts* GetVehicleContacts(cPhysicsObject* vehicle) override;
     bool IsSpecialProp(cPhysicsObject* prop) override;
@@ -42,6 +43,11 @@ public:
     bool PropHasRenderModel(cPhysicsObject* object) override;
     float GetEngineValue(cPhysicsObject* vehicle) override;
     bool IsRollable(cPhysicsObject* prop) override;
+    // The debris the environment manager's limiter tracks.
+    bool IsInPropList(cPhysicsObject* prop) override;
+    // Money still settling after it was paid out, or a portable prop on an idle, chasing or wandering
+    // zombie: neither stops at the static world.
+    bool IsPassThroughProp(cPhysicsObject* prop) override;
     // From the physics step, which may run on the kit's threads: the AI manager's queue takes its lock.
     void QueueCollision(cPhysicsObject* a, cPhysicsObject* b, const tCollisionReport& report) override;
 

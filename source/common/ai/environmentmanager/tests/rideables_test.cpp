@@ -14,8 +14,11 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/rideableinput.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -284,3 +287,23 @@ TEST_F(RideablesTest, TheLeanTurnsTheRiderWithinTheMaximumRateAndCostsSpeed) {
 }
 
 }  // namespace
+
+// The world contacts ask whether a player's proxy rides what it holds: only a held board whose ride
+// has started keeps the player's contacts with the zombies.
+TEST_F(RideablesTest, APlayerProxyRidesTheBoardItHoldsOnlyOnceTheRideStarts) {
+    cGameWorldCollisionServices services(mWorld.Scene());
+    cZombieProxyObject proxy;
+    proxy.mProxyOwner = mPlayer.get();
+    EXPECT_FALSE(services.IsRidingHeldObject(&proxy)) << "nothing held";
+    cRideable& board = MakeBoard();
+    tPropHandle& hand = mPlayer->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND];
+    hand = tPropHandle::Of(board.GetOwner());
+    ASSERT_EQ(mPlayer->GetStatusInfo().GetHeldObject(), board.GetOwner());
+    EXPECT_FALSE(services.IsRidingHeldObject(&proxy)) << "held, not ridden";
+    SetInput(true, false, 0.0f, 0.0f, false);
+    board.Update(0.0f);
+    ASSERT_TRUE(board.IsRiding());
+    EXPECT_TRUE(services.IsRidingHeldObject(&proxy));
+    EXPECT_FALSE(services.IsRidingHeldObject(nullptr));
+    hand.Clear();
+}

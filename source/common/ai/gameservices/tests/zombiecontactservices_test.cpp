@@ -6,12 +6,16 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/gameservices/queenbeeservices.h"
 #include "source/common/ai/gameservices/weaponattackworld.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombiecontacts.h"
@@ -25,6 +29,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
@@ -73,6 +78,110 @@ TEST_F(ZombieContactServices, TheZombieBehindAProxyAndWhatItsRecordSays) {
     zombie.TakeOutOfPlay();
     EXPECT_EQ(GetZombieOfObject(&proxy), nullptr) << "a record back in the pool";
     zombie.mUpdateInfo = nullptr;
+}
+
+// A zombie lying in one of the low reactions (kinds 1, 2, 5 and 6) counts as a special animation type
+// for the contacts; the other kinds and a zombie without its update record do not.
+TEST_F(ZombieContactServices, OnlyTheLowReactionKindsAreSpecialAnimationTypes) {
+    cLoneZombie zombie(&mWorld.Scene(), 3);
+    cGameWorldCollisionServices services(mWorld.Scene());
+    EXPECT_FALSE(services.IsSpecialAnimType(&zombie)) << "no update record";
+    EXPECT_FALSE(services.IsSpecialAnimType(nullptr));
+    tZombieUpdateInfo info;
+    zombie.mUpdateInfo = &info;
+    const bool special[] = {false, true, true, false, false, true, true, false};
+    for (int32_t kind = 0; kind < 8; ++kind) {
+        info.mAnimEventKind = kind;
+        EXPECT_EQ(services.IsSpecialAnimType(&zombie), special[kind]) << kind;
+    }
+    zombie.mUpdateInfo = nullptr;
+}
+
+// Tracked debris drops its contacts with the flagged pairs; paid-out money passes through the static
+// world until it has settled.
+TEST_F(ZombieContactServices, DebrisIsListedAndSettlingMoneyPassesThroughTheWorld) {
+    cGameWorldCollisionServices services(mWorld.Scene());
+    auto plank = testsupport::MakeItem<cPhysicsItem>("Plank");
+    auto money = testsupport::MakeItem<cMoneyItem>("Money");
+    cDynamicProp* piece = mWorld.MakeProp("Plank", plank.get());
+    cDynamicProp* bill = mWorld.MakeProp("Money", money.get());
+    ASSERT_NE(piece, nullptr);
+    ASSERT_NE(bill, nullptr);
+    cPhysicsObject pieceBody(cWorldCollisionListener::TYPE_PROP, 0, 0);
+    cPhysicsObject billBody(cWorldCollisionListener::TYPE_PROP, 0, 0);
+    pieceBody.mOwner = piece;
+    billBody.mOwner = bill;
+    EXPECT_FALSE(services.IsInPropList(&pieceBody));
+    ASSERT_TRUE(mWorld.Scene().GetAIManager()->GetEnvironmentManager()->GetDebris().Add(piece));
+    EXPECT_TRUE(services.IsInPropList(&pieceBody));
+    EXPECT_FALSE(services.IsInPropList(&billBody));
+    EXPECT_FALSE(services.IsInPropList(nullptr));
+
+    const float now = mWorld.Scene().GetElapsedSeconds();
+    struct tCase {
+        cPhysicsObject* mBody;
+        float mSettleTime;
+        bool mPasses;
+    } cases[] = {
+        {&billBody, now + 0.3f, true},
+        {&billBody, now, false},
+        {&billBody, now - 1.0f, false},
+        {&pieceBody, now + 0.3f, false},
+    };
+    for (const tCase& c : cases) {
+        static_cast<cDynamicProp*>(c.mBody->mOwner)->mSettleTime = c.mSettleTime;
+        EXPECT_EQ(services.IsPassThroughProp(c.mBody), c.mPasses) << c.mSettleTime - now;
+    }
+    EXPECT_FALSE(services.IsPassThroughProp(nullptr));
+    mWorld.Scene().GetAIManager()->GetEnvironmentManager()->GetDebris().Remove(piece);
+}
+
+// A portable prop stuck on a zombie that walks about passes through the static world; one on a zombie
+// in any other state meets it.
+TEST_F(ZombieContactServices, APropOnAnIdleChasingOrWanderingZombiePassesThroughTheWorld) {
+    cGameWorldCollisionServices services(mWorld.Scene());
+    auto item = testsupport::MakeItem<cPortableItem>("Bucket");
+    cDynamicProp* prop = mWorld.MakeProp("Bucket", item.get());
+    ASSERT_NE(prop, nullptr);
+    cPortableProp portable(prop);
+    prop->SetExtension(&portable);
+    cPhysicsObject body(cWorldCollisionListener::TYPE_PROP, 0, 0);
+    body.mOwner = prop;
+    EXPECT_FALSE(services.IsPassThroughProp(&body)) << "on no zombie";
+    cLoneZombie zombie(&mWorld.Scene(), 5);
+    // The record has no skeleton: the attachment takes the bone on the count it is told.
+    struct cBonesServices : cGameObjectServices {
+        int32_t GetZombieBoneCount(const cZombieInfo&) override { return 40; }
+    } bones;
+    cGameObjectServices& saved = GetGameObjectServices();
+    SetGameObjectServices(&bones);
+    tPortableAttachInfo info;
+    info.mZombie = &zombie;
+    info.mAttachPoint = 0;
+    const bool attached = portable.AttachToZombie(info);
+    SetGameObjectServices(&saved);
+    ASSERT_TRUE(attached);
+    const std::pair<int32_t, bool> cases[] = {
+        {ZOMBIESTATE_IDLE, true},         {ZOMBIESTATE_CHASE, true},         {ZOMBIESTATE_WANDER, true},
+        {ZOMBIESTATE_TAKINGDAMAGE, false}, {ZOMBIESTATE_HELDBYACTOR, false},
+    };
+    for (const auto& [state, passes] : cases) {
+        zombie.GetPriorityCalcInfo()->SetState(state);
+        EXPECT_EQ(services.IsPassThroughProp(&body), passes) << state;
+    }
+    portable.DetachFromZombie();
+    prop->SetExtension(nullptr);
+}
+
+// The dying mark (bit 0x2000 of the state word) is what both the world contacts and a riding bee read.
+TEST_F(ZombieContactServices, TheDyingMarkSendsTheBeeAwayAsItDropsTheContacts) {
+    cLoneZombie zombie(&mWorld.Scene(), 4);
+    cGameWorldCollisionServices contacts(mWorld.Scene());
+    cGameQueenBeeServices bees;
+    EXPECT_FALSE(bees.HasLeavePropFlag(zombie));
+    zombie.SetHealth(0.0f);
+    EXPECT_TRUE(bees.HasLeavePropFlag(zombie));
+    EXPECT_EQ(bees.HasLeavePropFlag(zombie), contacts.HasStateFlag2000(&zombie));
 }
 
 TEST_F(ZombieContactServices, EachVehicleKeepsItsOwnZombieContactsWhileTheListsLast) {
