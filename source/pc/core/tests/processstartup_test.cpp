@@ -8646,6 +8646,26 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnedHighFallsByTheFallLogicAndItsLanding
     EXPECT_EQ(output.find("[TELEMETRY] Safety floor: "), output.rfind("[TELEMETRY] Safety floor: ")) << "one landing";
 }
 
+// The sample survivor spawned high above the safety floor, away from the level, joins the party and
+// follows the player ("leadnpc"): once it lands on the floor it is put back at the local player's
+// position ("getnpcpos").
+TEST_F(ProcessTest, AFollowingSampleSurvivorLandingOnTheSafetyFloorRejoinsThePlayer) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\nsetplayerpos 0 9 0 5\nspawnnpc 0 SampleSurvivor 300 400 300\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    const bool joined =
+        ok && run.Send("leadnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor follows player 0");
+    // Moved first, then reported where it now stands.
+    const bool landed = joined && run.AwaitLog("[TELEMETRY] Safety floor: SampleSurvivor 9.00 0.");
+    const bool back = landed && SendUntilLogged(run, "getnpcpos SampleSurvivor\n", "[ACTOR] NPC SampleSurvivor at 9.");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && joined) << output;
+    EXPECT_TRUE(landed) << output;
+    EXPECT_TRUE(back) << output;
+}
+
 // The sample heavy, a bystander with no survivor behaviour, stands on the sample floor with nothing to
 // do: no logic before it claims it, and the default logic (20) idles it ("getnpccommand").
 TEST_F(ProcessTest, TheSampleBystanderWithNothingToDoIsIdledByTheDefaultLogic) {
