@@ -5,6 +5,8 @@
 // handed to the handler the broadcast manager has for it, with the KC Overtime battle running and KC
 // in NPC slot 3: its hang time stays a number, no firework group holds more launchers than it can,
 // and KC's record keeps no grapple result but 3 to 5.
+// A "PikeEvent" unit goes the same way to the pike's handler, the pike playing over a fixture arena:
+// its drop points, markers and winner records keep to their tables whatever the unit says.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include "source/common/ai/battlemanager/battlekc.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/npcai/assignments/npcaikclogic.h"
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
@@ -27,6 +31,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
 
 namespace {
 
@@ -53,6 +58,76 @@ cFuzzReferences gReferences;
 
 using fuzzsupport::Check;
 
+// The pike's arena: nine drop points three metres apart, ten launchers, zombies that exist while the
+// pike holds them (at most 64), and four players standing at the middle drop point.
+class cFuzzPikeArena : public cPikeWorld {
+public:
+    static constexpr int32_t MAX_ZOMBIES = 64;
+    bool FindDropPoint(cScene*, int32_t index, COORD3* position) override {
+        *position = {(index % 3 - 1) * 3.0f, 0.0f, (index / 3 - 1) * 3.0f};
+        return true;
+    }
+    void PlaceDropPoint(cScene*, int32_t index, const COORD3&, bool) override { Check(index >= 0 && index < 9); }
+    bool DropPointContains(cScene*, int32_t index, const COORD3&) override { return index == 4; }
+    bool FindLauncher(cScene*, int32_t index) override { return index >= 0 && index < 10; }
+    bool FireLauncher(cScene*, int32_t index, COORD3* node, COORD3* forward) override {
+        Check(index >= 0 && index < 10);
+        *node = {20.0f, 2.0f, 0.0f};
+        *forward = {0.0f, 0.0f, 1.0f};
+        return true;
+    }
+    int32_t CreateZombie(cScene*, int32_t, const COORD3&) override { return mZombies < MAX_ZOMBIES ? mZombies++ : -1; }
+    void SetZombieHeld(cScene*, int32_t zombie, bool) override { Known(zombie); }
+    int32_t GetRagdollState(cScene*, int32_t zombie) override { return Known(zombie) ? RAGDOLL_ACTIVE : RAGDOLL_GONE; }
+    void StartRagdoll(cScene*, int32_t zombie) override { Known(zombie); }
+    void ActivateRagdoll(cScene*, int32_t zombie) override { Known(zombie); }
+    bool GetZombieMotion(cScene*, int32_t zombie, COORD3* position, float* speedSq) override {
+        *position = {0.0f, 1.0f, 0.0f};
+        *speedSq = 100.0f;
+        return Known(zombie);
+    }
+    void ApplyImpulse(cScene*, int32_t zombie, const COORD3&, const COORD3&) override { Known(zombie); }
+    int32_t ApplyLimbHit(cScene*, int32_t zombie, const COORD3&) override { return Known(zombie) ? 0 : 8; }
+    void ExplodeLimbs(cScene*, int32_t zombie, uint32_t) override { Known(zombie); }
+    void ReleaseZombie(cScene*, int32_t zombie) override { Known(zombie); }
+    void CatchZombie(cScene*, int32_t zombie, int32_t winner) override {
+        Known(zombie);
+        Check(winner >= 0 && winner < 4);
+    }
+    void CountWin(cScene*, int32_t winner) override { Check(winner >= 0 && winner < 4); }
+    void ReactToWinner(cScene*, int32_t player, int32_t winner) override { Check(player >= 0 && player < 4 && winner >= 0 && winner < 4); }
+    void ClearReaction(cScene*, cGameActor*) override {}
+    bool GetPlayerPosition(cScene*, int32_t player, COORD3* out) override {
+        Check(player >= 0 && player < 4);
+        *out = {0.5f * static_cast<float>(player), 0.0f, 0.5f};
+        return true;
+    }
+    bool HasPendingAnimation(cScene*, int32_t) override { return false; }
+    void HoldPlayerBlend(cScene*, int32_t player) override { Check(player >= 0 && player < 4); }
+    void ReadButtons(cScene*, int32_t* pressed, int32_t* count) override {
+        *pressed = 4;
+        *count = 0;
+    }
+    bool GivePike(cScene*, int32_t) override { return true; }
+    void CreateMarkers(cScene*) override {}
+    void ReleaseMarkers(cScene*) override {}
+    void DrawMarker(cScene*, int32_t marker, const COORD3&, float, float, float) override { Check(marker == 0 || marker == 1); }
+
+private:
+    bool Known(int32_t zombie) const {
+        Check(zombie >= 0 && zombie < mZombies);
+        return zombie >= 0 && zombie < mZombies;
+    }
+    int32_t mZombies = 0;
+};
+cFuzzPikeArena gPikeArena;
+
+cMiniGamePike* Pike(gametest::cGameWorld& world) {
+    cAIManager* ai = world.Scene().GetAIManager();
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    return minigames != nullptr ? dynamic_cast<cMiniGamePike*>(minigames->GetMiniGameByType(cMiniGamePike::TYPE)) : nullptr;
+}
+
 constexpr int32_t KC_NPC_SLOT = 3;
 
 cBattleKC* Battle(gametest::cGameWorld& world) {
@@ -64,6 +139,7 @@ cBattleKC* Battle(gametest::cGameWorld& world) {
 // The offline game scene, its KC Overtime battle running and ready.
 gametest::cGameWorld& World() {
     static gametest::cGameWorld* world = [] {
+        cGameData::Create();
         auto* made = new gametest::cGameWorld();
         cBattleKC* battle = Battle(*made);
         if (battle != nullptr) {
@@ -79,9 +155,43 @@ gametest::cGameWorld& World() {
             if (cNPCActor* boss = made->Scene().GetActorManager()->SpawnNPC(request))
                 battle->mBosses[cBattleKC::SLOT_KC] = {true, tActorHandle::Of(boss), cNPCAIKCLogic::KIND};
         }
+        // The pike plays over its arena, so that "PikeEvent" units reach a running pike.
+        SetPikeWorld(&gPikeArena);
+        if (cMiniGameManager* minigames = made->Scene().GetAIManager()->GetMiniGameManager()) {
+            minigames->StartMiniGame(cMiniGamePike::TYPE);
+            if (cMiniGamePike* pike = Pike(*made)) pike->StartPlay();
+        }
         return made;
     }();
     return *world;
+}
+
+// A pike unit through its handler, then a frame of the pike; its tables keep their bounds.
+void RunPikeHandler(const tBroadcastMessage& envelope, const uint8_t* body, int32_t size) {
+    gametest::cGameWorld& world = World();
+    cScene& scene = world.Scene();
+    scene.SetEventReferences(nullptr);
+    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
+    cBroadcastEvent* event = RebuildBroadcastEvent(&scene, envelope, body, size, storage, sizeof(storage));
+    if (event == nullptr) return;
+    if (event->mBroadcastType == cPikeBroadcastEvent::TYPE)
+        if (cBroadcastManager::tHandler handler = world.Broadcasts().GetHandler(cPikeBroadcastEvent::TYPE))
+            handler(&scene, envelope, event);
+    DestroyBroadcastEventInPlace(event);
+    cMiniGamePike* pike = Pike(world);
+    if (pike == nullptr) return;
+    pike->UpdateFrame(0.1f);
+    for (int32_t n = 0; n < cMiniGamePike::NUM_DROP_POINTS; ++n) {
+        const cMiniGamePike::tDropPoint& point = *pike->GetDropPoint(n);
+        Check(point.mMarkerSlot >= -1 && point.mMarkerSlot < cMiniGamePike::NUM_MARKERS);
+        Check(point.mParticipants >= 0 && point.mParticipants <= cMiniGameInterface::NUM_PLAYERS);
+        Check(std::isfinite(point.mTimer));
+    }
+    for (int32_t n = 0; n < cMiniGamePike::NUM_MARKERS; ++n) {
+        Check(pike->GetMarker(n).mDropPoint >= -1 && pike->GetMarker(n).mDropPoint < cMiniGamePike::NUM_DROP_POINTS);
+        Check(pike->GetWinner(n).mParticipants >= 0 && pike->GetWinner(n).mParticipants <= cMiniGameInterface::NUM_PLAYERS);
+    }
+    Check(pike->mLastDropPoint >= -1 && pike->mLastDropPoint < cMiniGamePike::NUM_DROP_POINTS);
 }
 
 
@@ -143,5 +253,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DestroyBroadcastEventInPlace(event);
     if (type == cKCBroadcastEvent::TYPE || type == cKCFireworksBroadcastEvent::TYPE)
         RunKCHandler(envelope, unit.data() + consumed, bodySize);
+    if (type == cPikeBroadcastEvent::TYPE) RunPikeHandler(envelope, unit.data() + consumed, bodySize);
     return 0;
 }

@@ -13,8 +13,8 @@
 
 namespace {
 
-bool WriteUnit(const std::string& path, cBroadcastEvent& event, float x) {
-    event.StampHeader(1, 7);
+bool WriteUnit(const std::string& path, cBroadcastEvent& event, float x, int32_t user = 1) {
+    event.StampHeader(user, 7);
     uint8_t bytes[256] = {};
     cPacketBuffer writer(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
     event.WriteHeader(nullptr, writer);
@@ -184,6 +184,14 @@ int main(int argc, char** argv) {
     written += WriteUnit(folder + "/ultimatefan_impact", impact, 0.0f);
     impact.Set(nullptr, COORD3(1.0f, 0.5f, 2.0f), std::numeric_limits<float>::quiet_NaN(), COORD3(0.0f, 0.0f, 0.0f));
     written += WriteUnit(folder + "/ultimatefan_impact_nan", impact, 0.0f);
+    // The pike's eight kinds as the lone machine (user 0) sends them, over drop point 4: the drop with
+    // both offsets packed, a join, a press, a closing, a final score, a verdict, a launch, a ready.
+    const int32_t pike[8][4] = {{0, 4, 4, (10 << 16) | 0xFFEC}, {2, 4, 0, 10}, {3, 4, 0, 0}, {5, 4, 4, 0},
+                                {6, 4, 0, 11},                   {1, 4, 0, 1},  {4, 0, 0, 0}, {7, 0, 0, 0}};
+    for (const auto& unit : pike) {
+        cPikeBroadcastEvent event(unit[0], unit[1], unit[2], unit[3]);
+        written += WriteUnit(folder + "/pike_" + std::to_string(unit[0]), event, 0.0f, 0);
+    }
     cSyncPointBroadcastEvent sync(2, 1);
     written += WriteUnit(folder + "/sync_point", sync, 0.0f);
     std::printf("%d seeds written to %s\n", written, folder.c_str());

@@ -249,6 +249,10 @@ extern const char* const SAMPLE_WEAPON_PATH;
 // bones of the "MenuVan" placement; written under SAMPLE_VAN_PATH.
 tModelFile SampleVan();
 extern const char* const SAMPLE_VAN_PATH;
+// The sample zombie launcher: a post of 2 m with its launch locator ("launch", type 0) on top, pointing
+// up; written under SAMPLE_LAUNCHER_PATH.
+tModelFile SampleLauncher();
+extern const char* const SAMPLE_LAUNCHER_PATH;
 // A zombie of six part-named boxes over a skeleton with the bone chains of its six body segments, the
 // model cut bodies are drawn with; written under SAMPLE_CUT_ZOMBIE_PATH.
 tModelFile SampleCutZombie();

@@ -238,6 +238,19 @@ tModelFile SampleStaticProp() {
     return model;
 }
 
+const char* const SAMPLE_LAUNCHER_PATH = "data/models/environment/props/launcher.big";
+
+tModelFile SampleLauncher() {
+    const float lo[3] = {-0.6f, 0.0f, -0.6f}, hi[3] = {0.6f, 2.0f, 0.6f};
+    tModelFile model = BoxPropModel("launcher", lo, hi);
+    // The launched zombie appears a metre below the node, so the node stands clear above the post.
+    model.mLocators.push_back(Locator("launch", 0, 0.0f, 3.2f, 0.0f, 0));
+    // Its +z axis points up, the way the launch effect fires: a quarter turn about x.
+    model.mLocators.back().mRotation[0] = -0.70710677f;
+    model.mLocators.back().mRotation[3] = 0.70710677f;
+    return model;
+}
+
 const char* const SAMPLE_WEAPON_PATH = "data/models/weapons/sampleweapon.big";
 
 tModelFile SampleWeapon() {
@@ -849,7 +862,8 @@ tModelFile OnePartSkeleton(const char* row) {
 const char* const SAMPLE_WEAPON_BANKS[] = {"SamplePlank",  "SampleNailedPlank",     "SampleFirework",
                                            "SampleBarrel", "SampleExplosiveBarrel", "SampleCart",
                                            "SampleBall",   "TeddyBearSentryGun",    "AirHorn",
-                                           "SampleDart",   "SampleSpike",           "SampleLauncher"};
+                                           "SampleDart",   "SampleSpike",           "SampleLauncher",
+                                           "MinigamePike"};
 
 // An archive of one entry.
 bool WriteArchive(const std::string& path, const char* name, tBytes bytes) {
@@ -1103,9 +1117,11 @@ bool WriteSampleData(const std::string& root) {
     if (!WriteModelFile(root + "/" + SAMPLE_CART_PATH, SampleCart())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_VAN_PATH, SampleVan())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_WEAPON_PATH, SampleWeapon())) return false;
+    if (!WriteModelFile(root + "/" + SAMPLE_LAUNCHER_PATH, SampleLauncher())) return false;
     // The props' texture sets beside their models (a prop made at run time takes its model's set):
     // the zones' floor image under the name their material draws, so they look as before.
-    for (const char* model : {SAMPLE_MODEL_PATHS[0], SAMPLE_CART_PATH, SAMPLE_VAN_PATH, SAMPLE_WEAPON_PATH}) {
+    for (const char* model :
+         {SAMPLE_MODEL_PATHS[0], SAMPLE_CART_PATH, SAMPLE_VAN_PATH, SAMPLE_WEAPON_PATH, SAMPLE_LAUNCHER_PATH}) {
         std::string set = root + "/" + model;
         set.replace(set.size() - 4, 4, ".tex");
         if (!WriteTextureSet(set, {Named("zone_floor", CommonFloorTexture())})) return false;

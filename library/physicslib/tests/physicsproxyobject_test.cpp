@@ -396,23 +396,33 @@ TEST(CalculateSurfaceMovement, TurnsTheSurfaceFrameVelocityIntoTheWorld) {
     struct tCase {
         const char* name;
         COORD3 forward;
+        COORD3 normal;
         COORD3 current;
         float maxChange;
         COORD3 desired;
         COORD3 expected;
     } cases[] = {
         // The tangent axis points back along forward, the side axis along x.
-        {"flat ground, gain 1", forward, COORD3(), 100.0f, COORD3(1.0f, 2.0f, 3.0f), COORD3(2.0f, 3.0f, -1.0f)},
-        {"at most the maximum change", forward, COORD3(), 1.0f, COORD3(-5.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f)},
-        {"forward along up leaves the output", up, COORD3(), 100.0f, COORD3(1.0f, 2.0f, 3.0f),
+        {"flat ground, gain 1", forward, up, COORD3(), 100.0f, COORD3(1.0f, 2.0f, 3.0f), COORD3(2.0f, 3.0f, -1.0f)},
+        {"at most the maximum change", forward, up, COORD3(), 1.0f, COORD3(-5.0f, 0.0f, 0.0f),
+         COORD3(0.0f, 0.0f, 1.0f)},
+        {"forward along up leaves the output", up, up, COORD3(), 100.0f, COORD3(1.0f, 2.0f, 3.0f),
          COORD3(7.0f, 7.0f, 7.0f)},
+        // On a 45 degree slope rising towards -z (normal (0, s, s)) the frame's axes are (0, s, -s) up
+        // the slope, (1, 0, 0) and the normal.
+        {"a slope turns the frame", forward, COORD3(0.0f, 0.70710677f, 0.70710677f), COORD3(), 100.0f,
+         COORD3(1.0f, 2.0f, 3.0f), COORD3(2.0f, 4.0f * 0.70710677f, 2.0f * 0.70710677f)},
+        // The current velocity is taken in the frame first: already at the desired one, nothing changes.
+        {"a velocity already there stays", forward, COORD3(0.0f, 0.70710677f, 0.70710677f),
+         COORD3(2.0f, 4.0f * 0.70710677f, 2.0f * 0.70710677f), 0.5f, COORD3(1.0f, 2.0f, 3.0f),
+         COORD3(2.0f, 4.0f * 0.70710677f, 2.0f * 0.70710677f)},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         tSurfaceMovementInput input;
         input.mUp = up;
         input.mForward = c.forward;
-        input.mSurfaceNormal = up;
+        input.mSurfaceNormal = c.normal;
         input.mCurrentVelocity = c.current;
         input.mGain = 1.0f;
         input.mMaxVelocityChange = c.maxChange;

@@ -318,8 +318,8 @@ public:
     // The alternate-state prop takes the prop's place (the game answers both).
     virtual void SwapPropState(cDynamicProp*) {}
     virtual void DetachLinkedPart(cDynamicProp*) {}
-    // A peer's attach offset stays with this prop's attachment record, not the shared definition; the
-    // players' attachment manager answers this.
+    // A held prop moves to another bone: the bone is the prop's, the hold offset and rotation its item
+    // definition's.
     virtual void SetAttachment(cDynamicProp*, int32_t, const COORD3&, const QUAT&) {}
     // The gun object of combat keeps the reload counters.
     virtual void ClearGunReloadCounters(cDynamicProp*) {}
@@ -1071,12 +1071,12 @@ public:
     virtual void RunPokerStep(ePokerStep, const cPokerActionBroadcastEvent&) {}
     virtual void RunPokerAnimation(const tPokerAnimationRequest&) {}
     virtual void RecordPokerSeatValue(int32_t, int32_t, int32_t) {}
-    virtual cProp* GetPokerTableMarker(cGameActor*) { return nullptr; }          // neutral until minigames
+    virtual cProp* GetPokerTableMarker(cGameActor*) { return nullptr; }
     // The player's game data records a value under a hash name.
     virtual void GameDataRecord(uint32_t, int32_t) {}
     // The players of the hand (seats below it are in play).
     virtual int32_t GetPokerPlayerCount() { return 5; }
-    virtual void ClearNpcSeatMarker(cGameActor*) {}      // neutral until minigames
+    virtual void ClearNpcSeatMarker(cGameActor*) {}
     // Runs the machine's play: a slot machine or a huge slot machine by its type query.
     virtual bool ActivateMachine(cDynamicProp* prop, cGameActor* actor);
     // A peer's sale at a pawn shop display: its local player must be 0..3 (logged and dropped otherwise).

@@ -58,7 +58,7 @@ constexpr int32_t AV_EVENT_KC_STARTED = 72;
 constexpr int32_t AV_EVENT_KC_STOPPED = 73;
 constexpr int32_t PROP_OWNER_MASK = 0x7;
 constexpr int32_t PROP_OWNER_NONE = 4;
-constexpr int32_t GALLERY_PLAYERS = 4;
+constexpr int32_t ARENA_PLAYERS = 4;
 // The user that made a prop instance id: its bits 13 to 15 below the shared ids, else user 0.
 constexpr int32_t SHARED_INSTANCE_IDS = 40960;
 constexpr int32_t GalleryPropOwner(int32_t instanceId) {
@@ -284,7 +284,7 @@ void ShootingGalleryHandler(cScene* owner, const tBroadcastMessage& envelope, cB
     if (!InTable(*services, eStep::GALLERY_INDEX, gallery->mIDX, "ShootingGalleryEvent")) return;
     // The jam, the jackpot, the auto shot and the freed gun name one of the four players.
     const bool namesPlayer = type == 3 || type == 4 || type == 6 || type == 7;
-    if (namesPlayer && gallery->mIDX >= GALLERY_PLAYERS) {
+    if (namesPlayer && gallery->mIDX >= ARENA_PLAYERS) {
         dbPrintf("ShootingGalleryEvent: kind %d names player %d, ignored\n", type, gallery->mIDX);
         return;
     }
@@ -412,6 +412,11 @@ void MinigameHatPlacedHandler(cScene* owner, const tBroadcastMessage& envelope, 
     if (!IsFor(envelope, event, cMinigameHatPlacedBroadcastEvent::TYPE)) return;
     cHandlerServices* services = Services(owner);
     const auto* hats = static_cast<const cMinigameHatPlacedBroadcastEvent*>(event);
+    // The count's player names the sound's colour: one of the four players only.
+    if (hats->mPlayerId < 0 || hats->mPlayerId >= ARENA_PLAYERS) {
+        dbPrintf("MinigameHatPlaced: player %d is none of the four, ignored\n", hats->mPlayerId);
+        return;
+    }
     if (services)
         services->PostAudioMessageWithValues("MinigameHatCountInc", "NumHats", hats->mNumHats, "minigamePlayer",
                                              hats->mPlayerId);

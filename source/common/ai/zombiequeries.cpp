@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
@@ -491,4 +492,14 @@ void TallyZombieKill(cScene* scene, const cZombieInfo* victim) {
         kill.mMilestoneAttributeScale = attributes->GetScaledAttribute(KILL_MILESTONE_ATTRIBUTE);
     }
     tracker->OnZombieKilled(0, kill, 0);
+}
+
+int32_t FindZombieHitRegion(const cPhysicsObject& body, int32_t shapeKey,
+                            const tZombieHitRegion (&regions)[NUM_ZOMBIE_HIT_REGIONS]) {
+    const int32_t bone = body.GetMappedShapeBone(body.FindMappedShape(shapeKey));
+    // Rows 0 and 1 are not regions a hit can land in.
+    for (int32_t row = 2; bone >= 0 && row < NUM_ZOMBIE_HIT_REGIONS; ++row) {
+        if (regions[row].mType == ZOMBIE_HIT_REGION_TYPE && regions[row].mBone == bone) return row;
+    }
+    return ZOMBIE_HIT_REGION_DEFAULT;
 }

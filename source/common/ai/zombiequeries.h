@@ -184,6 +184,21 @@ float DistanceSqToPoint(const cZombieInfo& zombie, const COORD3& point, float ra
 // a downed zombie's head and the belly flop a downed zombie from behind.
 bool FindSkillMoveZombie(cGameActor& actor, int32_t move);
 
+class cPhysicsObject;
+// One row of a zombie kind's hit-region table: a bone and the row's type; rows of type 2 name body regions.
+struct tZombieHitRegion {
+    int32_t mBone = -1;
+    int32_t mType = 0;
+};
+inline constexpr int32_t NUM_ZOMBIE_HIT_REGIONS = 32;
+inline constexpr int32_t ZOMBIE_HIT_REGION_TYPE = 2;
+// The region of a hit that no row names.
+inline constexpr int32_t ZOMBIE_HIT_REGION_DEFAULT = 30;
+// The body region a shape key of a zombie's body falls in: the key's mapped shape gives a bone, and the
+// bone the first of rows 2 to 31 of type 2 that holds it; 30 when none does or the key maps no bone.
+int32_t FindZombieHitRegion(const cPhysicsObject& body, int32_t shapeKey,
+                            const tZombieHitRegion (&regions)[NUM_ZOMBIE_HIT_REGIONS]);
+
 class cScene;
 // The local player's kill tally hears of a zombie's death; attribute 19 raises its milestones.
 inline constexpr int32_t KILL_MILESTONE_ATTRIBUTE = 19;

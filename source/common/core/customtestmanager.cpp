@@ -34,6 +34,7 @@
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -672,9 +673,12 @@ void LogTestNPCCommand(const char* name) {
     const int32_t slot = actors && npc ? actors->GetNPCIndex(npc) : -1;
     const tActorCommand* command = npcAI ? npcAI->GetCommand(slot) : nullptr;
     if (!goals || !command) return;
-    dbLog("[ACTOR] NPC %s command: logic %d, goal %s; its block asks for %s and upper body %s\n", name,
+    // A scripted goal names the state it plays.
+    char scripted[32] = "";
+    if (command->mType == GOAL_SCRIPT) std::snprintf(scripted, sizeof(scripted), ", state %d", command->mScripted.mState);
+    dbLog("[ACTOR] NPC %s command: logic %d, goal %s; its block asks for %s and upper body %s%s\n", name,
           npcAI->GetCommandLogicId(slot), GetGoalDebugName(command->mType), GetGoalDebugName(goals->mRequestedGoal),
-          GetGoalDebugName(goals->mRequestedUpperBodyGoal));
+          GetGoalDebugName(goals->mRequestedUpperBodyGoal), scripted);
 }
 
 // The broadcast events counted so far in each direction, and those of one type; the statistics record
@@ -2128,6 +2132,27 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         }
         dbLog("[PlayerAI] Player %d uses booth %s\n", index, target->GetName() ? target->GetName() : "");
         booth->TryActivate(*player);
+        return true;
+    }
+    if (Is(command, "usedispenser") && count >= 3) {
+        // "usedispenser <player> <prop>": the player uses the item dispenser, as his use of it would;
+        // the prop goes by its own name, else as the other commands take it. The reply is the number
+        // of items it made.
+        int32_t index = -1;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cEnvironmentManager* environment = GameEnvironment();
+        cDynamicProp* prop = environment != nullptr ? environment->FindPropByNameString2(words[2]) : nullptr;
+        if (prop == nullptr) prop = FindDynamicProp(words[2]);
+        cDynamicPropExtension* object = prop ? prop->GetExtension() : nullptr;
+        cItemDispenser* dispenser = object ? object->AsItemDispenser() : nullptr;
+        if (!player || !dispenser) {
+            SendError(player ? "the prop is no item dispenser" : "player not found");
+            return true;
+        }
+        char made[16];
+        std::snprintf(made, sizeof(made), "%d", dispenser->Dispense(player));
+        const char* values[] = {made};
+        SendNamed("dispensed", values, 1);
         return true;
     }
     if ((Is(command, "settarget") || Is(command, "pressaction")) && count >= 3) {

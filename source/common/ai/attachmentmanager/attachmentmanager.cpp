@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/core/config.h"
@@ -129,6 +130,15 @@ cDynamicProp* cAttachmentManager::FirstOfKind(cGameActor* actor, int32_t kind) c
     for (const tEntry& entry : attachments->mEntries)
         if (entry.IsUsed() && entry.mKind == kind) return entry.mProp.Get();
     return nullptr;
+}
+bool cAttachmentManager::CarriesItemNamed(cGameActor* player, uint32_t itemNameHash) const {
+    const tActorAttachments* attachments = player != nullptr && player->IsPlayer() ? GetAttachments(player) : nullptr;
+    if (attachments == nullptr || itemNameHash == 0) return false;
+    for (const tEntry& entry : attachments->mEntries) {
+        const cDynamicProp* prop = entry.IsUsed() ? entry.mProp.Get() : nullptr;
+        if (prop != nullptr && prop->mItemDef != nullptr && prop->mItemDef->GetNameHash() == itemNameHash) return true;
+    }
+    return false;
 }
 cDynamicProp* cAttachmentManager::GetKind5Object(cGameActor* actor) const {
     return FirstOfKind(actor, tActorAttachments::KIND_ROLLABLE);

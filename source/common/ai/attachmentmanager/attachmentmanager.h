@@ -81,6 +81,8 @@ public:
     bool FindAttachmentKind4(cGameActor* actor, const cDynamicProp* pushable, tActorAttachments::tEntry* out = nullptr) const;
     bool FindAttachmentKind5(cGameActor* actor, const cDynamicProp* object, tActorAttachments::tEntry* out = nullptr) const;
     bool FindAttachmentKind6(cGameActor* actor, const cDynamicProp* object, tActorAttachments::tEntry* out = nullptr) const;
+    // Whether a prop of the item of that name (its definition's name hash) hangs on the player.
+    bool CarriesItemNamed(cGameActor* player, uint32_t itemNameHash) const;
     cDynamicProp* GetKind5Object(cGameActor* actor) const;
     cDynamicProp* GetKind6Object(cGameActor* actor) const;
     // The parent prop's attachment slots holding a prop.

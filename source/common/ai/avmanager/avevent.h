@@ -107,7 +107,8 @@ public:
         for (int32_t i = 0; i < NUM_ROWS * 4; ++i) mRows[i / 4][i % 4] = values[1 + i];
     }
     int32_t mMode = 0;
-    int32_t mRows[NUM_ROWS][4] = {};
+    // Every row starts empty.
+    int32_t mRows[NUM_ROWS][4] = {{3, 0, 0, 0}, {3, 0, 0, 0}, {3, 0, 0, 0}, {3, 0, 0, 0}, {3, 0, 0, 0}};
 };
 
 class cAVListener {

@@ -114,8 +114,8 @@ void cDispenserServices::BroadcastPutOnClothing(cDynamicProp& prop, cPlayerPutOn
 bool cDispenserServices::IsMiniGameRunning(const cDynamicProp& prop) {
     cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr;
     cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
-    // The minigame objects themselves do not exist yet: a running type stands for its object.
-    return minigames != nullptr && minigames->GetCurrentMiniGame() != cMiniGameManager::MINIGAME_NONE;
+    return minigames != nullptr && minigames->GetCurrentMiniGame() != cMiniGameManager::MINIGAME_NONE &&
+           minigames->GetMiniGameByType(minigames->GetCurrentMiniGame()) != nullptr;
 }
 
 cBaseItem* cDispenserServices::FindItemDefinition(uint32_t nameHash) {

@@ -49,7 +49,7 @@ public:
     // Whether a minigame runs (its type is not 11) and its object exists.
     virtual bool IsMiniGameRunning(const cDynamicProp& prop);
     // The minigame hears of the use at the position and answers the actor's item index (0..3).
-    virtual int32_t OnDispenserUsed(cGameActor*, const COORD3&) { return 0; }  // neutral until minigames
+    virtual int32_t OnDispenserUsed(cGameActor*, const COORD3&) { return 0; }
     // The minigame's sub type for the items it gives the actor.
     virtual int32_t GetItemSubType(cGameActor*, const cBaseItem*) { return 0; }  // neutral until minigames
     virtual void DropAllItems(cGameActor*) {}

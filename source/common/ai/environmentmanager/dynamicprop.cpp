@@ -183,6 +183,9 @@ namespace {
 
 constexpr int32_t CARRY_LAYERS[] = {22, 15, 8};
 constexpr float TWO_PI = 6.28318530717959f;
+// The interaction sector's degrees are read as radians by this factor; the shared factor is a float step
+// larger and would move an arc's edge past the quarter turns, leaving an actor on the edge outside.
+constexpr float SECTOR_DEGREES_TO_RADIANS = 0.017453292f;
 constexpr float PHYSICS_BOX_TOLERANCE = 0.05f;
 constexpr float REFERENCE_HEIGHT = 0.91441107f;  // three feet above the actor's feet
 constexpr float CLOSE_FOLLOW_HIDE_DISTANCE = 1.0f;
@@ -691,8 +694,8 @@ bool cDynamicProp::IsInUseAngle(const cGameActor& actor) const {
     const cPhysicsItem* item = PhysicsItemOf(mItemDef);
     if (item == nullptr || mTransform == nullptr) return false;
     if (GetDynamicPropServices().IsHeldBy(*this, actor) && !IsUsedWhileHeld(mItemDef)) return false;
-    const float low = WrapTwoPi(item->mPropInteractSectorAngleMin * DEGREES_TO_RADIANS);
-    const float high = WrapTwoPi(item->mPropInteractSectorAngleMax * DEGREES_TO_RADIANS);
+    const float low = WrapTwoPi(item->mPropInteractSectorAngleMin * SECTOR_DEGREES_TO_RADIANS);
+    const float high = WrapTwoPi(item->mPropInteractSectorAngleMax * SECTOR_DEGREES_TO_RADIANS);
     if (std::fabs(high - low) < OPEN_ARC) return true;
     const COORD3& actorPosition = actor.GetPosition();
     const COORD3& position = mTransform->mPosition;

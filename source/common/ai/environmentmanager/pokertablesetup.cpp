@@ -25,6 +25,8 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -330,6 +332,42 @@ void cPokerTableServices::SetNpcActive(cGameActor* npc, bool active) {
 
 bool cPokerTableServices::IsHostOrOffline() { return ::IsHostOrOffline(); }
 
+int32_t cPokerTableServices::FindFreeNpcSlot() {
+    cScene* scene = mEnvironment.GetScene();
+    const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    return actors != nullptr ? actors->FindFreeNPCSlot() : -1;
+}
+
+bool cPokerTableServices::IsPokerPlayer(cGameActor* npc) {
+    if (npc == nullptr) return false;
+    if (npc->GetStatusInfo().mPokerSeat.mTable != nullptr) return true;
+    const cNPCItem* character = npc->GetCharacterDefinition();
+    return character != nullptr &&
+           (character->mStripPokerCharacter || FindStripSurvivor(character->GetName()) != nullptr);
+}
+
+bool cPokerTableServices::IsSurvivorPokerFlagSet(int32_t survivor) {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr && tracker->GetPokerFlag(survivor);
+}
+
+void cPokerTableServices::MoveToLocator(cGameActor* actor, const char* locator) {
+    const tWorldObjectEntry* entry =
+        actor != nullptr && locator != nullptr ? mEnvironment.FindWorldLocator(HashName(locator)) : nullptr;
+    if (entry == nullptr) {
+        if (actor != nullptr) dbLog("[Poker] No locator %s to move to\n", locator != nullptr ? locator : "");
+        return;
+    }
+    // A locator faces along its rotated +y.
+    const COORD3 facing = entry->mRotation.RotateVector(COORD3(0.0f, 1.0f, 0.0f));
+    actor->GetController().Warp(entry->mPosition, std::atan2(facing.x, facing.z));
+}
+
+void cPokerTableServices::SetAnimState(cGameActor* actor, int32_t state, int32_t /*mode*/) {
+    if (actor != nullptr) actor->RequestAnimState(state, cGameActor::MAIN_ANIM_CONTROLLER);
+}
+
 void cPokerTableServices::SwitchPlayerOutfitToPoker() {
     cClothingManager* clothing = cClothingManager::Instance();
     const cPokerGameManager* poker = GetPokerGameManager();
@@ -392,8 +430,7 @@ const char* HumanName(cPokerTableServices& services, int32_t player) {
 
 void SeatHuman(cPokerTableServices& services, cPokerGameManager& manager, int32_t seat, int32_t player) {
     const int32_t skill = GetPokerSkillValue(services.CountSkillFlags(player));
-    cPokerPlayer* record = manager.SetUpHumanPlayer(seat, skill, HumanName(services, player));
-    if (record != nullptr) WritePokerReactions(record->mReactions, manager.GetTableGame().GetTableKind());
+    manager.SetUpHumanPlayer(seat, skill, HumanName(services, player));
     manager.GetTableGame().SetSeatActor(seat, services.GetPlayerActor(player));
 }
 
@@ -456,7 +493,14 @@ void SeatStripOpponents(cPokerTableServices& services, cPokerGameManager& manage
             if (partName == nullptr || partName[0] == '\0') continue;
             COORD3 point = game.mSeatPoints[seat];
             point.y += POKER_PART_SPAWN_RAISE;
+            // Every machine spawns the part into the slot the host found free.
+            const int32_t slot = services.FindFreeNpcSlot();
+            if (slot < 0) {
+                dbLog("[Poker] Seat %d: no free NPC slot for %s\n", seat, partName);
+                continue;
+            }
             cSpawnNPCBroadcastEvent spawn(partName, point, 0.0f, -1);
+            spawn.mIndexToUse = slot;
             services.SendEvent(spawn, 574);
             if (cGameActor* partNpc = services.FindNpcByName(partName))
                 AttachNpc(services, manager, partNpc, partName, seat, true, 581);
@@ -575,4 +619,29 @@ void SetPokerTableSetUp(tPokerTableSetUp setUp) { gPokerTableSetUp = setUp != nu
 
 bool RunPokerTableSetUp(cEnvironmentManager& environment, bool refreshOnly) {
     return gPokerTableSetUp(environment, refreshOnly);
+}
+
+void RestorePokerWorld(cPokerTableServices& services, int32_t tableKind) {
+    // In the order of the survivors' table: Cora, TrixieLynn, Kristin, Woodrow, Jack.
+    constexpr const char* SURVIVOR_LOCATORS[NUM_STRIP_SURVIVORS] = {"PokerCora", "PokerTrixieLynn", "PokerKristin",
+                                                                    "PokerWoodrow", "PokerJack"};
+    for (int32_t player = 0; player < cPokerGameManager::NUM_PLAYERS; ++player)
+        if (cGameActor* actor = services.GetPlayerActor(player)) actor->ResetAnimControllers();
+    if (cGameActor* local = services.GetPlayerActor(services.GetLocalPlayer())) {
+        const char* exit = services.IsHostOrOffline() ? POKER_HOST_EXIT : POKER_CLIENT_EXIT;
+        dbLog("[Poker] The local player leaves the table by %s\n", exit);
+        services.MoveToLocator(local, exit);
+    }
+    cGameActor* npcs[cDestroyNPCBroadcastEvent::NUM_NPCS * 8] = {};
+    const int32_t numNpcs = services.GetRegisteredNpcs(npcs, static_cast<int32_t>(std::size(npcs)));
+    for (int32_t i = 0; i < numNpcs; ++i) {
+        if (npcs[i] == nullptr) continue;
+        if (tableKind != POKER_TABLE_STRIP) {
+            services.SetNpcActive(npcs[i], true);
+            continue;
+        }
+        const cNPCItem* character = npcs[i]->GetCharacterDefinition();
+        const tStripSurvivor* survivor = character != nullptr ? FindStripSurvivor(character->GetName()) : nullptr;
+        if (survivor != nullptr) services.MoveToLocator(npcs[i], SURVIVOR_LOCATORS[survivor - STRIP_SURVIVORS]);
+    }
 }

@@ -149,7 +149,9 @@ public:
     // The local player's held explosive is defused.
     virtual void DefuseHeldExplosive();
     virtual void FlushDialogueQueue() {}
-    virtual void SetAnimState(cGameActor*, int32_t, int32_t) {}
+    // The actor asks its main animation controller for the state (the mode is the request's kind, which
+    // the controller's one request covers).
+    virtual void SetAnimState(cGameActor* actor, int32_t state, int32_t mode);
     virtual void SetCameraMode(int32_t) {}
     virtual void ResetViewport(int32_t, const COORD3&) {}  // neutral until cameras
     virtual void PlayAudioEvent(const char*) {}            // neutral until game audio
@@ -162,24 +164,29 @@ public:
     // The registered NPCs (at most max into out); their number.
     // The NPC manager's registry, in its order.
     virtual int32_t GetRegisteredNpcs(cGameActor** out, int32_t max);
-    virtual bool IsPokerPlayer(cGameActor*) { return false; }  // neutral until minigames
+    // The first NPC slot free for a spawn, -1 when none is.
+    virtual int32_t FindFreeNpcSlot();
+    // An NPC the strip table keeps: a strip survivor by its character, or one already at a poker table.
+    virtual bool IsPokerPlayer(cGameActor* npc);
     // The registered NPC of that name, else the actor manager's NPC of that name (one still loading
     // is registered once its model is in).
     virtual cGameActor* FindNpcByName(const char* name);
     // An NPC set inactive has its survivor and boss logics held back, so only the table's logic drives it.
     virtual void SetNpcActive(cGameActor* npc, bool active);
-    virtual bool IsSurvivorPokerFlagSet(int32_t) { return false; }  // neutral until minigames
+    // The tracker's poker flag of the high-roller survivor (0..2).
+    virtual bool IsSurvivorPokerFlagSet(int32_t survivor);
     // The seats the table opens for its kind: 4, one more in a co-op session, one fewer at the
     // high-roller table for each survivor whose poker flag is set; none for another kind.
     virtual int32_t GetPokerSeatCount(int32_t tableKind);
     // The scene's missions take the event.
     virtual void TellMissions(const char* name);
-    virtual void MoveToLocator(cGameActor*, const char*) {}
+    // The actor warps to the level's world locator of that name, facing its way; nothing without one.
+    virtual void MoveToLocator(cGameActor* actor, const char* locator);
     // The local player's outfit parts that are not default ones (part 4 aside) take their poker variants,
     // through the clothing manager.
     virtual void SwitchPlayerOutfitToPoker();
     virtual void SendEvent(cBroadcastEvent& event, int32_t line);
-    virtual void SetSessionState(int32_t) {}  // neutral until minigames
+    virtual void SetSessionState(int32_t) {}  // neutral until online sessions
 };
 
 // Sitting down at the table: with refreshOnly only the explosives are put out and the dialogue
@@ -188,6 +195,14 @@ public:
 bool SetUpPokerTable(cPokerTableServices& services, bool refreshOnly);
 // Clears the pending close and sets the table up anew.
 bool OpenPokerTable(cPokerTableServices& services);
+
+// Leaving the table, the set-up undone: every player actor back in its normal states, the local player
+// at "PokerHostExit" (host) or "PokerClientExit"; after the strip table the strip survivors at their own
+// locators ("PokerCora", "PokerTrixieLynn", "PokerKristin", "PokerWoodrow", "PokerJack"), after the
+// high-roller table every registered NPC active again.
+void RestorePokerWorld(cPokerTableServices& services, int32_t tableKind);
+constexpr const char* POKER_HOST_EXIT = "PokerHostExit";
+constexpr const char* POKER_CLIENT_EXIT = "PokerClientExit";
 
 // The set-up over a scene's environment manager with the services the game installs (the plain ones
 // until it does): OpenPokerTable, or with refreshOnly the refresh alone.

@@ -2,6 +2,7 @@
 // notification of what touched, which the reactions (sounds, damage, the props' own contact steps)
 // listen for.
 #include <cstdint>
+#include <utility>
 
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aimanager.h"
@@ -12,12 +13,16 @@
 #include "source/common/ai/gameservices/contactpayload.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombiecontacts.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/physics/zombieragdoll.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/core/scene.h"
 
 namespace {
 
 constexpr uint32_t TYPE_STATIC = 1;
 constexpr uint32_t TYPE_PROP = 2;
+constexpr uint32_t TYPE_RAGDOLL = 32;
 constexpr uint32_t TYPE_VEHICLE = 256;
 
 cVehicle* VehicleOf(cDynamicProp* prop) {
@@ -44,6 +49,26 @@ void cEnvironmentManager::OnNotify147(cPhysicsObject* first, cPhysicsObject* sec
     cPhysicsObject* b = a == first ? second : first;
     // A zombie's contacts go to the zombie's hit rules.
     if (DispatchZombieContact(*GetScene(), a, b, report)) return;
+    // A ragdoll's contacts are the running minigame's (the pike's falling zombies land by them).
+    if (a->mType == TYPE_RAGDOLL || b->mType == TYPE_RAGDOLL) {
+        if (cMiniGameManager* minigames = ai->GetMiniGameManager()) {
+            cMiniGameInterface::tMinigameCollision collision;
+            const cPhysicsObject* sides[2] = {a, b};
+            for (int32_t side = 0; side < 2; ++side) {
+                collision.mKinds[side] = sides[side]->mType;
+                const cZombieInfo* zombie =
+                    sides[side]->mType == TYPE_RAGDOLL ? GetRagdollZombie(GetScene(), sides[side]) : nullptr;
+                collision.mZombies[side] = zombie != nullptr ? zombie->GetZombieIndex() : -1;
+            }
+            collision.mPosition = report.mPosition;
+            collision.mVelocities[0] = report.mVelocityA;
+            collision.mVelocities[1] = report.mVelocityB;
+            // The report keeps the pair as the physics gave it; the velocities follow the sides here.
+            if (a != first) std::swap(collision.mVelocities[0], collision.mVelocities[1]);
+            minigames->OnObjectsCollided(collision);
+        }
+        return;
+    }
     cDynamicProp* propA = GetOwningProp(a);
     cDynamicProp* propB = GetOwningProp(b);
     if (a->mType == TYPE_PROP && b->mType == TYPE_PROP) {

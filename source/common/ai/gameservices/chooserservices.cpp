@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/ai/thememanager/thememanager.h"
@@ -542,7 +543,9 @@ int32_t cGameChooserQuery::GetPikeTableWord(const cGameActor* actor, int32_t ind
     cAIManager* ai = AIOf(actor);
     cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
     if (minigames == nullptr || index < 0 || index >= cMiniGameManager::NUM_MINIGAME_PLAYERS) return 0;
-    return minigames->GetPikeMinigame().mPlayerBytes[index];
+    // The verdict's pose of the player, which the state graph plays at the catch.
+    const auto* pike = dynamic_cast<const cMiniGamePike*>(minigames->GetMiniGameByType(cMiniGameManager::MINIGAME_PIKE));
+    return pike != nullptr ? pike->GetResultPose(index) : 0;
 }
 
 bool cGameChooserQuery::IsAnimationLoaded(uint32_t hash) const {

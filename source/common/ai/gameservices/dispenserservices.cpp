@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -46,6 +47,13 @@ int32_t cGameDispenserServices::GetDiscountedCost(const cGameActor* actor, int32
     if (discount > 1.0f) discount = 1.0f;
     const int64_t percent = 100 - static_cast<int64_t>(discount * 100.0f);
     return static_cast<int32_t>(percent * static_cast<int64_t>(cost) / 100);
+}
+
+int32_t cGameDispenserServices::OnDispenserUsed(cGameActor* actor, const COORD3& position) {
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    return minigames != nullptr ? minigames->OnDispenserUsed(actor, position) : 0;
 }
 
 int32_t cGameDispenserServices::GetPlayerSlotOfActor(const cGameActor* actor) {

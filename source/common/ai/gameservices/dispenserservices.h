@@ -27,8 +27,10 @@ public:
     bool CanTakeIntoHands(cGameActor* actor) override;
     // A player pays (100 - whole percent of the worn themes' bonus and attributes 3 and 23) of the cost.
     int32_t GetDiscountedCost(const cGameActor* actor, int32_t cost) override;
+    // The running minigame hears of the use; the actor's item index is the minigame manager's.
+    int32_t OnDispenserUsed(cGameActor* actor, const COORD3& position) override;
     // Left neutral:
-    // - OnDispenserUsed, GetItemSubType: the running minigame's rules (minigames, 19).
+    // - GetItemSubType: the running minigame's rules (minigames, 19).
     // - PlayFrontEndSound: game audio (24–26).
 };
 

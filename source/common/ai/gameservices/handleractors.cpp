@@ -22,6 +22,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/cameramanager.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -85,6 +86,18 @@ bool cGameHandlerServices::IsActorActive(const cGameActor* actor) { return actor
 
 void cGameHandlerServices::ClearPendingAnimation(cGameActor* actor) {
     if (actor != nullptr) actor->GetStatusInfo().ClearAnimRequest();
+}
+
+void cGameHandlerServices::UpdateAnimationControllers() {
+    const cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+    if (actors == nullptr) return;
+    auto step = [](cGameActor* actor) {
+        if (actor == nullptr) return;
+        for (int32_t index : {1, 2})
+            if (cAnimStateController* controller = actor->GetAnimController(index)) controller->Update(0.0f);
+    };
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) step(actors->GetPlayer(i));
+    for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) step(actors->GetNPC(slot));
 }
 
 void cGameHandlerServices::RequestAnimationState(cGameActor* actor, int32_t state, int32_t controller) {

@@ -13,8 +13,7 @@
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the table markers and game-data records (the player and its game data) and the
-// NPC seat marker (NPC AI). The slot machines, the pawn shop display and the queen bee answer in the
+// The slot machines, the pawn shop display and the queen bee answer in the
 // shared services.
 
 namespace {
@@ -107,6 +106,14 @@ void cGameHandlerServices::GameDataRecord(uint32_t characterNameHash, int32_t st
 }
 
 bool cGameHandlerServices::IsPlayerBusy(cGameActor* actor) { return IsPlayerBusyForInteraction(actor); }
+
+cProp* cGameHandlerServices::GetPokerTableMarker(cGameActor* player) {
+    return player != nullptr ? reinterpret_cast<cProp*>(player->GetStatusInfo().mSeat) : nullptr;
+}
+
+void cGameHandlerServices::ClearNpcSeatMarker(cGameActor* npc) {
+    if (npc != nullptr) npc->GetStatusInfo().mSeat = nullptr;
+}
 
 int32_t cGameHandlerServices::GetPokerPlayerCount() {
     cPokerGameManager* poker = PokerOf(mScene);

@@ -5,6 +5,7 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerai/playeraionfootlogic.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -50,4 +51,12 @@ bool cGameHandlerServices::IsPushableBusy(const cDynamicProp* pushable) {
 
 void cGameHandlerServices::EndPushableArbitration(cDynamicProp* pushable) {
     if (cPushable* cart = PushableOf(pushable)) cart->StartImpactTimer();
+}
+
+void cGameHandlerServices::NotedUseTime(cGameActor* actor, float seconds) {
+    cPlayerAI* player = PlayerAIOf(mScene);
+    cPlayerAIOnFootLogic* onFoot = player != nullptr ? player->GetOnFootLogic() : nullptr;
+    // Only the four players keep a use record; another actor's would be the logic's scratch one.
+    if (onFoot == nullptr || actor == nullptr || actor->GetPlayerIndex() < 0) return;
+    onFoot->Memory(*actor).mLastUseTime = seconds;
 }

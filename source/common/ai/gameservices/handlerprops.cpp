@@ -2,6 +2,10 @@
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/maincameraview.h"
 
+#include <cmath>
+
+#include "library/renderlib/common/boneslots.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -11,6 +15,7 @@
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
@@ -115,4 +120,26 @@ COORD3 cGameHandlerServices::GetViewportCameraPosition(int32_t viewport) {
 void cGameHandlerServices::ClearGunReloadCounters(cDynamicProp* prop) {
     cDynamicPropExtension* behaviour = prop != nullptr ? prop->GetExtension() : nullptr;
     if (cGun* gun = behaviour != nullptr ? behaviour->AsGun() : nullptr) gun->CompleteReload();
+}
+
+void cGameHandlerServices::SetAttachment(cDynamicProp* prop, int32_t bone, const COORD3& offset, const QUAT& rotation) {
+    if (prop == nullptr) return;
+    // The bone and the offsets come from a peer: a bone outside the skeleton's slots or a value that
+    // is not a number would move every prop of the definition off the hand.
+    const bool finite = std::isfinite(offset.x) && std::isfinite(offset.y) && std::isfinite(offset.z) &&
+                        std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
+                        std::isfinite(rotation.w);
+    if (bone < 0 || bone >= NUM_BONE_SLOTS || !finite) {
+        dbLog("UpdatePropAttachmentData: bone %d or an offset of %s refused\n", bone, prop->GetName());
+        return;
+    }
+    // The carry layer is the bone the prop is carried at, the value the NPC weapon carries compare with
+    // before they send; the attach bone is what the hold slots and warpers read. Both take the bone.
+    prop->mCarryKind = bone;
+    prop->mAttachBone = bone;
+    const cPhysicsItem* item = AsItem<cPhysicsItem>(prop->mItemDef);
+    if (item == nullptr) return;
+    auto* definition = const_cast<cPhysicsItem*>(item);
+    definition->mLocatorPositionOffset = offset;
+    definition->mLocatorOrientationOffset = rotation;
 }

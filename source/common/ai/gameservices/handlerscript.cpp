@@ -8,6 +8,7 @@
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -119,5 +120,5 @@ void cGameHandlerServices::GroupActors(cGameActor* actor, cGameActor* second, fl
 
 void cGameHandlerServices::PlayNPCAudioEvent(cGameActor* actor, const char* name, float) {
     if (actor == nullptr || actor->GetStatusInfo().mPoseSuspended) return;
-    PostActorAudio(actor, name);
+    cNPCAI::PlayVoice(actor, name);
 }

@@ -41,6 +41,9 @@ public:
     void SwapPropState(cDynamicProp* prop) override;
     // A gun's reload ends on every machine: its clip is full again.
     void ClearGunReloadCounters(cDynamicProp* prop) override;
+    // A peer's move of a held prop to another bone: the bone becomes the prop's carry layer and attach
+    // bone, the hold offset and rotation go to its item definition, which every prop of it shares.
+    void SetAttachment(cDynamicProp* prop, int32_t bone, const COORD3& offset, const QUAT& rotation) override;
     void DetachLinkedPart(cDynamicProp* prop) override;
     // A player weapon's activation.
     void Activate(cDynamicProp* prop, int32_t kind, cScene* scene, int32_t value) override;
@@ -58,6 +61,8 @@ public:
                                 int32_t animState) override;
     bool IsPushableBusy(const cDynamicProp* pushable) override;
     void EndPushableArbitration(cDynamicProp* pushable) override;
+    // A prop made the used prop counts as a use: the on-foot logic's next use rests from then.
+    void NotedUseTime(cGameActor* actor, float seconds) override;
 
     // Cinematics (handlermissions.cpp): an exclusive cinematic in the gameplay flow.
     bool IsExclusiveCinematicInFlowState5() override;
@@ -238,6 +243,9 @@ public:
     bool HasIdleController(cGameActor* actor) override;
     // The status's pending animation request is dropped.
     void ClearPendingAnimation(cGameActor* actor) override;
+    // Controllers 1 and 2 (face and hands) of every player and NPC take a step of no time: their
+    // states and events move on, their poses do not.
+    void UpdateAnimationControllers() override;
     // The actor's own answer: a remote player always takes part.
     bool IsActorActive(const cGameActor* actor) override;
     // The actor's own requests and forced states (controllers outside 0..3 ignored); the second
@@ -529,6 +537,10 @@ public:
     // The player interface's busy test: a grappled player, one in a blocking cinematic, in a vehicle or
     // busy with an interaction does not sit down at a table.
     bool IsPlayerBusy(cGameActor* actor) override;
+    // The table the player sat down at (its seat); null while it sits at none.
+    cProp* GetPokerTableMarker(cGameActor* player) override;
+    // An NPC the table seats lets go of any seat it held before.
+    void ClearNpcSeatMarker(cGameActor* npc) override;
 
     // ---- Cameras (handlerprops.cpp) ----
     // The eye of that view's camera; the origin without the view.

@@ -10,6 +10,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/gameservices/minigameworlds.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
@@ -28,6 +29,7 @@ constexpr uint32_t REMOVER_HASH = HashName(REMOVER);
 constexpr float HEAD_HEIGHT = 1.2192148f;
 constexpr float ACTIVATION = 100.0f;
 constexpr int32_t BUTTON_ACTION = 62;
+constexpr uint32_t HEADACHE_ZOMBIE = HashName("HeadacheZombie");
 
 using minigameworlds::Environment;
 using minigameworlds::FindLevelObject;
@@ -100,10 +102,22 @@ public:
     void ClearZombieMarker(cScene* scene, int32_t zombie) override {
         minigameworlds::MarkRecord(scene, zombie, minigameworlds::RECORD_HELD_BY_MINIGAME, false);
     }
-    // neutral until minigames
-    bool IsHeadacheZombie(const cZombieInfo*) override { return false; }
-    // neutral until combat
-    void ClearRemovers(cScene*, bool) override {}
+    bool IsHeadacheZombie(const cZombieInfo* zombie) override {
+        return zombie != nullptr && zombie->mDefinitionHash == HEADACHE_ZOMBIE;
+    }
+    // The removers' guns stop firing; at time up they vanish too.
+    void ClearRemovers(cScene* scene, bool hide) override {
+        cEnvironmentManager* environment = Environment(scene);
+        for (int32_t slot = 0; environment != nullptr && slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+            cProp* prop = environment->GetPropInSlot(slot);
+            if (prop == nullptr || !prop->IsDynamic()) continue;
+            auto* remover = static_cast<cDynamicProp*>(prop);
+            if (remover->mItemDefHash != REMOVER_HASH) continue;
+            cDynamicPropExtension* extension = remover->GetExtension();
+            if (cGun* gun = extension != nullptr ? extension->AsGun() : nullptr) gun->mState = 0;
+            if (hide) remover->SetHidden(true, scene, 0);
+        }
+    }
     void ClearButtonAction(cScene* scene) override {
         cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
         cGameActor* actor = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;

@@ -16,7 +16,10 @@
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiequeries.h"
+#include "library/renderlib/common/model.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
@@ -26,6 +29,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/controlmapdata.h"
 #include "source/common/core/controller.h"
+#include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -40,6 +44,14 @@ constexpr uint32_t LAUNCH_ANIMATION_KEY = 2;
 constexpr uint32_t LAUNCH_NODE = HashName("launch");
 constexpr int32_t NODE_TYPE_LOCATOR = 0;
 constexpr const char* PIKE_ITEM = "MinigamePike";
+constexpr int32_t MARKER_SHARED_MODELS[2] = {120, 121};
+constexpr int32_t MARKER_SHARED_RESOURCE = 28;
+constexpr int32_t MARKER_PASSES = 5;
+// The landing point strikes the limb whose bones lie within half a metre of it.
+constexpr float LIMB_HIT_RADIUS = 0.5f;
+constexpr int32_t NO_LIMB = 8;
+constexpr int32_t LIMB_ATTACK = 8;
+constexpr float LIMB_MAGNITUDE = 1.0f;
 
 cTriggerVolumeProp* Volume(cScene* scene, int32_t index) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -60,6 +72,17 @@ cDynamicProp* Launcher(cScene* scene, int32_t index) {
 }
 
 using minigameworlds::MarkRecord;
+
+// A zombie the pike holds keeps updating wherever it flies: the update selection would otherwise stop
+// one far from the players before its ragdoll starts.
+void Hold(cScene* scene, int32_t index, bool held) {
+    MarkRecord(scene, index, RECORD_HELD_BY_MINIGAME, held);
+    cZombieManager* zombies = minigameworlds::Zombies(scene);
+    tZombiePriorityCalcInfo* calc = zombies != nullptr && index >= 0 ? zombies->GetPriorityCalcInfo(index) : nullptr;
+    if (calc == nullptr) return;
+    calc->mStateWord = held ? calc->mStateWord | tZombiePriorityCalcInfo::KEEP_UPDATING_REQUEST
+                            : calc->mStateWord & ~tZombiePriorityCalcInfo::KEEP_UPDATING_REQUEST;
+}
 using minigameworlds::Zombie;
 using minigameworlds::Zombies;
 
@@ -114,17 +137,17 @@ public:
         request.mFlags = tZombieCreateRequest::FLAG_START_UPDATING;
         cZombieInfo* zombie = zombies->CreateRandomizedZombie(request);
         if (zombie == nullptr) return -1;
-        MarkRecord(scene, zombie->GetZombieIndex(), RECORD_HELD_BY_MINIGAME, true);
+        Hold(scene, zombie->GetZombieIndex(), true);
         return zombie->GetZombieIndex();
     }
-    void SetZombieHeld(cScene* scene, int32_t zombie, bool held) override {
-        MarkRecord(scene, zombie, RECORD_HELD_BY_MINIGAME, held);
-    }
+    void SetZombieHeld(cScene* scene, int32_t zombie, bool held) override { Hold(scene, zombie, held); }
     int32_t GetRagdollState(cScene* scene, int32_t index) override {
         cZombieInfo* zombie = Zombie(scene, index);
         if (zombie == nullptr) return RAGDOLL_GONE;
         const cZombieRagdoll* ragdoll = zombie->GetRagdoll();
-        if (ragdoll == nullptr) return RAGDOLL_NONE;
+        // A ragdoll takes its bones from the zombie's pose, which its first update gives it.
+        const tZombieUpdateInfo* info = zombie->GetUpdateInfo();
+        if (ragdoll == nullptr) return info != nullptr && info->mAnimationActive ? RAGDOLL_NONE : RAGDOLL_WAITING;
         return ragdoll->mState == cZombieRagdoll::STATE_ACTIVE ? RAGDOLL_ACTIVE : RAGDOLL_STARTED;
     }
     void StartRagdoll(cScene* scene, int32_t index) override {
@@ -152,9 +175,25 @@ public:
             body->ApplyAngularImpulse(angular);
         }
     }
+    int32_t ApplyLimbHit(cScene* scene, int32_t index, const COORD3& point) override {
+        const cZombieInfo* zombie = Zombie(scene, index);
+        return zombie != nullptr ? zombiequeries::FindNearestLimb(*zombie, point, LIMB_HIT_RADIUS, true) : NO_LIMB;
+    }
+    void ExplodeLimbs(cScene* scene, int32_t index, uint32_t limbBits) override {
+        cZombieInfo* zombie = Zombie(scene, index);
+        if (zombie == nullptr) return;
+        cZombieExplodeLimbsBroadcastEvent explode;
+        // Each machine's ragdoll lands on its own floor, so each bursts its own zombie's limb.
+        explode.Set(scene, LIMB_ATTACK, LIMB_MAGNITUDE, COORD3(0.0f, -1.0f, 0.0f), static_cast<int32_t>(limbBits), zombie,
+                    nullptr, nullptr);
+        BroadcastMiniGameEvent(scene, explode, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
+    }
     void ReleaseZombie(cScene* scene, int32_t index) override {
-        if (cZombieManager* zombies = Zombie(scene, index) != nullptr ? Zombies(scene) : nullptr)
+        if (cZombieManager* zombies = Zombie(scene, index) != nullptr ? Zombies(scene) : nullptr) {
+            // The record's next zombie must not inherit the hold.
+            Hold(scene, index, false);
             zombies->RequestDestroyZombie(index, QUIET_DESTROY);
+        }
     }
     void CatchZombie(cScene* scene, int32_t index, int32_t winner) override {
         cZombieInfo* zombie = Zombie(scene, index);
@@ -162,7 +201,15 @@ public:
         if (zombie == nullptr || actor == nullptr) return;
         zombie->SetUpdating(true, scene);
         zombie->SetRendered(true);
+        // On the winner's pike: held by the winner, who grapples it.
+        if (zombie->mUpdateInfo != nullptr) zombie->mUpdateInfo->mHoldingActor = actor;
+        actor->GetStatusInfo().mGrappledZombie = zombie;
         actor->GetStatusInfo().SetAnimRequest(ANIM_CATCH, nullptr, nullptr, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+    }
+    // As the wheelbarrow counts its burns: the record's first counter.
+    void CountWin(cScene* scene, int32_t winner) override {
+        if (cPlayerAttributes* attributes = scene != nullptr ? scene->GetPlayerAttributes(winner) : nullptr)
+            ++attributes->mLevels[0];
     }
     void ReactToWinner(cScene* scene, int32_t player, int32_t winner) override {
         cGameActor* actor = Player(scene, player);
@@ -171,6 +218,12 @@ public:
     }
     void ClearReaction(cScene*, cGameActor* actor) override {
         if (actor != nullptr) actor->GetStatusInfo().ClearAnimRequest();
+    }
+    void HoldPlayerBlend(cScene* scene, int32_t player) override {
+        cGameActor* actor = Player(scene, player);
+        if (actor == nullptr) return;
+        actor->GetStatusInfo().mMinigameValue = 0.0f;
+        actor->GetStatusInfo().mMinigameFlag = 1;
     }
     bool GetPlayerPosition(cScene* scene, int32_t player, COORD3* out) override {
         const cGameActor* actor = Player(scene, player);
@@ -217,12 +270,53 @@ public:
         broadcasts->Broadcast(event, __FILE__, __LINE__);
         return true;
     }
-    // neutral until minigames
-    void CreateMarkers(cScene*) override {}
-    // neutral until minigames
-    void ReleaseMarkers(cScene*) override {}
-    // neutral until minigames
-    void DrawMarker(cScene*, int32_t, const COORD3&, float, float, float) override {}
+    // Each marker is an instance of each of the two shared marker models; a level without them draws
+    // no markers.
+    void CreateMarkers(cScene*) override {
+        ReleaseMarkers(nullptr);
+        cAssetManager* assets = cAssetManager::Instance();
+        if (assets == nullptr) return;
+        const int32_t resource = assets->GetSharedResourceId(MARKER_SHARED_RESOURCE);
+        for (int32_t part = 0; part < 2; ++part) {
+            const cModel* model = assets->GetSharedModel(MARKER_SHARED_MODELS[part]);
+            mMarkerSources[part] = model;
+            mMarkerIds[part] = assets->GetSharedModelId(MARKER_SHARED_MODELS[part]);
+            for (int32_t marker = 0; model != nullptr && marker < cMiniGamePike::NUM_MARKERS; ++marker) {
+                cModel* instance = model->CreateInstance(false);
+                if (instance != nullptr && resource >= 0) instance->SetTextureSet(resource);
+                mMarkers[marker][part] = instance;
+            }
+        }
+    }
+    void ReleaseMarkers(cScene*) override {
+        for (auto& marker : mMarkers)
+            for (cModel*& instance : marker) {
+                delete instance;
+                instance = nullptr;
+            }
+        mMarkerSources[0] = mMarkerSources[1] = nullptr;
+        mMarkerIds[0] = mMarkerIds[1] = -1;
+    }
+    void DrawMarker(cScene*, int32_t marker, const COORD3& position, float scale, float spinA, float spinB) override {
+        if (marker < 0 || marker >= cMiniGamePike::NUM_MARKERS) return;
+        cAssetManager* assets = cAssetManager::Instance();
+        const float spins[2] = {spinA, spinB};
+        for (int32_t part = 0; part < 2; ++part) {
+            cModel* instance = mMarkers[marker][part];
+            // A level's release frees the shared models: instances of an old one are never drawn.
+            if (instance == nullptr || assets == nullptr || assets->GetSharedModel(MARKER_SHARED_MODELS[part]) != mMarkerSources[part] ||
+                assets->GetSharedModelId(MARKER_SHARED_MODELS[part]) != mMarkerIds[part])
+                continue;
+            const QUAT turn = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), spins[part], false);
+            const MATRIX44 world = MATRIX44::FromScaleQuatTranslation(COORD3(scale, scale, scale), turn, position);
+            instance->DrawWithMatrix(world, false, 0, 0, 0, false, MARKER_PASSES);
+        }
+    }
+
+private:
+    cModel* mMarkers[cMiniGamePike::NUM_MARKERS][2] = {};
+    const cModel* mMarkerSources[2] = {};
+    int32_t mMarkerIds[2] = {-1, -1};
 };
 
 cGamePikeWorld gPikeWorld;

@@ -1,6 +1,8 @@
 // The player zombie meter's answers, from the scene, its local player's status and its AV manager.
 #include "source/common/ai/gameservices/zombiemeter.h"
 
+#include <cmath>
+
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -70,14 +72,28 @@ bool cGamePlayerZombieMeter::IsButtonPressed(int32_t action) const {
     return buttons != nullptr && player != nullptr && buttons->IsActionPressed(player, action, false);
 }
 
+bool cGamePlayerZombieMeter::ReadStick(const cGameActor* actor, float& x, float& y) const {
+    x = y = 0.0f;
+    cScene* scene = GetOwner();
+    cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
+    if (input == nullptr || actor == nullptr) return false;
+    input->GetLeftStick(actor, &x, &y);
+    // A pad that gives no number reads as centred.
+    if (!std::isfinite(x) || !std::isfinite(y)) x = y = 0.0f;
+    return true;
+}
+
 void cGamePlayerZombieMeter::PlaySound(const char* name) {
     if (name != nullptr) cAudioManager::Instance().PostByName(name);
 }
 
 void cGamePlayerZombieMeter::PostHudEvent(const tGrappleHudEvent& event) {
-    // The first record of the button step shows on the log once a run.
-    if (!mLoggedButtonRecord && event.mState != 0 && event.mIcon == HUD_GROUP) {
-        mLoggedButtonRecord = true;
+    // A record of the button step shows on the log when its phase or step differs from the last one
+    // shown, so each escape logs a line or two per step rather than one per frame.
+    const bool buttonStep = event.mState != 0 && event.mIcon == HUD_GROUP;
+    if (buttonStep && (event.mState != mLoggedPhase || event.mStep != mLoggedStep)) {
+        mLoggedPhase = event.mState;
+        mLoggedStep = event.mStep;
         dbLog("[AI] Grapple button record: phase %d, group %d, combination %d, step %d, presses %d, fraction %.2f\n",
               event.mState, event.mIcon, event.mValue, event.mStep, event.mPresses, static_cast<double>(event.mFraction));
     }

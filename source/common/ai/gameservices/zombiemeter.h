@@ -27,6 +27,8 @@ protected:
     void PlaySound(const char* name) override;
     // The escape's buttons, pressed this frame on the local player's pad.
     bool IsButtonPressed(int32_t action) const override;
+    // The grappled player's move stick as the button games read it (x right, y up).
+    bool ReadStick(const cGameActor* actor, float& x, float& y) const override;
     void PostHudEvent(const tGrappleHudEvent& event) override;
     void PostFailureEvent() override;
     // The player's grapple record: its state, and a failed sequence takes the player to the ground
@@ -36,13 +38,13 @@ protected:
     // A gas zombie's grapple raises no failure event.
     bool ZombieAllowsFailureEvent(const cGameActor* actor) const override;
     // Left to the base until their subsystems answer the meter: its camera value, the sequence value
-    // it keeps (actor goals, 10); the stick the player's pad gives (player interface, 12); the shake
-    // debug switch (no setting or menu entry has it: debug
+    // it keeps (actor goals, 10); the shake debug switch (no setting or menu entry has it: debug
     // menu, 2). The grapple reads the meter's finish itself.
 
 private:
     int32_t mUpdates = 0;
-    bool mLoggedButtonRecord = false;
+    int32_t mLoggedPhase = -1;
+    int32_t mLoggedStep = -1;
     cGrappleInputSnapshot mInputSnapshot;
     cGrappleButtonSnapshot mButtonSnapshot;
 };

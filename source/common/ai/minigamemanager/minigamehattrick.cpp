@@ -439,11 +439,12 @@ void cMiniGameHatTrick::OnPropThrown(tAIWord actor, tAIWord prop) {
     mDispensed[owner] = 0;
 }
 
-void cMiniGameHatTrick::OnDispenserUsed(cGameActor* actor, tAIWord, tAIWord, tAIWord) {
+void cMiniGameHatTrick::OnDispenserUsed(cGameActor* actor, tAIWord position, tAIWord, tAIWord) {
     cHatTrickWorld* world = GetHatTrickWorld();
     const int32_t player = world != nullptr ? world->PlayerOf(actor) : -1;
     if (player < 0 || player >= NUM_PLAYERS) return;
-    const COORD3 at = actor->GetPosition();
+    // The remover comes out of the dispenser; without its place, at the player.
+    const COORD3 at = position != 0 ? *reinterpret_cast<const COORD3*>(position) : actor->GetPosition();
     switch (world->Dispense(GetScene(), actor, at, mDispensed[player] != 0)) {
         case cHatTrickWorld::DISPENSE_FULL: Sound("MinigameHudHattrickDispenserFullInventory"); break;
         case cHatTrickWorld::DISPENSE_GIVEN:

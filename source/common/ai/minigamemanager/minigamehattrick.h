@@ -116,7 +116,7 @@ public:
     void OnZombieCreated(cZombieInfo* zombie) override;
     void OnPlayerLeaving(int32_t player) override;
     void OnPropThrown(tAIWord actor, tAIWord prop) override;
-    void OnDispenserUsed(cGameActor* actor, tAIWord, tAIWord, tAIWord) override;
+    void OnDispenserUsed(cGameActor* actor, tAIWord position, tAIWord, tAIWord) override;
     void OnPropThrownEvent(tAIWord prop, tAIWord) override;
     // A grappled player's held prop hides until the grapple ends.
     void OnZombieGrappleStart(cGameActor* actor, cZombieInfo*, int32_t) override;

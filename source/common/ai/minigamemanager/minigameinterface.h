@@ -62,6 +62,15 @@ public:
         float mValue = 0.0f;
         uint8_t mOccupied = 0;
     };
+    // A collision of a ragdoll's body the physics hands the running minigame: both bodies with their
+    // kind (1 the static world) and the zombie whose ragdoll each is (-1 none), where they touched and
+    // how fast each went.
+    struct tMinigameCollision {
+        uint32_t mKinds[2] = {};
+        int32_t mZombies[2] = {-1, -1};
+        COORD3 mPosition;
+        COORD3 mVelocities[2];
+    };
 
     cMiniGameInterface() = default;
     cMiniGameInterface(cScene* scene, int32_t type, int32_t category) : mKind(type), mCategory(category), mScene(scene) {}
@@ -88,6 +97,7 @@ public:
     virtual void OnZombieCreated(cZombieInfo*) {}
     virtual void OnZombieKilled(cGameActor*, cZombieInfo*, cProp*, cZombieInfo*, tAIWord) {}
     virtual void OnObjectsCollided(tAIWord, tAIWord, tAIWord) {}
+    virtual void OnObjectsCollided(const tMinigameCollision&) {}
     virtual void OnMidgame() {}
     virtual void OnPropThrownEvent(tAIWord, tAIWord) {}
     virtual void OnZombieGrappleStart(cGameActor*, cZombieInfo*, int32_t) {}
@@ -114,6 +124,7 @@ public:
     virtual float GetBehaviourTuning() const;
     virtual bool UsesHudCounter() const { return false; }
     virtual bool KeepsPlayerInVehicle() const { return false; }
+    // A dispenser was used by the actor; the first word points at the dispenser's position (0 for none).
     virtual void OnDispenserUsed(cGameActor*, tAIWord, tAIWord, tAIWord) {}
     virtual const char* GetDispenserPropName(int32_t) const { return nullptr; }
     // Whether the minigame took the hit; a zombie's hit on an actor loses its reaction.

@@ -445,6 +445,14 @@ void cMiniGameManager::OnMiniGameIntro() {
 
 // ---- Handed on to the current minigame ----
 
+int32_t cMiniGameManager::OnDispenserUsed(cGameActor* actor, const COORD3& position) {
+    // The position travels as a word the minigame reads back; it outlives the call.
+    if (cMiniGameInterface* game = Forwarded())
+        game->OnDispenserUsed(actor, reinterpret_cast<tAIWord>(&position), 0, 0);
+    const int32_t player = actor != nullptr && actor->IsPlayer() ? actor->GetPlayerIndex() : -1;
+    return player >= 0 && player < cMiniGameInterface::NUM_PLAYERS ? player : 0;
+}
+
 void cMiniGameManager::OnAnimButtonPress(int32_t kind, const void* actor, const void* target) {
     (void)target;
     if (kind != MINIGAME_BUTTONS && kind != MINIGAME_MOOSEHEAD) return;
@@ -493,6 +501,9 @@ void cMiniGameManager::OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsC
 }
 void cMiniGameManager::OnPropHitActor(tAIWord first, tAIWord second, tAIWord contact) {
     if (cMiniGameInterface* game = Forwarded()) game->OnObjectsCollided(first, second, contact);
+}
+void cMiniGameManager::OnObjectsCollided(const cMiniGameInterface::tMinigameCollision& collision) {
+    if (cMiniGameInterface* game = Forwarded()) game->OnObjectsCollided(collision);
 }
 void cMiniGameManager::OnCinematicStart(const cCinematic* cinematic) {
     if (cMiniGameInterface* game = Forwarded()) game->OnCinematicStart(cinematic);

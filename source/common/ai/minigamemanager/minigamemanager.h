@@ -119,6 +119,8 @@ public:
     void OnLevelRestart() override;
     void OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsContact* contact) override;
     void OnPropHitActor(tAIWord first, tAIWord second, tAIWord contact) override;
+    // A ragdoll's contact, which only the running minigame hears.
+    void OnObjectsCollided(const cMiniGameInterface::tMinigameCollision& collision);
     void OnNotify171() override;
     void OnMinigamePlayerFreed() override;
     void OnMinigameEnded() override;
@@ -161,6 +163,9 @@ public:
     // The minigame the cameras, HUD and handlers address: the bike tutorial in its mode, else the game
     // show's current event slot's; null for none or for a slot or type the record does not hold.
     cMiniGameInterface* GetCurrentMiniGameObject();
+    // A dispenser at the position was used: the running minigame hears of it, and the actor's item index
+    // (which of the dispenser's items he gets) is his player index, 0 for an actor that is no player.
+    int32_t OnDispenserUsed(cGameActor* actor, const COORD3& position);
     // The object of the level's type; null for none.
     cMiniGameInterface* GetMiniGame(int32_t level) { return GetMiniGameByType(GetMiniGameForLevel(level)); }
     // True for the types the game show offers: 0 to 7, 9 and 10.

@@ -28,6 +28,9 @@ constexpr float FULL_TURN = 6.2831853f;
 constexpr float HALF_TURN = 3.14159265f;
 constexpr float LAUNCH_RELEASE_HEIGHT = 7.0f;
 constexpr float SLOW_SPEED_SQ = 50.0f;
+constexpr uint32_t STATIC_BODY = 1;
+constexpr int32_t NUM_LIMBS = 8;
+constexpr float LIMB_BURST_SPEED_SQ = 400.0f;
 constexpr float LAUNCH_TILT = 0.2617994f;
 constexpr float LAUNCH_IMPULSE = 100.0f;
 constexpr float LAUNCH_SPIN = 100.0f;
@@ -140,6 +143,7 @@ void cMiniGamePike::Setup() {
         dbLog("[Pike] no arena to play in\n");
         return;
     }
+    for (int32_t player = 0; player < NUM_PLAYERS; ++player) world->HoldPlayerBlend(scene, player);
     if (!world->GivePike(scene, GetColourIndex(LocalPlayer()))) dbLog("[Pike] no pike item to give\n");
     world->CreateMarkers(scene);
     mDroppedZombies[0] = mDroppedZombies[1] = -1;
@@ -321,21 +325,22 @@ void cMiniGamePike::FireLauncher() {
     const COORD3 at{node.x, node.y - LAUNCH_NODE_DROP, node.z};
     mLaunchedZombies[place] = world->CreateZombie(GetScene(), PickZombieBodyType(), at);
     mLastLauncher = launcher;
-    dbLog("[Pike] launcher %d fires, zombie %d\n", launcher, mLaunchedZombies[place]);
+    dbLog("[Pike] launcher %d fires at (%.1f, %.1f, %.1f), zombie %d\n", launcher, node.x, node.y, node.z,
+          mLaunchedZombies[place]);
 }
 
 bool cMiniGamePike::StartsRagdoll(int32_t zombie) {
     cPikeWorld* world = GetPikeWorld();
-    const int32_t state = world->GetRagdollState(GetScene(), zombie);
+    int32_t state = world->GetRagdollState(GetScene(), zombie);
+    if (state == cPikeWorld::RAGDOLL_ACTIVE) return true;
+    // Started and set going in the one frame: a ragdoll left waiting a frame goes back to the pool
+    // before its zombie takes the ragdoll state.
     if (state == cPikeWorld::RAGDOLL_NONE) {
         world->StartRagdoll(GetScene(), zombie);
-        return false;
+        state = world->GetRagdollState(GetScene(), zombie);
     }
-    if (state != cPikeWorld::RAGDOLL_ACTIVE) {
-        if (state != cPikeWorld::RAGDOLL_GONE) world->ActivateRagdoll(GetScene(), zombie);
-        return false;
-    }
-    return true;
+    if (state == cPikeWorld::RAGDOLL_STARTED) world->ActivateRagdoll(GetScene(), zombie);
+    return false;
 }
 
 bool cMiniGamePike::InActiveRagdoll(int32_t& zombie, COORD3* position, float* speedSq) {
@@ -376,6 +381,21 @@ void cMiniGamePike::UpdateDroppedZombies() {
         if (!InActiveRagdoll(zombie, &position, &speedSq) || speedSq >= SLOW_SPEED_SQ) continue;
         const COORD3 spin{DrawUnit() * DROP_SPIN, DrawUnit() * DROP_SPIN, DrawUnit() * DROP_SPIN};
         world->ApplyImpulse(GetScene(), zombie, {0.0f, DROP_IMPULSE, 0.0f}, spin);
+    }
+}
+
+void cMiniGamePike::OnObjectsCollided(const tMinigameCollision& collision) {
+    cPikeWorld* world = GetPikeWorld();
+    if (world == nullptr || collision.mPosition.y > 0.0f) return;
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t zombie = collision.mZombies[side];
+        if (zombie < 0 || collision.mKinds[1 - side] != STATIC_BODY) continue;
+        if (world->GetRagdollState(GetScene(), zombie) != cPikeWorld::RAGDOLL_ACTIVE) continue;
+        const int32_t limb = world->ApplyLimbHit(GetScene(), zombie, collision.mPosition);
+        const COORD3& velocity = collision.mVelocities[side];
+        const float speedSq = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
+        if (limb >= 0 && limb < NUM_LIMBS && speedSq > LIMB_BURST_SPEED_SQ) world->ExplodeLimbs(GetScene(), zombie, 1u << limb);
+        OnDroppedZombieLanded(zombie);
     }
 }
 
@@ -435,7 +455,8 @@ void cMiniGamePike::ApplyDropScheduled(int32_t dropPoint, int32_t xOffset, int32
     marker.mTarget = point.mVolumePosition;
     marker.mScale = MARKER_START_SCALE;
     marker.mSpinA = marker.mSpinB = 0.0f;
-    dbLog("[Pike] drop scheduled at %d, marker %d, %.1f s\n", dropPoint, slot, point.mTimer);
+    dbLog("[Pike] drop scheduled at %d (%.2f, %.2f, %.2f), marker %d, %.1f s\n", dropPoint, point.mVolumePosition.x,
+          point.mVolumePosition.y, point.mVolumePosition.z, slot, point.mTimer);
 }
 
 void cMiniGamePike::UpdateDropPoints() {
@@ -529,6 +550,7 @@ void cMiniGamePike::ApplyVerdict(int32_t dropPoint, int32_t winner, int32_t part
         for (int32_t player = 0; player < NUM_PLAYERS; ++player)
             if (player != winner && point.mScores[player] > 0 && world != nullptr) world->ReactToWinner(scene, player, winner);
         AssignResultPoses(point.mOrder, count, winner, mResultPoses);
+        if (world != nullptr) world->CountWin(scene, winner);
     } else {
         COORD3 above = point.mPosition;
         above.y += DROP_HEIGHT;
@@ -643,6 +665,12 @@ void cMiniGamePike::StartSequence(int32_t dropPoint, int32_t player) {
 
 void cMiniGamePike::ApplyPlayerJoined(int32_t dropPoint, int32_t player, int32_t startScore) {
     tDropPoint& point = mDropPoints[dropPoint];
+    // A player joins a drop once, with a score that counts it in: a repeated join would count it twice
+    // and stretch the timer again.
+    if (point.mMarkerSlot < 0 || point.mScores[player] > 0 || startScore <= 0) {
+        dbLog("[Pike] join of player %d at %d with %d refused\n", player, dropPoint, startScore);
+        return;
+    }
     if (mSequenceActive && mSequenceDropPoint == dropPoint && point.mParticipants > 0) {
         cController::SetState(CONTROLLER_STATE_CONTESTED);
         if (cCameraDirector* camera = GetScene() != nullptr ? GetScene()->GetCameraDirector() : nullptr)

@@ -19,6 +19,7 @@ public:
     // A zombie's ragdoll as the pike sees it.
     static constexpr int32_t RAGDOLL_GONE = -1;  // no zombie (freed, or never made)
     static constexpr int32_t RAGDOLL_NONE = 0;   // an active zombie without a ragdoll
+    static constexpr int32_t RAGDOLL_WAITING = 2;  // a zombie not posed yet: no ragdoll can start from it
     static constexpr int32_t RAGDOLL_STARTED = 1;
     static constexpr int32_t RAGDOLL_ACTIVE = 3;
 
@@ -42,13 +43,21 @@ public:
     // Where the zombie is and its ragdoll's squared linear speed; false without the zombie.
     virtual bool GetZombieMotion(cScene* scene, int32_t zombie, COORD3* position, float* speedSq) = 0;
     virtual void ApplyImpulse(cScene* scene, int32_t zombie, const COORD3& linear, const COORD3& angular) = 0;
+    // The limb of the zombie's limb table that the point strikes, 0 to 7; 8 for none.
+    virtual int32_t ApplyLimbHit(cScene* scene, int32_t zombie, const COORD3& point) = 0;
+    // The zombie's limbs of the bits burst off.
+    virtual void ExplodeLimbs(cScene* scene, int32_t zombie, uint32_t limbBits) = 0;
     // Back to the zombie manager.
     virtual void ReleaseZombie(cScene* scene, int32_t zombie) = 0;
     // The zombie goes onto the winner's pike: updating, drawn, attached, the winner's grappled zombie,
     // and the winner asked for the catch.
     virtual void CatchZombie(cScene* scene, int32_t zombie, int32_t winner) = 0;
+    // The winner's per-player attribute record counts a won drop point.
+    virtual void CountWin(cScene* scene, int32_t winner) = 0;
     // A losing participant turns to the winner.
     virtual void ReactToWinner(cScene* scene, int32_t player, int32_t winner) = 0;
+    // The player's human status holds its minigame blend at 0 while the pike runs.
+    virtual void HoldPlayerBlend(cScene* scene, int32_t player) = 0;
     // The player's actor's position; false without an actor.
     virtual bool GetPlayerPosition(cScene* scene, int32_t player, COORD3* out) = 0;
     // What the verdict's reaction left in the actor's status goes.
@@ -143,6 +152,10 @@ public:
     void UpdatePlay() override;
     void Render(int32_t) override;
     void OnActorStateReset(cGameActor* actor) override;
+    // A falling zombie's ragdoll strikes the floor: a hard landing bursts the limb it lands on, and a
+    // zombie of a drop is let go (and the host fires the next launcher).
+    using cMiniGameInterface::OnObjectsCollided;
+    void OnObjectsCollided(const tMinigameCollision& collision) override;
     // The pike leaves the arena's zombies where they lie after time up.
     void UpdateZombieClearing() override {}
     void SetExtraTime() override { mExtraTime = 1.0f; }

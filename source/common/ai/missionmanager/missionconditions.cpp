@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -144,9 +145,13 @@ bool TestMissionCondition(const tMissionTestContext& context, int32_t code, cons
             const cMission* mission = FindNamedMission(scene, parameter);
             return mission != nullptr && !mission->mActive;
         }
-        case 4:
-            // The match results come with the match action; until then no place is known.
-            return false;
+        case 4: {
+            // The game-show record ranks the players of the last match from 0, the winner.
+            const cGameData* data = cGameData::Instance();
+            const cGameModeManager* modes = data != nullptr ? data->GetGameModeManager() : nullptr;
+            const cGameModeGameShow* show = modes != nullptr ? modes->GetGameModeGameShow() : nullptr;
+            return show != nullptr && IsNamed(parameter) && std::atoi(parameter) == show->GetPlayerRank(context.mPlayer) + 1;
+        }
         case 5: return !PropExists(scene, parameter);
         case 6:
         case 7:
@@ -220,13 +225,18 @@ bool TestDialogueCondition(const tMissionTestContext& context, int32_t code, con
             return zombies == nullptr || zombies->CountLivingZombiesNear(actor->GetPosition(), ZOMBIES_NEAR_RADIUS) <
                                              ZOMBIES_NEAR_LIMIT;
         }
+        case 11: {
+            cAIManager* ai = AIOf(scene);
+            const cAttachmentManager* attachments = ai != nullptr ? ai->GetAttachmentManager() : nullptr;
+            return attachments != nullptr && IsNamed(first) && attachments->CarriesItemNamed(actor, HashName(first));
+        }
         case 22:
         case 23: {
             const cMission* mission = FindNamedMission(scene, first);
             return mission != nullptr && (code == 22 ? mission->IsFailed() : mission->IsSucceeded());
         }
-        // 5, 6, 11, 13 and 25 read the held props' extra item records and the attachment manager's item
-        // check, which come with the props' item records; until then they are false, as a missing thing is.
+        // 5, 6, 13 and 25 read the held props' extra item records, which come with the props' item
+        // records; until then they are false, as a missing thing is.
         default: return false;
     }
 }

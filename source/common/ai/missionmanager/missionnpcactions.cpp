@@ -7,6 +7,8 @@
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
@@ -20,6 +22,7 @@
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -303,9 +306,28 @@ void cMissionKillNPC::Execute(cScene* scene, const cMissionActionExecuteBroadcas
         Send(scene, health, BROADCAST_NORMAL, __LINE__);
         return;
     }
-    // The item objects' state records come with the boss props; until then a name that is no NPC
-    // kills nothing.
-    dbLog("[MISSION] KillNPC %s: no NPC %s\n", GetName(), mNPCName.GetText());
+    // No NPC of that name here: the character's own record says it is gone.
+    cItemManager* items = cItemManager::Instance();
+    cNPCItem* character = items != nullptr && mNPCName.GetLength() > 0
+                              ? AsItem<cNPCItem>(items->FindByName(mNPCName.GetText(), nullptr))
+                              : nullptr;
+    cNPCPersistentInfo* record = character != nullptr ? character->mPersistentInfo : nullptr;
+    if (record == nullptr) {
+        dbLog("[MISSION] KillNPC %s: no NPC or character record %s\n", GetName(), mNPCName.GetText());
+        return;
+    }
+    if (character->mBossType == BOSS_KIND_REMOVED_ONLY) {
+        record->mState = cNPCPersistentInfo::STATE_REMOVED;
+        return;
+    }
+    if (record->mState == cNPCPersistentInfo::STATE_DEAD) return;
+    cAIManager* ai = AIOf(scene);
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) {
+        tAVEventData event(AV_EVENT_OBJECT_KILLED);
+        event.mObjects[0] = character;
+        av->DispatchEvent(event);
+    }
+    record->mState = cNPCPersistentInfo::STATE_DEAD;
 }
 
 // ---- cMissionChangeNPCState ----

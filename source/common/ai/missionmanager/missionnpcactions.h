@@ -76,13 +76,12 @@ public:
     cStringName mNPCName;
 };
 
-// Kills a named NPC, or sets the state of the item object of that name.
+// Kills a named NPC; with none of that name here, marks the character's persistent record: removed for
+// boss kind 7, else dead (with AV event 99 for the character).
 class cMissionKillNPC : public cMissionAction {
 public:
     GM_MISSION_ACTION_KIND(cMissionKillNPC, cMissionAction)
-    static constexpr int32_t OBJECT_KIND_BOSS_PROP = 7;
-    static constexpr int32_t BOSS_PROP_KILLED = 3;
-    static constexpr int32_t OBJECT_KILLED = 6;
+    static constexpr int32_t BOSS_KIND_REMOVED_ONLY = 7;
     static constexpr int32_t AV_EVENT_OBJECT_KILLED = 99;
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>

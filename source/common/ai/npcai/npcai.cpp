@@ -31,6 +31,7 @@
 #include "source/common/ai/npcai/assignments/npcaidefaultlogic.h"
 #include "source/common/ai/npcai/assignments/npcaihitreactionlogic.h"
 #include "source/common/ai/npcai/assignments/npcaiminigamelogic.h"
+#include "source/common/ai/npcai/assignments/npcaipokerlogic.h"
 #include "source/common/ai/npcai/assignments/npcairescuewaitinglogic.h"
 #include "source/common/ai/npcai/assignments/npcairidepushablelogic.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"

@@ -49,10 +49,10 @@ bool cOnlineAI::IsGameplayFlow() const {
     return flow != nullptr && flow->IsGameplayFlowActive();
 }
 
-bool cOnlineAI::IsNPCAnimGoalSender(const cHumanActor* npc) {
-    // The network id: neutral until online sessions, which give NPC actors theirs; until then every
-    // NPC counts as having one, so that the NPCs this machine drives keep sending.
-    return npc != nullptr && !npc->mDormant && !npc->IsRemote() && !npc->IsInactive();
+bool cOnlineAI::IsNPCAnimGoalSender(const cNPCActor* npc) {
+    // A peer knows an NPC only by its network id; a free (dormant) slot holds no NPC.
+    return npc != nullptr && !npc->mDormant && npc->GetNetworkId() != cNPCActor::NO_NETWORK_ID && !npc->IsRemote() &&
+           !npc->IsInactive();
 }
 
 void cOnlineAI::SendNPCAnimGoalUpdates(float dt) {

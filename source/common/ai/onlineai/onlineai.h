@@ -9,6 +9,7 @@
 class cDynamicProp;
 class cEnvironmentManager;
 class cHumanActor;
+class cNPCActor;
 class cZombieInfo;
 
 // One player's props to interact with, as the session shares them: the entries with their two
@@ -63,7 +64,7 @@ public:
     // id that this machine drives and that is not disabled sends its record.
     void SendNPCAnimGoalUpdates(float dt);
     // Whether an NPC's record goes out: a network id, driven here and not disabled.
-    static bool IsNPCAnimGoalSender(const cHumanActor* npc);
+    static bool IsNPCAnimGoalSender(const cNPCActor* npc);
 
     // The props' share of the session's synchronisation, run once a frame after the physics step.
     virtual void SyncEnvironment(cEnvironmentManager& environment) { (void)environment; }

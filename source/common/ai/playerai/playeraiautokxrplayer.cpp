@@ -562,9 +562,7 @@ void cPlayerAIAutoKXRPlayer::Dispense(cDynamicProp& dispenser, cGameActor& actor
 }
 
 cDynamicProp* cPlayerAIAutoKXRPlayer::MiniGameZoneObject(const cGameActor& actor) const {
-    // The minigame zone objects belong to the minigames (minigames and casino games), not built.
-    (void)actor;
-    return nullptr;
+    return actor.GetStatusInfo().mMinigameZoneObject;
 }
 
 cPlayerAIAutoKXRPlayer* AutoKXRPlayerOf(const cPlayerAI& ai) {

@@ -19,6 +19,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/animstatesets.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
@@ -397,7 +398,7 @@ bool cPlayerAIOnFootLogic::RowHealth(cGameActor& actor, tActorCommand& command) 
 }
 
 // The held props' mount records, the pike minigame's zones, the timed and event reactions, the held
-// items' special input and special action, and the hat-trick minigame's buckets belong to the prop
+// items' special input and special action belong to the prop
 // behaviours, the arena minigames and the item definitions, none of them built with these records:
 // until then these rows never take the frame.
 bool cPlayerAIOnFootLogic::HandleHeldPropMount(cGameActor&, tActorCommand&) { return false; }
@@ -431,7 +432,29 @@ bool cPlayerAIOnFootLogic::HandleQuickAttackSpecialLong(cGameActor&, tActorComma
 bool cPlayerAIOnFootLogic::HandleQuickAttackSpecialShort(cGameActor&, tActorCommand&) { return false; }
 bool cPlayerAIOnFootLogic::HandleHeldPropAction(cGameActor&, tActorCommand&) { return false; }
 bool cPlayerAIOnFootLogic::HandleEventReaction(cGameActor&, tActorCommand&) { return false; }
-bool cPlayerAIOnFootLogic::HandleHatTrickButton(cGameActor&, tActorCommand&) { return false; }
+// The hat trick's button: a press is remembered for a second; in the button's zone with zombies tagged
+// it becomes the button press (its goal takes the zone object), without any the press only sounds.
+bool cPlayerAIOnFootLogic::HandleHatTrickButton(cGameActor& actor, tActorCommand& command) {
+    cHumanStatusInfo& status = actor.GetStatusInfo();
+    const float now = Now();
+    const cScene* scene = mContext.mScene;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    const cMiniGameInterface* hatTrick = ActiveMiniGame() == cMiniGameManager::MINIGAME_HATTRICK && minigames != nullptr
+                                             ? minigames->GetMiniGameByType(cMiniGameManager::MINIGAME_HATTRICK)
+                                             : nullptr;
+    const cDynamicProp* zone = status.mMinigameZoneObject;
+    const bool tagged = hatTrick != nullptr && hatTrick->GetTargetValue(0) != -1;
+    if (IsActionPressed(actor, ACTION_HAT_TRICK_BUTTON, true)) {
+        status.mButtonPressTime = now;
+        if (hatTrick != nullptr && zone != nullptr && !tagged)
+            cAudioManager::Instance().PostByName("MinigameHattrickButtonPressNoBuckets");
+    }
+    if (status.mButtonPressTime < 0.0f || now - status.mButtonPressTime > HAT_TRICK_PRESS_SECONDS) return false;
+    if (zone == nullptr || !tagged) return false;
+    command.mType = GOAL_BUTTON_PRESS;
+    return true;
+}
 bool cPlayerAIOnFootLogic::HandleScriptedState(cGameActor&, tActorCommand&) { return false; }
 // The AI manager's touch pick-ups only raise events; they never take the frame.
 bool cPlayerAIOnFootLogic::RowTouchPickUps(cGameActor&, tActorCommand&) { return false; }

@@ -291,7 +291,11 @@ public:
         ACTION_HIDE_ITEMS = 25,
         ACTION_SPRAY = 45,
         ACTION_REVIVE = 52,
+        // The same button presses the hat trick's arena button.
+        ACTION_HAT_TRICK_BUTTON = 52,
     };
+    // A press counts for the hat trick's button this long.
+    static constexpr float HAT_TRICK_PRESS_SECONDS = 1.0f;
     // Command 50 toward the point when the reference heading (the locked one in the set of 37, else the
     // actor's) is more than 10 degrees off it (2 when fine); an actor in the set of 37 without the
     // pick-up window event gets it whatever the angle.

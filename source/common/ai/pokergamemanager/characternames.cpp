@@ -101,8 +101,12 @@ const tStripSurvivor* FindStripSurvivor(const char* name) {
 }
 
 const tStripSurvivor* FindStripSurvivorByHash(uint32_t nameHash) {
-    for (const tStripSurvivor& survivor : STRIP_SURVIVORS)
+    for (const tStripSurvivor& survivor : STRIP_SURVIVORS) {
         for (const char* own : survivor.mNames)
             if (own != nullptr && HashName(own) == nameHash) return &survivor;
+        // A seat's actor after its first strip is a stage model, and Jack is known by those alone.
+        for (const char* model : survivor.mStageModels)
+            if (model != nullptr && HashName(model) == nameHash) return &survivor;
+    }
     return nullptr;
 }

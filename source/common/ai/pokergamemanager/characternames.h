@@ -30,5 +30,5 @@ extern const tStripSurvivor STRIP_SURVIVORS[NUM_STRIP_SURVIVORS];
 // The strip survivor known by the name (its own names or a stage model's, compared case-blind); null
 // for anyone else.
 const tStripSurvivor* FindStripSurvivor(const char* name);
-// The strip survivor one of whose own names has that name hash; null for anyone else.
+// The strip survivor one of whose own names or stage models has that name hash; null for anyone else.
 const tStripSurvivor* FindStripSurvivorByHash(uint32_t nameHash);

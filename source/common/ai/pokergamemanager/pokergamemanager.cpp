@@ -2,9 +2,12 @@
 // estimate.
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 
+#include <optional>
+
 #include "library/systemlib/common/debug.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memorynanny.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
@@ -39,6 +42,13 @@ cPokerActionBroadcastEvent::tCard Announced(const tPokerCard& card) {
     announced.mWords[0] = card.mRank;
     announced.mWords[1] = card.mSuit;
     return announced;
+}
+
+// The scene's clothing manager, else the program's.
+cClothingManager* ClothingOf(const cScene* scene) {
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    auto* own = ai != nullptr ? static_cast<cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+    return own != nullptr ? own : cClothingManager::Instance();
 }
 
 cPlayerDataTracker* Tracker() {
@@ -92,13 +102,13 @@ void cPokerGameManager::cTableServices::SendMissionEvent(const char* name) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
     dbLog("[Poker] Mission event %s offered\n", name);
-    if (missions != nullptr) missions->SendEventToMissions(HashName(name), mManager.mTable);
+    if (missions != nullptr) missions->SendEventToMissions(HashName(name), mManager.GetTable());
 }
 
 int32_t cPokerGameManager::NextPlayerStripPart(const cGameActor* actor) const {
     constexpr int32_t ORDER[] = {2, 1, 6, 0, 4, 3, 5};
     constexpr int32_t NONE_LEFT = 13;
-    const cClothingManager* clothing = cClothingManager::Instance();
+    const cClothingManager* clothing = ClothingOf(GetScene());
     if (actor == nullptr || !actor->IsPlayer() || clothing == nullptr) return NONE_LEFT;
     for (int32_t part : ORDER)
         if (!clothing->IsPartDefault(actor->GetPlayerIndex(), part)) return part;
@@ -134,7 +144,11 @@ void cPokerGameManager::PlaySeatAnimation(int32_t seat, int32_t state, int32_t r
     if (actor == nullptr || state == tPokerSeatAnimation::NO_ANIMATION) return;
     // A player's seated animations are its table logic's, which plays the reactions its seat picks.
     if (actor->IsPlayer()) return;
-    actor->GetStatusInfo().mPokerSeat.mReactionState = reaction;
+    cHumanStatusInfo::tPokerSeatStatus& status = actor->GetStatusInfo().mPokerSeat;
+    status.mReactionState = reaction;
+    // The NPC's poker logic plays the state as the reaction asked for, and brings the table idle back.
+    status.mSeatAnimation = state;
+    status.mSeatState = 1;
     actor->RequestAnimState(state, cGameActor::MAIN_ANIM_CONTROLLER);
     dbLog("[Poker] Seat %d's %s asked for state %d with reaction %d\n", seat, mTableGame.GetSeatModelName(seat),
           actor->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER), reaction);
@@ -210,6 +224,16 @@ void cPokerGameManager::cTableServices::Announce(const tPokerAnnouncement& annou
     broadcasts->Broadcast(event, "pokergamemanager", __LINE__);
 }
 
+cPokerPlayer* cPokerGameManager::SetUpHumanPlayer(int32_t seat, int32_t dealBias, const char* name) {
+    cPokerPlayer* player = GetPokerPlayer(seat);
+    if (player == nullptr) return nullptr;
+    player->SetName(name);
+    player->mDealBias = dealBias;
+    player->mComputer = false;
+    WritePokerReactions(player->mReactions, mTableGame.GetTableKind());
+    return player;
+}
+
 cPokerPlayer* cPokerGameManager::SetUpOpponentPlayer(int32_t seat, const char* name, const cNPCItem* character) {
     cPokerPlayer* player = GetPokerPlayer(seat);
     if (player == nullptr) return nullptr;
@@ -231,8 +255,8 @@ void cPokerGameManager::OpenTable(cGameActor* player, cDynamicProp* table) {
     cDynamicPropExtension* extension = table->GetExtension();
     const cPokerTable* poker = extension != nullptr ? extension->AsPokerTable() : nullptr;
     if (poker == nullptr) return;
-    mPlayer = player;
-    mTable = table;
+    mPlayer = tActorHandle::Of(player);
+    mTable = tPropHandle::Of(table);
     mTableOpened = true;
     const int32_t mode =
         poker->GetTableKind() == cPokerTable::KIND_STRIP ? tPokerGame::MODE_STRIP : tPokerGame::MODE_HIGH_ROLLER;
@@ -278,6 +302,7 @@ void cPokerGameManager::Update(float /*elapsed*/) {
         if (mTableGame.AllSeated() && (IsHostOrOffline() || mPendingStart >= 0)) {
             mTableGame.StartHand(mPendingStart >= 0 ? mPendingStart : 0);
             mPendingStart = -1;
+            if (!mPresentationStarted) StartPresentation();
         }
         // The poker table screen clears this once it has shown the opponent's decision; until it
         // exists a decision counts as shown by the next frame.
@@ -287,14 +312,104 @@ void cPokerGameManager::Update(float /*elapsed*/) {
         PresentSeatAnimation();
         DecideForLocalPlayer();
     }
+    for (int32_t& countdown : mCountdowns)
+        if (countdown > 0) --countdown;
     DriveWinPercentages();
+}
+
+cPokerGameManager::~cPokerGameManager() { UnloadPokerAnimations(); }
+
+void cPokerGameManager::Init() {
+    mTableGame.Reset();
+    for (cPokerPlayer& player : mPlayers) player = cPokerPlayer();
+    mGame = tPokerGame();
+    ForgetTable();
+    mPartner.Clear();
+    for (tActorHandle& npc : mSeatedNpcs) npc.Clear();
+    for (tPropHandle& prop : mSeatProps) prop.Clear();
+    for (auto& hands : mHandProps)
+        for (tPropHandle& prop : hands) prop.Clear();
+    for (auto& stacks : mChipProps)
+        for (auto& positions : stacks)
+            for (tPropHandle& prop : positions) prop.Clear();
+    for (auto& players : mPlayerProps)
+        for (tPropHandle& prop : players) prop.Clear();
+    mTableProp.Clear();
+    for (int32_t& countdown : mCountdowns) countdown = 0;
+    mPendingMissionEvent = nullptr;
+    mSendMissionEventOnLeave = false;
+    mPlayerWon = false;
+    mWaitingOnHost = false;
+    mPendingStart = -1;
+    mActionPending = false;
+    mClosePending = false;
+    mReactionCount = 0;
+    mNextReactionTime = -1.0f;
+    mLastPresentedSeat = -1;
+    mFollowedSeat = -1;
+    mLastPlacedCount = -1;
+    mOutfitUnlock = false;
+    mSeatLeft = false;
+}
+
+void cPokerGameManager::ForgetTable() {
+    mTable.Clear();
+    mPlayer.Clear();
+    mTableStart = false;
+    mTableOpened = false;
+    mTableSetUp = false;
+    mPresentationStarted = false;
+    cTimeManager::SetTimeScale(cTimeManager::DEFAULT_TIME_SCALE);
+}
+
+void cPokerGameManager::StartPresentation() {
+    mPresentationStarted = true;
+    PlaceSeatActors();
+    mTableGame.SetCameraStep(-1);
+}
+
+void cPokerGameManager::OnLevelTransitionFinishing() {
+    // Leaving only while the poker animations are in, as the leave action does.
+    if (!mBankLoaded) return;
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cGameActor* player = GetPlayer();
+    if (ai != nullptr) {
+        ai->GetHandlerServices().PostAudioMessage(
+            mGame.mGameMode == tPokerGame::MODE_STRIP ? "StripPokerExit" : "HighRollerPokerExit", player, false, 0);
+        if (player != nullptr) ai->OnPokerTableLeft(player, reinterpret_cast<cProp*>(player->GetStatusInfo().mSeat));
+    }
+    ExitPoker(EXIT_UNLOAD);
+    ForgetTable();
+}
+
+void cPokerGameManager::OnNotify214(int32_t player) {
+    for (int32_t seat = 0; seat < NUM_SEATS; ++seat) {
+        for (const bool second : {false, true}) {
+            cGameActor* actor = second ? mTableGame.GetSeatOpponent(seat) : mTableGame.GetSeatActor(seat);
+            if (actor == nullptr || !actor->IsPlayer() || actor->GetPlayerIndex() != player) continue;
+            mSeatLeft = true;
+            SeatActor(nullptr, seat, second, true);
+            dbLog("[Poker] Player %d left: seat %d emptied\n", player, seat);
+        }
+    }
+}
+
+cEnvironmentManager* cPokerGameManager::Environment() const {
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    return environment != nullptr ? environment : mTable.mManager;
 }
 
 void cPokerGameManager::DecideForLocalPlayer() {
     cPokerGame& game = mTableGame;
-    if (!game.IsWaitingForDecision() || mPlayer == nullptr) return;
+    cGameActor* local = GetPlayer();
+    if (!game.IsWaitingForDecision() || local == nullptr) return;
     tPokerSeat* seat = game.GetSeat(game.mSeatToAct);
-    if (seat == nullptr || game.GetSeatActor(game.mSeatToAct) != mPlayer || seat->mPlayer == nullptr || seat->mPlayer->mComputer) return;
+    if (seat == nullptr || game.GetSeatActor(game.mSeatToAct) != local || seat->mPlayer == nullptr ||
+        seat->mPlayer->mComputer)
+        return;
     if (seat->mPlayer->mPendingAction != POKER_ACTION_NONE) return;
     const tPokerSeatOptions options = GetSeatOptions(game);
     tPokerAnnouncement decision;
@@ -348,8 +463,9 @@ void cPlayerDataTracker::SetPokerOpponentValue(uint32_t characterNameHash, int32
 }
 
 COORD3 cPokerGameManager::GetSeatPosition(int32_t seat, bool seated) const {
+    const cDynamicProp* prop = GetTable();
     const COORD3 table =
-        mTable != nullptr && mTable->mTransform != nullptr ? mTable->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+        prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
     const COORD3& offset = seated && InRange(seat, NUM_SEATS) ? SEAT_PLACEMENTS[seat].mOffset : SINGLE_SPOT.mOffset;
     return COORD3(table.x + offset.x, table.y + offset.y, table.z + offset.z);
 }
@@ -387,7 +503,7 @@ bool cPokerGameManager::SeatActor(cGameActor* actor, int32_t seat, bool attach, 
     }
     cHumanStatusInfo::tPokerSeatStatus& status = actor->GetStatusInfo().mPokerSeat;
     status.mAttached = attach;
-    status.mTable = reinterpret_cast<cSceneObject*>(mTable);
+    status.mTable = reinterpret_cast<cSceneObject*>(GetTable());
     if (character != nullptr) mTableGame.SetSeatModelName(seat, character->GetName());
     SetActorFilter(actor, SEATED_FILTER_TOGGLE, true);
     WakeWorld();
@@ -443,16 +559,17 @@ void cPokerGameManager::PlaceSeatActors() {
         ++placed;
     }
     for (int32_t seat = 0; seat < NUM_SEATS; ++seat) {
-        if (mSeatProps[seat] == nullptr) continue;
+        cDynamicProp* prop = mSeatProps[seat].Get();
+        if (prop == nullptr) continue;
         COORD3 position = mTableGame.mSeatPoints[seat];
         position.y += SEAT_PROP_RAISE;
-        mSeatProps[seat]->SetPosition(position);
+        prop->SetPosition(position);
     }
     if (placed != mLastPlacedCount) dbLog("[Poker] %d seat actors placed, seat %d presented\n", placed, presented);
     mLastPlacedCount = placed;
 }
 
-void cPokerGameManager::ReleaseSeatActor(cGameActor* actor) {
+void cPokerGameManager::ReleaseSeatActor(cGameActor* actor, cPokerTableServices* services) {
     if (actor == nullptr) return;
     cHumanStatusInfo::tPokerSeatStatus& status = actor->GetStatusInfo().mPokerSeat;
     status.mAttached = false;
@@ -464,6 +581,9 @@ void cPokerGameManager::ReleaseSeatActor(cGameActor* actor) {
         status.mSeatState = 0;
         status.mSeatAnimation = cHumanStatusInfo::tPokerSeatStatus::NO_ANIMATION;
         status.mWaiting = false;
+    } else if (services != nullptr) {
+        // The set-up held the NPC's own logics back while it sat at the table.
+        services->SetNpcActive(actor, true);
     }
 }
 
@@ -472,33 +592,40 @@ void cPokerGameManager::ExitPoker(int32_t mode) {
     if (mode != EXIT_RESTORE && mode != EXIT_UNLOAD) return;
     if (mode == EXIT_UNLOAD) UnloadPokerAnimations();
     if (mode == EXIT_RESTORE) {
+        cEnvironmentManager* environment = Environment();
+        std::optional<cPokerTableServices> services;
+        if (environment != nullptr) {
+            services.emplace(*environment);
+            RestorePokerWorld(*services, mGame.mGameMode);
+        }
+        cPokerTableServices* release = services.has_value() ? &*services : nullptr;
         for (int32_t seat = 0; seat < NUM_SEATS; ++seat) {
-            ReleaseSeatActor(mTableGame.GetSeatActor(seat));
-            ReleaseSeatActor(mTableGame.GetSeatOpponent(seat));
+            ReleaseSeatActor(mTableGame.GetSeatActor(seat), release);
+            ReleaseSeatActor(mTableGame.GetSeatOpponent(seat), release);
             mTableGame.SetSeatActor(seat, nullptr);
             mTableGame.SetSeatOpponent(seat, nullptr);
-            mSeatedNpcs[seat] = nullptr;
+            mSeatedNpcs[seat].Clear();
         }
         SendPendingMissionEvent();
         GiveUnlockedOutfit();
     }
     // The seats' props, the presentation and the camera's hold on the table go.
-    for (cDynamicProp*& prop : mSeatProps) prop = nullptr;
+    for (tPropHandle& prop : mSeatProps) prop.Clear();
     for (auto& hands : mHandProps)
-        for (cDynamicProp*& prop : hands) prop = nullptr;
+        for (tPropHandle& prop : hands) prop.Clear();
     for (auto& stacks : mChipProps)
         for (auto& positions : stacks)
-            for (cDynamicProp*& prop : positions) prop = nullptr;
+            for (tPropHandle& prop : positions) prop.Clear();
     for (auto& players : mPlayerProps)
-        for (cDynamicProp*& prop : players) prop = nullptr;
-    mTableProp = nullptr;
+        for (tPropHandle& prop : players) prop.Clear();
+    mTableProp.Clear();
     mLastPresentedSeat = -1;
     mFollowedSeat = -1;
     mLastPlacedCount = -1;
     // The gameplay camera's release of its modifiers, its cut and its target override are the camera
     // logic evaluator's.
     ReleaseCameraHold();
-    SetActorFilter(mPlayer, RELEASED_PLAYER_FILTER, false);
+    SetActorFilter(GetPlayer(), RELEASED_PLAYER_FILTER, false);
     WakeWorld();
     mTableGame.Reset();
     dbLog("[Poker] Left the table in mode %d: the world restored\n", mode);
@@ -506,12 +633,14 @@ void cPokerGameManager::ExitPoker(int32_t mode) {
 
 void cPokerGameManager::ReleaseCameraHold() {
     cScene* scene = GetScene();
-    const cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
+    cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
     if (cCameraLogicEvaluator* evaluator = director != nullptr ? director->GetEvaluator() : nullptr) {
         evaluator->ReleaseModifiers();
         evaluator->mSnap = true;
+        evaluator->GetState().mPreviousPivot = COORD3(0.0f, 0.0f, 0.0f);
     }
     SetCameraTargetOverride(nullptr);
+    if (director != nullptr) director->SetTargetProp(nullptr);
 }
 
 bool cPokerGameManager::LoadPokerAnimations() {
@@ -520,8 +649,14 @@ bool cPokerGameManager::LoadPokerAnimations() {
     // The bank is one of the survivor group's, where the default bank's animations stay its base.
     constexpr int32_t GROUP = cAnimBankManager::SURVIVOR_GROUP;
     int32_t slot = assets->FindBank(GROUP, POKER_BANK_PATH);
-    if (slot < 0 && !assets->Load(POKER_BANK_PATH, GROUP, 0, 0, assets->GetAnimHeap(cAssetManager::ANIM_HEAP_SURVIVOR),
-                                  &slot, nullptr, 0, nullptr)) {
+    // The bank is taken whole, outside the heaps' budget checks.
+    const bool checks = cMemoryNanny::IsEnabled();
+    cMemoryNanny::SetEnabled(false);
+    const bool loaded = slot >= 0 || assets->Load(POKER_BANK_PATH, GROUP, 0, 0,
+                                                  assets->GetAnimHeap(cAssetManager::ANIM_HEAP_SURVIVOR), &slot,
+                                                  nullptr, 0, nullptr);
+    cMemoryNanny::SetEnabled(checks);
+    if (!loaded) {
         dbLog("[Poker] Animation bank %s cannot be loaded\n", POKER_BANK_PATH);
         return true;
     }
@@ -583,11 +718,18 @@ void cPokerGameManager::StripNextPart(int32_t seat) {
     const char* model = after <= tPokerSeat::LAST_STRIP_STAGE ? game.GetStripStageModel(seat, after) : nullptr;
     cGameActor* spawned = nullptr;
     if (model != nullptr && broadcasts != nullptr) {
-        cSpawnNPCBroadcastEvent spawn(model, GetSeatPosition(seat, false), GetSeatHeading(seat, true), -1);
-        broadcasts->Broadcast(spawn, "pokergamemanager", __LINE__);
         cScene* scene = GetScene();
         cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
-        spawned = actors != nullptr ? actors->FindNPCByName(model, false) : nullptr;
+        // Every machine spawns it into the slot the host found free.
+        const int32_t slot = actors != nullptr ? actors->FindFreeNPCSlot() : -1;
+        if (slot >= 0) {
+            cSpawnNPCBroadcastEvent spawn(model, GetSeatPosition(seat, false), GetSeatHeading(seat, true), -1);
+            spawn.mIndexToUse = slot;
+            broadcasts->Broadcast(spawn, "pokergamemanager", __LINE__);
+            spawned = actors->FindNPCByName(model, false);
+        } else {
+            dbLog("[Poker] Seat %d: no free NPC slot for %s\n", seat, model);
+        }
     }
     if (spawned != nullptr) {
         spawned->GetStatusInfo().mPokerSeat.mPresentationWeight = 0.0f;
@@ -609,7 +751,7 @@ void cPokerGameManager::StripNextPart(int32_t seat) {
 
 void cPokerGameManager::UpdatePlayerOutfit(cGameActor* actor, int32_t part) {
     if (actor == nullptr || !actor->IsPlayer()) return;
-    cClothingManager* clothing = cClothingManager::Instance();
+    cClothingManager* clothing = ClothingOf(GetScene());
     if (part == 3) {
         if (clothing != nullptr) clothing->UnloadClothingPart(clothing->GetPlayerSlotOfActor(actor), part);
         return;
@@ -646,9 +788,9 @@ void cPokerGameManager::RunStripEvents() {
 void cPokerGameManager::GiveUnlockedOutfit() {
     if (!mOutfitUnlock) return;
     mOutfitUnlock = false;
-    cClothingManager* clothing = cClothingManager::Instance();
-    if (clothing != nullptr && mPlayer != nullptr)
-        clothing->ApplyOutfit(clothing->GetPlayerSlotOfActor(mPlayer), cClothingManager::OUTFIT_PELLOR, false);
+    cClothingManager* clothing = ClothingOf(GetScene());
+    if (cGameActor* player = GetPlayer(); clothing != nullptr && player != nullptr)
+        clothing->ApplyOutfit(clothing->GetPlayerSlotOfActor(player), cClothingManager::OUTFIT_PELLOR, false);
     if (cPlayerDataTracker* tracker = Tracker()) tracker->mProgressFlags[OUTFIT_PROGRESS_FLAG] = 1;
     dbLog("[Poker] Outfit pellor unlocked\n");
 }

@@ -6,13 +6,16 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/placeholdermanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/economy/poker/pokergame.h"
 
 class cDynamicProp;
+class cEnvironmentManager;
 class cGameActor;
 class cNPCItem;
+class cPokerTableServices;
 
 // What this machine shows of the hand the host announces (the cards, decisions and estimates are the
 // table game's own records).
@@ -55,6 +58,23 @@ public:
     // While the local player sits at a table: the host starts the table game once everyone is seated,
     // the table game takes its step, and the host runs its slice of the win-percentage estimate.
     void Update(float elapsed) override;
+    // Everything back to a manager without a table: records, props, countdowns and the pending start.
+    void Init() override;
+    // The level is left while the poker animations are in: the table is left with them unloaded.
+    void OnLevelTransitionFinishing() override;
+    // A player leaves the game: the seats that hold its actor are emptied.
+    void OnNotify214(int32_t player) override;
+    ~cPokerGameManager() override;
+    // The table game starts its first hand: everyone placed, and no camera step taken yet.
+    void StartPresentation();
+    // Five countdowns, each dropping by one a frame while positive.
+    static constexpr int32_t NUM_COUNTDOWNS = 5;
+    void SetCountdown(int32_t index, int32_t frames) {
+        if (InRange(index, NUM_COUNTDOWNS)) mCountdowns[index] = frames;
+    }
+    int32_t GetCountdown(int32_t index) const { return InRange(index, NUM_COUNTDOWNS) ? mCountdowns[index] : 0; }
+    // Set once a leaving player's actor was taken from its seat.
+    bool HasSeatLeft() const { return mSeatLeft; }
     // Set while a client's table game waits for the host's next announcement.
     bool IsWaitingOnHost() const { return mWaitingOnHost; }
     void SetWaitingOnHost(bool waiting) { mWaitingOnHost = waiting; }
@@ -63,18 +83,13 @@ public:
     // The local player takes a seat at the table's engage object.
     void EnterTable(int32_t gameMode, cDynamicProp* table, cGameActor* player) {
         mGame.mGameMode = gameMode;
-        mTable = table;
-        mPlayer = player;
+        mTable = tPropHandle::Of(table);
+        mPlayer = tActorHandle::Of(player);
     }
     // Leaving the table gives the story clock its own pace back (the table's game slows and stops it).
     void LeaveTable() {
         ExitPoker(EXIT_RESTORE);
-        mTable = nullptr;
-        mPlayer = nullptr;
-        mTableStart = false;
-        mTableOpened = false;
-        mTableSetUp = false;
-        cTimeManager::SetTimeScale(cTimeManager::DEFAULT_TIME_SCALE);
+        ForgetTable();
     }
     // The host opens the table the local player sat down at: it records the player and the table and
     // announces "PokerAction" kind 0 with the table and its game mode (strip at the strip table).
@@ -94,9 +109,9 @@ public:
     }
     int32_t GetReactionCount() const { return mReactionCount; }
     float GetNextReactionTime() const { return mNextReactionTime; }
-    bool IsActive() const { return mTable != nullptr; }
-    cDynamicProp* GetTable() const { return mTable; }
-    cGameActor* GetPlayer() const { return mPlayer; }
+    bool IsActive() const { return GetTable() != nullptr; }
+    cDynamicProp* GetTable() const { return mTable.Get(); }
+    cGameActor* GetPlayer() const { return mPlayer.Get(); }
     tPokerGame& GetGame() { return mGame; }
     cPokerGame& GetTableGame() {
         mTableGame.SetServices(&mTableServices);
@@ -104,19 +119,12 @@ public:
     }
     cPokerPlayer* GetPokerPlayer(int32_t seat) { return InRange(seat, NUM_SEATS) ? &mPlayers[seat] : nullptr; }
     // A human seat: named, given its deal bias, not the computer's, with the table's default reactions
-    // (written by the table set-up).
+    // (the strip reactions only at the strip table).
+    cPokerPlayer* SetUpHumanPlayer(int32_t seat, int32_t dealBias, const char* name);
     // An opponent seated by the table set-up: named after its character, dealt with the neutral bias,
     // played by the computer, and with the reactions its character definition gives (the strip
     // reactions only at the strip table; none without a definition).
     cPokerPlayer* SetUpOpponentPlayer(int32_t seat, const char* name, const cNPCItem* character);
-    cPokerPlayer* SetUpHumanPlayer(int32_t seat, int32_t dealBias, const char* name) {
-        cPokerPlayer* player = GetPokerPlayer(seat);
-        if (player == nullptr) return nullptr;
-        player->SetName(name);
-        player->mDealBias = dealBias;
-        player->mComputer = false;
-        return player;
-    }
     // The poker variant of a worn part's suffix, into variant. The poker game's outfit parts name the
     // variants, and they come with the casino games: until then no part has one.
     bool GetPokerVariant(int32_t /*part*/, const char* /*suffix*/, char* /*variant*/, size_t /*size*/) const {
@@ -143,25 +151,28 @@ public:
     // The table waits to be closed; opening it again clears that.
     bool IsClosePending() const { return mClosePending; }
     void SetClosePending(bool pending) { mClosePending = pending; }
-    cGameActor* GetPartner() const { return mPartner; }
-    void SetPartner(cGameActor* partner) { mPartner = partner; }
+    cGameActor* GetPartner() const { return mPartner.Get(); }
+    void SetPartner(cGameActor* partner) { mPartner = tActorHandle::Of(partner); }
 
     // The props the table is made of: a slot once filled keeps its prop; false for an index outside
     // its table or a filled slot.
     bool AttachProp(cDynamicProp* prop, int32_t type, const int32_t (&indices)[3]);
-    cDynamicProp* GetSeatProp(int32_t seat) const { return InRange(seat, NUM_SEATS) ? mSeatProps[seat] : nullptr; }
-    cDynamicProp* GetHandProp(int32_t seat, int32_t hand) const {
-        return InRange(seat, NUM_SEATS) && InRange(hand, NUM_HANDS) ? mHandProps[seat][hand] : nullptr;
+    cDynamicProp* GetSeatProp(int32_t seat) const {
+        return InRange(seat, NUM_SEATS) ? mSeatProps[seat].Get() : nullptr;
     }
-    cDynamicProp* GetTableProp() const { return mTableProp; }
+    cDynamicProp* GetHandProp(int32_t seat, int32_t hand) const {
+        return InRange(seat, NUM_SEATS) && InRange(hand, NUM_HANDS) ? mHandProps[seat][hand].Get() : nullptr;
+    }
+    cDynamicProp* GetTableProp() const { return mTableProp.Get(); }
     cDynamicProp* GetChipProp(int32_t seat, int32_t stack, int32_t position) const {
         return InRange(seat, NUM_SEATS) && InRange(stack, NUM_STACKS) && InRange(position, NUM_STACK_POSITIONS)
-                   ? mChipProps[seat][stack][position]
+                   ? mChipProps[seat][stack][position].Get()
                    : nullptr;
     }
     cDynamicProp* GetPlayerProp(int32_t player, int32_t position) const {
-        return InRange(player, NUM_PLAYERS) && InRange(position, NUM_PLAYER_POSITIONS) ? mPlayerProps[player][position]
-                                                                                       : nullptr;
+        return InRange(player, NUM_PLAYERS) && InRange(position, NUM_PLAYER_POSITIONS)
+                   ? mPlayerProps[player][position].Get()
+                   : nullptr;
     }
 
     // Where a seated actor sits, from the table's position, and the heading it faces.
@@ -226,7 +237,9 @@ public:
 
     // The NPC seated at a seat (0..4); null for none or a seat outside the table.
     bool SeatNpc(cGameActor* npc, int32_t seat, bool seated);
-    cGameActor* GetSeatedNpc(int32_t seat) const { return InRange(seat, NUM_SEATS) ? mSeatedNpcs[seat] : nullptr; }
+    cGameActor* GetSeatedNpc(int32_t seat) const {
+        return InRange(seat, NUM_SEATS) ? mSeatedNpcs[seat].Get() : nullptr;
+    }
 
 private:
     // What the table game asks of this manager and of the game around it.
@@ -281,10 +294,11 @@ private:
     int32_t mReactionCount = 0;
     float mNextReactionTime = -1.0f;
     static bool InRange(int32_t index, int32_t count) { return index >= 0 && index < count; }
-    static bool Fill(cDynamicProp*& slot, cDynamicProp* prop) {
-        if (slot) return false;
-        slot = prop;
-        return true;
+    // A slot whose prop is gone since takes another.
+    static bool Fill(tPropHandle& slot, cDynamicProp* prop) {
+        if (slot.Get() != nullptr) return false;
+        slot = tPropHandle::Of(prop);
+        return slot.IsSet();
     }
 
     // A seat actor's proxy filter set and evaluated again, every rigid object woken to see it.
@@ -294,7 +308,14 @@ private:
     // evaluation, the target override and the director's target prop cleared.
     void ReleaseCameraHold();
     // A seat actor or second actor given back to the world as the table is left.
-    void ReleaseSeatActor(cGameActor* actor);
+    void ReleaseSeatActor(cGameActor* actor, cPokerTableServices* services);
+    // The scene's environment, else the one the table was made in.
+    cEnvironmentManager* Environment() const;
+    // The table and the player forgotten, the start and set-up flags cleared.
+    void ForgetTable();
+    int32_t mCountdowns[NUM_COUNTDOWNS] = {};
+    bool mSeatLeft = false;
+    bool mPresentationStarted = false;
 
     int32_t mLastPresentedSeat = -1;
     int32_t mFollowedSeat = -1;
@@ -308,15 +329,16 @@ private:
     cPokerGame mTableGame{&mTableServices};
     cPokerPlayer mPlayers[NUM_SEATS];
     bool mClosePending = false;
-    cGameActor* mPartner = nullptr;
-    cDynamicProp* mTable = nullptr;
-    cGameActor* mPlayer = nullptr;
-    cDynamicProp* mSeatProps[NUM_SEATS] = {};
-    cDynamicProp* mHandProps[NUM_SEATS][NUM_HANDS] = {};
-    cDynamicProp* mTableProp = nullptr;
-    cDynamicProp* mChipProps[NUM_SEATS][NUM_STACKS][NUM_STACK_POSITIONS] = {};
-    cDynamicProp* mPlayerProps[NUM_PLAYERS][NUM_PLAYER_POSITIONS] = {};
-    cGameActor* mSeatedNpcs[NUM_SEATS] = {};
+    // Held across frames as handles: an actor or prop gone since resolves to none.
+    tActorHandle mPartner;
+    tPropHandle mTable;
+    tActorHandle mPlayer;
+    tPropHandle mSeatProps[NUM_SEATS];
+    tPropHandle mHandProps[NUM_SEATS][NUM_HANDS];
+    tPropHandle mTableProp;
+    tPropHandle mChipProps[NUM_SEATS][NUM_STACKS][NUM_STACK_POSITIONS];
+    tPropHandle mPlayerProps[NUM_PLAYERS][NUM_PLAYER_POSITIONS];
+    tActorHandle mSeatedNpcs[NUM_SEATS];
 };
 
 inline bool cPokerGameManager::AttachProp(cDynamicProp* prop, int32_t type, const int32_t (&indices)[3]) {
@@ -337,8 +359,8 @@ inline bool cPokerGameManager::AttachProp(cDynamicProp* prop, int32_t type, cons
 inline bool cPokerGameManager::SeatNpc(cGameActor* npc, int32_t seat, bool seated) {
     if (!InRange(seat, NUM_SEATS)) return false;
     if (seated)
-        mSeatedNpcs[seat] = npc;
-    else if (mSeatedNpcs[seat] == npc)
-        mSeatedNpcs[seat] = nullptr;
+        mSeatedNpcs[seat] = tActorHandle::Of(npc);
+    else if (mSeatedNpcs[seat].Get() == npc)
+        mSeatedNpcs[seat].Clear();
     return true;
 }

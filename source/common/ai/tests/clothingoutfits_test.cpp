@@ -15,6 +15,8 @@
 #include "source/common/ai/clothingmanager/clothingdatabase.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/clothingmanager/clothingmodelslots.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -252,6 +254,46 @@ TEST_F(ClothingSession, AnOutfitGoesOnPartByPartOnBothMachines) {
     mSession.As(HOST, [&] {
         mClothing[HOST].ApplyOutfit(2, 0, false);
         mClothing[HOST].ApplyOutfit(0, 191, false);
+    });
+    EXPECT_EQ(mSession.Pump(), 0);
+}
+
+// At the poker table the player strips the first part of 2, 1, 6, 0, 4, 3, 5 not worn as a default:
+// the feet to "naked_over" and the legs to "naked" on both machines, the chest taken off by the
+// clothing manager here; with none left the answer is 13, as for any actor not a player.
+TEST_F(ClothingSession, ThePokerStripTakesOffThePlayersNextPartUntilNoneIsLeft) {
+    mSession.As(HOST, [&] { mClothing[HOST].ApplyOutfit(0, 0, false); });
+    mSession.Pump();
+    cPokerGameManager& poker = *mSession.Scene(HOST).GetAIManager()->GetPokerGameManager();
+    cGameActor* player = Player(HOST, 0);
+    struct tStep {
+        int32_t mPart;
+        const char* mHost;
+        const char* mClient;
+    };
+    const tStep steps[] = {
+        {6, "headwear_base,head_naked,,chest_default,hands_Banana_Hammock,leg_default,feet_naked_over",
+         "headwear_base,head_naked,,chest_default,hands_Banana_Hammock,leg_default,feet_naked_over"},
+        {3, "headwear_base,head_naked,,,hands_Banana_Hammock,leg_default,feet_naked_over",
+         "headwear_base,head_naked,,chest_default,hands_Banana_Hammock,leg_default,feet_naked_over"},
+        {5, "headwear_base,head_naked,,,hands_Banana_Hammock,leg_naked,feet_naked_over",
+         "headwear_base,head_naked,,chest_default,hands_Banana_Hammock,leg_naked,feet_naked_over"},
+    };
+    for (const tStep& step : steps) {
+        int32_t next = -1;
+        mSession.As(HOST, [&] {
+            next = poker.NextPlayerStripPart(player);
+            poker.UpdatePlayerOutfit(player, next);
+        });
+        mSession.Pump();
+        EXPECT_EQ(next, step.mPart);
+        EXPECT_EQ(Worn(HOST, 0), step.mHost) << step.mPart;
+        EXPECT_EQ(Worn(CLIENT, 0), step.mClient) << step.mPart;
+    }
+    mSession.As(HOST, [&] {
+        EXPECT_EQ(poker.NextPlayerStripPart(player), 13);
+        EXPECT_EQ(poker.NextPlayerStripPart(nullptr), 13);
+        poker.UpdatePlayerOutfit(player, 13);  // no such part: nothing goes out
     });
     EXPECT_EQ(mSession.Pump(), 0);
 }

@@ -306,6 +306,22 @@ TEST_F(MinigameHandlers, AGalleryEventCountsOnlyFromTheMachineThatMayDecideItAnd
     }
 }
 
+// The hat count's sound names one of the four players; any other player number sounds nothing.
+TEST_F(MinigameHandlers, AHatCountSoundsOnlyForOneOfTheFourPlayers) {
+    struct {
+        int32_t player;
+        bool sounds;
+    } const cases[] = {{0, true}, {3, true}, {4, false}, {-1, false}, {1000, false}};
+    for (const auto& c : cases) {
+        mStory[CLIENT].mCalls.clear();
+        cMinigameHatPlacedBroadcastEvent hats;
+        hats.Set(c.player, 2);
+        hats.StampHeader(0, 0);
+        Deliver(CLIENT, hats);
+        EXPECT_EQ(mStory[CLIENT].Count("MinigameHatCountInc"), c.sounds ? 1 : 0) << c.player;
+    }
+}
+
 int32_t gGalleryHitEffects = 0;
 void CountGalleryHitEffect(cScene*, const cBroadcastEvent& event) {
     if (event.mBroadcastType == cPlayHighLevelEffectsBroadcastEvent::TYPE) ++gGalleryHitEffects;

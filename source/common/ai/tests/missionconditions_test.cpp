@@ -8,10 +8,20 @@
 #include <string>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/ai/tests/missionfixture.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -20,6 +30,7 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
 namespace {
@@ -86,10 +97,20 @@ struct tCase {
 TEST_F(MissionConditions, ConditionCodesHoldAsTheirTableSays) {
     LoadMissions(MISSIONS);
     Missions().NoteSentEvent(HashName("Heard"));
+    // The last match: player 1 ahead of player 0, who came second.
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cGameModeGameShow& show = *cGameData::Instance()->GetGameModeManager()->GetGameModeGameShow();
+    const cGameModeGameShow saved = show;
+    show.mCurrentEvent = 1;
+    show.mEvents[0] = {};
+    show.mEvents[0].mFirstValues[0] = 5;
+    show.mEvents[0].mFirstValues[1] = 10;
     const tCase cases[] = {
         {0, "42", true},        {0, "43", false},      {0, "0", false},         {1, "43", true},
         {1, "42", false},       {2, "Crowbar", false}, {3, "Idle", true},       {3, "Running", false},
-        {3, "Nobody", false},   {4, "1", false},       {5, "NoSuchProp", true}, {6, "Won", true},
+        {3, "Nobody", false},   {4, "2", true},        {4, "1", false},         {4, "", false},
+        {5, "NoSuchProp", true}, {6, "Won", true},
         {6, "Running", false},  {7, "Won", false},     {8, "Won", true},        {8, "Idle", false},
         {9, "Running", true},   {9, "Idle", false},    {10, "Crowbar", true},   {11, "Heard", true},
         {11, "Unheard", false}, {12, "", false},       {13, "MAIN_MENU", true}, {13, "CROWN_POINT", false},
@@ -99,6 +120,8 @@ TEST_F(MissionConditions, ConditionCodesHoldAsTheirTableSays) {
     for (const tCase& c : cases)
         EXPECT_EQ(TestMissionCondition(Context(), c.mCode, c.mParameter), c.mExpected)
             << "code " << c.mCode << " " << c.mParameter;
+    show = saved;
+    if (ownData) cGameData::Destroy();
 }
 
 TEST_F(MissionConditions, DialogueConditionCodesHoldAsTheirTableSays) {
@@ -116,6 +139,121 @@ TEST_F(MissionConditions, DialogueConditionCodesHoldAsTheirTableSays) {
             << "code " << c.mCode << " " << c.mParameter;
     mTracker.RemoveSkill(85001);
     EXPECT_FALSE(TestDialogueCondition(Context(), 15, "", ""));
+}
+
+// The codes that read the world, each with a case that holds and one that does not: the NPCs and the
+// party, the held prop, the inventory and the props of the level, the survivors' records and the
+// missions.
+TEST_F(MissionConditions, TheCodesReadTheNPCsPropsRecordsAndMissionsOfTheWorld) {
+    LoadMissions(MISSIONS);
+    Missions().FindMission("Idle")->mState = MISSION_STATE_FAILED;
+    cAIManager& ai = *mWorld.Scene().GetAIManager();
+    // Two NPCs three apart, the first in the party.
+    missiontest::cSurvivor firstCharacter{"npc_a"}, secondCharacter{"npc_b"};
+    cNPCActor* npcs[2] = {};
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        tSpawnNPCRequest request;
+        request.mCharacter = slot == 0 ? &firstCharacter : &secondCharacter;
+        request.mRequestedSlot = slot;
+        npcs[slot] = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+        ASSERT_NE(npcs[slot], nullptr);
+        npcs[slot]->SetPosition(COORD3(3.0f * static_cast<float>(slot), 0.0f, 0.0f));
+    }
+    npcs[0]->GetStatusInfo().SetHealth(60.0f);
+    ASSERT_TRUE(ai.GetNPCPartyManager()->AddMember(npcs[0]));
+    // Player 0 holds a crate and keeps a key in its current inventory slot.
+    cEnvironmentManager& environment = *ai.GetEnvironmentManager();
+    cInventoryManager& inventory = *ai.GetInventoryManager();
+    inventory.OnLevelRestart();
+    auto crate = testsupport::MakeItem<cPhysicsItem>("Crate");
+    auto key = testsupport::MakeItem<cKeyItem>("Key");
+    auto make = [&](cBaseItem* item) {
+        tDynamicPropParams params;
+        params.mItem = item;
+        params.mInstanceId = environment.AllocateLocalInstanceId();
+        return environment.CreateDynamicProp(params);
+    };
+    cDynamicProp* crateProp = make(crate.get());
+    cDynamicProp* keyProp = make(key.get());
+    ASSERT_TRUE(crateProp != nullptr && keyProp != nullptr);
+    cGameActor* player = mWorld.Scene().GetPlayer(0);
+    player->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(crateProp);
+    inventory.GetSlot(0, 0)->mItem = tPropHandle::Of(keyProp);
+    inventory.GetInventoryInfo(player)->mCurrent = 0;
+
+    tMissionTestContext context = Context();
+    context.mActor = player;
+    const tCase conditions[] = {
+        {2, "Key", true}, {2, "Crate", false}, {5, "Crate", false}, {10, "Key", false},
+    };
+    for (const tCase& c : conditions)
+        EXPECT_EQ(TestMissionCondition(context, c.mCode, c.mParameter), c.mExpected)
+            << "condition " << c.mCode << " " << c.mParameter;
+    const struct {
+        int32_t mCode;
+        const char* mFirst;
+        const char* mSecond;
+        bool mExpected;
+    } dialogues[] = {
+        {1, "60", "npc_a", true},      {1, "61", "npc_a", false},     {1, "1", "nobody", false},
+        {2, "Crate", "", true},        {2, "Key", "", false},         {7, "Crate", "", true},
+        {12, "Key", "", false},        {3, "npc_a", "npc_b", true},   {3, "npc_b", "npc_a", false},
+        {4, "Key", "", true},          {4, "Crate", "", false},       {14, "Crate", "", false},
+        {20, "npc_a", "", true},       {20, "npc_b", "", false},      {22, "Idle", "", true},
+        {22, "Won", "", false},
+    };
+    for (const auto& c : dialogues)
+        EXPECT_EQ(TestDialogueCondition(context, c.mCode, c.mFirst, c.mSecond), c.mExpected)
+            << "dialogue " << c.mCode << " " << c.mFirst << " " << c.mSecond;
+    npcs[1]->SetPosition(COORD3(10.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(TestDialogueCondition(context, 3, "npc_a", "npc_b")) << "ten apart";
+    // Code 11: the crate hangs on the player as an attachment; an NPC with one is no player.
+    const auto role = player->mRole;
+    player->mRole = ROLE_PLAYER;  // as the game's player slots are
+    tActorAttachments::tEntry& attached = player->GetStatusInfo().mAttachments.mEntries[0];
+    EXPECT_FALSE(TestDialogueCondition(context, 11, "Crate", ""));
+    attached.mProp = tPropHandle::Of(crateProp);
+    attached.mKind = tActorAttachments::KIND_PROP;
+    EXPECT_TRUE(TestDialogueCondition(context, 11, "Crate", ""));
+    EXPECT_FALSE(TestDialogueCondition(context, 11, "Key", ""));
+    tActorAttachments::tEntry& npcAttached = npcs[0]->GetStatusInfo().mAttachments.mEntries[0];
+    npcAttached = attached;
+    tMissionTestContext npcContext = context;
+    npcContext.mActor = npcs[0];
+    EXPECT_FALSE(TestDialogueCondition(npcContext, 11, "Crate", ""));
+    attached = {};
+    npcAttached = {};
+    player->mRole = role;
+
+    // A survivor's record: met, then each state of the three state codes.
+    const tAssetClass survivorClass[] = {{"cSurvivorItem", &CreateAssetObject<cSurvivorItem>}};
+    cItemManager characters{survivorClass, 1};
+    cSurvivorItem* survivor = AsItem<cSurvivorItem>(characters.Create("srv_rec", "cSurvivorItem"));
+    ASSERT_NE(survivor, nullptr);
+    survivor->mShowUpInNoteBook = true;
+    survivor->mDisplayName = 1;
+    cSafeHouseManager& safeHouse = *ai.GetSafeHouseManager();
+    safeHouse.BuildRecords(&characters);
+    cNPCPersistentInfo* record = safeHouse.FindPersistentInfo("srv_rec");
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(TestDialogueCondition(context, 16, "srv_rec", ""));
+    record->mMet = 1;
+    EXPECT_TRUE(TestDialogueCondition(context, 16, "srv_rec", ""));
+    const std::pair<int32_t, int32_t> states[] = {{17, cNPCPersistentInfo::STATE_DEAD},
+                                                  {19, cNPCPersistentInfo::STATE_RESCUED},
+                                                  {24, cNPCPersistentInfo::STATE_AT_LARGE}};
+    for (const auto& [stateCode, state] : states) {
+        record->mState = state;
+        for (const auto& [code, unused] : states)
+            EXPECT_EQ(TestDialogueCondition(context, code, "srv_rec", ""), code == stateCode)
+                << "code " << code << " in state " << state;
+    }
+    EXPECT_FALSE(TestDialogueCondition(context, 17, "nobody", ""));
+
+    player->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
+    inventory.GetSlot(0, 0)->mItem.Clear();
+    ai.GetNPCPartyManager()->RemoveMember(npcs[0], 0);
+    for (cNPCActor* npc : npcs) mWorld.Scene().GetActorManager()->DespawnNPC(npc, 0);
 }
 
 // Code 8 holds once any slot of the actor's inventory holds a key item; another item is not one.
@@ -187,6 +325,12 @@ cMissionDefinition Guarded { cMissionOnEnter GuardedStart {
     const std::string log =
         Logged([&] { Missions().FindMission("Guarded")->RunTriggers(0, HashName("cMissionOnEnter")); });
     EXPECT_EQ(Executed(log), (std::vector<std::string>{"WhileRunning", "Ran"})) << log;
+    // The failed guard is not retried once its test holds: only a new run looks again.
+    cMission* guarded = Missions().FindMission("Guarded");
+    guarded->mActive = true;
+    EXPECT_TRUE(Executed(Logged([&] { Missions().Update(0.1f); })).empty());
+    EXPECT_EQ(Executed(Logged([&] { guarded->RunTriggers(0, HashName("cMissionOnEnter")); })),
+              (std::vector<std::string>{"WhileRunning", "Ran", "WhileIdle", "NotRan"}));
 }
 
 // The conversation below a spawn: a passed condition (code 0) leads to its next sibling; a test that
@@ -247,6 +391,42 @@ TEST_F(MissionConditions, ALoopingNodeRestartsAtItsFirstLineOnEveryPlay) {
     EXPECT_EQ(loop->GetDialogue(), 0);
 }
 
+// A player's talk reaches the host (a MissionTrigger of kind 1) only while the NPC's conversation has
+// something left to say.
+int gTalksHeard = 0;
+void HearTalk(cScene*, const tBroadcastMessage&, cBroadcastEvent* event) {
+    if (static_cast<cMissionTriggerBroadcastEvent*>(event)->mAction == 1) ++gTalksHeard;
+}
+
+TEST_F(MissionConditions, ATalkIsSentOnlyWhileTheConversationHasSomethingToSay) {
+    LoadMissions(TREE);
+    missiontest::cSurvivor character{"srv"};
+    tSpawnNPCRequest request;
+    request.mCharacter = &character;
+    request.mRequestedSlot = 0;
+    cNPCActor* npc = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+    ASSERT_NE(npc, nullptr);
+    auto* loop = cMissionDialogueNode::Of(Missions().FindDialogueNode("Loop"))->AsDialogue();
+    loop->mTracker = &mTracker;
+    loop->Play(nullptr);
+    ASSERT_TRUE(loop->IsSpentLoopNode());
+    cBroadcastManager& broadcasts = *mWorld.Scene().GetAIManager()->GetBroadcastManager();
+    const auto saved = broadcasts.GetHandler(cMissionTriggerBroadcastEvent::TYPE);
+    broadcasts.SetHandler(cMissionTriggerBroadcastEvent::TYPE, HearTalk);
+    cGameActor* player = mWorld.Scene().GetPlayer(0);
+    const std::pair<cMissionAction*, bool> cases[] = {
+        {nullptr, false}, {loop, false}, {Missions().FindDialogueNode("After"), true}};
+    for (const auto& [node, sent] : cases) {
+        npc->GetNPCStatusInfo()->mMissionDialogue = node;
+        gTalksHeard = 0;
+        EXPECT_EQ(SendStartTalking(&mWorld.Scene(), player, npc), sent) << (node != nullptr ? node->GetName() : "none");
+        EXPECT_EQ(gTalksHeard, sent ? 1 : 0);
+    }
+    broadcasts.SetHandler(cMissionTriggerBroadcastEvent::TYPE, saved);
+    npc->GetNPCStatusInfo()->mMissionDialogue = nullptr;
+    mWorld.Scene().GetActorManager()->DespawnNPC(npc, 0);
+}
+
 // A long run of passed conditions is walked in a loop: no stack grows with the tree.
 TEST_F(MissionConditions, ALongChainOfPassedNodesIsWalkedWithoutRecursion) {
     std::string text = "cMissionDefinition Long { cMissionOnEnter LongStart { cMissionSpawnNPC LongSpawn {\n";
@@ -279,6 +459,34 @@ cMissionDefinition Pay { cMissionOnEnter PayStart { cMissionSpawnNPC PaySpawn { 
     EXPECT_TRUE(node("Key")->IsDone());
     node("Again")->ApplyEffects(player);
     EXPECT_FALSE(node("Again")->IsDone()) << "a looping node is armed again";
+}
+
+// A hand-over node asks the local player's hand-over; code 12 also awards 2000 prestige points, once.
+TEST_F(MissionConditions, AHandOverAsksTheHandOverAndCode12PaysItsAward) {
+    LoadMissions(R"(
+cMissionDefinition Give { cMissionOnEnter GiveStart { cMissionSpawnNPC GiveSpawn { NPCName = "srv"
+  cMissionDialogueCondition HandOver { DialogueCondition = 7 ConditionParameter1 = "Crate" }
+  cMissionDialogueCondition Reward { DialogueCondition = 12 ConditionParameter1 = "Crate" } } } }
+)");
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker& game = *cGameData::Instance()->GetTracker();
+    cGameActor* player = mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer());
+    auto node = [&](const char* name) {
+        return cMissionDialogueNode::Of(Missions().FindDialogueNode(name))->AsCondition();
+    };
+    const int32_t before = game.mPrestigePoints;
+    node("HandOver")->ApplyEffects(player);
+    EXPECT_TRUE(node("HandOver")->IsDone());
+    EXPECT_TRUE(player->GetStatusInfo().mHandOverRequest);
+    EXPECT_EQ(game.mPrestigePoints, before) << "no award for code 7";
+    player->GetStatusInfo().mHandOverRequest = false;
+    node("Reward")->ApplyEffects(player);
+    node("Reward")->ApplyEffects(player);
+    EXPECT_EQ(game.mPrestigePoints - before, cMissionDialogueCondition::HAND_OVER_AWARD) << "once: done";
+    EXPECT_TRUE(player->GetStatusInfo().mHandOverRequest);
+    player->GetStatusInfo().mHandOverRequest = false;
+    if (ownData) cGameData::Destroy();
 }
 
 TEST_F(MissionConditions, ANodeThatLoopsJoinsAndLeadsFailsItsParse) {

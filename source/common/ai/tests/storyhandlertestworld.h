@@ -165,6 +165,9 @@ public:
     }
     void EndPushableArbitration(cDynamicProp*) override { Call("EndPushableArbitration"); }
     void LookAtCollision(float) override { Call("LookAtCollision"); }
+    void PostAudioMessageWithValues(const char* name, const char*, int32_t, const char*, int32_t) override {
+        Call(name);
+    }
     void DispatchAVEvent(int32_t id, const int32_t*, int32_t) override { mAVEvents.push_back(id); }
     void DispatchAVEventWith(int32_t id, cBroadcastEvent*) override { mAVEvents.push_back(id); }
     void RunPokerStep(ePokerStep step, const cPokerActionBroadcastEvent&) override { mPokerSteps.push_back(step); }

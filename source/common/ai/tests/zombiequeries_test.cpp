@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombiequeries.h"
 #include "source/common/ai/zombiestaterules.h"
@@ -542,4 +543,35 @@ TEST(ZombieGrabTest, EachStepRefusesAndTheLineToTheTargetDecidesLast) {
     EXPECT_TRUE(view.mGrabbedByZombie);
     status.mGrapple.mInfo.mZombie.Clear();
     status.mHoldMode = 0;
+}
+
+TEST(ZombieHitRegion, AKeyFindsTheFirstRegionRowOfItsBoneAndAnyOtherHitIsTheDefault) {
+    cPhysicsObject body;
+    // Keys 40 to 44 name shapes 0 to 4; shapes 1 to 4 are mapped to bones 5, 7, 3 and 8; shape 0 is not.
+    body.mShapeKeys = {40, 41, 42, 43, 44};
+    body.mMappedShapes = {1, 2, 3, 4};
+    body.mMappedShapeBones = {5, 7, 3, 8};
+    tZombieHitRegion regions[NUM_ZOMBIE_HIT_REGIONS];
+    regions[0] = {5, ZOMBIE_HIT_REGION_TYPE};  // rows 0 and 1 are never regions
+    regions[1] = {5, ZOMBIE_HIT_REGION_TYPE};
+    regions[4] = {7, 1};  // another row type
+    regions[6] = {7, ZOMBIE_HIT_REGION_TYPE};
+    regions[9] = {7, ZOMBIE_HIT_REGION_TYPE};  // a later row of the same bone
+    regions[31] = {8, ZOMBIE_HIT_REGION_TYPE};
+    struct tCase {
+        int32_t mKey;
+        int32_t mRegion;
+    };
+    const tCase cases[] = {
+        {42, 6},
+        {44, 31},
+        {41, ZOMBIE_HIT_REGION_DEFAULT},
+        {43, ZOMBIE_HIT_REGION_DEFAULT},
+        {40, ZOMBIE_HIT_REGION_DEFAULT},
+        {99, ZOMBIE_HIT_REGION_DEFAULT},
+    };
+    for (const tCase& c : cases) EXPECT_EQ(FindZombieHitRegion(body, c.mKey, regions), c.mRegion) << c.mKey;
+    // A row of type 2 whose bone is still unset is no match for a key that maps no bone.
+    regions[2] = {-1, ZOMBIE_HIT_REGION_TYPE};
+    EXPECT_EQ(FindZombieHitRegion(body, 40, regions), ZOMBIE_HIT_REGION_DEFAULT);
 }

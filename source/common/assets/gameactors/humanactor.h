@@ -493,7 +493,10 @@ public:
     // every axis.
     COORD3 GetScale() const override;
     bool IsScaleUnlocked() const override;
+    // The id peers know the NPC by; the reset gives word 0, NO_NETWORK_ID stands for none.
+    static constexpr int32_t NO_NETWORK_ID = -1;
     int32_t GetNetworkId() const { return mNetworkId; }
+    void SetNetworkId(int32_t id) { mNetworkId = id; }
     // Set by the co-op synchronisation writer for a record still to go; the reset clears it.
     bool mPendingSync = false;
     // The definition fills the slot and activates it with its scale; null frees it: inactive, scale

@@ -892,7 +892,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 105 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 115 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1603,13 +1603,13 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // ball), the bear sentry gun, the poker table, the eleven microgame booths, the electric gate, the tank
 // arena's four tanks, four statues with their bodies and twelve droppers (the lawn's first twelve), the
 // elkhorn's dropper (a nail box, of no model and so of no body), and the lawn's other 24 droppers, its
-// four gates, its flower and its four chainsaw bikes; then a fan (an appliance) and a stage lamp (a
-// cinematics item, of no game object).
+// four gates, its flower and its four chainsaw bikes; then a fan (an appliance), a stage lamp (a
+// cinematics item, of no game object) and the pike's ten zombie launchers.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 105 sent, 105 dynamic props, 104 with a game object, 104 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 115 sent, 115 dynamic props, 114 with a game object, 114 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
@@ -1624,8 +1624,8 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     // The crate, the giant wheel's talker, the gyroscope's cage, the tank arena's twenty statues, bodies and
     // droppers, the elkhorn's dropper and the lawn's other 24 droppers, four gates and flower; the money
     // booth, the giant wheel, the peep show, the whisperer machine, the gate hack, the golf booth, the
-    // mechanical bull, the gyroscope and the money toss.
-    EXPECT_NE(output.find("[LOAD] Item placements: 53 UtilityObject\n"), std::string::npos) << output;
+    // mechanical bull, the gyroscope and the money toss; the pike's ten launchers.
+    EXPECT_NE(output.find("[LOAD] Item placements: 63 UtilityObject\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 4 ZombieTank\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 11 MicroGame\n"), std::string::npos) << output;
     // The menu's own trigger volume, the pirate boat's area, the pike's nine drop points, the bounty
@@ -2371,9 +2371,11 @@ TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames)
 // Entering the front end puts the camera director on the main-menu camera; the scene's ragdoll factory
 // reads the nine sample ragdolls through the file stream reader; and a grapple of the local player,
 // started through the interpreter, takes a button sequence whose step sends the HUD its first record:
-// waiting (phase 1) in the stick phase (step 0) with all ten presses to go.
+// waiting (phase 1) in the stick phase (step 0) with all ten presses to go. The player's move stick,
+// thrown from side to side ("playerstick"), completes the stick phase, and the combination's first
+// button, tapped ("tapaction"), is taken as correct (phase 2, step 1).
 TEST_F(ProcessTest, TheFrontEndTakesTheMainMenuCameraRagdollsComeThroughTheReaderAndAGrappleReachesItsButtonStep) {
-    cHarnessRun run(*this, 1600);
+    cHarnessRun run(*this, 2400);
     const std::string camera = "[CAMERA] Camera director: mode 28 \"MainMenuCam\", previous mode ";
     const std::string ragdolls = "[PHYSICS] Ragdoll factory: 9 of 9 files read through the file stream reader, ";
     const std::string record = "[AI] Grapple button record: ";
@@ -2385,6 +2387,26 @@ TEST_F(ProcessTest, TheFrontEndTakesTheMainMenuCameraRagdollsComeThroughTheReade
     const bool started =
         grappled && SendUntilLogged(run, "startgrapplesequence 3\n", "[AI] Grapple sequence started: kind 3, ");
     const bool shown = started && run.AwaitLog(record);
+    int32_t phase = -1, group = -1, combination = -1, step = -1, presses = -1;
+    const std::string first = run.Log();
+    const size_t at = first.find(record);
+    const bool read = shown && std::sscanf(first.c_str() + at + record.size(),
+                                           "phase %d, group %d, combination %d, step %d, presses %d", &phase, &group,
+                                           &combination, &step, &presses) == 5;
+    // Each throw of the stick against its last direction is one press; ten inside the phase's 2.0 s.
+    const std::string held = "[PlayerAI] Player 0 move stick held at ";
+    const std::string awaiting = ", step 1, presses 0";
+    bool thrown = read;
+    for (int32_t throws = 0; thrown && throws < 40 && run.Log().find(awaiting) == std::string::npos; ++throws)
+        thrown =
+            run.Send(throws % 2 ? "playerstick 0 -1 0 1\n" : "playerstick 0 1 0 1\n") && run.AwaitLog(held, throws + 1);
+    const bool waiting = read && run.Log().find(awaiting) != std::string::npos;
+    // The first buttons of the two-button combinations 5 to 10.
+    const int32_t firstButtons[] = {48, 48, 48, 46, 46, 49};
+    const std::string correct = "phase 2, group 4, combination " + std::to_string(combination) + ", step 1";
+    const bool pressed =
+        waiting && combination >= 5 && combination <= 10 && run.Send("playerstick 0 0 0 0\n") &&
+        SendUntilLogged(run, "tapaction 0 " + std::to_string(firstButtons[combination - 5]) + " 1\n", correct);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -2392,18 +2414,21 @@ TEST_F(ProcessTest, TheFrontEndTakesTheMainMenuCameraRagdollsComeThroughTheReade
     ASSERT_TRUE(grappled) << output;
     ASSERT_TRUE(started) << output;
     ASSERT_TRUE(shown) << output;
-    int32_t phase = -1, group = -1, combination = -1, step = -1, presses = -1;
-    ASSERT_EQ(std::sscanf(output.c_str() + output.find(record) + record.size(),
-                          "phase %d, group %d, combination %d, step %d, presses %d", &phase, &group, &combination,
-                          &step, &presses),
-              5)
-        << output.substr(output.find(record), 120);
+    ASSERT_TRUE(read) << output.substr(output.find(record), 120);
     EXPECT_EQ(phase, 1);
     EXPECT_EQ(group, 4);
     EXPECT_GE(combination, 5) << "a kind-3 sequence takes a two-button combination";
     EXPECT_LE(combination, 10);
     EXPECT_EQ(step, 0);
     EXPECT_EQ(presses, 10);
+    ASSERT_TRUE(waiting) << output.substr(output.find(record));
+    // The stick phase ends (phase 2 of step 0), then the first button is awaited with the same
+    // combination (phase 1 of step 1).
+    const std::string combined = "group 4, combination " + std::to_string(combination);
+    EXPECT_NE(output.find("phase 2, " + combined + ", step 0"), std::string::npos)
+        << output.substr(output.find(record));
+    EXPECT_NE(output.find("phase 1, " + combined + awaiting), std::string::npos) << output.substr(output.find(record));
+    EXPECT_TRUE(pressed) << output.substr(output.find(record));
 }
 
 // The main menu's level load resolves its zombie sets, tuning and pre-posed idles from the sample data:
@@ -5671,10 +5696,11 @@ TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
 }
 
 // "startminigame 9" starts the pike minigame in the running game: it finds the sample arena's nine
-// drop points, its intro asks for two launches (the sample arena has no launcher, so none fires), and
-// it runs through time up, its end-of-game sync and finish, leaving the arena's zombies where they are.
-TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfGameSync) {
-    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
+// drop points and ten launchers, its intro fires two launchers, a launched zombie above seven metres
+// announces a drop, time up closes that drop point and, nobody having planted a pike there, its verdict
+// drops the zombie; the game runs through its end-of-game sync and finish, leaving the zombies be.
+TEST_F(ProcessTest, ThePikeMinigameLaunchesDropsAndJudgesThroughItsEndOfGameSync) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 3\n");
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
@@ -5689,8 +5715,10 @@ TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfG
     EXPECT_NE(replies.find("minigame_started:9"), std::string::npos) << replies;
     EXPECT_TRUE(done) << replies << output;
     size_t at = 0;
-    for (const char* line : {"[Minigame] 9 begun", "[Pike] set up: 9 drop points, 0 launchers",
-                             "[Pike] no launcher to fire", "[Minigame] 9 time up", "AddPendingSync - source/Common/ai/minigamemanager/minigamepike",
+    for (const char* line : {"[Minigame] 9 begun", "[Pike] set up: 9 drop points, 10 launchers", "[Pike] launcher ",
+                             "[Pike] drop scheduled at ", "[Minigame] 9 time up",
+                             "AddPendingSync - source/Common/ai/minigamemanager/minigamepike", "[Pike] verdict at ",
+                             "[Pike] nobody at ",
                              "RemovePendingSync - source/Common/ai/minigamemanager/minigamepike",
                              "[Minigame] 9 finished"}) {
         const size_t found = output.find(line, at);
@@ -5698,6 +5726,47 @@ TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfG
         at = found;
     }
     EXPECT_EQ(output.find("[Minigame] 9 clearing zombies"), std::string::npos);
+    EXPECT_EQ(output.find("[Pike] no pike item to give"), std::string::npos) << output;
+}
+
+// A lone player planting the pike at the announced drop point (set down there, the quick attack
+// pressed) joins it with the starting score; nobody contests it, so no button is read, and at time up
+// the player wins its catch for 1000 points.
+TEST_F(ProcessTest, ThePikesLonePlayerAtADropPointCatchesItsZombieForAThousand) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 4\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 9\n", "minigame_started", &replies) != nullptr;
+    const std::string scheduled = "[Pike] drop scheduled at ";
+    bool placed = started && run.AwaitLog(scheduled);
+    int32_t dropPoint = -1;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    if (placed) {
+        const std::string log = run.Log();
+        placed = std::sscanf(log.c_str() + log.find(scheduled) + scheduled.size(), "%d (%f, %f, %f)", &dropPoint, &x, &y,
+                             &z) == 4;
+    }
+    char line[160];
+    std::snprintf(line, sizeof(line), "setplayerpos 0 %f %f %f\nplayerbutton 0 4 1\n", x, y, z);
+    const std::string joined = "[Pike] player 0 joins " + std::to_string(dropPoint) + " with 10";
+    const bool joins = placed && run.Send(line) && run.AwaitLog(joined);
+    ok = joins && run.Send("playerbutton 0 4 0\n");
+    const bool finished = ok && AwaitMinigameFinished(run, &replies);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(placed) << output;
+    ASSERT_TRUE(joins) << output;
+    EXPECT_TRUE(finished) << replies << output;
+    size_t at = 0;
+    const std::string verdict = "[Pike] verdict at " + std::to_string(dropPoint) + ": player 0 of 1";
+    for (const std::string& text : {joined, std::string("[Minigame] 9 time up"), verdict,
+                                    std::string("[Pike] player 0 catches: 1000 points"), std::string("[Minigame] 9 finished")}) {
+        const size_t found = output.find(text, at);
+        ASSERT_NE(found, std::string::npos) << text << "\n" << output;
+        at = found;
+    }
 }
 
 // "startminigame 0" starts the shooting gallery in the running game: it finds the sample level's sixteen
@@ -5738,6 +5807,56 @@ TEST_F(ProcessTest, TheShootingGalleryOpensItsStationsOverTheClockAndFinishes) {
     };
     EXPECT_EQ(count(", zombie -1\n"), count("[Gallery] no zombie of body type 15 made\n")) << output;
     EXPECT_EQ(output.find("[Minigame] 0 clearing zombies"), std::string::npos);
+}
+
+// "startminigame 0" with the sample plank in the level: a blow of the local player's on each of the level's
+// zombies in turn ("weaponhitzombie") reaches a presented one, which the host scores for its station's
+// points; the game runs through time up to its finish.
+TEST_F(ProcessTest, TheShootingGalleryScoresAHitOnAPresentedZombieAndFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 8\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\nspawnprop SamplePlank 20 1 24\n");
+    ok = ok && AwaitProp(run, "SamplePlank");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 0\n", "minigame_started", &replies) != nullptr;
+    const bool opened = started && run.AwaitLog("[Gallery] station ");
+    std::initializer_list<std::string> blows = {
+        "weaponhitzombie SamplePlank 0\n", "weaponhitzombie SamplePlank 1\n", "weaponhitzombie SamplePlank 2\n",
+        "weaponhitzombie SamplePlank 3\n", "weaponhitzombie SamplePlank 4\n", "weaponhitzombie SamplePlank 5\n",
+        "weaponhitzombie SamplePlank 6\n", "weaponhitzombie SamplePlank 7\n"};
+    const bool scored = opened && SendInTurnUntil(run, blows, [&run]() {
+        return run.Log().find("[Gallery] player 0 shoots station ") != std::string::npos;
+    });
+    const bool finished = scored && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 0 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(scored) << output;
+    EXPECT_TRUE(done) << replies << output;
+    const std::regex shot(R"(\[Gallery\] player 0 shoots station \d+: (400|2000) points\n)");
+    EXPECT_TRUE(std::regex_search(output, shot)) << output;
+}
+
+// "startminigame 0" in the sample's minigame arena: the gallery finds its sixteen stations whole (their
+// placements, doors, hooks and cages), gives the local player his red ball launcher, and opens stations
+// whose doors swing open and shut again before the game's finish.
+TEST_F(ProcessTest, TheShootingGalleryInTheArenaOpensWholeStationsAndFinishes) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ARENA_MINIGAMES\noverride_minigame_duration = true\nminigame_duration = 5\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[PlayerAI] Level ready: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 0\n", "minigame_started", &replies) != nullptr;
+    // Sixty-four station props make the arena's frames slower.
+    const bool finished = started && (AwaitMinigameFinished(run, &replies) || AwaitMinigameFinished(run, &replies));
+    const bool done = finished && run.AwaitLog("[Minigame] 0 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    ExpectInOrder(output, {"[Minigame] 0 begun", "[Gallery] set up: 16 placements, 16 doors, 16 hooks, 16 cages",
+                           "[Gallery] station ", "[Gallery] station ", "[Minigame] 0 time up", "[Minigame] 0 finished"});
+    EXPECT_EQ(output.find("[Gallery] no launcher to give"), std::string::npos) << output;
 }
 
 // "startminigame 4" starts the hat trick in the running game: it asks for its warehouse's zombies (the
@@ -6168,6 +6287,49 @@ TEST_F(ProcessTest, StickItLiftsTheCageScoresAStuckPropAndFinishes) {
         ASSERT_NE(found, std::string::npos) << line << "\n" << output;
         at = found + 1;
     }
+}
+
+// "startminigame 4" in the sample's minigame arena: the hat trick finds its cage, its four dispensers and
+// its two buttons; the local player takes a hat remover from a dispenser ("usedispenser"), and a second
+// one is refused until he throws the first; a crate sticks on one of the arena's zombies as the local
+// player's throw ("stickzombieprop") and tags it; the arena button's press ("minigamebutton 4") starts the
+// kill sequence for one tag's 200 points, which activates the tagged zombie; the game runs to its finish.
+TEST_F(ProcessTest, TheHatTrickTagsAZombieAndItsButtonKillsTheTaggedInTurn) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ARENA_MINIGAMES\noverride_minigame_duration = true\nminigame_duration = 4\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[PlayerAI] Level ready: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 4\n", "minigame_started", &replies) != nullptr;
+    const bool lifted = started && run.AwaitLog("[HatTrick] the cage lifts");
+    const char* first =
+        lifted ? AwaitNamedReply(run, "usedispenser 0 RCBucketDrillDispenser1\n", "dispensed", &replies) : nullptr;
+    // The bucket makes nothing of its own; the one remover is the hat trick's.
+    const bool none = first != nullptr && std::strncmp(first, "0", 1) == 0;
+    const bool taken = none && run.AwaitLog("[HatTrick] player 0 takes a hat remover") &&
+                       AwaitNamedReply(run, "usedispenser 0 RCBucketDrillDispenser2\n", "dispensed", &replies);
+    const bool tagged = taken && AwaitZombieCommand(run, "stickzombieprop 0 gate_Blue\n", &replies) &&
+                        run.AwaitLog(": 1 tags\n");
+    const bool pressed = tagged && AwaitNamedReply(run, "minigamebutton 4\n", "minigame_button", &replies) != nullptr;
+    const bool killed = pressed && run.AwaitLog("[HatTrick] kill 0: zombie ");
+    // The clearing of the warehouse's hundred zombies after time up takes its frames.
+    const bool finished = killed && (AwaitMinigameFinished(run, &replies) || AwaitMinigameFinished(run, &replies));
+    const bool done = finished && run.AwaitLog("[Minigame] 4 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(taken) << replies << output;
+    ASSERT_TRUE(tagged) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    const auto count = [&output](const std::string& text) {
+        int32_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("[HatTrick] player 0 takes a hat remover"), 1) << output;
+    ExpectInOrder(output, {"[Minigame] 4 begun", "[HatTrick] set up: cage found, 4 dispensers, 2 buttons",
+                           "[HatTrick] the cage lifts", "[HatTrick] player 0 takes a hat remover", ": 1 tags\n", "1 tags for 200 points\n",
+                           "[HatTrick] kill 0: zombie ", "[HatTrick] the kill sequence ends", "[Minigame] 4 finished"});
 }
 
 // ---- The boss battles in the running game ----
@@ -7496,6 +7658,9 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     ASSERT_TRUE(table) << output;
     EXPECT_TRUE(opened) << output;
     EXPECT_TRUE(setUp) << output;
+    // The player stood up at the host's exit of the sample level.
+    EXPECT_NE(output.find("[Poker] The local player leaves the table by PokerHostExit"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[Poker] No locator PokerHostExit"), std::string::npos) << output;
     EXPECT_TRUE(dealt) << output;
     EXPECT_TRUE(shown) << output;
     EXPECT_TRUE(results) << output;
@@ -10414,4 +10579,56 @@ TEST_F(ProcessTest, ASaveSlotsCharacterSectionKeepsThePersistentSkillsInOrderAnd
                           "85023, outfit part 2 \"\", part 3 \"default\""),
               std::string::npos)
         << output;
+}
+
+// The survivors seated at the sample poker table are written by the poker logic (25) in the table's
+// scripted idle, state 536, while the game runs ("getnpccommand"); once the player leaves and the
+// table lets them go, another logic takes them again.
+TEST_F(ProcessTest, SurvivorsSeatedAtTheSamplePokerTableAreDrivenByThePokerLogicUntilTheTableIsLeft) {
+    cHarnessRun run(*this, 12000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool table = false;
+    for (int32_t asks = 0; ok && asks < 100 && !table; ++asks) {
+        table = HasProp(run, "pokertable_survivor");
+        if (!table) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && table && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("spawnnpc 1 srv_nevada 30 0.5 28\nspawnnpc 1 srv_jessica 32 0.5 29\n"
+                        "spawnnpc 1 srv_jacob 34 0.5 28\nsetplayerpos 0 31 0 24\nsetplayerpos 1 33 0 23\n"
+                        "setplayerpos 2 34 0 24\nsetplayerpos 3 35 0 25\n");
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7, goal idle,");
+    ok = ok && run.Send("settarget 0 pokertable_survivor\npressaction 0 3\n") &&
+         run.AwaitLog("[Poker] Table pokertable_survivor opened in mode 0") && run.Send("pressaction 0 3 0\n");
+    const bool setUp = ok && run.AwaitLog("[Poker] Table set up: 1, 4 seats");
+    const std::string seated = "[ACTOR] NPC srv_nevada command: logic 25, goal script;";
+    const bool poker = setUp && SendUntilLogged(run, "getnpccommand srv_nevada\n", seated);
+    const bool idle = poker && SendUntil(run, "getnpccommand srv_nevada\n", [&run, &seated]() {
+                          const std::string log = run.Log();
+                          for (size_t at = log.find(seated); at != std::string::npos; at = log.find(seated, at + 1)) {
+                              const size_t end = log.find('\n', at);
+                              if (log.compare(end - 11, 11, ", state 536") == 0) return true;
+                          }
+                          return false;
+                      });
+    std::string replies;
+    const bool left = idle && AwaitNamedReply(run, "leavepoker\n", "pokerleft", &replies, "error:") != nullptr &&
+                      run.AwaitLog("[Poker] Left the table in mode 0: the world restored");
+    const size_t leftAt = run.Log().size();
+    const std::string asked = "[ACTOR] NPC srv_nevada command: logic ";
+    auto released = [&run, leftAt, &asked]() {
+        // The frame that saw the leave may still have been the poker logic's.
+        const std::string log = run.Log();
+        for (size_t at = log.find(asked, leftAt); at != std::string::npos; at = log.find(asked, at + 1))
+            if (log.compare(at + asked.size(), 3, "25,") != 0) return true;
+        return false;
+    };
+    const bool freed = left && SendUntil(run, "getnpccommand srv_nevada\n", released);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(table) << output;
+    EXPECT_TRUE(setUp) << output;
+    EXPECT_TRUE(poker) << output;
+    EXPECT_TRUE(idle) << output;
+    EXPECT_TRUE(left) << replies << output;
+    EXPECT_TRUE(freed) << output;
 }

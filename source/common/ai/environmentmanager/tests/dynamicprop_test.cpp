@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/systemlib/common/hash.h"
@@ -686,6 +687,14 @@ TEST_F(UseScoreTest, UseArcOfThePropLimitsTheActorsSide) {
     EXPECT_TRUE(prop->IsInUseAngle(*mActor));
     mActor->SetPosition(COORD3(-1.0f, 0.0f, -1.0f));
     EXPECT_FALSE(prop->IsInUseAngle(*mActor));
+    // An actor straight along +x or -z stands on the lower edge of 90..180 or 180..270 degrees: inside.
+    for (const auto& [low, position] :
+         {std::pair{90.0f, COORD3(1.0f, 0.0f, 0.0f)}, std::pair{180.0f, COORD3(0.0f, 0.0f, -1.0f)}}) {
+        mItem->mPropInteractSectorAngleMin = low;
+        mItem->mPropInteractSectorAngleMax = low + 90.0f;
+        mActor->SetPosition(position);
+        EXPECT_TRUE(prop->IsInUseAngle(*mActor)) << low;
+    }
     // An arc that wraps past 2 pi: 270..45 degrees.
     mItem->mPropInteractSectorAngleMin = 270.0f;
     mItem->mPropInteractSectorAngleMax = 45.0f;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
 #include <algorithm>
@@ -238,6 +239,7 @@ public:
             if (n < max) out[n++] = npc.get();
         return n;
     }
+    int32_t FindFreeNpcSlot() override { return mFreeSlot; }
     bool IsPokerPlayer(cGameActor* npc) override {
         for (const tPokerOpponent& opponent : mOpponents)
             if (mNpcNames.count(opponent.mName) && mNpcNames[opponent.mName] == npc) return true;
@@ -260,6 +262,7 @@ public:
         if (event.mBroadcastType == cSpawnNPCBroadcastEvent::TYPE) {
             auto& spawn = static_cast<cSpawnNPCBroadcastEvent&>(event);
             mSpawnHeights.push_back(spawn.mPosition.y);
+            mSpawnSlots.push_back(spawn.mIndexToUse);
             AddNpc(spawn.mName);
         }
     }
@@ -276,11 +279,13 @@ public:
     bool mSurvivorFlags[3] = {};
     int32_t mLocal = 0;
     int32_t mCandidates = 3;
+    int32_t mFreeSlot = 4;
     std::vector<std::string> mLog;
     std::vector<std::pair<cGameActor*, int32_t>> mAnimStates;
     std::vector<std::pair<int32_t, int32_t>> mEvents;        // type, line
     std::vector<std::pair<cGameActor*, int32_t>> mAttached;  // actor, seat * 10 + action
     std::vector<float> mSpawnHeights;
+    std::vector<int32_t> mSpawnSlots;
     std::map<cGameActor*, bool> mActive;
     std::map<cGameActor*, std::string> mLocators;
 };
@@ -421,6 +426,8 @@ TEST_F(PokerTableSetUpSteps, StripTableRemovesOtherNpcsAndSpawnsTheOpponentsLate
     EXPECT_EQ(std::count(services.mEvents.begin(), services.mEvents.end(), std::make_pair(99, 581)), 3);
     ASSERT_EQ(services.mSpawnHeights.size(), 3u);
     EXPECT_FLOAT_EQ(services.mSpawnHeights[0], 0.4567f + 8.0f);
+    // Each into the NPC slot the host found free.
+    EXPECT_EQ(services.mSpawnSlots, (std::vector<int32_t>{4, 4, 4}));
     EXPECT_EQ(services.mAttached[0], std::make_pair(cora, 10));
     EXPECT_EQ(services.mAttached[1].second, 11);
     EXPECT_FALSE(services.mActive.at(cora));
@@ -720,6 +727,115 @@ TEST_F(PokerSeating, StripNextPartSeatsTheWaitingActorAndStopsAtTheLastStage) {
     EXPECT_EQ(game.GetSeatOpponent(1), nullptr);
     EXPECT_NEAR(waiting->GetPosition().x, 11.15f, 1e-4f);
     EXPECT_FALSE(waiting->GetStatusInfo().mPokerSeat.mAttached);
+}
+
+// Leaving the table: the players back to their normal states, the local player at its exit locator
+// (the host's or the client's), the strip survivors at their own locators by any of their names, and
+// after the high-roller table every NPC active again.
+TEST_F(PokerTableSetUpSteps, RestoringTheWorldSendsEveryoneToTheirLocators) {
+    struct tNpc {
+        const char* mCharacter;
+        const char* mLocator;  // after the strip table; "" for none
+    };
+    const tNpc npcs[] = {{"srv_coral", "PokerCora"},         {"srv_cora_3", "PokerCora"},
+                         {"srv_trixielynn_5", "PokerTrixieLynn"}, {"srv_kristin", "PokerKristin"},
+                         {"srv_woodrow_0", "PokerWoodrow"},    {"srv_jack_5", "PokerJack"},
+                         {"srv_nevada", ""}};
+    struct tCase {
+        int32_t mKind;
+        bool mHost;
+        const char* mExit;
+    };
+    for (const tCase& c : {tCase{POKER_TABLE_STRIP, true, "PokerHostExit"},
+                           tCase{POKER_TABLE_HIGH_ROLLER, false, "PokerClientExit"}}) {
+        cRecordingTableServices services(mEnvironment);
+        services.mHost = c.mHost;
+        std::vector<std::unique_ptr<cSurvivorItem>> characters;
+        for (const tNpc& npc : npcs) {
+            characters.push_back(testsupport::MakeItem<cSurvivorItem>(npc.mCharacter));
+            services.AddNpc(npc.mCharacter)->SetSpawnCharacter(characters.back().get());
+        }
+        RestorePokerWorld(services, c.mKind);
+        EXPECT_EQ(services.mLocators[services.mPlayers[0].get()], c.mExit) << c.mKind;
+        for (size_t i = 0; i < std::size(npcs); ++i) {
+            cGameActor* npc = services.mNpcs[i].get();
+            const std::string expected = c.mKind == POKER_TABLE_STRIP ? npcs[i].mLocator : "";
+            EXPECT_EQ(services.mLocators.count(npc) ? services.mLocators[npc] : "", expected) << npcs[i].mCharacter;
+            // The high-roller table held every NPC back; the strip table's seats release their own.
+            EXPECT_EQ(services.mActive.count(npc) == 1 && services.mActive[npc], c.mKind == POKER_TABLE_HIGH_ROLLER)
+                << npcs[i].mCharacter;
+            npc->SetSpawnCharacter(nullptr);
+        }
+    }
+}
+
+// The set-up's own answers: the level's locators, the NPCs the strip table keeps and the tracker's
+// survivor flags.
+TEST_F(PokerTableSetUpSteps, TheSetUpAnswersFromTheLocatorsTheCharactersAndTheTracker) {
+    cPokerTableServices services(mEnvironment);
+    auto exit = testsupport::MakeItem<cSurvivorItem>("PokerHostExit");
+    exit->SetNameHash(HashName("PokerHostExit"));
+    ASSERT_TRUE(mEnvironment.RegisterWorldLocator(exit.get(), COORD3(3.0f, 1.0f, -2.0f)));
+    cGameActor walker(nullptr);
+    services.MoveToLocator(&walker, "PokerHostExit");
+    EXPECT_NEAR(walker.GetPosition().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(walker.GetPosition().z, -2.0f, 1e-4f);
+    services.MoveToLocator(&walker, "PokerClientExit");  // none in the level: the actor stays
+    EXPECT_NEAR(walker.GetPosition().x, 3.0f, 1e-4f);
+    services.MoveToLocator(nullptr, "PokerHostExit");
+
+    auto flagged = testsupport::MakeItem<cSurvivorItem>("srv_someone");
+    flagged->mStripPokerCharacter = true;
+    auto stage = testsupport::MakeItem<cSurvivorItem>("srv_kristin_2");
+    auto other = testsupport::MakeItem<cSurvivorItem>("srv_nevada");
+    cGameActor seated(nullptr);
+    seated.SetSpawnCharacter(other.get());
+    seated.GetStatusInfo().mPokerSeat.mTable = reinterpret_cast<cSceneObject*>(&walker);
+    struct tCase {
+        cSurvivorItem* mCharacter;
+        bool mPokerPlayer;
+    };
+    for (const tCase& c : {tCase{flagged.get(), true}, tCase{stage.get(), true}, tCase{other.get(), false},
+                           tCase{nullptr, false}}) {
+        cGameActor npc(nullptr);
+        npc.SetSpawnCharacter(c.mCharacter);
+        EXPECT_EQ(services.IsPokerPlayer(&npc), c.mPokerPlayer) << (c.mCharacter ? c.mCharacter->GetName() : "none");
+        npc.SetSpawnCharacter(nullptr);
+    }
+    EXPECT_TRUE(services.IsPokerPlayer(&seated));  // already at a table
+    EXPECT_FALSE(services.IsPokerPlayer(nullptr));
+    seated.SetSpawnCharacter(nullptr);
+
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker& tracker = *cGameData::Instance()->GetTracker();
+    const uint8_t saved[3] = {tracker.mPokerFlags[0], tracker.mPokerFlags[1], tracker.mPokerFlags[2]};
+    tracker.mPokerFlags[0] = 0;
+    tracker.mPokerFlags[1] = 1;
+    tracker.mPokerFlags[2] = 0;
+    for (int32_t flag : {-1, 0, 1, 2, 3}) EXPECT_EQ(services.IsSurvivorPokerFlagSet(flag), flag == 1) << flag;
+    EXPECT_EQ(services.GetPokerSeatCount(POKER_TABLE_HIGH_ROLLER), 3);
+    for (int32_t i = 0; i < 3; ++i) tracker.mPokerFlags[i] = saved[i];
+    if (ownData) cGameData::Destroy();
+}
+
+// The five countdowns drop by one a frame to 0; an index outside them is ignored.
+TEST(PokerCountdowns, DropByOneAFrameWhilePositive) {
+    cPokerGameManager manager(nullptr);
+    manager.SetCountdown(0, 2);
+    manager.SetCountdown(4, 1);
+    manager.SetCountdown(5, 9);
+    manager.SetCountdown(-1, 9);
+    const int32_t expected[3][2] = {{1, 0}, {0, 0}, {0, 0}};
+    for (const auto& frame : expected) {
+        manager.Update(0.1f);
+        EXPECT_EQ(manager.GetCountdown(0), frame[0]);
+        EXPECT_EQ(manager.GetCountdown(4), frame[1]);
+    }
+    EXPECT_EQ(manager.GetCountdown(5), 0);
+    manager.SetCountdown(2, 7);
+    manager.Init();
+    EXPECT_EQ(manager.GetCountdown(2), 0);
 }
 
 TEST(PokerTracker, OpponentValuesByCharacterName) {

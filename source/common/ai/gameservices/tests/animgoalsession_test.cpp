@@ -19,6 +19,7 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/twoscenesession.h"
+#include "source/common/flow/flow.h"
 
 namespace {
 
@@ -165,6 +166,70 @@ TEST(AnimGoalSession, ForeignLocalAndMalformedRecordsAreDropped) {
                 << c.mName << " player " << index;
         }
         EXPECT_EQ(coop.Player(cTwoSceneSession::CLIENT, 0)->GetPosition().x, 0.0f) << c.mName;
+    }
+}
+
+// The online AI's frame sends the NPCs' records only in the gameplay and game-show flows, in slot
+// order, and only for the NPCs with a network id that this machine drives and that are not disabled.
+TEST(AnimGoalSession, TheOnlineAISendsTheRecordsOfTheNPCsThisMachineDrivesOnlyInPlay) {
+    enum eNPC { SENDS, NO_NETWORK_ID, DRIVEN_ELSEWHERE, DISABLED };
+    struct tCase {
+        const char* mName;
+        int32_t mFlow;
+        eNPC mFirst;  // slot 3; slot 6 always sends
+        int32_t mSent;
+        int32_t mFirstSlot;  // of the first unit in flight
+    };
+    const tCase cases[] = {
+        {"gameplay", cFlow::FLOW_GAMEPLAY, SENDS, 2, 3},
+        {"game show", cFlow::FLOW_GAME_SHOW, SENDS, 2, 3},
+        {"front end", cFlow::FLOW_FE, SENDS, 0, -1},
+        {"on the way to the game", cFlow::FLOW_FE_TO_GAME, SENDS, 0, -1},
+        {"no network id", cFlow::FLOW_GAMEPLAY, NO_NETWORK_ID, 1, 6},
+        {"driven by the client", cFlow::FLOW_GAMEPLAY, DRIVEN_ELSEWHERE, 1, 6},
+        {"disabled", cFlow::FLOW_GAMEPLAY, DISABLED, 1, 6},
+    };
+    cFlow* savedFlow = cFlow::Instance();
+    for (const tCase& c : cases) {
+        tCoop coop;
+        cP2PClient client;
+        client.SetReady(true);
+        SetActiveSessionClient(&client);
+        cFlow flow;
+        cFlow::SetInstance(&flow);
+        flow.SetFlow(c.mFlow);
+        cActorManager* actors = coop.mSession.Scene(cTwoSceneSession::HOST).GetActorManager();
+        for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) actors->GetNPC(slot)->mDormant = true;
+        for (int32_t slot : {3, 6}) {
+            cNPCActor* npc = actors->GetNPC(slot);
+            npc->mRole = ROLE_NPC;
+            npc->mDormant = false;
+            npc->SetInactive(false);
+            // A record goes out only for an actor playing a state.
+            cAnimStateWorkspace* workspace =
+                npc->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->GetCurrentWorkspace();
+            ASSERT_NE(workspace, nullptr);
+            workspace->mState = 300;
+            workspace->mLayerCount = 1;
+            ASSERT_EQ(npc->GetNetworkId(), 0) << c.mName;  // the reset's word
+            if (slot != 3) continue;
+            if (c.mFirst == NO_NETWORK_ID) npc->SetNetworkId(cNPCActor::NO_NETWORK_ID);
+            if (c.mFirst == DRIVEN_ELSEWHERE) npc->SetOwner(*coop.Player(cTwoSceneSession::HOST, 1));
+            if (c.mFirst == DISABLED) npc->SetInactive(true);
+        }
+        coop.mSession.As(cTwoSceneSession::HOST, [&] { coop.Online(cTwoSceneSession::HOST)->Update(0.05f); });
+        EXPECT_EQ(coop.mSession.AnimGoalsSentBy(cTwoSceneSession::HOST), c.mSent) << c.mName;
+        const std::vector<uint8_t>* unit = coop.mSession.FirstInFlight();
+        if (c.mFirstSlot < 0) {
+            EXPECT_EQ(unit, nullptr) << c.mName;
+        } else if (unit != nullptr && unit->size() > 1) {
+            EXPECT_EQ((*unit)[0], cOnlineAI::ANIM_GOAL_SENDER_NPC) << c.mName;
+            EXPECT_EQ((*unit)[1], c.mFirstSlot) << c.mName;
+        } else {
+            ADD_FAILURE() << c.mName << ": nothing in flight";
+        }
+        cFlow::SetInstance(savedFlow);
+        SetActiveSessionClient(nullptr);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/animation/animchoosers.h"
@@ -66,10 +67,13 @@ TEST(ChooserServices, TheGameAnswersThePlayersAndSurvivorsFacts) {
     // The reaction is taken: cleared once its type has read it.
     EXPECT_EQ(Category("SURVIVOREVENTREACTION", npc), 4);
     EXPECT_EQ(npcStatus.mSurvivor.mEventReaction, -1);
-    // The pike minigame's per-player bytes, for an index inside its table.
+    // The pike minigame's result pose of the player, for an index inside its table.
     cMiniGameManager* minigames = scene.GetAIManager()->GetMiniGameManager();
     ASSERT_NE(minigames, nullptr);
-    minigames->GetPikeMinigame().mPlayerBytes[2] = 5;
+    auto* pike = dynamic_cast<cMiniGamePike*>(minigames->GetMiniGameByType(cMiniGameManager::MINIGAME_PIKE));
+    ASSERT_NE(pike, nullptr);
+    pike->mResultPoses[2] = 5;
+    minigames->GetPikeMinigame().mPlayerBytes[2] = 1;
     npc->mActorIndex = 2;
     EXPECT_EQ(Category("PLANT_PIKE", npc), 5);
     npc->mActorIndex = 9;

@@ -45,6 +45,7 @@
 #include "source/common/ai/gameservices/worldobjectservices.h"
 #include "source/common/ai/gameservices/worldobjectservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/gameservices/zombificationservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
 #include "source/common/ai/physics/actorproxies.h"
@@ -684,6 +685,41 @@ TEST_F(GameServicesTest, TheScenesZombieMeterFollowsTheLocalPlayersGrappleAndSho
     player->GetStatusInfo().mGrappled = false;
     player->GetStatusInfo().mGrappledZombie = nullptr;
     av->RemoveListener(&hud);
+}
+
+// The escape reads the grappled player's move stick from the scene's player interface: throws from side
+// to side count, a held stick does not, and the shakes needed win the escape.
+TEST_F(GameServicesTest, TheScenesZombieMeterCountsTheThrowsOfTheLocalPlayersStick) {
+    cScene& scene = mWorld->Scene();
+    auto* meter = dynamic_cast<cGamePlayerZombieMeter*>(scene.GetZombieMeter());
+    cPlayerInterface* input = scene.GetPlayerInterface();
+    cPlayerActor* player = scene.GetPlayer(scene.GetLocalUserPlayer());
+    ASSERT_NE(meter, nullptr);
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(player, nullptr);
+    const int32_t pad = player->mControllerIndex;
+    player->mControllerIndex = 0;
+    testsupport::cLoneZombie zombie(&scene);
+    player->GetStatusInfo().mGrappled = true;
+    player->GetStatusInfo().mGrappledZombie = &zombie;
+    meter->Update(1.0f / 30.0f);
+    ASSERT_TRUE(meter->IsActive());
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        input->SetScriptedMoveStick(0, -1.0f, 0.0f, 1.0f);
+        meter->Update(1.0f / 30.0f);
+    }
+    EXPECT_EQ(meter->GetCount(), 1) << "one throw against the start direction, then held";
+    for (int32_t frame = 0; frame < 20 && meter->IsActive(); ++frame) {
+        input->SetScriptedMoveStick(0, frame % 2 ? -1.0f : 1.0f, 0.0f, 1.0f);
+        meter->Update(1.0f / 30.0f);
+    }
+    EXPECT_FALSE(meter->IsActive());
+    EXPECT_TRUE(meter->IsFinished()) << "won with " << meter->GetCount() << " shakes";
+    EXPECT_EQ(meter->GetCount(), cPlayerZombieMeter::SHAKES_NEEDED);
+    input->SetScriptedMoveStick(0, 0.0f, 0.0f, 0.0f);
+    player->GetStatusInfo().mGrappled = false;
+    player->GetStatusInfo().mGrappledZombie = nullptr;
+    player->mControllerIndex = pad;
 }
 
 TEST(GameZombificationServices, SafeZonesAreTheSafeZoneVolumesAndOnlyLiveZombiesNearTheSurvivorCount) {

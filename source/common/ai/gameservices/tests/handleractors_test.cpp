@@ -7,8 +7,12 @@
 // attacker; exploding limbs end a zombie's latch; a grappled player is too busy for a table.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerai/playeraionfootlogic.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -227,6 +231,68 @@ TEST(HandlerActors, BothCoopPlayersDownEndsTheGameOnBothClocks) {
         cScene& scene = session.Scene(machine);
         EXPECT_TRUE(scene.GetAIManager()->GetTimeManager()->mGameOver);
         EXPECT_FALSE(scene.GetPlayer(1)->GetStatusInfo().mDowned);
+    }
+}
+
+// A prop put into a player's hands without the take-object notices counts as a use: the on-foot
+// logic's use record holds the scene time from then. Only the players keep one.
+TEST(HandlerActors, APropMadeTheUsedPropWithoutNoticesNotesTheUseTime) {
+    gametest::cGameWorld world;
+    cGameActor* player = PlayerInPlay(world);
+    cDynamicProp* crate = world.MakeProp("crate");
+    cPlayerAI* players = cPlayerAI::Of(*world.Scene().GetAIManager());
+    cPlayerAIOnFootLogic* onFoot = players != nullptr ? players->GetOnFootLogic() : nullptr;
+    ASSERT_TRUE(player && crate && onFoot);
+    world.Scene().SetElapsedSeconds(42.5f);
+    const float now = world.Scene().GetElapsedSeconds();
+    ASSERT_GT(now, 0.0f);
+    onFoot->Memory(*player).mLastUseTime = tOnFootPlayerMemory::UNSET_TIME;
+
+    struct tCase {
+        bool mNotices;
+        float mNoted;
+    };
+    for (const tCase& c : {tCase{true, tOnFootPlayerMemory::UNSET_TIME}, tCase{false, now}}) {
+        SCOPED_TRACE(c.mNotices);
+        cCreatePropAndAttachToPlayerBroadcastEvent create;
+        create.mActor = player;
+        create.mUseExistingProp = true;
+        create.mCreatedProp = crate;
+        create.mAttachOptions[2] = c.mNotices;
+        SendLocal(world, create);
+        EXPECT_EQ(player->GetStatusInfo().mUseTarget, crate);
+        EXPECT_EQ(onFoot->Memory(*player).mLastUseTime, c.mNoted);
+    }
+}
+
+// The animation controllers' step reaches the face and hand controllers of every player and NPC, and
+// no other controller.
+TEST(HandlerActors, TheAnimationControllersStepIsTheFaceAndHandsOfEveryActor) {
+    gametest::cGameWorld world;
+    gametest::cTestCharacter character("srv_stepped");
+    cGameActor* player = PlayerInPlay(world);
+    cGameActor* npc = SpawnSurvivor(world, character);
+    ASSERT_TRUE(player && npc);
+    auto counts = [](cGameActor* actor) {
+        std::vector<int32_t> updates;
+        for (int32_t i = 0; i < cGameActor::NUM_ANIM_CONTROLLERS; ++i) {
+            const cAnimStateController* controller = actor->GetAnimController(i);
+            updates.push_back(controller != nullptr ? controller->GetUpdateCount() : -1);
+        }
+        return updates;
+    };
+    const std::vector<int32_t> playerBefore = counts(player), npcBefore = counts(npc);
+    world.Scene().GetAIManager()->GetHandlerServices().UpdateAnimationControllers();
+    for (cGameActor* actor : {player, npc}) {
+        SCOPED_TRACE(actor == player ? "player" : "npc");
+        const std::vector<int32_t>& before = actor == player ? playerBefore : npcBefore;
+        const std::vector<int32_t> after = counts(actor);
+        for (int32_t i = 0; i < cGameActor::NUM_ANIM_CONTROLLERS; ++i) {
+            if (before[i] < 0) continue;
+            EXPECT_EQ(after[i] - before[i], (i == 1 || i == 2) ? 1 : 0) << "controller " << i;
+        }
+        EXPECT_GE(before[1], 0);
+        EXPECT_GE(before[2], 0);
     }
 }
 

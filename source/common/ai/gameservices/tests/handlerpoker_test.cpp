@@ -19,6 +19,9 @@
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/tests/testcharacter.h"
@@ -341,6 +344,197 @@ TEST_F(HandlerPoker, AStripOpponentsNewStageIsKeptInThePlayersData) {
 
     std::copy(std::begin(saved), std::end(saved), tracker->mPokerOpponentValues);
     if (ownData) cGameData::Destroy();
+}
+
+// At the strip table the host seats an opponent and its next model waiting, and both machines hold
+// them alike; the host strips the opponent: the stage reaches both machines' player data, the dressed
+// model goes, the waiting one takes the seat and the model after it is spawned to wait in turn, at
+// the same places on both machines. A strip stage a client sends is refused.
+TEST_F(HandlerPoker, BothScenesStripAnOpponentAndSeatItsNextModelsAlike) {
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    int32_t saved[cPlayerDataTracker::NUM_POKER_OPPONENTS];
+    std::copy(std::begin(tracker->mPokerOpponentValues), std::end(tracker->mPokerOpponentValues), saved);
+    for (int32_t& value : tracker->mPokerOpponentValues) value = 0;
+    constexpr int32_t KRISTIN = 2;  // her place in the tracker's records
+    constexpr int32_t SEAT = 2;
+    const char* const stages[] = {"srv_kristin_0", "srv_kristin_1", "srv_kristin_2"};
+    std::vector<std::unique_ptr<gametest::cTestCharacter>> characters;
+    testsupport::cBorrowedItems items;
+    for (const char* name : stages) {
+        characters.push_back(std::make_unique<gametest::cTestCharacter>(name));
+        characters.back()->mPokerStripCharacterIndex = KRISTIN;
+        items.AddTopLevel(characters.back().get());
+    }
+    cItemManager::SetInstance(&items);
+    gametest::cTestCharacter bystander("srv_bystander");
+    cGameActor* models[2][2] = {};  // machine, stage 0 or 1
+    for (int32_t machine : {HOST, CLIENT})
+        mSession.As(machine, [&] {
+            Table(machine).SetTableKind(cPokerGame::TABLE_STRIP);
+            // The first NPC slot is someone else's: the next model goes to a free one.
+            tSpawnNPCRequest other;
+            other.mCharacter = &bystander;
+            other.mRequestedSlot = 0;
+            ASSERT_NE(mSession.Scene(machine).GetActorManager()->SpawnNPC(other), nullptr);
+            for (int32_t stage = 0; stage < 2; ++stage) {
+                tSpawnNPCRequest request;
+                request.mCharacter = characters[stage].get();
+                request.mRequestedSlot = stage + 2;
+                models[machine][stage] = mSession.Scene(machine).GetActorManager()->SpawnNPC(request);
+                ASSERT_NE(models[machine][stage], nullptr);
+            }
+        });
+    // The host seats the opponent and its waiting model and names them; the client seats what it names.
+    cPokerGameManager& host = Poker(mSession.Scene(HOST));
+    mSession.As(HOST, [&] {
+        cPokerGame& game = host.GetTableGame();
+        for (int32_t stage = 0; stage < 3; ++stage) game.SetStripStageModel(SEAT, stage, HashName(stages[stage]));
+        game.SetSeatActor(SEAT, nullptr);
+        ASSERT_TRUE(host.SeatActor(models[HOST][0], SEAT, false, true));
+        ASSERT_TRUE(host.SeatActor(models[HOST][1], SEAT, true, false));
+        cPokerAttachNpcBroadcastEvent seated;
+        seated.Set(models[HOST][0], SEAT, false, false);
+        mSession.Send(HOST, seated);
+        cPokerAttachNpcBroadcastEvent waiting;
+        waiting.SetKind1(models[HOST][1], SEAT, false, false);
+        mSession.Send(HOST, waiting);
+    });
+    mSession.As(CLIENT, [&] { Table(CLIENT).SetSeatActor(SEAT, nullptr); });
+    // A seat the NPC held elsewhere is let go as the table seats it.
+    models[CLIENT][0]->GetStatusInfo().mSeat = reinterpret_cast<cSceneObject*>(mSession.Scene(CLIENT).GetPlayer(0));
+    mSession.Pump();
+    EXPECT_EQ(models[CLIENT][0]->GetStatusInfo().mSeat, nullptr);
+    EXPECT_EQ(Table(CLIENT).GetSeatActor(SEAT), models[CLIENT][0]);
+    EXPECT_EQ(Table(CLIENT).GetSeatOpponent(SEAT), models[CLIENT][1]);
+
+    mSession.As(HOST, [&] { host.StripNextPart(SEAT); });
+    mSession.Pump();
+    mSession.Pump();
+    EXPECT_EQ(tracker->mPokerOpponentValues[KRISTIN], 1);
+    COORD3 seatedAt[2], waitingAt[2];
+    for (int32_t machine : {HOST, CLIENT}) {
+        cScene& scene = mSession.Scene(machine);
+        const cPokerGame& game = Table(machine);
+        EXPECT_EQ(game.GetSeatActor(SEAT), models[machine][1]) << machine;
+        EXPECT_EQ(scene.GetActorManager()->FindNPCByName("srv_kristin_0", false), nullptr) << machine;
+        cGameActor* next = scene.GetActorManager()->FindNPCByName("srv_kristin_2", false);
+        ASSERT_NE(next, nullptr) << machine;
+        EXPECT_EQ(game.GetSeatOpponent(SEAT), next) << machine;
+        EXPECT_TRUE(next->GetStatusInfo().mPokerSeat.mAttached) << machine;
+        EXPECT_NE(scene.GetActorManager()->FindNPCByName("srv_bystander", false), nullptr) << machine;
+        seatedAt[machine] = models[machine][1]->GetPosition();
+        waitingAt[machine] = next->GetPosition();
+    }
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR((&seatedAt[HOST].x)[axis], (&seatedAt[CLIENT].x)[axis], 1e-4f) << axis;
+        EXPECT_NEAR((&waitingAt[HOST].x)[axis], (&waitingAt[CLIENT].x)[axis], 1e-4f) << axis;
+    }
+    EXPECT_NEAR(waitingAt[HOST].x, cPokerGameManager::SINGLE_SPOT.mOffset.x, 1e-4f);
+
+    // The stage is the host's to announce: a client's changes nothing on either machine.
+    cPokerActionBroadcastEvent forged;
+    forged.SetStripProxy(SEAT, HashName("srv_kristin_1"), 4);
+    mSession.Send(CLIENT, forged);
+    mSession.Pump();
+    EXPECT_EQ(tracker->mPokerOpponentValues[KRISTIN], 1);
+    for (int32_t machine : {HOST, CLIENT}) EXPECT_EQ(Table(machine).GetStripStage(SEAT), 1) << machine;
+
+    // The leave action takes both machines from the table, the seats given back.
+    cPokerActionBroadcastEvent leave;
+    leave.SetKind6();
+    mSession.Send(HOST, leave);
+    mSession.Pump();
+    for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_FALSE(Poker(mSession.Scene(machine)).IsActive()) << machine;
+        EXPECT_EQ(Table(machine).GetSeatActor(SEAT), nullptr) << machine;
+        EXPECT_EQ(Table(machine).GetSeatOpponent(SEAT), nullptr) << machine;
+    }
+    cItemManager::SetInstance(nullptr);
+    std::copy(std::begin(saved), std::end(saved), tracker->mPokerOpponentValues);
+    if (ownData) cGameData::Destroy();
+}
+
+// Jack's last part: the host strips him to stage 5, no model is left to wait, so the strip points are
+// paid (5000, then 10000 more as every strip opponent is now fully stripped), and the outfit is his
+// unlock at the next exit, which sets its progress flag.
+TEST_F(HandlerPoker, StrippingJacksLastPartPaysThePointsAndUnlocksTheOutfitAtTheExit) {
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    tracker->ResetAll();
+    for (int32_t& value : tracker->mPokerOpponentValues) value = tPokerSeat::LAST_STRIP_STAGE;
+    constexpr int32_t JACK = 4;
+    constexpr int32_t SEAT = 2;
+    tracker->mPokerOpponentValues[JACK] = 4;
+    gametest::cTestCharacter dressed("srv_jack_4"), last("srv_jack_5");
+    for (gametest::cTestCharacter* character : {&dressed, &last}) character->mPokerStripCharacterIndex = JACK;
+    cPokerGameManager& host = Poker(mSession.Scene(HOST));
+    mSession.As(HOST, [&] {
+        cPokerGame& game = host.GetTableGame();
+        game.SetTableKind(cPokerGame::TABLE_STRIP);
+        game.SetStripStageModel(SEAT, 4, HashName("srv_jack_4"));
+        game.SetStripStageModel(SEAT, 5, HashName("srv_jack_5"));
+        game.SetSeatValue(SEAT, 4);
+        cGameActor* npcs[2] = {};
+        for (int32_t i = 0; i < 2; ++i) {
+            tSpawnNPCRequest request;
+            request.mCharacter = i == 0 ? &dressed : &last;
+            request.mRequestedSlot = i;
+            npcs[i] = mSession.Scene(HOST).GetActorManager()->SpawnNPC(request);
+            ASSERT_NE(npcs[i], nullptr);
+        }
+        game.SetSeatActor(SEAT, nullptr);
+        ASSERT_TRUE(host.SeatActor(npcs[0], SEAT, false, true));
+        ASSERT_TRUE(host.SeatActor(npcs[1], SEAT, true, false));
+        const int32_t before = tracker->mPrestigePointsTotal;
+        host.StripNextPart(SEAT);
+        EXPECT_EQ(tracker->mPokerOpponentValues[JACK], tPokerSeat::LAST_STRIP_STAGE);
+        EXPECT_EQ(tracker->mPrestigePointsTotal - before, 5000 + 10000);
+        EXPECT_EQ(game.GetSeatActor(SEAT), npcs[1]);
+        EXPECT_EQ(game.GetSeatOpponent(SEAT), nullptr);
+        // Stripped to the last stage, nothing more happens.
+        host.StripNextPart(SEAT);
+        EXPECT_EQ(game.GetSeatActor(SEAT), npcs[1]);
+        EXPECT_EQ(tracker->mPrestigePointsTotal - before, 5000 + 10000);
+        EXPECT_TRUE(host.IsOutfitUnlockPending());
+        EXPECT_EQ(tracker->GetProgressFlag(cPokerGameManager::OUTFIT_PROGRESS_FLAG), 0);
+        // The cameras held the table; leaving lets them go.
+        cCameraDirector* director = mSession.Scene(HOST).GetCameraDirector();
+        ASSERT_NE(director, nullptr);
+        director->SetTargetProp(host.GetTable());
+        ASSERT_NE(director->GetTargetProp(), nullptr);
+        SetCameraTargetOverride(npcs[1]);
+        host.LeaveTable();
+        EXPECT_FALSE(host.IsOutfitUnlockPending());
+        EXPECT_EQ(tracker->GetProgressFlag(cPokerGameManager::OUTFIT_PROGRESS_FLAG), 1);
+        EXPECT_EQ(director->GetTargetProp(), nullptr);
+        EXPECT_EQ(GetCameraTargetOverride(), nullptr);
+    });
+    tracker->ResetAll();
+    if (ownData) cGameData::Destroy();
+}
+
+// A player who leaves the game takes its actor from its seat; the other seats keep theirs, and a
+// player who sits nowhere changes nothing.
+TEST_F(HandlerPoker, ALeavingPlayersSeatIsEmptiedAndTheOthersKeepTheirs) {
+    cPokerGameManager& poker = Poker(mSession.Scene(HOST));
+    cPokerGame& game = Table(HOST);
+    cGameActor* partner = mSession.Scene(HOST).GetPlayer(1);
+    ASSERT_NE(partner, nullptr);
+    ASSERT_TRUE(partner->IsPlayer());
+    mSession.As(HOST, [&] {
+        poker.OnNotify214(3);
+        EXPECT_FALSE(poker.HasSeatLeft());
+        poker.OnNotify214(1);
+    });
+    EXPECT_TRUE(poker.HasSeatLeft());
+    EXPECT_EQ(game.GetSeatActor(1), nullptr);
+    EXPECT_EQ(game.GetSeatActor(0), mSession.Scene(HOST).GetPlayer(0));
+    EXPECT_NE(game.GetSeatActor(2), nullptr);
 }
 
 // The host's player sits down at the strip table (its seat is the table, the table-start flag set):

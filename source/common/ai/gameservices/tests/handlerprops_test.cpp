@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/renderlib/common/boneslots.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -382,6 +384,51 @@ TEST_F(HandlerPropsTest, APropsRenderBitsAreItsControlWordsPlayerMarks) {
         EXPECT_EQ(static_cast<int32_t>(*prop->mControl & CONTROL_OWNER_BITS), step.mOwner);
     }
     services.SetRenderLayerBits(nullptr, 0, 2, true);
+}
+
+// A peer moves a held prop to another bone: the bone is the prop's, the hold offset and rotation go to
+// the item definition that every prop of it shares. A bone outside the skeleton or an offset that is
+// not a number changes nothing.
+TEST_F(HandlerPropsTest, APeersNewHoldBoneIsThePropsAndItsOffsetsTheDefinitions) {
+    cDynamicProp* held = Make(mCrate.get(), COORD3(0.0f, 0.0f, 0.0f), false);
+    cDynamicProp* other = Make(mCrate.get(), COORD3(2.0f, 0.0f, 0.0f), false);
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_TRUE(held && other && player);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct tCase {
+        int32_t mBone;
+        COORD3 mOffset;
+        bool mTaken;
+    };
+    const tCase cases[] = {
+        {15, COORD3(0.1f, 0.2f, 0.3f), true},
+        {-1, COORD3(0.4f, 0.0f, 0.0f), false},
+        {NUM_BONE_SLOTS, COORD3(0.4f, 0.0f, 0.0f), false},
+        {8, COORD3(nan, 0.0f, 0.0f), false},
+        {8, COORD3(0.5f, 0.6f, 0.7f), true},
+    };
+    ASSERT_EQ(held->mAttachBone, held->mCarryKind);
+    int32_t bone = held->mAttachBone;
+    COORD3 offset = mCrate->mLocatorPositionOffset;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mBone);
+        const QUAT rotation(0.0f, 0.70710677f, 0.0f, 0.70710677f);
+        cUpdatePropAttachmentDataBroadcastEvent update(player, held, c.mBone, c.mOffset, rotation);
+        Send(update);
+        if (c.mTaken) {
+            bone = c.mBone;
+            offset = c.mOffset;
+            EXPECT_NEAR(mCrate->mLocatorOrientationOffset.y, rotation.y, 1e-3f);
+        }
+        EXPECT_EQ(held->mAttachBone, bone);
+        // The release the event raises first gives the carry layer back to the item's.
+        EXPECT_EQ(held->mCarryKind, c.mTaken ? c.mBone : cDynamicProp::LAYER_DEFAULT);
+        EXPECT_EQ(other->mAttachBone, 22) << "the other prop keeps its own bone";
+        EXPECT_EQ(other->mCarryKind, cDynamicProp::LAYER_DEFAULT);
+        EXPECT_EQ(mCrate->mLocatorPositionOffset.x, offset.x);
+        EXPECT_EQ(mCrate->mLocatorPositionOffset.z, offset.z);
+        EXPECT_EQ(other->mItemDef, mCrate.get()) << "the other prop shares the offsets";
+    }
 }
 
 }  // namespace

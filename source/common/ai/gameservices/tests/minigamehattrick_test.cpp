@@ -20,6 +20,7 @@
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/gameservices/dispenserservices.h"
 #include "source/common/ai/gameservices/tests/minigametestsupport.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -74,7 +75,8 @@ public:
     bool IsHeadacheZombie(const cZombieInfo*) override { return true; }
     void ClearRemovers(cScene*, bool hide) override { ++(hide ? mRemoversHidden : mRemoversCleared); }
     void ClearButtonAction(cScene*) override { ++mButtonActionsCleared; }
-    eDispense Dispense(cScene*, cGameActor*, const COORD3&, bool alreadyDispensed) override {
+    eDispense Dispense(cScene*, cGameActor*, const COORD3& position, bool alreadyDispensed) override {
+        mDispensedAt = position;
         if (mFull) return DISPENSE_FULL;
         if (alreadyDispensed) return DISPENSE_REFUSED;
         ++mDispensed;
@@ -97,6 +99,7 @@ public:
     int32_t mButtonActionsCleared = 0;
     bool mFull = false;
     int32_t mDispensed = 0;
+    COORD3 mDispensedAt;
     std::vector<int32_t> mReleased;
     std::vector<bool> mHidden;
 };
@@ -289,6 +292,19 @@ TEST_F(HatTrickArena, TheDispenserRefusesAFullInventoryAndASecondRemoverUntilThe
     mHatTrick->OnZombieGrappleStart(Local(), nullptr, 0);
     mHatTrick->OnZombieGrappleEnd(Local(), 0);
     EXPECT_EQ(mArena.mHidden, (std::vector<bool>{true, false}));
+}
+
+// A used dispenser reaches the running hat trick through the game's dispenser services: the remover
+// comes out at the dispenser, and the player's item index is his own.
+TEST_F(HatTrickArena, AUsedDispenserHandsTheRemoverOutAtItsPlace) {
+    cGameDispenserServices services;
+    const COORD3 dispenser(3.0f, 0.5f, -4.0f);
+    EXPECT_EQ(services.OnDispenserUsed(Local(), dispenser), Local()->GetPlayerIndex());
+    EXPECT_EQ(mArena.mDispensed, 1);
+    EXPECT_FLOAT_EQ(mArena.mDispensedAt.x, 3.0f);
+    EXPECT_FLOAT_EQ(mArena.mDispensedAt.z, -4.0f);
+    EXPECT_EQ(services.OnDispenserUsed(nullptr, dispenser), 0);
+    EXPECT_EQ(mArena.mDispensed, 1);
 }
 
 // The factory's population goes to the level's warehouse of the asked name; a level without it says so.

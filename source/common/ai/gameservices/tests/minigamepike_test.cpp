@@ -84,8 +84,12 @@ public:
         ++mZombies[zombie].mImpulses;
         mZombies[zombie].mLastImpulse = linear;
     }
+    // The limb the tests name for every landing.
+    int32_t ApplyLimbHit(cScene*, int32_t, const COORD3&) override { return mLimbHit; }
+    void ExplodeLimbs(cScene*, int32_t zombie, uint32_t limbBits) override { mBursts.push_back(zombie * 1000 + static_cast<int32_t>(limbBits)); }
     void ReleaseZombie(cScene*, int32_t zombie) override { mZombies[zombie].mRagdoll = RAGDOLL_GONE; }
     void CatchZombie(cScene*, int32_t zombie, int32_t winner) override { mZombies[zombie].mCaughtBy = winner; }
+    void CountWin(cScene*, int32_t winner) override { ++mWins[winner & 3]; }
     void ReactToWinner(cScene*, int32_t player, int32_t winner) override { mReactions.push_back(player * 10 + winner); }
     void ClearReaction(cScene*, cGameActor*) override {}
     bool GetPlayerPosition(cScene*, int32_t player, COORD3* out) override {
@@ -94,6 +98,7 @@ public:
         return true;
     }
     bool HasPendingAnimation(cScene*, int32_t) override { return false; }
+    void HoldPlayerBlend(cScene*, int32_t player) override { mHeldBlends.insert(player); }
     // Each machine reads its own local player's buttons.
     void ReadButtons(cScene* scene, int32_t* pressed, int32_t* count) override {
         const int32_t local = scene->GetLocalUserPlayer() & 3;
@@ -127,6 +132,10 @@ public:
     int32_t mMarkerSets = 0;
     std::vector<int32_t> mPikeColours;
     std::vector<int32_t> mDrawn;
+    std::set<int32_t> mHeldBlends;
+    int32_t mWins[4] = {};
+    int32_t mLimbHit = 8;
+    std::vector<int32_t> mBursts;
 };
 
 int32_t Pack(int32_t x, int32_t z) {
@@ -186,6 +195,8 @@ TEST_F(PikeArena, DropsTakeTheirMarkerMoveTheVolumeAndLastTenSecondsForTheFirstT
     EXPECT_EQ(cGameData::Instance()->GetTracker()->GetMinigameValue(), 1);
     // The local player 0 gets its pike in its colour.
     EXPECT_EQ(mArena.mPikeColours, std::vector<int32_t>{mPike->GetColourIndex(0)});
+    // Every player's minigame blend is held.
+    EXPECT_EQ(mArena.mHeldBlends, (std::set<int32_t>{0, 1, 2, 3}));
     Send(cMiniGamePike::EVENT_DROP_SCHEDULED, 4, 4, Pack(-150, 149));
     const cMiniGamePike::tDropPoint* point = mPike->GetDropPoint(4);
     EXPECT_EQ(point->mMarkerSlot, 0);
@@ -307,8 +318,7 @@ TEST_F(PikeArena, ALaunchedZombieGoesLimpIsPushedWhileSlowAndAboveSevenMetresSch
     Send(cMiniGamePike::EVENT_LAUNCHER_FIRES, 0, 0, 0);
     cFixtureArena::tZombie& zombie = mArena.mZombies[0];
     zombie.mPosition = {0.0f, 3.0f, -10.0f};  // the origin lies along +z: heading 0, tilted about +x
-    Frames(1, 0.1f);
-    EXPECT_EQ(zombie.mRagdoll, cPikeWorld::RAGDOLL_STARTED);
+    // Limp and set going in one frame, and nothing more that frame.
     Frames(1, 0.1f);
     EXPECT_EQ(zombie.mRagdoll, cPikeWorld::RAGDOLL_ACTIVE);
     EXPECT_EQ(zombie.mImpulses, 0);
@@ -355,6 +365,7 @@ TEST_F(PikeArena, ALonePlayerReadsNoButtonsKeepsTenAndCatchesForAThousandAfterAT
     EXPECT_EQ(mPike->mLastParticipants, 1);
     EXPECT_EQ(mWorld.Scene().GetCameraDirector()->GetMode(), 20);
     EXPECT_EQ(mPike->GetResultPose(0), 0);
+    EXPECT_EQ(mArena.mWins[0], 1) << "the winner's record counts the won drop point";
     const size_t fired = mArena.mFired.size();
     Frames(1, 0.05f);
     EXPECT_EQ(mPike->GetScore(0), 1000);
@@ -429,6 +440,26 @@ TEST_F(PikeArena, ADropPointCannotBeJoinedInItsLastSecondOrOnceLocked) {
     EXPECT_FALSE(mPike->CanJoinDropPoint(9));
 }
 
+// A join counts once: a player already in, a drop point with no drop, or a score that would not count
+// the player in changes neither the count nor the timer.
+TEST_F(PikeArena, AJoinCountsOnceAtADropWithAScoreAboveNothing) {
+    Send(cMiniGamePike::EVENT_DROP_SCHEDULED, 4, 4, Pack(0, 0));
+    FromPeer(cMiniGamePike::EVENT_PLAYER_JOINED, 4, 1, 10);
+    struct tJoin {
+        int32_t mDropPoint, mPlayer, mScore;
+    };
+    const tJoin refused[] = {{4, 1, 10}, {4, 1, 30}, {3, 2, 10}, {4, 2, 0}, {4, 3, -5}};
+    for (const tJoin& join : refused) {
+        FromPeer(cMiniGamePike::EVENT_PLAYER_JOINED, join.mDropPoint, join.mPlayer, join.mScore);
+        EXPECT_EQ(mPike->GetDropPoint(4)->mParticipants, 1) << join.mDropPoint << " " << join.mPlayer;
+        EXPECT_EQ(mPike->GetDropPoint(3)->mParticipants, 0);
+        EXPECT_FLOAT_EQ(mPike->GetDropPoint(4)->mTimer, 12.0f);
+        EXPECT_EQ(mPike->GetDropPoint(4)->mScores[1], 10);
+    }
+    FromPeer(cMiniGamePike::EVENT_PLAYER_JOINED, 4, 2, 10);
+    EXPECT_EQ(mPike->GetDropPoint(4)->mParticipants, 2);
+}
+
 TEST_F(PikeArena, AnUncontestedDropFallsFromEightMetresAndItsLandingFiresTheNextLauncher) {
     Send(cMiniGamePike::EVENT_DROP_SCHEDULED, 2, 4, Pack(0, 0));
     PlayOut(2);
@@ -440,13 +471,44 @@ TEST_F(PikeArena, AnUncontestedDropFallsFromEightMetresAndItsLandingFiresTheNext
     EXPECT_FALSE(mArena.mActive[2]);
     EXPECT_FALSE(mPike->GetMarker(0).mActive);
     // Limp, then pushed down while slow.
-    Frames(3, 0.1f);
+    Frames(2, 0.1f);
     EXPECT_EQ(mArena.mZombies[0].mImpulses, 1);
     EXPECT_FLOAT_EQ(mArena.mZombies[0].mLastImpulse.y, -50.0f);
-    mPike->OnDroppedZombieLanded(0);
-    EXPECT_EQ(mPike->mDroppedZombies[0], -1);
-    EXPECT_FALSE(mArena.mZombies[0].mHeld);
-    EXPECT_EQ(mArena.mFired.size(), 1u);
+    // Only the floor (a static body, kind 1) at height 0 or below lands it; a hard landing on a limb
+    // bursts that limb.
+    struct tContact {
+        uint32_t mOtherKind;
+        float mHeight;
+        int32_t mLimb;
+        float mSpeed;
+        bool mLands;
+        int32_t mBurst;  // the limb bits burst, 0 none
+    };
+    const tContact contacts[] = {
+        {2, -0.01f, 8, 1.0f, false, 0},   // a prop
+        {1, 0.2f, 8, 1.0f, false, 0},     // above the floor
+        {1, 0.0f, 3, 20.0f, true, 0},     // a limb, but not fast enough (400 is not above 400)
+        {1, -0.01f, 8, 30.0f, true, 0},   // fast, but no limb
+        {1, -0.01f, 5, 21.0f, true, 32},  // fast on limb 5
+    };
+    for (const tContact& contact : contacts) {
+        mArena.mBursts.clear();
+        mArena.mFired.clear();
+        mArena.mZombies[0].mHeld = true;
+        mPike->mDroppedZombies[0] = 0;
+        mArena.mLimbHit = contact.mLimb;
+        cMiniGameInterface::tMinigameCollision collision;
+        collision.mKinds[0] = contact.mOtherKind;
+        collision.mKinds[1] = 32;
+        collision.mZombies[1] = 0;
+        collision.mPosition = {3.0f, contact.mHeight, -3.0f};
+        collision.mVelocities[1] = {0.0f, -contact.mSpeed, 0.0f};
+        mMiniGames->OnObjectsCollided(collision);
+        EXPECT_EQ(mPike->mDroppedZombies[0], contact.mLands ? -1 : 0) << contact.mHeight << " " << contact.mOtherKind;
+        EXPECT_EQ(mArena.mZombies[0].mHeld, !contact.mLands);
+        EXPECT_EQ(mArena.mFired.size(), contact.mLands ? 1u : 0u);
+        EXPECT_EQ(mArena.mBursts, contact.mBurst != 0 ? std::vector<int32_t>{contact.mBurst} : std::vector<int32_t>{});
+    }
 }
 
 // The player's logics and the game-show player see the drop points as pike zones; the approach
@@ -617,6 +679,9 @@ TEST(PikeSession, TwoMachinesPlayDropsToTheSameVerdictsAndScoresAndARefusedSende
         // The client presses for the host's player: refused on both machines.
         send(1, cMiniGamePike::EVENT_CORRECT_BUTTON, 4, 0, 0);
         for (int32_t machine : {0, 1}) EXPECT_EQ(pikes[machine]->GetDropPoint(4)->mScores[0], 10) << machine;
+        // Nor may the client schedule a drop, which is the host's to decide.
+        send(1, cMiniGamePike::EVENT_DROP_SCHEDULED, 8, 4, Pack(0, 0));
+        for (int32_t machine : {0, 1}) EXPECT_EQ(pikes[machine]->GetDropPoint(8)->mMarkerSlot, -1) << machine;
         // The client's player presses right twice; the host's never.
         for (int32_t press = 0; press < 2; ++press) {
             arena.mPressed[1] = pikes[1]->mSequence[0];

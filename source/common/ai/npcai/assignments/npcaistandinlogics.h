@@ -79,13 +79,3 @@ private:
     uint32_t mExecuteStamp = 0;
     uint32_t mUpdateStamp = 0;
 };
-
-#define GM_NPC_STAND_IN_LOGIC(name)                                                     \
-    class name : public cNPCAIStandInLogic {                                            \
-    public:                                                                             \
-        name(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id) {}              \
-    };
-
-// Poker players.
-GM_NPC_STAND_IN_LOGIC(cNPCAIPokerLogic)
-#undef GM_NPC_STAND_IN_LOGIC

@@ -357,12 +357,14 @@ protected:
     struct tHit {
         int32_t mKind;
         float mDamage;
+        std::string mFile;
+        int32_t mLine;
     };
     static inline std::vector<tHit> gHits;
-    static void RecordHit(const cGameActor&, cBroadcastEvent& event, const char*, int32_t) {
+    static void RecordHit(const cGameActor&, cBroadcastEvent& event, const char* file, int32_t line) {
         if (event.mBroadcastType != cZombieHitActorBroadcastEvent::TYPE) return;
         auto& hit = static_cast<cZombieHitActorBroadcastEvent&>(event);
-        gHits.push_back({hit.mAttackType, hit.mDamage});
+        gHits.push_back({hit.mAttackType, hit.mDamage, file != nullptr ? file : "", line});
     }
 
     testsupport::cLoneZombie mZombie;
@@ -388,29 +390,44 @@ TEST_F(SurvivorGrapple, TheKillTimerRunsDownAFixedStepAFrameThenTheKillGoesOutAn
     EXPECT_EQ(gHits[0].mKind, 7);
     EXPECT_FLOAT_EQ(gHits[0].mDamage, 1000.0f);
     EXPECT_FLOAT_EQ(Grapple().mKillTimer, 0.0f);
+    EXPECT_EQ(gHits[0].mFile, "source/common/ai/npcai/assignments/npcaisurvivorgrapplelogic");
+    const int32_t killLine = gHits[0].mLine;
+    EXPECT_GT(killLine, 0);
     // No timer: a bite each frame only while the zombie should bite.
     struct tCase {
         const char* mName;
         uint8_t mFlags;
+        bool mDying;
         float mStruggle;
         bool mSwitch;
         bool mBites;
-    } cases[] = {{"nothing", 0, 0.0f, true, false},
-                 {"first flag bit 0", 1, 0.0f, true, true},
-                 {"a struggle above 45", 0, 45.5f, true, true},
-                 {"a struggle with the switch off", 0, 45.5f, false, false}};
+    } cases[] = {{"nothing", 0, false, 0.0f, true, false},
+                 {"first flag bit 0", 1, false, 0.0f, true, true},
+                 {"a dying zombie", 0, true, 0.0f, false, true},
+                 {"a struggle of exactly 45", 0, false, 45.0f, true, false},
+                 {"a struggle above 45", 0, false, 45.5f, true, true},
+                 {"a struggle with the switch off", 0, false, 45.5f, false, false}};
     const bool savedSwitch = gGrappleStruggleBites;
     ASSERT_NE(mZombie.AcquireUpdateInfo(), nullptr);
+    tZombieBodyPart* const savedBody = mZombie.mBodyPart;
+    tZombieBodyPart dyingBody;
+    dyingBody.mDying = true;
     for (const tCase& c : cases) {
         gHits.clear();
         mZombie.GetUpdateInfo()->mFlagByte1 = c.mFlags;
+        mZombie.mBodyPart = c.mDying ? &dyingBody : savedBody;
         Grapple().mStruggle = c.mStruggle;
         gGrappleStruggleBites = c.mSwitch;
         tActorCommand command;
         ASSERT_TRUE(mLogic.Execute(mNPC, &command)) << c.mName;
         EXPECT_LE(gHits.size(), 1u) << c.mName;
         EXPECT_EQ(gHits.size() == 1 && gHits[0].mKind == 5 && gHits[0].mDamage == 10.0f, c.mBites) << c.mName;
+        if (!gHits.empty()) {
+            EXPECT_EQ(gHits[0].mFile, "source/common/ai/npcai/assignments/npcaisurvivorgrapplelogic") << c.mName;
+            EXPECT_NE(gHits[0].mLine, killLine) << c.mName << ": the bite goes out from a line of its own";
+        }
     }
+    mZombie.mBodyPart = savedBody;
     gGrappleStruggleBites = savedSwitch;
     mZombie.ReleaseUpdateInfo();
 }
@@ -443,5 +460,12 @@ TEST_F(SurvivorGrapple, TheNPCFacesItsZombieOrTurnsItsBackWhenHeldFromTheOtherSi
         if (c.mTurns) {
             EXPECT_NEAR(command.mZombieGrapple.mHeading, c.mHeading, 1e-5f) << c.mName;
         }
-    }
+    }    // A pending hit while held plays through the on-foot step, and the kill timer waits for it.
+    Grapple().mKillTimer = 1.0f;
+    mNPC->GetStatusInfo().RequestReaction(2, 0.0f, 1.0f);
+    tActorCommand hit;
+    ASSERT_TRUE(mLogic.Execute(mNPC, &hit));
+    EXPECT_EQ(hit.mType, GOAL_HITREACTION);
+    EXPECT_FLOAT_EQ(Grapple().mKillTimer, 1.0f);
+    mNPC->GetStatusInfo().mPendingHit = false;
 }

@@ -30,6 +30,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/camera/cameralogiccomponents.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -265,6 +266,51 @@ TEST_F(OnFootLogic, ThePikeRowPlantsOnUseAndStartsAZoneThatTakesThePlayer) {
         }
     }
     minigames->SetMiniGame(cMiniGameManager::MINIGAME_PIKE, nullptr);
+}
+
+// The hat trick's button row: a press counts for a second, and only in the button's zone with a zombie
+// tagged does it take the frame as the button press; a press with nothing tagged only sounds.
+TEST_F(OnFootLogic, TheHatTrickButtonRowPressesTheButtonForASecondWhileZombiesAreTagged) {
+    minigametest::cPlainMiniGame hatTrick(&mWorld.Scene(), cMiniGameManager::MINIGAME_HATTRICK, 2);
+    cMiniGameManager* minigames = mWorld.Scene().GetAIManager()->GetMiniGameManager();
+    minigames->SetMiniGame(cMiniGameManager::MINIGAME_HATTRICK, &hatTrick);
+    cEnvironmentManager* environment = mWorld.Scene().GetAIManager()->GetEnvironmentManager();
+    cDynamicProp* button = testsupport::MakeNamedProp(*environment, "button_zone", COORD3(0.0f, 0.0f, 2.0f));
+    struct {
+        const char* name;
+        int32_t minigame;
+        bool inZone;
+        int32_t firstTag;   // the minigame's target value 0: -1 with nothing tagged
+        float pressedAgo;   // seconds since the last press, -1 never; 0 presses now
+        bool takes;
+        bool sounds;
+    } const cases[] = {
+        {"a fresh press with a tag", 4, true, 7, 0.0f, true, false},
+        {"a press half a second ago", 4, true, 7, 0.5f, true, false},
+        {"a press over a second ago", 4, true, 7, 1.5f, false, false},
+        {"never pressed", 4, true, 7, -1.0f, false, false},
+        {"a press with nothing tagged", 4, true, -1, 0.0f, false, true},
+        {"a press outside the button's zone", 4, false, 7, 0.0f, false, false},
+        {"a press in another minigame", 9, true, 7, 0.0f, false, false},
+    };
+    for (const auto& c : cases) {
+        mLogic.Reset();
+        mLogic.mMiniGame = c.minigame;
+        hatTrick.mTargetValues[0] = c.firstTag;
+        Status().mMinigameZoneObject = c.inZone ? button : nullptr;
+        Status().mButtonPressTime = c.pressedAgo > 0.0f ? mLogic.mNow - c.pressedAgo : -1.0f;
+        mLogic.mPressed = c.pressedAgo == 0.0f ? std::set<int32_t>{52} : std::set<int32_t>{};
+        cAudioManager::Instance().ClearNamedPosts();
+        const tActorCommand command = Run();
+        EXPECT_EQ(mLogic.GetLastRow(*mPlayer) == 26, c.takes) << c.name << " row " << mLogic.GetLastRow(*mPlayer);
+        if (c.takes) EXPECT_EQ(command.mType, GOAL_BUTTON_PRESS) << c.name;
+        const cAudioManager::tNamedPost* post = cAudioManager::Instance().GetNamedPost(0);
+        const bool sounded = post != nullptr && std::string(post->mName) == "MinigameHattrickButtonPressNoBuckets";
+        EXPECT_EQ(sounded, c.sounds) << c.name;
+        if (c.pressedAgo == 0.0f) EXPECT_FLOAT_EQ(Status().mButtonPressTime, mLogic.mNow) << c.name;
+    }
+    Status().mMinigameZoneObject = nullptr;
+    minigames->SetMiniGame(cMiniGameManager::MINIGAME_HATTRICK, nullptr);
 }
 
 TEST_F(OnFootLogic, TheStandCopiesTheHoldByteAndTheDownedCallIsBroadcast) {

@@ -70,6 +70,11 @@ public:
         return stage >= 0 && stage < NUM_STRIP_POKER_STAGES ? mStripPokerCameras[stage] : 0;
     }
 
+    // The character's reaction to poker event type 0 to 38; 0 for any other type.
+    int32_t GetPokerReaction(int32_t type) const {
+        return type >= 0 && type < NUM_POKER_ANIMS ? mPokerAnimTypes[type] : 0;
+    }
+
     template <typename V>
     void DeclareProperties(V& v) {
         v(PROPERTY_STRING, "AssetFilename", mAssetFilename, "");

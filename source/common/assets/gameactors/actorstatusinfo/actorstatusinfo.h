@@ -92,7 +92,6 @@ struct tLedgeProbeRecord {
 // The damage log: the hits the actor took or dealt lately.
 using tDamageLog = tHitMemory;
 
-// A timed status: when it started and ends, when it was last pushed on, its value and kind.
 // A transform as the actor status keeps it: flag bits 0 and 1 clear, a count of 1, no rotation, the
 // unset translation, the identity matrix and a scale of 1.
 struct tTransformRecord {
@@ -104,6 +103,7 @@ struct tTransformRecord {
     float mScale = 1.0f;
 };
 
+// A timed status: when it started and ends, when it was last pushed on, its value and kind.
 struct tTimedState {
     float mStart = 0.0f;
     float mEnd = 0.0f;

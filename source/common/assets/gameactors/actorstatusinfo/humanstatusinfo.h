@@ -827,6 +827,10 @@ public:
     };
     tGrabRequest mGrab;
     tGrabRequest mModeOneGrab;
+    // The hat trick's button: the scene time of the last button press (-1 never), and the minigame zone
+    // object the player stands in (the arena button he would press), none outside one.
+    float mButtonPressTime = -1.0f;
+    cDynamicProp* mMinigameZoneObject = nullptr;
     bool mRegrab = false;
     bool mDropForGrab = false;
     // Mirel's call: set, the player waits for her; the leading byte; the trigger volume the actor

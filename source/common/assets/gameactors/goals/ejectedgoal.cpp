@@ -23,7 +23,8 @@ bool cEjectedGoal::Update() {
         return false;
     }
     int32_t state = cHumanActor::STATE_VEHICLE_EJECT_FLY;
-    if (mParams.mFly) state = actor.IsSurvivorNPC() ? SURVIVOR_GETUP : GETUP;
+    // An NPC in control state 0 (a survivor the AI drives) gets up as survivors do.
+    if (mParams.mFly) state = actor.IsPlayerControlState0() ? SURVIVOR_GETUP : GETUP;
     actor.RequestAnimState(state, MAIN);
     actor.SyncPhysicsToTransform();
     return false;

@@ -490,23 +490,41 @@ TEST_F(ActorControllerStateTable, AJumpTakesOffRelativeToItsSurfaceAndHandsOverT
     mActor.GetStatusInfo().mControl.mJumpValue = 0.95f;
     PutInAnimState(mActor, 62);
     const float speed = std::sqrt(2.0f * G * 1.0f);
+    const float asIs = std::sqrt(2.0f * G * 0.95f);
     struct tCase {
         float surfaceRise;
         int32_t animState;
+        bool fallWindow;  // the free-fall window's event plays
         float want;
     } takeOffs[] = {
-        {0.0f, 62, speed},
-        {2.0f, 62, 2.0f + speed},  // a rising floor still gives the full speed on top of its own
-        {0.0f, 639, std::sqrt(2.0f * G * 0.95f)},  // a run jump takes the height as it is
+        {0.0f, 62, false, speed},
+        {2.0f, 62, false, 2.0f + speed},  // a rising floor still gives the full speed on top of its own
+        // The run-jump and free-fall states take the height as it is, the vaults only inside the window.
+        {0.0f, 639, false, asIs},
+        {0.0f, 643, false, asIs},
+        {0.0f, 644, false, speed},
+        {0.0f, 158, false, asIs},
+        {0.0f, 160, false, asIs},
+        {0.0f, 159, false, speed},
+        {0.0f, 161, false, speed},
+        {0.0f, 161, true, asIs},
+        {0.0f, 746, true, asIs},
+        {0.0f, 648, true, asIs},
+        {0.0f, 648, false, speed},
+        {0.0f, 62, true, speed},
     };
     for (const auto& c : takeOffs) {
         PutInAnimState(mActor, c.animState);
+        mActor.mActiveAnimEventCount = 0;
+        if (c.fallWindow) mActor.mActiveAnimEvents[mActor.mActiveAnimEventCount++] = 0xa53d10d3u;
         tInput input = Input(0.0f, 0.0f, COORD3(), true);
         input.mSurfaceVelocity = COORD3(0.0f, c.surfaceRise, 0.0f);
         input.mJump = true;
-        EXPECT_NEAR(RunFrom(C::STATE_ON_GROUND, input, COORD3()).y, c.want, 1e-4f) << c.surfaceRise;
+        EXPECT_NEAR(RunFrom(C::STATE_ON_GROUND, input, COORD3()).y, c.want, 1e-4f)
+            << c.surfaceRise << " state " << c.animState << " window " << c.fallWindow;
         EXPECT_EQ(Controller().GetMovementState(), C::STATE_JUMPING);
     }
+    mActor.mActiveAnimEventCount = 0;
     PutInAnimState(mActor, 62);
     // Still supported it hands over on its 32nd update; off the surface on its second.
     struct tHandOver {

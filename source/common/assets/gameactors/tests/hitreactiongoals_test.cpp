@@ -417,13 +417,17 @@ TEST_F(HitReactionGoals, TheEjectedGoalLeavesARideAtOnceElseFlies) {
         bool mSurvivor, mFly;
         int32_t mState, mExpected;
         bool mForced;
+        int32_t mControlState = 0;
     } cases[] = {
         {false, false, 130, 866, true}, {true, false, 664, 866, true}, {false, true, 729, 866, true},
         {false, false, 62, 867, false}, {false, true, 62, 173, false}, {true, true, 677, 672, false},
         {true, false, 677, 867, false},
+        // Only an NPC in control state 0 gets up as a survivor.
+        {true, true, 677, 173, false, 2},
     };
     for (const tCase& c : cases) {
         cHumanActor& actor = c.mSurvivor ? static_cast<cHumanActor&>(mNPC) : mPlayer;
+        mNPC.mControlState = c.mControlState;
         cEjectedGoal goal(&actor);
         goal.mParams.mFly = c.mFly;
         PutInAnimState(actor, c.mState);
@@ -434,6 +438,7 @@ TEST_F(HitReactionGoals, TheEjectedGoalLeavesARideAtOnceElseFlies) {
         const int32_t requested = c.mSurvivor ? mNPC.mRequested : mPlayer.mRequested;
         EXPECT_EQ(c.mForced ? forced : requested, c.mExpected) << c.mState << " fly " << c.mFly;
     }
+    mNPC.mControlState = 0;
 }
 
 TEST_F(HitReactionGoals, AFullMarkerListStartsAgainFromItsFirstEntry) {
