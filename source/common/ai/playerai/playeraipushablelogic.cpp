@@ -22,6 +22,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamewheelbarrow.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcai/assignments/npcaiaccompanylogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/pathfinding/clearline.h"
@@ -612,7 +613,11 @@ bool cPlayerAIPushableLogic::IsFollowerOf(const cGameActor& npc, const cGameActo
     const cNPCStatusInfo* status = npc.GetNPCStatusInfo();
     return status != nullptr && status->IsFollowerOf(&actor);
 }
-bool cPlayerAIPushableLogic::IsLinkedBackForTalk(const cGameActor&, const cGameActor&) { return false; }
+bool cPlayerAIPushableLogic::IsLinkedBackForTalk(const cGameActor& npc, const cGameActor& actor) {
+    const cNPCStatusInfo* status = npc.GetNPCStatusInfo();
+    return status != nullptr && status->mSurvivor.mActivity == cNPCAIAccompanyLogic::ACTIVITY_CARRIED &&
+           status->mCarrier.Get() == &actor;
+}
 bool cPlayerAIPushableLogic::TargetBlocksTalk(const cGameActor&) { return false; }
 bool cPlayerAIPushableLogic::IsClearLine(const cGameActor& actor, const cGameActor& npc) {
     // The standing sweep, as the phone step's talk to an escorted survivor asks it.

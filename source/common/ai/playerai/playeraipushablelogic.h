@@ -156,9 +156,9 @@ protected:
     virtual bool HasFollowRecord(const cGameActor& npc);
     virtual bool IsFollowRecordBusy(const cGameActor& npc);
     virtual bool IsFollowerOf(const cGameActor& npc, const cGameActor& actor);
-    // The NPC links back to the actor with activity 4; the interaction target's talk block; the shared
-    // clear-line test. The NPC activities belong to the NPC AI, not built: until then no NPC links
-    // back and no target blocks talk.
+    // The NPC links back to the actor with activity 4 (the actor is its carrier, as the accompany logic
+    // keeps it); the interaction target's talk block (not kept yet: no target blocks talk); the shared
+    // clear-line test.
     virtual bool IsLinkedBackForTalk(const cGameActor& npc, const cGameActor& actor);
     virtual bool TargetBlocksTalk(const cGameActor& actor);
     virtual bool IsClearLine(const cGameActor& actor, const cGameActor& npc);

@@ -8843,8 +8843,10 @@ TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
 }
 
 // The sample survivor spawned high above the safety floor, away from the sample level, falls: the
-// fall logic (22) writes its command while it is in the air ("getnpccommand").
-TEST_F(ProcessTest, TheSampleSurvivorSpawnedHighFallsByTheFallLogic) {
+// fall logic (22) writes its command while it is in the air ("getnpccommand"). It comes down on the
+// safety floor, the landing is reported to telemetry with its name and position, and standing there
+// with nothing to do it is the survivor logic's (24) again.
+TEST_F(ProcessTest, TheSampleSurvivorSpawnedHighFallsByTheFallLogicAndItsLandingIsReported) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 0 SampleSurvivor 300 -60 300\n") &&
@@ -8856,9 +8858,36 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnedHighFallsByTheFallLogic) {
         fell = run.Log().find(falling) != std::string::npos;
         if (!fell) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    // The floor's top lies at -100: the survivor stands on it at 300, 300.
+    const bool landed = ok && fell && run.AwaitLog("[TELEMETRY] Safety floor: SampleSurvivor 300.00 -99.");
+    const bool idle = landed && SendUntilLogged(run, "getnpccommand SampleSurvivor\n",
+                                                "[ACTOR] NPC SampleSurvivor command: logic 24, goal idle");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok && fell) << output;
+    EXPECT_TRUE(landed) << output;
+    EXPECT_TRUE(idle) << output;
+    EXPECT_EQ(output.find("[TELEMETRY] Safety floor: "), output.rfind("[TELEMETRY] Safety floor: ")) << "one landing";
+}
+
+// The sample survivor spawned high above the safety floor, away from the level, joins the party and
+// follows the player ("leadnpc"): once it lands on the floor it is put back at the local player's
+// position ("getnpcpos").
+TEST_F(ProcessTest, AFollowingSampleSurvivorLandingOnTheSafetyFloorRejoinsThePlayer) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\nsetplayerpos 0 9 0 5\nspawnnpc 0 SampleSurvivor 300 400 300\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    const bool joined =
+        ok && run.Send("leadnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor follows player 0");
+    // Moved first, then reported where it now stands.
+    const bool landed = joined && run.AwaitLog("[TELEMETRY] Safety floor: SampleSurvivor 9.00 0.");
+    const bool back = landed && SendUntilLogged(run, "getnpcpos SampleSurvivor\n", "[ACTOR] NPC SampleSurvivor at 9.");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && joined) << output;
+    EXPECT_TRUE(landed) << output;
+    EXPECT_TRUE(back) << output;
 }
 
 // The sample heavy, a bystander with no survivor behaviour, stands on the sample floor with nothing to

@@ -45,7 +45,28 @@ tLedgeHang MakeLedgeHang(const tLedgeProbeRecord& ledge, float reach, float side
 // The player logics' fall step is the shared logic's own step: a status that forbids falls keeps them up.
 bool cAIFallLogic::FallStep(cGameActor* actor, tActorCommand* command) { return ExecuteFall(actor, command); }
 
-bool cAIFallLogic::Step(cGameActor* actor, tActorCommand* command) { return ExecuteFall(actor, command); }
+bool cAIFallLogic::Step(cGameActor* actor, tActorCommand* command) {
+    return ExecuteFall(actor, command) || LedgeStep(actor, command);
+}
+
+bool cAIFallLogic::LedgeStep(cGameActor* actor, tActorCommand* command) {
+    if (actor == nullptr || command == nullptr) return false;
+    const cHumanStatusInfo& status = actor->GetStatusInfo();
+    if (status.mLedgeGrabOff) return false;
+    if (actor->IsSurvivorNPC()) {
+        const cNPCStatusInfo* npc = actor->GetNPCStatusInfo();
+        if (npc == nullptr || npc->mLedgeValue < LEDGE_SURVIVOR_MIN) return false;
+    }
+    const tPathRecord& path = status.mPath;
+    if (path.mCount == 0 || path.IsStale()) return false;
+    const COORD3 next = PlanNextPoint(path);
+    const COORD3& at = actor->GetPosition();
+    const float towards = std::atan2(next.x - at.x, next.z - at.z);
+    if (std::fabs(WrapTurnAngle(towards - actor->GetHeading())) > LEDGE_HEADING_LIMIT) return false;
+    return LedgeAction(actor, command);
+}
+
+bool cAIFallLogic::LedgeAction(cGameActor* actor, tActorCommand* command) { return TryLedgeClimbUp(actor, command); }
 
 bool cAIFallLogic::ExecuteFall(cGameActor* actor, tActorCommand* command) {
     if (actor == nullptr || command == nullptr || actor->GetStatusInfo().mFallCheck.mNoFall) return false;
@@ -70,7 +91,7 @@ bool cAIFallLogic::CheckFall(cGameActor* actor, tActorCommand* command) {
     const bool falling = status.IsInAnimStateSet316() || (carriedAlt && !free) ||
                          (!carriedAlt && !free && status.GetAirborneValue() > AIRBORNE_LIMIT);
     if (status.mFallCheck.mSuppressed) {
-        if (status.SetFalling(false)) OnLanded(*actor);
+        ReportFalling(*actor, false);
         return false;
     }
     if (falling) {
@@ -106,16 +127,39 @@ bool cAIFallLogic::CheckFall(cGameActor* actor, tActorCommand* command) {
             Send(*actor, release, SOURCE_FILE, LINE_RELEASE_ZOMBIE);
         }
     }
-    if (status.SetFalling(falling)) OnLanded(*actor);
+    ReportFalling(*actor, falling);
     return falling;
+}
+
+void cAIFallLogic::ReportFalling(cGameActor& actor, bool falling) {
+    cHumanStatusInfo& status = actor.GetStatusInfo();
+    bool& pending = status.mFallCheck.mLandingPending;
+    if (status.SetFalling(falling)) pending = true;
+    if (falling) {
+        pending = false;
+        return;
+    }
+    if (!pending) return;
+    // A fall ends within 0.68 of the ground, a frame or two before the proxy touches down on it: the
+    // landing waits for that touch, and a landing anywhere but the safety floor drops it.
+    if (TouchesSafetyFloor(actor)) {
+        pending = false;
+        RecoverOnFloor(actor);
+    } else if (!AwaitsTouchDown(actor)) {
+        pending = false;
+    }
+}
+
+bool cAIFallLogic::AwaitsTouchDown(cGameActor& actor) {
+    return actor.mProxy != nullptr && gLibPhysics != nullptr && actor.GetStatusInfo().mControl.mSupport == 0;
 }
 
 bool cAIFallLogic::IsBlockedAhead(cGameActor& actor) {
     const cHumanStatusInfo& status = actor.GetStatusInfo();
-    if (status.GetCurrentAnimState() != 386 || status.mFallCheck.mSecondFlag || actor.mProxy == nullptr) return false;
-    const COORD3 v = actor.mProxy->GetLinearVelocity();
+    if (status.GetCurrentAnimState() != 386 || status.mFallCheck.mSecondFlag) return false;
+    COORD3 v(0.0f, 0.0f, 0.0f);
+    if (!ProxyVelocity(actor, v)) return false;
     if (!(v.y > BLOCK_MIN_VY && v.y < BLOCK_MAX_VY && v.x * v.x + v.z * v.z < BLOCK_MAX_SPEED_SQ)) return false;
-    if (gLibPhysics == nullptr) return false;
     const COORD3 d = actor.GetObjectForwardVector();
     COORD3 side(-d.z, 0.0f, d.x);
     const float length = std::sqrt(side.x * side.x + side.z * side.z);
@@ -125,6 +169,12 @@ bool cAIFallLogic::IsBlockedAhead(cGameActor& actor) {
     const COORD3 from[4] = {c + side * BLOCK_CAST_SIDE, c - side * BLOCK_CAST_SIDE, c + up * BLOCK_CAST_UP,
                             c - up * BLOCK_CAST_UP};
     return CastAhead(from, d);
+}
+
+bool cAIFallLogic::ProxyVelocity(cGameActor& actor, COORD3& velocity) {
+    if (actor.mProxy == nullptr || gLibPhysics == nullptr) return false;
+    velocity = actor.mProxy->GetLinearVelocity();
+    return true;
 }
 
 bool cAIFallLogic::CastAhead(const COORD3 (&from)[4], const COORD3& direction) {
@@ -159,12 +209,15 @@ cTelemetryManager* cAIFallLogic::Telemetry(cGameActor& actor) {
 }
 
 void cAIFallLogic::OnLanded(cGameActor& actor) {
+    if (TouchesSafetyFloor(actor)) RecoverOnFloor(actor);
+}
+
+void cAIFallLogic::RecoverOnFloor(cGameActor& actor) {
     cScene* scene = SceneFor(actor);
-    if (scene == nullptr || !TouchesSafetyFloor(actor)) return;
+    if (scene == nullptr) return;
     const cNPCStatusInfo* npc = actor.GetNPCStatusInfo();
     if (actor.IsSurvivorNPC() && npc != nullptr && npc->mAIPart.mFollowingParty && !actor.IsRemote()) {
-        cActorManager* actors = scene->GetActorManager();
-        if (cPlayerActor* player = actors != nullptr ? actors->GetPlayer(0) : nullptr)
+        if (cPlayerActor* player = scene->GetPlayer(scene->GetLocalUserPlayer()))
             actor.GetController().Warp(player->GetPosition(), actor.GetHeading());
     }
     cTelemetryManager* telemetry = Telemetry(actor);

@@ -87,6 +87,10 @@ public:
     static constexpr float BLOCK_CAST_SIDE = 0.3f;
     static constexpr float BLOCK_CAST_UP = 0.5f;
     static constexpr int32_t TELEMETRY_SAFETY_FLOOR = 6;
+    // The NPC ledge step: a survivor below this record value takes no ledges, and the path's next point
+    // must lie within 30 degrees of the NPC's heading.
+    static constexpr float LEDGE_SURVIVOR_MIN = 0.1f;
+    static constexpr float LEDGE_HEADING_LIMIT = 0.5235988f;
 
     cAIFallLogic(cScene* scene, int32_t id) : cPlayerAIStandInLogic(scene, id) {}
 
@@ -102,6 +106,12 @@ public:
     // The safety-floor recovery once a fall ends on the level's floor: a following survivor joins the
     // local player, the landing is reported to telemetry and a player goes back to "Start".
     void OnLanded(cGameActor& actor);
+    // Stores the check's answer on the status; the end of a fall runs the recovery once the actor has
+    // touched down on the safety floor.
+    void ReportFalling(cGameActor& actor, bool falling);
+    // The NPC's ledge step, after a fall step that wrote nothing: the ledge action, while the NPC's
+    // path leads on ahead of it.
+    bool LedgeStep(cGameActor* actor, tActorCommand* command);
     // The three ledge steps. Each reads the status info's ledge record, stores the hang heading and
     // offset there, clears the pending animation request and writes the air command with one flag.
     // The grab from a fall tries the climb first.
@@ -110,8 +120,10 @@ public:
     virtual bool TryLedgeHang(cGameActor* actor, tActorCommand* command);
 
 protected:
-    // An NPC's answer: the fall step.
+    // An NPC's answer: the fall step, then the ledge step.
     bool Step(cGameActor* actor, tActorCommand* command) override;
+    // The ledge action the NPC's ledge step runs: the climb from a jump.
+    virtual bool LedgeAction(cGameActor* actor, tActorCommand* command);
 
     // ---- The world the ledge steps ask; tests answer themselves ----
     // A player's jump: action 0 of its interface slot pressed while its controller is jumping.
@@ -121,10 +133,15 @@ protected:
     // The held prop's physics kind belongs to the prop behaviours, which do not keep it yet: until then
     // a held prop counts as kind 0.
     virtual int32_t HeldPropPhysicsKind(const cGameActor& actor);
+    // The velocity of the actor's character proxy; false without a proxy or a physics world.
+    virtual bool ProxyVelocity(cGameActor& actor, COORD3& velocity);
     // The four casts of the obstacle test, each from a start point along the direction: true for a hit.
     virtual bool CastAhead(const COORD3 (&from)[4], const COORD3& direction);
     // The character proxy rests on the level's safety floor.
     virtual bool TouchesSafetyFloor(cGameActor& actor);
+    // After a fall the actor is still coming down: it has a proxy in the physics world that nothing
+    // holds up yet.
+    virtual bool AwaitsTouchDown(cGameActor& actor);
     // The player goes back to the level's "Start" locator. Placing through the mission placement
     // belongs to the missions.
     virtual void PlaceAtStart(cGameActor& actor);
@@ -132,6 +149,7 @@ protected:
     virtual cTelemetryManager* Telemetry(cGameActor& actor);
 
 private:
+    void RecoverOnFloor(cGameActor& actor);
     // The refusals all three steps share: a remote actor, the special-input states, a held prop of
     // physics kind 2 or 5 (or 6 for the hang).
     bool RefusesLedges(const cGameActor& actor, bool hang);

@@ -34,6 +34,6 @@ protected:
 private:
     // The survivor's own facing: from its shoulders for a human actor, else its heading.
     static float FacingOf(cGameActor* actor);
-    // The game clock's mode; the clock keeps none yet.
-    int32_t ClockMode() const { return 0; }
+    // The story clock's mode; the clock keeps none yet.
+    int32_t ClockMode() const { return 0; }  // neutral until missions
 };

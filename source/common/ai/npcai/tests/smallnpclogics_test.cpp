@@ -16,6 +16,8 @@
 #include "source/common/ai/npcai/assignments/npcaiminigamelogic.h"
 #include "source/common/ai/npcai/assignments/npcairescuewaitinglogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorgrapplelogic.h"
+#include "source/common/ai/npcai/util/npcaiaudioutil.h"
+#include "source/common/ai/playerai/playeraipushablelogic.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -34,13 +36,15 @@ constexpr float DEGREES = 0.017453292f;
 struct tSent {
     int32_t mType;
     std::string mText;
+    std::string mFile;
+    int32_t mLine;
 };
 std::vector<tSent> gSent;
-void Record(const cGameActor&, cBroadcastEvent& event, const char*, int32_t) {
+void Record(const cGameActor&, cBroadcastEvent& event, const char* file, int32_t line) {
     std::string text;
     if (event.mBroadcastType == cPlayNPCAudioEventDataBroadcastEvent::TYPE)
         text = static_cast<cPlayNPCAudioEventDataBroadcastEvent&>(event).mAudioString;
-    gSent.push_back({event.mBroadcastType, text});
+    gSent.push_back({event.mBroadcastType, text, file != nullptr ? file : "", line});
 }
 
 // The rescue-waiting logic with its clear-line test answered and its broadcasts recorded.
@@ -211,6 +215,35 @@ TEST_F(SmallNPCLogics, AnAccompanyingSurvivorRunsToThePlayersRightOnlyFromTheWro
     EXPECT_FALSE(logic.Execute(npc, &other));
 }
 
+// The player's use press talks to an NPC linked back to it: carried by that player in activity 4.
+TEST_F(SmallNPCLogics, APlayerFindsTheSurvivorItCarriesInActivityFourLinkedBackForTalk) {
+    class cTalkProbe : public cPlayerAIPushableLogic {
+    public:
+        using cPlayerAIPushableLogic::cPlayerAIPushableLogic;
+        bool LinkedBack(const cGameActor& npc, const cGameActor& actor) { return IsLinkedBackForTalk(npc, actor); }
+    } probe(Scene(), 17);
+    cGameActor* other = mWorld.ActivePlayer(1);
+    cNPCActor* npc = Spawn(0, COORD3(1.0f, 0.0f, 0.0f));
+    ASSERT_NE(npc, nullptr);
+    struct tCase {
+        const char* mName;
+        int32_t mActivity;
+        cGameActor* mCarrier;
+        bool mLinked;
+    } cases[] = {
+        {"carried by the player in activity 4", cNPCAIAccompanyLogic::ACTIVITY_CARRIED, mPlayer, true},
+        {"carried by another player", cNPCAIAccompanyLogic::ACTIVITY_CARRIED, other, false},
+        {"no carrier", cNPCAIAccompanyLogic::ACTIVITY_CARRIED, nullptr, false},
+        {"beside the player in activity 19", cNPCAIAccompanyLogic::ACTIVITY_BESIDE_PLAYER, mPlayer, false},
+    };
+    for (const tCase& c : cases) {
+        Status(npc).mSurvivor.mActivity = c.mActivity;
+        npc->GetStatusInfo().mCarrier = tActorHandle::Of(c.mCarrier);
+        EXPECT_EQ(probe.LinkedBack(*npc, *mPlayer), c.mLinked) << c.mName;
+    }
+    EXPECT_FALSE(probe.LinkedBack(*other, *mPlayer)) << "a player is no NPC";
+}
+
 TEST_F(SmallNPCLogics, AWaitingSurvivorGreetsOncePerPlacementOnlyWhileThePlayerStandsNearAndFacesIt) {
     cOpenRescueWaiting logic(Scene(), 28);
     // The survivor stands 2.0 ahead of the player, facing away from it.
@@ -241,6 +274,12 @@ TEST_F(SmallNPCLogics, AWaitingSurvivorGreetsOncePerPlacementOnlyWhileThePlayerS
         EXPECT_TRUE(command.mIdle.mSafehouse) << c.mName;
         const bool greeted = gSent.size() == 1 && gSent[0].mText == "SurvivorRescue";
         EXPECT_EQ(greeted, c.mGreets) << c.mName;
+        // The voice goes out from the NPC audio utility.
+        if (greeted) {
+            EXPECT_EQ(gSent[0].mType, cPlayNPCAudioEventDataBroadcastEvent::TYPE) << c.mName;
+            EXPECT_EQ(gSent[0].mFile, NPC_AUDIO_SOURCE_FILE) << c.mName;
+            EXPECT_GT(gSent[0].mLine, 0) << c.mName;
+        }
         EXPECT_EQ(command.mIdle.mThank, c.mGreets) << c.mName;
         EXPECT_EQ(command.mIdle.mSetHeading, c.mTurns) << c.mName;
         if (c.mTurns) {

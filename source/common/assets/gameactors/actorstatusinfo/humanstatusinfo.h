@@ -599,6 +599,8 @@ public:
         bool mSuppressed = false;
         bool mSecondFlag = false;
         bool mNoFall = false;
+        // A fall has ended and the safety-floor recovery waits for the touch-down.
+        bool mLandingPending = false;
     };
     tFallCheckStatus mFallCheck;
     float mCarryValue = 0.0f;

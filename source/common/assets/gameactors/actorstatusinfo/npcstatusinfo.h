@@ -350,6 +350,8 @@ public:
     bool mFurtherFlag = false;
     // Non-zero: a moving player does not bump the NPC.
     int32_t mBumpDisabled = 0;
+    // The record value the fall logic's ledge step reads: a survivor below 0.1 takes no ledges.
+    float mLedgeValue = 0.0f;
     float mDistanceToLocalPlayer = 0.0f;
     COORD3 mEyeOffset{0.0f, 0.0f, 0.0f};
     float mInnerRangeSquared = INNER_RANGE_SQUARED;
