@@ -100,7 +100,8 @@ bool cAnimBankChannel::Open(cBigFile& bank, const char* entryName) {
     Close();
     int32_t index = -1;
     if (!bank.FindFile(entryName, &index)) return false;
-    cBigFile* archive = new (MAP_ANIMATION_DATA, 0, MEM_PERM) cBigFile;
+    // Channels open while a level plays, when the main heap takes no permanent blocks: a top-end one.
+    cBigFile* archive = new (MAP_ANIMATION_DATA, 0, MEM_TEMP) cBigFile;
     if (archive == nullptr) return false;
     if (!archive->OpenNested(&bank, entryName)) {
         dbLog("Animation bank \"%s\": its \"%s\" is no archive, not opened\n", bank.GetPath(), entryName);
@@ -308,7 +309,8 @@ bool cAnimBankManager::LoadIntoSlot(cAnimBankSlot& slot, int32_t group, uint8_t*
     RemoveFromIndexes(group, slot.mIndex);
     slot.Clear();
     // The archive object is bookkeeping of the main heap; only the image goes where the caller says.
-    cBigFile* archive = new (MAP_ANIMATION_DATA, 0, MEM_PERM) cBigFile;
+    // Banks load while a level plays too, when that heap takes no permanent blocks: a top-end one.
+    cBigFile* archive = new (MAP_ANIMATION_DATA, 0, MEM_TEMP) cBigFile;
     if (archive == nullptr) {
         delete[] read;
         return false;

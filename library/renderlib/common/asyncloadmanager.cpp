@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/compressedbuffer.h"
 #include "library/systemlib/common/debug.h"
@@ -251,12 +252,15 @@ void cAsyncLoadManager::Finish(cAsyncLoadRequest& request, void* data, uint32_t 
     int32_t handle = -1;
     bool hasHandle = false;
     switch (kind) {
-        case ASYNCLOAD_MODEL:
-            // The model copies what it keeps; the block is this manager's to free.
+        case ASYNCLOAD_MODEL: {
+            // The model copies what it keeps; the block is this manager's to free. Loads finish while
+            // a level plays, when the primary heap takes no permanent blocks: top-end ones.
+            const cModelHeapScope modelHeap(0, MEM_TEMP);
             handle = render.CreateModel(data, size, info.mFileName, request.mLoaderParameter, info.mParameter);
             FreeBlock(data);
             hasHandle = true;
             break;
+        }
         case ASYNCLOAD_TEXTURE: {
             char name[48];
             cSubmitRender::GetFileBaseName(info.mFileName, name, sizeof(name));

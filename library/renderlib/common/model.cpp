@@ -357,7 +357,7 @@ bool cModel::AllocateNodeMatrices(int32_t heap) {
         return false;
     }
     delete[] mOwnNodeMatrices;
-    mOwnNodeMatrices = new (GetPool(), heap, MEM_PERM, 16) MATRIX44[mNumNodes];
+    mOwnNodeMatrices = new (GetPool(), heap, ModelHeapMode(), 16) MATRIX44[mNumNodes];
     mNodeMatrices = mOwnNodeMatrices;
     if (mOwnNodeMatrices == nullptr) return false;
     for (int32_t i = 0; i < mNumNodes; ++i) {

@@ -40,7 +40,9 @@ struct tAsyncFileOperation {
 struct tAsyncAllocParams {
     eMemAnalysisPool mPool = MAP_TEMP;
     int32_t mHeap = 0;
-    uint32_t mMode = MEM_PERM;
+    // A read's block is staging for its owner, often while a level plays, when the primary heap takes
+    // no permanent blocks: a top-end one unless the owner asks otherwise.
+    uint32_t mMode = MEM_TEMP;
     uint32_t mAlignment = 4;
 };
 

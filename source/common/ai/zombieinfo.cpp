@@ -304,9 +304,9 @@ cZombieInfo* tZombieHandle::Get() const {
 
 cZombieRecordArray::cZombieRecordArray(int32_t count, cScene* scene) {
     if (count <= 0) return;
-    mZombies = new (MAP_AI, 0, MEM_PERM) cZombieInfo[count];
-    mPriorityCalc = new (MAP_AI, 0, MEM_PERM) tZombiePriorityCalcInfo[count];
-    mDeadReckon = new (MAP_AI, 0, MEM_PERM) tZombieDeadReckonInfo[count];
+    mZombies = new (MAP_AI, 0, MEM_TEMP) cZombieInfo[count];
+    mPriorityCalc = new (MAP_AI, 0, MEM_TEMP) tZombiePriorityCalcInfo[count];
+    mDeadReckon = new (MAP_AI, 0, MEM_TEMP) tZombieDeadReckonInfo[count];
     if (mZombies == nullptr || mPriorityCalc == nullptr || mDeadReckon == nullptr) {
         dbLog("cZombieRecordArray: no room for %d zombies\n", count);
         return;

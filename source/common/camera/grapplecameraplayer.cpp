@@ -190,9 +190,10 @@ bool cGrappleCameraPlayer::LoadCameraAnimation(const char* name, const cAnimBank
     }
     if (!found) return false;
     if (mSampler == nullptr) {
-        mSampler.reset(new (MAP_ANIMATION_CORE, 0, MEM_PERM) cCameraAnimationPoser(skeleton));
+        // Made at the first grapple, while the level plays: top-end blocks.
+        mSampler.reset(new (MAP_ANIMATION_CORE, 0, MEM_TEMP) cCameraAnimationPoser(skeleton));
         const int32_t joints = skeleton != nullptr && skeleton->GetNumNodes() > 0 ? skeleton->GetNumNodes() : 1;
-        mSampler->AllocateJoints(joints, MEM_PERM);
+        mSampler->AllocateJoints(joints, MEM_TEMP);
     } else {
         mSampler->Rebind(skeleton);
     }

@@ -3277,7 +3277,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             return;
         }
         constexpr uint32_t SIZE = 512 * 1024;
-        uint8_t* buffer = new (MAP_AI, 0, MEM_PERM) uint8_t[SIZE];
+        uint8_t* buffer = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
         int32_t before[cZombieManager::NUM_POOLS] = {};
         int32_t after[cZombieManager::NUM_POOLS] = {};
         for (int32_t pool = 0; pool < 4; ++pool) before[pool] = zombies->GetPoolCount(pool);
@@ -3311,7 +3311,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         }
         constexpr uint32_t SIZE = 4096;
         constexpr uint32_t LOAD_APPLY_FLAG = 0x40000;
-        uint8_t* buffer = new (MAP_AI, 0, MEM_PERM) uint8_t[SIZE];
+        uint8_t* buffer = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
         const COORD3 before = player->GetPosition();
         cAIMemoryStream writer(buffer, SIZE, false);
         uint32_t written = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
@@ -219,6 +220,9 @@ namespace {
 void GiveModelAndBody(cDynamicProp& prop, cScene* scene) {
     if (prop.mTransform == nullptr) return;
     if (prop.mModelInstance == nullptr) {
+        // Props are made while the level plays, when the primary heap takes no permanent blocks: a
+        // model loaded for one takes top-end blocks.
+        const cModelHeapScope modelHeap(0, MEM_TEMP);
         const char* model = GetModelName(prop.mItemDef);
         cSubmitRender& render = cSubmitRender::Instance();
         char path[96];

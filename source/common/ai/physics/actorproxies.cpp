@@ -161,7 +161,8 @@ cActorProxyObject* CreateActorProxy(cWorldPhysics* world, const tActorProxyDescr
                                          state == ACTORPROXY_DEFAULT ? &firstName : nullptr);
     }
     const bool npc = description.mIsNPC;
-    auto* proxy = new (MAP_PHYSICS, description.mHeap, MEM_PERM)
+    // Actors are made while the level plays too, when the primary heap takes no permanent blocks.
+    auto* proxy = new (MAP_PHYSICS, description.mHeap, MEM_TEMP)
         cActorProxyObject(npc ? NPC_PROXY_TYPE : PLAYER_PROXY_TYPE, npc ? NPC_PROXY_MASK : PLAYER_PROXY_MASK, 0);
     if (!proxy) return nullptr;
     proxy->AddValue(firstName);
@@ -207,7 +208,7 @@ cActorProxyObject* CreateActorProxy(cWorldPhysics* world, const tActorProxyDescr
         return nullptr;
     }
     if (description.mActor) description.mActor->mProxySerial = proxy->mId;
-    proxy->mOwnedListener = new (MAP_PHYSICS, description.mHeap, MEM_PERM) cActorProxyListener(proxy);
+    proxy->mOwnedListener = new (MAP_PHYSICS, description.mHeap, MEM_TEMP) cActorProxyListener(proxy);
     proxy->SelectShape(ACTORPROXY_DEFAULT);
     return proxy;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/physicslib/common/ragdollphysicsobject.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
@@ -417,6 +418,8 @@ void cZombieRagdoll::DriveFromPose(float dt, const MATRIX44& root) {
     if (pose != nullptr && pose->GetMatrices() != nullptr && pose->GetNumBones() > 0) {
         // The pose buffer turns the first 32 world matrices parent-relative in a copy of its own; the
         // bones past the map are left to the bind pose.
+        // A ragdoll starts while the level plays: the copy takes a top-end block.
+        const cModelHeapScope heap(0, MEM_TEMP);
         cAnimationPoseBuffer local;
         if (local.AllocateMatrices(MAX_MAPPED_BONES)) {
             local.Rebind(pose->GetModel());

@@ -52,9 +52,11 @@ bool Refuse(const char* what) {
 
 }  // namespace
 
+// A snapshot is made for each save and load while a level plays, when the primary heap takes no
+// permanent blocks.
 cPopulationSnapshot::cPopulationSnapshot() {
-    mRecords = new (MAP_AI, 0, MEM_PERM) tPopulationZombieRecord[MAX_INDICES];
-    mFree = new (MAP_AI, 0, MEM_PERM) uint16_t[MAX_INDICES];
+    mRecords = new (MAP_AI, 0, MEM_TEMP) tPopulationZombieRecord[MAX_INDICES];
+    mFree = new (MAP_AI, 0, MEM_TEMP) uint16_t[MAX_INDICES];
 }
 
 cPopulationSnapshot::~cPopulationSnapshot() {

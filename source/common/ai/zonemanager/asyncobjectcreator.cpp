@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
@@ -181,6 +182,10 @@ bool cAsyncObjectCreator::CreateObject(int32_t row, int32_t kind, const char* na
                                        uint32_t flags) {
     tAsyncObjectRow* record = GetRow(row);
     if (record == nullptr || !record->mInUse) return true;
+    // Streamed objects arrive while the level plays, when the primary heap takes no permanent blocks:
+    // their models, the character slots' instances made as a row completes, and their poses take
+    // top-end blocks, released with their rows.
+    const cModelHeapScope modelHeap(0, MEM_TEMP);
     cSubmitRender& render = cSubmitRender::Instance();
     const char* bareName = name != nullptr ? cFileSystem::GetFilenameWithoutPath(name) : "";
     const uint32_t creation = CreationFlags(*record);

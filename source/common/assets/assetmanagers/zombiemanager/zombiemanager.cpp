@@ -354,26 +354,28 @@ tZombiePoolConfig cZombieManager::PlanPools(const tZombiePoolConfig& requested) 
 
 bool cZombieManager::AllocateZombies(const tZombiePoolConfig& requested) {
     ReleaseArrays();
+    // A loaded population re-makes the pools while the level plays, when the primary heap takes no
+    // permanent blocks: the arrays take top-end ones, released with them.
     const tZombiePoolConfig config = PlanPools(requested);
     if (config.mPoolCount == 0) return false;
     const int32_t total = config.mTotal;
     const int32_t capacity = total > MIN_ZOMBIES ? total : MIN_ZOMBIES;
-    mZombies = new (MAP_AI, 0, MEM_PERM) cZombieRecordArray(capacity, mScene);
+    mZombies = new (MAP_AI, 0, MEM_TEMP) cZombieRecordArray(capacity, mScene);
     if (mZombies == nullptr || mZombies->GetCount() != capacity) {
         delete mZombies;
         mZombies = nullptr;
         return false;
     }
-    mCreationRecords = new (MAP_AI, 0, MEM_PERM) tZombieCreationRecord[capacity];
-    mCandidates = new (MAP_AI, 0, MEM_PERM) tZombieUpdateCandidate[capacity];
-    mDestroyRequests = new (MAP_AI, 0, MEM_PERM) tDestroyRequest[capacity];
+    mCreationRecords = new (MAP_AI, 0, MEM_TEMP) tZombieCreationRecord[capacity];
+    mCandidates = new (MAP_AI, 0, MEM_TEMP) tZombieUpdateCandidate[capacity];
+    mDestroyRequests = new (MAP_AI, 0, MEM_TEMP) tDestroyRequest[capacity];
     mPoolConfig = config;
     mTotalZombies = total;
     for (int32_t pool = 0; pool < NUM_POOLS; ++pool) {
         const int32_t size = config.mSize[pool];
         if (size <= 0) continue;
         tZombieIndexStack& stack = mZombiePoolIndexStack[pool];
-        stack.mItems = new (MAP_AI, 0, MEM_PERM) uint16_t[size];
+        stack.mItems = new (MAP_AI, 0, MEM_TEMP) uint16_t[size];
         stack.mCapacity = size;
         stack.mCount = 0;
         for (int32_t index = config.mBase[pool] + size - 1; index >= config.mBase[pool]; --index) ReleaseZombie(pool, index);
