@@ -484,7 +484,7 @@ void PikeHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEve
     // The host's decisions (drops, verdicts, launches, closings) count only from the host; a player's
     // progress (joins, presses, final scores, ready) only from that player's own machine.
     const int32_t sender = event->GetHeaderUser();
-    const bool fromHost = sender == GetSessionHostUser() || (IsHostOrOffline() && sender == owner->GetLocalUserPlayer());
+    const bool fromHost = IsSentByHost(owner, *event);
     const bool hostKind = type == 0 || type == 1 || type == 4 || type == 5;
     const bool fromPlayer = pike->mPlayerIndex >= 0 && pike->mPlayerIndex < 4 && sender == pike->mPlayerIndex;
     if (hostKind ? !fromHost : !fromPlayer) {
