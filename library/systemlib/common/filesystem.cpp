@@ -106,7 +106,7 @@ bool cFileSystem::DoesFileExist(const char* path, bool cacheOnly) {
     if (!path) return false;
     if (mFileInfoCache && mFileInfoCache->GetFileLength(path, false) != 0) return true;
     if (cacheOnly) return false;
-    dbLog("WARNING : cFileSystem::GetFileLength is slow!!\n");
+    dbLog("WARNING : cFileSystem::GetFileLength is slow!! (%s)\n", path);
     return GetFileLength(path, true) != 0;
 }
 
