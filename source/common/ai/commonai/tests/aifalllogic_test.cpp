@@ -300,6 +300,26 @@ TEST_F(FallCheck, ALandingOnTheSafetyFloorBringsAFollowerBackAndIsReported) {
     EXPECT_EQ(Posted().size(), 1u);
 }
 
+// The follower goes to the local user's player, whichever slot he holds, not to the first player.
+TEST_F(FallCheck, ALandingFollowerGoesToTheLocalUsersPlayer) {
+    cNPCStatusInfo* npc = mNPC->GetNPCStatusInfo();
+    ASSERT_NE(npc, nullptr);
+    mSurvivor.mNPCType = cNPCItem::NPC_TYPE_SURVIVOR;
+    npc->mAIPart.mFollowingParty = true;
+    cPlayerActor* local = mWorld->Scene().GetPlayer(1);
+    ASSERT_NE(local, nullptr);
+    mWorld->Scene().SetLocalUserPlayer(1);
+    mPlayer->SetPosition(COORD3(10.0f, 0.0f, -3.0f));
+    local->SetPosition(COORD3(-4.0f, 0.0f, 7.0f));
+    PutInState(*mNPC, 316);
+    ASSERT_TRUE(Check());
+    mLogic->mOnFloor = true;
+    PutInState(*mNPC, 62);
+    EXPECT_FALSE(Check());
+    EXPECT_FLOAT_EQ(mNPC->GetPosition().x, -4.0f);
+    EXPECT_FLOAT_EQ(mNPC->GetPosition().z, 7.0f);
+}
+
 // The check ends a fall within 0.68 of the ground, before the proxy touches down.
 TEST_F(FallCheck, TheRecoveryWaitsForTheTouchDownAndRunsOnlyOnTheFloor) {
     struct tCase {
