@@ -3,6 +3,7 @@
 // reaches and changes the local world; a reference this machine does not hold ends it quietly.
 #include <cmath>
 
+#include "library/renderlib/common/boneslots.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
@@ -536,6 +537,18 @@ void UpdatePropAttachmentDataHandler(cScene* owner, const tBroadcastMessage& env
     cDynamicProp* prop = update->mProp;
     cGameActor* actor = update->mActor;
     if (!ai || !prop || !actor) return;
+    // The bone and the offsets come from a peer: a bone outside the skeleton's slots or a value that is
+    // not a number would move every prop of the definition off the hand. It is refused before the
+    // release, so a refused update leaves the prop as it was.
+    const COORD3& offset = update->mPos;
+    const QUAT& rotation = update->mRot;
+    const bool finite = std::isfinite(offset.x) && std::isfinite(offset.y) && std::isfinite(offset.z) &&
+                        std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
+                        std::isfinite(rotation.w);
+    if (update->mBone < 0 || update->mBone >= NUM_BONE_SLOTS || !finite) {
+        dbLog("UpdatePropAttachmentData: bone %d or an offset of %s refused\n", update->mBone, prop->GetName());
+        return;
+    }
     ai->NotifyPropReleased(actor, prop, 0);
     ai->GetHandlerServices().SetAttachment(prop, update->mBone, update->mPos, update->mRot);
     if (actor->IsPlayer())

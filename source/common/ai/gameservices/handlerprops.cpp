@@ -123,16 +123,8 @@ void cGameHandlerServices::ClearGunReloadCounters(cDynamicProp* prop) {
 }
 
 void cGameHandlerServices::SetAttachment(cDynamicProp* prop, int32_t bone, const COORD3& offset, const QUAT& rotation) {
-    if (prop == nullptr) return;
-    // The bone and the offsets come from a peer: a bone outside the skeleton's slots or a value that
-    // is not a number would move every prop of the definition off the hand.
-    const bool finite = std::isfinite(offset.x) && std::isfinite(offset.y) && std::isfinite(offset.z) &&
-                        std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
-                        std::isfinite(rotation.w);
-    if (bone < 0 || bone >= NUM_BONE_SLOTS || !finite) {
-        dbLog("UpdatePropAttachmentData: bone %d or an offset of %s refused\n", bone, prop->GetName());
-        return;
-    }
+    // The update's handler has refused a bone outside the skeleton's slots and offsets that are no numbers.
+    if (prop == nullptr || bone < 0 || bone >= NUM_BONE_SLOTS) return;
     // The carry layer is the bone the prop is carried at, the value the NPC weapon carries compare with
     // before they send; the attach bone is what the hold slots and warpers read. Both take the bone.
     prop->mCarryKind = bone;

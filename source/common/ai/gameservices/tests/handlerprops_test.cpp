@@ -421,8 +421,8 @@ TEST_F(HandlerPropsTest, APeersNewHoldBoneIsThePropsAndItsOffsetsTheDefinitions)
             EXPECT_NEAR(mCrate->mLocatorOrientationOffset.y, rotation.y, 1e-3f);
         }
         EXPECT_EQ(held->mAttachBone, bone);
-        // The release the event raises first gives the carry layer back to the item's.
-        EXPECT_EQ(held->mCarryKind, c.mTaken ? c.mBone : cDynamicProp::LAYER_DEFAULT);
+        // A refused update is refused before the release it raises, so the carry layer stays the bone.
+        EXPECT_EQ(held->mCarryKind, bone);
         EXPECT_EQ(other->mAttachBone, 22) << "the other prop keeps its own bone";
         EXPECT_EQ(other->mCarryKind, cDynamicProp::LAYER_DEFAULT);
         EXPECT_EQ(mCrate->mLocatorPositionOffset.x, offset.x);
