@@ -193,10 +193,12 @@ TEST_F(ShaderBuildTest, LitStripProgramsReadTheSceneSetsAndAreNamedByTheirNames)
     const struct {
         const char* mName;
         const char* mDefine;
-    } kinds[] = {{"LitStaticStrip", "LIT_STATIC"},
-                 {"LitSkinnedStrip", "LIT_SKINNED"},
-                 {"LitStaticStripInstanced", "LIT_INSTANCED"},
-                 {"LitBulkStaticStrip", "LIT_BULK"}};
+        size_t mPasses;
+    } kinds[] = {{"LitStaticStrip", "LIT_STATIC", 1},
+                 // The plain pass first, then the decal layers' bake and surface passes.
+                 {"LitSkinnedStrip", "LIT_SKINNED", 3},
+                 {"LitStaticStripInstanced", "LIT_INSTANCED", 1},
+                 {"LitBulkStaticStrip", "LIT_BULK", 1}};
     const struct {
         const char* mName;
         uint32_t mRegisters;
@@ -212,7 +214,7 @@ TEST_F(ShaderBuildTest, LitStripProgramsReadTheSceneSetsAndAreNamedByTheirNames)
         ASSERT_NE(shader, nullptr) << kind.mName;
         // A shader without a legacy binding hashes its name with the all-ones word.
         EXPECT_EQ(shader->mId, ShaderHashWord(HashTextCrc(kind.mName), 0xFFFFFFFFu)) << kind.mName;
-        ASSERT_EQ(shader->mVertexProgramHashes.size(), 1u) << kind.mName;
+        ASSERT_EQ(shader->mVertexProgramHashes.size(), kind.mPasses) << kind.mName;
         const tBuiltProgram* vertex = Program(shader->mVertexProgramHashes[0]);
         const tBuiltProgram* pixel = Program(shader->mPixelProgramHashes[0]);
         ASSERT_NE(vertex, nullptr) << kind.mName;
