@@ -326,15 +326,7 @@ void cPokerGameManager::Init() {
     ForgetTable();
     mPartner.Clear();
     for (tActorHandle& npc : mSeatedNpcs) npc.Clear();
-    for (tPropHandle& prop : mSeatProps) prop.Clear();
-    for (auto& hands : mHandProps)
-        for (tPropHandle& prop : hands) prop.Clear();
-    for (auto& stacks : mChipProps)
-        for (auto& positions : stacks)
-            for (tPropHandle& prop : positions) prop.Clear();
-    for (auto& players : mPlayerProps)
-        for (tPropHandle& prop : players) prop.Clear();
-    mTableProp.Clear();
+    ForgetTableProps();
     for (int32_t& countdown : mCountdowns) countdown = 0;
     mPendingMissionEvent = nullptr;
     mSendMissionEventOnLeave = false;
@@ -350,6 +342,18 @@ void cPokerGameManager::Init() {
     mLastPlacedCount = -1;
     mOutfitUnlock = false;
     mSeatLeft = false;
+}
+
+void cPokerGameManager::ForgetTableProps() {
+    for (tPropHandle& prop : mSeatProps) prop.Clear();
+    for (auto& hands : mHandProps)
+        for (tPropHandle& prop : hands) prop.Clear();
+    for (auto& stacks : mChipProps)
+        for (auto& positions : stacks)
+            for (tPropHandle& prop : positions) prop.Clear();
+    for (auto& players : mPlayerProps)
+        for (tPropHandle& prop : players) prop.Clear();
+    mTableProp.Clear();
 }
 
 void cPokerGameManager::ForgetTable() {
@@ -613,15 +617,7 @@ void cPokerGameManager::ExitPoker(int32_t mode) {
         GiveUnlockedOutfit();
     }
     // The seats' props, the presentation and the camera's hold on the table go.
-    for (tPropHandle& prop : mSeatProps) prop.Clear();
-    for (auto& hands : mHandProps)
-        for (tPropHandle& prop : hands) prop.Clear();
-    for (auto& stacks : mChipProps)
-        for (auto& positions : stacks)
-            for (tPropHandle& prop : positions) prop.Clear();
-    for (auto& players : mPlayerProps)
-        for (tPropHandle& prop : players) prop.Clear();
-    mTableProp.Clear();
+    ForgetTableProps();
     mLastPresentedSeat = -1;
     mFollowedSeat = -1;
     mLastPlacedCount = -1;

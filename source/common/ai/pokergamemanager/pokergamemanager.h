@@ -313,6 +313,8 @@ private:
     cEnvironmentManager* Environment() const;
     // The table and the player forgotten, the start and set-up flags cleared.
     void ForgetTable();
+    // Every handle on the table's props let go.
+    void ForgetTableProps();
     int32_t mCountdowns[NUM_COUNTDOWNS] = {};
     bool mSeatLeft = false;
     bool mPresentationStarted = false;
