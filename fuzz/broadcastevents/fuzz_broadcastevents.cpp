@@ -7,9 +7,11 @@
 // and KC's record keeps no grapple result but 3 to 5.
 // A "PikeEvent" unit goes the same way to the pike's handler, the pike playing over a fixture arena:
 // its drop points, markers and winner records keep to their tables whatever the unit says.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
@@ -166,18 +168,26 @@ gametest::cGameWorld& World() {
     return *world;
 }
 
-// A pike unit through its handler, then a frame of the pike; its tables keep their bounds.
-void RunPikeHandler(const tBroadcastMessage& envelope, const uint8_t* body, int32_t size) {
-    gametest::cGameWorld& world = World();
+// A unit rebuilt in the world's scene and, when it is one of the given types, run through its handler;
+// false when the unit does not rebuild.
+bool HandleUnit(gametest::cGameWorld& world, const tBroadcastMessage& envelope, const uint8_t* body, int32_t size,
+                std::initializer_list<int32_t> types) {
     cScene& scene = world.Scene();
     scene.SetEventReferences(nullptr);
     alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
     cBroadcastEvent* event = RebuildBroadcastEvent(&scene, envelope, body, size, storage, sizeof(storage));
-    if (event == nullptr) return;
-    if (event->mBroadcastType == cPikeBroadcastEvent::TYPE)
-        if (cBroadcastManager::tHandler handler = world.Broadcasts().GetHandler(cPikeBroadcastEvent::TYPE))
-            handler(&scene, envelope, event);
+    if (event == nullptr) return false;
+    const int32_t type = event->mBroadcastType;
+    if (std::find(types.begin(), types.end(), type) != types.end())
+        if (cBroadcastManager::tHandler handler = world.Broadcasts().GetHandler(type)) handler(&scene, envelope, event);
     DestroyBroadcastEventInPlace(event);
+    return true;
+}
+
+// A pike unit through its handler, then a frame of the pike; its tables keep their bounds.
+void RunPikeHandler(const tBroadcastMessage& envelope, const uint8_t* body, int32_t size) {
+    gametest::cGameWorld& world = World();
+    if (!HandleUnit(world, envelope, body, size, {cPikeBroadcastEvent::TYPE})) return;
     cMiniGamePike* pike = Pike(world);
     if (pike == nullptr) return;
     pike->UpdateFrame(0.1f);
@@ -198,15 +208,7 @@ void RunPikeHandler(const tBroadcastMessage& envelope, const uint8_t* body, int3
 // The KC units through their handlers, against the scene's own actors.
 void RunKCHandler(const tBroadcastMessage& envelope, const uint8_t* body, int32_t size) {
     gametest::cGameWorld& world = World();
-    cScene& scene = world.Scene();
-    scene.SetEventReferences(nullptr);
-    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
-    cBroadcastEvent* event = RebuildBroadcastEvent(&scene, envelope, body, size, storage, sizeof(storage));
-    if (event == nullptr) return;
-    const int32_t type = event->mBroadcastType;
-    if (type == cKCBroadcastEvent::TYPE || type == cKCFireworksBroadcastEvent::TYPE)
-        if (cBroadcastManager::tHandler handler = world.Broadcasts().GetHandler(type)) handler(&scene, envelope, event);
-    DestroyBroadcastEventInPlace(event);
+    if (!HandleUnit(world, envelope, body, size, {cKCBroadcastEvent::TYPE, cKCFireworksBroadcastEvent::TYPE})) return;
     if (cBattleKC* battle = Battle(world)) {
         Check(std::isfinite(battle->mHangTime));
         for (int32_t group = 0; group < cBattleKC::NUM_GROUPS; ++group)
