@@ -175,7 +175,8 @@ void cMoviePlayer::BuildQuad(bool frontend) {
 // ---- The player over the video layer ----
 
 cBinkMoviePlayer* cBinkMoviePlayer::Create(int32_t heapA, int32_t heapB) {
-    auto* player = new (MAP_RENDER, heapA, MEM_PERM) cBinkMoviePlayer();
+    // A player is made for each movie, also while a level plays: a top-end block, freed with the movie.
+    auto* player = new (MAP_RENDER, heapA, MEM_TEMP) cBinkMoviePlayer();
     if (player == nullptr) return nullptr;
     sMovieHeap = heapA;
     sOpenHeap = heapB;

@@ -7,11 +7,12 @@
 
 namespace {
 
-// Doubles the array's room when it is full.
+// Doubles the array's room when it is full. Chains are built while a level plays (a battle's rope or
+// cable), when the primary heap takes no permanent blocks: their arrays take top-end blocks.
 template <typename T>
 bool MakeRoom(cArray<T>& array, int32_t count) {
     if (count < array.Count()) return true;
-    return array.Resize(array.Count() > 0 ? array.Count() * 2 : 8, MAP_PHYSICS, 0, MEM_PERM);
+    return array.Resize(array.Count() > 0 ? array.Count() * 2 : 8, MAP_PHYSICS, 0, MEM_TEMP);
 }
 
 }  // namespace

@@ -265,10 +265,11 @@ int32_t cSubmitRender::LoadResource(eRenderResourceKind kind, const char* name, 
     const int32_t handle = AddResource(kind, name, flags, archive != nullptr, eSubmitCall::LoadModel);
     if (handle < 0) return -1;
     cBigFile model;
+    // A model file loaded while a level plays (a prop's) is read on the model heap of its scope.
     // The nested entry is read in place (a compressed one is decompressed into a block the nested
     // archive owns); the given archive is not changed.
     const bool opened = archive != nullptr ? model.OpenNested(const_cast<cBigFile*>(archive), name)
-                                           : model.Load(name, MAP_RENDER, 0, MEM_PERM);
+                                           : model.Load(name, MAP_RENDER, ModelHeap(), ModelHeapMode());
     LoadModelData(handle, model, opened, flags);
     return handle;
 }

@@ -279,7 +279,9 @@ bool cByteStreamReader::Create(const void* data, int32_t elementCount, int32_t f
         mError = true;
         return false;
     }
-    if (!mBytes.Init(size + 1, MAP_MISC, 0, MEM_SMALL_BLOCK)) {
+    // A reader lives as long as its read, also while a level plays: a top-end block when no small
+    // block holds the copy.
+    if (!mBytes.Init(size + 1, MAP_MISC, 0, MEM_SMALL_BLOCK | MEM_TEMP)) {
         mError = true;
         return false;
     }

@@ -31,7 +31,8 @@ bool cCinematic::Finalise() {
     for (cAssetFactoryObject* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
         if (child->GetType() == cCineEvent::CINE_EVENT_TYPE) ++count;
     if (count > 0) {
-        mEvents = new (MAP_CINEMATIC, 0, MEM_PERM) cCineEvent*[count];
+        // Cinematics load while a level plays, when the primary heap takes no permanent blocks.
+        mEvents = new (MAP_CINEMATIC, 0, MEM_TEMP) cCineEvent*[count];
         if (mEvents == nullptr) {
             dbLog("[CINEMATIC] No room for the %d events of a cinematic; it plays without them\n", count);
             count = 0;

@@ -64,13 +64,14 @@ int32_t GetActorTrackBankRow(int32_t actorType) {
 
 bool cCineTrack::Create(const cModel* skeleton, bool cameraPoser, const tAnimation* animation, float start, bool loop) {
     Release();
+    // A track is bound as its cinematic plays, while the level plays: top-end blocks, released with it.
     if (cameraPoser)
-        mPoser = new (MAP_CINEMATIC, 0, MEM_PERM) cCameraAnimationPoser(skeleton);
+        mPoser = new (MAP_CINEMATIC, 0, MEM_TEMP) cCameraAnimationPoser(skeleton);
     else
-        mPoser = new (MAP_CINEMATIC, 0, MEM_PERM) cAnimationPoser(skeleton);
+        mPoser = new (MAP_CINEMATIC, 0, MEM_TEMP) cAnimationPoser(skeleton);
     if (mPoser == nullptr) return false;
     const int32_t joints = skeleton != nullptr && skeleton->GetNumNodes() > 0 ? skeleton->GetNumNodes() : 1;
-    mPoser->AllocateJoints(joints, MEM_PERM);
+    mPoser->AllocateJoints(joints, MEM_TEMP);
     mAnimation = animation != nullptr ? *animation : tAnimation{};
     // An animation of another skeleton plays nothing rather than poses garbage.
     if (mAnimation.IsValid() && !mPoser->SetAnimation(&mAnimation)) mAnimation = tAnimation{};

@@ -7,6 +7,7 @@
 
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/factorypools.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "platform/physics/physics.h"
@@ -241,6 +242,10 @@ void cBattleInterface::Start(int32_t missionStarted) {
         dbAssert(false);
         running->End();
     }
+    // A battle starts while its level plays, when the primary heap takes no permanent blocks: the
+    // models and instances its start makes (the hangman's noose links among them) take top-end blocks,
+    // released with the battle.
+    const cModelHeapScope modelHeap(0, MEM_TEMP);
     Reset();
     mState = STATE_RUNNING;
     mMissionStarted = gFinal != 0 ? true : missionStarted != 0;

@@ -237,8 +237,12 @@ void GiveModelAndBody(cDynamicProp& prop, cScene* scene) {
             int32_t textures = render.FindTextureSet(path, true, nullptr);
             // The file information cache answers where there is one (the game's data folder), so a model
             // without a set beside it asks the disk nothing.
-            if (textures == -1 && cFileSystem::DoesFileExist(path, cFileSystem::GetFileInfoCache() != nullptr))
+            if (textures == -1 && cFileSystem::DoesFileExist(path, cFileSystem::GetFileInfoCache() != nullptr)) {
+                // Its image is read into a top-end block too, freed behind the set's uploads.
+                cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, 0, MEM_TEMP);
                 textures = render.LoadTextureSetByName(path, MAP_RENDER, 0, 0);
+                cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
+            }
             if (textures != -1) prop.SetTextureSet(textures, 0);
         }
         if (prop.mModelHandle != -1) prop.Instantiate(-1);

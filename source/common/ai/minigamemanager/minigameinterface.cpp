@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
@@ -154,6 +155,9 @@ void cMiniGameInterface::Begin() {
     mState = STATE_BEGUN;
     mMidgameSent = 0;
     dbLog("[Minigame] %d begun\n", mKind);
+    // A minigame begins while its level plays, when the primary heap takes no permanent blocks: the
+    // models and instances its set-up makes take top-end blocks, released with the minigame.
+    const cModelHeapScope modelHeap(0, MEM_TEMP);
     // The players are what the arena's zombies go for, and nothing else is.
     if (cZombieAttractionList* attraction = GetZombieAttractionList(mScene)) {
         cGameActor* local = mScene->GetPlayer(mScene->GetLocalUserPlayer());
