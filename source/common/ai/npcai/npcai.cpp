@@ -816,7 +816,9 @@ void cNPCAI::OnLevelRestart() {
     cActorManager* actors = Actors(GetScene());
     for (int32_t slot = 0; actors != nullptr && slot < NUM_NPC_SLOTS; ++slot) {
         cNPCActor* npc = actors->GetNPC(slot);
-        if (npc == nullptr) continue;
+        // A slot with no NPC in it keeps its actor dormant: reset, its status would read as a living
+        // actor that the zombies' target search then weighs.
+        if (npc == nullptr || npc->mDormant) continue;
         npc->ResetAnimControllers();
         npc->GetStatusInfo().Reset();
     }

@@ -461,6 +461,19 @@ TEST_F(NPCAI, TheGameplayResetsAndLevelStepsReachTheFindersBossLogicsAndNPCs) {
     }
 }
 
+// The level restart resets the NPCs in play; a slot that holds none keeps its dormant actor as it is.
+TEST_F(NPCAI, TheLevelRestartLeavesTheActorsOfEmptySlotsAlone) {
+    cNPCActor* spawned = Spawn(2, cNPCItem::NPC_TYPE_SURVIVOR);
+    cNPCActor* empty = Actors().GetNPC(6);
+    ASSERT_TRUE(spawned != nullptr && empty != nullptr);
+    ASSERT_TRUE(empty->mDormant);
+    spawned->GetStatusInfo().mChaserCount = 2;
+    empty->GetStatusInfo().mChaserCount = 3;
+    AI().OnLevelRestart();
+    EXPECT_EQ(spawned->GetStatusInfo().mChaserCount, 0);
+    EXPECT_EQ(empty->GetStatusInfo().mChaserCount, 3);
+}
+
 // 37 reads only an actor of the scene that pushes the named pushable; its riders after the first
 // get the pushed riding state. 120 takes the party notice once, from a present, enabled NPC.
 TEST_F(NPCAI, ThePushersRidersAndThePartyNoticeAreCheckedBeforeUse) {
