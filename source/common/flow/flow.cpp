@@ -16,7 +16,6 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
-#include "source/common/ai/casinostate/casinostate.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/environmentmanager/combostation.h"
@@ -637,8 +636,7 @@ void PostAVEvent(void*, int32_t id) {
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     if (cAVManager* av = ai ? ai->GetAVManager() : nullptr) av->PostEvent(id);
 }
-// The streamed-in level is ready: the AI manager's level-ready fan-out, then the casino state, which is
-// no listener but starts its machines' rounds afresh with each level.
+// The streamed-in level is ready: the AI manager's level-ready fan-out.
 void NotifyLevelReady(void*) {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;
@@ -650,7 +648,13 @@ void NotifyLevelReady(void*) {
     // The players the level ready let in go to their starts.
     if (cMissionManager* missions = ai->GetMissionManager())
         missions->PlacePlayers(cFlow::Instance() != nullptr && cFlow::Instance()->IsGameshowFlowActive());
-    if (cCasinoState* casino = ai->GetCasinoState()) casino->OnLevelReady();
+}
+// The level a START LEVEL began has loaded: the AI manager's level restart binds its managers to the
+// level's actors and props.
+void NotifyLevelRestart(void*) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    if (cAIManager* ai = scene ? scene->GetAIManager() : nullptr) ai->OnLevelRestart();
 }
 // A level starts loading: the active missions run their level-loading containers.
 void NotifyLevelLoading(void*) {
@@ -856,6 +860,7 @@ void GameFlowStartUp() {
         world.mApplyLevelClothing = ApplyLevelClothing;
         world.mSendSyncPoint = SendGameStateSyncPoint;
         world.mPostAVEvent = PostAVEvent;
+        world.mLevelRestart = NotifyLevelRestart;
         world.mLevelReady = NotifyLevelReady;
         world.mLevelLoading = NotifyLevelLoading;
         world.mStartCinematic = StartCinematic;

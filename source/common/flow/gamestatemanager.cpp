@@ -440,6 +440,13 @@ bool GamestateMan::RunCurrentStep(float seconds) {
                     SendSyncPoint(SYNC_START_LEVEL_FINISHED);
                     return false;
                 case 4:
+                    // The level restart resets the players, the NPCs and the minigames for the loaded
+                    // level: before the snapshot restores the players' state into it, and before the
+                    // level start's missions begin what they begin.
+                    if (mLevelRestartDue) {
+                        mLevelRestartDue = false;
+                        if (mWorld.mLevelRestart) mWorld.mLevelRestart(mWorld.mContext);
+                    }
                     if (mSnapshotValid && cGameData::Instance() != nullptr) {
                         cGameMode* mode = cGameData::Instance()->GetGameModeManager()->GetCurrentGameMode();
                         mode->Load(mSnapshot, mSnapshotSize, MODE_RESTORE);
@@ -507,10 +514,6 @@ bool GamestateMan::RunCurrentStep(float seconds) {
             }
             HideLoadScreen();
             FinishCommand();
-            if (mLevelRestartDue) {
-                mLevelRestartDue = false;
-                if (mWorld.mLevelRestart) mWorld.mLevelRestart(mWorld.mContext);
-            }
             if (mWorld.mLevelReady) mWorld.mLevelReady(mWorld.mContext);
             if (mStreamingPostEvent && mWorld.mPostAVEvent)
                 mWorld.mPostAVEvent(mWorld.mContext, AV_EVENT_STREAMING_DONE);

@@ -93,9 +93,9 @@ struct tGamestateWorld {
     // The level has streamed in and the AI manager reports it ready: the gameplay managers' level-ready
     // step (the player actors are activated there).
     void (*mLevelReady)(void* context) = nullptr;
-    // The level a START LEVEL began is up, once per level start (not after a cinematic's or a poker
-    // table's streaming), just before the level-ready step: where the AI manager's level-restart
-    // notification goes.
+    // The level a START LEVEL began has finished loading, once per level start (not after a cinematic's
+    // or a poker table's streaming), before the progress snapshot is restored and long before the
+    // level-ready step: where the AI manager's level-restart notification goes.
     void (*mLevelRestart)(void* context) = nullptr;
     // START LEVEL begins loading a level: the missions' level-loading step.
     void (*mLevelLoading)(void* context) = nullptr;
@@ -247,7 +247,7 @@ private:
     tPlayCinematic mCinematicRecord;
     bool mStreamingPending = false;
     bool mStreamingPostEvent = false;
-    // Set by START LEVEL, cleared when the streaming that follows it raises the level restart.
+    // Set by START LEVEL, cleared when its restore step raises the level restart.
     bool mLevelRestartDue = false;
     int32_t mDayNightAction = 3;
     bool mDayNightPending = false;

@@ -47,9 +47,6 @@ public:
     void Init() override;
     // The level restarts: the machines start their rounds afresh, as the themes are collected again.
     void OnLevelRestart() override;
-    // The streamed level reports ready; nothing raises the restart at a level start yet, so the machines
-    // reset here too.
-    void OnLevelReady() override { OnLevelRestart(); }
 
     tHugeBlackjack& GetBlackjack() { return mBlackjack; }
     tHugeVideoPoker& GetVideoPoker() { return mVideoPoker; }

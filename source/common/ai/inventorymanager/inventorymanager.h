@@ -106,9 +106,6 @@ public:
     void OnNotify47(cProp* prop) override;                             // 47: an object goes away
     void OnLevelTransitionFinishing() override;                        // 140: the players are reset
     void OnLevelRestart() override;                                    // 142: the level restarts
-    // 5: the level is ready, its player actors made. The game core's level start raises no level
-    // restart yet, so the owners are bound here as well.
-    void OnLevelReady() override { OnLevelRestart(); }
     void OnNotify143() override;                // 143: the players are restored
     void OnNotify214(int32_t player) override;  // 214: a player leaves
     // The actor's drop and refresh checks (the actor's control state decides).

@@ -32,8 +32,6 @@ public:
     void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float step) override;
     // The level restarts: the themes are collected again.
     void OnLevelRestart() override { CollectThemeItems(); }
-    // The streamed level reports ready after its restart: the themes are collected again for it.
-    void OnLevelReady() override { CollectThemeItems(); }
 
     // Every theme of the item factory, the first 16 in the factory's order; each gathers its members
     // and clothing dispensers the first time and looks its members' items up again every time.

@@ -28,6 +28,8 @@ struct tRecorder {
     int32_t mLevelReadies = 0;
     // What the end of a streaming raised, in order: 'R' the level restart, 'L' the level ready.
     std::string mLevelSteps;
+    // When set, a level restart also notes whether it came in START LEVEL's restore step.
+    const GamestateMan* mManager = nullptr;
     bool mSharedCinematic = false;
 };
 
@@ -52,7 +54,15 @@ tGamestateWorld MakeWorld(tRecorder& recorder) {
         ++static_cast<tRecorder*>(c)->mLevelReadies;
         static_cast<tRecorder*>(c)->mLevelSteps += 'L';
     };
-    world.mLevelRestart = [](void* c) { static_cast<tRecorder*>(c)->mLevelSteps += 'R'; };
+    world.mLevelRestart = [](void* c) {
+        tRecorder& recorder = *static_cast<tRecorder*>(c);
+        recorder.mLevelSteps += 'R';
+        if (recorder.mManager != nullptr)
+            recorder.mLevelSteps +=
+                recorder.mManager->GetCurrentCommand() == GS_START_LEVEL && recorder.mManager->GetStartLevelStep() == 4
+                    ? "4"
+                    : "?";
+    };
     world.mIsSharedCinematicPlaying = [](void* c) { return static_cast<tRecorder*>(c)->mSharedCinematic; };
     return world;
 }
@@ -190,22 +200,24 @@ TEST(GamestateManTest, StartLevelWaitsWhileTheLevelLoadsAndStepsItsLoad) {
     EXPECT_GE(framesInStartLevel, 4);
 }
 
-// A level start raises the level restart once, when the level it began is up and before its
-// level-ready step; a later streaming (after a cinematic or a poker table) raises only the level ready.
+// A level start raises the level restart once, in its restore step (the level it began has loaded; the
+// progress snapshot and FIN. START LEVEL's missions come after) and so before its level-ready step; a
+// later streaming (after a cinematic or a poker table) raises only the level ready.
 TEST(GamestateManTest, ALevelStartRaisesTheLevelRestartOnceWhenItsLevelIsUp) {
     GamestateMan manager;
     tRecorder recorder;
+    recorder.mManager = &manager;
     tGamestateWorld world = MakeWorld(recorder);
     world.mIsLevelLoaded = [](void*) { return true; };
     manager.SetWorld(world);
     manager.StartLevel(nullptr, 28, nullptr, 0);
     for (int32_t frame = 0; frame < 100 && (frame == 0 || manager.IsBusy(true)); ++frame) manager.Update(0.016f);
     ASSERT_FALSE(manager.IsBusy(true));
-    EXPECT_EQ(recorder.mLevelSteps, "RL");
+    EXPECT_EQ(recorder.mLevelSteps, "R4L");
 
     ASSERT_TRUE(manager.QueueCommand(GS_STREAMING_LEVEL, nullptr, nullptr));
     for (int32_t frame = 0; frame < 100 && (frame == 0 || manager.IsBusy(true)); ++frame) manager.Update(0.016f);
-    EXPECT_EQ(recorder.mLevelSteps, "RLL");
+    EXPECT_EQ(recorder.mLevelSteps, "R4LL");
 }
 
 TEST(GamestateManTest, SyncPointsCompleteThroughTheCallbackAndOtherKindsAreIgnored) {

@@ -50,6 +50,10 @@ namespace {
 
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
+// Both lines above are logged while the level loads; its level start then restarts the level, which
+// resets the players, the NPCs and the minigames (the casino's machines among them log it). A test
+// drives the level only after that.
+const char* const LEVEL_RESTART_LINE = "[CASINO] Casino state reset: blackjack and video poker rounds cleared";
 // Logged once the AI manager's start-up has read the sample boss definition files.
 const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 20 files read, 0 refused, 6 locodefs kept\n";
 
@@ -613,7 +617,7 @@ TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
 // live instances, and the shutdown's last step is the last line of the run.
 TEST_F(ProcessTest, TheShutdownReleasesTheLevelsInstancesBeforeTheirModelsAndEndsTheRun) {
     cHarnessRun run(*this, 20000);
-    const bool loaded = run.AwaitLog("[LOAD] Item placements: ") &&
+    const bool loaded = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) &&
                         run.AwaitLog("cZone: barrel_01 of zone 2 streamed in") &&
                         run.AwaitLog("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under");
     ASSERT_EQ(run.Finish(), 0) << run.Output();
@@ -942,7 +946,7 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     const std::string spawned =
         "[ACTOR] NPC slot 0 spawned SampleSurvivor: survivor 1, skeleton kind 0, height 1.83, health 150.0";
     const std::string despawned = "[ACTOR] NPC slot 0 despawned: active 0, generation ";
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     for (int32_t round = 1; round <= 2 && ok; ++round) {
         ok = run.Send(round == 1 ? "connect\nspawnnpc 1 SampleSurvivor 32 6 24\n"
                                  : "spawnnpc 1 SampleSurvivor 32 6 24\n") &&
@@ -986,7 +990,7 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
 // registration finishes when the row is in.
 TEST_F(ProcessTest, SpawnedNPCsRegisterWithTheirCharacterModelsAndSkeletonRows) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
          run.AwaitLog("CharacterManager: FinishActorRegistration() on actor ") &&
          run.AwaitLog("CharacterManager: Received TexturesLoaded() callback for slot ") &&
@@ -1054,7 +1058,7 @@ TEST_F(ProcessTest, SpawnedNPCsRegisterWithTheirCharacterModelsAndSkeletonRows) 
 // with) through the handler, and binds the mover on this machine, which drives it ("getbossstate").
 TEST_F(ProcessTest, TheSpawnedSampleDivaHasItsBossStateInfoBuiltAndItsResetEventApplied) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleDiva 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleDiva");
     ok = ok && run.Send("getbossstate SampleDiva\n") && run.AwaitLog("[BOSS] SampleDiva state info: ");
@@ -1082,7 +1086,7 @@ TEST_F(ProcessTest, TheSpawnedSampleDivaHasItsBossStateInfoBuiltAndItsResetEvent
 // survivor's goal block, whose upper body it clears ("getnpccommand").
 TEST_F(ProcessTest, TheNPCAIHandsTheSpawnedSampleSurvivorsCommandToItsGoalBlock) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
     const std::string reached = "[ACTOR] NPC SampleSurvivor command: logic 24, goal idle; its block asks for idle";
@@ -1130,7 +1134,7 @@ TEST_F(ProcessTest, TheSpawnedSampleSurvivorIsRegisteredAndItsSeenMeterRises) {
         return ok;
     };
     tEntry first, again;
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && awaitRegistered(first);
     ok = ok && run.Send("destroynpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC slot 0 despawned") &&
@@ -1157,7 +1161,7 @@ TEST_F(ProcessTest, TheSpawnedSampleSurvivorIsRegisteredAndItsSeenMeterRises) {
 // group of four, is the group that gets the group reaction.
 TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReactionAndEndsItsPreJoin) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 0.5 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
@@ -1181,7 +1185,7 @@ TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReactionAndEndsIts
 // the run ends without a fault.
 TEST_F(ProcessTest, TheNPCDebugDisplayDrawsTheSpawnedSampleSurvivor) {
     cHarnessRun run(*this, 600);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nsetparam npc_show_debug_info true\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") &&
          run.AwaitLog("[ACTOR] Debug display of actor 4: ");
@@ -1207,7 +1211,7 @@ TEST_F(ProcessTest, ThePlayerAIDrivesOnlyTheJoinedPlayer) {
 // text pass reaches the NPC AI's display, which queues its title and finder lines and says so once.
 TEST_F(ProcessTest, TheNPCAIDebugDisplayDrawsBehindItsKey) {
     cHarnessRun run(*this, 600);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nsetparam pathfinding_debugger true\n") && run.AwaitLog("[NPCAI] Debug display: 3 texts");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -1219,7 +1223,7 @@ TEST_F(ProcessTest, TheNPCAIDebugDisplayDrawsBehindItsKey) {
 // their values go to the debug render (the values as texts placed in the world, with no offset).
 TEST_F(ProcessTest, TheWorkSpaceDrawingDrawsTheSearchOfASampleChaser) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nsetparam pathfinding_debugger true\nsetparam pathfinding_draw_workspace true\n");
     const bool drawn = ok && run.AwaitLog("[PATH] Work space drawn: ");
     const std::string& output = run.Output();
@@ -1237,7 +1241,7 @@ TEST_F(ProcessTest, TheWorkSpaceDrawingDrawsTheSearchOfASampleChaser) {
 // state ("getnpcdeath").
 TEST_F(ProcessTest, AKilledSampleSurvivorRunsItsDeadGoal) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
@@ -1265,7 +1269,7 @@ TEST_F(ProcessTest, AKilledSampleSurvivorRunsItsDeadGoal) {
 TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleInWhichTheGrappleLogicHoldsIt) {
     cHarnessRun run(*this, 1600);
     const std::string status = "[ACTOR] NPC SampleSurvivor status: npc 1, player index 4, health 150.0, grapple state ";
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
     ok = ok && run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(status + "-1", 1);
@@ -1304,7 +1308,7 @@ TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleInWhichTheGrappleLog
 TEST_F(ProcessTest, TheSampleSurvivorScansTheZombiesAroundItAndRanksAChaserInTheNearestZone) {
     cHarnessRun run(*this, 1200);
     const std::string nearby = "[ACTOR] NPC SampleSurvivor nearby zombies: ";
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 12 6 28\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
     bool chased = false;
@@ -1335,7 +1339,7 @@ TEST_F(ProcessTest, TheSampleSurvivorScansTheZombiesAroundItAndRanksAChaserInThe
 TEST_F(ProcessTest, TheSpawnedSampleSurvivorStandsOnTheSampleFloor) {
     cHarnessRun run(*this, 700);
     const std::string at = "[ACTOR] NPC SampleSurvivor at ";
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
     // Each look is the line after the previous ones; the first that stands on the ground is kept.
@@ -1376,7 +1380,7 @@ TEST_F(ProcessTest, TheSpawnedSampleSurvivorStandsOnTheSampleFloor) {
 TEST_F(ProcessTest, TheSurvivorIdleTurnsTheSpawnedSurvivorBackToItsDesiredHeading) {
     cHarnessRun run(*this, 900);
     const std::string at = "[ACTOR] NPC SampleSurvivor heading ";
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
     ok = ok && run.Send("setnpcheading SampleSurvivor 1.5\nholdnpc SampleSurvivor\ngetnpcheading SampleSurvivor\n") &&
@@ -1414,7 +1418,7 @@ TEST_F(ProcessTest, TheSurvivorIdleTurnsTheSpawnedSurvivorBackToItsDesiredHeadin
 TEST_F(ProcessTest, TheSurvivorIdleTracksTheSpawnedSurvivorsHead) {
     cHarnessRun run(*this, 600);
     const std::string at = "[ACTOR] NPC SampleSurvivor head ";
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\nholdnpc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
     float time = 1.0e6f;
@@ -1441,7 +1445,8 @@ TEST_F(ProcessTest, TheSurvivorIdleTracksTheSpawnedSurvivorsHead) {
 TEST_F(ProcessTest, TheActiveActorsAreDrawnIntoTheMainView) {
     cHarnessRun run(*this, 700);
     const std::string players = "[ACTOR] Actors drawn in the main view: player 0";
-    bool ok = run.AwaitLog(players + "\n") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog(players + "\n") && run.AwaitLog("[LOAD] Item placements: ") &&
+              run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.AwaitLog(players + " NPC slot 0\n");
     const std::string& output = run.Output();
@@ -1695,7 +1700,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, LevelZombiesTest, ::testing::Values("headless"
 // "getnumactivezombies" counts them.
 TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsThem) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     // The count of the last whole reply line; the spawned zombies join the lists in the frames after
     // their spawn, so the harness asks until they have.
@@ -1738,7 +1743,7 @@ TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsTh
 // level's updating zombies without error, and their wander probes find points on the level's ground.
 TEST_F(ProcessTest, TheZombieDebugDrawingDrawsTheUpdatingZombiesWhoseProbesFindWanderPoints) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nzombiedebug 1\n");
     const std::string probes = "[AI] Zombie probes: ";
     int32_t drawn = 0, wander = 0, withInfo = 0;
@@ -1766,7 +1771,7 @@ TEST_F(ProcessTest, TheZombieDebugDrawingDrawsTheUpdatingZombiesWhoseProbesFindW
 // the frames build the zombies' poses.
 TEST_F(ProcessTest, TheSampleLevelsZombiesMoveByTheirAnimationsOnTheirBodies) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     // The last whole "zombieinfo" reply to one question: x, y, z, state, health.
     std::string replies;
@@ -1828,7 +1833,7 @@ TEST_F(ProcessTest, TheSampleLevelsZombiesMoveByTheirAnimationsOnTheirBodies) {
 // holds deals no blow, and the zombie's health, read through "getactivezombieinfo", stays.
 TEST_F(ProcessTest, ACrateDroppedOnASampleZombieReachesItsContactRulesAndAnUnthrownCrateDealsNoBlow) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const std::string named = "zombieinfo:";
@@ -1940,7 +1945,7 @@ bool AwaitMinigameFinished(const tRun& run, std::string* replies) {
 // gets an error and orders nothing.
 TEST_F(ProcessTest, TheSampleDivaOrderedAcrossTheFloorAsksTheBossesFinderAndFollowsItsPlan) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleDiva 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleDiva");
     // Her logic runs once her registration has finished and she is shown.
@@ -2006,7 +2011,8 @@ TEST_F(ProcessTest, TheSampleDivaOrderedAcrossTheFloorAsksTheBossesFinderAndFoll
 // finish: whether it finished. The commands given are sent once it has started.
 template <typename tRun>
 bool PlayMinigame(tRun& run, int32_t type, std::string* replies, const std::string& once = "") {
-    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const std::string start = "startminigame " + std::to_string(type) + "\n";
     bool started = ok && AwaitNamedReply(run, start, "minigame_started", replies) != nullptr;
     started = started && (once.empty() || run.Send(once));
@@ -2065,7 +2071,7 @@ bool SendUntilLogged(const tRun& run, const std::string& command, const std::str
 // settles on the sample floor and leaves the body in its dead state.
 TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDamageState) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie zombie;
     bool found = false;
@@ -2132,7 +2138,7 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
 // effects go out from the AV manager once the damage event's handler hands the blow over.
 TEST_F(ProcessTest, AKnockDownBlowOnASampleZombieSendsItsHitEffectsFromTheAVManager) {
     cHarnessRun run(*this, 1200);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nsetparam online_enable_logging true\n");
     tHarnessZombie zombie;
     bool found = false;
@@ -2172,7 +2178,7 @@ class ThrownPropTest : public ProcessTest, public ::testing::WithParamInterface<
 TEST_P(ThrownPropTest, APropThrownByTheLocalPlayerAtSampleZombiesReachesTheThrownPropRule) {
     const tThrowCase& c = GetParam();
     cHarnessRun run(*this, 1200);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     // The zombies that update (those near the player) are read by their index.
     int32_t updating = 0;
@@ -2229,7 +2235,7 @@ INSTANTIATE_TEST_SUITE_P(
 // half a second the tracker lets it go, with nothing else left tracked.
 TEST_F(ProcessTest, AThrownSampleCrateIsTrackedUntilItComesToRest) {
     cHarnessRun run(*this, 1200);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     const bool met = ok && SendUntilLogged(run, "throwprop 32769 0\n", "[PHYS] Thrown loose_crate meets zombie ");
     const bool released = met && run.AwaitLog("[PROPS] Tracked prop loose_crate released after ");
@@ -2252,7 +2258,7 @@ TEST_F(ProcessTest, AThrownSampleCrateIsTrackedUntilItComesToRest) {
 // (the full state number), they idle and, once an idle loop has played, wander.
 TEST_F(ProcessTest, TheSampleLevelsZombiesIdleAndWander) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     bool idled = false, wandered = false;
     std::string seen;
@@ -2279,7 +2285,7 @@ TEST_F(ProcessTest, TheSampleLevelsZombiesIdleAndWander) {
 // stream and comes back with the same pools.
 TEST_F(ProcessTest, ThrownMeatDrawsASampleZombieAndThePopulationSnapshotRoundTrips) {
     cHarnessRun run(*this, 1000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie zombie;
     bool found = false;
@@ -2314,7 +2320,7 @@ TEST_F(ProcessTest, ThrownMeatDrawsASampleZombieAndThePopulationSnapshotRoundTri
 // van's model has no chassis box, so its body is the prop's own: the driving model has nothing to drive.
 TEST_F(ProcessTest, TheSampleVanDrivenIntoASampleZombieHurtsIt) {
     cHarnessRun run(*this, 1200);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie zombie;
     bool found = false;
@@ -2383,7 +2389,8 @@ TEST_F(ProcessTest, TheFrontEndTakesTheMainMenuCameraRagdollsComeThroughTheReade
     const std::string ragdolls = "[PHYSICS] Ragdoll factory: 9 of 9 files read through the file stream reader, ";
     const std::string record = "[AI] Grapple button record: ";
     bool ok = run.AwaitLog(camera) && run.AwaitLog(ragdolls);
-    ok = ok && run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    ok = ok && run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+         run.Send("connect\n");
     // The spawned zombies join the updating list in the frames after their spawn, and the escape
     // starts with the grapple's first step: each is asked until it is there.
     const bool grappled = ok && SendUntilLogged(run, "grappleplayer 0\n", "[ACTOR] Player grappled: state ");
@@ -2491,7 +2498,8 @@ TEST_F(ProcessTest, TheMainMenuLevelReadsItsZombieSetsFromTheSampleArchiveBefore
 // to the camera comes to level 1 and, within the shadow radius, casts into a cascade.
 TEST_F(ProcessTest, TheMainViewDrawsTheSampleZombiesThroughTheirSetsDetailLevelsAndTheNearOneCastsAShadow) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const std::string far = "Zombie renderer: main view LOD1 0, LOD2 6, LOD3 0 of 6 listed\n";
     const bool drawnFar = ok && run.AwaitLog(far);
     // The first updating zombie is moved in front of the camera until the pass draws it near.
@@ -2535,7 +2543,8 @@ TEST_F(ProcessTest, TheMainViewDrawsTheSampleZombiesThroughTheirSetsDetailLevels
 // sprite sheet is made beside the levels' renderers.
 TEST_F(ProcessTest, TheSampleZombiesGoOutInOneBulkBlockOfTheirLevelInsteadOfOneDrawAZombie) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const std::string batched = "Zombie renderer: main view batched LOD1 0, LOD2 6, LOD3 0 (";
     ok = ok && run.AwaitLog(batched);
     const std::string folder = mFolder.File("dump");
@@ -2599,7 +2608,8 @@ TEST_F(ProcessTest, TheSampleLevelsZombieBatchesMarkTheTexturesTheVariationsFile
 // slot to one of them for the east fat zombie, which the mission spawns with variation 2.
 TEST_F(ProcessTest, TheSampleZombiesBatchDrawsAVariationsAlternativeTexture) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const std::string batched = "Zombie renderer: main view batched LOD1 0, LOD2 6, LOD3 0 (";
     ok = ok && run.AwaitLog(batched);
     // The counts are logged when they change: a dump whose frame came after another count line shows
@@ -3147,7 +3157,7 @@ TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
 // short of the player, and within reach the zombie attacks (full state 4).
 TEST_F(ProcessTest, ASampleZombieChasesThePlayerNearItAndAttacksWithinReach) {
     cHarnessRun run(*this, 1000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie start;
     bool found = false;
@@ -3301,7 +3311,7 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
     cCoopGame* games[] = {&host, &client};
     bool ok = true;
     for (cCoopGame* game : games)
-        ok = ok && game->AwaitLog(LEVEL_ZOMBIES_LINE) && game->Connect() &&
+        ok = ok && game->AwaitLog(LEVEL_ZOMBIES_LINE) && game->AwaitLog(LEVEL_RESTART_LINE) && game->Connect() &&
              game->Send("connect\nchangeflow cGameplayFlow\n") && game->AwaitLog("[FLOW] Entering GameplayFlow");
     std::string ports[2];
     for (int32_t user = 0; ok && user < 2; ++user)
@@ -3355,7 +3365,7 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
 // its own handler sends it on at once.
 TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothingAbove) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie zombie;
     bool found = false;
@@ -3399,7 +3409,7 @@ bool AskKillTally(const tRun& run, int32_t tally[3]) {
 // tally; with the count set to 48 first, the second kill is the 50th and awards its milestone.
 TEST_F(ProcessTest, SampleZombieKillsCountInTheKillTallyAndTheFiftiethAwardsItsMilestone) {
     cHarnessRun run(*this, 600);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie zombie;
     bool found = false;
@@ -3441,7 +3451,7 @@ TEST_F(ProcessTest, SampleZombieKillsCountInTheKillTallyAndTheFiftiethAwardsItsM
 // killing hit, which ends the hold.
 TEST_F(ProcessTest, SampleZombiesSetOnFireFrozenOrElectrifiedBurnOutFreezeSolidOrDie) {
     cHarnessRun run(*this, 1000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie zombie;
     bool found = false;
@@ -3510,7 +3520,8 @@ TEST_F(ProcessTest, SampleZombiesSetOnFireFrozenOrElectrifiedBurnOutFreezeSolidO
 // runs; without a wiggle the game fails at its end and the player stands again.
 TEST_F(ProcessTest, AGrabbingBlobPutsPlayerZeroIntoTheBlobGameAndItsStruggleUntilTheGameEnds) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;";
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
     ok = ok && run.Send("blobhit 0\n") && run.AwaitLog("[BUTTONGAME] blob wiggle: start, player 0");
@@ -3531,7 +3542,8 @@ TEST_F(ProcessTest, AGrabbingBlobPutsPlayerZeroIntoTheBlobGameAndItsStruggleUnti
 // update and, with no button pressed, misses all six button notes and is lost.
 TEST_F(ProcessTest, TheFireworksGameRunsItsNotesInTheRunningGameAndIsLostWithoutAPress) {
     cHarnessRun run(*this, 1800);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7");
     ok = ok && run.Send("divafireworks 0 0\n") &&
          run.AwaitLog("[BUTTONGAME] diva fireworks: speed 0 refused, taking 1.9") &&
@@ -3547,7 +3559,8 @@ TEST_F(ProcessTest, TheFireworksGameRunsItsNotesInTheRunningGameAndIsLostWithout
 // it stood in for the one the run goal asks for.
 TEST_F(ProcessTest, TheMoveStickTakesPlayerZerosMainControllerIntoTheRun) {
     cHarnessRun run(*this, 1500);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;";
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
     auto mainState = [&run](int32_t* state) {
@@ -3577,7 +3590,8 @@ TEST_F(ProcessTest, TheMoveStickTakesPlayerZerosMainControllerIntoTheRun) {
 // the spot; the actor then turns to face where it walks.
 TEST_F(ProcessTest, TheOnFootLogicWalksTheLocalPlayerWithinTheTurnLimit) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;";
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
     ok = ok && run.Send("playerstick 0 1 0 1\n");
@@ -3623,7 +3637,8 @@ TEST_F(ProcessTest, TheOnFootLogicWalksTheLocalPlayerWithinTheTurnLimit) {
 // back to the casual idle (62) and the player stands where it stopped.
 TEST_F(ProcessTest, TheMoveStickRunsPlayerZeroTwoMetresByRootMotionAndLettingGoStopsHim) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     const auto where = [&run](float* x, float* z) {
         std::string replies;
         const char* values = AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies);
@@ -3658,7 +3673,8 @@ TEST_F(ProcessTest, TheMoveStickRunsPlayerZeroTwoMetresByRootMotionAndLettingGoS
 // prints under the lower foot, at most ten, each lighter than the last.
 TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;");
     std::string replies;
     const char* values = ok ? AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies) : nullptr;
@@ -3780,7 +3796,8 @@ int CountLitSkinnedDrawsTagged(const std::string& dump, unsigned drawTag) {
 // layers' surface pass at full alpha.
 TEST_F(ProcessTest, AVomitDropAcrossASampleZombieIsBakedIntoItsLayersAndDrawnOverItsBody) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     tHarnessZombie zombie;
     for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -3842,8 +3859,8 @@ TEST_F(ProcessTest, TheForcedFaceDecalPutsAStainOnTheNearZombiesHeadLayers) {
     const std::string face = "[DECAL] layers: a head layer drawn with the face decal of type ";
     const std::string folder = mFolder.File("dump");
     std::filesystem::create_directories(folder);
-    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(face) && run.Connect() &&
-                    run.Send("connect\ndumpframe " + folder + "\n") && run.AwaitLog("Dump complete.");
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog(face) &&
+                    run.Connect() && run.Send("connect\ndumpframe " + folder + "\n") && run.AwaitLog("Dump complete.");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -3864,7 +3881,8 @@ TEST_F(ProcessTest, TheForcedFaceDecalPutsAStainOnTheNearZombiesHeadLayers) {
 // the end and goes on.
 TEST_F(ProcessTest, ThePlayersIdleBlowStrikesASampleZombieAtItsFrontRight) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const auto where = [&run](float* x, float* y, float* z) {
         std::string replies;
         const char* values = AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies);
@@ -3926,7 +3944,8 @@ TEST_F(ProcessTest, ThePlayersIdleBlowStrikesASampleZombieAtItsFrontRight) {
 // Its swing's attack window reaches the player standing in its reach, and the blow takes health.
 TEST_F(ProcessTest, ASampleZombieNoticesThePlayerInFrontOfItChasesAndAttacksAndItsBlowHurtsHim) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     tHarnessZombie zombie;
     for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -4065,7 +4084,8 @@ bool PlankSwingStep(const tRun& run, int32_t step, int32_t* gives) {
 // plank's own zombie hit. The player first steps along +z over the sample floor so that it faces +z.
 TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const bool plank = ok && SpawnSamplePlank(run);
     tHarnessZombie zombie;
     for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
@@ -4097,7 +4117,8 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
 TEST_F(ProcessTest, TheSampleBallAsksForThePickUpTutorialOnceAndIsRefusedTheSecondTime) {
     UseOwnGameFolder("disable_tutorials = false\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     bool ball = ok && AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE) && run.Send("spawnprop Baseball\n");
     for (int32_t asks = 0; ball && asks < 100 && !(ball = HasProp(run, "Baseball")); ++asks)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -4129,7 +4150,8 @@ TEST_F(ProcessTest, TheSampleBallAsksForThePickUpTutorialOnceAndIsRefusedTheSeco
 // swing's frames meet them: the crate takes the blow's damage once and turns by where it was struck.
 TEST_F(ProcessTest, OneSwingOfTheSamplePlankStrikesTheZombieBesideItOnceAndTheCrateOnce) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const bool plank = ok && SpawnSamplePlank(run);
     tHarnessZombie zombie;
     for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
@@ -4190,7 +4212,8 @@ constexpr int32_t UPDATING_ZOMBIES_ASKED = 8;
 // takes the player back to the idle, from which the held button swings again.
 TEST_F(ProcessTest, ThePlayerWalksUpToASampleZombieAndSwingsThePlankUntilItDies) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const bool plank = ok && SpawnSamplePlank(run);
     tHarnessZombie zombie;
     for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
@@ -4263,7 +4286,7 @@ TEST_F(ProcessTest, ThePlayerWalksUpToASampleZombieAndSwingsThePlankUntilItDies)
 // takes nothing before the cone stands.
 TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
     cHarnessRun run(*this, 700);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
     const bool cone = ok && AwaitSampleIdleRelease(run, empty);
@@ -4307,7 +4330,7 @@ TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
 // light reaction at every second blast); twenty take the second one's head, its whole health.
 TEST_F(ProcessTest, AirHornBlastsOnSampleZombiesTakeAHeadOnlyAtTheCountersLimit) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie first, second;
     bool found = false;
@@ -4364,7 +4387,7 @@ TEST_F(ProcessTest, AirHornBlastsOnSampleZombiesTakeAHeadOnlyAtTheCountersLimit)
 // that edge detector, with the edge detector's debug lines switched on through the harness.
 TEST_F(ProcessTest, ASampleZombiesLedgeProbeGoesThroughTheLevelsEdgeDetector) {
     cHarnessRun run(*this, 600);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nedgedetectordebug 1\n");
     tHarnessZombie zombie;
     bool found = false;
@@ -4401,7 +4424,8 @@ TEST_F(ProcessTest, ASampleZombiesLedgeProbeGoesThroughTheLevelsEdgeDetector) {
 // the local player, then raises his gun at him; the looter stands in its kind's states.
 TEST_F(ProcessTest, TheSpawnedMercenaryJoinsTheSquadAndRunsItsStates) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     struct tSquad {
         int32_t mMercenaries = -1, mLooters = -1, mMerc = -1, mMercState = -1, mMercFlags = -1, mLooter = -1,
                 mLooterState = -1, mLooterFlags = -1;
@@ -4454,7 +4478,8 @@ TEST_F(ProcessTest, TheSpawnedMercenaryJoinsTheSquadAndRunsItsStates) {
 // sample keys; its states are read through the test interpreter's squad reply over the frames.
 TEST_F(ProcessTest, TheSampleLooterIdlesAndWandersInTheRunningGame) {
     cHarnessRun run(*this, 1200);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     // The looter's state: the seventh number of the reply, once the looter updates in its own states.
     auto askLooterState = [&run](int32_t* state) {
         std::string replies;
@@ -4492,7 +4517,7 @@ TEST_F(ProcessTest, TheSampleLooterIdlesAndWandersInTheRunningGame) {
 // error.
 TEST_F(ProcessTest, WithTheZombieDebugInfoOnTheRenderPassWritesTheZombiesDebugText) {
     cHarnessRun run(*this, 600);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nzombiedebug 1\n");
     tHarnessZombie zombie;
     bool found = false;
@@ -4526,7 +4551,7 @@ TEST_F(ProcessTest, WithTheZombieDebugInfoOnTheRenderPassWritesTheZombiesDebugTe
 // and the zombie's list forgets it.
 TEST_F(ProcessTest, APropAttachedToASampleZombieLeavesNoLinkOnceReleasedOrDestroyed) {
     cHarnessRun run(*this, 700);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie zombie;
     bool found = false, cone = false;
@@ -4583,7 +4608,8 @@ TEST_F(ProcessTest, APropAttachedToASampleZombieLeavesNoLinkOnceReleasedOrDestro
 // turning the player to the barrel or picking it up (read back through "getplayercommand").
 TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
     cHarnessRun run(*this, 700);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     bool barrel = false;
     for (int32_t asks = 0; ok && asks < 100 && !barrel; ++asks) {
         barrel = HasProp(run, "SampleBarrel");
@@ -4615,7 +4641,8 @@ TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
 // mode and its follow camera.
 TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCameraAndBack) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     std::string replies;
     std::vector<float> menu;
     std::string menuName;
@@ -4653,7 +4680,7 @@ TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCamer
 // durability.
 TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     // The gun comes once the sample idle has let go of what the hands hold.
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
@@ -4766,7 +4793,7 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
 // damage collector applies its damage as one hit.
 TEST_F(ProcessTest, TheSamplePistolsAimRecoversEachFrameAndItsBulletIsCollectedOnce) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
     const bool cone = ok && AwaitSampleIdleRelease(run, empty);
@@ -4852,8 +4879,8 @@ TEST_F(ProcessTest, TheSamplePistolsAimRecoversEachFrameAndItsBulletIsCollectedO
 // only it) and falls onto the sample floor. Read back through "getzombielimbs".
 template <typename tRun>
 bool ConnectToUpdatingZombie(tRun& run, tHarnessZombie* zombie) {
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() &&
-              run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     for (int32_t asks = 0; ok && asks < 100; ++asks) {
         if (AskZombie(run, 0, zombie)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -5008,8 +5035,8 @@ TEST_F(ProcessTest, ABulletOfAGunThatSeversCutsTheLimbItStrikesOffASampleZombie)
 // names no clothing, so it stays off. Read back through the interpreter's "getthemes".
 TEST_F(ProcessTest, TheDefaultOutfitWearsTheSampleThemeAndHitsReadItsBonus) {
     cHarnessRun run(*this, 600);
-    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() &&
-                    run.Send("connect\n");
+    const bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const std::string worn =
         "[THEMES] loaded SampleBriefsTheme|SampleUnwornTheme; worn SampleBriefsTheme; damage spared 0.250\n";
     const bool read = ok && SendUntilLogged(run, "getthemes\n", worn);
@@ -5026,7 +5053,8 @@ TEST_F(ProcessTest, TheDefaultOutfitWearsTheSampleThemeAndHitsReadItsBonus) {
 // interpreter's "getsurvivorrecord".
 TEST_F(ProcessTest, TheSampleSurvivorsHaveTheirPersistentRecords) {
     cHarnessRun run(*this, 600);
-    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const bool first =
         ok && SendUntilLogged(run, "getsurvivorrecord SampleSurvivor\n",
                               "[SAFEHOUSE] SampleSurvivor: record 0 of 2, name id 60001, state -1, met 0, first met 0\n");
@@ -5047,7 +5075,7 @@ TEST_F(ProcessTest, TheSampleSurvivorsHaveTheirPersistentRecords) {
 // then takes player 0's go-to command: activity 2 ("GotoPoint"). Read back through "getparty".
 TEST_F(ProcessTest, TheSampleSurvivorJoinsThePartyAndTakesTheGoToCommand) {
     cHarnessRun run(*this, 1200);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 0 SampleSurvivor 1 0.5 5\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
     const bool added = ok && SendUntilLogged(run, "partyevent 2 SampleSurvivor\ngetparty\n",
@@ -5073,7 +5101,8 @@ TEST_F(ProcessTest, TheSampleSurvivorJoinsThePartyAndTakesTheGoToCommand) {
 // stays and the ride that follows it is not reached here.
 TEST_F(ProcessTest, TheLocalPlayerGetsIntoTheSampleVanThroughTheVehicleLogic) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     bool van = false;
     for (int32_t asks = 0; ok && asks < 100 && !van; ++asks) {
         van = HasProp(run, "SampleVan");
@@ -5108,7 +5137,8 @@ TEST_F(ProcessTest, TheLocalPlayerGetsIntoTheSampleVanThroughTheVehicleLogic) {
 // beside it ("getplayerlogics").
 TEST_F(ProcessTest, ThePushableLogicGrabsTheSampleCartAndTheFallLogicIsAskedBesideIt) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     bool cart = false;
     for (int32_t asks = 0; ok && asks < 100 && !cart; ++asks) {
         cart = HasProp(run, "SampleCart");
@@ -5305,7 +5335,7 @@ TEST_F(ProcessTest, TheTargetFinderSearchesEveryFrameAndAZombieHitReachesTheHeal
 // on foot, keeps its place and waits on no ride.
 TEST_F(ProcessTest, AZombieBlowMakesThePlayerDropTheLooseCrateAndTheRideRecordsRoundTrip) {
     cHarnessRun run(*this, 700);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
     ok = ok && AwaitSampleIdleRelease(run, empty);
@@ -5336,7 +5366,7 @@ TEST_F(ProcessTest, AZombieBlowMakesThePlayerDropTheLooseCrateAndTheRideRecordsR
 // the player AI's weapon break through the handler services' prop-expired step.
 TEST_F(ProcessTest, AHeldSampleFireworkThatExplodesBreaksThroughThePlayerAI) {
     cHarnessRun run(*this, 700);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
     const bool held = ok && SpawnAndHoldSampleItem(run, empty, "SampleFirework");
@@ -5354,7 +5384,7 @@ TEST_F(ProcessTest, AHeldSampleFireworkThatExplodesBreaksThroughThePlayerAI) {
 // the launcher, and the launcher queues the next under the id the event named.
 TEST_F(ProcessTest, TheSamplePlayerFiresTheSampleLauncherAndItsQueuedFireworkFlies) {
     cHarnessRun run(*this, 700);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
     const bool held = ok && SpawnAndHoldSampleItem(run, empty, "SampleLauncher");
@@ -5419,7 +5449,8 @@ TEST_F(ProcessTest, TheSamplePlayerFiresTheSampleLauncherAndItsQueuedFireworkFli
 // zombie the explosion's hit, which takes health off it.
 TEST_F(ProcessTest, ASampleFireworkExplodingBesideASampleZombieAndACrateHurtsBothOnce) {
     cHarnessRun run(*this, 1500);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     tHarnessZombie zombie;
     for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -5590,8 +5621,11 @@ TEST_F(ProcessTest, TheFireballCostumeArmsThePlayersFireballOnceItsPartsHaveLoad
               run.Send("connect\n");
     const std::string armed = "[CLOTHING] Player slot 0 wears the fireball costume: Fireball armed, 99999 shots";
     // Asked once the level's streaming has started: the level's load cancels the loads queued before it.
-    const bool worn = ok && run.AwaitLog("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under") &&
-                      run.AwaitLog("[LOAD] Item placements: ") && run.Send("applyoutfit 0 6\n") && run.AwaitLog(armed);
+    // The level restart puts the stored outfit on again; the costume is asked for once that is on.
+    const std::string boots = "[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under";
+    const bool worn = ok && run.AwaitLog(boots) && run.AwaitLog("[LOAD] Item placements: ") &&
+                      run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog(boots, 2) && run.Send("applyoutfit 0 6\n") &&
+                      run.AwaitLog(armed);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -5646,7 +5680,7 @@ TEST_F(ProcessTest, AFatalZombieHitKeepsTheZombiesBodyTypeInThePlayersDeathRecor
 // crate is let go and released, by the player, for the time the step gives.
 TEST_F(ProcessTest, ALooterCaptureDropReachesTheEnvironmentsReleaseHandling) {
     cHarnessRun run(*this, 20000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
     ok = ok && AwaitSampleIdleRelease(run, empty);
@@ -5677,7 +5711,7 @@ TEST_F(ProcessTest, ALooterCaptureDropReachesTheEnvironmentsReleaseHandling) {
 // through the zombie manager in front of the camera.
 TEST_F(ProcessTest, TheQuickMenuHeldOpenSpawnsAZombieOnceItsSwitchesAreOn) {
     cHarnessRun run(*this, 1500);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nplayerbutton 0 91 1\nplayerbutton 0 80 1\n");
     ok = ok && run.AwaitLog("[PlayerAI] Player 0 action 80 held");
     // Frames run with the buttons held and the switches off.
@@ -5705,7 +5739,7 @@ TEST_F(ProcessTest, TheQuickMenuHeldOpenSpawnsAZombieOnceItsSwitchesAreOn) {
 // an NPC ("cameralookat next", the sample survivor), and the player again once it is set back to him.
 TEST_F(ProcessTest, EveryViewsLogicEvaluatorHasThreePhantomsAndTracksTheDebugLookAt) {
     cHarnessRun run(*this, 1500);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     const std::string evaluators = "[CAMERA] Logic evaluators: views 18, phantoms per view 3 to 3, target ";
     ok = ok && run.Send("connect\ngetcamera\n") && run.AwaitLog(evaluators + "player 0, look-at slot -2\n");
     const bool npc = ok && run.Send("cameralookat next\ngetcamera\n") && run.AwaitLog(evaluators + "npc ");
@@ -5728,7 +5762,7 @@ TEST_F(ProcessTest, EveryViewsLogicEvaluatorHasThreePhantomsAndTracksTheDebugLoo
 TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool refused = ok && AwaitNamedReply(run, "startminigame 11\n", "error", &replies) != nullptr;
@@ -5761,7 +5795,7 @@ TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
 TEST_F(ProcessTest, ThePikeMinigameLaunchesDropsAndJudgesThroughItsEndOfGameSync) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 3\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 9\n", "minigame_started", &replies) != nullptr;
@@ -5794,7 +5828,7 @@ TEST_F(ProcessTest, ThePikeMinigameLaunchesDropsAndJudgesThroughItsEndOfGameSync
 TEST_F(ProcessTest, ThePikesLonePlayerAtADropPointCatchesItsZombieForAThousand) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 4\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 9\n", "minigame_started", &replies) != nullptr;
@@ -5835,7 +5869,7 @@ TEST_F(ProcessTest, ThePikesLonePlayerAtADropPointCatchesItsZombieForAThousand) 
 TEST_F(ProcessTest, TheShootingGalleryOpensItsStationsOverTheClockAndFinishes) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 0\n", "minigame_started", &replies) != nullptr;
@@ -5874,7 +5908,8 @@ TEST_F(ProcessTest, TheShootingGalleryOpensItsStationsOverTheClockAndFinishes) {
 TEST_F(ProcessTest, TheShootingGalleryScoresAHitOnAPresentedZombieAndFinishes) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 8\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\nspawnprop SamplePlank 20 1 24\n");
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\nspawnprop SamplePlank 20 1 24\n");
     ok = ok && AwaitProp(run, "SamplePlank");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 0\n", "minigame_started", &replies) != nullptr;
@@ -5970,7 +6005,7 @@ TEST_F(ProcessTest, TheHamstroBallsCarrierScoresOnABouncerThatFiresThrowsAndRais
 TEST_F(ProcessTest, TheTankMinigameOpensTwoStatuesDropsAGroupAndFinishes) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 7\n", "minigame_started", &replies) != nullptr;
@@ -6015,7 +6050,7 @@ TEST_F(ProcessTest, TheTankMinigameOpensTwoStatuesDropsAGroupAndFinishes) {
 TEST_F(ProcessTest, TheBountyHuntersWaveReachesThePitAndTheGameFinishes) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 6\n", "minigame_started", &replies) != nullptr;
@@ -6044,7 +6079,7 @@ TEST_F(ProcessTest, TheBountyHuntersWaveReachesThePitAndTheGameFinishes) {
 TEST_F(ProcessTest, TheElkhornsButtonCyclesTheDropperAndBringsABatchIntoTheLocalPen) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 3\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 2\n", "minigame_started", &replies) != nullptr;
@@ -6077,7 +6112,7 @@ TEST_F(ProcessTest, TheElkhornsButtonCyclesTheDropperAndBringsABatchIntoTheLocal
 TEST_F(ProcessTest, TheLawnmowerOpensItsPensAndFinishes) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 1\n", "minigame_started", &replies) != nullptr;
@@ -6108,7 +6143,7 @@ TEST_F(ProcessTest, TheLawnmowerOpensItsPensAndFinishes) {
 TEST_F(ProcessTest, TheBikeTutorialsDriversSteerAndItsDroppersSetDownGroups) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 3\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 5\n", "minigame_started", &replies) != nullptr;
@@ -6177,7 +6212,8 @@ bool AwaitZombieCommand(const tRun& run, const std::string& command, std::string
 // zombie is struck with the sample plank, once for the blow, and the progress record holds them.
 TEST_F(ProcessTest, ADartStuckInASampleZombiePaysItsPrestigeWhenTheZombieIsStruck) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     tHarnessZombie first;
     bool found = false;
     for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
@@ -6214,7 +6250,8 @@ TEST_F(ProcessTest, ADartStuckInASampleZombiePaysItsPrestigeWhenTheZombieIsStruc
 // health runs down until the spike's last blow kills it.
 TEST_F(ProcessTest, ASpikeStuckInASampleZombieBleedsItToDeath) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     tHarnessZombie first;
     bool found = false;
     for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
@@ -6251,7 +6288,8 @@ TEST_F(ProcessTest, ASpikeStuckInASampleZombieBleedsItToDeath) {
 // struck: the zombie then carries it.
 TEST_F(ProcessTest, AThrownSampleSpikeSticksInTheSampleZombieItStrikes) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     tHarnessZombie first;
     bool found = false;
     for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
@@ -7035,7 +7073,7 @@ TEST_F(ProcessTest, TheHelicopterBattleMakesItsCableAndTakesItsGunnerHelicopterA
 // idle request and sends no state change, so she has no state.
 TEST_F(ProcessTest, TheSampleDivaOutsideABattleIdlesAtTheGateWithoutAState) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nsetparam online_enable_logging true\nspawnnpc 1 SampleDiva 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleDiva") && run.AwaitLog(" (SampleDiva), skeleton slot ");
     const std::string commandLine = "[ACTOR] NPC SampleDiva command: logic 30, goal bossgoal";
@@ -7535,7 +7573,7 @@ TEST_F(SmallBattleProcessTest, ThePharmacyBattleIsReadyAndWonWithoutWorldEnemies
 TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleLevelHeadlessToTheEndOfItsFrames) {
     // The run plays on to its last frame: frames enough for the checks on a busy machine.
     cHarnessRun run(*this, 3000, cHarnessRun::eEnd::AfterFrames);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
@@ -7562,7 +7600,7 @@ TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleLevelHeadlessToTheEndOfItsFr
 // counts the expansions its frame made.
 TEST_F(ProcessTest, TheAutomatedPlayersWalkGetsASearchedPlanOverTheSampleMesh) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
@@ -7599,7 +7637,8 @@ TEST_F(ProcessTest, TheAutomatedPlayersWalkGetsASearchedPlanOverTheSampleMesh) {
 // filled).
 TEST_F(ProcessTest, ASampleChaserOfThePlayerGetsASearchedPlanThroughTheScheduler) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const std::string zombie = " for a kind 2 agent";
     const bool planned = ok && run.AwaitLog(zombie);
     const std::string probes = "[AI] Zombie probes: ";
@@ -7674,7 +7713,8 @@ TEST_F(ProcessTest, AKnockDownBlowPutsThePlayerUnderTheRecoveryLogic) {
 // game, and its end (kind 23) pays the player the high rollers' prize of 1,000,000 on top of the buy-in.
 TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     cHarnessRun run(*this, 12000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     bool table = false;
     for (int32_t asks = 0; ok && asks < 100 && !table; ++asks) {
         table = HasProp(run, "pokertable_survivor");
@@ -7774,7 +7814,8 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
 // "ShowMissionHud". The booth's start puts the camera director in the money booth's mode 25.
 TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBringsBackTheMissionHud) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     bool booth = false;
     for (int32_t asks = 0; ok && asks < 100 && !booth; ++asks) {
         booth = HasProp(run, "SampleMoneyBooth");
@@ -7820,7 +7861,8 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
 // the shared values and stops on one of its segments, and the booth lets the player go.
 TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStopsOnASegment) {
     cHarnessRun run(*this, 4000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     bool booths = false;
     for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
         booths = HasProp(run, "SampleMoneyBooth") && HasProp(run, "SampleGiantWheel");
@@ -7889,7 +7931,8 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
 // Last the sample money toss: the save's first toss pays its points once the throw is over.
 TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInTheRunningGame) {
     cHarnessRun run(*this, 5000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     bool booths = false;
     for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
         booths = HasProp(run, "SampleGolfBooth") && HasProp(run, "SampleMechanicalBull");
@@ -7999,7 +8042,8 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
 // pedalling at the top rate long enough pays the bike's award, and the dismount button ends the ride.
 TEST_F(ProcessTest, TheSampleStandeeAndFitnessBikePayTheirAwardsInTheRunningGame) {
     cHarnessRun run(*this, 5000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     bool booths = false;
     for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
         booths = HasProp(run, "Standee");
@@ -8044,7 +8088,8 @@ TEST_F(ProcessTest, TheSampleStandeeAndFitnessBikePayTheirAwardsInTheRunningGame
 // combining that follow it are the unit tests'.
 TEST_F(ProcessTest, TheComboStationLogicTakesThePlayersFrameAtTheSampleWorkbench) {
     cHarnessRun run(*this, 1500);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     bool bench = false;
     for (int32_t asks = 0; ok && asks < 100 && !bench; ++asks) {
         bench = HasProp(run, "SampleWorkbench");
@@ -8076,7 +8121,8 @@ TEST_F(ProcessTest, TheComboStationLogicTakesThePlayersFrameAtTheSampleWorkbench
 // sample items carry no display name, so the name is the table's blank).
 TEST_F(ProcessTest, ThePromptShowsTheEnterTextForTheTargetedSampleVan) {
     cHarnessRun run(*this, 1500);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     bool van = false;
     for (int32_t asks = 0; ok && asks < 100 && !van; ++asks) {
         van = HasProp(run, "SampleVan");
@@ -8101,7 +8147,7 @@ TEST_F(ProcessTest, ThePromptShowsTheEnterTextForTheTargetedSampleVan) {
 // local player's command comes from logic 3 as an attack goal, one frame in each 0.55 s at most.
 TEST_F(ProcessTest, TheAutomatedZombieKillerStrikesASampleZombie) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
@@ -8269,7 +8315,7 @@ TEST_P(GuideArrowProcessTest, TheSampleGuideMissionShowsTheArrowDrawnInTheMainVi
     cHarnessRun run(*this, 900, cHarnessRun::eEnd::AtFinish, gl ? "env GALLIUM_DRIVER=llvmpipe" : "",
                     gl ? "--graphics=gl" : "");
     bool ok = run.AwaitLog("[MISSION] Mission SampleGuideMission started") && run.AwaitLog(LEVEL_ZOMBIES_LINE) &&
-              run.Connect() && run.Send("connect\n");
+              run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     std::string replies;
     std::string reply;
     // The arrow settles within a few frames of the mission's start; each reply is one frame's answer.
@@ -8366,8 +8412,8 @@ TEST_F(ProcessTest, TheSampleMissionsSuccessPaysItsPrestigeRewardAndLevelsThePla
 TEST_F(ProcessTest, TheSampleMissionsTriggerVolumeFiresOnceWhenThePlayerWalksInAndItsTimerTwice) {
     cHarnessRun run(*this, 20000);
     const std::string fired = "[MISSION] Trigger SampleWatchVolume fired for player 0";
-    bool ok = run.AwaitLog("[EXECUTE] SampleWatchVolume\n") && run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() &&
-              run.Send("connect\nsetplayerpos 0 20 0 9\n") &&
+    bool ok = run.AwaitLog("[EXECUTE] SampleWatchVolume\n") && run.AwaitLog(LEVEL_ZOMBIES_LINE) &&
+              run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\nsetplayerpos 0 20 0 9\n") &&
               run.AwaitLog("[MISSION] Timer SampleWatchTimer fired (2 of 2)");
     ok = ok && run.Send("playerstick 0 0 1 1\n") && run.AwaitLog(fired) && run.AwaitLog("[EXECUTE] SampleVolumeStep\n");
     // On through the volume and out of its far side: no second firing.
@@ -8398,7 +8444,7 @@ TEST_F(ProcessTest, TheSampleMissionsTriggerVolumeFiresOnceWhenThePlayerWalksInA
 TEST_F(ProcessTest, TheSampleObjectiveMissionsSucceedByAnEventAndByTheFollowersWalk) {
     cHarnessRun run(*this, 20000);
     bool ok = run.AwaitLog("[MISSION] Mission SampleReachMission started") && run.AwaitLog(LEVEL_ZOMBIES_LINE) &&
-              run.Connect() && run.Send("connect\n");
+              run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const bool signalled = ok && run.Send("missionevent SampleObjectiveSignal\n") &&
                            run.AwaitLog("[MISSION] Event SampleObjectiveSignal sent: taken 1") &&
                            run.AwaitLog("[MISSION] Mission SampleEventMission ended in state 2");
@@ -8457,7 +8503,7 @@ bool AskClock(const tRun& run, tHarnessClock* clock) {
 // game minute. Saved with the AI save order and read back over a new game's clock, it keeps its time.
 TEST_F(ProcessTest, TheStoryClockRunsAtTwelveGameSecondsASecondInPlayAndASaveKeepsIt) {
     cHarnessRun run(*this, 20000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() &&
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
               run.Send("connect\ngameclockdebug 1\nchangeflow cGameplayFlow\n") &&
               run.AwaitLog("[FLOW] Entering GameplayFlow");
     // The first reading once the clock has begun to run (the flow's own loads hold the managers back).
@@ -8490,7 +8536,8 @@ TEST_F(ProcessTest, TheStoryClockRunsAtTwelveGameSecondsASecondInPlayAndASaveKee
 TEST_F(ProcessTest, ALevelStartSevenGameHoursOnPushesTheStoryTimeMessage) {
     cHarnessRun run(*this, 20000);
     std::string replies;
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const char* early = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
     const std::string before = early != nullptr ? std::string(early, std::strcspn(early, "\n")) : "";
     ok = ok && AwaitNamedReply(run, "setgameclock 25200\n", "gameclockset", &replies) != nullptr &&
@@ -8515,7 +8562,8 @@ TEST_F(ProcessTest, ALevelStartSevenGameHoursOnPushesTheStoryTimeMessage) {
 TEST_F(ProcessTest, TheAchievementCheckWaitsForThePlatformThenGrantsTheKillChainsFirstStep) {
     cHarnessRun run(*this, 3000);
     std::string replies;
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\nsetzombiekills 500\n");
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\nsetzombiekills 500\n");
     auto ask = [&](const char* command, float* timer, std::string* granted) {
         const char* values = AwaitNamedReply(run, command, "achievements", &replies);
         if (values == nullptr) return false;
@@ -8556,7 +8604,7 @@ TEST_F(ProcessTest, ASampleSurvivorStruckByThePlayerTurnsToHimAndGathersHurtAndA
     cHarnessRun run(*this, 900);
     const std::string turned = "[MORALE] SampleSurvivor takes command 4\n";
     const std::string morale = "[ACTOR] NPC SampleSurvivor morale: ";
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() &&
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
               run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
               run.AwaitLog("CharacterManager: FinishActorRegistration() on actor ") &&
               run.Send("leadnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor follows player");
@@ -8611,7 +8659,7 @@ TEST_F(ProcessTest, TheSampleLevelResetsTheCasinoAndASaveSlotCarriesTheEconomyVa
 
 TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLevel) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
@@ -8652,7 +8700,7 @@ TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLev
 // out and the game's handler seats the hero in it.
 TEST_F(ProcessTest, TheAutomatedVehicleTestSpawnsAndBoardsTheSampleSecurityCart) {
     cHarnessRun run(*this, 6000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
@@ -8681,7 +8729,7 @@ TEST_F(ProcessTest, TheAutomatedVehicleTestSpawnsAndBoardsTheSampleSecurityCart)
 // first weapon it has) is spawned above the hero and attached to it.
 TEST_F(ProcessTest, TheAutomatedCoopPlayerSpawnsAndAttachesTheSampleWeapons) {
     cHarnessRun run(*this, 4000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
@@ -8703,7 +8751,7 @@ TEST_F(ProcessTest, TheAutomatedCoopPlayerSpawnsAndAttachesTheSampleWeapons) {
 // world finds; the sample pistol taken by the player streams its weapon bank into a row of player 0.
 TEST_F(ProcessTest, TheHitRecordTheAttackWorldAndTheWeaponBankRowsReachTheRunningGame) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     const std::string bite = "[AI] Hit processing: zombie ";
     const bool bitten = ok && SendUntilLogged(run, "zombie-damages-player\n", bite);
@@ -8766,7 +8814,8 @@ TEST_F(ProcessTest, TheHitRecordTheAttackWorldAndTheWeaponBankRowsReachTheRunnin
 // sees the player through the clear-line test's mesh walk ("getnpcnearby").
 TEST_F(ProcessTest, TheSampleLevelsMeshLoadsAndTheSurvivorSeesThePlayerOverIt) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") &&
+              run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     // The player on the mesh's cell 76 and the survivor 1.6 m away on cell 77, both on the ground.
     ok = ok && run.Send("connect\nsetplayerpos 0 3.9 0 5\nspawnnpc 1 SampleSurvivor 5.5 0.5 5\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
@@ -8793,7 +8842,8 @@ TEST_F(ProcessTest, TheSampleLevelsMeshLoadsAndTheSurvivorSeesThePlayerOverIt) {
 TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
     // Frames enough for its turn on a busy machine; the run ends when the checks are done.
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") &&
+              run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     // Both on the zone's ground over the mesh, 8 m apart (it follows from 6 m on).
     ok = ok && run.Send("connect\nsetplayerpos 0 9 0 5\nspawnnpc 0 SampleSurvivor 1 0.5 5\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("leadnpc SampleSurvivor\n") &&
@@ -8848,7 +8898,8 @@ TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
 // with nothing to do it is the survivor logic's (24) again.
 TEST_F(ProcessTest, TheSampleSurvivorSpawnedHighFallsByTheFallLogicAndItsLandingIsReported) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") &&
+              run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 0 SampleSurvivor 300 -60 300\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
     const std::string falling = "[ACTOR] NPC SampleSurvivor command: logic 22, goal fall";
@@ -8875,7 +8926,7 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnedHighFallsByTheFallLogicAndItsLanding
 // position ("getnpcpos").
 TEST_F(ProcessTest, AFollowingSampleSurvivorLandingOnTheSafetyFloorRejoinsThePlayer) {
     cHarnessRun run(*this, 6000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nsetplayerpos 0 9 0 5\nspawnnpc 0 SampleSurvivor 300 400 300\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
     const bool joined =
@@ -8894,7 +8945,7 @@ TEST_F(ProcessTest, AFollowingSampleSurvivorLandingOnTheSafetyFloorRejoinsThePla
 // do: no logic before it claims it, and the default logic (20) idles it ("getnpccommand").
 TEST_F(ProcessTest, TheSampleBystanderWithNothingToDoIsIdledByTheDefaultLogic) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleHeavy 1 1 4\n") &&
          run.AwaitLog(" spawned SampleHeavy: ");
     const bool idle =
@@ -8910,7 +8961,8 @@ TEST_F(ProcessTest, TheSampleBystanderWithNothingToDoIsIdledByTheDefaultLogic) {
 // ("getnpcstatus"), so it stops within 1.6 of the spot rather than 1.0.
 TEST_F(ProcessTest, TheSampleSurvivorSentToItsSpotRunsThereAllowingForItsSettle) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") &&
+              run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
     ok = ok && run.Send("connect\nsetplayerpos 0 9 0 5\nspawnnpc 0 SampleSurvivor 1 0.5 5\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("setnpcspot SampleSurvivor 8 0 5\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor stands at its spot 8.00 0.00 5.00");
@@ -8977,8 +9029,8 @@ TEST_F(ProcessTest, TheSampleMoviesPlayFullScreenAndIntoATextureToTheirEnds) {
     cHarnessRun run(*this, 20000);
     // The front-end movie's memory region covers its whole playback: the level's own loads and frees
     // (the hour's colour cubes, faded into the stage's last) are over before it starts.
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog("[CUBES] Loading cc_03.qzt into slot 3 ") &&
-              run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) &&
+              run.AwaitLog("[CUBES] Loading cc_03.qzt into slot 3 ") && run.Connect() && run.Send("connect\n");
     tHarnessMovies movies;
     // Queued and asked in the same frame: the entry is still loading.
     ok = ok && AskMovies(run, "playmovie sample_intro.bik frontend\n", &movies);
@@ -9027,7 +9079,8 @@ TEST_F(ProcessTest, TheSampleMoviesPlayFullScreenAndIntoATextureToTheirEnds) {
 // view back at once, at its fixed pose.
 TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
     cHarnessRun run(*this, 6000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     std::string replies;
     // The values of the next reply of that name, read as numbers (the camera's name stays in the text).
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
@@ -9072,7 +9125,8 @@ TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
 // the floor and looking at the head, and hands its boom to the weapon aim on every evaluation.
 TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPlayerZero) {
     cHarnessRun run(*this, 6000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     std::string replies;
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
                    std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
@@ -9125,7 +9179,8 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
 // with the sample traffic cone as the watched prop frames the cone from the watch camera's offset.
 TEST_F(ProcessTest, TheLogicCamerasTrackPlayerZeroHoldTheFixedEyeAndFrameAWatchedProp) {
     cHarnessRun run(*this, 6000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     std::string replies;
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
                    std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
@@ -9456,7 +9511,8 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
 // animation.
 TEST_F(ProcessTest, TheAttachedCamerasFramePlayerZeroTheHeldPlankPlacesTheRangeCameraAndAGrappleTakesModeFour) {
     cHarnessRun run(*this, 6000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     std::string replies;
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
                    std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
@@ -9577,7 +9633,8 @@ TEST_F(ProcessTest, ADebugJumpStartsTheNamedMissionWithTheEarlierOnesOfTheModule
 // bottle up at their next store update, so the game has it no more.
 TEST_F(ProcessTest, TheSampleMedicineAPlayerTakesIsLearnedAndUsedUp) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const bool bottle = ok && AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE) && run.Send("spawnprop SampleQuellix\n") &&
                         AwaitProp(run, "SampleQuellix");
     const bool taken = bottle && run.Send("giveitem SampleQuellix\n") &&
@@ -9632,7 +9689,8 @@ TEST_F(ProcessTest, TheSampleGrellRunsHisOwnLogicAndTakesUpHisMachineGun) {
 // goal). The sample graph has no get-in animation yet, so the ride itself is not reached here.
 TEST_F(ProcessTest, TheSampleSurvivorBoardsTheSampleVanItsLeaderDrivesThroughTheVehicleLogic) {
     cHarnessRun run(*this, 1200);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     bool van = false;
     for (int32_t asks = 0; ok && asks < 100 && !van; ++asks) {
         van = HasProp(run, "SampleVan");
@@ -9682,7 +9740,8 @@ TEST_F(ProcessTest, TheSampleSurvivorBoardsTheSampleVanItsLeaderDrivesThroughThe
 // sleeps.
 TEST_F(ProcessTest, ThePropPassWakesTheCrateBesideTheViewAndLetsItSleepFarAway) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     ok = ok && AwaitProp(run, "SampleVan") && run.AwaitLog("[PlayerAI] Logic pass: ");
     std::string replies;
     std::vector<float> eye;
@@ -9717,7 +9776,8 @@ TEST_F(ProcessTest, ThePropPassWakesTheCrateBesideTheViewAndLetsItSleepFarAway) 
 // nothing (said once a run).
 TEST_F(ProcessTest, TheLocalPlayerTakesTheBlockedSampleVanSeatAtOnceAndRidingItFiresNothing) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     ok = ok && AwaitProp(run, "SampleVan") && run.AwaitLog("[PlayerAI] Logic pass: ");
     // The van stands at (26, 6, 16) unturned; its door side's seat point is 1.68 m along its right.
     ok = ok && run.Send("setproppos 32769 27.68 6.7 16\nsettarget 0 SampleVan\npressaction 0 6\n");
@@ -9737,7 +9797,8 @@ TEST_F(ProcessTest, TheLocalPlayerTakesTheBlockedSampleVanSeatAtOnceAndRidingItF
 // shows the key-item message, and its call goes on the radio's high level and rings there.
 TEST_F(ProcessTest, TheSampleGiftMissionGivesTheLocalPlayerItsItem) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const bool free = ok && AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE);
     const bool given = free && run.Send("missionevent SamplePlayerGift\n") &&
                        run.AwaitLog("[MISSION] SampleGiftPlank: player 0 is given SamplePlank\n");
@@ -9767,7 +9828,8 @@ TEST_F(ProcessTest, TheSampleGiftMissionGivesTheLocalPlayerItsItem) {
 // collision. Dropped, it hangs on no one and both marks are gone.
 TEST_F(ProcessTest, AGivenSamplePlankHangsOnThePlayerUntilDropped) {
     cHarnessRun run(*this, 2000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     ok = ok && SpawnAndHoldSampleItem(run, EMPTY_HANDS_LINE, "SamplePlank");
     const auto parent = [&run]() {
         std::string replies;
@@ -9793,7 +9855,8 @@ TEST_F(ProcessTest, AGivenSamplePlankHangsOnThePlayerUntilDropped) {
 // the slot it was saved from.
 TEST_F(ProcessTest, ALocalPlayersTimedEffectCountsDownAndComesBackFromASave) {
     cHarnessRun run(*this, 2000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const auto slots = [&run]() {
         std::string replies;
         const char* values = AwaitNamedReply(run, "geteffects\n", "effects", &replies);
@@ -9993,7 +10056,8 @@ TEST_F(ProcessTest, TheSampleArmyGunnerRunsTheArmysLogic) {
 // harness runs both lines in the same frame.)
 TEST_F(ProcessTest, APlayersHeadingIsKeptWrappedWithItsBodyAndItsControllersStepEachFrame) {
     cHarnessRun run(*this, 2000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const auto heading = [&run](const std::string& command, float* h, float* body, int32_t* updates) {
         std::string replies;
         const char* values = AwaitNamedReply(run, command, "playerheading", &replies);
@@ -10093,7 +10157,8 @@ TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
 // its state bits, and the sample door opens to its negative side (state 3, or opening towards it, 5).
 TEST_F(ProcessTest, TheSampleCrateDropSpawnsANamedCrateWhoseReadyFrameMarksItAndOpensTheSampleDoor) {
     cHarnessRun run(*this, 2000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     ok = ok && run.AwaitLog("[MISSION] Mission SampleGiftMission started") && run.Send("missionevent SampleCrateDrop\n") &&
          run.AwaitLog("[MISSION] SampleMissionCrate: spawns SampleCrate as 0x");
     const bool ready = ok && run.AwaitLog("[MISSION] SampleMissionCrate: its prop is ready; the children run\n");
@@ -10151,7 +10216,8 @@ TEST_F(ProcessTest, TheSampleZombieFactoryStocksTheSampleWarehouse) {
 // between them ("getreplay": the newest such pair, shown at 0, 1 and 0.5).
 TEST_F(ProcessTest, TheRecordedSampleLevelPlaysTheWalkingPlayerBackBetweenTwoRecordedFrames) {
     cHarnessRun run(*this, 1000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     ok = ok && run.Send("playerstick 0 0 1 1\n");
     std::string replies;
     float v[9] = {};
@@ -10225,7 +10291,8 @@ TEST_F(ProcessTest, TheSampleVodevidaRunsHisOwnLogicInTheGunshipBattle) {
 TEST_F(ProcessTest, TheSampleMissionsPresentationPlaysItsEffectAndFadesAndTeleportsThePlayer) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[MISSION] Mission SampleGiftMission started") && run.AwaitLog(LEVEL_ZOMBIES_LINE) &&
-              run.Connect() && run.Send("connect\nmissionevent SamplePresentation\n") &&
+              run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\nmissionevent SamplePresentation\n") &&
               run.AwaitLog("[MISSION] SamplePresentationTeleport: player 0 teleported to ");
     std::string replies;
     const char* effect = ok ? AwaitNamedReply(run, "getmissioneffect SamplePresentationEffect\n", "missioneffect",
@@ -10256,7 +10323,8 @@ TEST_F(ProcessTest, TheSampleMissionsPresentationPlaysItsEffectAndFadesAndTelepo
 TEST_F(ProcessTest, TheSampleLevelsEventsAreCountedByTypeAndASpawnedSurvivorIsFullySeen) {
     UseOwnGameFolder("online_display_event_metrics = true\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\ngeteventstats 107\n");
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\ngeteventstats 107\n");
     const std::string statistics = "[BROADCAST] Event statistics: sent ";
     ok = ok && run.AwaitLog(statistics) && run.Send("spawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
@@ -10558,8 +10626,8 @@ TEST_F(ProcessTest, ASaveFillsTheSlotSummaryWithTheSampleMissionsTitle) {
 // one triangle list of six vertices a sprite into the main view.
 TEST_F(ProcessTest, AFarZombieThatNoLongerUpdatesIsDrawnAsASpriteFromTheSheet) {
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog("[MISSION] Mission SampleWatchMission started") &&
-              run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) &&
+              run.AwaitLog("[MISSION] Mission SampleWatchMission started") && run.Connect() && run.Send("connect\n");
     ok = ok && run.Send("missionevent SampleFarCrowd\n") && run.AwaitLog("[EXECUTE] SampleCrowdJ\n");
     std::string replies;
     std::vector<float> camera;
@@ -10645,7 +10713,8 @@ TEST_F(ProcessTest, ASaveSlotsCharacterSectionKeepsThePersistentSkillsInOrderAnd
 // table lets them go, another logic takes them again.
 TEST_F(ProcessTest, SurvivorsSeatedAtTheSamplePokerTableAreDrivenByThePokerLogicUntilTheTableIsLeft) {
     cHarnessRun run(*this, 12000);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
     bool table = false;
     for (int32_t asks = 0; ok && asks < 100 && !table; ++asks) {
         table = HasProp(run, "pokertable_survivor");
@@ -10690,4 +10759,29 @@ TEST_F(ProcessTest, SurvivorsSeatedAtTheSamplePokerTableAreDrivenByThePokerLogic
     EXPECT_TRUE(idle) << output;
     EXPECT_TRUE(left) << replies << output;
     EXPECT_TRUE(freed) << output;
+}
+
+// The level start raises the level restart once, when the level has loaded (its zombies and placements
+// are in) and before the missions' level-start passes and the level-ready step: the casino's machines
+// start afresh once in a run that starts one level, and no assertion (a permanent block made once the
+// restart has withdrawn them among them) is reported.
+TEST_F(ProcessTest, TheLevelStartRestartsTheLevelOnceBeforeItsMissionsStart) {
+    const std::string ready = "[PlayerAI] Level ready: ";
+    const std::string missions = "[MISSION] Mission SampleMenuMission started";
+    cHarnessRun run(*this, 20000);
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog(ready) &&
+                    run.AwaitLog(missions);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    size_t resets = 0;
+    for (size_t at = output.find(LEVEL_RESTART_LINE); at != std::string::npos;
+         at = output.find(LEVEL_RESTART_LINE, at + 1))
+        ++resets;
+    EXPECT_EQ(resets, 1u) << output;
+    const size_t restart = output.find(LEVEL_RESTART_LINE);
+    EXPECT_LT(output.find(LEVEL_ZOMBIES_LINE), restart);
+    EXPECT_LT(output.find("[LOAD] Item placements: "), restart);
+    EXPECT_GT(output.find(missions), restart);
+    EXPECT_GT(output.find(ready), restart);
 }

@@ -282,7 +282,7 @@ TEST_F(CasinoRules, TheCasinoResetClearsBothRoundsButKeepsTheWheelsHistory) {
     casino.GetVideoPoker().mCredits[2] = 8;
     casino.GetVideoPoker().mState = 1;
     ASSERT_TRUE(RoulettePushHistory(casino.GetRoulette(), 9));
-    casino.OnLevelReady();
+    casino.OnLevelRestart();
     EXPECT_EQ(casino.GetBlackjack().mState, 0);
     EXPECT_EQ(casino.GetBlackjack().mCredits, 0);
     EXPECT_EQ(casino.GetBlackjack().mDealerCards[0], 0);
