@@ -75,7 +75,7 @@ public:
 
 private:
     static constexpr int32_t LOOKUP_SIZES = 513;  // requests of 0 to 512 bytes
-    static constexpr int32_t MAX_CACHES = 64;      // threads with a cache of one manager's slots
+    static constexpr int32_t MAX_CACHES = 64;     // threads with a cache of one manager's slots
 
     // The class whose slot the address is, or -1. The layout does not change while the manager is
     // enabled, so no lock is needed.
@@ -105,8 +105,9 @@ private:
     uint8_t mGranuleClass[GRANULES] = {};
     uint32_t mGranuleShift = 0;
     std::atomic<uint8_t> mEnabled{0};
-    // Guards the class records. Every hold is a handful of instructions, and every small request and
-    // free of the heap passes through it, so it is a spin lock rather than a cMutex.
+    // Guards the class records and the caches' registry. Every hold is a handful of instructions, and
+    // every request or free that a thread's cache cannot serve passes through it, so it is a spin lock
+    // rather than a cMutex.
     cSpinLock mLock;
     std::atomic<uintptr_t> mRangeStart{0};
     std::atomic<uintptr_t> mRangeEnd{0};
