@@ -27,6 +27,7 @@
 #include "source/common/ai/gameservices/tests/propsession.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
@@ -487,6 +488,25 @@ TEST_F(HandlerPropsTest, ThePropsMeshesADestructionMayNameAreThoseOfItsModel) {
     EXPECT_EQ(services.GetCollisionMeshCount(prop), 1);
     EXPECT_EQ(services.GetRenderMeshCount(prop), 3);
     prop->mModelInstance = nullptr;
+}
+
+// An NPC taking a prop without a body keeps it in sync and hands it to its controller as its used prop.
+TEST_F(HandlerPropsTest, AnNPCTakingAPropWithoutABodyMakesItItsUsedProp) {
+    cDynamicProp* prop = Make(mCrate.get(), COORD3(1.0f, 0.0f, 0.0f), false);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_EQ(prop->GetPhysicsObject(), nullptr);
+    cNPCActor* npc = Scene().GetNPC(0);
+    ASSERT_NE(npc, nullptr);
+    cSurvivorItem survivor;
+    npc->SetCharacterDefinition(&survivor);
+    ASSERT_TRUE(npc->IsActive());
+    cPlayerAttachToObjectDataBroadcastEvent take;
+    take.Set(npc, prop, 0, false);
+    Send(take);
+    EXPECT_EQ(npc->GetStatusInfo().mUseTarget, prop);
+    EXPECT_NE(prop->mTransform->mFlag & tPropFlags::FLAG_KEPT_IN_SYNC, 0u);
+    npc->GetStatusInfo().mUseTarget = nullptr;
+    npc->SetCharacterDefinition(nullptr);
 }
 
 }  // namespace
