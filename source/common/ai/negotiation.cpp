@@ -601,7 +601,6 @@ void LoadPrevious(const tStep& step) {
             services.WaitForDrawThread();
             services.ReloadScene(false);
             gameState.EnableHaltGameUpdate("LoadPrevGame-Commit-Client");
-            services.ClearGameStateEventBuffer();
             services.SetControllerState(1);
             if (game) game->EnableNetworkEvents();
             return;

@@ -19,12 +19,15 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/tests/propsession.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
@@ -429,6 +432,81 @@ TEST_F(HandlerPropsTest, APeersNewHoldBoneIsThePropsAndItsOffsetsTheDefinitions)
         EXPECT_EQ(mCrate->mLocatorPositionOffset.z, offset.z);
         EXPECT_EQ(other->mItemDef, mCrate.get()) << "the other prop shares the offsets";
     }
+}
+
+// A used-up portable prop stuck on a zombie leaves it: its value is that zombie, which lets it go.
+TEST_F(HandlerPropsTest, AUsedUpPropStuckOnAZombieLeavesTheZombie) {
+    cDynamicProp* prop = Make(mCrate.get(), COORD3(0.0f, 1.0f, 0.0f), false);
+    ASSERT_NE(prop, nullptr);
+    testsupport::cLoneZombie zombie(&Scene(), 5);
+    std::unique_ptr<cPortableProp> own;
+    cPortableProp* portable = prop->GetExtension() != nullptr ? prop->GetExtension()->AsPortableProp() : nullptr;
+    if (portable == nullptr) {
+        own = std::make_unique<cPortableProp>(prop);
+        prop->SetExtension(own.get());
+        portable = own.get();
+    }
+    cHandlerServices& services = AI().GetHandlerServices();
+    EXPECT_EQ(services.GetPortableValue(prop), 0u) << "on no zombie";
+    // The record has no skeleton: the attachment takes the bone on the count it is told.
+    struct cBonesServices : cGameObjectServices {
+        int32_t GetZombieBoneCount(const cZombieInfo&) override { return 40; }
+    } bones;
+    cGameObjectServices& saved = GetGameObjectServices();
+    SetGameObjectServices(&bones);
+    tPortableAttachInfo info;
+    info.mZombie = &zombie;
+    info.mAttachPoint = 0;
+    const bool attached = portable->AttachToZombie(info);
+    SetGameObjectServices(&saved);
+    ASSERT_TRUE(attached);
+    EXPECT_EQ(services.GetPortableValue(prop), reinterpret_cast<tAIWord>(&zombie));
+
+    constexpr uint32_t FLAG_LET_GO = 0x10;
+    prop->mTransform->mFlag &= ~FLAG_LET_GO;
+    cPropActionBroadcastEvent used;
+    used.mAction = 0;
+    used.mProp = prop;
+    Send(used);
+    EXPECT_NE(prop->mTransform->mFlag & FLAG_LET_GO, 0u) << "the zombie let the prop go";
+    portable->DetachFromZombie();
+    if (own != nullptr) prop->SetExtension(nullptr);
+}
+
+// A destroyed prop may switch only to meshes its model has: its collision meshes and its drawn ones.
+TEST_F(HandlerPropsTest, ThePropsMeshesADestructionMayNameAreThoseOfItsModel) {
+    cDynamicProp* prop = Make(mCrate.get(), COORD3(0.0f, 0.0f, 0.0f), false);
+    ASSERT_NE(prop, nullptr);
+    cHandlerServices& services = AI().GetHandlerServices();
+    EXPECT_EQ(services.GetCollisionMeshCount(prop), 0) << "no model";
+    EXPECT_EQ(services.GetRenderMeshCount(prop), 0);
+    testsupport::cPropModelBuilder builder;
+    builder.Mesh("Sign", false).Mesh("Sign_dmg", false).Mesh("COL_Sign", true);
+    cModel model = builder.Build();
+    cTransModel instance{&model};
+    prop->mModelInstance = &instance;
+    EXPECT_EQ(services.GetCollisionMeshCount(prop), 1);
+    EXPECT_EQ(services.GetRenderMeshCount(prop), 3);
+    prop->mModelInstance = nullptr;
+}
+
+// An NPC taking a prop without a body keeps it in sync and hands it to its controller as its used prop.
+TEST_F(HandlerPropsTest, AnNPCTakingAPropWithoutABodyMakesItItsUsedProp) {
+    cDynamicProp* prop = Make(mCrate.get(), COORD3(1.0f, 0.0f, 0.0f), false);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_EQ(prop->GetPhysicsObject(), nullptr);
+    cNPCActor* npc = Scene().GetNPC(0);
+    ASSERT_NE(npc, nullptr);
+    cSurvivorItem survivor;
+    npc->SetCharacterDefinition(&survivor);
+    ASSERT_TRUE(npc->IsActive());
+    cPlayerAttachToObjectDataBroadcastEvent take;
+    take.Set(npc, prop, 0, false);
+    Send(take);
+    EXPECT_EQ(npc->GetStatusInfo().mUseTarget, prop);
+    EXPECT_NE(prop->mTransform->mFlag & tPropFlags::FLAG_KEPT_IN_SYNC, 0u);
+    npc->GetStatusInfo().mUseTarget = nullptr;
+    npc->SetCharacterDefinition(nullptr);
 }
 
 }  // namespace
