@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "library/physicslib/common/physicslib.h"
@@ -15,6 +17,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
@@ -36,6 +39,8 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/telemetrymanager.h"
+#include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
 
@@ -507,6 +512,40 @@ TEST_F(HandlerPropsTest, AnNPCTakingAPropWithoutABodyMakesItItsUsedProp) {
     EXPECT_NE(prop->mTransform->mFlag & tPropFlags::FLAG_KEPT_IN_SYNC, 0u);
     npc->GetStatusInfo().mUseTarget = nullptr;
     npc->SetCharacterDefinition(nullptr);
+}
+
+std::vector<std::string> gTelemetryValues;
+
+// A combination built for the local player is reported with the station's position as telemetry writes
+// positions, and the result's name.
+TEST_F(HandlerPropsTest, ACombinationBuiltHereIsReportedAtTheStationsPosition) {
+    cComboStationItem workbench;
+    workbench.mPropType = cComboStation::TYPE_WORKBENCH;
+    workbench.SetName("Workbench", 9);
+    cDynamicProp* station = Make(&workbench, COORD3(3.0f, 0.0f, -4.5f), false);
+    ASSERT_NE(station, nullptr);
+    ASSERT_NE(station->GetExtension(), nullptr);
+    ASSERT_NE(station->GetExtension()->AsComboStation(), nullptr);
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    const tConfig saved = gConfig;
+    gConfig.soak_test_timer_expired_DONT_USE = 1;
+    gTelemetryValues.clear();
+    AI().GetTelemetryManager()->SetPoster(
+        [](const char*, int32_t count, const cStringName*, const cStringName* values) {
+            for (int32_t i = 0; i < count; ++i) gTelemetryValues.push_back(values[i].GetText());
+        });
+    cCreateCombinationPropBroadcastEvent build;
+    build.SetCreate(player, nullptr, nullptr, station, mCrate.get(), "Crate", COORD3(3.0f, 1.0f, -4.5f),
+                    MakePropInstanceId(0, mNextRaw++), 0);
+    Send(build);
+    gConfig = saved;
+    const auto has = [](const char* text) {
+        return std::find(gTelemetryValues.begin(), gTelemetryValues.end(), text) != gTelemetryValues.end();
+    };
+    EXPECT_TRUE(has("combostation"));
+    EXPECT_TRUE(has("3.0,0.0,-4.5"));
+    EXPECT_TRUE(has("Crate"));
 }
 
 }  // namespace
