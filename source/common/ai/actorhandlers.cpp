@@ -562,8 +562,8 @@ void SetNPCLogicHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
         case 0: ai->OnNotify112(actor); break;
         case 1: ai->OnNotify113(actor, Word(&logic->mPoint)); break;
         case 4: {
-            services.ClearScriptedFlag(actor);
-            // The survivor stops keeping its place when idle until its item loads again.
+            // The character's scripted flag: the survivor stops keeping its place when idle until its
+            // item loads again.
             cNPCItem* character = actor->GetSpawnCharacter();
             if (cSurvivorItem* survivor = character ? character->As<cSurvivorItem>() : nullptr)
                 survivor->mStaysPutOnIdleCopy = false;
@@ -572,9 +572,11 @@ void SetNPCLogicHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
         case 5:
             services.SetAnimRequest(actor, logic->mScriptedAnimState, nullptr, logic->mPoint, logic->mScriptedRot,
                                     logic->mScriptedFlags);
-            if (logic->mSecondActor) services.LinkPartnerState(logic->mSecondActor, actor, NO_ANIM_STATE, true);
+            if (logic->mSecondActor) services.LinkAnimPartners(logic->mSecondActor, actor, true, NO_ANIM_STATE);
             break;
-        case 6: services.LinkPartnerState(actor, nullptr, NO_ANIM_STATE, false); break;
+        case 6:
+            if (cGameActor* partner = actor->GetStatusInfo().mAnimPartner.Get()) services.UnlinkAnimPartners(actor, partner);
+            break;
         case 7: services.ClearMissionDialogue(actor); break;
         default: break;
     }

@@ -32,6 +32,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -226,6 +227,13 @@ void cHandlerServices::PostActorAVEvent(cAIManager& ai, int32_t id, const tAIWor
 void cHandlerServices::SetUpBehaviours(cNPCItem* definition, cGameActor* npc) {
     if (cSurvivorItem* survivor = definition ? definition->As<cSurvivorItem>() : nullptr)
         survivor->SetUpBehaviours(npc);
+}
+
+void cHandlerServices::PrepareNPCStatus(cGameActor* npc, const COORD3& goToPoint) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    auto* npcAI = ai != nullptr ? static_cast<cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+    if (tNPCMissionLogic* logic = npcAI != nullptr && npc != nullptr ? npcAI->GetMissionLogic(npc) : nullptr)
+        logic->mGotoPoint = goToPoint;
 }
 
 bool cHandlerServices::IsInMinigameArena() {

@@ -570,8 +570,7 @@ public:
     virtual void StartGrappleEscape(cGameActor*, bool) {}
     virtual void GroupActorWithZombie(cGameActor*, cZombieInfo*, float) {}
     virtual void PostAVEvent(int32_t) {}
-    // Cinematics free actors: the status marks and the animation requests of the end.
-    virtual void MarkFreedByCinematic(cGameActor*) {}  // neutral until cinematics
+    // A cinematic's end: the downed test and the animation requests.
     virtual bool IsDowned(const cGameActor*) { return false; }
     virtual void RequestAnimationState(cGameActor*, int32_t, int32_t) {}
     // Creating zombies: the queen bee permission, the animation banks, the spawn finder and pools.
@@ -787,7 +786,6 @@ public:
     virtual bool VolumeDemandsFreePlayers(const cTriggerVolumeProp*) { return false; }
     virtual void ReleaseFromVolume(cTriggerVolumeProp*, cGameActor*) {}
     virtual void ClearVolumeUseFlag(cTriggerVolumeProp*) {}
-    virtual void PrepareNPCsForLevelSwitch() {}  // neutral until npc ai
     virtual bool HasComboFlag(cGameActor*) { return false; }
     virtual void UpdateAnimationControllers() {}
     virtual void WaitForDrawThread() {}
@@ -820,7 +818,6 @@ public:
     virtual bool IsInMissionContext(cGameActor*) { return false; }
     // The scene's cinematic manager runs the cinematics.
     virtual bool IsCinematicLoaded();
-    virtual void PrepareZombiesForCinematic() {}  // neutral until cinematics
     virtual bool SceneReportsExclusiveCinematic();
     virtual bool IsExclusiveCinematicPlaying();
     virtual void RequestCinematicSkip();
@@ -836,7 +833,8 @@ public:
     // NPC AI, the bosses and battles, combat, the player's status and profile, the camera director and
     // the inventory manager answer the neutral ones here; the game answers the prop's health and the
     // zombified survivor's tracking.
-    virtual void PrepareNPCStatus(cGameActor*, const COORD3&) {}  // neutral until npc ai
+    // A spawned NPC's logic takes the go-to point its spawn names.
+    virtual void PrepareNPCStatus(cGameActor* npc, const COORD3& goToPoint);
     virtual void AddZombieAttraction(cGameActor*, float, float, float) {}
     virtual void SetDisplayName(cGameActor*, const char*) {}
     // The prop an NPC spawns with, made under the given owner and raw id; null when none is made.
@@ -874,8 +872,6 @@ public:
     virtual void TrackZombifiedSurvivor(uint32_t, cZombieInfo*) {}
     virtual void SetRootFromBone(cGameActor*) {}
     virtual void SetAbsTransPosition(cGameActor*, const COORD3&) {}
-    virtual void ClearScriptedFlag(cGameActor*) {}                             // neutral until bosses
-    virtual void LinkPartnerState(cGameActor*, cGameActor*, int32_t, bool) {}  // neutral until bosses
     virtual void ClearMissionDialogue(cGameActor*) {}
     // Whether the actor's audio plays, and the audio event the NPC voices after a delay.
     virtual bool IsActorAudioOn(const cGameActor*) { return true; }     // neutral until game audio
@@ -997,8 +993,6 @@ public:
     // The warehouse of the list's name is stocked with the list's zombies.
     virtual void ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent&, const tFactorySpawnList&) {}
     virtual bool IsPushableBusy(const cDynamicProp*) { return false; }
-    // The camera director's short look at a cart's collision, for the rider's machine.
-    virtual void LookAtCollision(float) {}  // neutral until cameras
     virtual void ApplyPushableCollision(cDynamicProp*, cDynamicProp*, const tPushableCollision&, int32_t) {}
     virtual void EndPushableArbitration(cDynamicProp*) {}
     // The booth of a microgame prop (its type query), its screen, the economy side's busy query, its

@@ -142,7 +142,6 @@ void LevelSwitch(const tStep& step) {
                 ForgetLevelSwitch(state);
                 return;
             }
-            step.mServices.PrepareNPCsForLevelSwitch();
             step.mGameState.StartLevel(step.mOwner, level, spawnPoint, step.mRequester);
             ForgetLevelSwitch(state);
             return;
@@ -182,7 +181,6 @@ void StoredEvent(const tStep& step) {
             step.mGameState.ClearPlayerFlag(FLAG_STORED_EVENT);
             services.CloseOpenDialog();
             if (cBroadcastEvent* stored = services.GetStoredEvent()) {
-                services.PrepareNPCsForLevelSwitch();
                 step.mState.mStoredEventExecuted = true;
                 Send(step.mOwner, *stored, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
             }

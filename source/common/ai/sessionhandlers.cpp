@@ -164,14 +164,16 @@ void PlayCinematicHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     if (services->IsInMissionContext(player)) ai->OnCinematicStarting(0, playerWord);
     if (services->HasComboFlag(player)) ai->OnCinematicInterrupt(player);
     GamestateMan* gameState = services->mGameState;
-    if (!services->IsCinematicLoaded())
-        services->PrepareZombiesForCinematic();
-    else if (services->SceneReportsExclusiveCinematic()) {
-        if (gameState) gameState->QueueCommand(GS_SHUTDOWN_CINEMATIC, owner, nullptr);
-    } else if (services->IsExclusiveCinematicPlaying())
-        services->RequestCinematicSkip();
-    else
-        services->SkipCinematic();
+    // A loaded cinematic makes way for this one; with none loaded nothing needs to.
+    if (services->IsCinematicLoaded()) {
+        if (services->SceneReportsExclusiveCinematic()) {
+            if (gameState) gameState->QueueCommand(GS_SHUTDOWN_CINEMATIC, owner, nullptr);
+        } else if (services->IsExclusiveCinematicPlaying()) {
+            services->RequestCinematicSkip();
+        } else {
+            services->SkipCinematic();
+        }
+    }
     tPlayCinematic start;
     start.mPlayerId = cinematic->mPlayerId;
     SafeStrCopy(start.mCinematicName, cinematic->mCinematicName, sizeof(start.mCinematicName));

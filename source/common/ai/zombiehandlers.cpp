@@ -1198,7 +1198,6 @@ void FreeFromHolder(cScene* owner, cHandlerServices& services, cGameActor* actor
     if (!zombie) return;
     FreeActorFromZombie(owner, actor, zombie);
     LetZombieGoAt(owner, actor, zombie, zombie->GetPosition());
-    services.MarkFreedByCinematic(actor);
     if (!placeInFront) return;
     const COORD3 at = services.GetActorPosition(actor);
     const COORD3 forward = RotateAboutUp(COORD3(0.0f, 0.0f, 1.0f), services.GetActorHeading(actor));

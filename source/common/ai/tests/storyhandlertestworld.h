@@ -164,7 +164,6 @@ public:
         mApplied.push_back({prop, state});
     }
     void EndPushableArbitration(cDynamicProp*) override { Call("EndPushableArbitration"); }
-    void LookAtCollision(float) override { Call("LookAtCollision"); }
     void PostAudioMessageWithValues(const char* name, const char*, int32_t, const char*, int32_t) override {
         Call(name);
     }

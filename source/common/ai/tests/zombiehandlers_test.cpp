@@ -541,7 +541,6 @@ public:
         mZombiePlacedAt = position;
         cRecordingHandlerServices::SetZombiePosition(zombie, position);
     }
-    void MarkFreedByCinematic(cGameActor*) override { Call("MarkFreedByCinematic"); }
     bool IsDowned(const cGameActor*) override { return mDowned; }
     void RequestAnimationState(cGameActor*, int32_t state, int32_t flags) override {
         mAnimationStates.emplace_back(state, flags);
@@ -960,10 +959,10 @@ TEST_F(ZombieDamage, ACinematicFreesTheHeldPlayerAndPlacesTheZombieInFrontOfIt) 
     mDamage[CLIENT].mActorPosition = COORD3(1.0f, 0.0f, 1.0f);
     mDamage[CLIENT].mActorHeading = 1.5707964f;
     mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnCinematicStart(&cinematic); });
-    EXPECT_EQ(mDamage[CLIENT].Count("MarkFreedByCinematic"), 0) << "the cinematic releases no one";
+    EXPECT_EQ(SentCount(cZombieActorInteractBroadcastEvent::TYPE), 0) << "the cinematic releases no one";
+    EXPECT_EQ(mDamage[CLIENT].mZombiePlacedAt.x, 0.0f) << "the cinematic releases no one";
     cinematic.mExclusive = true;
     mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnCinematicStart(&cinematic); });
-    EXPECT_GE(mDamage[CLIENT].Count("MarkFreedByCinematic"), 1);
     EXPECT_NEAR(mDamage[CLIENT].mZombiePlacedAt.x, 1.0f + 0.6858083f, 1e-5f);
     EXPECT_NEAR(mDamage[CLIENT].mZombiePlacedAt.z, 1.0f, 1e-5f);
     EXPECT_EQ(SentCount(cZombieActorInteractBroadcastEvent::TYPE), 1);
