@@ -169,7 +169,6 @@ void EndGrapple(cHandlerServices& services, cZombieInfo* zombie, cGameActor* act
             part->mGrabbedActor = nullptr;
             part->mGrappleSyncBone = SYNC_BONE_RELEASED;
         }
-        services.ResetZombieGrapple(zombie);
     }
     if (zombie->mPhysicsObject) services.PlaceZombieBody(zombie);
 }
@@ -195,7 +194,6 @@ void ZombieActorInteractHandler(cScene* owner, const tBroadcastMessage& envelope
         case 2: EndGrapple(*services, zombie, actor); break;
         case 4:
             services->SetZombieLastAttacker(zombie, actor, ATTACKER_KIND_ACTOR);
-            services->StartSecondaryGrapple(zombie, interact->mSecondZombie);
             services->SpawnSeveredLimb(zombie, actor, 0, LIMB_CALLBACK_SECOND);
             break;
         default: break;

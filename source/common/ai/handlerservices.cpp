@@ -29,6 +29,7 @@
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -41,6 +42,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/layoutobjects.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -140,6 +142,11 @@ bool cHandlerServices::StartPropEffect(cAIManager& ai, int32_t id, int32_t actor
 bool cHandlerServices::IsRemote(const cGameActor* actor) { return actor && actor->IsRemote(); }
 
 bool cHandlerServices::IsOnlineCoop() { return ::IsOnlineCoop(); }
+
+bool cHandlerServices::VolumeDemandsFreePlayers(const cTriggerVolumeProp* volume) {
+    const cTriggerVolume* definition = volume != nullptr ? volume->GetTriggerDefinition() : nullptr;
+    return definition != nullptr && definition->mCooperative;
+}
 
 bool cHandlerServices::IsMinigameRunning(int32_t minigame) {
     cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;

@@ -288,7 +288,8 @@ public:
     virtual void SetRenderLayerBits(cDynamicProp*, int32_t, int32_t, bool) {}
     virtual void SetActorFixedRenderClass(cDynamicProp*) {}
     virtual void RunPropOpCode(cDynamicProp*, int32_t) {}
-    virtual void ThrowPropFromActor(cGameActor*, cDynamicProp*, float) {}
+    // A held prop thrown off its holder with the holder's own strength (-1) or the strength given.
+    virtual void ThrowPropFromActor(cGameActor*, cDynamicProp*, float) {}  // neutral until combat
     // Launchers of projectiles, tried in this order; false when the prop has no such object.
     // A projectile-launching gun and a launcher launch their queued projectile.
     virtual bool LaunchFromGun(cDynamicProp* prop, int32_t, const tProjectileInfo&);
@@ -311,11 +312,8 @@ public:
     // A used-up prop: its value (the zombie a portable prop is stuck on, 0 none) and its leaving the
     // actor's inventory.
     virtual tAIWord GetPortableValue(const cDynamicProp*) { return 0; }
-    virtual void OnPropRemoved(cGameActor*, cDynamicProp*) {}
     // A player weapon's activation (kind 1) or its end (kind 0).
     virtual void Activate(cDynamicProp*, int32_t, cScene*, int32_t) {}
-    // The spray can's two spray operations belong to the player's weapons.
-    virtual void Spray(cDynamicProp*, int32_t, float) {}
     virtual void RestartKeyedTimer(cDynamicProp*, int32_t) {}
     virtual void ClearKeyedTimer(cDynamicProp*, int32_t) {}
     // The event's portable prop hides and its pieces fly; false when it is not one or refuses the list.
@@ -402,10 +400,9 @@ public:
     virtual void NotifyAVDoorUsed(cDynamicProp*, cGameActor*) {}
 
     // ---- Actors ----
-    // The actors' animation requests and pass speed; the game actors answer these.
+    // The actors' animation requests; the game actors answer these.
     virtual void SetAnimRequest(cGameActor*, int32_t, cDynamicProp*, const COORD3&, float, int32_t) {}
     virtual void SetPositionAndHeading(cGameActor*, const COORD3&, float) {}
-    virtual void SetPassSpeedFactor(cGameActor*, float) {}
     virtual COORD3 GetActorPosition(const cGameActor* actor);
     virtual float GetActorHeading(const cGameActor*);
 
@@ -472,7 +469,6 @@ public:
     virtual void ReleaseRagdoll(cZombieInfo*) {}
     virtual void PinRagdollBone(cZombieInfo*, int32_t, cDynamicProp*, const COORD3&, float) {}
     virtual void NoteZombieStuckToWeapon(cGameActor*, cZombieInfo*) {}
-    virtual void StartRemoteLaunch(cZombieInfo*) {}
     // A launch of the ragdoll: where it was hit, its push, and by what.
     struct tZombieLaunch {
         COORD3 mHitPoint{0.0f, 0.0f, 0.0f};
@@ -558,9 +554,7 @@ public:
     virtual bool PushableCarriesAny(const cDynamicProp* pushable);
     virtual void AttachZombieToPushable(cDynamicProp* pushable, cZombieInfo* zombie);
     virtual void DetachZombieFromPushable(cDynamicProp* pushable, cZombieInfo* zombie);
-    virtual void ReleaseZombieFromObject(cDynamicProp*, cZombieInfo*) {}
     virtual void PlayZombieAnimation(cZombieInfo*, int32_t, int32_t) {}
-    virtual void NotifyAVZombieRide(cGameActor*, cDynamicProp*, cZombieInfo*) {}
     // Whether the prop has its control record; the game answers this.
     virtual bool HasRenderFlags(const cDynamicProp*) { return false; }
     virtual void SetPropPosition(cDynamicProp*, const COORD3&) {}
@@ -583,9 +577,6 @@ public:
     virtual cDynamicProp* SpawnZombieItem(const tPropSpawnRequest& request);
     // A prop made on every machine at the reference prop (the game answers it).
     virtual cDynamicProp* SpawnReplacementProp(const char*, cDynamicProp*, int32_t) { return nullptr; }
-    // The zombies' props answer these two.
-    virtual void SetAttachmentValue(cDynamicProp*, int32_t) {}
-    virtual void MarkEnemyItem(cDynamicProp*) {}
     virtual int32_t GetBattleState(int32_t) { return 0; }
     virtual int32_t GetZombieBoneCount(const cZombieInfo*) { return 0; }
     // Explosions: the explosive's info (its kind, radius and the effect of its attachment 13), the
@@ -618,17 +609,12 @@ public:
     virtual void SetProxyMotionType(cGameActor*, int32_t) {}
     virtual void SetProxyFilter(cGameActor*, uint32_t) {}
     virtual void UpdateProxyCollisionFilter(cGameActor*) {}
-    // The player's and NPCs' controllers answer these: busy controllers, grips, the remembered cart,
-    // carry offsets, used props, use times, the garage marker, the dead and fall states and voice
-    // lines; the game answers the pending animation.
+    // The player's and NPCs' controllers answer these: busy controllers, used props, use times, the
+    // dead and fall states and voice lines; the game answers the pending animation.
     virtual bool HasIdleController(cGameActor*) { return true; }
-    virtual void SetGripFlag(cGameActor*, int32_t, bool) {}
-    virtual void RememberPushable(cGameActor*, cDynamicProp*) {}
-    virtual void UpdateCarryOffset(cGameActor*) {}
     virtual void SetUsedProp(cGameActor*, cDynamicProp*) {}
     virtual void ClearPendingAnimation(cGameActor*) {}
     virtual void NotedUseTime(cGameActor*, float) {}
-    virtual void SetGarageMarker(cGameActor*, int32_t) {}
     virtual void SetDead(cGameActor*, bool) {}
     virtual void Fall(cGameActor*) {}
     virtual void PlayAudioMessage(cGameActor*, const char*) {}  // neutral until game audio
@@ -656,7 +642,6 @@ public:
     virtual void GiveToMinigame(cGameActor*, cDynamicProp*) {}  // neutral until minigames
     virtual void DetachHeldObject(cGameActor*) {}
     virtual void AttachToActor(cDynamicProp*, cGameActor*) {}
-    virtual bool ItemDataQuery(const cDynamicProp*) { return false; }
     virtual void InventoryOperation(cGameActor*, int32_t) {}
     virtual void NotifyAVPickup(cGameActor*, cDynamicProp*) {}
     // The actor pushing the pushable, none when nobody does.
@@ -683,7 +668,6 @@ public:
     virtual void StopZombieBody(cZombieInfo*) {}
     virtual void SetZombieDesiredState(cZombieInfo*, int32_t) {}
     virtual void EndHold(cGameActor*, cZombieInfo*) {}
-    virtual void PlayZombieGenericAnimation(cZombieInfo*, cGameActor*) {}
     // The parts of freeing an actor from a hold that belong to the actor, the zombie and physics.
     virtual void DropHoldState(cGameActor*, cZombieInfo*) {}
     virtual void TellMinigameFreed(cGameActor*, cZombieInfo*) {}  // neutral until minigames
@@ -727,7 +711,8 @@ public:
     virtual void UnlockComboCard(cGameActor*, const char*) {}
     // Event 46 action 1 handed the result over: the station lets it go.
     virtual void ResetStation(cDynamicProp* station, cGameActor* actor);
-    virtual void PlayReaction(cGameActor*, const char*) {}
+    // The hero's line on a finished combination.
+    virtual void PlayReaction(cGameActor*, const char*) {}  // neutral until game audio
     virtual void PlaceInStation(cDynamicProp* station, cGameActor* actor, cDynamicProp* item, int32_t slot);
     virtual void TakeFromStation(cDynamicProp* station, cDynamicProp* item, int32_t slot);
     // Event 50 actions 2 and 3: the stove's pan is heated, the blender's mix is done.
@@ -783,13 +768,12 @@ public:
     virtual bool HoldsVehicleOrObject(cGameActor*) { return false; }
     virtual bool HoldsForbiddenObject(cGameActor*) { return false; }
     virtual int32_t GetAnimState(cGameActor*) { return -1; }
-    virtual bool VolumeDemandsFreePlayers(const cTriggerVolumeProp*) { return false; }
-    virtual void ReleaseFromVolume(cTriggerVolumeProp*, cGameActor*) {}
+    // A volume whose players must come together (a cooperative one) wants every player free.
+    virtual bool VolumeDemandsFreePlayers(const cTriggerVolumeProp* volume);
     virtual void ClearVolumeUseFlag(cTriggerVolumeProp*) {}
     virtual bool HasComboFlag(cGameActor*) { return false; }
     virtual void UpdateAnimationControllers() {}
     virtual void WaitForDrawThread() {}
-    virtual void ReloadScene(bool) {}
     virtual void SetControllerState(int32_t) {}
 
     // ---- Cinematics and the session ----
@@ -853,13 +837,10 @@ public:
     // The revive item's heal value, and whether its info carries the bonus flag.
     virtual float GetReviveHealValue(const cDynamicProp*) { return 0.0f; }  // neutral until combat
     virtual bool HasReviveBonus(const cDynamicProp*) { return false; }  // neutral until combat
-    // A timed effect in the actor's status, with the status's effect timer.
-    virtual void StartTimedEffect(cGameActor*, float, float, int32_t) {}
     // The achievement manager: only the local player's count on this machine.
     virtual void AwardAchievement(cGameActor*, int32_t) {}
     // The actor plays an animation state at once, with flags.
     virtual void PlayAnimState(cGameActor*, int32_t, int32_t) {}
-    virtual void ResetControllerHold(cGameActor*) {}
     // The boss utilities' script and partner records.
     virtual void ForceScriptAction(cGameActor*, int32_t, const COORD3&, float, float, int32_t) {}
     virtual void ClearScriptAction(cGameActor*) {}
@@ -888,7 +869,8 @@ public:
     virtual int32_t ArbitrateAttachToNPC(cScene*, const cAttachToNPCBroadcastEvent&) { return 2; }
     // An animation request whose object is another actor.
     virtual void SetActorAnimRequest(cGameActor*, int32_t, cGameActor*, const COORD3&, float, int32_t) {}
-    // The NPC character's carry kind (0 none); the NPC's components follow the player's.
+    // The NPC character's carry kind (0 none); the NPC's components follow the player's, which the
+    // NPC's following logic keeps.
     virtual int32_t GetCarryKind(const cGameActor*) { return 0; }
     virtual void LinkComponents(cGameActor*, cGameActor*) {}
     // The camera director's two follow heading fields.
@@ -913,9 +895,7 @@ public:
     virtual void ClearZombieOwnershipKind(cZombieInfo*) {}
     virtual cGameActor* GetZombieHoldingActor(const cZombieInfo*) { return nullptr; }
     virtual void ReleaseZombieFromActor(cZombieInfo*, cGameActor*) {}
-    virtual void ResetZombieGrapple(cZombieInfo*) {}
     virtual void SetZombieLastAttacker(cZombieInfo*, cGameActor*, int32_t) {}
-    virtual void StartSecondaryGrapple(cZombieInfo*, cZombieInfo*) {}
     // The actor's side: a player's status part ends its grapple; the status resets its grapple state.
     virtual void EndPlayerGrapple(cGameActor*) {}
     virtual void ResetActorGrapple(cGameActor*) {}
@@ -948,12 +928,8 @@ public:
     virtual bool ExecuteMissionAction(cMissionAction*, cScene*, const cMissionActionExecuteBroadcastEvent&) {
         return false;
     }
-    virtual void SetCharacterLoading(cGameActor*, int32_t, bool) {}
     virtual void EndTheatreVisit(bool) {}
-    // The program-wide flag that a level is being left, the scene's level step and the player's game
-    // data taking the scene.
-    virtual void SetLevelTransitionFlag(bool) {}
-    virtual void RunSceneLevelStep(cScene*, int32_t) {}
+    // The player's game data taking the scene.
     virtual void GameDataTakeScene(cScene*) {}  // neutral until front end
 
     // ---- Minigames and battles: one operation of a minigame's or a battle sequence's object ----
@@ -979,7 +955,8 @@ public:
     // the story is halted.
     bool HoldsNonPickupObject(const cGameActor* actor);
     virtual void NoteMinigameEnded() {}  // neutral until minigames
-    virtual void SetProfileMinigameFinished() {}
+    // The profile keeps the minigame manager's record.
+    virtual void SetProfileMinigameFinished() {}  // neutral until minigames
     void ResetSessionSyncRecords() { mNegotiation.ResetSyncRecords(); }
     virtual void SetArenaPointsFlag(int32_t) {}  // neutral until minigames
     virtual bool SetupArena(int32_t) { return false; }

@@ -150,11 +150,7 @@ void LevelSwitch(const tStep& step) {
             step.mGameState.ClearPlayerFlag(FLAG_LEVEL_SWITCH);
             ForgetLevelSwitch(state);
             if (!step.mGameState.IsAnyPlayerFlagged()) step.mServices.CloseOpenDialog();
-            if (volume) {
-                if (step.mServices.IsOnlineCoop() && step.mRequester == step.mSelf && event.mIsOnVehicle)
-                    step.mServices.ReleaseFromVolume(volume, step.Actor(step.mRequester));
-                step.mServices.ClearVolumeUseFlag(volume);
-            }
+            if (volume) step.mServices.ClearVolumeUseFlag(volume);
             return;
         }
         default: return;
@@ -582,7 +578,6 @@ void LoadPrevious(const tStep& step) {
                     SendQuitOnline(step);
                 }
                 services.WaitForDrawThread();
-                services.ReloadScene(false);
                 gameState.EnableHaltGameUpdate("LoadPrevGame-Commit-Host");
                 services.ReleaseFrontEndHolds();
                 services.SetControllerState(1);
@@ -595,9 +590,7 @@ void LoadPrevious(const tStep& step) {
             services.TellP2PClient(P2P_LOAD_PREVIOUS);
             services.WaitForDrawThread();
             if (game) game->DisableInboundNetworkEvents();
-            services.ReloadScene(true);
             services.WaitForDrawThread();
-            services.ReloadScene(false);
             gameState.EnableHaltGameUpdate("LoadPrevGame-Commit-Client");
             services.SetControllerState(1);
             if (game) game->EnableNetworkEvents();

@@ -39,7 +39,6 @@ constexpr uint32_t FLAG_HELD = 0x4000000;
 constexpr uint32_t FLAG_ITEM_HELD = 0x4000;
 constexpr float RESTORED_HEALTH = 100.0f;
 constexpr int32_t ZOMBIE_STATE_LET_GO = 18;
-constexpr int32_t GARAGE_MARKER_NONE = -999;
 constexpr int32_t GARAGE_ANIM_PARAMETER = 18;
 constexpr int32_t HOLD_HIT_KIND = 3;
 constexpr int32_t HOLD_HIT_TYPE = 34;
@@ -260,7 +259,7 @@ void PlayerAttachToObjectDataHandler(cScene* owner, const tBroadcastMessage& env
         case 7: services.InventoryOperation(actor, 2); break;
         case 8: {
             cGameActor* second = attach->mKind == 1 ? attach->mSecondActor : nullptr;
-            if (actor->mControlState != 0 || services.ItemDataQuery(prop) || !second) return;
+            if (actor->mControlState != 0 || !second) return;
             cDynamicProp* held = nullptr;
             if (cProp* object = services.GetHeldObject(actor))
                 held = static_cast<cDynamicProp*>(object->AsDynamicProp());
@@ -328,20 +327,10 @@ void AttachPushableToPlayerHandler(cScene* owner, const tBroadcastMessage& envel
             ai->OnPushableDetached(actor, prop);
             break;
         case 3:
-        case 6:
-            if (attach->mAttachType == 6) services.SetGripFlag(actor, 1, true);
-            ai->OnPushableGrabbed(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop));
-            services.SetGripFlag(actor, 0, true);
-            break;
-        case 4:
-            ai->OnPushableReleased(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop));
-            services.SetGripFlag(actor, 0, false);
-            break;
+        case 6: ai->OnPushableGrabbed(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop)); break;
+        case 4: ai->OnPushableReleased(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop)); break;
         case 5:
-            services.SetGripFlag(actor, 0, false);
-            services.RememberPushable(actor, prop);
             ai->OnActorFreedFromVehicle(reinterpret_cast<tAIWord>(actor));
-            if (!services.IsRemote(actor)) services.UpdateCarryOffset(actor);
             ai->OnPushableReleased(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop));
             break;
         default: break;
@@ -427,7 +416,6 @@ void PlayerHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope,
                     services.SetZombieDesiredState(zombie, ZOMBIE_STATE_LET_GO);
                 } else {
                     services.EndHold(actor, zombie);
-                    services.PlayZombieGenericAnimation(zombie, actor);
                     ai->OnActorKilled(nullptr, nullptr, actor);
                 }
             }
@@ -760,10 +748,7 @@ void ComboGarageInteractionHandler(cScene* owner, const tBroadcastMessage& envel
             break;
         }
         case 9: garage->SetState(cComboGarageManager::STATE_IN_USE); break;
-        case 10:
-            garage->SetState(cComboGarageManager::STATE_FREE);
-            if (actor) services.SetGarageMarker(actor, GARAGE_MARKER_NONE);
-            break;
+        case 10: garage->SetState(cComboGarageManager::STATE_FREE); break;
         case 11:
             if (vehicle && vehicle == garage->GetVehicle())
                 services.LoadAlternateTexture(vehicle, garageEvent->mTextureSubType);

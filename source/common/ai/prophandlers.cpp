@@ -35,7 +35,6 @@ constexpr int32_t TELEMETRY_KIND_EVENT = 14;
 constexpr int32_t DOOR_ANIMATION = 313;
 constexpr int32_t DOOR_PARAMETER_SIDE = 6;
 constexpr int32_t DOOR_PARAMETER = 38;
-constexpr float DOOR_SLOW_PASS = 0.75f;
 constexpr int32_t TRIGGER_VOLUME_KIND_LOCAL_PLAYER = 35;
 constexpr int32_t MINIGAME_NEAR_LIMIT = 5;
 constexpr int32_t NUM_EFFECT_IDS = 370;
@@ -436,7 +435,6 @@ void DoorInteractionHandler(cScene* owner, const tBroadcastMessage& envelope, cB
                 }
             }
             if (!services.DoorIsLocked(door)) {
-                services.SetPassSpeedFactor(actor, DOOR_SLOW_PASS);
                 services.PlayDoorEvent(door, false);
                 services.PlayDoorEvent(door, true);
             }
@@ -568,14 +566,12 @@ void PropActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
             if (const tAIWord value = services.GetPortableValue(prop))
                 ai->OnPropLeftZombie(prop, reinterpret_cast<cZombieInfo*>(value));
             services.TellMinigamePropUsed(prop);
-            services.OnPropRemoved(action->mActor, prop);
+            // Used up: the environment throws it away, out of its holder's hands.
+            if (cEnvironmentManager* environment = ai->GetEnvironmentManager())
+                environment->DiscardHeldProp(action->mActor, prop);
             break;
         }
         case 1: services.Activate(prop, 1, owner, 1); break;
-        case 2: services.Spray(prop, 2, 0.0f); break;
-        case 3:
-            if (std::isfinite(action->mRemainingSpray)) services.Spray(prop, 3, action->mRemainingSpray);
-            break;
         case 4: services.RestartKeyedTimer(prop, 1); break;
         case 5: services.ClearKeyedTimer(prop, 1); break;
         case 6:

@@ -527,9 +527,8 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     if (hitType == HIT_TYPE_FLAGGED) victim->mHitType10 = true;
     if (hitType == HIT_TYPE_LAUNCH) {
         const bool launchMinigame = services.IsMinigameRunning(MINIGAME_LAUNCH);
-        if (!victim->GetUpdating()) {
-            if (!launchMinigame) services.StartRemoteLaunch(victim);
-        } else if (services.StartRagdoll(victim)) {
+        // Only the machine that updates the zombie ragdolls it.
+        if (victim->GetUpdating() && services.StartRagdoll(victim)) {
             // No item carries launch info: the launch rises by 10 and the hit's magnitude scales it.
             const COORD3 offset(0.0f, 10.0f, 0.0f);
             const float scale = damage->mHitMagnitude;
@@ -836,7 +835,6 @@ void AttachZombieToMoveableHandler(cScene* owner, const tBroadcastMessage& envel
             part->mRideProp = prop;
         }
         zombie->SetDesiredState(ZOMBIESTATE_RIDINGPUSHABLE, true);
-        services.NotifyAVZombieRide(user, prop, zombie);
     } else if (attach->mType == 1) {
         // The zombie tank's grinder takes the zombie on every machine, from the driving machine only.
         cDynamicPropExtension* extension = prop->GetExtension();
@@ -844,8 +842,6 @@ void AttachZombieToMoveableHandler(cScene* owner, const tBroadcastMessage& envel
             tank->ReceiveGrab(event->GetHeaderUser(), zombie);
             return;
         }
-        // The prop's object of the releasing kind lets the zombie go; a prop without one keeps nothing.
-        if (!zombie->IsOwnershipLocked()) services.ReleaseZombieFromObject(prop, zombie);
     }
 }
 
@@ -1070,7 +1066,6 @@ constexpr uint32_t SPAWN_KIND_ZOMBIE_ITEM = 4;
 constexpr int32_t BATTLE_NO_MERCENARY_ARMS = 18;
 constexpr int32_t BONE_FLOWER = 14;
 constexpr int32_t REPLACEMENT_KIND_TANK = 1;
-constexpr int32_t ATTACHMENT_TANK_ON_DOLLY = 18;
 
 int32_t EnemyAnimBankKind(int32_t bodyType) {
     if (bodyType == 22) return 0;
@@ -1106,8 +1101,8 @@ cDynamicProp* ArmWith(cScene* owner, cHandlerServices& services, cZombieInfo* zo
     cDynamicProp* prop = services.SpawnZombieItem(request);
     if (!prop) return nullptr;
     HandItemToZombie(owner, zombie, prop);
-    // The second item is the enemy's own: its gun or its spray.
-    if (place == 1) services.MarkEnemyItem(prop);
+    // The second item is the enemy's own, its gun or its spray: kept in step on every machine.
+    if (place == 1 && prop->mTransform != nullptr) prop->mTransform->mFlag |= tPropFlags::FLAG_KEPT_IN_SYNC;
     if (ai) ai->GetBulkActorAIManager().NoteCarriedItem(zombie, place, prop);
     return prop;
 }
@@ -1154,7 +1149,6 @@ void GivePreAttachedItem(cScene* owner, cAIManager& ai, cZombieInfo* zombie, con
     if (std::strcmp(name, "Dolly") == 0 && !services.PushableCarriesAny(prop)) {
         if (cDynamicProp* tank = services.SpawnReplacementProp("AcetyleneTank", prop, REPLACEMENT_KIND_TANK)) {
             ai.OnNotify19(prop, tank);
-            services.SetAttachmentValue(tank, ATTACHMENT_TANK_ON_DOLLY);
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/weaponmanager/heldweaponprops.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/ai/zombieinfo.h"
@@ -411,7 +412,8 @@ void cPlayerWeapon::SweepForActors(float seconds) {
         cGameActor* actor = services.GetSweepActor(*scene, slot);
         if (actor == nullptr || actor == thrower) continue;
         const COORD3 feet = services.GetActorPosition(*actor);
-        const float radius = services.GetActorRadius(*actor);
+        // Every actor's character proxy has the one radius.
+        const float radius = ACTOR_PROXY_RADIUS;
         const float height = services.GetActorHeight(*actor);
         const COORD3 bottom = feet + COORD3(0.0f, radius, 0.0f);
         const COORD3 top = feet + COORD3(0.0f, height - radius, 0.0f);

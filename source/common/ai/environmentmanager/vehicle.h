@@ -32,6 +32,9 @@ public:
     // about the axle.
     virtual MATRIX44 GetWheelTransform(int32_t wheel, bool withSpin, float extraAngle) const;
     virtual float GetWheelSkidEnergy(int32_t) const { return 0.0f; }
+    // The user data of the chassis shape that is the bumper; none for a chassis without one.
+    static constexpr uint32_t NO_BUMPER_SHAPE = 0xFFFFFFFFu;
+    virtual uint32_t GetBumperShapeKey() const { return NO_BUMPER_SHAPE; }
     virtual float GetSuspensionStrength(int32_t) const { return 0.0f; }
     virtual float GetSuspensionLength(int32_t) const { return 0.0f; }
     // Friction, viscous friction and the most friction the wheel may have.
@@ -274,6 +277,15 @@ public:
     void Freeze();
     void Unfreeze();
 
+    // The user data of the kit vehicle's bumper shape (contacts on it push only other driven
+    // vehicles); none without a kit vehicle.
+    uint32_t GetBumperShapeKey() const {
+        return mKit != nullptr ? mKit->GetBumperShapeKey() : cVehicleKit::NO_BUMPER_SHAPE;
+    }
+    // Set once a fast vehicle has hit the static world.
+    void MarkCrashed() { mCrashed = true; }
+    bool IsCrashed() const { return mCrashed; }
+
     // ---- The kit vehicle ----
     void SetKit(cVehicleKit* kit) { mKit = kit; }
     cVehicleKit* GetKit() const { return mKit; }
@@ -498,6 +510,7 @@ protected:
     const void* mContacts[MAX_CONTACTS] = {};
     int32_t mNumContacts = 0;
     bool mLastEjected = false;
+    bool mCrashed = false;
 
 private:
     // The vehicle's own definition, or its prop's before the body is made; none for another kind.

@@ -545,7 +545,6 @@ public:
     }
     cGameActor* GetZombieHoldingActor(const cZombieInfo*) override { return mZombieHolder; }
     void ReleaseZombieFromActor(cZombieInfo*, cGameActor*) override { Call("ReleaseZombieFromActor"); }
-    void ResetZombieGrapple(cZombieInfo*) override { Call("ResetZombieGrapple"); }
     void PlaceZombieBody(cZombieInfo*) override { Call("PlaceZombieBody"); }
     void ResetActorGrapple(cGameActor*) override { Call("ResetActorGrapple"); }
     int32_t mCarryKind = 0;
@@ -591,11 +590,9 @@ public:
     void SetGameOver() override { Call("SetGameOver"); }
     float GetReviveHealValue(const cDynamicProp*) override { return mHealValue; }
     bool HasReviveBonus(const cDynamicProp*) override { return mReviveBonus; }
-    void StartTimedEffect(cGameActor*, float, float, int32_t) override { Call("StartTimedEffect"); }
     void AwardAchievement(cGameActor*, int32_t achievement) override { mAchievement = achievement; }
     void PlayAnimState(cGameActor*, int32_t state, int32_t) override { Call("PlayAnimState:" + std::to_string(state)); }
     int32_t GetAnimState(cGameActor*) override { return mAnimState; }
-    void ResetControllerHold(cGameActor*) override { Call("ResetControllerHold"); }
     void RestoreProxyMotionType(cGameActor*) override { Call("RestoreProxyMotionType"); }
     uint32_t GetProxyFilter(const cGameActor*) override { return mProxyFilters.empty() ? 0 : mProxyFilters.back(); }
     int32_t GetSurvivorRecordState(const cGameActor* actor) override { return mSurvivorStates[actor]; }

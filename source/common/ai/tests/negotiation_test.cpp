@@ -46,7 +46,6 @@ public:
     int32_t GetAnimState(cGameActor*) override { return mAnimState; }
     bool VolumeDemandsFreePlayers(const cTriggerVolumeProp*) override { return mVolumeFree; }
     void ClearVolumeUseFlag(cTriggerVolumeProp*) override { Call("ClearVolumeUseFlag"); }
-    void ReleaseFromVolume(cTriggerVolumeProp*, cGameActor*) override { Call("ReleaseFromVolume"); }
 };
 
 class Negotiation : public cHandlerWorld {

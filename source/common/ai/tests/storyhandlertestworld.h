@@ -181,12 +181,7 @@ public:
     int32_t mAnimations = 0;
     int32_t GetPokerPlayerCount() override { return mPokerPlayers; }
     void WaitForDrawThread() override { Order("WaitForDrawThread"); }
-    void SetLevelTransitionFlag(bool on) override { Order(on ? "FlagOn" : "FlagOff"); }
     void GameDataTakeScene(cScene*) override { Order("GameDataTakeScene"); }
-    void RunSceneLevelStep(cScene*, int32_t step) override { Order("LevelStep:" + std::to_string(step)); }
-    void SetCharacterLoading(cGameActor*, int32_t player, bool on) override {
-        Order((on ? "Loading:" : "Loaded:") + std::to_string(player));
-    }
     void RunMissionObject(cMissionAction*, int32_t player) override {
         Order("RunMissionObject:" + std::to_string(player));
     }

@@ -563,7 +563,15 @@ public:
         mSpawnedProps.push_back(mEnvironment->CreateDynamicProp(params));
         return mSpawnedProps.back();
     }
-    void MarkEnemyItem(cDynamicProp* prop) override { Call(std::string("MarkEnemyItem:") + prop->GetName()); }
+    // The spawned props of that name marked as an enemy's own (kept in step on every machine).
+    int32_t CountEnemyItems(const char* name) const {
+        int32_t count = 0;
+        for (const cDynamicProp* prop : mSpawnedProps)
+            if (prop != nullptr && std::strcmp(prop->GetName(), name) == 0 && prop->mTransform != nullptr &&
+                (prop->mTransform->mFlag & tPropFlags::FLAG_KEPT_IN_SYNC) != 0)
+                ++count;
+        return count;
+    }
     int32_t GetBattleState(int32_t battle) override { return battle == 18 ? mBattleState : 0; }
     int32_t GetZombieBoneCount(const cZombieInfo*) override { return mBones; }
     bool StartRagdoll(cZombieInfo*) override { return true; }
@@ -753,7 +761,7 @@ TEST_F(ZombieDamage, ArbitrationElsewhereAndASettledRagdollStopButStillHandOverT
     EXPECT_FLOAT_EQ(zombie->mHealth, 100.0f);
 }
 
-TEST_F(ZombieDamage, ALaunchRagdollsAnUpdatingZombieAndKillsItWhileARemoteOneStartsItsOwnLaunch) {
+TEST_F(ZombieDamage, ALaunchRagdollsAnUpdatingZombieAndKillsItWhileARemoteOneIsLeftToItsMachine) {
     struct cLaunch : cDamageServices {
         cHandlerServices::tZombieLaunch mLaunch;
         int32_t mLaunches = 0;
@@ -761,7 +769,6 @@ TEST_F(ZombieDamage, ALaunchRagdollsAnUpdatingZombieAndKillsItWhileARemoteOneSta
             mLaunch = launch;
             ++mLaunches;
         }
-        void StartRemoteLaunch(cZombieInfo*) override { Call("StartRemoteLaunch"); }
     } launch;
     launch.mEnvironment = &Environment(CLIENT);
     launch.mLocalUser = 1;
@@ -779,7 +786,7 @@ TEST_F(ZombieDamage, ALaunchRagdollsAnUpdatingZombieAndKillsItWhileARemoteOneSta
     EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1);
     Zombie(CLIENT)->MarkUpdating(false);
     Deliver(CLIENT, hit);
-    EXPECT_EQ(launch.Count("StartRemoteLaunch"), 1);
+    EXPECT_EQ(launch.mLaunches, 1) << "a zombie another machine updates is not ragdolled here";
     mAI[CLIENT]->SetHandlerServices(&mDamage[CLIENT]);
 }
 
@@ -998,8 +1005,8 @@ TEST_F(ZombieDamage, CreatedEnemiesAreArmedByKindAndPushablesAreRaised) {
     // Three mercenaries (two made above and the one added) and two looters (the one made above and
     // this one, counted as its creation is announced): 5 modulo 3.
     EXPECT_EQ(mDamage[CLIENT].mSpawned[0], "Flashlight");
-    EXPECT_EQ(mDamage[CLIENT].Count("MarkEnemyItem:Spraypaint"), 2) << "the second item of each looter";
-    EXPECT_EQ(mDamage[CLIENT].Count("MarkEnemyItem:Grenade"), 0);
+    EXPECT_EQ(mDamage[CLIENT].CountEnemyItems("Spraypaint"), 2) << "the second item of each looter";
+    EXPECT_EQ(mDamage[CLIENT].CountEnemyItems("Grenade"), 0);
     mDamage[CLIENT].mSpawned.clear();
     looter.mFlags |= 0x800;
     Deliver(CLIENT, looter);

@@ -1,7 +1,8 @@
 // The prop events of the broadcast handlers acting on real props through the game's handler
 // services, in a started game scene with nothing faked: a thrown prop flies with the thrower's
-// velocity, a state swap puts the alternate-state prop in, a creation request runs its op-code, and
-// over two machines a peer's throw moves the same prop alike on both.
+// velocity, a state swap puts the alternate-state prop in, a creation request runs its op-code, a
+// used-up prop is thrown away, a cooperative volume wants its players free, and over two machines a
+// peer's throw moves the same prop alike on both.
 #include "source/common/ai/gameservices/handlerservices.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/tests/propsession.h"
@@ -38,6 +40,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/core/config.h"
@@ -546,6 +549,40 @@ TEST_F(HandlerPropsTest, ACombinationBuiltHereIsReportedAtTheStationsPosition) {
     EXPECT_TRUE(has("combostation"));
     EXPECT_TRUE(has("3.0,0.0,-4.5"));
     EXPECT_TRUE(has("Crate"));
+}
+
+// A used-up prop leaves the world on its event: the environment throws it out of its holder's hands
+// and destroys it with the next update.
+TEST_F(HandlerPropsTest, AUsedUpPropIsThrownAwayOutOfItsHoldersHands) {
+    cGameActor* player = mWorld->ActivePlayer(0);
+    tDynamicPropParams params;
+    params.mItem = mCrate.get();
+    params.mName = "Crate";
+    params.mInstanceId = MakePropInstanceId(0, mNextRaw++);
+    cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    player->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(prop);
+    ASSERT_EQ(player->GetStatusInfo().GetHeldObject(), prop);
+    cPropActionBroadcastEvent used;
+    used.mAction = 0;
+    used.mProp = prop;
+    used.mActor = player;
+    Send(used);
+    EXPECT_NE(prop->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY, 0u) << "out of the world";
+    EXPECT_EQ(player->GetStatusInfo().GetHeldObject(), nullptr);
+}
+
+// A level switch through a cooperative volume waits for every player to be free.
+TEST_F(HandlerPropsTest, ACooperativeVolumeWantsEveryPlayerFree) {
+    cTriggerVolume definition;
+    cTriggerVolumeProp volume;
+    volume.mDefinition = &definition;
+    cHandlerServices& services = AI().GetHandlerServices();
+    EXPECT_FALSE(services.VolumeDemandsFreePlayers(&volume));
+    definition.mCooperative = true;
+    EXPECT_TRUE(services.VolumeDemandsFreePlayers(&volume));
+    EXPECT_FALSE(services.VolumeDemandsFreePlayers(nullptr));
+    volume.mDefinition = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/riderstatus.h"
 #include "source/common/ai/hitmemory.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/actorgoals.h"
@@ -529,6 +530,10 @@ public:
     cVehicle* mVehicle = nullptr;
     cVehicle* mLastVehicle = nullptr;
     tPropHandle mAttachedPushable;
+    // Not zero while something bars the actor from using doors.
+    int32_t mDoorUseBar = 0;
+    // The ride on a board: speed, lean, fall and ground state.
+    tRiderStatus mRider;
     // The pushable the actor rides in.
     cSceneObject* mRiddenPushable = nullptr;
     // How the actor rides the pushable: 4 rides behind its first rider while the pusher pushes.
