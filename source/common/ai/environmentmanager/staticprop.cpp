@@ -135,7 +135,6 @@ void cStaticProp::Render(cScene* scene) {
                 player->mTime = clock;
         }
     }
-    if (services.IsAlternatePassActive()) return;
     services.BindLights(mLightIds, std::clamp(mLightCount, 0, 3));
     if (mModelInstance != nullptr && (mTransform->mFlag & FLAG_INSTANCE_READY) != 0)
         mModelInstance->mAnimationTime = clock;

@@ -25,8 +25,6 @@ public:
     virtual void UnregisterTextureSet(int32_t /*handle*/, int32_t /*state*/) {}
     // The level's camera; false without one.
     virtual bool GetLevelCameraPosition(COORD3& /*out*/) { return false; }
-    // The renderer's alternate pass runs with the global alternate-pass switch on: static props sit it out.
-    virtual bool IsAlternatePassActive() { return false; }
     // The prop's lights for the draw.
     virtual void BindLights(const int32_t* /*ids*/, int32_t /*count*/) {}
     virtual void UnbindLights() {}

@@ -93,9 +93,6 @@ public:
     // The vehicle's record among the local player's in the scene's audio-visual reaction manager.
     virtual void* FindOrCreateAudioRecord(cVehicle&) { return nullptr; }  // neutral until game audio
     virtual void ReleaseAudioRecord(cVehicle&, void*) {}                  // neutral until game audio
-    // Tyre smoke at the driven wheels while spinning, kept in the first six handles.
-    virtual void UpdateSpinEffects(cVehicle&) {}
-    virtual void MoveEffectToPoint(int32_t, int32_t) {}
     // The prop an actor holds, or none; a forced exit clears the actor's carry offset.
     virtual cDynamicProp* GetHeldProp(cGameActor&) { return nullptr; }
     virtual void ClearCarryOffset(cGameActor&) {}
@@ -310,6 +307,11 @@ public:
     // The record in the audio-visual reaction manager, made once.
     void EnsureAudioRecord();
     void ReleaseAudioRecord();
+    // Tyre smoke at the driven wheels' contact points while spinning, kept in the first six handles
+    // through the AI manager's effects; released there when the spin ends.
+    static constexpr int32_t SPIN_SMOKE_EFFECT = 53;
+    void UpdateSpinEffects();
+    void ReleaseSpinEffects();
     // Zombies touching the vehicle; a full list takes no more.
     bool AddContact(const void* zombie);
     int32_t GetNumContacts() const { return mNumContacts; }

@@ -673,6 +673,8 @@ public:
     // Seconds the actor has walked against an obstacle; negative during the cool-down after it
     // stepped over one, counted back to 0 each frame.
     float mBlockedTime = 0.0f;
+    // The blocking byte: while it is set the local player applies no received prop state.
+    uint8_t mBlocking = 0;
     // The scene time 4 s past the level load that follows the looter teleport; nothing reads it yet.
     float mLevelArrivalTime = 0.0f;
     void SelectDayNightTuning();
