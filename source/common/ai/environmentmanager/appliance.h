@@ -34,7 +34,8 @@ public:
     // The prestige awards (missions and awards) answer this.
     virtual void AwardTreadmill(cDynamicProp&) {}
     // The first animated entry of the owner's model of a kind other than 0 and 3; null for none. The
-    // models keep no animated entries yet: scene rendering's model animation answers this and the rate.
+    // model instances keep no animated-entry list yet, nor does a prop's draw hand the instance its
+    // game object's clock: the model's animation (render resources) answers this and the rate.
     virtual void* FindBeltEntry(cDynamicProp&) { return nullptr; }
     virtual void SetEntryRate(void*, float) {}
 };

@@ -125,7 +125,8 @@ public:
     // The height of the zombie's root above its feet: its record's base height plus offset. Zombie
     // animation: it stays neutral until the zombie subsystem answers it.
     virtual float GetZombieRootHeight(const cZombieInfo&) { return 0.0f; }
-    // A loaded prop the zombie holds follows its hold point.
+    // A loaded prop the zombie holds follows its hold point: the portable prop's follow of its
+    // zombie's bone answers this once it is built.
     virtual void UpdateHeldProp(cZombieInfo&, cDynamicProp&) {}
     // The arena's audio event "SubmitZombieCount" with the count and the pushing player.
     virtual void SubmitZombieCount(int32_t count, int32_t player);
