@@ -405,6 +405,10 @@ public:
     bool LocateStaticProp(const cProp* prop, int32_t* zone, int32_t* instance) const {
         return mStaticProps.Locate(prop, zone, instance);
     }
+    void RestoreInstances() {
+        mStaticProps.RestoreAll();
+        mBodies.RestoreAll();
+    }
     void AddVolumes(const tConvexVolume* shapes, const tVolumeRecord* records, int32_t count) override {
         if (mLevel.GetVolumeManager() != nullptr) mLevel.GetVolumeManager()->SetVolumes(count, shapes, records);
     }
@@ -775,6 +779,10 @@ cProp* cLevel::GetZoneStaticProp(int32_t zone, int32_t instance) {
 
 bool cLevel::LocateZoneStaticProp(const cProp* prop, int32_t* zone, int32_t* instance) const {
     return mZoneServices != nullptr && mZoneServices->LocateStaticProp(prop, zone, instance);
+}
+
+void cLevel::RestoreZoneInstances() {
+    if (mZoneServices != nullptr) mZoneServices->RestoreInstances();
 }
 
 void cLevel::CreateComponents() {

@@ -366,6 +366,9 @@ public:
     // the zone or the instance is not in; the zone and instance a static prop of the level stands for.
     cProp* GetZoneStaticProp(int32_t zone, int32_t instance);
     bool LocateZoneStaticProp(const cProp* prop, int32_t* zone, int32_t* instance) const;
+    // The static props of every zone as the zone files placed them: broken parts back, bodies back
+    // in the physics world.
+    void RestoreZoneInstances();
     // The views of the frame the static world is queried with (none: everything). The octree is queried
     // once a frame with all of them; each entry found keeps the mask of the passes that may see it.
     void SetFrameViews(const tViewList* views) {
