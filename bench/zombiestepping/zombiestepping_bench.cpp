@@ -1,17 +1,21 @@
 // The zombie stepping of 4 and of 150 updating zombies over the sample zombie bank, on the sample
 // character's three bones (rig 0) and on the zombie rig's thirty (rig 1, the skeleton the running
 // game's zombies stand on), each changing between the idle, the wander and the chase so that two
-// slots blend part of the time, for 600 frames with the three passes on the game's two job threads;
-// side by side in the same run, the same frames with every pass on the main thread. Both report the
-// median frame in ms (a frame of a few microseconds is easily stretched by the machine's other work,
-// which the median leaves out); "ratio" is the job threads' median over the main thread's (below 1
-// means the threads pay), beside the passes handed off and the items the job threads ran a frame.
+// slots blend part of the time, for 600 frames with the passes shared with the game's job thread
+// where the manager finds it pays; side by side in the same run, the same frames with every pass on
+// the main thread, and with every pass shared whatever it gains ("forced"). Between frames the main
+// thread pauses half a millisecond, as the rest of a game frame would, so the job threads are asleep
+// when a frame begins. Each reports the median frame in ms (a frame of a few microseconds is easily
+// stretched by the machine's other work, which the median leaves out); "ratio" is the chosen median
+// over the main thread's (below 1 means the threads pay), "forced_ratio" the forced one's, beside the
+// passes shared and the items the job threads ran a frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/renderlib/common/animbankmanager.h"
@@ -45,8 +49,10 @@ struct tPassFigures {
     double mMicrosecondsPerItem[cZombieManager::NUM_JOB_PASSES] = {};
 };
 
+enum class eSide { MainThread, Chosen, Forced };
+
 // Appends the seconds each frame took; false when the world could not be made.
-bool StepFrames(bool onJobThreads, int32_t zombieCount, bool onZombieRig, std::vector<double>& frameSeconds,
+bool StepFrames(eSide side, int32_t zombieCount, bool onZombieRig, std::vector<double>& frameSeconds,
                 tPassFigures* figures = nullptr) {
     gametest::cGameWorld world;
     cZombieManager& zombies = *world.Scene().GetZombieManager();
@@ -59,18 +65,19 @@ bool StepFrames(bool onJobThreads, int32_t zombieCount, bool onZombieRig, std::v
     if (!renderdata::MakeAnimBankImage(renderdata::SampleZombieBank(), &bank) ||
         !banks.Load("zombies.big", 0, 0, 0, 0, nullptr, bank.data(), static_cast<uint32_t>(bank.size()), nullptr) ||
         !renderdata::MakeModelImage(onZombieRig ? renderdata::SampleZombieRig() : renderdata::SampleCharacter(), &image))
-        return -1.0;
+        return false;
     zombies.SetAnimBanks(&banks);
     const int32_t handle =
         cSubmitRender::Instance().CreateModel(image.data(), static_cast<uint32_t>(image.size()), "zombie.big", 0, 0);
     cModel* skeleton = cSubmitRender::Instance().CreateModelInstance(handle);
-    if (skeleton == nullptr) return -1.0;
+    if (skeleton == nullptr) return false;
     zombies.GetAnimManager()->SetSkeleton(skeleton);
     testsupport::tQuietZombieStates states;
     bool stepped = false;
     if (testsupport::PrepareZombiePools(zombies, 5 * MOST_ZOMBIES + 50)) {
         states.Install(zombies);
-        zombies.SetJobPassesOnMainThread(!onJobThreads);
+        zombies.SetJobPassesOnMainThread(side == eSide::MainThread);
+        zombies.SetJobPassesAlwaysHandedOff(side == eSide::Forced);
         SeedRand(0, 1234u);
         const std::vector<cZombieInfo*> made =
             testsupport::MakeAnimatedWanderers(zombies, &world.Scene(), zombieCount, ZOMBIE_ANIM_NODE, KEYS, 3, true);
@@ -81,6 +88,7 @@ bool StepFrames(bool onJobThreads, int32_t zombieCount, bool onZombieRig, std::v
                     if ((frame + n) % 40 == 0)
                         made[n]->PlayAnimation(ZOMBIE_ANIM_NODE, KEYS[(frame / 40 + n) % 3], 0.0f, true);
                 world.Scene().SetElapsedSeconds(world.Scene().GetElapsedSeconds() + FRAME);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
                 const auto begin = std::chrono::steady_clock::now();
                 zombies.UpdateZombies(FRAME);
                 frameSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
@@ -115,27 +123,34 @@ double Median(std::vector<double> values) {
 void BM_ZombieSteppingJobThreadsAgainstMainThread(benchmark::State& state) {
     const uint8_t savedFinal = gFinal;
     gFinal = 1;
-    std::vector<double> threaded, alone;
+    std::vector<double> chosen, forced, alone;
     tPassFigures figures;
-    bool threadsFirst = true;
+    int32_t turn = 0;
     for (auto _ : state) {
         figures = tPassFigures();
-        // Each goes first in turn, so neither gains from what the other left warm.
+        // Each goes first in turn, so none gains from what another left warm.
         const int32_t count = static_cast<int32_t>(state.range(0));
         const bool rig = state.range(1) != 0;
-        const bool stepped = threadsFirst
-                                 ? StepFrames(true, count, rig, threaded, &figures) && StepFrames(false, count, rig, alone)
-                                 : StepFrames(false, count, rig, alone) && StepFrames(true, count, rig, threaded, &figures);
-        threadsFirst = !threadsFirst;
+        bool stepped = true;
+        for (int32_t n = 0; n < 3 && stepped; ++n) {
+            switch ((turn + n) % 3) {
+                case 0: stepped = StepFrames(eSide::Chosen, count, rig, chosen, &figures); break;
+                case 1: stepped = StepFrames(eSide::MainThread, count, rig, alone); break;
+                default: stepped = StepFrames(eSide::Forced, count, rig, forced); break;
+            }
+        }
+        ++turn;
         if (!stepped) {
             state.SkipWithError("the sample bank, skeleton or zombies could not be made");
             break;
         }
     }
-    const double a = Median(threaded), b = Median(alone);
+    const double a = Median(chosen), b = Median(alone), c = Median(forced);
     state.counters["job_threads_ms_per_frame"] = a * 1000.0;
     state.counters["main_thread_ms_per_frame"] = b * 1000.0;
+    state.counters["forced_ms_per_frame"] = c * 1000.0;
     state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
+    state.counters["forced_ratio"] = b > 0.0 ? c / b : 0.0;
     state.counters["threaded_passes_per_frame"] = figures.mThreadedPerFrame;
     state.counters["job_thread_items_per_frame"] = figures.mJobThreadItemsPerFrame;
     for (int32_t kind = 0; kind < cZombieManager::NUM_JOB_PASSES; ++kind)
@@ -150,7 +165,7 @@ BENCHMARK(BM_ZombieSteppingJobThreadsAgainstMainThread)
     ->Args({4, 1})
     ->Args({MOST_ZOMBIES, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(4);
+    ->Iterations(6);
 
 }  // namespace
 

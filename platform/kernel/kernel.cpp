@@ -3,6 +3,7 @@
 // waiting on that object: with one shared condition every job hand-off woke every idle thread of the
 // game, which cost more than the work handed off. Thread start-up, rare, keeps one shared condition.
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/processor.h"
 
 #include <fcntl.h>
 #include <linux/futex.h>
@@ -572,6 +573,8 @@ bool GetProcessAffinityMask(uint64_t* processMask, uint64_t* systemMask) {
     if (systemMask) *systemMask = mask;
     return true;
 }
+
+int32_t GetCurrentProcessorNumber() { return sched_getcpu(); }
 
 bool GetThreadTimes(cThread* thread, uint64_t* kernelTime, uint64_t* userTime) {
     if (!thread) return false;

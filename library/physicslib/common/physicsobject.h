@@ -127,6 +127,10 @@ public:
     uint32_t mValues[1] = {};
     int32_t mValueCount = 0;
     bool mSkippedByPlacement = false;
+    // The part data the prop's game object keeps on the body: the key of the part it stands for and the
+    // velocity it gives that part (a treadmill's belt).
+    int32_t mPartKey = 0;
+    COORD3 mPartVelocity{0.0f, 0.0f, 0.0f};
     // A compound body's shapes: the kit's key of each, the shapes mapped to bones (indices into the
     // key list) and the bone of each mapped shape.
     std::vector<int32_t> mShapeKeys;

@@ -953,7 +953,7 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
     // The manager has a lock of its own and touches no heap, so a slot is handed out without the
     // memory lock.
     if (!(mode & MEM_NO_SMALL_BLOCK) && (size <= 512 || (mode & MEM_SMALL_BLOCK)) && cSmlBlkManager::AnyEnabled()) {
-        cSmlBlkManager* manager = GetSmallBlockManager(index);
+        cSmlBlkManager* manager = &gSmlBlkManagers[index];
         // Slots are 16-aligned; a request for more alignment cannot be served from them.
         if (manager->IsEnabled() && alignment <= cSmlBlkManager::SLOT_ALIGNMENT) {
             if (void* slot = manager->Allocate(size)) return slot;

@@ -1,21 +1,38 @@
 // The small-block managers of the 128 heaps and their set-up.
 #include "library/systemlib/common/smlblkmanager.h"
 
+#include <cstdlib>
+#include <new>
+
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 
 constinit std::atomic<int32_t> cSmlBlkManager::sEnabledCount{0};
 constinit std::atomic<int32_t> cSmlBlkManager::sManagerLimit{0};
 
-namespace {
-
 // The managers of the 128 heaps, built at compile time and never destroyed (their destructors do
 // nothing): frees may reach them during static destruction, and finding one costs no guard.
-constinit cSmlBlkManager gManagers[MAX_HEAPS];
+constinit cSmlBlkManager gSmlBlkManagers[SMLBLK_MANAGER_COUNT];
+// The calling thread's caches; their memory is the memory system's own bookkeeping, so it comes from
+// the standard heap.
+constinit thread_local tSmlBlkThreadCache* gSmlBlkThreadCaches[SMLBLK_MANAGER_COUNT] = {};
+static_assert(SMLBLK_MANAGER_COUNT == MAX_HEAPS, "one manager per heap");
 
-cSmlBlkManager* ManagerAt(int32_t heap) { return &gManagers[heap]; }
+namespace {
 
-int32_t IndexOfManager(const cSmlBlkManager* manager) { return static_cast<int32_t>(manager - gManagers); }
+cSmlBlkManager* ManagerAt(int32_t heap) { return &gSmlBlkManagers[heap]; }
+
+int32_t IndexOfManager(const cSmlBlkManager* manager) { return static_cast<int32_t>(manager - gSmlBlkManagers); }
+
+// Set once the thread's caches were given back at its exit: later frees there take the locked path.
+constinit thread_local bool gThreadCachesRetired __attribute__((tls_model("initial-exec"))) = false;
+
+struct tThreadCacheReaper {
+    ~tThreadCacheReaper() {
+        gThreadCachesRetired = true;
+        cSmlBlkManager::ReleaseThreadCaches();
+    }
+};
 
 }  // namespace
 
@@ -40,6 +57,8 @@ bool cSmlBlkManager::Setup(const tSmlBlkClassSetup* classes, int32_t count, void
         return false;
     }
     cSpinLockHold lock(mLock);
+    mGeneration.fetch_add(1, std::memory_order_relaxed);
+    mCacheCount = 0;
     uint8_t* next = static_cast<uint8_t*>(memory);
     for (int32_t i = 0; i < count; ++i) {
         tSmlBlkClass& record = mClasses[i];
@@ -91,55 +110,127 @@ void cSmlBlkManager::Shutdown() {
     cSpinLockHold lock(mLock);
     if (!IsEnabled()) return;
     mEnabled.store(0, std::memory_order_release);
+    // The slots cached by threads were free ones: they go with the set-up.
+    mGeneration.fetch_add(1, std::memory_order_relaxed);
+    mCacheCount = 0;
     mRangeEnd.store(0, std::memory_order_release);
     mRangeStart.store(0, std::memory_order_relaxed);
     mClassCount = 0;
     sEnabledCount.fetch_sub(1);
 }
 
-void* cSmlBlkManager::Allocate(size_t size) {
-    if (!IsEnabled()) return nullptr;
+tSmlBlkThreadCache* cSmlBlkManager::RegisterCacheLocked() {
+    if (gThreadCachesRetired || mCacheCount == MAX_CACHES) return nullptr;
+    tSmlBlkThreadCache*& own = gSmlBlkThreadCaches[IndexOfManager(this)];
+    if (!own) {
+        void* memory = std::malloc(sizeof(tSmlBlkThreadCache));
+        if (!memory) return nullptr;
+        own = new (memory) tSmlBlkThreadCache;
+        // Gives the caches back when the thread ends.
+        static thread_local tThreadCacheReaper reaper;
+        (void)reaper;
+    }
+    own->mGeneration = mGeneration.load(std::memory_order_relaxed);
+    for (std::atomic<int32_t>& count : own->mCount) count.store(0, std::memory_order_relaxed);
+    mCaches[mCacheCount++] = own;
+    return own;
+}
+
+inline void cSmlBlkManager::PushLocked(int32_t sizeClass, void* slot) {
+    tSmlBlkClass& record = mClasses[sizeClass];
+    *static_cast<void**>(slot) = record.mFreeSlot;
+    record.mFreeSlot = slot;
+    --record.mUsed;
+}
+
+int32_t cSmlBlkManager::CachedLocked(int32_t sizeClass) const {
+    int32_t cached = 0;
+    for (int32_t i = 0; i < mCacheCount; ++i) cached += mCaches[i]->mCount[sizeClass].load(std::memory_order_relaxed);
+    return cached;
+}
+
+void* cSmlBlkManager::AllocateLocked(size_t size, int32_t first) {
     cSpinLockHold lock(mLock);
+    tSmlBlkThreadCache* cache = CacheOfThisThread();
     // The classes before the first that accepts the size cannot serve it.
-    for (int32_t i = size < LOOKUP_SIZES ? mFirstClass[size] : 0; i < mClassCount; ++i) {
+    for (int32_t i = first; i < mClassCount; ++i) {
         tSmlBlkClass& record = mClasses[i];
-        // A class that fits but is exhausted is passed over for the next one.
-        if (static_cast<uint64_t>(record.mLargestRequest) < size || !record.mFreeSlot) continue;
+        // A class that fits but is exhausted is passed over for the next one. A class's slots in this
+        // thread's cache go first, so a slot is taken from the free list only while the thread holds
+        // none of the class: the peak then misses nothing the thread itself handed out.
+        if (static_cast<uint64_t>(record.mLargestRequest) < size) continue;
+        if (cache) {
+            const int32_t count = cache->mCount[i].load(std::memory_order_relaxed);
+            if (count) {
+                cache->mCount[i].store(count - 1, std::memory_order_relaxed);
+                return cache->mSlots[i][count - 1];
+            }
+        }
+        if (!record.mFreeSlot) continue;
         void* slot = record.mFreeSlot;
         record.mFreeSlot = *static_cast<void**>(slot);
         // The next request of this class reads the new first free slot.
         __builtin_prefetch(record.mFreeSlot);
-        if (++record.mUsed > record.mPeak) record.mPeak = record.mUsed;
+        const int32_t used = ++record.mUsed - CachedLocked(i);
+        if (used > record.mPeak) record.mPeak = used;
         return slot;
     }
     return nullptr;
 }
 
-bool cSmlBlkManager::Free(void* address) {
-    if (!IsEnabled()) return false;
+bool cSmlBlkManager::FreeLocked(void* address, int32_t sizeClass, tSmlBlkThreadCache* cache) {
     // The slot's first word is written under the lock, and the next taking of the lock waits for that
     // write: fetching the line now lets the miss overlap the work up to there.
     __builtin_prefetch(address, 1);
     cSpinLockHold lock(mLock);
-    uintptr_t value = reinterpret_cast<uintptr_t>(address);
-    // The classes lie one after another in table order: the owner is the last one starting at or
-    // below the address, at or after the one its granule names.
-    const uintptr_t rangeStart = mRangeStart.load(std::memory_order_relaxed);
-    if (value < rangeStart || value >= mRangeEnd.load(std::memory_order_relaxed)) return false;
-    int32_t i = mGranuleClass[(value - rangeStart) >> mGranuleShift];
-    while (mClassStart[i + 1] <= value) ++i;
-    tSmlBlkClass& record = mClasses[i];
-    uintptr_t base = reinterpret_cast<uintptr_t>(record.mBase);
-    uint64_t span = static_cast<uint64_t>(record.mSlotSize) * static_cast<uint64_t>(record.mSlotCount);
-    if (value < base || value - base >= span) return false;
-    uint64_t into = value - base;
-    bool onSlot = span <= 0xFFFFFFFFull ? into * mSlotDivisor[i] < mSlotDivisor[i]
-                                        : into % static_cast<uint64_t>(record.mSlotSize) == 0;
-    if (!onSlot) return false;
-    *static_cast<void**>(address) = record.mFreeSlot;
-    record.mFreeSlot = address;
-    --record.mUsed;
+    if (!cache) cache = RegisterCacheLocked();
+    if (!cache) {
+        PushLocked(sizeClass, address);
+        return true;
+    }
+    // A full cache gives its older half back, so a thread that only frees does not take the lock
+    // for every slot.
+    int32_t count = cache->mCount[sizeClass].load(std::memory_order_relaxed);
+    if (count == CACHE_DEPTH) {
+        constexpr int32_t HALF = CACHE_DEPTH / 2;
+        void** slots = cache->mSlots[sizeClass];
+        for (int32_t i = 0; i < HALF; ++i) PushLocked(sizeClass, slots[i]);
+        for (int32_t i = HALF; i < CACHE_DEPTH; ++i) slots[i - HALF] = slots[i];
+        count -= HALF;
+    }
+    cache->mSlots[sizeClass][count] = address;
+    cache->mCount[sizeClass].store(count + 1, std::memory_order_relaxed);
     return true;
+}
+
+void cSmlBlkManager::ReleaseCache(tSmlBlkThreadCache* cache) {
+    cSpinLockHold lock(mLock);
+    if (cache->mGeneration != mGeneration.load(std::memory_order_relaxed) || !IsEnabled()) return;
+    for (int32_t sizeClass = 0; sizeClass < mClassCount; ++sizeClass) {
+        const int32_t count = cache->mCount[sizeClass].load(std::memory_order_relaxed);
+        // Newest last in the cache, so pushed oldest first it is the first handed out again.
+        for (int32_t i = 0; i < count; ++i) PushLocked(sizeClass, cache->mSlots[sizeClass][i]);
+        cache->mCount[sizeClass].store(0, std::memory_order_relaxed);
+    }
+    for (int32_t i = 0; i < mCacheCount; ++i) {
+        if (mCaches[i] != cache) continue;
+        mCaches[i] = mCaches[--mCacheCount];
+        break;
+    }
+    cache->mGeneration = mGeneration.load(std::memory_order_relaxed) - 1;
+}
+
+void cSmlBlkManager::ReleaseThreadCaches() {
+    for (int32_t index = 0; index < MAX_HEAPS; ++index) {
+        tSmlBlkThreadCache* cache = gSmlBlkThreadCaches[index];
+        if (!cache) continue;
+        ManagerAt(index)->ReleaseCache(cache);
+        if (gThreadCachesRetired) {
+            gSmlBlkThreadCaches[index] = nullptr;
+            cache->~tSmlBlkThreadCache();
+            std::free(cache);
+        }
+    }
 }
 
 bool cSmlBlkManager::FreeInAnyManager(void* address) {
@@ -155,7 +246,9 @@ bool cSmlBlkManager::FreeInAnyManager(void* address) {
 tSmlBlkClass cSmlBlkManager::GetClass(int32_t index) {
     cSpinLockHold lock(mLock);
     if (index < 0 || index >= mClassCount) return tSmlBlkClass{};
-    return mClasses[index];
+    tSmlBlkClass record = mClasses[index];
+    record.mUsed -= CachedLocked(index);
+    return record;
 }
 
 void cSmlBlkManager::Synchronise() {

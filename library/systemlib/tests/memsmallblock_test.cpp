@@ -251,3 +251,52 @@ TEST_F(SmallBlocks, ThreadsSharingAManagerNeverHoldTheSameSlot) {
     }
     for (void* slot : all) EXPECT_TRUE(mManager->Free(slot));
 }
+
+// Freed slots wait in the freeing thread's cache, more of them than the cache holds spill back to
+// the class, and the statistics count every one of them free: the class hands out all its slots
+// again, each once, and no more.
+TEST_F(SmallBlocks, SlotsFreedPastTheCacheStayCountedAndAreHandedOutOnce) {
+    constexpr int32_t SLOT_COUNT = 3 * cSmlBlkManager::CACHE_DEPTH + 5;
+    const tSmlBlkClassSetup classes[] = {{16, 16, SLOT_COUNT}};
+    ASSERT_TRUE(mManager->Setup(classes, 1, mSlots, 4096));
+    for (int32_t round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<void*> all;
+        while (void* slot = mManager->Allocate(8)) all.push_back(slot);
+        ASSERT_EQ(all.size(), static_cast<size_t>(SLOT_COUNT));
+        std::vector<bool> seen(SLOT_COUNT, false);
+        for (void* slot : all) {
+            ptrdiff_t index = (static_cast<uint8_t*>(slot) - mSlots) / 16;
+            ASSERT_TRUE(index >= 0 && index < SLOT_COUNT);
+            EXPECT_FALSE(seen[index]) << "slot " << index << " handed out twice";
+            seen[index] = true;
+        }
+        EXPECT_EQ(mManager->GetClass(0).mUsed, SLOT_COUNT);
+        EXPECT_EQ(mManager->GetClass(0).mPeak, SLOT_COUNT);
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_TRUE(mManager->Free(all[i]));
+            EXPECT_EQ(mManager->GetClass(0).mUsed, SLOT_COUNT - static_cast<int32_t>(i) - 1);
+        }
+    }
+}
+
+// A manager shut down and set up again on the same memory with another layout: slots a thread still
+// cached from the earlier set-up are never handed out, and a thread that ends gives its cache back.
+TEST_F(SmallBlocks, CachedSlotsOfAnEarlierSetUpAreDroppedAndAnEndingThreadGivesItsOwnBack) {
+    ASSERT_TRUE(Enable());
+    void* first = mManager->Allocate(20);
+    void* second = mManager->Allocate(20);
+    ASSERT_EQ(second, mSlots + 32);
+    EXPECT_TRUE(mManager->Free(first));
+    EXPECT_TRUE(mManager->Free(second));
+    mManager->Shutdown();
+    const tSmlBlkClassSetup single[] = {{64, 64, 1}};
+    ASSERT_TRUE(mManager->Setup(single, 1, mSlots, 4096));
+    EXPECT_EQ(mManager->Allocate(20), mSlots);
+    EXPECT_EQ(mManager->Allocate(20), nullptr);
+    EXPECT_EQ(mManager->GetClass(0).mUsed, 1);
+    std::thread([&] { EXPECT_TRUE(mManager->Free(mSlots)); }).join();
+    EXPECT_EQ(mManager->GetClass(0).mUsed, 0);
+    EXPECT_EQ(mManager->Allocate(20), mSlots);
+    EXPECT_TRUE(mManager->Free(mSlots));
+}

@@ -169,7 +169,6 @@ void EndGrapple(cHandlerServices& services, cZombieInfo* zombie, cGameActor* act
             part->mGrabbedActor = nullptr;
             part->mGrappleSyncBone = SYNC_BONE_RELEASED;
         }
-        services.ResetZombieGrapple(zombie);
     }
     if (zombie->mPhysicsObject) services.PlaceZombieBody(zombie);
 }
@@ -195,7 +194,6 @@ void ZombieActorInteractHandler(cScene* owner, const tBroadcastMessage& envelope
         case 2: EndGrapple(*services, zombie, actor); break;
         case 4:
             services->SetZombieLastAttacker(zombie, actor, ATTACKER_KIND_ACTOR);
-            services->StartSecondaryGrapple(zombie, interact->mSecondZombie);
             services->SpawnSeveredLimb(zombie, actor, 0, LIMB_CALLBACK_SECOND);
             break;
         default: break;
@@ -219,7 +217,7 @@ constexpr const char* RETURNS_ITEM = "cast_mirel";
 
 void LinkToFirstPlayer(cScene* owner, cHandlerServices& services, cGameActor* npc) {
     cGameActor* first = owner->GetPlayer(0);
-    if (first && services.CanLinkComponents(npc, first)) services.LinkComponents(npc, first);
+    if (first) services.LinkComponents(npc, first);
 }
 
 void TakeNPCAlong(cScene* owner, cAIManager& ai, cAttachToNPCBroadcastEvent& attach) {
@@ -562,8 +560,8 @@ void SetNPCLogicHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
         case 0: ai->OnNotify112(actor); break;
         case 1: ai->OnNotify113(actor, Word(&logic->mPoint)); break;
         case 4: {
-            services.ClearScriptedFlag(actor);
-            // The survivor stops keeping its place when idle until its item loads again.
+            // The character's scripted flag: the survivor stops keeping its place when idle until its
+            // item loads again.
             cNPCItem* character = actor->GetSpawnCharacter();
             if (cSurvivorItem* survivor = character ? character->As<cSurvivorItem>() : nullptr)
                 survivor->mStaysPutOnIdleCopy = false;
@@ -572,9 +570,11 @@ void SetNPCLogicHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
         case 5:
             services.SetAnimRequest(actor, logic->mScriptedAnimState, nullptr, logic->mPoint, logic->mScriptedRot,
                                     logic->mScriptedFlags);
-            if (logic->mSecondActor) services.LinkPartnerState(logic->mSecondActor, actor, NO_ANIM_STATE, true);
+            if (logic->mSecondActor) services.LinkAnimPartners(logic->mSecondActor, actor, true, NO_ANIM_STATE);
             break;
-        case 6: services.LinkPartnerState(actor, nullptr, NO_ANIM_STATE, false); break;
+        case 6:
+            if (cGameActor* partner = actor->GetStatusInfo().mAnimPartner.Get()) services.UnlinkAnimPartners(actor, partner);
+            break;
         case 7: services.ClearMissionDialogue(actor); break;
         default: break;
     }

@@ -265,7 +265,7 @@ void PlayerRevivalHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
         status.mReviveCountdown = 0.0f;
         if (services.GetAnimState(player) == ANIM_STATE_DOWNED)
             services.PlayAnimState(player, ANIM_STATE_GET_UP, ANIM_FLAGS_AT_ONCE);
-        services.ResetControllerHold(player);
+        status.mGrapple.Reset();
         PostAVEvent(owner, AV_EVENT_REVIVED_ALONE, {services.IsRemote(player) ? 1 : 0});
         return;
     }
@@ -278,8 +278,7 @@ void PlayerRevivalHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     ai->OnNotify98(player, reviver);
     status.SetHealth(static_cast<float>(RevivedHealth(item ? services.GetReviveHealValue(item) : 0.0f)));
     if (!services.IsRemote(player) && item && services.HasReviveBonus(item)) {
-        const float now = SceneSeconds(owner);
-        services.StartTimedEffect(player, now, now + REVIVE_BONUS_SECONDS, REVIVE_BONUS_EFFECT);
+        status.StartTimedState(REVIVE_BONUS_SECONDS, 0, REVIVE_BONUS_EFFECT);
     }
     if (!services.IsRemote(reviver)) services.AwardAchievement(reviver, ACHIEVEMENT_REVIVER);
 }

@@ -29,9 +29,11 @@
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -40,6 +42,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/layoutobjects.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -140,6 +143,11 @@ bool cHandlerServices::IsRemote(const cGameActor* actor) { return actor && actor
 
 bool cHandlerServices::IsOnlineCoop() { return ::IsOnlineCoop(); }
 
+bool cHandlerServices::VolumeDemandsFreePlayers(const cTriggerVolumeProp* volume) {
+    const cTriggerVolume* definition = volume != nullptr ? volume->GetTriggerDefinition() : nullptr;
+    return definition != nullptr && definition->mCooperative;
+}
+
 bool cHandlerServices::IsMinigameRunning(int32_t minigame) {
     cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
     const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
@@ -226,6 +234,13 @@ void cHandlerServices::PostActorAVEvent(cAIManager& ai, int32_t id, const tAIWor
 void cHandlerServices::SetUpBehaviours(cNPCItem* definition, cGameActor* npc) {
     if (cSurvivorItem* survivor = definition ? definition->As<cSurvivorItem>() : nullptr)
         survivor->SetUpBehaviours(npc);
+}
+
+void cHandlerServices::PrepareNPCStatus(cGameActor* npc, const COORD3& goToPoint) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    auto* npcAI = ai != nullptr ? static_cast<cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+    if (tNPCMissionLogic* logic = npcAI != nullptr && npc != nullptr ? npcAI->GetMissionLogic(npc) : nullptr)
+        logic->mGotoPoint = goToPoint;
 }
 
 bool cHandlerServices::IsInMinigameArena() {

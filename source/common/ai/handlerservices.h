@@ -32,18 +32,6 @@ struct tPropSpawnRequest;
 class cZombieInfo;
 class GamestateMan;
 
-// What a queen bee does and follows, as its behaviour events change it.
-struct tQueenBeeState {
-    static constexpr int32_t NUM_TRACKING = 4;
-    int32_t mBehaviour = 0;
-    COORD3 mParameters{0.0f, 0.0f, 0.0f};
-    bool mHasTargetPosition = false;
-    COORD3 mTargetPosition{0.0f, 0.0f, 0.0f};
-    COORD3 mDestination{0.0f, 0.0f, 0.0f};
-    cGameActor* mTarget = nullptr;
-    float mTracking[NUM_TRACKING] = {};
-};
-
 // What the extension of a dynamic prop is, as the handlers tell them apart.
 enum class ePropExtension : int32_t {
     NONE,
@@ -282,16 +270,13 @@ public:
     // inventory and the NPCs' hold answer these.
     virtual cProp* GetHeldObject(cGameActor*) { return nullptr; }
     virtual bool IsInHandSlot(cGameActor*, const cProp*) { return false; }
-    // Whether the held prop's behaviour object exists with its busy field clear; the player AI
-    // answers this.
-    virtual bool IsBehaviourIdle(const cProp*) { return false; }
     // A ridden pushable lets its rider go.
     virtual void ReleaseAttachments(cDynamicProp* prop);
     virtual void SetThrower(cDynamicProp*, cGameActor*) {}
     // The prop's throw operation (its extension's when it has one).
     virtual void ThrowProp(cDynamicProp*, const tEventObjectRef&, const COORD3&, const COORD3&) {}
-    // The thrower's throw routine takes the prop: the player and the zombies answer this.
-    virtual void HandToThrower(cGameActor*, cZombieInfo*, cDynamicProp*) {}
+    // The thrower's throw routine takes the prop: the throws of combat answer this.
+    virtual void HandToThrower(cGameActor*, cZombieInfo*, cDynamicProp*) {}  // neutral until combat
     virtual bool IsPortableItem(const cDynamicProp* prop);
     virtual float GetThrowForce(const cDynamicProp* prop, cGameActor* thrower);
     // The item's preparation of a launch; the weapons of combat answer this.
@@ -303,17 +288,16 @@ public:
     virtual void SetRenderLayerBits(cDynamicProp*, int32_t, int32_t, bool) {}
     virtual void SetActorFixedRenderClass(cDynamicProp*) {}
     virtual void RunPropOpCode(cDynamicProp*, int32_t) {}
-    virtual void ThrowPropFromActor(cGameActor*, cDynamicProp*, float) {}
+    // A held prop thrown off its holder with the holder's own strength (-1) or the strength given.
+    virtual void ThrowPropFromActor(cGameActor*, cDynamicProp*, float) {}  // neutral until combat
     // Launchers of projectiles, tried in this order; false when the prop has no such object.
     // A projectile-launching gun and a launcher launch their queued projectile.
     virtual bool LaunchFromGun(cDynamicProp* prop, int32_t, const tProjectileInfo&);
     virtual bool LaunchFromLauncher(cDynamicProp* prop, int32_t, const tProjectileInfo&);
     // A weaponised vehicle launches its queued projectile.
     virtual bool LaunchFromVehicleWeapon(cDynamicProp* prop, int32_t, const tProjectileInfo&);
-    // Whether the prop has its control record (the game answers this), and whether its game object
-    // takes render bits (scene rendering, 23).
+    // Whether the prop has its control record (the game answers this).
     virtual bool HasRenderOwner(const cDynamicProp*) { return false; }
-    virtual bool ExtensionAcceptsRenderBits(const cDynamicProp*) { return true; }
     virtual void ApplyDamage(cDynamicProp* prop, float damage, const COORD3* contact);
     // The alternate-state prop takes the prop's place (the game answers both).
     virtual void SwapPropState(cDynamicProp*) {}
@@ -325,15 +309,11 @@ public:
     virtual void ClearGunReloadCounters(cDynamicProp*) {}
     // A vehicle is put back on its wheels by its next update; any other prop is left alone.
     virtual void RequestVehicleFlip(cDynamicProp* prop);
-    // A used-up prop: its timed object, its value (0 none) and its leaving the actor's inventory; the
-    // player's inventory answers these.
-    virtual void FinishTimedObject(cDynamicProp*) {}
+    // A used-up prop: its value (the zombie a portable prop is stuck on, 0 none) and its leaving the
+    // actor's inventory.
     virtual tAIWord GetPortableValue(const cDynamicProp*) { return 0; }
-    virtual void OnPropRemoved(cGameActor*, cDynamicProp*) {}
     // A player weapon's activation (kind 1) or its end (kind 0).
     virtual void Activate(cDynamicProp*, int32_t, cScene*, int32_t) {}
-    // The spray can's two spray operations belong to the player's weapons.
-    virtual void Spray(cDynamicProp*, int32_t, float) {}
     virtual void RestartKeyedTimer(cDynamicProp*, int32_t) {}
     virtual void ClearKeyedTimer(cDynamicProp*, int32_t) {}
     // The event's portable prop hides and its pieces fly; false when it is not one or refuses the list.
@@ -342,8 +322,6 @@ public:
     virtual void ActivateDelayed(cDynamicProp*) {}
     // A poker table seats the actor (its Use); other props take no engagement here.
     virtual void EngageActor(cDynamicProp* prop, cGameActor* actor);
-    // The player AI answers this.
-    virtual void DisengagePlayer(cGameActor*, cDynamicProp*) {}
     // The prop's audio object; audio answers this.
     virtual void SetPropAudioADSR(cDynamicProp*, int32_t, bool) {}  // neutral until game audio
 
@@ -356,9 +334,6 @@ public:
     virtual void GetGroupForPair(cPhysicsObject*, cPhysicsObject*, float) {}
     // The thrower's physics proxy, or the zombie's physics object, and the prop into one group.
     virtual void GroupThrowerWithProp(cGameActor*, cZombieInfo*, cDynamicProp*, float) {}
-    // The physics objects keep no motion-state field of their own; the player's weapons that
-    // need it answer this.
-    virtual void ClearMotionState(cPhysicsObject*) {}
     virtual void UpdateCollisionFilterOnEntity(cPhysicsObject*) {}
 
     // ---- Effects and sound ----
@@ -425,10 +400,9 @@ public:
     virtual void NotifyAVDoorUsed(cDynamicProp*, cGameActor*) {}
 
     // ---- Actors ----
-    // The actors' animation requests and pass speed; the game actors answer these.
+    // The actors' animation requests; the game actors answer these.
     virtual void SetAnimRequest(cGameActor*, int32_t, cDynamicProp*, const COORD3&, float, int32_t) {}
     virtual void SetPositionAndHeading(cGameActor*, const COORD3&, float) {}
-    virtual void SetPassSpeedFactor(cGameActor*, float) {}
     virtual COORD3 GetActorPosition(const cGameActor* actor);
     virtual float GetActorHeading(const cGameActor*);
 
@@ -494,12 +468,7 @@ public:
     virtual bool IsRagdollPinned(const cZombieInfo*) { return false; }
     virtual void ReleaseRagdoll(cZombieInfo*) {}
     virtual void PinRagdollBone(cZombieInfo*, int32_t, cDynamicProp*, const COORD3&, float) {}
-    // Whether a pinning prop has an attachable part and its holder is idle: asked only together, and
-    // of the holder's state; the game actors answer both.
-    virtual bool HasAttachablePart(const cDynamicProp*) { return false; }
-    virtual bool IsParentIdle(const cDynamicProp*) { return false; }
     virtual void NoteZombieStuckToWeapon(cGameActor*, cZombieInfo*) {}
-    virtual void StartRemoteLaunch(cZombieInfo*) {}
     // A launch of the ragdoll: where it was hit, its push, and by what.
     struct tZombieLaunch {
         COORD3 mHitPoint{0.0f, 0.0f, 0.0f};
@@ -509,14 +478,10 @@ public:
         cDynamicProp* mLauncher = nullptr;
     };
     virtual void LaunchRagdoll(cZombieInfo*, const tZombieLaunch&) {}
-    // The launch strength of the prop's item (false when it has no launch info).
-    virtual bool GetLaunchStrength(const cDynamicProp*, float*) { return false; }
     // A zombie's bone matrix (updating, with a pose) or its render instance's matrix; false without.
     virtual bool GetZombieBoneMatrix(const cZombieInfo*, int32_t, MATRIX44*) { return false; }
     virtual bool GetZombieRenderMatrix(const cZombieInfo*, MATRIX44*) { return false; }
     virtual float GetZombieRenderHeading(const cZombieInfo* zombie);
-    // The zombies' impaling answers this.
-    virtual bool GetPropModelNodeAxis(const cDynamicProp*, int32_t, COORD3*) { return false; }
     // The name hash of the prop's item definition, 0 without one.
     virtual uint32_t GetItemNameHash(const cDynamicProp* prop);
     // The vehicle prop the actor rides when its item has the blade flag (the blade vehicles of combat,
@@ -589,27 +554,17 @@ public:
     virtual bool PushableCarriesAny(const cDynamicProp* pushable);
     virtual void AttachZombieToPushable(cDynamicProp* pushable, cZombieInfo* zombie);
     virtual void DetachZombieFromPushable(cDynamicProp* pushable, cZombieInfo* zombie);
-    virtual bool HasReleasingObject(const cDynamicProp*) { return false; }
-    virtual void ReleaseZombieFromObject(cDynamicProp*, cZombieInfo*) {}
     virtual void PlayZombieAnimation(cZombieInfo*, int32_t, int32_t) {}
-    virtual void NotifyAVZombieRide(cGameActor*, cDynamicProp*, cZombieInfo*) {}
-    virtual tQueenBeeState* GetQueenBee(cDynamicProp*) { return nullptr; }
     // Whether the prop has its control record; the game answers this.
     virtual bool HasRenderFlags(const cDynamicProp*) { return false; }
     virtual void SetPropPosition(cDynamicProp*, const COORD3&) {}
-    // Grapples: physics groups, the grab alert, the escape minigame, biting and the held object.
-    virtual bool HasGrabAlert(const cGameActor*) { return false; }
+    // Grapples: physics groups, the escape minigame and the held object.
     virtual void SetGrappler(cGameActor*, cZombieInfo*, float) {}
     virtual void StartZombieSync(cGameActor*) {}
     virtual void StartGrappleEscape(cGameActor*, bool) {}
-    virtual bool GetStruggleFlag(const cGameActor*) { return false; }
-    virtual bool CanBite(const cZombieInfo*, const cGameActor*) { return false; }
-    virtual bool IsKeptInGlobal(const cProp*) { return false; }
-    virtual bool AllowsReleaseGroup(const cGameActor*) { return false; }
     virtual void GroupActorWithZombie(cGameActor*, cZombieInfo*, float) {}
     virtual void PostAVEvent(int32_t) {}
-    // Cinematics free actors: the status marks and the animation requests of the end.
-    virtual void MarkFreedByCinematic(cGameActor*) {}  // neutral until cinematics
+    // A cinematic's end: the downed test and the animation requests.
     virtual bool IsDowned(const cGameActor*) { return false; }
     virtual void RequestAnimationState(cGameActor*, int32_t, int32_t) {}
     // Creating zombies: the queen bee permission, the animation banks, the spawn finder and pools.
@@ -622,9 +577,6 @@ public:
     virtual cDynamicProp* SpawnZombieItem(const tPropSpawnRequest& request);
     // A prop made on every machine at the reference prop (the game answers it).
     virtual cDynamicProp* SpawnReplacementProp(const char*, cDynamicProp*, int32_t) { return nullptr; }
-    // The zombies' props answer these two.
-    virtual void SetAttachmentValue(cDynamicProp*, int32_t) {}
-    virtual void MarkEnemyItem(cDynamicProp*) {}
     virtual int32_t GetBattleState(int32_t) { return 0; }
     virtual int32_t GetZombieBoneCount(const cZombieInfo*) { return 0; }
     // Explosions: the explosive's info (its kind, radius and the effect of its attachment 13), the
@@ -657,18 +609,12 @@ public:
     virtual void SetProxyMotionType(cGameActor*, int32_t) {}
     virtual void SetProxyFilter(cGameActor*, uint32_t) {}
     virtual void UpdateProxyCollisionFilter(cGameActor*) {}
-    // The player's and NPCs' controllers answer these: busy controllers, grips, the remembered cart,
-    // carry offsets, used props, use times, the garage marker, the dead and fall states and voice
-    // lines; the game answers the pending animation.
+    // The player's and NPCs' controllers answer these: busy controllers, used props, use times, the
+    // dead and fall states and voice lines; the game answers the pending animation.
     virtual bool HasIdleController(cGameActor*) { return true; }
-    virtual void SetGripFlag(cGameActor*, int32_t, bool) {}
-    virtual void RememberPushable(cGameActor*, cDynamicProp*) {}
-    virtual void UpdateCarryOffset(cGameActor*) {}
     virtual void SetUsedProp(cGameActor*, cDynamicProp*) {}
-    virtual void HandToController(cGameActor*, cDynamicProp*) {}
     virtual void ClearPendingAnimation(cGameActor*) {}
     virtual void NotedUseTime(cGameActor*, float) {}
-    virtual void SetGarageMarker(cGameActor*, int32_t) {}
     virtual void SetDead(cGameActor*, bool) {}
     virtual void Fall(cGameActor*) {}
     virtual void PlayAudioMessage(cGameActor*, const char*) {}  // neutral until game audio
@@ -696,8 +642,6 @@ public:
     virtual void GiveToMinigame(cGameActor*, cDynamicProp*) {}  // neutral until minigames
     virtual void DetachHeldObject(cGameActor*) {}
     virtual void AttachToActor(cDynamicProp*, cGameActor*) {}
-    virtual bool IsSpecialPortable(const cDynamicProp*) { return false; }
-    virtual bool ItemDataQuery(const cDynamicProp*) { return false; }
     virtual void InventoryOperation(cGameActor*, int32_t) {}
     virtual void NotifyAVPickup(cGameActor*, cDynamicProp*) {}
     // The actor pushing the pushable, none when nobody does.
@@ -708,7 +652,8 @@ public:
     virtual bool IsPushableLinkedToActor(const cDynamicProp* pushable);
     virtual void NotifyChildren(cDynamicProp*) {}
     virtual cGameActor* GetMobilePropActor(const cDynamicProp*) { return nullptr; }
-    virtual void BindCarriedObject(cDynamicProp*, cGameActor*) {}
+    // The carried objects and their manager belong to combat.
+    virtual void BindCarriedObject(cDynamicProp*, cGameActor*) {}  // neutral until combat
     // The game answers the hamstro ball's balls.
     virtual bool IsBallOfMinigame(const cDynamicProp*) { return false; }
     virtual void TellBallMinigame(cGameActor*, cDynamicProp*) {}
@@ -718,13 +663,11 @@ public:
     // The zombie that holds the actor, or none.
     // The zombies, the player's status and the HUD answer the holds and health notices.
     virtual cZombieInfo* GetHoldingZombie(cGameActor*) { return nullptr; }
-    virtual void AddHoldDamage(cGameActor*, float) {}
     virtual void NotifyAVHealthChange(cGameActor*, float) {}
     virtual bool IsOnlineCoop();
     virtual void StopZombieBody(cZombieInfo*) {}
     virtual void SetZombieDesiredState(cZombieInfo*, int32_t) {}
     virtual void EndHold(cGameActor*, cZombieInfo*) {}
-    virtual void PlayZombieGenericAnimation(cZombieInfo*, cGameActor*) {}
     // The parts of freeing an actor from a hold that belong to the actor, the zombie and physics.
     virtual void DropHoldState(cGameActor*, cZombieInfo*) {}
     virtual void TellMinigameFreed(cGameActor*, cZombieInfo*) {}  // neutral until minigames
@@ -760,17 +703,16 @@ public:
     virtual void BuildCombination(cDynamicProp* station, cGameActor* actor,
                                   const cCreateCombinationPropBroadcastEvent& event, cDynamicProp* result);
     // The online session answers the new-prop notice; the front end's profile the combo card; the
-    // player's reactions the success reaction; the station's telemetry text waits for a format. The
-    // game answers the garage marker, vehicle-or-cart, health, giving out and the alternate texture.
+    // player's reactions the success reaction. The game answers the garage marker, vehicle-or-cart, health, giving out and the alternate texture.
     virtual void NotifyOnlineNewProp(cDynamicProp*, bool) {}  // neutral until online sessions
     // A remote builder's steps run on its own machine: the build state goes back to 0.
     virtual void ClearBuildMarker(cDynamicProp* station);
-    virtual const char* GetStationPositionText(const cDynamicProp*) { return ""; }
     virtual bool IsVehicleOrCart(const cDynamicProp*) { return false; }
     virtual void UnlockComboCard(cGameActor*, const char*) {}
     // Event 46 action 1 handed the result over: the station lets it go.
     virtual void ResetStation(cDynamicProp* station, cGameActor* actor);
-    virtual void PlayReaction(cGameActor*, const char*) {}
+    // The hero's line on a finished combination.
+    virtual void PlayReaction(cGameActor*, const char*) {}  // neutral until game audio
     virtual void PlaceInStation(cDynamicProp* station, cGameActor* actor, cDynamicProp* item, int32_t slot);
     virtual void TakeFromStation(cDynamicProp* station, cDynamicProp* item, int32_t slot);
     // Event 50 actions 2 and 3: the stove's pan is heated, the blender's mix is done.
@@ -826,16 +768,13 @@ public:
     virtual bool HoldsVehicleOrObject(cGameActor*) { return false; }
     virtual bool HoldsForbiddenObject(cGameActor*) { return false; }
     virtual int32_t GetAnimState(cGameActor*) { return -1; }
-    virtual bool VolumeDemandsFreePlayers(const cTriggerVolumeProp*) { return false; }
-    virtual void ReleaseFromVolume(cTriggerVolumeProp*, cGameActor*) {}
+    // A volume whose players must come together (a cooperative one) wants every player free.
+    virtual bool VolumeDemandsFreePlayers(const cTriggerVolumeProp* volume);
     virtual void ClearVolumeUseFlag(cTriggerVolumeProp*) {}
-    virtual void PrepareNPCsForLevelSwitch() {}  // neutral until npc ai
     virtual bool HasComboFlag(cGameActor*) { return false; }
     virtual void UpdateAnimationControllers() {}
     virtual void WaitForDrawThread() {}
-    virtual void ReloadScene(bool) {}
     virtual void SetControllerState(int32_t) {}
-    virtual void ClearGameStateEventBuffer() {}
 
     // ---- Cinematics and the session ----
     // The front end answers its message and notice; the game posts the ticker to the AV manager.
@@ -861,10 +800,8 @@ public:
     // The player's status and the mission manager answer the mission context, the cinematic flag, the
     // zombies' preparation and the mission prop.
     virtual bool IsInMissionContext(cGameActor*) { return false; }
-    virtual bool HasSecondCinematicFlag(cGameActor*) { return false; }
     // The scene's cinematic manager runs the cinematics.
     virtual bool IsCinematicLoaded();
-    virtual void PrepareZombiesForCinematic() {}  // neutral until cinematics
     virtual bool SceneReportsExclusiveCinematic();
     virtual bool IsExclusiveCinematicPlaying();
     virtual void RequestCinematicSkip();
@@ -880,7 +817,8 @@ public:
     // NPC AI, the bosses and battles, combat, the player's status and profile, the camera director and
     // the inventory manager answer the neutral ones here; the game answers the prop's health and the
     // zombified survivor's tracking.
-    virtual void PrepareNPCStatus(cGameActor*, const COORD3&) {}  // neutral until npc ai
+    // A spawned NPC's logic takes the go-to point its spawn names.
+    virtual void PrepareNPCStatus(cGameActor* npc, const COORD3& goToPoint);
     virtual void AddZombieAttraction(cGameActor*, float, float, float) {}
     virtual void SetDisplayName(cGameActor*, const char*) {}
     // The prop an NPC spawns with, made under the given owner and raw id; null when none is made.
@@ -899,13 +837,10 @@ public:
     // The revive item's heal value, and whether its info carries the bonus flag.
     virtual float GetReviveHealValue(const cDynamicProp*) { return 0.0f; }  // neutral until combat
     virtual bool HasReviveBonus(const cDynamicProp*) { return false; }  // neutral until combat
-    // A timed effect in the actor's status, with the status's effect timer.
-    virtual void StartTimedEffect(cGameActor*, float, float, int32_t) {}
     // The achievement manager: only the local player's count on this machine.
     virtual void AwardAchievement(cGameActor*, int32_t) {}
     // The actor plays an animation state at once, with flags.
     virtual void PlayAnimState(cGameActor*, int32_t, int32_t) {}
-    virtual void ResetControllerHold(cGameActor*) {}
     // The boss utilities' script and partner records.
     virtual void ForceScriptAction(cGameActor*, int32_t, const COORD3&, float, float, int32_t) {}
     virtual void ClearScriptAction(cGameActor*) {}
@@ -918,8 +853,6 @@ public:
     virtual void TrackZombifiedSurvivor(uint32_t, cZombieInfo*) {}
     virtual void SetRootFromBone(cGameActor*) {}
     virtual void SetAbsTransPosition(cGameActor*, const COORD3&) {}
-    virtual void ClearScriptedFlag(cGameActor*) {}                             // neutral until bosses
-    virtual void LinkPartnerState(cGameActor*, cGameActor*, int32_t, bool) {}  // neutral until bosses
     virtual void ClearMissionDialogue(cGameActor*) {}
     // Whether the actor's audio plays, and the audio event the NPC voices after a delay.
     virtual bool IsActorAudioOn(const cGameActor*) { return true; }     // neutral until game audio
@@ -936,9 +869,9 @@ public:
     virtual int32_t ArbitrateAttachToNPC(cScene*, const cAttachToNPCBroadcastEvent&) { return 2; }
     // An animation request whose object is another actor.
     virtual void SetActorAnimRequest(cGameActor*, int32_t, cGameActor*, const COORD3&, float, int32_t) {}
-    // The NPC character's carry kind (0 none); the NPC's components follow the player's.
+    // The NPC character's carry kind (0 none); the NPC's components follow the player's, which the
+    // NPC's following logic keeps.
     virtual int32_t GetCarryKind(const cGameActor*) { return 0; }
-    virtual bool CanLinkComponents(cGameActor*, cGameActor*) { return true; }
     virtual void LinkComponents(cGameActor*, cGameActor*) {}
     // The camera director's two follow heading fields.
     virtual void SetCarryCameraHeading(float) {}
@@ -962,9 +895,7 @@ public:
     virtual void ClearZombieOwnershipKind(cZombieInfo*) {}
     virtual cGameActor* GetZombieHoldingActor(const cZombieInfo*) { return nullptr; }
     virtual void ReleaseZombieFromActor(cZombieInfo*, cGameActor*) {}
-    virtual void ResetZombieGrapple(cZombieInfo*) {}
     virtual void SetZombieLastAttacker(cZombieInfo*, cGameActor*, int32_t) {}
-    virtual void StartSecondaryGrapple(cZombieInfo*, cZombieInfo*) {}
     // The actor's side: a player's status part ends its grapple; the status resets its grapple state.
     virtual void EndPlayerGrapple(cGameActor*) {}
     virtual void ResetActorGrapple(cGameActor*) {}
@@ -997,12 +928,8 @@ public:
     virtual bool ExecuteMissionAction(cMissionAction*, cScene*, const cMissionActionExecuteBroadcastEvent&) {
         return false;
     }
-    virtual void SetCharacterLoading(cGameActor*, int32_t, bool) {}
     virtual void EndTheatreVisit(bool) {}
-    // The program-wide flag that a level is being left, the scene's level step and the player's game
-    // data taking the scene.
-    virtual void SetLevelTransitionFlag(bool) {}
-    virtual void RunSceneLevelStep(cScene*, int32_t) {}
+    // The player's game data taking the scene.
     virtual void GameDataTakeScene(cScene*) {}  // neutral until front end
 
     // ---- Minigames and battles: one operation of a minigame's or a battle sequence's object ----
@@ -1028,8 +955,8 @@ public:
     // the story is halted.
     bool HoldsNonPickupObject(const cGameActor* actor);
     virtual void NoteMinigameEnded() {}  // neutral until minigames
-    virtual bool IsProfileMinigameFinished() { return false; }
-    virtual void SetProfileMinigameFinished() {}
+    // The profile keeps the minigame manager's record.
+    virtual void SetProfileMinigameFinished() {}  // neutral until minigames
     void ResetSessionSyncRecords() { mNegotiation.ResetSyncRecords(); }
     virtual void SetArenaPointsFlag(int32_t) {}  // neutral until minigames
     virtual bool SetupArena(int32_t) { return false; }
@@ -1043,8 +970,6 @@ public:
     // The warehouse of the list's name is stocked with the list's zombies.
     virtual void ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent&, const tFactorySpawnList&) {}
     virtual bool IsPushableBusy(const cDynamicProp*) { return false; }
-    // The camera director's short look at a cart's collision, for the rider's machine.
-    virtual void LookAtCollision(float) {}  // neutral until cameras
     virtual void ApplyPushableCollision(cDynamicProp*, cDynamicProp*, const tPushableCollision&, int32_t) {}
     virtual void EndPushableArbitration(cDynamicProp*) {}
     // The booth of a microgame prop (its type query), its screen, the economy side's busy query, its

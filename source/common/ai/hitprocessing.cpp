@@ -169,9 +169,7 @@ int32_t cAIManager::ProcessHit(tHitInfo& hit) {
     if (IsPlayer(victim) && (status->mCarriedObject != nullptr || status->IsInAnimState729())) {
         if (hit.mAttackType == tHitInfo::HIT_TYPE_THROWN_OFF || hit.mAttackType == tHitInfo::HIT_TYPE_KNOCKBACK) {
             services.GroupCarrierWithObject(victim, status->mCarriedObject);
-            const bool resists = IsBoss(hit.mAttacker) ||
-                                 (status->mCarriedObject && services.CarriedObjectResists(status->mCarriedObject)) ||
-                                 status->IsInAnimState729();
+            const bool resists = IsBoss(hit.mAttacker) || status->IsInAnimState729();
             hit.mCausesReaction = !gConfig.enable_prolog_experience &&
                                   (status->GetHealth() - hit.mDamage <= 0.0f || (resists && !hit.mFromObject));
         }

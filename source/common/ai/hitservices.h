@@ -39,8 +39,6 @@ public:
     virtual float GetThrowStrength(const cProp*) { return 0.0f; }
     virtual bool IsSpecialWeapon(const cProp*) { return false; }
     virtual bool WeaponIsBlocked(const cProp*) { return false; }   // neutral until combat
-    // The carried object's two questions (its operations 6 and 4), asked when a carrier is knocked.
-    virtual bool CarriedObjectResists(const cSceneObject*) { return false; }
     // Puts the carrier's proxy and the carried object's physics object into one collision group.
     virtual void GroupCarrierWithObject(cGameActor*, cSceneObject*) {}
 

@@ -52,7 +52,6 @@ constexpr int32_t BOUNTY_MAX_WAVE = 138;
 constexpr int32_t ELKHORN_PLAYERS = 4;
 constexpr int32_t ELKHORN_PEN = 24;
 constexpr int32_t WHEELBARROW_NO_ANIM_STATE = 891;
-constexpr float WHEELBARROW_LOOK_BLEND = 0.1f;
 constexpr int32_t AV_EVENT_KC_BUTTONS = 67;
 constexpr int32_t AV_EVENT_KC_STARTED = 72;
 constexpr int32_t AV_EVENT_KC_STOPPED = 73;
@@ -150,7 +149,8 @@ namespace {
 void MinigameEnded(cScene* owner, cAIManager& ai, cHandlerServices& services) {
     services.NoteMinigameEnded();
     ai.OnMinigameEnded();
-    if (services.IsProfileMinigameFinished()) services.SetProfileMinigameFinished();
+    // The profile sets its minigame-finished flag itself when its state is 3 or equals its target.
+    services.SetProfileMinigameFinished();
     if (!AnyRunning(owner)) return;
     tMinigameStepArgs results;
     services.GetMinigameResults(&results.mValues[0], &results.mValues[1]);
@@ -707,7 +707,6 @@ void WheelbarrowCollisionHandler(cScene* owner, const tBroadcastMessage& envelop
     auto ridesHere = [&](const cGameActor* rider) { return rider && rider->IsPlayer() && rider->mIndex == local; };
     if (riders[0] && riders[1]) {
         if (ridesHere(riders[0])) {
-            services->LookAtCollision(WHEELBARROW_LOOK_BLEND);
             services->ApplyPushableCollision(first, second, collision, hit->mPushable2AnimState);
         }
         if (ridesHere(riders[1])) services->ApplyPushableCollision(second, first, mirrored, hit->mPushable1AnimState);

@@ -142,7 +142,6 @@ void LevelSwitch(const tStep& step) {
                 ForgetLevelSwitch(state);
                 return;
             }
-            step.mServices.PrepareNPCsForLevelSwitch();
             step.mGameState.StartLevel(step.mOwner, level, spawnPoint, step.mRequester);
             ForgetLevelSwitch(state);
             return;
@@ -151,11 +150,7 @@ void LevelSwitch(const tStep& step) {
             step.mGameState.ClearPlayerFlag(FLAG_LEVEL_SWITCH);
             ForgetLevelSwitch(state);
             if (!step.mGameState.IsAnyPlayerFlagged()) step.mServices.CloseOpenDialog();
-            if (volume) {
-                if (step.mServices.IsOnlineCoop() && step.mRequester == step.mSelf && event.mIsOnVehicle)
-                    step.mServices.ReleaseFromVolume(volume, step.Actor(step.mRequester));
-                step.mServices.ClearVolumeUseFlag(volume);
-            }
+            if (volume) step.mServices.ClearVolumeUseFlag(volume);
             return;
         }
         default: return;
@@ -182,7 +177,6 @@ void StoredEvent(const tStep& step) {
             step.mGameState.ClearPlayerFlag(FLAG_STORED_EVENT);
             services.CloseOpenDialog();
             if (cBroadcastEvent* stored = services.GetStoredEvent()) {
-                services.PrepareNPCsForLevelSwitch();
                 step.mState.mStoredEventExecuted = true;
                 Send(step.mOwner, *stored, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
             }
@@ -584,7 +578,6 @@ void LoadPrevious(const tStep& step) {
                     SendQuitOnline(step);
                 }
                 services.WaitForDrawThread();
-                services.ReloadScene(false);
                 gameState.EnableHaltGameUpdate("LoadPrevGame-Commit-Host");
                 services.ReleaseFrontEndHolds();
                 services.SetControllerState(1);
@@ -597,11 +590,8 @@ void LoadPrevious(const tStep& step) {
             services.TellP2PClient(P2P_LOAD_PREVIOUS);
             services.WaitForDrawThread();
             if (game) game->DisableInboundNetworkEvents();
-            services.ReloadScene(true);
             services.WaitForDrawThread();
-            services.ReloadScene(false);
             gameState.EnableHaltGameUpdate("LoadPrevGame-Commit-Client");
-            services.ClearGameStateEventBuffer();
             services.SetControllerState(1);
             if (game) game->EnableNetworkEvents();
             return;

@@ -23,7 +23,6 @@ namespace broadcasthandlers {
 namespace {
 
 constexpr int32_t RENDER_LAYER = 2;
-constexpr int32_t TELEMETRY_KIND_EVENT = 14;
 constexpr int32_t ANIM_GET_IN_SURVIVOR = 667;
 constexpr int32_t ANIM_GET_IN = 137;
 constexpr int32_t ANIM_GET_OUT_SURVIVOR = 669;
@@ -40,7 +39,6 @@ constexpr uint32_t FLAG_HELD = 0x4000000;
 constexpr uint32_t FLAG_ITEM_HELD = 0x4000;
 constexpr float RESTORED_HEALTH = 100.0f;
 constexpr int32_t ZOMBIE_STATE_LET_GO = 18;
-constexpr int32_t GARAGE_MARKER_NONE = -999;
 constexpr int32_t GARAGE_ANIM_PARAMETER = 18;
 constexpr int32_t HOLD_HIT_KIND = 3;
 constexpr int32_t HOLD_HIT_TYPE = 34;
@@ -54,6 +52,10 @@ int32_t Slot(const cGameActor* actor) {
 }
 
 int32_t RenderUser(const cGameActor* actor) { return actor && actor->IsPlayer() ? actor->mIndex : 4; }
+
+COORD3 StationPosition(const cDynamicProp& station) {
+    return station.mTransform ? station.mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+}
 
 void MarkWithActor(cHandlerServices& services, cDynamicProp* prop, const cGameActor* actor) {
     services.SetRenderLayerBits(prop, RenderUser(actor), RENDER_LAYER, true);
@@ -224,7 +226,7 @@ void PlayerAttachToObjectDataHandler(cScene* owner, const tBroadcastMessage& env
                 ai->OnActorTookObject(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop));
             } else {
                 if (prop->mTransform) prop->mTransform->mFlag |= tPropFlags::FLAG_KEPT_IN_SYNC;
-                services.HandToController(actor, prop);
+                services.SetUsedProp(actor, prop);
             }
             if (action == 1) SetPropHidden(prop, true);
             if (action == 3) SetPropHidden(prop, false);
@@ -249,7 +251,6 @@ void PlayerAttachToObjectDataHandler(cScene* owner, const tBroadcastMessage& env
             if (attach->mBitfield == 0) services.SetInventoryChanged();
             ai->NotifyPropReleased(actor, prop, 0);
             if (action == 5) SetPropHidden(prop, true);
-            if (services.IsSpecialPortable(prop)) services.Activate(prop, 1, owner, 1);
             break;
         case 6:
             actor->GetStatusInfo().mCarrying = false;
@@ -258,7 +259,7 @@ void PlayerAttachToObjectDataHandler(cScene* owner, const tBroadcastMessage& env
         case 7: services.InventoryOperation(actor, 2); break;
         case 8: {
             cGameActor* second = attach->mKind == 1 ? attach->mSecondActor : nullptr;
-            if (actor->mControlState != 0 || services.ItemDataQuery(prop) || !second) return;
+            if (actor->mControlState != 0 || !second) return;
             cDynamicProp* held = nullptr;
             if (cProp* object = services.GetHeldObject(actor))
                 held = static_cast<cDynamicProp*>(object->AsDynamicProp());
@@ -326,20 +327,10 @@ void AttachPushableToPlayerHandler(cScene* owner, const tBroadcastMessage& envel
             ai->OnPushableDetached(actor, prop);
             break;
         case 3:
-        case 6:
-            if (attach->mAttachType == 6) services.SetGripFlag(actor, 1, true);
-            ai->OnPushableGrabbed(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop));
-            services.SetGripFlag(actor, 0, true);
-            break;
-        case 4:
-            ai->OnPushableReleased(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop));
-            services.SetGripFlag(actor, 0, false);
-            break;
+        case 6: ai->OnPushableGrabbed(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop)); break;
+        case 4: ai->OnPushableReleased(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop)); break;
         case 5:
-            services.SetGripFlag(actor, 0, false);
-            services.RememberPushable(actor, prop);
             ai->OnActorFreedFromVehicle(reinterpret_cast<tAIWord>(actor));
-            if (!services.IsRemote(actor)) services.UpdateCarryOffset(actor);
             ai->OnPushableReleased(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop));
             break;
         default: break;
@@ -408,7 +399,6 @@ void PlayerHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope,
     if (actor->IsPlayer()) {
         const float old = status.GetHealth();
         cZombieInfo* zombie = services.GetHoldingZombie(actor);
-        if (zombie) services.AddHoldDamage(actor, old - health);
         if (cTelemetryManager* telemetry = ai->GetTelemetryManager())
             telemetry->ReportActorEvent(actor, old, health, zombie ? "grapple" : "health_event");
         services.NotifyAVHealthChange(actor, health);
@@ -426,7 +416,6 @@ void PlayerHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope,
                     services.SetZombieDesiredState(zombie, ZOMBIE_STATE_LET_GO);
                 } else {
                     services.EndHold(actor, zombie);
-                    services.PlayZombieGenericAnimation(zombie, actor);
                     ai->OnActorKilled(nullptr, nullptr, actor);
                 }
             }
@@ -605,9 +594,9 @@ void CreateCombinationPropHandler(cScene* owner, const tBroadcastMessage& envelo
             services.BuildCombination(station, actor, *combination, result);
             services.NotifyOnlineNewProp(result, !remote);
             if (!remote) {
+                // The station's position goes as telemetry writes positions.
                 if (cTelemetryManager* telemetry = ai->GetTelemetryManager())
-                    telemetry->ReportEventIfEnabled(TELEMETRY_KIND_EVENT, "combostation",
-                                                    services.GetStationPositionText(station), result->GetName());
+                    telemetry->ReportPosition("combostation", StationPosition(*station), result->GetName(), "", "");
                 return;
             }
             services.ClearBuildMarker(station);
@@ -759,10 +748,7 @@ void ComboGarageInteractionHandler(cScene* owner, const tBroadcastMessage& envel
             break;
         }
         case 9: garage->SetState(cComboGarageManager::STATE_IN_USE); break;
-        case 10:
-            garage->SetState(cComboGarageManager::STATE_FREE);
-            if (actor) services.SetGarageMarker(actor, GARAGE_MARKER_NONE);
-            break;
+        case 10: garage->SetState(cComboGarageManager::STATE_FREE); break;
         case 11:
             if (vehicle && vehicle == garage->GetVehicle())
                 services.LoadAlternateTexture(vehicle, garageEvent->mTextureSubType);

@@ -31,7 +31,6 @@ constexpr int32_t MOVIE_STOP_PARAMETER = 2;
 constexpr int32_t MOVIE_PATH_LENGTH = 128;
 // The key item whose skill entry is recorded again when it is used.
 constexpr int32_t KEY_ITEM_RECORDED_AGAIN = 85001;
-constexpr int32_t LEVEL_STEP_AFTER_LOADING = 9;
 
 bool SentByHost(const cBroadcastEvent& event, const char* name) {
     if (event.GetHeaderUser() == GetSessionHostUser()) return true;
@@ -162,17 +161,18 @@ void PlayCinematicHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     const auto* cinematic = static_cast<const cPlayCinematicBroadcastEvent*>(event);
     const tAIWord playerWord = reinterpret_cast<tAIWord>(player);
     if (services->IsInMissionContext(player)) ai->OnCinematicStarting(0, playerWord);
-    if (services->HasSecondCinematicFlag(player)) ai->OnCinematicStartingAlt(true, player);
     if (services->HasComboFlag(player)) ai->OnCinematicInterrupt(player);
     GamestateMan* gameState = services->mGameState;
-    if (!services->IsCinematicLoaded())
-        services->PrepareZombiesForCinematic();
-    else if (services->SceneReportsExclusiveCinematic()) {
-        if (gameState) gameState->QueueCommand(GS_SHUTDOWN_CINEMATIC, owner, nullptr);
-    } else if (services->IsExclusiveCinematicPlaying())
-        services->RequestCinematicSkip();
-    else
-        services->SkipCinematic();
+    // A loaded cinematic makes way for this one; with none loaded nothing needs to.
+    if (services->IsCinematicLoaded()) {
+        if (services->SceneReportsExclusiveCinematic()) {
+            if (gameState) gameState->QueueCommand(GS_SHUTDOWN_CINEMATIC, owner, nullptr);
+        } else if (services->IsExclusiveCinematicPlaying()) {
+            services->RequestCinematicSkip();
+        } else {
+            services->SkipCinematic();
+        }
+    }
     tPlayCinematic start;
     start.mPlayerId = cinematic->mPlayerId;
     SafeStrCopy(start.mCinematicName, cinematic->mCinematicName, sizeof(start.mCinematicName));
@@ -330,7 +330,7 @@ void CharacterLoadingHandler(cScene* owner, const tBroadcastMessage& envelope, c
     const auto* loading = static_cast<const cCharacterLoadingBroadcastEvent*>(event);
     if (!services || !loading->mActor || !IsPlayerIndex(loading->mPlayerId)) return;
     if (loading->mAction != 0 && loading->mAction != 1) return;
-    services->SetCharacterLoading(loading->mActor, loading->mPlayerId, loading->mAction == 0);
+    loading->mActor->SetLoadingCharacterFor(loading->mPlayerId, loading->mAction == 0);
 }
 
 void PostWatchMovieInTheatreHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -342,8 +342,8 @@ void PostWatchMovieInTheatreHandler(cScene* owner, const tBroadcastMessage& enve
 
 // A level transition: the start gives the mission manager the level and the level object its level,
 // zone mask and flags (the two bit-field bytes as one word, the second high); the finish resets the
-// game under the program's transition flag; after loading every manager starts afresh and the
-// players are given to their controllers again.
+// game; after loading every manager starts afresh and the players are given to their controllers
+// again.
 void LevelTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cLevelTransitionBroadcastEvent::TYPE) || !owner) return;
     cAIManager* ai = AI(owner);
@@ -365,13 +365,10 @@ void LevelTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cB
         }
         case 1:
             ai->OnLevelTransitionFinishing();
-            services->SetLevelTransitionFlag(true);
             ai->PostPhysicsUpdate(0.0f);
             services->GameDataTakeScene(owner);
-            services->SetLevelTransitionFlag(false);
             break;
         case 2:
-            services->RunSceneLevelStep(owner, LEVEL_STEP_AFTER_LOADING);
             ai->Init();
             owner->RefreshPlayerOwnership();
             break;

@@ -17,6 +17,8 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/cinematic/cinematic.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/rumble.h"
@@ -153,6 +155,13 @@ bool cZombieHitServices::IsLowFrequencyPick(const cZombieInfo& zombie, int32_t p
     const cScene* scene = zombie.GetScene();
     const cZombieManager* manager = scene != nullptr ? scene->GetZombieManager() : nullptr;
     return manager == nullptr || manager->IsLowFrequencyPick(pool, zombie.GetZombieIndex());
+}
+
+bool cZombieHitServices::CinematicForbidsAttacks(const cZombieInfo& zombie) {
+    cScene* scene = zombie.GetScene();
+    cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+    const cCinematic* current = cinematics != nullptr ? cinematics->GetCurrentCinematic() : nullptr;
+    return current != nullptr && current->mIgnore;
 }
 
 int32_t cZombieHitServices::ProcessHit(cZombieInfo& zombie, tHitInfo& hit) {

@@ -257,8 +257,8 @@ public:
     // Whether the zombie's held prop answers the slot-29 behaviour query of its game object: the
     // props answer this.
     virtual bool HeldPropAnswersSlot29(const cZombieInfo&) { return false; }
-    // Whether the playing cinematic forbids zombie attacks (for zombie-on-zombie attacks).
-    virtual bool CinematicForbidsAttacks() { return false; }  // neutral until cinematics
+    // Whether the zombie's scene plays a cinematic that its zombies ignore ("Ignore"): none engages.
+    virtual bool CinematicForbidsAttacks(const cZombieInfo& zombie);
     // ---- What the collision reactions ask ----
     // The prop the zombie is impaled on (cZombieInfo::GetHoldingProp).
     virtual cProp* GetImpalingProp(const cZombieInfo& zombie);

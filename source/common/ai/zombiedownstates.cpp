@@ -490,8 +490,7 @@ void ZombieDeadEnter(cZombieInfo* zombie, cScene* scene, tZombieTransition* tran
         BroadcastFade(zombie, scene, __LINE__);
     } else if (local && !arena && previous == ZOMBIESTATE_RAGDOLL) {
         BroadcastFade(zombie, scene, __LINE__);
-    } else if (!local && !S().BattleKeepsBody(scene, zombie) &&
-               !(arena && S().GetCurrentMiniGame(scene) == ARENA_KEEP_BODY_MINIGAME)) {
+    } else if (!local && !(arena && S().GetCurrentMiniGame(scene) == ARENA_KEEP_BODY_MINIGAME)) {
         BroadcastFade(zombie, scene, __LINE__);
     }
     if (previous == ZOMBIESTATE_CRAWLIDLE || previous == ZOMBIESTATE_CRAWLING) StartDeathRagdoll(zombie);

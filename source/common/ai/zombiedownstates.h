@@ -24,9 +24,6 @@ public:
     // Battle 18 in mode 1.
     virtual bool IsTrainBattleActive(cScene* scene);
     virtual bool CanCreateDebris(cScene* scene);
-    // The battle manager's body query 3: the battle keeps this dead body. The boss battles (17)
-    // answer it; without one no battle keeps a body.
-    virtual bool BattleKeepsBody(cScene*, cZombieInfo*) { return false; }  // neutral until battles
     // The local player and, in co-op, the other one; none without them.
     virtual cGameActor* GetLocalPlayer(cScene* scene);
     virtual cGameActor* GetOtherPlayer(cScene* scene);

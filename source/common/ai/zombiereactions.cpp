@@ -252,7 +252,7 @@ bool cZombieInfo::CanAttackZombie(const cZombieInfo& other, float distanceSq) co
     if (IsAttackLocked() || info->mFreezeState != tZombieUpdateInfo::FREEZE_STATE_NONE || info->mAttackCooldown > 0.0f)
         return false;
     if (!(RelativeAngleDegrees(mHeading, position, other.GetPosition()) < FacingLimit(*this))) return false;
-    if (gConfig.zombie_attack_disabled || gConfig.zombies_ignore_all_humans || services.CinematicForbidsAttacks())
+    if (gConfig.zombie_attack_disabled || gConfig.zombies_ignore_all_humans || services.CinematicForbidsAttacks(*this))
         return false;
     if (IsHeadRemoved() || (info->mHeldProp != nullptr && UsesBodyTypeSelect())) return false;
     return !info->mOnFire && info->mAttackEnabled != 0;

@@ -136,7 +136,9 @@ void cZombieStateServices::StampLedge(const cScene* scene) {
     if (cZombieEventsManager* events = EventsOf(scene)) events->StampLedge();
 }
 
-bool cZombieStateServices::CinematicForbidsAttacks() { return GetZombieHitServices().CinematicForbidsAttacks(); }
+bool cZombieStateServices::CinematicForbidsAttacks(const cZombieInfo& zombie) {
+    return GetZombieHitServices().CinematicForbidsAttacks(zombie);
+}
 
 bool cZombieStateServices::DescribeActor(const cZombieInfo& zombie, const void* object, tZombieActorView* view) {
     const cGameActor* actor = ActorOf(object);
@@ -189,7 +191,7 @@ bool cZombieStateServices::CanAttackActor(const cZombieInfo& zombie, const void*
     target.mDrivesPushable = status.mAttachedPushable.Get() != nullptr;
     target.mHoldsZombie = status.mGrappledZombie != nullptr;
     target.mNight = IsNight(zombie.GetScene());
-    target.mCinematicForbidsAttacks = CinematicForbidsAttacks();
+    target.mCinematicForbidsAttacks = CinematicForbidsAttacks(zombie);
     // While the free camera flies, the manual camera is the one that runs.
     target.mManualCamera = gDebugFreeCamera;
     return zombie.CanAttackActor(target, distanceSq);
@@ -416,7 +418,7 @@ bool ShouldChaseTarget(cZombieInfo* zombie, const tZombieTarget* target, cScene*
     }
     if (!(inRange || (isActor && actor.mBeingGrabbed && services.GetCurrentMiniGame(scene) != MINIGAME_GRAB_ALLOWED)))
         return false;
-    if (gConfig.zombies_ignore_all_humans || services.CinematicForbidsAttacks()) return false;
+    if (gConfig.zombies_ignore_all_humans || services.CinematicForbidsAttacks(*zombie)) return false;
     if (services.IsSpecialAnimSetOfKind(*zombie, 5) || zombie->IsAttackLocked()) return false;
     if (isActor && (actor.mHidden || actor.mDrivesPushable)) return false;
     if (!info->mReachable || zombie->mPhysicsProxy == nullptr || info->mOnFire) return false;

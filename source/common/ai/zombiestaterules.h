@@ -86,7 +86,7 @@ public:
     virtual bool GetPropNodePosition(const void*, COORD3*) { return false; }
     virtual bool HoldsCarriedObjectItem(const cZombieInfo& zombie);
     // The cinematic playing forbids zombie attacks.
-    virtual bool CinematicForbidsAttacks();
+    virtual bool CinematicForbidsAttacks(const cZombieInfo& zombie);
     // Actors: the view of an actor target, the attack test, the attacker count and the chase note.
     virtual bool DescribeActor(const cZombieInfo& zombie, const void* actor, tZombieActorView* view);
     virtual bool CanAttackActor(const cZombieInfo& zombie, const void* actor, float distanceSq);

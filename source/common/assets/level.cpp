@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <string>
 
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
@@ -24,6 +25,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/icongroupmanager.h"
 #include "source/common/ai/environmentmanager/proprenderpass.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/gameservices/staticpropservices.h"
@@ -268,6 +270,19 @@ public:
         cItemManager* items = cItemManager::Instance();
         return items == nullptr || (name != nullptr && items->FindByName(name, nullptr) != nullptr);
     }
+    // An unknown item of a dynamic record: a definition of that name (the factory's default class) whose
+    // model is the record's model file, so the record still spawns.
+    void MakeDefaultItem(const char* name, const char* model) override {
+        cItemManager* items = cItemManager::Instance();
+        if (items == nullptr || name == nullptr || name[0] == '\0') return;
+        auto* made = static_cast<cBaseItem*>(items->Create(name, nullptr));
+        cPhysicsItem* item = made != nullptr ? made->As<cPhysicsItem>() : nullptr;
+        if (item == nullptr || model == nullptr) return;
+        // The definition names its model without the archive's extension.
+        std::string base(model);
+        if (base.size() > 4 && base.compare(base.size() - 4, 4, ".big") == 0) base.resize(base.size() - 4);
+        item->mAssetFilename.Set(base.c_str());
+    }
     bool IsHostOrOffline() override { return ::IsHostOrOffline(); }
     // Zone instances take the shared owner's ids, so every machine names them alike.
     int32_t AllocateDynamicPropInstanceId() override {
@@ -390,6 +405,10 @@ public:
     bool LocateStaticProp(const cProp* prop, int32_t* zone, int32_t* instance) const {
         return mStaticProps.Locate(prop, zone, instance);
     }
+    void RestoreInstances() {
+        mStaticProps.RestoreAll();
+        mBodies.RestoreAll();
+    }
     void AddVolumes(const tConvexVolume* shapes, const tVolumeRecord* records, int32_t count) override {
         if (mLevel.GetVolumeManager() != nullptr) mLevel.GetVolumeManager()->SetVolumes(count, shapes, records);
     }
@@ -476,6 +495,7 @@ public:
     uint32_t GetLevelId() override { return static_cast<uint32_t>(mLevel.GetLevelId()) & 0x7Fu; }
     uint32_t GetLevelCounter() override { return static_cast<uint32_t>(mLevel.GetLevelId()) & 0x7Fu; }
     bool IsVacatingLoadHeap() override { return mLevel.IsLoadAndDecompHeapVacating(); }
+    bool IsPrioritySwitchOn() override { return mLevel.IsPrioritySwitchOn(); }
     // The big-level streaming flag: the loader issues every request regardless of priority.
     bool IsLoadEverything() override { return mLevel.IsBigLevel(); }
     bool IsLevelLoading() override { return mLevel.IsLoadInProgress(); }
@@ -544,6 +564,18 @@ public:
     void BumpWeaponAnimationSlot(int32_t slot) override {
         if (cAssetManager* assets = cAssetManager::Instance()) assets->BumpWeaponAnimSlotChanges(slot);
     }
+    // The icon groups live in the scene's environment manager; none without it.
+    int32_t CreateIconGroup(const int32_t* textures, int32_t count) override {
+        cIconGroupManager* groups = IconGroups();
+        if (groups == nullptr || textures == nullptr || count < 0 || count > tIconGroup::MAX_ICONS) return -1;
+        tIconGroupDesc desc;
+        for (int32_t i = 0; i < count; ++i) desc.mIcons[i] = textures[i];
+        desc.mIconCount = count;
+        return groups->AddIconGroup(desc);
+    }
+    void ReleaseIconGroup(int32_t group) override {
+        if (cIconGroupManager* groups = IconGroups()) groups->ReleaseIconGroup(group);
+    }
     // The environment manager's current player is the scene's local one.
     int32_t GetCurrentPlayer() override {
         const cScene* scene = mLevel.GetScene();
@@ -579,6 +611,12 @@ private:
     static constexpr int32_t MISSING_PROP_MODEL = 2;
     static constexpr int32_t MISSING_PROP_TEXTURES = 2;
     static constexpr int32_t DEFAULT_ICON_TEXTURES = 4;
+    cIconGroupManager* IconGroups() const {
+        const cScene* scene = mLevel.GetScene();
+        const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+        return environment != nullptr ? environment->GetIconGroupManager() : nullptr;
+    }
     cZombieRenderer* ZombieRenderer() const {
         const cScene* scene = mLevel.GetScene();
         const cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
@@ -741,6 +779,10 @@ cProp* cLevel::GetZoneStaticProp(int32_t zone, int32_t instance) {
 
 bool cLevel::LocateZoneStaticProp(const cProp* prop, int32_t* zone, int32_t* instance) const {
     return mZoneServices != nullptr && mZoneServices->LocateStaticProp(prop, zone, instance);
+}
+
+void cLevel::RestoreZoneInstances() {
+    if (mZoneServices != nullptr) mZoneServices->RestoreInstances();
 }
 
 void cLevel::CreateComponents() {

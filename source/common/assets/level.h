@@ -353,6 +353,10 @@ public:
     tStreamingWorld* GetStreamingWorld() const { return mStreamingWorld; }
     cPropDefManager* GetPropDefManager() const { return mPropDefManager; }
     bool IsLoadAndDecompHeapVacating() const { return mLoadAndDecompHeapVacatingMode; }
+    // The priority switch: while it is off every load request goes to priority 2 and none moves
+    // between the loader's queues.
+    bool IsPrioritySwitchOn() const { return mPrioritySwitch != 0; }
+    void SetPrioritySwitch(bool on) { mPrioritySwitch = on ? 1 : 0; }
     bool HasStreamingWorld() const { return mZoneManager != nullptr; }
     // The movie player says so when a movie starts (1) and stops (0). It has no movie library to play
     // them on yet, so nothing registers the call and the flag stays clear in the running game.
@@ -362,6 +366,9 @@ public:
     // the zone or the instance is not in; the zone and instance a static prop of the level stands for.
     cProp* GetZoneStaticProp(int32_t zone, int32_t instance);
     bool LocateZoneStaticProp(const cProp* prop, int32_t* zone, int32_t* instance) const;
+    // The static props of every zone as the zone files placed them: broken parts back, bodies back
+    // in the physics world.
+    void RestoreZoneInstances();
     // The views of the frame the static world is queried with (none: everything). The octree is queried
     // once a frame with all of them; each entry found keeps the mask of the passes that may see it.
     void SetFrameViews(const tViewList* views) {
@@ -506,6 +513,7 @@ private:
     bool mRunning = false;
     bool mHoldLoad = false;
     bool mLoadAndDecompHeapVacatingMode = false;
+    uint8_t mPrioritySwitch = 1;
     int32_t mLoadState = LEVEL_LOAD_IDLE;
 
     tLevelHeap mHeaps[NUM_HEAPS];

@@ -16,6 +16,10 @@ public:
     float GetScaledAttribute(int32_t attribute) const;
     static float GetUnitValue(int32_t attribute);  // 0 out of range
     int32_t GetLevel(int32_t attribute) const;
+    // The first three entries are the player's skill flags: a flag is set while its entry has a level.
+    static constexpr int32_t NUM_SKILL_FLAGS = 3;
+    bool GetFlag(int32_t flag) const { return flag >= 0 && flag < NUM_SKILL_FLAGS && mLevels[flag] > 0; }
+    int32_t CountSkillFlags() const { return GetFlag(0) + GetFlag(1) + GetFlag(2); }
     void SetLevel(int32_t attribute, int32_t level);
 
     // Called before a level is added, and after a level is removed.

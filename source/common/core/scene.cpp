@@ -210,6 +210,7 @@ cScene::cScene() {
     if (mParticleLighting) mParticleLighting->Create();
     mDecalManager = cDecalManager::Create(8192, 1024, 100, 32);
     if (mDecalManager) mDecalManager->SetScene(this);
+    if (mDecalManager && mGameServices) mGameServices->AnswerDecals(*mDecalManager);
     mMissionObjectManager = new (MAP_AI, 0, MEM_PERM) cMissionObjectManager(mAIManager);
     // The AV manager owns the camera director; a scene whose AI manager has none keeps its own.
     if (cAVManager* av = mAIManager ? mAIManager->GetAVManager() : nullptr) {

@@ -480,7 +480,7 @@ class cDecalServices {
 public:
     virtual ~cDecalServices() = default;
     // Whether particles may splat on the lens now: the camera mode's or the held item's say.
-    virtual bool CanLensSplat() { return false; }  // neutral until cameras
+    virtual bool CanLensSplat() { return false; }
 };
 
 // The main view as the lens splats see it: its view matrix, near distance and projection scales.
@@ -536,6 +536,7 @@ public:
     // The scene whose AI manager answers the particle hits; none answers nothing.
     void SetScene(cScene* scene) { mScene = scene; }
     void SetServices(cDecalServices* services) { mServices = services ? services : &mOwnServices; }
+    cDecalServices& GetServices() const { return *mServices; }
     void SetView(const tDecalView& view) { mView = view; }
     // The view's matrix, near distance and projection scales; an invalid view without one.
     void SetViewFrom(cRenderView* view);

@@ -118,8 +118,8 @@ void cBattleDiva::RegisterBosses() {
 
 void cBattleDiva::OnBossRegistered(cGameActor* actor, int32_t slot) {
     if (actor == nullptr || slot != BOSS_SLOT) return;
-    // neutral until bosses: the three status values the diva's logic reads at her start (one set to 1,
-    // one cleared, a byte cleared) are not named by her status yet.
+    // The three status values the diva's logic reads at her start (one set to 1, one cleared, a byte
+    // cleared) are named by no actor record, so only her heading is set.
     actor->SetHeading(BOSS_HEADING);
 }
 
@@ -281,7 +281,7 @@ void cBattleDiva::UpdateBattle(float dt) {
 
 void cBattleDiva::PostUpdateBattle(float) {
     if (mWire) mWire->Draw(true);
-    // neutral until bosses: the diva logic's two debug drawings, on the host or offline.
+    if (IsHostOrOffline()) DrawBossDebugDisplay(GetScene(), GetBossActor(BOSS_SLOT), EFFECT_NODE_KIND);
 }
 
 int32_t cBattleDiva::GetPlayersOutcome() {

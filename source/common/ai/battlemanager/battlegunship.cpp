@@ -433,7 +433,7 @@ void cBattleGunship::Blast(int32_t point) {
 
 void cBattleGunship::DestroyBlast(int32_t point) {
     mDestruction.TriggerBlast(point);
-    // neutral until npc ai: the path finders keep no cached paths for a blast to invalidate.
+    // The path finders keep no cached paths, so a blast leaves none to invalidate.
 }
 
 int32_t cBattleGunship::NearestBlastPoint(const cBattleGunshipDestructionManager& manager, float x, float z,

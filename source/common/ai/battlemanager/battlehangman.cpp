@@ -141,7 +141,7 @@ void cBattleHangman::UpdateBattle(float dt) {
 void cBattleHangman::PostUpdateBattle(float) {
     DrawNoose();
     DrawNooseModels();
-    // neutral until bosses: the hangman logic's debug display, on the host or offline.
+    if (::IsHostOrOffline()) DrawBossDebugDisplay(GetScene(), GetBossActor(BOSS_SLOT), BOSS_KIND);
 }
 
 void cBattleHangman::MakeNooseModels(size_t links) {

@@ -346,7 +346,7 @@ void cBattleKC::PostUpdateBattle(float dt) {
         mRope->Update(dt);
         mRope->Draw(true);
     }
-    // neutral until bosses: KC's logic draws its two debug displays and the line it keeps.
+    if (IsHostOrOffline()) DrawBossDebugDisplay(GetScene(), GetBossActor(SLOT_KC), SLOT_KC_KIND);
 }
 
 void cBattleKC::UpdateCrank(float dt) {

@@ -120,9 +120,9 @@ int32_t cBattleMascot::BurnPlayersInFlame() {
     cScene* scene = GetScene();
     cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
     if (actors == nullptr) return 0;
-    // neutral until battles: the flamethrower model's kind-5 node test, which props answer once their
-    // models carry node kinds; until then a registered flamethrower always burns.
+    // A registered right flamethrower whose flame is not burning burns no one this frame.
     const cDynamicProp* flamethrower = GetWeapon(WEAPON_FLAME_RIGHT);
+    const bool flameOut = flamethrower != nullptr && !flamethrower->IsCode5EffectRunning();
     tSectorZone zone;
     zone.mInnerRadius = 0.0f;
     zone.mOuterRadius = FLAME_OUTER_RADIUS;
@@ -133,7 +133,7 @@ int32_t cBattleMascot::BurnPlayersInFlame() {
     zone.mBaseHeight = record->mFlamePoint.y;
     zone.mCentreZ = record->mFlamePoint.z;
     int32_t burnt = 0;
-    for (int32_t i = 0; i < 4; ++i) {
+    for (int32_t i = 0; i < 4 && !flameOut; ++i) {
         cGameActor* player = actors->GetPlayer(i);
         if (player == nullptr) continue;
         const cHumanStatusInfo& status = player->GetStatusInfo();

@@ -10,6 +10,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -112,7 +113,6 @@ void cComboGarageManager::SetGarageVehicle(cGameActor*, cDynamicProp* vehicle) {
         vehicle->SetPosition(BIKE_POSITION);
         vehicle->SetRotation(standRotation);
     }
-    services.ResetDriverSeat(*vehicle);
 }
 
 void cComboGarageManager::EnterGarage(cGameActor* actor, cDynamicProp* vehicle) {
@@ -204,7 +204,8 @@ cDynamicProp* cComboGarageManager::SpawnComboBike(const char* name, int32_t subT
 void cComboGarageManager::OfferVehicle(cGameActor* actor, cDynamicProp* vehicle) {
     cComboGarageServices& services = Services();
     if (actor == nullptr || vehicle == nullptr || actor->IsRemote() || !services.IsBike(*vehicle)) return;
-    if (mGarageVolume == nullptr || GetVehicle() != nullptr || !services.IsActorInVolume(*actor, mGarageVolume)) return;
+    if (mGarageVolume == nullptr || GetVehicle() != nullptr || !mGarageVolume->ContainsPoint(actor->GetPosition()))
+        return;
     cComboGarageInteractionBroadcastEvent offer;
     offer.mType = INTERACTION_OFFER;
     offer.mActor = actor;

@@ -14,6 +14,7 @@ class cBroadcastEvent;
 class cDynamicProp;
 class cEnvironmentManager;
 class cGameActor;
+class cTriggerVolumeProp;
 
 // One recipe: the held item, and the bike it turns the parked bike into.
 struct tComboGarageRecipe {
@@ -56,14 +57,13 @@ public:
     // What the actor holds, and letting go of it: the player's hold answers these.
     virtual cDynamicProp* GetHeldObject(cGameActor&) { return nullptr; }
     virtual bool IsCombinable(const cDynamicProp& held);
-    // The held spray can's texture sub type from the streamed prop definitions; -1 for none. The
-    // zones' streaming of prop definitions answers this.
+    // The held spray can's texture sub type from the streamed prop definitions; -1 for none.
     virtual int32_t GetStreamedSubType(const cDynamicProp&) { return -1; }
     virtual void ReleaseHeldObject(cGameActor&) {}
     virtual void PlaceActor(cGameActor&, const COORD3&, float) {}
     // The camera director: cameras answer this and ResetCamera.
     virtual void TurnCamera(cGameActor&, float) {}
-    // The actor's entry record and its build animation: the player answers these.
+    // The actor's entry record and its build animation.
     virtual void StoreEntry(cGameActor&, const COORD3&, float) {}
     virtual void PlayBuildAnimation(cGameActor&, const COORD3&, float, int32_t, int32_t) {}
     virtual bool IsBuildAnimationFinished(cGameActor&) { return true; }
@@ -77,12 +77,8 @@ public:
     virtual void AwardAchievement(cGameActor&, int32_t) {}
     // The bike's texture variant: scene rendering answers this.
     virtual void SwitchTextureVariant(cDynamicProp&, int32_t) {}
-    // The driver seat's reset and the actor's way out of the bike: the player's vehicle use answers
-    // these.
-    virtual void ResetDriverSeat(cDynamicProp&) {}
+    // The bike's own leave operation for the actor.
     virtual void LeaveVehicle(cDynamicProp&, cGameActor&) {}
-    // The garage volume, which the player's trigger volume actions store: the player answers this.
-    virtual bool IsActorInVolume(const cGameActor&, const void*) { return false; }
     virtual void ResetCamera(cGameActor&) {}
 };
 
@@ -155,7 +151,7 @@ public:
     // The actor leaves the parked bike: placed at the exit point, and the garage empties.
     void LeaveVehicle(cGameActor* actor, cDynamicProp* vehicle);
     void OnObjectRemoved(const cDynamicProp* prop);
-    void SetGarageVolume(const void* volume) {
+    void SetGarageVolume(const cTriggerVolumeProp* volume) {
         if (mGarageVolume == nullptr) mGarageVolume = volume;
     }
     void ResetPlayerBuild(int32_t player);
@@ -174,7 +170,7 @@ private:
 
     int32_t mState = STATE_FREE;
     tPropHandle mVehicle;
-    const void* mGarageVolume = nullptr;
+    const cTriggerVolumeProp* mGarageVolume = nullptr;
     int32_t mActivePlayer = 0;
     tBuildRecord mRecords[NUM_PLAYERS];
     cComboGarageServices* mServices = nullptr;

@@ -97,7 +97,7 @@ void cAppliance::UpdateTreadmill(float seconds) {
             mAwarded = true;
         }
     }
-    gServices->SetPhysicsPartVelocity(*mOwnerProp, mBeltKey, COORD3(0.0f, 0.0f, mBeltSpeed));
+    mOwnerProp->SetPhysicsPartVelocity(mBeltKey, COORD3(0.0f, 0.0f, mBeltSpeed));
 }
 
 void cAppliance::CheckRunners() {

@@ -17,11 +17,11 @@ public:
     // The scene's player actor of a player index, when its status is a player's; null otherwise.
     virtual cGameActor* GetPlayerActor(const cDynamicProp&, int32_t) { return nullptr; }
     virtual cGameActor* GetLocalPlayer(const cDynamicProp&) { return nullptr; }
-    // Whether the actor's current state is one of the running states. The game actor's state sets
-    // answer this, and its status the foot contact.
+    // Whether the actor's current state is one of the running states.
     virtual bool IsRunning(const cGameActor&) { return false; }
-    // The actor's current foot contact: 0 none, 1 and 3 the left foot, others the right.
-    virtual int32_t GetFootContact(const cGameActor&) { return 0; }
+    // The actor's current foot contact: 0 none, 1 and 3 the left foot, others the right. The footstep
+    // events of the actor's animations set it for the footstep sounds, which game audio plays.
+    virtual int32_t GetFootContact(const cGameActor&) { return 0; }  // neutral until game audio
     virtual COORD3 GetActorPosition(const cGameActor& actor);
     // The definition's footstep surface name and bank, its sound prefix and bank; these, the sounds
     // and the stop are game audio's to answer.
@@ -34,12 +34,10 @@ public:
     // The prestige awards (missions and awards) answer this.
     virtual void AwardTreadmill(cDynamicProp&) {}
     // The first animated entry of the owner's model of a kind other than 0 and 3; null for none. The
-    // models keep no animated entries yet: scene rendering's model animation answers this and the rate.
+    // model instances keep no animated-entry list yet, nor does a prop's draw hand the instance its
+    // game object's clock: the model's animation (render resources) answers this and the rate.
     virtual void* FindBeltEntry(cDynamicProp&) { return nullptr; }
     virtual void SetEntryRate(void*, float) {}
-    // The velocity the physics parts of the key keep in their part data; the props keep no physics part
-    // records yet, and the props' physics parts answer this once they do.
-    virtual void SetPhysicsPartVelocity(cDynamicProp&, int32_t, const COORD3&) {}
 };
 void SetApplianceServices(cApplianceServices* services);
 cApplianceServices& GetApplianceServices();

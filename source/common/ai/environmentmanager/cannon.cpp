@@ -112,14 +112,14 @@ void cCannon::Aim(cGameActor& user) {
 
 bool cCannon::Use(cGameActor* actor) {
     if (actor == nullptr) return false;
-    cCannonServices& services = GetCannonServices();
+    // Another actor at the cannon is refused; the user leaves it, anyone else mans it.
     if (cGameActor* user = GetUser()) {
         if (user != actor) return false;
         Leave(*actor);
-        return services.OnActorStopUsingProp(*actor, *mOwnerProp);
+        return true;
     }
     Take(*actor);
-    return services.OnActorStartUsingProp(*actor, *mOwnerProp);
+    return true;
 }
 
 void cCannon::Leave(cGameActor& actor) {

@@ -36,10 +36,6 @@ public:
     // answer these.
     virtual cDynamicProp* GetHeldProp(const cGameActor&) { return nullptr; }
     virtual void DetachHeldObject(cGameActor&) {}
-    // The AI manager's notifications; their answer is the use's. The player's AI, which hears them,
-    // answers these.
-    virtual bool OnActorStartUsingProp(cGameActor&, cDynamicProp&) { return true; }
-    virtual bool OnActorStopUsingProp(cGameActor&, cDynamicProp&) { return true; }
     // The item definition of that name, loading it; null when there is none.
     virtual const cBaseItem* FindItem(cDynamicProp& prop, const char* name);
     virtual bool IsBodyUsable(const cPhysicsObject* body) { return body != nullptr; }

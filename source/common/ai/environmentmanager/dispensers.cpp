@@ -31,6 +31,7 @@ constexpr int32_t NUM_PARTS = cClothingDispenserItem::NUM_PARTS;
 constexpr const char* PART_PREFIXES[NUM_PARTS] = {"headwear_", "head_", "facewear_", "chest_",
                                                   "hands_",    "leg_",  "feet_"};
 constexpr int32_t NAME_SIZE = 64;
+constexpr int32_t DISPENSED_SUB_TYPE = 0;
 
 cDispenserServices gDefaultServices;
 cDispenserServices* gServices = &gDefaultServices;
@@ -405,7 +406,7 @@ int32_t cItemDispenser::Dispense(cGameActor* actor) {
         params.mFlags = CREATION_FLAGS | cPropCreationRequestBroadcastEvent::FLAG_SUB_TYPE;
         cPropCreationRequestBroadcastEvent request;
         request.SetFromParams(params);
-        request.mSubType = services.GetItemSubType(actor, item);
+        request.mSubType = DISPENSED_SUB_TYPE;
         const bool attach = room && services.CanTakeIntoHands(actor);
         cCreatePropAndAttachToPlayerBroadcastEvent event(actor, false, false, request, false);
         event.mAttachOptions[2] = attach;

@@ -50,8 +50,8 @@ public:
     virtual bool IsMiniGameRunning(const cDynamicProp& prop);
     // The minigame hears of the use at the position and answers the actor's item index (0..3).
     virtual int32_t OnDispenserUsed(cGameActor*, const COORD3&) { return 0; }
-    // The minigame's sub type for the items it gives the actor.
-    virtual int32_t GetItemSubType(cGameActor*, const cBaseItem*) { return 0; }  // neutral until minigames
+    // No minigame rule names a sub type for the items a dispenser gives, so each is made with
+    // sub type 0.
     virtual void DropAllItems(cGameActor*) {}
     virtual bool HasFreeSlot(cGameActor*) { return false; }
     // Whether the actor holds nothing, or something that is a pickup candidate.

@@ -9,6 +9,7 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -605,7 +606,7 @@ void cDoor::Open(cGameActor* user, bool instant, int32_t direction, bool playLoc
             char asset[96];
             std::snprintf(asset, sizeof(asset), "%sLocked", mItem->GetName());
             services.PlaySound(DOOR_EVENT, asset, mItem->GetName(), GetPropPosition(),
-                               services.GetSecondsSinceStart() + LOCKED_SOUND_DELAY);
+                               GetSecondsSinceStart() + LOCKED_SOUND_DELAY);
         }
     }
     // A pair has two leaves: a chain that came back to this one stops (a door whose style never

@@ -47,7 +47,6 @@ public:
     virtual void ShowHudMessage(cDoor& door, int32_t stringId);
     virtual void PostUnlockSpeech(int32_t, cGameActor*) {}  // neutral until game audio
     virtual void PostSpeechReset() {}                       // neutral until game audio
-    virtual float GetSecondsSinceStart() { return 0.0f; }
     // ---- The user and the world ----
     virtual void ResetAction(cGameActor*, int32_t) {}
     virtual void RequestUserAnimation(cGameActor*, int32_t, const COORD3&, float) {}

@@ -683,10 +683,6 @@ void cDynamicProp::SetActive(bool active) {
 float cDynamicProp::GetUseDistance(const cGameActor* actor) const {
     const cPhysicsItem* item = PhysicsItemOf(mItemDef);
     if (actor == nullptr || item == nullptr) return 0.0f;
-    if (Answers(mItemDef, ITEM_QUERY_MONEY)) {
-        if (GetDynamicPropServices().HasReachFlag(*actor, 0)) return MONEY_REACH_FIRST;
-        if (GetDynamicPropServices().HasReachFlag(*actor, 1)) return MONEY_REACH_SECOND;
-    }
     return item->mInteractDistance;
 }
 
@@ -712,8 +708,7 @@ float cDynamicProp::GetUseScore(const cGameActor& actor, const COORD3& actorPosi
     if (item == nullptr) return UNUSABLE_SCORE;
     if (GetDynamicPropServices().IsHeldBy(*this, actor) && !IsUsedWhileHeld(mItemDef)) return UNUSABLE_SCORE;
     const float d = std::sqrt(DistanceSq(actorPosition, target));
-    const bool money = Answers(mItemDef, ITEM_QUERY_MONEY);
-    float reach = money ? GetUseDistance(&actor) : item->mInteractDistance;
+    float reach = item->mInteractDistance;
     // The reach widens by the door's own state; the prop's state word says nothing of the leaf.
     const cDoor* doorObject = mExtension != nullptr ? mExtension->AsDoor() : nullptr;
     const bool door = doorObject != nullptr;
@@ -724,8 +719,6 @@ float cDynamicProp::GetUseScore(const cGameActor& actor, const COORD3& actorPosi
             reach *= DOOR_REACH_SCALE;
     }
     if (!(d < reach)) return (reach - d) * 0.5f - 0.1f;
-    if (money && (GetDynamicPropServices().HasReachFlag(actor, 0) || GetDynamicPropServices().HasReachFlag(actor, 1)))
-        return d;
     float useAngle = item->mPlayerInteractVisionAngle * DEGREES_TO_RADIANS;
     if (door && d < 1.0f) useAngle += (1.0f - d) * 2.0f;
     const float toTarget = std::atan2(target.x - actorPosition.x, target.z - actorPosition.z);

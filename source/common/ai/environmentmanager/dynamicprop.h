@@ -38,17 +38,13 @@ public:
     // Whether the AI manager watches the prop, so that it keeps its locked rotation.
     virtual bool IsWatchedProp(const cDynamicProp&) { return false; }
     // The AI manager's attach and relink events of a child prop read or re-announced for an owner. The
-    // AI interface's table has no slot for them: raised once a listener of combat's attachments needs
-    // them.
-    virtual void OnPropAttached(cDynamicProp&, cDynamicProp&) {}
-    virtual void OnPropRelinked(cDynamicProp&, cDynamicProp&) {}
-    // The actor detached from one prop and attached to its alternate-state prop; whether it holds the
-    // prop; its money reach flags: the player answers these three.
+    // AI interface's table has no slot for them: combat's attachments are their listeners.
+    virtual void OnPropAttached(cDynamicProp&, cDynamicProp&) {}  // neutral until combat
+    virtual void OnPropRelinked(cDynamicProp&, cDynamicProp&) {}  // neutral until combat
+    // The AI manager lets the actor go of one prop and gives it the prop's alternate state instead.
     virtual void MoveAttachedActor(cGameActor&, cDynamicProp&, cDynamicProp&) {}
     // Whether the actor holds the prop.
     virtual bool IsHeldBy(const cDynamicProp&, const cGameActor&) { return false; }
-    // The actor's reach flags of money pick-ups (first 1.2 m, second 1.0 m).
-    virtual bool HasReachFlag(const cGameActor&, int32_t) { return false; }
     // The actor's height query.
     virtual float GetActorHeight(const cGameActor& actor);
     // Whether the actor is alive (a dead actor's dropped prop is placed even before it is ready).
@@ -118,8 +114,6 @@ public:
     static constexpr float FOLLOW_DISTANCE_SQ = 1e-20f;  // children and the alternate move farther than this
     static constexpr float UNUSABLE_SCORE = -100.0f;
     static constexpr float DOOR_REACH_SCALE = 1.6f;
-    static constexpr float MONEY_REACH_FIRST = 1.2f;
-    static constexpr float MONEY_REACH_SECOND = 1.0f;
     static constexpr float OPEN_ARC = 0.001f;  // a use arc narrower than this accepts every direction
     static constexpr int32_t NUM_VEHICLE_BONES = 13;
     static constexpr int32_t LAYER_DEFAULT = 22;

@@ -263,8 +263,8 @@ bool cDynamicProp::OnBreakEvent() {
         if (cDynamicProp* linked = GetLinked(); linked != nullptr && linked->mTransform != nullptr)
             linked->mTransform->mFlag |= FLAG_BROKEN;
     }
-    const int32_t slotMachine = GetPropDamageServices().TestSlotMachineBreak(*this);
-    if (slotMachine != -1) return slotMachine != 0;
+    // The slot machines keep the extensions' break hook, which never applies: every broken prop takes
+    // its damaged texture.
     return SwitchToDamagedTexture();
 }
 

@@ -57,7 +57,7 @@ public:
     virtual bool IsActorBusy(const cGameActor&) { return false; }
     // Whether a portable prop holds the prop.
     virtual bool HasPortableHolder(const cDynamicProp&) { return false; }
-    // The AI manager hears of a child prop destroyed on its parent prop.
+    // The AI manager's attachment manager hears of a child prop destroyed on its parent prop.
     virtual void OnChildPropDestroyed(cDynamicProp&, cDynamicProp&) {}
     // The destruction effect (trigger code 6) with the carrying actor's player index, and the
     // prestige points of a destroyed prop.
@@ -68,8 +68,6 @@ public:
     // The damaged sound at the prop: the event name and the bank name; the audio side adds the
     // carrying actor's sub-mix postfix.
     virtual void PlayDamageSound(cDynamicProp&, const char*, const char*) {}
-    // The slot-machine test of a broken prop: -1 when it does not apply.
-    virtual int32_t TestSlotMachineBreak(cDynamicProp&) { return -1; }
     // The prop's streamed prop definition index (its current texture variant).
     virtual int32_t GetStreamedDefinitionIndex(const cDynamicProp&) { return 0; }
     // Moves the prop's streamed definition entry to the index and tells the zone's object table;

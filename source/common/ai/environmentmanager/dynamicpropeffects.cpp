@@ -60,6 +60,12 @@ bool cPropEffectServices::IsEffectFinished(cDynamicProp& prop, int32_t handle) {
     return particles != nullptr && !particles->IsAlive(handle);
 }
 
+float cPropEffectServices::GetEffectSpeedSq(cDynamicProp& prop, int32_t handle) {
+    const cParticleEffectManager* particles = ParticlesOf(prop);
+    const tParticleEffectInstance* effect = particles != nullptr ? particles->GetEffect(handle) : nullptr;
+    return effect != nullptr ? effect->mLastFrameMotion.LengthSquared() : 0.0f;
+}
+
 void SetPropEffectServices(cPropEffectServices* services) {
     gEffectServices = services != nullptr ? services : &gDefaultEffectServices;
 }

@@ -29,8 +29,8 @@ public:
     // The actor holds a zombie that is updating and not released: the actor's grapple answers this.
     virtual bool IsHoldingUpdatingZombie(const cGameActor&) { return false; }
     // The prop has a portable holder whose held object is set, and either its game object is a
-    // portable prop not being carried or the holder is of kind 22. The holders are the player's hands
-    // and the zombies: they answer this and the body type test.
+    // portable prop not being carried or the holder is of kind 22. The holders are the actors' hands
+    // and the zombies: the game answers this and the body type test.
     virtual bool IsHeldByPortableHolder(const cDynamicProp&) { return false; }
     // The holder's body type uses its select (false for body types 22 to 26).
     virtual bool HolderUsesBodyTypeSelect(const cDynamicProp&) { return true; }
@@ -47,9 +47,9 @@ public:
     virtual int32_t SpawnEffect(cDynamicProp& prop, int32_t effectId, const COORD3& position, int32_t player);
     // The effect of the handle is gone or has no particles left.
     virtual bool IsEffectFinished(cDynamicProp& prop, int32_t handle);
-    // The squared speed of a running effect. The particle effects keep no speed of an effect yet: the
-    // effect spawner answers this once its effects carry one.
-    virtual float GetEffectSpeedSq(cDynamicProp&, int32_t) { return 0.0f; }
+    // The squared speed of a running effect: its motion over the last recorded frame; 0 for an effect
+    // that is gone.
+    virtual float GetEffectSpeedSq(cDynamicProp& prop, int32_t handle);
     // The item's portable record asks for an unload delay of 2 seconds when it has none. The portable
     // record carries no such flag yet: the game audio's prop banks answer this.
     virtual bool DefersAudioUnload(const cDynamicProp&) { return false; }  // neutral until game audio

@@ -24,6 +24,8 @@ cPropNetServices gDefaultServices;
 cPropNetServices* gServices = nullptr;
 
 constexpr uint32_t MONEY_BITS = 0x3FF;
+// A prop whose record names no streaming radius is steered within the props' default stream distance.
+constexpr float DEFAULT_STREAMING_RADIUS = 100.0f;
 
 float LengthSq(const COORD3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 float DistanceSquared(const COORD3& a, const COORD3& b) { return LengthSq(COORD3(a.x - b.x, a.y - b.y, a.z - b.z)); }
@@ -222,7 +224,7 @@ bool cDynamicProp::ReceiveNetState(const cPropNetState& state, cPropSyncList& sy
     if (entry == nullptr) {
         const tDynamicPropTransform* record = GetDynamicTransform();
         const float radius = record->mStreamingRadius >= 0.0f ? record->mStreamingRadius
-                                                              : GetPropNetServices().GetDefaultStreamingRadius();
+                                                              : DEFAULT_STREAMING_RADIUS;
         const COORD3 camera = GetPropNetServices().GetLevelCameraPosition();
         if (DistanceSquared(mTransform->mPosition, camera) <= radius * radius) {
             entry = syncList.Add(GetInstanceId());

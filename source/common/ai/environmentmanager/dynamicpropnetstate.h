@@ -36,11 +36,9 @@ public:
     // The online AI's send of one prop state: the header and the state as they travel, the net kind
     // and the net size.
     virtual bool SendPropState(const uint8_t*, int32_t, int32_t, int32_t) { return false; }
-    // The level's camera, and the streaming radius of a prop whose record has none.
+    // The level's camera.
     virtual COORD3 GetLevelCameraPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
-    virtual float GetDefaultStreamingRadius() { return 100.0f; }
-    // The local player's blocking state, in which no received state is applied: the player answers
-    // this (the game answers the send and the level camera).
+    // The local player's blocking state, in which no received state is applied.
     virtual bool IsLocalPlayerBlocked() { return false; }
 };
 void SetPropNetServices(cPropNetServices* services);

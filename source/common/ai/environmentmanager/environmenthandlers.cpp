@@ -112,13 +112,6 @@ void OnRegionChanged(cEnvironmentManager& environment, const COORD3& boxMin, con
     });
 }
 
-void SendFrameHookToProps(cEnvironmentManager& environment, int32_t value) {
-    if (value == 0) return;
-    ForEachProp(environment, [&](cDynamicProp& prop) {
-        if (prop.GetExtension() != nullptr) gServices->SendFrameHook(prop, value);
-    });
-}
-
 void RefreshSlotMachinePower(cEnvironmentManager& environment) {
     ForEachProp(environment, [&](cDynamicProp& prop) {
         const cDynamicPropExtension* extension = prop.GetExtension();

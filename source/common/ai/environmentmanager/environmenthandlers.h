@@ -44,27 +44,25 @@ public:
     // The combo station the actor's status records in use is left: its combination is given up.
     virtual void EndComboStationUse(cGameActor& actor);
     virtual cGameActor* GetHolder(const cDynamicProp& prop);
-    // The holder's grip on the prop: the player's hold answers this.
+    // The prop forgets the actor that holds it.
     virtual void ForgetHolder(cDynamicProp&) {}
     // A use record of the game object in state 3 goes back to 0. No game object keeps a use record
     // yet: the minigame rules' props answer this.
     virtual void ResetUseRecord(cDynamicProp&) {}  // neutral until minigames
     // The game object's reset; a portable prop held by a zombie is let go first.
     virtual void ResetGameObject(cDynamicProp& prop);
-    // The zone manager restores every zone's static props. Its restore (hidden parts cleared, bodies
-    // back in the world) is not in the zones yet: the zones answer this.
+    // Every zone's static props restored: hidden parts cleared, bodies back in the world.
     virtual void RestoreZoneInstances() {}
-    // The per-frame hook value for a game object, and the player command a game object is told: no
-    // game object takes either yet (the Parts leave their meaning to the game objects).
-    virtual void SendFrameHook(cDynamicProp&, int32_t) {}
     // A slot machine's meshes follow the Zovuzir power flag.
     virtual void RefreshPoweredLook(cDynamicProp& prop);
-    // The prop's cached visibility: scene rendering answers this.
+    // The prop's cached visibility is dropped and its model's visibility box computed again.
     virtual void RefreshVisibility(cDynamicProp&) {}
     // The player's highlighted prop: the player answers this.
     virtual cDynamicProp* GetHighlightedProp(int32_t) { return nullptr; }
     // Whether the minigame manager's active slot is in use.
     virtual bool IsMinigameSlotInUse() { return false; }
+    // The player and flag a game object is told: the weapon family's hook, whose meaning is combat's.
+    // neutral until combat
     virtual void SendExtensionCommand(cDynamicProp&, int32_t player, int32_t flag) { (void)player, (void)flag; }
     virtual int32_t GetPlayerIndex(const cGameActor*) { return -1; }
     // The local player's current trigger volume action, and its prompt: the player answers these.
@@ -98,7 +96,6 @@ void ClearPlayerMarks(cEnvironmentManager& environment, int32_t player);
 void ResetAllProps(cEnvironmentManager& environment);
 // Placed props whose bounding cube overlaps the box look again at whether they are seen.
 void OnRegionChanged(cEnvironmentManager& environment, const COORD3& boxMin, const COORD3& boxMax);
-void SendFrameHookToProps(cEnvironmentManager& environment, int32_t value);
 void RefreshSlotMachinePower(cEnvironmentManager& environment);
 // The player's highlighted prop shows that player's mark alone.
 void RefreshHighlight(cEnvironmentManager& environment, int32_t player);

@@ -15,6 +15,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/icongroupmanager.h"
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
@@ -57,6 +58,7 @@ cEnvironmentManager::cEnvironmentManager(cScene* scene) : cPlaceholderManager(sc
     mSHMatrixFactory.Init(NUM_SH_MATRICES, MAP_RENDER, 0);
     mBulletOwner.mContext = this;
     mDamageCollector = new cZombieDamageCollector;
+    mIconGroups = new cIconGroupManager(gRenderCapacities.mTextures);
     mDamageCollector->mScene = scene;
     CreateBulletPool();
     cEnvironmentManager::Init();
@@ -70,6 +72,7 @@ cEnvironmentManager::~cEnvironmentManager() {
     ClearWorldObjects();
     FreeBulletPool();
     delete mDamageCollector;
+    delete mIconGroups;
     mDamageCollector = nullptr;
     delete[] mTransforms;
     delete[] mDynamicPropPool;

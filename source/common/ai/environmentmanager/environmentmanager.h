@@ -19,6 +19,7 @@
 
 class cBullet;
 class cZombieDamageCollector;
+class cIconGroupManager;
 class cChartzCounter;
 class cPropCreationRequestBroadcastEvent;
 class cPhysicsObject;
@@ -540,6 +541,8 @@ public:
     void UpdateBullets(float seconds);
     // The one damage collector every pooled bullet hands its zombie hits to.
     cZombieDamageCollector* GetDamageCollector() const { return mDamageCollector; }
+    // The streamed textures' groups: 256 groups over every texture handle the render back end hands out.
+    cIconGroupManager* GetIconGroupManager() const { return mIconGroups; }
     // Every bullet back to free, with the owner record.
     void ResetBullets();
     // Each bullet in flight moves its trail on, or ends its effects once the trail is done.
@@ -560,6 +563,7 @@ private:
     cBullet* mBullets[NUM_BULLETS] = {};
     tBulletOwner mBulletOwner;
     cZombieDamageCollector* mDamageCollector = nullptr;
+    cIconGroupManager* mIconGroups = nullptr;
     int32_t mNumUpdatingProps = 0;
     int32_t mNumMarkedProps = 0;
     int32_t mOldestMarkedSlot = -1;

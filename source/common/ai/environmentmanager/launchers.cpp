@@ -35,6 +35,7 @@
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/worldobjects.h"
@@ -621,9 +622,14 @@ bool GunshipAimDirection(cAIManager* ai, COORD3& direction) {
     return true;
 }
 
-// A friendly NPC's target: the survivors' target choice is not kept yet, so the NPC aims along its gun.
-COORD3 FriendlyTargetPoint(const COORD3& muzzle, const COORD3& aimDirection) {
-    return muzzle + aimDirection;  // neutral until npc ai
+// A friendly NPC's target: what its survivor logic chose to attack (the zombie first); with nothing
+// chosen the NPC aims along its gun.
+COORD3 FriendlyTargetPoint(const cGameActor& holder, const COORD3& muzzle, const COORD3& aimDirection) {
+    if (const cNPCStatusInfo* status = holder.GetNPCStatusInfo()) {
+        if (const cZombieInfo* zombie = status->mAttackTarget.GetZombie()) return zombie->GetPosition();
+        if (const cGameActor* enemy = status->mAttackTarget.GetActor()) return enemy->GetPosition();
+    }
+    return muzzle + aimDirection;
 }
 
 }  // namespace
@@ -678,7 +684,7 @@ void cGun::ComputeShot(bool aimOnly, bool pellet) {
         const cNPCItem* definition = holder->GetCharacterDefinition();
         auto* survivor = const_cast<cSurvivorItem*>(AsItem<cSurvivorItem>(definition));
         const float accuracy = survivor != nullptr ? survivor->GetEffectiveGunAccuracy() : 0.0f;
-        direction = Unit(FriendlyTargetPoint(muzzle, aimDirection) - holder->GetPosition());
+        direction = Unit(FriendlyTargetPoint(*holder, muzzle, aimDirection) - holder->GetPosition());
         direction = RandomDirectionInRing(direction, accuracy > 0.0f ? accuracy : 0.0f, 0.0f);
         cast = pellet;
     } else if (zombieHolder != nullptr) {

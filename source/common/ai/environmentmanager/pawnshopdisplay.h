@@ -25,7 +25,7 @@ public:
     virtual ~cPawnShopDisplayServices() = default;
     virtual float GetElapsedSeconds(const cDynamicProp& display);
     // The player data tracker's money and health.
-    virtual int32_t GetPlayerMoney() { return 0; }  // neutral until minigames
+    virtual int32_t GetPlayerMoney() { return 0; }
     virtual float GetPlayerHealth() { return 0.0f; }
     // The actor's controller slot, -1 without an input device (or without an actor).
     virtual int32_t GetControllerSlot(const cGameActor*) { return -1; }

@@ -19,9 +19,11 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/weaponmanager/heldweaponprops.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
@@ -410,7 +412,8 @@ void cPlayerWeapon::SweepForActors(float seconds) {
         cGameActor* actor = services.GetSweepActor(*scene, slot);
         if (actor == nullptr || actor == thrower) continue;
         const COORD3 feet = services.GetActorPosition(*actor);
-        const float radius = services.GetActorRadius(*actor);
+        // Every actor's character proxy has the one radius.
+        const float radius = ACTOR_PROXY_RADIUS;
         const float height = services.GetActorHeight(*actor);
         const COORD3 bottom = feet + COORD3(0.0f, radius, 0.0f);
         const COORD3 top = feet + COORD3(0.0f, height - radius, 0.0f);
@@ -737,12 +740,14 @@ bool cPlayerWeapon::GetPieceItem(int32_t part, const cBaseItem*& item, uint32_t&
 void cDelayedActivation::Update(float seconds) {
     cPlayerWeapon::Update(seconds);
     if (!mArmed) return;
-    cGameObjectServices& services = GetGameObjectServices();
-    cGameActor* holder = GetParentActor();
-    bool disarm = holder == nullptr;
-    if (holder != nullptr && services.IsZombie(*holder)) {
-        if (services.IsZombieActive(*holder)) services.RegisterZombieProp(*holder, *mOwnerProp);
-        if ((services.GetZombieStatus(*holder) & ZOMBIE_FALLEN) != 0) disarm = true;
+    // A zombie holds the prop through its attachment, an actor through the parent link.
+    cZombieInfo* zombie = GetAttachInfo().mZombie;
+    bool disarm = zombie == nullptr && GetParentActor() == nullptr;
+    if (zombie != nullptr) {
+        if (zombie->IsActive())
+            if (cZombiePropRegistry* registry = GetGameObjectServices().GetZombiePropRegistry(*mOwnerProp))
+                registry->Add(zombie, mOwnerProp);
+        if ((zombie->mFlags & ZOMBIE_FALLEN) != 0) disarm = true;
     }
     if (!disarm) return;
     mArmed = false;

@@ -46,10 +46,9 @@ public:
     // The actor slot the hit sweep looks at (0..13): null for an empty slot or an inactive actor.
     virtual cGameActor* GetSweepActor(const cScene& scene, int32_t slot);
     virtual COORD3 GetActorPosition(const cGameActor& actor);
-    virtual float GetActorRadius(const cGameActor&) { return 0.4f; }
     virtual float GetActorHeight(const cGameActor& actor);
-    // The AI manager hears that the prop touched the actor.
-    virtual void OnPropTouchedActor(cDynamicProp&, cGameActor&, const tWeaponContact&) {}
+    // The AI manager hears that the prop touched the actor; the hurt it does is combat's.
+    virtual void OnPropTouchedActor(cDynamicProp&, cGameActor&, const tWeaponContact&) {}  // neutral until combat
     // The name of a breakable spawn category, -1 for none.
     virtual int32_t PickBreakableSpawnName(int32_t) { return -1; }
     // The item of a picked name, from the asset manager's item table.

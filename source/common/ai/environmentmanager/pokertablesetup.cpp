@@ -560,7 +560,6 @@ bool SetUpPokerTable(cPokerTableServices& services, bool refreshOnly) {
     manager->SetPartner(services.GetPlayerActor(partner));
 
     services.SetCameraMode(POKER_CAMERA_MODE);
-    services.ResetViewport(POKER_VIEWPORT, COORD3(0.0f, 0.0f, 0.0f));
 
     const int32_t kind = manager->GetGame().mGameMode;
     cPokerGame& game = manager->GetTableGame();

@@ -109,7 +109,6 @@ constexpr int32_t POKER_SEATED_ANIMSTATE = 536;
 constexpr int32_t POKER_SEATED_ANIMMODE = 3;
 // The camera director's poker mode, whose cameras the poker reactions set.
 constexpr int32_t POKER_CAMERA_MODE = 24;
-constexpr int32_t POKER_VIEWPORT = 14;
 constexpr int32_t SESSION_STATE_POKER_READY = 6;
 
 // An opponent of the strip table as the pick leaves it: the survivor's name, its six outfit parts and
@@ -153,7 +152,6 @@ public:
     // the controller's one request covers).
     virtual void SetAnimState(cGameActor* actor, int32_t state, int32_t mode);
     virtual void SetCameraMode(int32_t) {}
-    virtual void ResetViewport(int32_t, const COORD3&) {}  // neutral until cameras
     virtual void PlayAudioEvent(const char*) {}            // neutral until game audio
     // How many of the player's three skill flags are set.
     virtual int32_t CountSkillFlags(int32_t) { return 0; }

@@ -23,10 +23,10 @@ public:
     virtual ~cGameObjectServices() = default;
     // The game answers the prop tracker, this machine's mark, the minigame test and the collision
     // layer (gameservices); what no built subsystem answers is named beside it.
-    // The AI manager's notifications: an explosive lit by an actor, a prop detached from another.
-    // Combat's explosives and their listeners answer these.
-    virtual void OnExplosiveLit(cGameActor*, cExplosive&) {}
-    virtual void OnPropDetached(cDynamicProp&, cDynamicProp&) {}
+    // The AI manager's notifications: an explosive lit by an actor, a prop detached from another. The
+    // AI interface's slots carry neither yet; combat's explosives and their listeners hear them.
+    virtual void OnExplosiveLit(cGameActor*, cExplosive&) {}           // neutral until combat
+    virtual void OnPropDetached(cDynamicProp&, cDynamicProp&) {}       // neutral until combat
     // The prop tracker follows a lit explosive.
     virtual void TrackProp(cDynamicProp&) {}
     // A sticky explosive's body stops and takes the two motion values: combat's explosives answer
@@ -37,12 +37,6 @@ public:
     virtual void SetLocalPlayerMark(cDynamicProp&, int32_t) {}
     // The weapon side's per-frame steps of a burning fuse.
     virtual void UpdateWeaponEffects(cExplosive&, float) {}  // neutral until combat
-    // The zombie an actor is when it is one: whether it is active, its status flags, its prop registry.
-    // The zombies answer these, and the skeleton, ownership and hold questions below.
-    virtual bool IsZombie(const cGameActor&) { return false; }
-    virtual bool IsZombieActive(const cGameActor&) { return false; }
-    virtual uint32_t GetZombieStatus(const cGameActor&) { return 0; }
-    virtual void RegisterZombieProp(cGameActor&, cDynamicProp&) {}
 
     // ---- What a prop stuck on a zombie or broken into pieces asks ----
     // The events a portable prop sends go through its scene's broadcast manager.
@@ -71,8 +65,7 @@ public:
     virtual void SetCollisionLayer(cPhysicsObject&, int32_t) {}
     // Whether the prop has a state to swap to: its linked replacement, not yet swapped in.
     virtual bool HasStateToSwap(const cDynamicProp& prop);
-    // The player AI: whether the actor is idle, and its step for a held prop whose life ended. The
-    // player answers these.
+    // Whether the actor is idle, and the player AI's step for a held prop whose life ended.
     virtual bool IsActorIdle(const cGameActor&) { return false; }
     virtual void HandlePropExpired(cGameActor&, cDynamicProp&) {}
     // The first value of the weapon item's impact-mode information (0 without one): 0 hands a freed

@@ -137,6 +137,12 @@ void cProp::SetRotation(const QUAT& rotation) {
     if (mTransform) mTransform->mRotation = rotation;
 }
 
+void cProp::SetPhysicsPartVelocity(int32_t key, const COORD3& velocity) {
+    ForEachPhysicsObject(mPhysicsObject, mPhysicsObjects, mNumPhysicsObjects, [&](cPhysicsObject& object) {
+        if (object.mPartKey == key) object.mPartVelocity = velocity;
+    });
+}
+
 void cProp::ApplyLinearImpulse(const COORD3& impulse) {
     if (cPhysicsObject* object = GetPhysicsObject()) object->ApplyLinearImpulse(impulse);
 }

@@ -201,6 +201,8 @@ public:
     MATRIX44 GripFromLocator(const MATRIX44& locator) const;
     void SetPosition(const COORD3& position);
     void SetRotation(const QUAT& rotation);
+    // Every physics object of the prop whose part data carries the key keeps the vector as its velocity.
+    void SetPhysicsPartVelocity(int32_t key, const COORD3& velocity);
     void ApplyLinearImpulse(const COORD3& impulse);
     void ApplyAngularImpulse(const COORD3& impulse);
     bool PlayModelAnimation(uint32_t key, int32_t value, int32_t animation, uint32_t secondKey, bool finishFirst);

@@ -133,7 +133,9 @@ void OwnershipHit(cEnvironmentManager& environment, const tPropHitRecord& hit) {
                 gServices->SetExplosiveThrower(*victim, holder);
         }
     }
-    if (victim->GetExtension() == nullptr || !gServices->OnGameObjectHit(*victim, hit))
+    if (victim->GetExtension() != nullptr)
+        gServices->OnGameObjectHit(*victim, hit);
+    else
         gServices->ApplyDamage(*victim, OWNERSHIP_HIT_DAMAGE);
 }
 
@@ -151,9 +153,8 @@ void PosterHit(cEnvironmentManager& environment, const tPropHitRecord& hit) {
     cDynamicProp* victim = hit.mVictim;
     if (victim == nullptr || !IsUtilityItem(victim->mItemDef)) return;
     const cUtilityItem* item = victim->mItemDef->As<cUtilityItem>();
-    if (item == nullptr || !item->mCanBeSprayPaintedOver || !GameObjectIs(*victim, GAMEOBJECT_UTILITY_OBJECT) ||
-        gServices->IsUtilityObjectCompleted(*victim))
-        return;
+    cUtilityObject* poster = victim->GetExtension() != nullptr ? victim->GetExtension()->AsUtilityObject() : nullptr;
+    if (item == nullptr || !item->mCanBeSprayPaintedOver || poster == nullptr || poster->IsSprayCompleted()) return;
     cDynamicProp* attacker = ResolveAttacker(environment, hit.mAttackerId);
     if (attacker == nullptr || !IsSprayItem(attacker->mItemDef)) return;
     const uint32_t name = victim->GetItemNameHash();
@@ -164,7 +165,7 @@ void PosterHit(cEnvironmentManager& environment, const tPropHitRecord& hit) {
         const COORD3 facing = victim->mTransform->mRotation.RotateVector(COORD3(-1.0f, 0.0f, 0.0f));
         if (Dot(facing, actor->GetPosition() - PositionOf(*victim)) >= 0.0f) return;
     }
-    gServices->Spray(*victim, *attacker);
+    poster->Spray(*attacker);
 }
 
 void KnockHit(cEnvironmentManager& environment, const tPropHitRecord& hit) {
@@ -348,7 +349,8 @@ void cEnvironmentManager::ReactToExplosion(cGameActor* thrower, cDynamicProp* ex
         const float distanceSq = Dot(offset, offset);
         if (distanceSq > radiusSq || !IsBlastedProp(*prop)) continue;
         const int32_t player = ResponsiblePlayer(*prop, blast);
-        if (!gServices->RefusesMark(*prop)) MarkPlayer(*prop, player);
+        const cDynamicPropExtension* object = prop->GetExtension();
+        if (object == nullptr || object->CanChangeOwner()) MarkPlayer(*prop, player);
         if ((flag2 & cDynamicProp::FLAG2_WAKES_ON_MOMENTUM) != 0 && !IsDispenser(prop->mItemDef) &&
             !GameObjectKeepsStill(*prop) && !GameObjectIs(*prop, GAMEOBJECT_MICRO_GAME))
             gServices->WakeFromRest(*prop);

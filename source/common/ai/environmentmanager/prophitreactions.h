@@ -54,8 +54,8 @@ public:
     virtual cGameActor* GetPlayerActor(int32_t) { return nullptr; }
     virtual int32_t GetLocalPlayer() { return 0; }
     virtual bool IsActorLocal(const cGameActor*) { return true; }
-    // The game object's own hit operation; false when it has none, so the prop takes the default damage.
-    virtual bool OnGameObjectHit(cDynamicProp&, const tPropHitRecord&) { return false; }
+    // The game object's own reaction to a hit (a prop without one takes the default damage instead).
+    virtual void OnGameObjectHit(cDynamicProp&, const tPropHitRecord&) {}
     // Explosives: the blast a prop's item describes (none for a prop that is no explosive), its thrower,
     // whether its fuse is idle and no actor holds it, and lighting it.
     virtual const tExplosiveInfo* GetExplosiveInfo(const cDynamicProp&) { return nullptr; }
@@ -63,13 +63,8 @@ public:
     virtual void SetExplosiveThrower(cDynamicProp&, cGameActor*) {}
     virtual bool IsFuseIdle(const cDynamicProp&) { return false; }
     virtual void Ignite(cDynamicProp&, float defaultFuse, cGameActor* thrower) { (void)defaultFuse, (void)thrower; }
-    // Utility objects (posters and the like).
-    virtual bool IsUtilityObjectCompleted(const cDynamicProp&) { return false; }
-    virtual void Spray(cDynamicProp& poster, cDynamicProp& attacker) { (void)poster, (void)attacker; }
     // A blast sets a utility object that can burn on fire, once.
     virtual void StartUtilityObject(cDynamicProp& prop);
-    // Whether the game object keeps its marks to itself.
-    virtual bool RefusesMark(const cDynamicProp&) { return false; }
     // The attachment byte's bit 4: attached to an actor, but loosely enough for a blast to move it.
     virtual bool IsLooselyAttached(const cDynamicProp&) { return false; }
     virtual const cDynamicProp* GetComboGarageVehicle() { return nullptr; }
@@ -89,8 +84,7 @@ public:
     virtual void DropHeldObject(cGameActor&, cDynamicProp&) {}
     virtual void AnnounceGoingAway(cDynamicProp&) {}
     virtual void LetGo(cGameActor&, cDynamicProp&) {}
-    // A fully created prop let go, reported to the audio-visual reaction manager: it has no reaction
-    // of its own for one yet, so the report stays silent until it does.
+    // A fully created prop let go with its effects: the audio-visual manager's breakage reaction.
     virtual void ReportReleasedProp(cDynamicProp&) {}
 };
 void SetPropReactionServices(cPropReactionServices* services);

@@ -61,14 +61,12 @@ public:
     virtual bool IsInLiftAnimState(const cGameActor&) { return false; }
     // The front-lifting state 601 (AlternateMode 1).
     virtual bool IsInFrontLiftAnimState(const cGameActor&) { return false; }
-    // The flag byte of the actor's record that hides what it pushes.
-    virtual bool HidesPushedProp(const cGameActor&) { return false; }
     virtual void KnockBack(cGameActor&, const COORD3&) {}
     virtual cPhysicsObject* GetProxyBody(const cGameActor&) { return nullptr; }
     virtual bool IsMinigameArena() { return false; }
     virtual int32_t GetLocalPlayerIndex() { return 0; }
-    // A peer handed the pushable to a player: the AI manager's hand-over and the AttachPushableToPlayer
-    // event (kind 0) for that player, as received.
+    // A peer handed the pushable to a player: the AttachPushableToPlayer event (kind 0) for that
+    // player, as received.
     virtual void GiveToPlayer(int32_t, cPushable&) {}
     // ---- The zombies on the seats ----
     // The world position of one of the zombie's bones; false without its skeleton.
@@ -87,7 +85,8 @@ public:
     // A no-collision group of the objects for the lifetime, and a new lifetime for the group they share.
     virtual void CreateGroup(cPhysicsObject* const* objects, int32_t count, float lifetime);
     virtual void SetGroupLifetime(cPhysicsObject* const* objects, int32_t count, float lifetime);
-    // The AI manager's notifications and the inventory's held item.
+    // The AI manager's pushable taken and released notifications, its prop-expired one and the
+    // inventory's held item.
     virtual void OnPushableTaken(cGameActor&, cPushable&) {}
     virtual void OnPushableReleased(cGameActor&, cPushable&) {}
     virtual void OnPropExpired(cGameActor&, cPushable&) {}
@@ -114,8 +113,6 @@ public:
     // The key of the scene's animation set 7, the one zombies hold a pushable with; false without it.
     // Zombie animation: it stays neutral until the zombie subsystem answers it.
     virtual bool GetHoldAnimationSet(uint32_t&) { return false; }
-    // The flag of the rider's character record that hides what it rides.
-    virtual bool HidesRiddenProp(const cZombieInfo&) { return false; }
     // The zombie of a zombie index a peer names; null for none here.
     virtual cZombieInfo* FindZombie(cScene* scene, int32_t index);
     // ---- The seats ----
@@ -128,9 +125,8 @@ public:
     // The height of the zombie's root above its feet: its record's base height plus offset. Zombie
     // animation: it stays neutral until the zombie subsystem answers it.
     virtual float GetZombieRootHeight(const cZombieInfo&) { return 0.0f; }
-    // The zombie's seat flag: it sits without the lift above the seat.
-    virtual bool HasSeatFlag(const cZombieInfo&) { return false; }
-    // A loaded prop the zombie holds follows its hold point.
+    // A loaded prop the zombie holds follows its hold point: the portable prop's follow of its
+    // zombie's bone answers this once it is built.
     virtual void UpdateHeldProp(cZombieInfo&, cDynamicProp&) {}
     // The arena's audio event "SubmitZombieCount" with the count and the pushing player.
     virtual void SubmitZombieCount(int32_t count, int32_t player);

@@ -157,10 +157,7 @@ COORD3 cPushable::GetHardpoint(int32_t locator) const {
 
 void cPushable::PlaceForPusher(float seconds, cGameActor& pusher) {
     cPushableServices& services = GetPushableServices();
-    if (services.HidesPushedProp(pusher))
-        mOwnerProp->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
-    else
-        mOwnerProp->mTransform->mFlag2 &= ~tPropFlags::FLAG2_HIDDEN;
+    mOwnerProp->mTransform->mFlag2 &= ~tPropFlags::FLAG2_HIDDEN;
     const COORD3 hand = services.GetHandPosition(pusher);
     if (!Place(seconds, &pusher, nullptr, hand, pusher.GetHeading() + mHeadingOffset)) return;
     if (mPushableItem != nullptr && mPushableItem->mAlternateMode == 1) LiftFront(pusher, hand.y);
@@ -180,10 +177,7 @@ void cPushable::PlaceForRider(float seconds) {
             rider->PlayAnimation(RIDE_ANIM_STATE, ownHold ? RIDE_KEY_BODY_TYPES_1_12 : RIDE_KEY);
         }
     }
-    if (services.HidesRiddenProp(*rider))
-        mOwnerProp->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
-    else
-        mOwnerProp->mTransform->mFlag2 &= ~tPropFlags::FLAG2_HIDDEN;
+    mOwnerProp->mTransform->mFlag2 &= ~tPropFlags::FLAG2_HIDDEN;
     COORD3 target;
     if (!services.GetZombieBonePosition(*rider, RIDER_HOLD_BONE, target))
         target = rider->GetPosition() + COORD3{0.0f, RIDER_HOLD_HEIGHT, 0.0f};

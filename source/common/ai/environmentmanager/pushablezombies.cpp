@@ -237,7 +237,7 @@ void cPushable::PlaceOnSeat(int32_t seat) {
     const QUAT seatRotation = node != nullptr ? QUAT::Multiply(propRotation, node->mRotation) : propRotation;
     const QUAT rotation = QUAT::Slerp(seatRotation, slot.mRotation, slot.mBlend);
     COORD3 target = GetSeatPosition(seat) + slot.mDirection * slot.mDistance;
-    if (!services.IsMinigameArena() && !services.HasSeatFlag(zombie))
+    if (!services.IsMinigameArena())
         target += world.TransformVector({0.0f, SEAT_LIFT, 0.0f});
     services.PlaceRagdoll(zombie, rotation, target);
     // The zombie stands where its bone 2 now is.

@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/riderstatus.h"
 
 class cRideableItem;
 struct tRideableInputEntry;
@@ -51,23 +52,12 @@ private:
     int32_t mOwnerLock = 0;
 };
 
-// What the board reads and writes of its rider: the ride state kept in the rider's status record.
-struct tRiderStatus {
-    static constexpr int32_t GROUND_STATE_ON_GROUND = 2;
-    float mRideSpeed = 0.0f;
-    float mRideLean = 0.0f;
-    uint32_t mFlags = 0;  // bit 0: the rider has fallen
-    int32_t mGroundState = 0;
-    COORD3 mGroundNormal{0.0f, 1.0f, 0.0f};
-    float mJumpValue = 0.0f;  // -999 once the rider jumps off
-};
-
 // What the board asks of its rider; the game answers the input slot, the animation state and the turn
 // (gameservices/rideableservices), and the neutral answers below stand for the rest.
 class cRideableServices {
 public:
     virtual ~cRideableServices() = default;
-    // The rider's ride record in its status: the player character answers this.
+    // The rider's ride record in its status.
     virtual tRiderStatus* GetRiderStatus(cGameActor&) { return nullptr; }
     // The rider's input slot, its player index.
     virtual int32_t GetInputSlot(const cGameActor&) { return -1; }
@@ -75,8 +65,8 @@ public:
     // answer this.
     virtual bool IsInAnimStateSet62(const cGameActor&) { return false; }
     virtual int32_t GetAnimState(const cGameActor&, int32_t /*layer*/) { return -1; }
-    // The controller options and the actions of the rider's pad: the player character answers these.
-    virtual bool HasControllerOption(const cGameActor&, int32_t /*option*/) { return false; }
+    // The controller options are the ones the player sets on the options screen.
+    virtual bool HasControllerOption(const cGameActor&, int32_t /*option*/) { return false; }  // neutral until menus
     virtual void ResetAction(cGameActor&, int32_t /*action*/) {}
     virtual void Turn(cGameActor&, float /*radians*/) {}
 };

@@ -500,7 +500,6 @@ void cRollable::Enter(cGameActor& actor) {
         MakeBodyDynamic(*body);
     }
     mParentLink.mParent.SetActor(&actor);
-    services.OnActorEntered(actor, *this);
 }
 
 void cRollable::Leave(cGameActor& actor) {
@@ -508,7 +507,6 @@ void cRollable::Leave(cGameActor& actor) {
     services.RefreshHeldItem(actor);
     services.SetProxyCollision(actor, RELEASED_PROXY_FILTER, false);
     ClearParent();
-    services.OnActorLeft(actor, *this);
 }
 
 void cRollable::ResetPhysics() {

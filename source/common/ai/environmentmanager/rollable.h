@@ -73,7 +73,8 @@ public:
     // hamstro ball minigame's.
     // The current controller state: 1 and 64 drive a ball, 4 the gyroscope.
     virtual int32_t GetControllerState() { return 1; }
-    virtual bool IsInputBlocked() { return false; }
+    // The global input block is held while a screen of the front end takes the pad.
+    virtual bool IsInputBlocked() { return false; }  // neutral until front end
     // 3 while the hamstro ball runs.
     virtual int32_t GetAIMode(const cScene*) { return 0; }
     // The object of AI mode 3: its start flag (the launch done) and time value (its clock); false
@@ -82,17 +83,14 @@ public:
     virtual int32_t GetGameOption(int32_t) { return 0; }
     virtual void SetCameraMode(int32_t) {}
     // ---- Entering and leaving ----
-    // The player's inventory, the game actor's proxy side, the player character's hold slots and the
-    // player's AI (which hears the notifications) answer these.
+    // The player's inventory, the game actor's proxy side and the player character's hold slots
+    // answer these.
     virtual void RefreshHeldItem(cGameActor&) {}
     // The actor's proxy: the filter word, then motion type 4 when it enters or its own motion type back
     // when it leaves; then the proxy's filter is re-evaluated.
     virtual void SetProxyCollision(cGameActor&, uint32_t /*filter*/, bool /*entering*/) {}
     virtual cDynamicProp* GetHeldProp(const cGameActor&) { return nullptr; }
     virtual void DetachHeldObject(cGameActor&) {}
-    // The AI manager's notifications.
-    virtual void OnActorEntered(cGameActor&, cRollable&) {}
-    virtual void OnActorLeft(cGameActor&, cRollable&) {}
     // ---- The physics world ----
     // A sphere swept from one point to the other, ignoring the ball's body and the rider's proxy:
     // whether it hits.

@@ -194,6 +194,13 @@ void cUtilityObject::Expire() {
     GetGameObjectServices().Broadcast(*mOwnerProp, swap);
 }
 
+void cUtilityObject::Spray(const cDynamicProp&) {
+    if (IsSprayCompleted()) return;
+    mOwnerProp->mPaint = std::clamp(std::max(mOwnerProp->mPaint, 0.0f) + SPRAY_STEP, 0.0f, 1.0f);
+    // Twenty steps of 0.05 sum to a hair below 1 in floats: the twentieth completes it.
+    if (mOwnerProp->mPaint > 1.0f - SPRAY_STEP * 0.5f) mOwnerProp->mPaint = 1.0f;
+}
+
 void cUtilityObject::OnFireDamage() {
     cDynamicPropExtension::OnFireDamage();
     const cUtilityItem* item = mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->As<cUtilityItem>() : nullptr;

@@ -33,13 +33,13 @@ public:
     virtual void OnPropBurning(cDynamicProp& prop);
     // The lowest and highest height of a model node's bounds in the world; false when it has none.
     virtual bool GetNodeHeightBounds(const cDynamicProp&, int32_t, float&, float&) { return false; }
-    // The member of the game's object table the watch objects copy their marker from; the marker and
-    // the shader constants around a watch's draw are scene rendering's.
-    virtual tObjectReference GetWatchMarkerSource() { return tObjectReference(); }
-    // The shader constant state around a watch's draw: the constant of the name hash takes the
-    // game's self-illumination texture.
-    virtual void PushSelfIllumination(uint32_t) {}
-    virtual void PopShaderConstants() {}
+    // The member of the game's object table the watch objects copy their marker from: the watch face
+    // the front end draws, whose render texture is the game's self-illumination texture.
+    virtual tObjectReference GetWatchMarkerSource() { return tObjectReference(); }  // neutral until front end
+    // The shader constant state around a watch's draw: the constant of the name hash takes that
+    // texture.
+    virtual void PushSelfIllumination(uint32_t) {}  // neutral until front end
+    virtual void PopShaderConstants() {}            // neutral until front end
 };
 void SetWorldObjectServices(cWorldObjectServices* services);
 cWorldObjectServices& GetWorldObjectServices();
@@ -107,6 +107,11 @@ public:
     // A hit at the point pushing along the direction turns the object about its up axis.
     void ApplyHitSpin(const COORD3& hitPoint, const COORD3& impulseDirection);
     bool IsBurning() const { return mBurning != 0; }
+    // A spray can's hit paints 0.05 more of the object (its owner's paint coverage); full coverage
+    // completes it, and a completed object takes no more paint.
+    static constexpr float SPRAY_STEP = 0.05f;
+    void Spray(const cDynamicProp& can);
+    bool IsSprayCompleted() const { return mOwnerProp->mPaint >= 1.0f; }
     float GetSpinAngle() const { return mSpinAngle; }
     float GetSpinSpeed() const { return mSpinSpeed; }
     void SetSpinSpeed(float speed) { mSpinSpeed = speed; }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/renderlibshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -64,6 +66,25 @@ bool cStaticProp::Instantiate(int32_t zone) {
     }
     if (mTransform != nullptr) mTransform->mFlag2 &= ~FLAG2_QUEUED;
     return instantiated;
+}
+
+void cStaticProp::RestoreParts() {
+    if (mModelInstance != nullptr) {
+        mModelInstance->mHiddenMeshes = 0;
+        const int32_t meshes = std::min(mModelInstance->GetNumMeshes(), 32);
+        for (int32_t i = 0; i < meshes; ++i)
+            if ((mMeshHideMask & (1u << i)) != 0) mModelInstance->mHiddenMeshes |= uint64_t{1} << i;
+    }
+    if (gLibPhysics == nullptr) return;
+    const auto restore = [](cPhysicsObject* object) {
+        if (object != nullptr && object->GetEntity() != nullptr && !object->IsInWorld())
+            gLibPhysics->AddEntity(object->GetEntity());
+    };
+    if (mPhysicsObjects != nullptr) {
+        for (int32_t i = 0; i < mNumPhysicsObjects; ++i) restore(mPhysicsObjects[i]);
+    } else {
+        restore(mPhysicsObject);
+    }
 }
 
 void cStaticProp::Deinstantiate(cScene* scene, uint32_t flagsA, uint32_t flagsB) {
@@ -135,7 +156,6 @@ void cStaticProp::Render(cScene* scene) {
                 player->mTime = clock;
         }
     }
-    if (services.IsAlternatePassActive()) return;
     services.BindLights(mLightIds, std::clamp(mLightCount, 0, 3));
     if (mModelInstance != nullptr && (mTransform->mFlag & FLAG_INSTANCE_READY) != 0)
         mModelInstance->mAnimationTime = clock;

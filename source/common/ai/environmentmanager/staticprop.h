@@ -25,8 +25,6 @@ public:
     virtual void UnregisterTextureSet(int32_t /*handle*/, int32_t /*state*/) {}
     // The level's camera; false without one.
     virtual bool GetLevelCameraPosition(COORD3& /*out*/) { return false; }
-    // The renderer's alternate pass runs with the global alternate-pass switch on: static props sit it out.
-    virtual bool IsAlternatePassActive() { return false; }
     // The prop's lights for the draw.
     virtual void BindLights(const int32_t* /*ids*/, int32_t /*count*/) {}
     virtual void UnbindLights() {}
@@ -63,6 +61,9 @@ public:
     int32_t Reset() override;
     cProp* AsStaticProp() override { return this; }
     bool Instantiate(int32_t zone) override;
+    // The level's reset: every broken-off part back, the meshes as the zone file shows them and every
+    // body that left the physics world in it again.
+    void RestoreParts();
     void Deinstantiate(cScene* scene, uint32_t flagsA, uint32_t flagsB) override;
     bool SetState(int32_t value) override;
     int32_t OnTextureSetAttached(int32_t handle, uint32_t flags) override;

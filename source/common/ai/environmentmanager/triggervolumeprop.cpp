@@ -60,7 +60,6 @@ constexpr float WEAPON_SPAWN_OFFSET = 1.5240185f;
 constexpr float BALL_BOOST_SCALE = 100.0f;
 constexpr float BUMPER_SCALE = 10.0f;
 constexpr int32_t ANIM_FACE_VOLUME = 385;
-constexpr int32_t ANIM_USE_DOOR = 313;
 constexpr int32_t AV_EVENT_VOLUME = 24;
 constexpr int32_t AV_EVENT_VOLUME_2 = 152;
 constexpr int32_t AV_EVENT_USE_REFUSED = 8;
@@ -504,13 +503,6 @@ bool cTriggerVolumeProp::RunAction(cGameActor* actor, const cTriggerVolume& defi
             if (services.IsPlayer(actor) && services.HasActiveController(actor))
                 services.NotifyPlayerVolume(actor, *this);
             break;
-        case 39:
-            if (services.UseDoor(*this, actor) && services.HoldsNothingOrPickable(actor)) {
-                COORD3 previous, position;
-                services.GetActorMotion(actor, previous, position);
-                services.PlayActorAnimation(actor, ANIM_USE_DOOR, position, HeadingTowards(position, mPosition));
-            }
-            break;
         case 53: services.PostAVEvent(*this, AV_EVENT_VOLUME_2); break;
         default:
             // Types that work through Init and Update, or that nothing here answers.
@@ -601,7 +593,6 @@ bool cTriggerVolumeProp::OnActionAccepted(cScene*, cGameActor* actor, int32_t ki
         case ACCEPT_LEVEL_CHANGE: {
             if (mEnteredSent || definition == nullptr) return false;
             mEnteredSent = true;
-            services.SetInteractionState(!definition->mInteractButton);
             const char* spawnPoint = definition->mLevelSpawnPoint.GetText();
             services.SendLevelNegotiation(*this, services.GetPlayerIndex(actor), definition->GetLevelId(),
                                           spawnPoint != nullptr && spawnPoint[0] != '\0' ? spawnPoint : nullptr);

@@ -42,6 +42,7 @@ public:
     virtual bool IsPlayer(const cGameActor* actor);
     // Whether the actor's status is in animation state 74 or 438.
     virtual bool IsInAnimStateSet74(const cGameActor*) { return false; }
+    // Whether a controller of this machine plays the actor.
     virtual bool HasActiveController(const cGameActor*) { return true; }
     virtual int32_t GetPlayerIndex(const cGameActor*) { return 0; }
     virtual int32_t GetLocalPlayerIndex() { return 0; }
@@ -54,7 +55,8 @@ public:
     virtual void PlayActorAnimation(cGameActor*, int32_t, const COORD3&, float) {}
     // ---- Players together ----
     virtual bool ArePlayersWithinRange(const COORD3&, float) { return true; }
-    virtual void NotifyPlayersApart(cGameActor*) {}
+    // The players-apart notice: the in-game screens tell the players to come together.
+    virtual void NotifyPlayersApart(cGameActor*) {}  // neutral until in-game screens
     // ---- Events ----
     virtual void Broadcast(cTriggerVolumeProp& volume, cBroadcastEvent& event);
     virtual bool IsAnotherPlayerSaving() { return false; }  // neutral until online sessions
@@ -90,11 +92,8 @@ public:
     virtual void NotifyBattleVolume(cGameActor*, cTriggerVolumeProp&) {}
     virtual void NotifyPlayerVolume(cGameActor*, cTriggerVolumeProp&) {}
     virtual void NotifyVolumeAction(cGameActor*, cTriggerVolumeProp&) {}
-    // Uses the door the volume names; false when the level has no such door.
-    virtual bool UseDoor(cTriggerVolumeProp&, cGameActor*) { return false; }
     // The scene's volume of that name; null when there is none.
     virtual cTriggerVolumeProp* FindTriggerVolume(cTriggerVolumeProp& from, const char* name);
-    virtual void SetInteractionState(bool) {}
     virtual void RequestUseAnimation(cGameActor*, const COORD3&, float, int32_t) {}
     virtual void SetActionCameraHeading(float) {}
     // ---- Zombies, effects and attractors ----

@@ -216,7 +216,7 @@ cVehicle::~cVehicle() {
     ReleaseAudioRecord();
     // Leaving the vehicle ends any spin and its effects.
     mSpinState = SPIN_NONE;
-    for (int32_t i = 0; i < 6; ++i) mEffectHandles[i] = -1;
+    ReleaseSpinEffects();
 }
 
 void cVehicle::ForgetRiders() {
@@ -407,15 +407,47 @@ void cVehicle::PrepareRender(float seconds, void* passData) {
     if (mOwnerProp != nullptr) mOwnerProp->PrepareRender(seconds, passData);
 }
 
+void cVehicle::UpdateSpinEffects() {
+    cAIManager* ai = mOwnerProp != nullptr ? AIManagerOf(mOwnerProp->mScene) : nullptr;
+    const bool spinning = mSpinState == SPIN_DONUT || IsSpinning();
+    if (!spinning || ai == nullptr || mKit == nullptr || mOwnerProp->GetPhysicsObject() == nullptr ||
+        GetDriver() == nullptr) {
+        ReleaseSpinEffects();
+        return;
+    }
+    // A bike smokes at its rear wheel, anything else at its two rear wheels.
+    static constexpr int32_t BIKE_WHEELS[] = {1};
+    static constexpr int32_t CAR_WHEELS[] = {2, 3};
+    const bool bike = AsBike() != nullptr;
+    const int32_t* wheels = bike ? BIKE_WHEELS : CAR_WHEELS;
+    const int32_t count = bike ? 1 : 2;
+    // The smoke is the owner's network player's.
+    const int32_t player =
+        mOwnerProp->mControl != nullptr ? static_cast<int32_t>(*mOwnerProp->mControl & CONTROL_OWNER_BITS) : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const COORD3 at = mKit->GetWheelContactPoint(wheels[i]);
+        int32_t& handle = mEffectHandles[i];
+        if (handle == -1)
+            handle = ai->SpawnEffect(SPIN_SMOKE_EFFECT, mOwnerProp, -1, at.x, at.y, at.z, player,
+                                     mOwnerProp->GetInstanceId());
+        else
+            ai->SetEffectPosition(handle, at);
+        if (handle == 0) handle = -1;
+    }
+}
+
+void cVehicle::ReleaseSpinEffects() {
+    for (int32_t i = 0; i < 6; ++i) {
+        if (mEffectHandles[i] == -1) continue;
+        if (cAIManager* ai = mOwnerProp != nullptr ? AIManagerOf(mOwnerProp->mScene) : nullptr)
+            ai->StopEffect(mEffectHandles[i]);
+        mEffectHandles[i] = -1;
+    }
+}
+
 void cVehicle::DrawReadout() {
     cVehicleServices& services = GetVehicleServices();
-    if (mSpinState == SPIN_DONUT || IsSpinning()) {
-        services.UpdateSpinEffects(*this);
-    } else {
-        for (int32_t i = 0; i < 6; ++i) mEffectHandles[i] = -1;
-    }
-    for (int32_t i = 6; i < NUM_EFFECT_HANDLES; ++i)
-        if (mEffectHandles[i] != -1) services.MoveEffectToPoint(mEffectHandles[i], i - 6);
+    UpdateSpinEffects();
     if (!gConfig.online_display_vehicle_info || mOwnerProp == nullptr || mOwnerProp->mTransform == nullptr) return;
     const COORD3 at = mOwnerProp->mTransform->mPosition;
     char line[128];
@@ -907,7 +939,7 @@ int32_t cVehicle::RemovePassenger(cGameActor* actor, bool force) {
             --mNumPendingEnters;
         }
         mSpinState = SPIN_NONE;
-        for (int32_t i = 0; i < 6; ++i) mEffectHandles[i] = -1;
+        ReleaseSpinEffects();
         if (actor->GetStatusInfo().mVehicle == this) actor->GetStatusInfo().mVehicle = nullptr;
         SetControllerVehicle(*actor, nullptr);
     }

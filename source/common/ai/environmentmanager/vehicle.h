@@ -32,6 +32,9 @@ public:
     // about the axle.
     virtual MATRIX44 GetWheelTransform(int32_t wheel, bool withSpin, float extraAngle) const;
     virtual float GetWheelSkidEnergy(int32_t) const { return 0.0f; }
+    // The user data of the chassis shape that is the bumper; none for a chassis without one.
+    static constexpr uint32_t NO_BUMPER_SHAPE = 0xFFFFFFFFu;
+    virtual uint32_t GetBumperShapeKey() const { return NO_BUMPER_SHAPE; }
     virtual float GetSuspensionStrength(int32_t) const { return 0.0f; }
     virtual float GetSuspensionLength(int32_t) const { return 0.0f; }
     // Friction, viscous friction and the most friction the wheel may have.
@@ -90,9 +93,6 @@ public:
     // The vehicle's record among the local player's in the scene's audio-visual reaction manager.
     virtual void* FindOrCreateAudioRecord(cVehicle&) { return nullptr; }  // neutral until game audio
     virtual void ReleaseAudioRecord(cVehicle&, void*) {}                  // neutral until game audio
-    // Tyre smoke at the driven wheels while spinning, kept in the first six handles.
-    virtual void UpdateSpinEffects(cVehicle&) {}
-    virtual void MoveEffectToPoint(int32_t, int32_t) {}
     // The prop an actor holds, or none; a forced exit clears the actor's carry offset.
     virtual cDynamicProp* GetHeldProp(cGameActor&) { return nullptr; }
     virtual void ClearCarryOffset(cGameActor&) {}
@@ -274,6 +274,15 @@ public:
     void Freeze();
     void Unfreeze();
 
+    // The user data of the kit vehicle's bumper shape (contacts on it push only other driven
+    // vehicles); none without a kit vehicle.
+    uint32_t GetBumperShapeKey() const {
+        return mKit != nullptr ? mKit->GetBumperShapeKey() : cVehicleKit::NO_BUMPER_SHAPE;
+    }
+    // Set once a fast vehicle has hit the static world.
+    void MarkCrashed() { mCrashed = true; }
+    bool IsCrashed() const { return mCrashed; }
+
     // ---- The kit vehicle ----
     void SetKit(cVehicleKit* kit) { mKit = kit; }
     cVehicleKit* GetKit() const { return mKit; }
@@ -298,6 +307,11 @@ public:
     // The record in the audio-visual reaction manager, made once.
     void EnsureAudioRecord();
     void ReleaseAudioRecord();
+    // Tyre smoke at the driven wheels' contact points while spinning, kept in the first six handles
+    // through the AI manager's effects; released there when the spin ends.
+    static constexpr int32_t SPIN_SMOKE_EFFECT = 53;
+    void UpdateSpinEffects();
+    void ReleaseSpinEffects();
     // Zombies touching the vehicle; a full list takes no more.
     bool AddContact(const void* zombie);
     int32_t GetNumContacts() const { return mNumContacts; }
@@ -498,6 +512,7 @@ protected:
     const void* mContacts[MAX_CONTACTS] = {};
     int32_t mNumContacts = 0;
     bool mLastEjected = false;
+    bool mCrashed = false;
 
 private:
     // The vehicle's own definition, or its prop's before the body is made; none for another kind.

@@ -22,6 +22,8 @@ cGameActor* cGameApplianceServices::GetLocalPlayer(const cDynamicProp& appliance
     return appliance.mScene != nullptr ? GetPlayerActor(appliance, appliance.mScene->GetLocalUserPlayer()) : nullptr;
 }
 
+bool cGameApplianceServices::IsRunning(const cGameActor& actor) { return actor.GetStatusInfo().IsInAnimStateSet298(); }
+
 void InstallApplianceServices() { SetApplianceServices(&gApplianceServices); }
 
 void RemoveApplianceServices() {

@@ -8,6 +8,8 @@ class cGameApplianceServices : public cApplianceServices {
 public:
     cGameActor* GetPlayerActor(const cDynamicProp& appliance, int32_t player) override;
     cGameActor* GetLocalPlayer(const cDynamicProp& appliance) override;
+    // The actor's status: its current state in the running states.
+    bool IsRunning(const cGameActor& actor) override;
     // The local player's run finished: the treadmill collection hears of it.
     void AwardTreadmill(cDynamicProp& treadmill) override;
 };

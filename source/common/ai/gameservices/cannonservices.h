@@ -20,7 +20,6 @@ public:
     // the attachment manager.
     void RefreshHeldItem(cGameActor& actor) override;
     void DetachHeldObject(cGameActor& actor) override;
-    // Left neutral: OnActorStartUsingProp, OnActorStopUsingProp (the player's AI, 12, hears them).
 };
 
 void InstallCannonServices();

@@ -6,6 +6,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -76,4 +77,31 @@ void cGameComboGarageServices::ResetCamera(cGameActor&) {
 
 void cGameComboGarageServices::SwitchTextureVariant(cDynamicProp& bike, int32_t variant) {
     bike.LoadAlternateTexture(variant);
+}
+
+int32_t cGameComboGarageServices::GetStreamedSubType(const cDynamicProp& held) { return held.mSubType; }
+
+void cGameComboGarageServices::StoreEntry(cGameActor& actor, const COORD3& position, float) {
+    // The spawn record keeps no heading of its own: the camera turn has set it already.
+    actor.mSpawnPosition = position;
+    actor.mPlaced[0] = actor.mPlaced[1] = true;
+}
+
+void cGameComboGarageServices::PlayBuildAnimation(cGameActor& actor, const COORD3& position, float heading,
+                                                  int32_t state, int32_t mode) {
+    actor.GetController().Warp(position, heading);
+    actor.RequestAnimState(state, mode);
+}
+
+bool cGameComboGarageServices::IsBuildAnimationFinished(cGameActor& actor) {
+    constexpr int32_t state = cComboGarageManager::BUILD_ANIMATION_STATE;
+    constexpr int32_t controller = cComboGarageManager::BUILD_ANIMATION_MODE;
+    return actor.GetCurrentAnimState(controller) != state && actor.GetDesiredAnimState(controller) != state;
+}
+
+void cGameComboGarageServices::ResetBuildPose(cGameActor& actor) { actor.GetStatusInfo().ClearAnimRequest(); }
+
+void cGameComboGarageServices::LeaveVehicle(cDynamicProp& vehicle, cGameActor& actor) {
+    cDynamicPropExtension* extension = vehicle.GetExtension();
+    if (cVehicle* bike = extension != nullptr ? extension->AsVehicle() : nullptr) bike->RemovePassenger(&actor, false);
 }

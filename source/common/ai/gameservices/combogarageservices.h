@@ -27,6 +27,19 @@ public:
     void SwitchTextureVariant(cDynamicProp& bike, int32_t variant) override;
     // The local player's achievements.
     void AwardAchievement(cGameActor& actor, int32_t achievement) override;
+    // The can's sub type as its creation request gave it: the value its streamed definition carries.
+    int32_t GetStreamedSubType(const cDynamicProp& held) override;
+    // The actor's spawn record: the entry becomes its spawn position, and it counts as placed.
+    void StoreEntry(cGameActor& actor, const COORD3& position, float heading) override;
+    // The actor stands at the point and plays the state on the controller the mode names; the
+    // animation is over once that controller neither plays nor walks towards the build state.
+    void PlayBuildAnimation(cGameActor& actor, const COORD3& position, float heading, int32_t state,
+                            int32_t mode) override;
+    bool IsBuildAnimationFinished(cGameActor& actor) override;
+    // The pending animation request goes, as on the peer that hears the pose reset.
+    void ResetBuildPose(cGameActor& actor) override;
+    // The bike's seat gives the actor up.
+    void LeaveVehicle(cDynamicProp& vehicle, cGameActor& actor) override;
     // The camera director: the camera turned to the heading and snapped, and back to the default camera
     // with a snap.
     void TurnCamera(cGameActor& actor, float heading) override;

@@ -131,3 +131,7 @@ void cGameComboStationServices::RequestTutorial(int32_t id) {
             ai != nullptr ? dynamic_cast<cTutorialManager*>(ai->GetMember(AI_MEMBER_TUTORIAL_MANAGER)) : nullptr)
         tutorials->RequestTutorial(id, false, 0, 0.0f);
 }
+
+void cGameComboStationServices::NotifyBuildStarted(cGameActor& actor, cDynamicProp& station) {
+    if (cAIManager* ai = AIOf(&actor)) ai->OnNotify199(&station, &actor);
+}

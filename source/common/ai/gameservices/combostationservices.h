@@ -39,9 +39,9 @@ public:
     void RequestTutorial(int32_t id) override;
     // The actor's voice line as a character sound event.
     void PlaySpeech(cGameActor& actor, const char* line) override;
+    // The build animation was entered: the AI manager's combo station notification.
+    void NotifyBuildStarted(cGameActor& actor, cDynamicProp& station) override;
     // Left neutral:
-    // - NotifyBuildStarted: the AI interface has no build-started notice yet; its listeners are the
-    //   player's and the missions' (12, 18).
     // - PlaySound, PlayFrontEndSound: game audio (24–26).
 };
 

@@ -30,7 +30,6 @@ public:
     // The running minigame hears of the use; the actor's item index is the minigame manager's.
     int32_t OnDispenserUsed(cGameActor* actor, const COORD3& position) override;
     // Left neutral:
-    // - GetItemSubType: the running minigame's rules (minigames, 19).
     // - PlayFrontEndSound: game audio (24–26).
 };
 

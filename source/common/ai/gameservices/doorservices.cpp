@@ -123,6 +123,10 @@ bool cGameDoorServices::HoldsPhysicalObject(const cGameActor* actor) {
     return held != nullptr && held->GetPhysicsObject() != nullptr;
 }
 
+bool cGameDoorServices::MayUseDoors(const cGameActor* actor) {
+    return actor == nullptr || actor->GetStatusInfo().mDoorUseBar == 0;
+}
+
 void InstallDoorServices() { SetDoorServices(&gDoorServices); }
 
 void RemoveDoorServices() {

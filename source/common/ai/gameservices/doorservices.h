@@ -35,10 +35,10 @@ public:
     // level it stands in; a door placement made later in that level takes it.
     void RecordDoorState(const cDoor& door) override;
     int32_t GetRecordedDoorState(const char* placementName) override;
-    // Left neutral:
-    // - MayUseDoors: the status word of the actor that bars door use (player character, 12).
-    // - PlaySound, PlayUserNegative, ActivateAudioEnvironment, PostUnlockSpeech, PostSpeechReset and
-    //   GetSecondsSinceStart (the clock the delayed sound is queued on): game audio (24–26).
+    // The actor's status word that bars door use is clear; no actor is barred.
+    bool MayUseDoors(const cGameActor* actor) override;
+    // Left neutral: PlaySound, PlayUserNegative, ActivateAudioEnvironment, PostUnlockSpeech and
+    // PostSpeechReset: game audio (24–26).
 };
 
 // One process-wide set, in while any scene's services are.

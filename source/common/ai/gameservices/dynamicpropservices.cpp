@@ -2,6 +2,7 @@
 // manager.
 #include "source/common/ai/gameservices/dynamicpropservices.h"
 
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/camera/camerabehaviorattached.h"
@@ -25,6 +26,13 @@ bool cGameDynamicPropServices::IsActorAlive(const cGameActor& actor) { return ac
 
 bool cGameDynamicPropServices::IsHeldBy(const cDynamicProp& prop, const cGameActor& actor) {
     return actor.GetStatusInfo().GetHeldObject() == &prop;
+}
+
+void cGameDynamicPropServices::MoveAttachedActor(cGameActor& actor, cDynamicProp& from, cDynamicProp& to) {
+    cAIManager* ai = from.mScene != nullptr ? from.mScene->GetAIManager() : nullptr;
+    if (ai == nullptr) return;
+    ai->NotifyPropReleased(&actor, &from, 0);
+    ai->OnPlayerTookObject(&actor, &to);
 }
 
 bool cGameDynamicPropServices::IsMinigameRunning() { return IsGameMinigameRunning(); }

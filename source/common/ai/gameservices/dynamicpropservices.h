@@ -12,6 +12,8 @@ public:
     bool IsActorAlive(const cGameActor& actor) override;
     // The actor's status holds the prop.
     bool IsHeldBy(const cDynamicProp& prop, const cGameActor& actor) override;
+    // The prop's AI manager: the actor lets go of the prop and takes its alternate state.
+    void MoveAttachedActor(cGameActor& actor, cDynamicProp& from, cDynamicProp& to) override;
     bool IsMinigameRunning() override;
     // The subject of the main view's first-person camera while that camera is active.
     const cGameActor* GetCloseFollowTarget() override;

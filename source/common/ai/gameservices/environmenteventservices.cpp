@@ -2,15 +2,18 @@
 // scene, its actors, its minigame manager and its AV manager.
 #include "source/common/ai/gameservices/environmenteventservices.h"
 
+#include "library/renderlib/common/model.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/theatreschedule.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
@@ -122,4 +125,18 @@ void cGameEnvironmentEventServices::RecordMovieWatched(cGameActor& actor, const 
     const cGameData* data = cGameData::Instance();
     cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
     if (tracker != nullptr && kind >= 0) tracker->AwardOnceByKind({kind, showing.mPoints});
+}
+
+void cGameEnvironmentEventServices::ForgetHolder(cDynamicProp& prop) {
+    if (cDynamicPropExtension* object = prop.GetExtension()) object->ClearParent();
+}
+
+void cGameEnvironmentEventServices::RestoreZoneInstances() {
+    cScene* scene = GetGameServicesScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr) level->RestoreZoneInstances();
+}
+
+void cGameEnvironmentEventServices::RefreshVisibility(cDynamicProp& prop) {
+    if (prop.mModelInstance != nullptr) prop.mModelInstance->SetRootMatrix(prop.GetWorldMatrix(), true);
 }

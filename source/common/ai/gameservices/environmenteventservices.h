@@ -15,6 +15,12 @@ public:
     // The actor's own incapacitated query: it lies down, beaten.
     bool IsIncapacitated(const cGameActor& actor) override;
     bool IsMinigameSlotInUse() override;
+    // The game object's parent link lets the holder go.
+    void ForgetHolder(cDynamicProp& prop) override;
+    // The level's zones put their static props back as placed.
+    void RestoreZoneInstances() override;
+    // The prop's model is placed again, its world box computed afresh.
+    void RefreshVisibility(cDynamicProp& prop) override;
     // The target finder's current prop of the local player; none for any other player.
     cDynamicProp* GetHighlightedProp(int32_t player) override;
     // Through the game scene's audio-visual manager.

@@ -89,6 +89,10 @@ void RemoveGameObjectServices() {
     if (&GetGameObjectServices() == &gServices) SetGameObjectServices(nullptr);
 }
 
+bool cGameGameObjectServices::IsActorIdle(const cGameActor& actor) {
+    return actor.GetStatusInfo().IsInAnimStateSet37();
+}
+
 void cGameGameObjectServices::HandlePropExpired(cGameActor& holder, cDynamicProp& prop) {
     cScene* scene = holder.GetGameScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

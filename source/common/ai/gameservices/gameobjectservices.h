@@ -25,6 +25,8 @@ public:
     bool IsZombieLocallyOwned(const cZombieInfo& zombie) override;
     // The replacement takes the held prop's hold slots; without one the held prop is let go.
     void SwapHeldProp(cGameActor& holder, cDynamicProp& held, cDynamicProp* replacement) override;
+    // An actor in one of its idle states keeps a used-up prop in its hands.
+    bool IsActorIdle(const cGameActor& actor) override;
     // A held prop that ran out breaks in its holder's hands (the player AI's weapon break).
     void HandlePropExpired(cGameActor& holder, cDynamicProp& prop) override;
     // The release handling of the environment manager whose pool holds the prop, by no actor.

@@ -23,6 +23,7 @@
 #include "source/common/ai/gameservices/chooserservices.h"
 #include "source/common/ai/gameservices/combogarageservices.h"
 #include "source/common/ai/gameservices/combostationservices.h"
+#include "source/common/ai/gameservices/decalservices.h"
 #include "source/common/ai/gameservices/dispenserservices.h"
 #include "source/common/ai/gameservices/doorservices.h"
 #include "source/common/ai/gameservices/dynamicpropservices.h"
@@ -195,7 +196,15 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     InstallItemSlotServices(scene);
 }
 
+void cGameServices::AnswerDecals(cDecalManager& decals) {
+    if (mDecals == nullptr) mDecals = new (MAP_AI, 0, MEM_PERM) cGameDecalServices(&mScene);
+    decals.SetServices(mDecals);
+}
+
 cGameServices::~cGameServices() {
+    if (cDecalManager* decals = mScene.GetDecalManager()) decals->SetServices(nullptr);
+    delete mDecals;
+    mDecals = nullptr;
     RemoveItemSlotServices(mScene);
     if (cComboGarageManager* garage = GetComboGarage(mScene)) garage->SetServices(nullptr);
     delete mComboGarage;

@@ -16,6 +16,8 @@ class cGameHandlerServices;
 class cPlayerZombieMeter;
 class cGameZombificationServices;
 class cGameComboGarageServices;
+class cGameDecalServices;
+class cDecalManager;
 
 class cGameServices {
 public:
@@ -28,6 +30,8 @@ public:
     static int32_t GetInstalledCount();
     // The scene's player zombie meter, answered by the game; the scene owns it.
     cPlayerZombieMeter* CreateZombieMeter() const;
+    // The scene's decal manager, made after the services, asks the game whether splats reach the lens.
+    void AnswerDecals(cDecalManager& decals);
 
 private:
     cScene& mScene;
@@ -38,4 +42,5 @@ private:
     cGameHandlerServices* mHandlerServices = nullptr;
     cGameZombificationServices* mZombification = nullptr;
     cGameComboGarageServices* mComboGarage = nullptr;
+    cGameDecalServices* mDecals = nullptr;
 };

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "library/physicslib/common/collisiongroupmanager.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -29,6 +31,17 @@ const cDynamicProp* AsDynamic(const cProp* prop) {
 }
 
 }  // namespace
+
+void cGameHitServices::GroupCarrierWithObject(cGameActor* carrier, cSceneObject* carried) {
+    // The carried object's physics object is the carried actor's proxy.
+    constexpr float SEPARATION_SECONDS = 0.4f;
+    auto* actor = dynamic_cast<cGameActor*>(carried);
+    cPhysicsObject* body = actor != nullptr ? actor->mProxy : nullptr;
+    if (gCollisionGroupManager == nullptr || carrier == nullptr || carrier->mProxy == nullptr || body == nullptr ||
+        body == carrier->mProxy)
+        return;
+    gCollisionGroupManager->GetGroupForPair(carrier->mProxy, body, SEPARATION_SECONDS, nullptr);
+}
 
 cGameActor* cGameHitServices::GetPropHolder(const cProp* prop) {
     const cDynamicProp* dynamic = AsDynamic(prop);

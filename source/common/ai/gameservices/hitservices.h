@@ -44,6 +44,8 @@ public:
     // Whether a weapon is blocked is the weapon manager's fire state (combat).
     // The running battle judges every hit first (false when none runs).
     bool OfferHitToBattle(tHitInfo& hit) override;
+    // A carried actor and its carrier stop colliding for a moment while the carrier is knocked.
+    void GroupCarrierWithObject(cGameActor* carrier, cSceneObject* carried) override;
     // A hit the weapons did not take goes to the minigame manager, and the running minigame's type
     // (-1 for none) decides the damage clamp.
     bool OfferHitToMinigame(tHitInfo& hit) override;

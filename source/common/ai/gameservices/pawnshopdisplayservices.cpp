@@ -26,6 +26,12 @@ cAIManager* AIOf(const cGameActor* actor) {
 
 }  // namespace
 
+int32_t cGamePawnShopDisplayServices::GetPlayerMoney() {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr ? tracker->mMoney : 0;
+}
+
 float cGamePawnShopDisplayServices::GetPlayerHealth() {
     const cGameData* data = cGameData::Instance();
     const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;

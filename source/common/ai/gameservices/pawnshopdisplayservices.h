@@ -6,7 +6,8 @@
 
 class cGamePawnShopDisplayServices : public cPawnShopDisplayServices {
 public:
-    // The player data tracker's health (none without a tracker).
+    // The player data tracker's money and health (none without a tracker).
+    int32_t GetPlayerMoney() override;
     float GetPlayerHealth() override;
     // The player data tracker's progress flag (none without a tracker, or beyond flag 23).
     bool GetProgressFlag(int32_t flag) override;

@@ -30,8 +30,7 @@ cDoor* DoorOf(cDynamicProp* prop) {
     return extension != nullptr ? extension->AsDoor() : nullptr;
 }
 
-// What the world queries ask of props and of the actors' proxies. The actors' animation-state
-// questions keep the empty world's answers until the actor status (10) answers them.
+// What the world queries ask of props and of the actors' proxies.
 class cGameWorldPhysicsServices : public cWorldPhysicsServices {
 public:
     bool HasProp(cPhysicsObject* object) override { return GetOwningProp(object) != nullptr; }
@@ -89,10 +88,35 @@ public:
     bool IsPlayerControlState0(cGameActor* actor) override {
         return actor != nullptr && actor->IsPlayerControlState0();
     }
+    bool IsCarryingStateAlt(cGameActor* actor) override {
+        return actor != nullptr && actor->GetStatusInfo().IsCarryingStateAlt();
+    }
+    // A low prop the player has pressed against long enough is stepped through: the steeper (taller)
+    // it stands, the longer the steep contact must last; a door never is.
+    bool CanStepThroughProp(cGameActor* actor, cPhysicsObject* object) override {
+        if (actor == nullptr || object == nullptr) return false;
+        if (::IsDoorItem(GetPropItem(GetOwningProp(object)))) return false;
+        float& timer = actor->GetStatusInfo().mControl.mSteepContactTime;
+        if (timer < 0.0f) return false;
+        float box[6];
+        object->GetAabb(box, 0.0f);
+        const float height = box[4] - actor->GetPosition().y;
+        if (height >= STEP_THROUGH_MAX_HEIGHT) return false;
+        if (height < STEP_THROUGH_FREE_HEIGHT) return true;
+        if (timer <= 1.0f + (height - STEP_THROUGH_FREE_HEIGHT) / STEP_THROUGH_HEIGHT_PER_SECOND) return false;
+        timer = -1.0f;
+        if (actor->mProxy != nullptr) actor->mProxy->UpdateCollisionFilterFull();
+        object->UpdateCollisionFilterFull();
+        return true;
+    }
+
+private:
+    static constexpr float STEP_THROUGH_MAX_HEIGHT = 1.5f;
+    static constexpr float STEP_THROUGH_FREE_HEIGHT = 0.2f;
+    static constexpr float STEP_THROUGH_HEIGHT_PER_SECOND = 1.3f;
 };
 
-// The collision filter's questions about props. Its actor, zombie and ragdoll questions keep their
-// neutral answers until the game actors and the zombies are built.
+// The collision filter's questions about props.
 class cGameCollisionFilterServices : public cCollisionFilterServices {
 public:
     const char* GetPropName(cPhysicsObject* object) override {

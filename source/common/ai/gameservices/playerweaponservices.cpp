@@ -7,7 +7,6 @@
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
-#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/itemmanager.h"
@@ -19,8 +18,6 @@ namespace {
 cGamePlayerWeaponServices gServices;
 
 }  // namespace
-
-float cGamePlayerWeaponServices::GetActorRadius(const cGameActor&) { return ACTOR_PROXY_RADIUS; }
 
 float cGamePlayerWeaponServices::GetActorHeight(const cGameActor& actor) {
     const auto* human = dynamic_cast<const cHumanActor*>(&actor);

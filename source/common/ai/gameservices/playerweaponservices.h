@@ -13,8 +13,6 @@ public:
     const cBaseItem* GetBreakableItem(int32_t name) override;
     // The actor's player index: the half of the weapon bank rows its banks live in.
     int32_t GetAnimationGroup(const cGameActor& actor) override { return actor.GetPlayerIndex(); }
-    // The radius the actors' proxies are built with.
-    float GetActorRadius(const cGameActor& actor) override;
     // A human actor's own height; the base's answer for any other.
     float GetActorHeight(const cGameActor& actor) override;
     // The prop leaves the actor's attachment entries and hold slots.

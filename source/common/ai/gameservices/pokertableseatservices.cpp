@@ -13,6 +13,7 @@
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/game.h"
+#include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
@@ -93,4 +94,10 @@ void RemovePokerTableSeatServices() {
 
 void cGamePokerTableServices::SetCameraMode(int32_t mode) {
     if (cCameraDirector* director = GetGameCameraDirector()) director->SetMode(mode);
+}
+
+int32_t cGamePokerTableServices::CountSkillFlags(int32_t player) {
+    const cScene* scene = mEnvironment.GetScene();
+    const cPlayerAttributes* attributes = scene != nullptr ? scene->GetPlayerAttributes(player) : nullptr;
+    return attributes != nullptr ? attributes->CountSkillFlags() : 0;
 }

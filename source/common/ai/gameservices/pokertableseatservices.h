@@ -31,6 +31,8 @@ public:
     void SetCameraMode(int32_t mode) override;
     // The table's set-up drops the queued conversations.
     void FlushDialogueQueue() override;
+    // The player's set skill flags in the scene's attribute records.
+    int32_t CountSkillFlags(int32_t player) override;
 };
 
 // The seat services and the table set-up's services, in and out together.

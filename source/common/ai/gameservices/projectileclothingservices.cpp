@@ -1,7 +1,11 @@
-// The projectile clothing's item definitions, through the game scene's environment manager.
+// The projectile clothing's item definitions, through the game scene's environment manager, and its
+// projectile's gravity, through the physics kit.
 #include "source/common/ai/gameservices/projectileclothingservices.h"
 
+#include "library/physicslib/common/physicsobject.h"
+#include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/game.h"
@@ -27,6 +31,10 @@ bool cGameProjectileClothingServices::GetBoneWorldPosition(const cGameActor& act
     if (matrix == nullptr || actor.GetPoseBuildCount() == 0) return false;
     out = matrix->GetTranslation();
     return true;
+}
+
+void cGameProjectileClothingServices::SetGravityFactor(cDynamicProp& projectile, float factor) {
+    if (cPhysicsObject* body = projectile.GetPhysicsObject()) physics::SetGravityFactor(body->GetRigidBody(), factor);
 }
 
 void InstallProjectileClothingServices() { SetProjectileClothingServices(&gProjectileClothingServices); }

@@ -2,6 +2,8 @@
 #include "source/common/ai/gameservices/propdamageservices.h"
 
 #include "library/audiolib/common/audioevent.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/explosive.h"
@@ -9,6 +11,7 @@
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/scene.h"
 
@@ -89,4 +92,15 @@ void RemovePropDamageServices() { SetPropDamageServices(nullptr); }
 void cGamePropDamageServices::NotifyPrestigeOfDestroyedProp(cDynamicProp& prop) {
     if (!ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_TELEVISIONS, prop))
         ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_NEON_FISH, prop);
+}
+
+void cGamePropDamageServices::OnChildPropDestroyed(cDynamicProp& parent, cDynamicProp& child) {
+    cAIManager* ai = parent.mScene != nullptr ? parent.mScene->GetAIManager() : nullptr;
+    if (cAttachmentManager* attachments = ai != nullptr ? ai->GetAttachmentManager() : nullptr)
+        attachments->OnPropDetachProp(&parent, &child);
+}
+
+int32_t cGamePropDamageServices::GetLevelChannel() {
+    const cLevel* level = cLevel::Instance();
+    return level != nullptr ? level->GetLevelId() & 0x7F : 0;
 }

@@ -19,14 +19,14 @@ public:
     void NotifyPrestigeOfDestroyedProp(cDynamicProp& prop) override;
     bool HasSecondaryBank(const cDynamicProp& prop) override;
     void PlayDamageSound(cDynamicProp& prop, const char* event, const char* bank) override;
+    // The destroyed child leaves its parent's attachment slot through the parent's attachment manager.
+    void OnChildPropDestroyed(cDynamicProp& parent, cDynamicProp& child) override;
+    // The level's 7-bit load counter, the channel its streaming requests carry.
+    int32_t GetLevelChannel() override;
     // Left neutral:
-    // - OnChildPropDestroyed: the AI manager member that follows parent and child props is not in
-    //   the AI manager yet.
-    // - TestSlotMachineBreak: the slot machines give no break test of their own (-1, "does not
-    //   apply"), so a broken slot machine takes its damaged texture as any prop does.
-    // - GetStreamedDefinitionIndex, MoveStreamedDefinition, GetLevelChannel, QueueTextureLoad: a
-    //   dynamic prop takes its model whole at creation and holds no streamed prop definition, so its
-    //   texture variants wait for the props' own streaming (zones, 5, with the level's channels).
+    // - GetStreamedDefinitionIndex, MoveStreamedDefinition, QueueTextureLoad: a dynamic prop takes its
+    //   model whole at creation and is never registered as a streamed prop definition, so its texture
+    //   variants wait for the environment manager to stream its props through the zones' loader.
 };
 
 // One process-wide set, in while any scene's services are.

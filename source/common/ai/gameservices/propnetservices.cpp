@@ -3,6 +3,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -22,6 +23,12 @@ bool cGamePropNetServices::SendPropState(const uint8_t* unit, int32_t length, in
 COORD3 cGamePropNetServices::GetLevelCameraPosition() {
     const cLevel* level = cLevel::Instance();
     return level != nullptr ? level->GetFocus() : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+bool cGamePropNetServices::IsLocalPlayerBlocked() {
+    const cScene* scene = cGame::CurrentGameScene();
+    const cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    return player != nullptr && player->GetStatusInfo().mBlocking != 0;
 }
 
 bool ReceiveGamePropState(const uint8_t* unit, int32_t length, int32_t senderUser) {

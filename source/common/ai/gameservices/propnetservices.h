@@ -10,8 +10,8 @@ public:
     bool SendPropState(const uint8_t* unit, int32_t length, int32_t kind, int32_t size) override;
     // The level's focus, where its streaming looks from; the origin without a level.
     COORD3 GetLevelCameraPosition() override;
-    // IsLocalPlayerBlocked stays the base's: no player state blocks received props until the
-    // player's control states do (player, 12).
+    // The game scene's local player's status has its blocking byte set.
+    bool IsLocalPlayerBlocked() override;
 };
 
 // The session's received prop state units, read against the game scene's environment manager.

@@ -2,11 +2,13 @@
 #include "source/common/ai/gameservices/propreactionservices.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/core/broadcastevents.h"
@@ -97,6 +99,18 @@ void cGamePropReactionServices::AnnounceGoingAway(cDynamicProp& prop) {
 void cGamePropReactionServices::LetGo(cGameActor& actor, cDynamicProp& prop) {
     if (cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr)
         ai->NotifyPropReleased(&actor, &prop, 0);
+}
+
+void cGamePropReactionServices::ReportReleasedProp(cDynamicProp& prop) {
+    cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr;
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PropBreakEffect(&prop);
+}
+
+void cGamePropReactionServices::OnGameObjectHit(cDynamicProp& victim, const tPropHitRecord& hit) {
+    cPortableProp* portable = GetPortableProp(&victim);
+    if (portable == nullptr || victim.mTransform == nullptr) return;
+    // The record keeps the push, not the point: the hit lands on the prop itself.
+    portable->OnDamage(victim.mTransform->mPosition, hit.mImpulse);
 }
 
 namespace {

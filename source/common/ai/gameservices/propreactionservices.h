@@ -34,6 +34,10 @@ public:
     // The prop's scene's AI manager: the object-going-away notification, and the actor's let-go.
     void AnnounceGoingAway(cDynamicProp& prop) override;
     void LetGo(cGameActor& actor, cDynamicProp& prop) override;
+    // The audio-visual manager's breakage reaction of the released prop.
+    void ReportReleasedProp(cDynamicProp& prop) override;
+    // A portable prop's own hit reaction: one stuck on a zombie may drop off it.
+    void OnGameObjectHit(cDynamicProp& victim, const tPropHitRecord& hit) override;
     // The explosive side: the blast its item describes (radius, damage force and the three switches
     // of impulse, chain explosions and fire; a nearby explosive's chain and sticky flags), its thrower,
     // whether its fuse can still be lit, and the lighting itself.

@@ -8,6 +8,7 @@
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/gameservices/gamescene.h"
@@ -163,6 +164,36 @@ void cGamePushableServices::OnPropExpired(cGameActor& pusher, cPushable& pushabl
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (cPlayerAI* player = ai != nullptr ? cPlayerAI::Of(*ai) : nullptr)
         player->HandlePropExpired(&pusher, pushable.GetOwner());
+}
+
+namespace {
+
+cAIManager* AIOfPushable(const cPushable& pushable) {
+    cScene* scene = pushable.GetOwner() != nullptr ? pushable.GetOwner()->mScene : nullptr;
+    return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
+}  // namespace
+
+void cGamePushableServices::OnPushableTaken(cGameActor& actor, cPushable& pushable) {
+    if (cAIManager* ai = AIOfPushable(pushable))
+        ai->OnNotify15(reinterpret_cast<tAIWord>(&actor), reinterpret_cast<tAIWord>(pushable.GetOwner()));
+}
+
+void cGamePushableServices::OnPushableReleased(cGameActor& actor, cPushable& pushable) {
+    if (cAIManager* ai = AIOfPushable(pushable))
+        ai->OnNotify25(reinterpret_cast<tAIWord>(&actor), reinterpret_cast<tAIWord>(pushable.GetOwner()));
+}
+
+void cGamePushableServices::GiveToPlayer(int32_t player, cPushable& pushable) {
+    cScene* scene = pushable.GetOwner() != nullptr ? pushable.GetOwner()->mScene : nullptr;
+    cGameActor* actor = scene != nullptr ? scene->GetPlayer(player) : nullptr;
+    if (actor == nullptr) return;
+    cAttachPropToPlayerBroadcastEvent take(20);
+    take.mActor = actor;
+    take.mProp = pushable.GetOwner();
+    take.mAttachType = 0;
+    broadcasthandlers::Send(scene, take, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
 }
 
 void cGamePushableServices::KnockBack(cGameActor& pusher, const COORD3& velocity) {

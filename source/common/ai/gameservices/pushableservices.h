@@ -57,12 +57,13 @@ public:
     void ChipZombie(cZombieInfo& zombie, int32_t player) override;
     // The local player's points with its prestige bonus, at the zombie.
     void AwardPoints(cZombieInfo& zombie, int32_t points) override;
-    // Left neutral:
-    // - HidesPushedProp, GiveToPlayer, OnPushableTaken, OnPushableReleased, FoldDamageBonus: the
-    //   player's pushable hand-overs, its inventory and attributes (player character, 12), which set
-    //   the pushing flag and hand pushables over.
-    // - The riding and seated zombies' record flags (HidesRiddenProp, HasSeatFlag) and the hold
-    //   update of the props they hold (UpdateHeldProp): zombies (11).
+    // The attachment and inventory managers hear of the pusher taking and letting go of the pushable.
+    void OnPushableTaken(cGameActor& actor, cPushable& pushable) override;
+    void OnPushableReleased(cGameActor& actor, cPushable& pushable) override;
+    // A peer's hand-over: the player's AttachPushableToPlayer (kind 0) runs here as if received.
+    void GiveToPlayer(int32_t player, cPushable& pushable) override;
+    // Left neutral: FoldDamageBonus, the player's attributes; the hold update of the props a riding
+    // zombie holds (UpdateHeldProp).
 };
 
 // One process-wide set, in while any scene's services are.

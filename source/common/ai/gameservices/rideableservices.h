@@ -1,5 +1,5 @@
-// The game's answers to what the board asks of its rider: its input slot, the state its main
-// animation controller plays and its turn. Process-wide.
+// The game's answers to what the board asks of its rider: its ride record, its input slot, the state its
+// main animation controller plays and its turn. Process-wide.
 #pragma once
 
 #include "source/common/ai/environmentmanager/rideables.h"
@@ -7,6 +7,8 @@
 
 class cGameRideableServices : public cRideableServices {
 public:
+    // The ride record the rider's status keeps.
+    tRiderStatus* GetRiderStatus(cGameActor& rider) override { return &rider.GetStatusInfo().mRider; }
     // A player's index; -1 for any other rider, which has no input slot.
     int32_t GetInputSlot(const cGameActor& rider) override;
     // The state of the current workspace of the rider's controller of that index; -1 without one.

@@ -91,6 +91,8 @@ cGameActor* cGameSafeHouseWorld::GetLocalPlayer() {
 
 int32_t cGameSafeHouseWorld::GetPlayerIndex(cGameActor* actor) { return actor != nullptr ? actor->GetPlayerIndex() : 0; }
 
+int32_t cGameSafeHouseWorld::GetActorKind(cGameActor* actor) { return actor != nullptr ? actor->mActorKind : 0; }
+
 cNPCItem* cGameSafeHouseWorld::GetCharacterItem(cGameActor* actor) {
     return actor != nullptr ? actor->GetSpawnCharacter() : nullptr;
 }

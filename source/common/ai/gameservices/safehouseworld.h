@@ -12,8 +12,7 @@ public:
     cGameActor* GetLocalPlayer() override;
     int32_t GetPlayerIndex(cGameActor* actor) override;
     cNPCItem* GetCharacterItem(cGameActor* actor) override;
-    // neutral until npc ai
-    int32_t GetActorKind(cGameActor*) override { return 0; }
+    int32_t GetActorKind(cGameActor* actor) override;
     cGameActor* GetFirstDeliverable() override;
     void DropFromParty(cGameActor* actor) override;
     void RequestAnimState(cGameActor* actor, int32_t state, int32_t kind) override;
@@ -31,8 +30,6 @@ public:
     bool IsCoopClientWaitingForPeers() override { return false; }
     // neutral until front end
     int32_t GetFrontEndScreen() override { return 0; }
-    // neutral until cameras
-    void SetSafeHouseScene(bool) override {}
     void SetCameraMode(int32_t mode, bool specialSubject) override;
     int32_t GetCameraViewKind() override;
     void PlayCinematic(const char* name, bool localOnly) override;

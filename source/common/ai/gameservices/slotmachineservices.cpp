@@ -4,12 +4,15 @@
 #include "source/common/ai/gameservices/maincameraview.h"
 
 #include "library/physicslib/common/collisiongroupmanager.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
+#include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/game.h"
+#include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -94,4 +97,18 @@ COORD3 cGameSlotMachineServices::GetViewPosition() {
     COORD3 eye(0.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
     GetMainCameraView(eye, forward);
     return eye;
+}
+
+int32_t cGameSlotMachineServices::CountGamblingAttributes() {
+    const cScene* scene = cGame::CurrentGameScene();
+    const cPlayerAttributes* attributes =
+        scene != nullptr ? scene->GetPlayerAttributes(scene->GetLocalUserPlayer()) : nullptr;
+    return attributes != nullptr ? attributes->CountSkillFlags() : 0;
+}
+
+float cGameSlotMachineServices::SumGamblingBonus() {
+    const cScene* scene = cGame::CurrentGameScene();
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
+    return themes != nullptr ? themes->GetGamblingBonus() : 0.0f;
 }

@@ -32,8 +32,10 @@ public:
     // false while either body is missing.
     bool JoinCollisionGroup(cZombieInfo& zombie, cDynamicProp& machine) override;
     void ReleaseCollisionGroup(cZombieInfo& zombie, cDynamicProp& machine) override;
+    // The local player's set skill flags, and the gambling payout increase of the active themes.
+    int32_t CountGamblingAttributes() override;
+    float SumGamblingBonus() override;
     // Left neutral:
-    // - CountGamblingAttributes, SumGamblingBonus: the player's attributes (player character, 12).
     // - LoadPack, UnloadPack, CreateScreen, ShowScreen, SendScreenValue, DestroyScreen,
     //   PushScreenTexture, PopScreenTexture: the front end's packs, screens and layers (front end, 27–29).
     // - GetListenerPosition, GetAudioNameHash, GetPropSoundPhase, GetLoadDistanceSq,

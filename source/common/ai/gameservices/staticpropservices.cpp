@@ -180,6 +180,11 @@ void cZoneStaticProps::RemoveAll() {
     mEnd = 0;
 }
 
+void cZoneStaticProps::RestoreAll() {
+    for (int32_t i = 0; i < mEnd; ++i)
+        if (mEntries[i].mProp != nullptr) mEntries[i].mProp->RestoreParts();
+}
+
 void cGameStaticPropServices::MoveTextureSet(int32_t handle, int32_t fromState, int32_t toState) {
     cStreamingWorldTextureManager* textures = mLevel != nullptr ? mLevel->GetTextureManager() : nullptr;
     if (textures != nullptr && handle >= 0) textures->ChangeSetLevel(handle, fromState, toState);

@@ -69,6 +69,8 @@ public:
     void Remove(int32_t zone, int32_t instance);
     void RemoveZone(int32_t zone);
     void RemoveAll();
+    // Every prop's broken-off parts back (the level's reset of its static props).
+    void RestoreAll();
     int32_t GetCount() const { return mCount; }
 
 private:

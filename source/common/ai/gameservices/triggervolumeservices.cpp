@@ -248,6 +248,10 @@ void cGameTriggerVolumeServices::NotifyPlayerVolume(cGameActor* actor, cTriggerV
     if (actor != nullptr) actor->GetStatusInfo().mTriggerVolume = volume.mIndex;
 }
 
+bool cGameTriggerVolumeServices::HasActiveController(const cGameActor* actor) {
+    return actor != nullptr && actor->mControllerIndex >= 0;
+}
+
 void cGameTriggerVolumeServices::NotifyVolumeAction(cGameActor* actor, cTriggerVolumeProp& volume) {
     if (actor != nullptr) actor->GetStatusInfo().mTriggerVolume = volume.mIndex;
 }

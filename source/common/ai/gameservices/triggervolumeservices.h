@@ -66,6 +66,8 @@ public:
     // A player's volume, and a volume whose action the other machines accepted, become the trigger
     // volume its status info keeps, which the pushable logic's trigger-volume step starts.
     void NotifyPlayerVolume(cGameActor* actor, cTriggerVolumeProp& volume) override;
+    // The actor plays with a controller of this machine.
+    bool HasActiveController(const cGameActor* actor) override;
     void NotifyVolumeAction(cGameActor* actor, cTriggerVolumeProp& volume) override;
     // The level's NPCs through the NPC manager's registry: a spawn goes out as the SpawnNPC event (the
     // item, when named, in the hands of the local player's spawn), a destruction as DestroyNPC.
@@ -87,13 +89,9 @@ public:
     // flag, and handed to the actor through the creation-and-attach event.
     void CreateItemForActor(cTriggerVolumeProp& volume, cGameActor* actor, const char* name) override;
     // Left neutral:
-    // - HasActiveController, NotifyPlayersApart,
-    //   SetInteractionState: the player's controller, ball, teleport, partner
-    //   checks and volume logic (player character, 12).
     // - IsAnotherPlayerSaving, IsCoopClientWaitingForPeers: the co-op session's save and join state
     //   (online session, 30–31).
     // - PostAudioEvent, PostPawnshopDialogue: game audio (24–26).
-    // - UseDoor: the trigger volume definitions carry no door name yet (the game data's volume class).
 };
 
 // One process-wide set, in while any scene's services are.

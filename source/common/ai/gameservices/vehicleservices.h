@@ -22,8 +22,7 @@ public:
     // Left neutral:
     // - PostAudioEvent, FindOrCreateAudioRecord, ReleaseAudioRecord: the audio-visual manager's prop
     //   audio records and the vehicle sounds (game audio, 24–26).
-    // - UpdateSpinEffects, MoveEffectToPoint: run from the vehicle's render (scene rendering, 23).
-    // - ClearCarryOffset: the player's carry offset (player character, 12).
+    // - ClearCarryOffset: the actors keep no carry offset to clear.
 };
 
 // One process-wide set, in while any scene's services are.

@@ -12,6 +12,10 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/propslifehandler.h"
+#include "source/common/ai/zonemanager/zone.h"
+#include "source/common/ai/zonemanager/zonemanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerai/playerai.h"
@@ -298,4 +302,23 @@ COORD3 cGameWeaponAttackWorld::GetCameraDirection() {
     COORD3 eye(0.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
     GetMainCameraView(eye, forward);
     return forward;
+}
+
+bool cGameWeaponAttackWorld::HasBreakableParts(const cProp* prop) {
+    cScene* scene = prop != nullptr ? prop->mScene : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
+    int32_t zone = -1, instance = -1;
+    if (level == nullptr || level->GetZoneManager() == nullptr || !level->LocateZoneStaticProp(prop, &zone, &instance))
+        return false;
+    cZone* owner = level->GetZoneManager()->GetZone(zone);
+    if (owner == nullptr || instance < 0 || instance >= owner->GetContents().mInstances.mCount) return false;
+    return owner->GetPropState(instance).mCollisionMeshes > 0;
+}
+
+bool cGameWeaponAttackWorld::IsBeingDestroyed(const cProp* prop) {
+    if (prop == nullptr || !prop->IsDynamic()) return false;
+    const auto* dynamic = static_cast<const cDynamicProp*>(prop);
+    if (dynamic->mLifeState == cPropsLifeHandler::LIFE_DYING) return true;
+    return dynamic->mTransform != nullptr && (dynamic->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY) != 0;
 }

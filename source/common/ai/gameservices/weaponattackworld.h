@@ -67,9 +67,10 @@ public:
     COORD3 GetAimPoint() override;
     // The actor's held prop is a gun, or the weapon manager recorded a gun for the actor.
     bool HoldsGun(const cGameActor* actor) override;
-    // Still the base's: status flag 1, the status type and the aim node, which no
-    // record of the zombie holds yet; the props' breakable parts and destruction under way, which no
-    // prop record keeps yet.
+    // A static prop's breakable parts are its zone instance's collision meshes.
+    bool HasBreakableParts(const cProp* prop) override;
+    // A dynamic prop in its dying life state, or queued for destruction.
+    bool IsBeingDestroyed(const cProp* prop) override;
 };
 
 void InstallWeaponAttackWorld();

@@ -113,6 +113,16 @@ float cGameWorldCollisionServices::GetEngineValue(cPhysicsObject* object) {
     return kit != nullptr ? kit->GetEngineRpm() : 0.0f;
 }
 
+bool cGameWorldCollisionServices::IsBumperShape(cPhysicsObject* object, uint32_t shapeData) {
+    const cVehicle* vehicle = VehicleOf(object);
+    return vehicle != nullptr && vehicle->GetBumperShapeKey() != cVehicleKit::NO_BUMPER_SHAPE &&
+           vehicle->GetBumperShapeKey() == shapeData;
+}
+
+void cGameWorldCollisionServices::MarkCrashed(cPhysicsObject* object) {
+    if (cVehicle* vehicle = VehicleOf(object)) vehicle->MarkCrashed();
+}
+
 bool cGameWorldCollisionServices::IsRollable(cPhysicsObject* object) {
     cDynamicPropExtension* extension = ExtensionOf(object);
     return extension != nullptr && extension->AsRollable() != nullptr;

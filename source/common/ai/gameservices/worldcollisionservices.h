@@ -42,6 +42,9 @@ public:
     bool IsFastBike(cPhysicsObject* vehicle) override;
     bool PropHasRenderModel(cPhysicsObject* object) override;
     float GetEngineValue(cPhysicsObject* vehicle) override;
+    // The vehicle's own bumper shape key and crashed mark.
+    bool IsBumperShape(cPhysicsObject* vehicle, uint32_t shapeData) override;
+    void MarkCrashed(cPhysicsObject* vehicle) override;
     bool IsRollable(cPhysicsObject* prop) override;
     // The debris the environment manager's limiter tracks.
     bool IsInPropList(cPhysicsObject* prop) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -75,6 +76,15 @@ void cZoneStaticBodies::RemoveAll() {
         tEntry& entry = mEntries[--mCount];
         Release(entry.mObject, entry.mFactory);
         entry = tEntry{};
+    }
+}
+
+void cZoneStaticBodies::RestoreAll() {
+    if (gLibPhysics == nullptr) return;
+    for (int32_t i = 0; i < mCount; ++i) {
+        cPhysicsObject* object = mEntries[i].mObject;
+        if (object != nullptr && object->GetEntity() != nullptr && !object->IsInWorld())
+            gLibPhysics->AddEntity(object->GetEntity());
     }
 }
 

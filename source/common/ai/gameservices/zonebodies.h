@@ -27,6 +27,8 @@ public:
     void RemoveZone(int32_t zone);
     // Every body left, as the level goes.
     void RemoveAll();
+    // Every body that left the physics world goes back into it.
+    void RestoreAll();
     int32_t CountZone(int32_t zone) const;
     // Told of each body just before it goes, so that what lies on it can go with it.
     using tReleaseHook = void (*)(cPhysicsObject* object, void* context);

@@ -414,11 +414,7 @@ bool cActorProxyListener::ZombieInteraction(cGameActor* actor, tProxyZombieState
         hit.mHeading = std::atan2(input.mNormal.x, input.mNormal.z);
         SendHit(hit);
     }
-    if (status && gServices->CanGrabZombie(actor, zombie.mZombie)) status->mGrabOpportunity = true;
-    if (In(actor, eProxyStateSet::ANIM_STATE_SET_686)) {
-        if (status && status->mRidingActive) gServices->ReactToRide(zombie.mZombie, status->mRideable, input.mPosition);
-        return true;
-    }
+    if (In(actor, eProxyStateSet::ANIM_STATE_SET_686)) return true;
     const bool strike = actor && actor->HasActiveAnimEvent(EVENT_STRIKE);
     if (zombie.mUsesBodyTypeSelect &&
         (In(actor, eProxyStateSet::ANIM_STATE_SET_123) ||
@@ -541,10 +537,6 @@ void cActorProxyListener::WallInteraction(cGameActor* actor, const tObjectIntera
 void cActorProxyListener::PropInteraction(cGameActor* actor, cPhysicsObject* other, tProxyPropState* prop, bool vehicle,
                                           tObjectInteractionInput& input, tObjectInteractionOutput& output) {
     const float now = gServices->GetSceneTime(actor);
-    if (other->mType == cPhysicsObjectFactory::TYPE_DYNAMIC_PROP && prop && prop->mHasPushable &&
-        !gServices->IsMinigameArenaActive(actor) && prop->mPushableVelocity.Length() > 0.5f &&
-        prop->mTimeStampAge > 7.0f)
-        gServices->OnPushableContact(prop->mProp, input, COORD3(0.0f, 0.0f, 0.0f), true);
     if (!prop) {
         WallInteraction(actor, input);
         return;
@@ -554,14 +546,10 @@ void cActorProxyListener::PropInteraction(cGameActor* actor, cPhysicsObject* oth
             for (int32_t i = 0; i < 3; ++i) output.mWords[i] = 0.0f;
             other->SetLinearVelocity(COORD3(0.0f, 0.0f, 0.0f));
         }
-        if (actor) {
-            gServices->OnMarkedPropContact(actor, prop->mProp, input);
-            gServices->DrawMarker(other->GetPosition());
-        }
+        if (actor) gServices->DrawMarker(other->GetPosition());
         return;
     }
     if (!actor) return;
-    gServices->OnPropContact(actor, prop->mProp, false);
     tProxyActorStatus* status = gServices->GetStatus(actor);
     if (actor->IsPlayerControlState2()) {
         if (status) status->mLastPropContactTime = now;

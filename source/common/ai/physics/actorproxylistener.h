@@ -157,9 +157,7 @@ public:
     virtual bool IsMinigameArenaActive(cGameActor* actor) = 0;
     virtual bool IsInStateSet(cGameActor* actor, eProxyStateSet set) = 0;
     virtual tProxyActorStatus* GetStatus(cGameActor* actor) = 0;
-    // The actor status's grab test of a zombie (the actors' own, still to be answered), and the state
-    // of the zombie behind a proxy (answered by the game from the zombie's record).
-    virtual bool CanGrabZombie(cGameActor* /*actor*/, cZombieInfo* /*zombie*/) { return false; }
+    // The state of the zombie behind a proxy (answered by the game from the zombie's record).
     virtual tProxyZombieState* GetZombie(cPhysicsObject* /*object*/) { return nullptr; }
     virtual tProxyPropState* GetProp(cPhysicsObject* object) = 0;
     virtual tProxyVehicleState* GetVehicle(cPhysicsObject* object) = 0;
@@ -167,19 +165,13 @@ public:
     virtual void ProcessHit(tHitInfo& hit) = 0;
     // Sent through the broadcast manager of the actor's scene.
     virtual void Broadcast(cGameActor* actor, cBroadcastEvent& event, const char* sourceFile, int32_t line) = 0;
-    // AI events that the AI interface has no slot for yet, and the player AI's pushable contact; the
-    // game is still to answer them.
+    // AI events that the AI interface has no slot for; the game answers them.
     virtual void OnActorProxyContact(cGameActor*, cPhysicsObject*, const COORD3&, const COORD3&) {}
     virtual void OnVehiclePush(cVehicle*, cGameActor*, const tObjectInteractionInput&) {}
     virtual void OnVehiclePushSpecial(cVehicle*, cGameActor*, const tObjectInteractionInput&) {}
-    virtual void OnMarkedPropContact(cGameActor*, cProp*, const tObjectInteractionInput&) {}
-    virtual void OnPropContact(cGameActor*, cProp*, bool) {}
-    virtual void OnPushableContact(cProp*, const tObjectInteractionInput&, const COORD3&, bool) {}
-    // The actor's turn request and the status's push record, answered by the game; the zombie's ride
-    // reaction, which the zombies do not keep yet.
+    // The actor's turn request and the status's push record, answered by the game.
     virtual void TurnAside(cGameActor* /*actor*/, float /*angle*/, const COORD3& /*point*/) {}
     virtual void RecordPush(cGameActor* /*actor*/, const COORD3& /*push*/, float /*value*/) {}
-    virtual void ReactToRide(cZombieInfo*, void* /*rideable*/, const COORD3& /*position*/) {}
     virtual bool SendPortableCommand(cProp* prop, int32_t command, int32_t value, int32_t pieces) = 0;
     virtual void ApplyDamage(cProp* prop, float damage) = 0;
     virtual void WakeFromRest(cProp* prop) = 0;

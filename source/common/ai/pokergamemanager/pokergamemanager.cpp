@@ -84,6 +84,11 @@ int32_t cPokerGameManager::cTableServices::GetStoredStack(const cGameActor* acto
     return tracker != nullptr && index >= 0 ? tracker->mPokerOpponentStacks[index] : 0;
 }
 
+int32_t cPokerGameManager::cTableServices::GetCharacterId(const cGameActor* actor) {
+    const cNPCItem* character = actor != nullptr ? actor->GetCharacterDefinition() : nullptr;
+    return character != nullptr ? character->mFullName : 0;
+}
+
 bool cPokerGameManager::cTableServices::GetPokerFlag(int32_t flag) {
     const cPlayerDataTracker* tracker = Tracker();
     return tracker != nullptr && tracker->GetPokerFlag(flag);

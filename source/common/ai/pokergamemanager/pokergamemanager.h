@@ -259,6 +259,7 @@ private:
         uint32_t GetActorGeneration(const cGameActor* actor) override;
         int32_t NextPlayerStripPart(const cGameActor* actor) override { return mManager.NextPlayerStripPart(actor); }
         int32_t GetStoredStack(const cGameActor* actor) override;
+        int32_t GetCharacterId(const cGameActor* actor) override;
         bool GetPokerFlag(int32_t flag) override;
         bool AreAllStripOpponentsBeaten() override;
         void SendMissionEvent(const char* name) override;

@@ -125,8 +125,6 @@ public:
     virtual bool IsMinigameArena() = 0;
     virtual bool IsCoopClientWaitingForPeers() = 0;
     virtual int32_t GetFrontEndScreen() = 0;
-    // The local player's safe-house-scene status flag.
-    virtual void SetSafeHouseScene(bool on) = 0;
     // The camera director's modes and view kind.
     virtual void SetCameraMode(int32_t mode, bool specialSubject) = 0;
     virtual int32_t GetCameraViewKind() = 0;

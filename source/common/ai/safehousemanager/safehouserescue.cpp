@@ -77,7 +77,6 @@ void cSafeHouseManager::DeliverParty() {
         }
         if (!mQuickRescue) {
             world->SetRescueScene(true);
-            world->SetSafeHouseScene(true);
             world->SetCameraMode(CAMERA_MODE_RESCUE, world->GetActorKind(first) == ACTOR_KIND_TUNDRA);
         }
         world->RequestAnimState(first, ARRIVAL_ANIM_STATE, ARRIVAL_ANIM_KIND);
@@ -203,7 +202,6 @@ void cSafeHouseManager::OnRescueSyncPoint(int32_t kind, void* manager) {
 void cSafeHouseManager::OnRescueSequenceDone() {
     cSafeHouseWorld* world = GetWorld();
     if (world == nullptr) return;
-    world->SetSafeHouseScene(false);
     world->SetCameraMode(world->GetCameraViewKind() == CAMERA_VIEW_KIND_FOLLOW ? CAMERA_MODE_FOLLOW : CAMERA_MODE_DEFAULT,
                          false);
     world->SetClockPaused(false);

@@ -472,7 +472,6 @@ TEST_F(ActorHandlers, ZombieActorInteractStartsAndEndsGrapples) {
     EXPECT_FALSE(part.mGrappling);
     EXPECT_EQ(part.mGrabbedActor, nullptr);
     EXPECT_EQ(part.mGrappleSyncBone, 34);
-    EXPECT_EQ(Services().Count("ResetZombieGrapple"), 1);
     Services().mZombieDesiredState = -1;
     Services().mZombieHolder = Player(CLIENT, 0);
     Deliver(CLIENT, end);

@@ -250,14 +250,17 @@ TEST_F(CombatHandlers, PlayerRevivalAloneOrByAnotherPlayer) {
     Deliver(HOST, byPartner);
     EXPECT_EQ(Local()->GetStatusInfo().GetHealth(), 200.0f);
     EXPECT_EQ(Services().Count("SetAnimRequest"), 2);
-    EXPECT_EQ(Services().Count("StartTimedEffect"), 1) << "the local revived player gets the bonus";
+    const tTimedState& bonus = Local()->GetStatusInfo().mTimedState;
+    EXPECT_TRUE(bonus.mActive) << "the local revived player gets the bonus";
+    EXPECT_EQ(bonus.mKind, 3);
+    EXPECT_FLOAT_EQ(bonus.mEnd - bonus.mStart, 60.0f);
     EXPECT_EQ(Services().mAchievement, -1) << "a remote reviver earns nothing here";
 
     cPlayerRevivalBroadcastEvent byLocal(Local(), nullptr, Remote());
     Deliver(HOST, byLocal);
     EXPECT_EQ(Remote()->GetStatusInfo().GetHealth(), 100.0f);
     EXPECT_EQ(Services().mAchievement, 32);
-    EXPECT_EQ(Services().Count("StartTimedEffect"), 1);
+    EXPECT_FALSE(Remote()->GetStatusInfo().mTimedState.mActive) << "no revive item, no bonus";
 }
 
 TEST_F(CombatHandlers, PlayerRevivalStepCountsDownAndIgnoresPercentsOutsideTheRevival) {

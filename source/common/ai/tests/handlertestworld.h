@@ -245,7 +245,6 @@ public:
     cDynamicProp* mLastCreated = nullptr;
     cProp* mHeld = nullptr;
     bool mInHand = false;
-    bool mIdle = false;
     bool mZoneLoaded = true;
     int32_t mStaticPropCount = 0;
     cProp* mStaticProp = nullptr;
@@ -295,7 +294,6 @@ public:
     }
     cProp* GetHeldObject(cGameActor*) override { return mHeld; }
     bool IsInHandSlot(cGameActor*, const cProp*) override { return mInHand; }
-    bool IsBehaviourIdle(const cProp*) override { return mIdle; }
     void ReleaseAttachments(cDynamicProp*) override { Call("ReleaseAttachments"); }
     void UnregisterZombieProp(cZombieInfo*, cDynamicProp*) override { Call("UnregisterZombieProp"); }
     void SetThrower(cDynamicProp*, cGameActor* actor) override {
@@ -547,7 +545,6 @@ public:
     }
     cGameActor* GetZombieHoldingActor(const cZombieInfo*) override { return mZombieHolder; }
     void ReleaseZombieFromActor(cZombieInfo*, cGameActor*) override { Call("ReleaseZombieFromActor"); }
-    void ResetZombieGrapple(cZombieInfo*) override { Call("ResetZombieGrapple"); }
     void PlaceZombieBody(cZombieInfo*) override { Call("PlaceZombieBody"); }
     void ResetActorGrapple(cGameActor*) override { Call("ResetActorGrapple"); }
     int32_t mCarryKind = 0;
@@ -593,11 +590,9 @@ public:
     void SetGameOver() override { Call("SetGameOver"); }
     float GetReviveHealValue(const cDynamicProp*) override { return mHealValue; }
     bool HasReviveBonus(const cDynamicProp*) override { return mReviveBonus; }
-    void StartTimedEffect(cGameActor*, float, float, int32_t) override { Call("StartTimedEffect"); }
     void AwardAchievement(cGameActor*, int32_t achievement) override { mAchievement = achievement; }
     void PlayAnimState(cGameActor*, int32_t state, int32_t) override { Call("PlayAnimState:" + std::to_string(state)); }
     int32_t GetAnimState(cGameActor*) override { return mAnimState; }
-    void ResetControllerHold(cGameActor*) override { Call("ResetControllerHold"); }
     void RestoreProxyMotionType(cGameActor*) override { Call("RestoreProxyMotionType"); }
     uint32_t GetProxyFilter(const cGameActor*) override { return mProxyFilters.empty() ? 0 : mProxyFilters.back(); }
     int32_t GetSurvivorRecordState(const cGameActor* actor) override { return mSurvivorStates[actor]; }

@@ -23,7 +23,6 @@ public:
     bool IsCinematicLoaded() override { return mLoaded; }
     bool SceneReportsExclusiveCinematic() override { return mSceneExclusive; }
     bool IsExclusiveCinematicPlaying() override { return mExclusivePlaying; }
-    void PrepareZombiesForCinematic() override { Call("PrepareZombiesForCinematic"); }
     void RequestCinematicSkip() override { Call("RequestCinematicSkip"); }
     void SkipCinematic() override { Call("SkipCinematic"); }
     bool IsKnownMovie(const char* name) override { return std::string(name) != "unknown.bik"; }
@@ -47,7 +46,6 @@ public:
     int32_t GetAnimState(cGameActor*) override { return mAnimState; }
     bool VolumeDemandsFreePlayers(const cTriggerVolumeProp*) override { return mVolumeFree; }
     void ClearVolumeUseFlag(cTriggerVolumeProp*) override { Call("ClearVolumeUseFlag"); }
-    void ReleaseFromVolume(cTriggerVolumeProp*, cGameActor*) override { Call("ReleaseFromVolume"); }
 };
 
 class Negotiation : public cHandlerWorld {
@@ -398,7 +396,7 @@ TEST_F(SessionHandlers, APlayedCinematicMakesWayForItselfThenQueuesItsStart) {
         const char* mMadeWay;
         int32_t mQueued;
     };
-    const tCase cases[] = {{false, true, true, "PrepareZombiesForCinematic", 1},
+    const tCase cases[] = {{false, true, true, "", 1},
                            {true, true, true, "", 2},
                            {true, false, true, "RequestCinematicSkip", 1},
                            {true, false, false, "SkipCinematic", 1}};
@@ -412,7 +410,7 @@ TEST_F(SessionHandlers, APlayedCinematicMakesWayForItselfThenQueuesItsStart) {
         cPlayCinematicBroadcastEvent cinematic(1, "Intro", false);
         Deliver(CLIENT, cinematic);
         EXPECT_EQ(GameState(CLIENT).GetQueuedCount(), c.mQueued);
-        for (const char* way : {"PrepareZombiesForCinematic", "RequestCinematicSkip", "SkipCinematic"})
+        for (const char* way : {"RequestCinematicSkip", "SkipCinematic"})
             EXPECT_EQ(services.Count(way), std::string(way) == c.mMadeWay ? 1 : 0) << way;
     }
 }

@@ -99,7 +99,6 @@ public:
     bool IsMinigameArena() override { return false; }
     bool IsCoopClientWaitingForPeers() override { return false; }
     int32_t GetFrontEndScreen() override { return mScreen; }
-    void SetSafeHouseScene(bool) override {}
     void SetCameraMode(int32_t mode, bool) override { Say("camera " + std::to_string(mode)); }
     int32_t GetCameraViewKind() override { return 0; }
     void PlayCinematic(const char* name, bool) override { Say(std::string("cinematic ") + name); }

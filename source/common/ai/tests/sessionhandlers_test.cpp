@@ -102,21 +102,25 @@ TEST_F(SessionStory, ACharacterLoadsOnlyForAPlayerAndAKnownAction) {
         int32_t mAction;
         int32_t mPlayer;
         bool mActor;
-        const char* mNoted;  // "" for none
+        const char* mNoted;  // the players marked afterwards
     };
-    const tCase cases[] = {{0, 1, true, "Loading:1"}, {1, 3, true, "Loaded:3"}, {0, 4, true, ""},
-                           {0, -2, true, ""},         {2, 0, true, ""},         {0, 0, false, ""}};
+    // The mark lives in the actor: each case starts from player 1 marked and the others clear.
+    const tCase cases[] = {{0, 2, true, "1 2"}, {1, 1, true, ""},  {0, 4, true, "1"},
+                           {0, -2, true, "1"},  {2, 1, true, "1"}, {0, 0, false, "1"}};
+    cGameActor* actor = Player(HOST, 0);
     for (const tCase& c : cases) {
-        mStory[HOST].mOrder.clear();
-        cCharacterLoadingBroadcastEvent loading(c.mAction, c.mPlayer, c.mActor ? Player(HOST, 0) : nullptr, true);
+        for (int32_t player = 0; player < cGameActor::NUM_LOADING_PLAYERS; ++player)
+            actor->SetLoadingCharacterFor(player, player == 1);
+        cCharacterLoadingBroadcastEvent loading(c.mAction, c.mPlayer, c.mActor ? actor : nullptr, true);
         Deliver(HOST, loading);
-        const std::vector<std::string> expected =
-            *c.mNoted ? std::vector<std::string>{c.mNoted} : std::vector<std::string>{};
-        EXPECT_EQ(mStory[HOST].mOrder, expected) << c.mAction << " " << c.mPlayer;
+        std::string marked;
+        for (int32_t player = 0; player < cGameActor::NUM_LOADING_PLAYERS; ++player)
+            if (actor->IsLoadingCharacterFor(player)) marked += (marked.empty() ? "" : " ") + std::to_string(player);
+        EXPECT_EQ(marked, c.mNoted) << c.mAction << " " << c.mPlayer;
     }
 }
 
-TEST_F(SessionStory, ALevelTransitionStartsFinishesUnderTheFlagAndAfterLoadingStartsEveryManagerAgain) {
+TEST_F(SessionStory, ALevelTransitionStartsFinishesAndAfterLoadingStartsEveryManagerAgain) {
     cLevelTransitionBroadcastEvent start;
     const bool flags[4] = {};
     start.Set(1, flags, 0);
@@ -131,7 +135,7 @@ TEST_F(SessionStory, ALevelTransitionStartsFinishesUnderTheFlagAndAfterLoadingSt
     finish.mAction = 1;
     Deliver(CLIENT, finish);
     EXPECT_EQ(StoryAI(CLIENT).Names(), (std::vector<std::string>{"OnLevelTransitionFinishing", "PostPhysicsUpdate"}));
-    EXPECT_EQ(mStory[CLIENT].mOrder, (std::vector<std::string>{"FlagOn", "GameDataTakeScene", "FlagOff"}));
+    EXPECT_EQ(mStory[CLIENT].mOrder, (std::vector<std::string>{"GameDataTakeScene"}));
 
     StoryAI(CLIENT).mNotes.clear();
     mStory[CLIENT].mOrder.clear();
@@ -141,7 +145,6 @@ TEST_F(SessionStory, ALevelTransitionStartsFinishesUnderTheFlagAndAfterLoadingSt
     cLevelTransitionBroadcastEvent loaded;
     loaded.mAction = 2;
     Deliver(CLIENT, loaded);
-    EXPECT_EQ(mStory[CLIENT].mOrder, std::vector<std::string>{"LevelStep:9"});
     EXPECT_EQ(StoryAI(CLIENT).Count("Init"), 1);
     EXPECT_TRUE(Player(CLIENT, 0)->mNotLocallyControlled);
     EXPECT_FALSE(Player(CLIENT, 1)->mNotLocallyControlled);

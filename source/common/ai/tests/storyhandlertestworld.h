@@ -164,7 +164,6 @@ public:
         mApplied.push_back({prop, state});
     }
     void EndPushableArbitration(cDynamicProp*) override { Call("EndPushableArbitration"); }
-    void LookAtCollision(float) override { Call("LookAtCollision"); }
     void PostAudioMessageWithValues(const char* name, const char*, int32_t, const char*, int32_t) override {
         Call(name);
     }
@@ -182,12 +181,7 @@ public:
     int32_t mAnimations = 0;
     int32_t GetPokerPlayerCount() override { return mPokerPlayers; }
     void WaitForDrawThread() override { Order("WaitForDrawThread"); }
-    void SetLevelTransitionFlag(bool on) override { Order(on ? "FlagOn" : "FlagOff"); }
     void GameDataTakeScene(cScene*) override { Order("GameDataTakeScene"); }
-    void RunSceneLevelStep(cScene*, int32_t step) override { Order("LevelStep:" + std::to_string(step)); }
-    void SetCharacterLoading(cGameActor*, int32_t player, bool on) override {
-        Order((on ? "Loading:" : "Loaded:") + std::to_string(player));
-    }
     void RunMissionObject(cMissionAction*, int32_t player) override {
         Order("RunMissionObject:" + std::to_string(player));
     }

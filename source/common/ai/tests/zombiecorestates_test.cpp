@@ -50,7 +50,7 @@ public:
     }
     const void* FindNPC(const cScene*, const char* name) override { return mNpc ? name : nullptr; }
     void PlayNPCLine(const void*, const char* line) override { mCalls.push_back(line); }
-    bool CinematicForbidsAttacks() override { return false; }
+    bool CinematicForbidsAttacks(const cZombieInfo&) override { return false; }
     bool IsNight(const cScene*) override { return mNight; }
 
     float mRandom = 0.0f;

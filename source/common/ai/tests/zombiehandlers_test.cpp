@@ -500,8 +500,13 @@ public:
     std::vector<cDynamicProp*> mSpawnedProps;
     int32_t mBattleState = 0;
     int32_t mBones = 40;
-    tQueenBeeState mBee;
-    bool mHasBee = false;
+    // The changes that reached the bee: kind, actor and position.
+    struct tBeeChange {
+        int32_t mKind;
+        cGameActor* mActor;
+        COORD3 mPosition;
+    };
+    std::vector<tBeeChange> mBeeChanges;
     bool mSlotMachine = false;
     bool mHolder = false;
     cZombieInfo* mPlaces[10] = {};
@@ -536,7 +541,6 @@ public:
         mZombiePlacedAt = position;
         cRecordingHandlerServices::SetZombiePosition(zombie, position);
     }
-    void MarkFreedByCinematic(cGameActor*) override { Call("MarkFreedByCinematic"); }
     bool IsDowned(const cGameActor*) override { return mDowned; }
     void RequestAnimationState(cGameActor*, int32_t state, int32_t flags) override {
         mAnimationStates.emplace_back(state, flags);
@@ -559,14 +563,25 @@ public:
         mSpawnedProps.push_back(mEnvironment->CreateDynamicProp(params));
         return mSpawnedProps.back();
     }
-    void MarkEnemyItem(cDynamicProp* prop) override { Call(std::string("MarkEnemyItem:") + prop->GetName()); }
+    // The spawned props of that name marked as an enemy's own (kept in step on every machine).
+    int32_t CountEnemyItems(const char* name) const {
+        int32_t count = 0;
+        for (const cDynamicProp* prop : mSpawnedProps)
+            if (prop != nullptr && std::strcmp(prop->GetName(), name) == 0 && prop->mTransform != nullptr &&
+                (prop->mTransform->mFlag & tPropFlags::FLAG_KEPT_IN_SYNC) != 0)
+                ++count;
+        return count;
+    }
     int32_t GetBattleState(int32_t battle) override { return battle == 18 ? mBattleState : 0; }
     int32_t GetZombieBoneCount(const cZombieInfo*) override { return mBones; }
     bool StartRagdoll(cZombieInfo*) override { return true; }
     void PinRagdollBone(cZombieInfo*, int32_t bone, cDynamicProp*, const COORD3&, float) override {
         Call("PinRagdollBone:" + std::to_string(bone));
     }
-    tQueenBeeState* GetQueenBee(cDynamicProp*) override { return mHasBee ? &mBee : nullptr; }
+    bool ApplyQueenBeeChange(cDynamicProp*, int32_t kind, cGameActor* actor, const COORD3& position) override {
+        mBeeChanges.push_back({kind, actor, position});
+        return true;
+    }
     void SetPropPosition(cDynamicProp*, const COORD3&) override { Call("SetPropPosition"); }
     bool IsSlotMachine(const cDynamicProp*) override { return mSlotMachine; }
     bool IsZombieHolder(const cDynamicProp*) override { return mHolder; }
@@ -578,7 +593,6 @@ public:
     }
     void SetHolderPlace(cDynamicProp*, int32_t place, cZombieInfo* zombie) override { mPlaces[place] = zombie; }
     void SetGrappler(cGameActor*, cZombieInfo*, float fromBehind) override { mGrappledFromBehind = fromBehind; }
-    bool CanBite(const cZombieInfo*, const cGameActor*) override { return true; }
     float mGrappledFromBehind = -1.0f;
     float mActorHeading = 0.0f;
     COORD3 mActorPosition{0.0f, 0.0f, 0.0f};
@@ -747,7 +761,7 @@ TEST_F(ZombieDamage, ArbitrationElsewhereAndASettledRagdollStopButStillHandOverT
     EXPECT_FLOAT_EQ(zombie->mHealth, 100.0f);
 }
 
-TEST_F(ZombieDamage, ALaunchRagdollsAnUpdatingZombieAndKillsItWhileARemoteOneStartsItsOwnLaunch) {
+TEST_F(ZombieDamage, ALaunchRagdollsAnUpdatingZombieAndKillsItWhileARemoteOneIsLeftToItsMachine) {
     struct cLaunch : cDamageServices {
         cHandlerServices::tZombieLaunch mLaunch;
         int32_t mLaunches = 0;
@@ -755,7 +769,6 @@ TEST_F(ZombieDamage, ALaunchRagdollsAnUpdatingZombieAndKillsItWhileARemoteOneSta
             mLaunch = launch;
             ++mLaunches;
         }
-        void StartRemoteLaunch(cZombieInfo*) override { Call("StartRemoteLaunch"); }
     } launch;
     launch.mEnvironment = &Environment(CLIENT);
     launch.mLocalUser = 1;
@@ -773,7 +786,7 @@ TEST_F(ZombieDamage, ALaunchRagdollsAnUpdatingZombieAndKillsItWhileARemoteOneSta
     EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1);
     Zombie(CLIENT)->MarkUpdating(false);
     Deliver(CLIENT, hit);
-    EXPECT_EQ(launch.Count("StartRemoteLaunch"), 1);
+    EXPECT_EQ(launch.mLaunches, 1) << "a zombie another machine updates is not ragdolled here";
     mAI[CLIENT]->SetHandlerServices(&mDamage[CLIENT]);
 }
 
@@ -842,7 +855,7 @@ TEST_F(ZombieDamage, AZombieHittingAnActorFreesItTakesItsHealthAndTellsByItsStat
     EXPECT_EQ(mAI[CLIENT]->Count("OnPlayerHurt"), 1) << "an inactive zombie hits no one";
 }
 
-TEST_F(ZombieDamage, AGrabFromBehindTurnsTheVictimAndCanBiteAndAReleaseTellsTheEscape) {
+TEST_F(ZombieDamage, AGrabFromBehindTurnsTheVictimAndAReleaseTellsTheEscape) {
     cGameActor* player = Player(CLIENT, 1);
     cZombieInfo* zombie = Zombie(CLIENT);
     zombie->mHeading = 3.0f;
@@ -853,11 +866,9 @@ TEST_F(ZombieDamage, AGrabFromBehindTurnsTheVictimAndCanBiteAndAReleaseTellsTheE
     EXPECT_EQ(mPart.mGrabbedActor, player);
     EXPECT_FLOAT_EQ(mDamage[CLIENT].mGrappledFromBehind, 3.14159265f);
     EXPECT_EQ(mAI[CLIENT]->Count("OnPhoneInterruptA"), 1);
-    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify97"), 1);
     zombie->mHeading = 0.5f;
     Deliver(CLIENT, grab);
     EXPECT_FLOAT_EQ(mDamage[CLIENT].mGrappledFromBehind, 0.0f);
-    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify97"), 1) << "bites only from behind";
     cZombieGrappledVictimBroadcastEvent release(player, zombie, 1);
     Deliver(CLIENT, release);
     EXPECT_FALSE(zombie->mFlags & cZombieInfo::FLAG_GRAPPLING);
@@ -878,43 +889,41 @@ TEST_F(ZombieDamage, AConstraintPinsOnlyABoneTheSkeletonHas) {
     EXPECT_EQ(mDamage[CLIENT].mCalls.size(), 1u) << "only the first pin";
 }
 
-TEST_F(ZombieDamage, QueenBeeBehavioursTakeTheirPartsAndTwoChangesNothing) {
+// A bee's change reaches the bee's own game object whole; kind 2 is none of the bee's.
+TEST_F(ZombieDamage, QueenBeeBehavioursReachTheBeeAndTwoChangesNothing) {
     cDynamicProp* bee[2] = {};
     CreateEverywhere("QueenBee", bee);
-    mDamage[CLIENT].mHasBee = true;
-    tQueenBeeState& state = mDamage[CLIENT].mBee;
+    auto& changes = mDamage[CLIENT].mBeeChanges;
     cQueenBeeBehaviourChangeBroadcastEvent change;
     change.SetWithPoint1(bee[CLIENT], COORD3(1.0f, 2.0f, 3.0f));
     Deliver(CLIENT, change);
-    EXPECT_EQ(state.mBehaviour, 1);
-    EXPECT_EQ(state.mDestination.z, 3.0f);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].mKind, 1);
+    EXPECT_EQ(changes[0].mPosition.z, 3.0f);
     change.Set(bee[CLIENT], Player(CLIENT, 0));
     Deliver(CLIENT, change);
-    EXPECT_EQ(state.mBehaviour, 3);
-    EXPECT_EQ(state.mTarget, Player(CLIENT, 0));
-    state.mTracking[2] = 5.0f;
-    const tQueenBeeState before = state;
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1].mKind, 3);
+    EXPECT_EQ(changes[1].mActor, Player(CLIENT, 0));
     change.mBehaviour = 2;
     Deliver(CLIENT, change);
-    EXPECT_EQ(state.mBehaviour, before.mBehaviour);
-    EXPECT_EQ(state.mTracking[2], 5.0f);
+    EXPECT_EQ(changes.size(), 2u);
     change.SetWithPoint6(bee[CLIENT], COORD3(4.0f, 0.0f, 0.0f));
     Deliver(CLIENT, change);
-    EXPECT_EQ(state.mBehaviour, 6);
-    EXPECT_EQ(state.mTracking[2], 0.0f);
-    EXPECT_EQ(mDamage[CLIENT].Count("SetPropPosition"), 1);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[2].mKind, 6);
+    EXPECT_EQ(changes[2].mPosition.x, 4.0f);
 }
 
 // A peer's change with a position that is not finite, or of a kind the bee has not, is dropped whole.
 TEST_F(ZombieDamage, QueenBeeChangesOutsideTheBeesKindsOrNotFiniteChangeNothing) {
     cDynamicProp* bee[2] = {};
     CreateEverywhere("QueenBee", bee);
-    mDamage[CLIENT].mHasBee = true;
-    tQueenBeeState& state = mDamage[CLIENT].mBee;
+    auto& changes = mDamage[CLIENT].mBeeChanges;
     cQueenBeeBehaviourChangeBroadcastEvent change;
     change.SetWithPoint1(bee[CLIENT], COORD3(1.0f, 2.0f, 3.0f));
     Deliver(CLIENT, change);
-    ASSERT_EQ(state.mBehaviour, 1);
+    ASSERT_EQ(changes.size(), 1u);
     change.SetWithPoint6(bee[CLIENT], COORD3(NAN, 0.0f, 0.0f));
     Deliver(CLIENT, change);
     change.SetWithPoint(bee[CLIENT], COORD3(0.0f, INFINITY, 0.0f));
@@ -922,8 +931,7 @@ TEST_F(ZombieDamage, QueenBeeChangesOutsideTheBeesKindsOrNotFiniteChangeNothing)
     change.SetWithPoint(bee[CLIENT], COORD3());
     change.mBehaviour = 9;
     Deliver(CLIENT, change);
-    EXPECT_EQ(state.mBehaviour, 1);
-    EXPECT_EQ(mDamage[CLIENT].Count("SetPropPosition"), 0);
+    EXPECT_EQ(changes.size(), 1u);
 }
 
 TEST_F(ZombieDamage, AZombieSpawnedOnAPropSitsAtItsSlotMachineOrTheHoldersFirstFreePlace) {
@@ -958,10 +966,10 @@ TEST_F(ZombieDamage, ACinematicFreesTheHeldPlayerAndPlacesTheZombieInFrontOfIt) 
     mDamage[CLIENT].mActorPosition = COORD3(1.0f, 0.0f, 1.0f);
     mDamage[CLIENT].mActorHeading = 1.5707964f;
     mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnCinematicStart(&cinematic); });
-    EXPECT_EQ(mDamage[CLIENT].Count("MarkFreedByCinematic"), 0) << "the cinematic releases no one";
+    EXPECT_EQ(SentCount(cZombieActorInteractBroadcastEvent::TYPE), 0) << "the cinematic releases no one";
+    EXPECT_EQ(mDamage[CLIENT].mZombiePlacedAt.x, 0.0f) << "the cinematic releases no one";
     cinematic.mExclusive = true;
     mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnCinematicStart(&cinematic); });
-    EXPECT_GE(mDamage[CLIENT].Count("MarkFreedByCinematic"), 1);
     EXPECT_NEAR(mDamage[CLIENT].mZombiePlacedAt.x, 1.0f + 0.6858083f, 1e-5f);
     EXPECT_NEAR(mDamage[CLIENT].mZombiePlacedAt.z, 1.0f, 1e-5f);
     EXPECT_EQ(SentCount(cZombieActorInteractBroadcastEvent::TYPE), 1);
@@ -997,8 +1005,8 @@ TEST_F(ZombieDamage, CreatedEnemiesAreArmedByKindAndPushablesAreRaised) {
     // Three mercenaries (two made above and the one added) and two looters (the one made above and
     // this one, counted as its creation is announced): 5 modulo 3.
     EXPECT_EQ(mDamage[CLIENT].mSpawned[0], "Flashlight");
-    EXPECT_EQ(mDamage[CLIENT].Count("MarkEnemyItem:Spraypaint"), 2) << "the second item of each looter";
-    EXPECT_EQ(mDamage[CLIENT].Count("MarkEnemyItem:Grenade"), 0);
+    EXPECT_EQ(mDamage[CLIENT].CountEnemyItems("Spraypaint"), 2) << "the second item of each looter";
+    EXPECT_EQ(mDamage[CLIENT].CountEnemyItems("Grenade"), 0);
     mDamage[CLIENT].mSpawned.clear();
     looter.mFlags |= 0x800;
     Deliver(CLIENT, looter);

@@ -40,7 +40,7 @@ public:
     }
     bool CanAttackActor(const cZombieInfo&, const void*, float) override { return mCanAttack; }
     bool IsSpecialAnimSetOfKind(const cZombieInfo&, int32_t) override { return false; }
-    bool CinematicForbidsAttacks() override { return false; }
+    bool CinematicForbidsAttacks(const cZombieInfo&) override { return false; }
     bool HoldsCarriedObjectItem(const cZombieInfo&) override { return mCarrying; }
     void ProcessHit(cZombieInfo&, tHitInfo&) override {}
 

@@ -576,6 +576,38 @@ TEST(ZombieStepping, TheJobThreadsGiveWhatTheMainThreadAloneGives) {
     EXPECT_GT(runs[1].mJobs[0].mPose.size(), runs[0].mJobs[0].mPose.size());
 }
 
+// A pass's items are claimed from the front by the main thread and from the back by the job threads:
+// however the claims interleave, every item runs exactly once, in chunks that never cross the other
+// side's, and the claimers' counts add up to the pass.
+std::atomic<int32_t>* gClaimCounts = nullptr;
+void CountClaimedItems(const tJobTaskData* data) {
+    EXPECT_LE(data->mItemCount, 4);
+    for (int32_t n = data->mFirstItem; n < data->mFirstItem + data->mItemCount; ++n) gClaimCounts[n].fetch_add(1);
+}
+
+TEST(ZombieStepping, ClaimsFromBothEndsRunEveryItemOnce) {
+    for (const int32_t items : {0, 1, 3, 4, 9, 150, 601}) {
+        SCOPED_TRACE(items);
+        std::vector<std::atomic<int32_t>> counts(static_cast<size_t>(items) + 1);
+        gClaimCounts = counts.data();
+        cZombieManager::tZombiePass pass;
+        pass.mFunction = CountClaimedItems;
+        pass.mCount = items;
+        pass.mRange.store(static_cast<uint64_t>(items) << 32);
+        std::atomic<int32_t> fromBack{0};
+        std::thread back1([&] { fromBack += pass.RunClaims(true); });
+        std::thread back2([&] { fromBack += pass.RunClaims(true); });
+        const int32_t fromFront = pass.RunClaims(false);
+        back1.join();
+        back2.join();
+        EXPECT_EQ(fromFront + fromBack.load(), items);
+        for (int32_t n = 0; n < items; ++n) EXPECT_EQ(counts[n].load(), 1) << n;
+        EXPECT_EQ(counts[items].load(), 0);
+        EXPECT_EQ(pass.RunClaims(false) + pass.RunClaims(true), 0) << "nothing is left to claim";
+    }
+    gClaimCounts = nullptr;
+}
+
 // Four zombies give passes too small to hand off: they run on the main thread, which measures their cost.
 TEST(ZombieStepping, PassesBelowTheirHandOffRunOnTheMainThreadOnceMeasured) {
     ASSERT_TRUE(StartJobThreads());

@@ -199,8 +199,7 @@ bool cAsyncObjectCreator::CreateObject(int32_t row, int32_t kind, const char* na
             if (raise) render.SetCreationSwitch(false);
             cMemSystem::PopResourceHeap(MODEL_HEAP_STACK);
             SetAsset(row, ASSETTYPE_MODEL, handle);
-            if (record->mRowType == ASYNCROW_CHARACTER_MODEL && mWorld != nullptr)
-                mWorld->Services().OnCharacterHeapUsed(record->mModelHeap);
+            // A character row's heap use is measured by the character slots once the slot is whole.
             break;
         }
         case ASSETTYPE_TEXTURESET:

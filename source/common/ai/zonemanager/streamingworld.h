@@ -53,7 +53,6 @@ public:
     // The level's load counter that object-creator ids carry.
     virtual uint32_t GetLevelCounter() { return 0; }
     virtual bool IsLoadEverything() { return false; }
-    virtual bool IsStreamingPaused() { return false; }
     virtual bool IsVacatingLoadHeap() { return false; }
     virtual bool IsPrioritySwitchOn() { return true; }
     // Between loading steps 1 and 11.
@@ -78,7 +77,7 @@ public:
     virtual int32_t TakeMissingPropModel() { return -1; }
     virtual int32_t TakeDefaultTextureSet() { return -1; }
     virtual int32_t TakeDefaultIcon() { return -1; }
-    // Icon groups of the environment manager's icon group manager.
+    // Icon groups of the environment manager's icon group manager: the group, or -1.
     virtual int32_t CreateIconGroup(const int32_t* textures, int32_t count) {
         (void)textures, (void)count;
         return -1;
@@ -109,7 +108,6 @@ public:
         (void)textureSet, (void)zoneByte, (void)heap;
         return -1;
     }
-    virtual void OnCharacterHeapUsed(int32_t heap) { (void)heap; }
     // Streamed props: their visuals, an alternate texture set (false when the prop is gone), their
     // file names and their streaming score.
     virtual void SetStreamedPropVisuals(uint32_t propId, const tStreamedPropVisuals& visuals) {
@@ -128,12 +126,8 @@ public:
         return 0;
     }
     virtual void StreamOutStreamedProp(uint32_t propId) { (void)propId; }
-    // Whether a file exists loose in the game's file set, or in the render side's animation archive.
+    // Whether a file exists loose in the game's file set.
     virtual bool FileExists(const char* path);
-    virtual bool IsInAnimationArchive(const char* name) {
-        (void)name;
-        return false;
-    }
     // The files of the item definition of that name (the bulk prop types); false without one.
     virtual bool GetItemFiles(const char* itemName, tStreamedPropFiles* files) {
         (void)itemName, (void)files;

@@ -414,7 +414,7 @@ void cStreamingWorldTextureManager::Update() {
     ++mUpdates;
     if (mWorld == nullptr) return;
     cStreamingWorldServices& services = mWorld->Services();
-    if (services.IsStreamingPaused() || services.IsVacatingLoadHeap()) return;
+    if (services.IsVacatingLoadHeap()) return;
     const bool shortOfMemory = mWorld->mUnloader != nullptr && mWorld->mUnloader->GetMemoryState() > 1;
     int32_t n = CanIssue(shortOfMemory) ? RevalidatePending() : 0;
     while (CanIssue(n > 0)) {

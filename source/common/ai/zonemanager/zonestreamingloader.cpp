@@ -257,7 +257,7 @@ bool cZoneStreamingLoader::IsLoadAllowed(bool force) const {
     const int32_t state = mWorld->mUnloader != nullptr ? mWorld->mUnloader->GetMemoryState() : 1;
     if (!(state <= 1 || force || (loader != nullptr && loader->GetQueueCount(0) > 0))) return false;
     if (loader != nullptr && loader->GetNumQueued() >= MAX_QUEUED_REQUESTS) return false;
-    return !services.IsStreamingPaused() && !services.IsVacatingLoadHeap();
+    return !services.IsVacatingLoadHeap();
 }
 
 void cZoneStreamingLoader::Update(bool force) {
@@ -603,10 +603,8 @@ bool cZoneStreamingLoader::LoadWeaponAnimationBank(int32_t action, const char* b
     cStreamingWorldServices& services = mWorld->Services();
     char file[NAME_SIZE];
     std::snprintf(file, sizeof(file), "data/anim/weapon/%s.big", bankName);
-    if (!services.FileExists(file)) {
-        std::snprintf(file, sizeof(file), "anm_%s.big", bankName);
-        if (!services.IsInAnimationArchive(file)) return false;
-    }
+    // The render side keeps no archive of animation banks: a bank is a loose file or none.
+    if (!services.FileExists(file)) return false;
     // The slot's bank: one already holding the file, else a free one; none, nothing happens.
     const int32_t bank = FindWeaponBank(file);
     if (bank < 0) return false;

@@ -174,8 +174,7 @@ void cZoneUnloader::RaiseThreshold() {
 void cZoneUnloader::Update() {
     ++mUpdates;
     CheckHeapSpace();
-    if (mWorld != nullptr && (mWorld->Services().IsStreamingPaused() || mWorld->Services().IsVacatingLoadHeap()))
-        return;
+    if (mWorld != nullptr && mWorld->Services().IsVacatingLoadHeap()) return;
     if (mCount == 0) return;
     RefreshPriorities();
     Sort();

@@ -382,6 +382,15 @@ public:
     static constexpr float BODY_PROXY_LIFT = 0.25f;
     // Set by the switch from one player to several.
     bool mMultiplayerSwitch = false;
+    // Which players (0..3) are loading this actor's character; the NPC sync asks it for the local one.
+    static constexpr int32_t NUM_LOADING_PLAYERS = 4;
+    void SetLoadingCharacterFor(int32_t player, bool loading) {
+        if (player >= 0 && player < NUM_LOADING_PLAYERS) mLoadingCharacterFor[player] = loading;
+    }
+    bool IsLoadingCharacterFor(int32_t player) const {
+        return player >= 0 && player < NUM_LOADING_PLAYERS && mLoadingCharacterFor[player];
+    }
+    bool mLoadingCharacterFor[NUM_LOADING_PLAYERS] = {};
     // The column of the bone table the actor's bone ids map through (7: the survivors'); -1 until the
     // actor is bound to a character.
     int32_t mSkeletonKind = -1;

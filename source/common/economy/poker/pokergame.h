@@ -245,9 +245,8 @@ public:
     virtual int32_t NextPlayerStripPart(const cGameActor*) { return 13; }
     // The strip opponent's stack the player data tracker kept (0 for none).
     virtual int32_t GetStoredStack(const cGameActor*) { return 0; }
-    // The opponent's character id, which names the three high rollers; the character records name
-    // no id of the game's characters yet.
-    virtual int32_t GetCharacterId(const cGameActor*) { return 0; }  // neutral until npc ai
+    // The opponent's character id (its definition's full name), which names the three high rollers.
+    virtual int32_t GetCharacterId(const cGameActor*) { return 0; }
     // One of the player data tracker's three poker flags (a beaten high roller).
     virtual bool GetPokerFlag(int32_t) { return false; }
     // The tracker reports every strip opponent beaten.

@@ -231,6 +231,24 @@ TEST_F(BattleMascotRulesTest, ThePlayersInTheFlamesSectorBurnAndNoOneElse) {
     EXPECT_TRUE(mBattle->mHits.empty());
 }
 
+TEST_F(BattleMascotRulesTest, ARegisteredRightFlamethrowerWhoseFlameIsOutBurnsNoOne) {
+    Record().mFlamePoint = COORD3(10.0f, 0.0f, 10.0f);
+    Record().mFlameDirection = COORD3(0.0f, 0.0f, 1.0f);
+    mPlayer->SetPosition(COORD3(10.0f, 0.0f, 10.5f));
+    mPlayer->GetStatusInfo().SetHealth(100.0f);
+    mBattle->UpdateBattle(1.0f / 30.0f);
+    ASSERT_EQ(mBattle->mHits.size(), 1u) << "without the flamethrower registered the flame point burns";
+    cDynamicProp* flamethrower = mWorld.MakeProp(cBattleMascot::WEAPON_NAMES[cBattleMascot::WEAPON_FLAME_RIGHT]);
+    ASSERT_NE(flamethrower, nullptr);
+    mBattle->RegisterBosses();
+    ASSERT_EQ(mBattle->GetWeapon(cBattleMascot::WEAPON_FLAME_RIGHT), flamethrower);
+    ASSERT_FALSE(flamethrower->IsCode5EffectRunning());
+    mBattle->mHits.clear();
+    mBattle->UpdateBattle(1.0f / 30.0f);
+    EXPECT_TRUE(mBattle->mHits.empty());
+    EXPECT_EQ(mBattle->BurnPlayersInFlame(), 0);
+}
+
 TEST_F(BattleMascotRulesTest, ACountedBlowTellsTheLogicItsSideAndTheBossesOwnBlowsAreJudged) {
     mMascot->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
     mMascot->SetHeading(0.0f);

@@ -58,10 +58,6 @@ public:
     void AwardTreadmill(cDynamicProp&) override { ++mAwards; }
     void* FindBeltEntry(cDynamicProp&) override { return &mEntryRate; }
     void SetEntryRate(void* entry, float rate) override { *static_cast<float*>(entry) = rate; }
-    void SetPhysicsPartVelocity(cDynamicProp&, int32_t key, const COORD3& velocity) override {
-        mKey = key;
-        mVelocity = velocity;
-    }
     tRunner& Of(const cGameActor& actor) {
         for (size_t i = 0; i < mPlayers.size(); ++i)
             if (mPlayers[i] == &actor) return mRunners[i];
@@ -74,8 +70,6 @@ public:
     std::vector<int32_t> mStopped;
     int32_t mAwards = 0;
     float mEntryRate = 0.0f;
-    int32_t mKey = -1;
-    COORD3 mVelocity{-1.0f, -1.0f, -1.0f};
 };
 
 class ApplianceTest : public ::testing::Test {
@@ -98,6 +92,8 @@ protected:
         for (int32_t i = 0; i < 3; ++i)
             mParts.push_back(std::make_unique<cBoxPart>(COORD3(-1.0f, 0.0f, -2.0f), COORD3(1.0f, 1.2f, 2.0f)));
         for (auto& part : mParts) mArray.push_back(part.get());
+        // The rail is a part of another key: the belt's speed is not its.
+        mParts[3]->mPartKey = 1;
         mProp->SetPhysicsObjectArray(static_cast<int32_t>(mArray.size()), mArray.data());
         for (int32_t i = 0; i < 2; ++i) {
             mActors.push_back(std::make_unique<cGameActor>(&mWorld.Scene()));
@@ -144,8 +140,8 @@ TEST_F(ApplianceTest, TheBeltMovesOnTheEighthStepAndIsFullAfterThirtySeven) {
     EXPECT_LT(mTreadmill->mBeltSpeed, 1.5f);
     Frames(1);
     EXPECT_FLOAT_EQ(mTreadmill->mBeltSpeed, 1.5f);
-    EXPECT_EQ(mGym.mKey, 0);
-    EXPECT_FLOAT_EQ(mGym.mVelocity.z, 1.5f);
+    EXPECT_FLOAT_EQ(mParts[0]->mPartVelocity.z, 1.5f) << "the belt's parts carry its speed";
+    EXPECT_FLOAT_EQ(mParts[3]->mPartVelocity.z, 0.0f);
     EXPECT_EQ(mGym.mSounds.back(), "FtspRubberFeetLeft");
     mGym.mRunners[0].mFoot = 2;
     Frames(1);

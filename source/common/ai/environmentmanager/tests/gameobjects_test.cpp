@@ -21,6 +21,7 @@
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -35,14 +36,10 @@ using testsupport::MakeItem;
 class cRecordingObjectServices : public cGameObjectServices {
 public:
     void OnExplosiveLit(cGameActor*, cExplosive& explosive) override { mLit.push_back(&explosive); }
-    bool IsZombie(const cGameActor& actor) override { return &actor == mZombie; }
-    bool IsZombieActive(const cGameActor&) override { return true; }
-    uint32_t GetZombieStatus(const cGameActor&) override { return mZombieStatus; }
-    void RegisterZombieProp(cGameActor&, cDynamicProp& prop) override { mRegistered.push_back(&prop); }
+    cZombiePropRegistry* GetZombiePropRegistry(cDynamicProp&) override { return &mRegistry; }
+    int32_t GetZombieBoneCount(const cZombieInfo&) override { return 64; }
     std::vector<cExplosive*> mLit;
-    std::vector<cDynamicProp*> mRegistered;
-    const cGameActor* mZombie = nullptr;
-    uint32_t mZombieStatus = 0;
+    cZombiePropRegistry mRegistry;
 };
 
 class GameObjectsTest : public ::testing::Test {
@@ -401,20 +398,29 @@ TEST_F(GameObjectsTest, DelayedActivationStaysArmedWithAZombieUntilItFalls) {
     auto item = MakeItem<cDelayedActivationItem>("Delayed");
     cDelayedActivation* delayed = Object<cDelayedActivation>(Make(item.get()));
     ASSERT_NE(delayed, nullptr);
-    cGameActor zombie(&mWorld.Scene());
-    mServices.mZombie = &zombie;
-    delayed->mParentLink.mParent.SetActor(&zombie);
+    testsupport::cLoneZombie zombie;
+    tPortableAttachInfo info;
+    info.mZombie = &zombie;
+    ASSERT_TRUE(delayed->AttachToZombie(info));
+    // Dropped from the registry since: the armed prop puts itself back while its zombie is active.
+    mServices.mRegistry.Remove(delayed->GetOwner());
     delayed->Arm();
     delayed->RestartKeyedTimer(cDelayedActivation::ARMING_TIMER);
     delayed->Update(0.1f);
     EXPECT_TRUE(delayed->IsArmed());
-    EXPECT_EQ(mServices.mRegistered.size(), 1u);
-    mServices.mZombieStatus = cDelayedActivation::ZOMBIE_FALLEN;
+    EXPECT_EQ(mServices.mRegistry.Find(delayed->GetOwner()), &zombie);
+    zombie.mFlags |= cDelayedActivation::ZOMBIE_FALLEN;
     delayed->Update(0.1f);
     EXPECT_FALSE(delayed->IsArmed());
     EXPECT_FALSE(delayed->IsKeyedTimerRunning(cDelayedActivation::ARMING_TIMER));
 
+    // Held by an actor it stays armed; held by nobody it disarms.
+    delayed->ReleaseFromZombie();
+    cGameActor holder(&mWorld.Scene());
+    delayed->mParentLink.mParent.SetActor(&holder);
     delayed->Arm();
+    delayed->Update(0.1f);
+    EXPECT_TRUE(delayed->IsArmed());
     delayed->mParentLink.mParent.Clear();
     delayed->Update(0.1f);
     EXPECT_FALSE(delayed->IsArmed());

@@ -69,7 +69,6 @@ public:
         return slot >= 0 && slot < static_cast<int32_t>(mActors.size()) ? mActors[slot] : nullptr;
     }
     COORD3 GetActorPosition(const cGameActor&) override { return mActorPosition; }
-    float GetActorRadius(const cGameActor&) override { return 0.5f; }
     float GetActorHeight(const cGameActor&) override { return 2.0f; }
     void OnPropTouchedActor(cDynamicProp&, cGameActor& actor, const tWeaponContact& contact) override {
         mTouches.push_back({&actor, contact});
@@ -667,7 +666,7 @@ protected:
 TEST_F(PlayerWeaponSweep, AFreeProjectileBouncesOffTheActorItMeets) {
     mServices.mActors = {nullptr, mActor.get()};
     mBody->mVelocity = COORD3(7.0f, 0.0f, 0.0f);
-    mBall->Update(0.1f);  // sweeps from x 0 to 0.7: 0.3 from the actor's axis, inside its 0.5
+    mBall->Update(0.1f);  // sweeps from x 0 to 0.7: 0.3 from the actor's axis, inside its proxy radius
     ASSERT_EQ(mServices.mTouches.size(), 1u);
     const tWeaponContact& contact = mServices.mTouches[0].mContact;
     EXPECT_EQ(mServices.mTouches[0].mActor, mActor.get());

@@ -221,9 +221,6 @@ public:
         mAnimStates.push_back({actor, state * 10 + mode});
     }
     void SetCameraMode(int32_t mode) override { mLog.push_back("camera " + std::to_string(mode)); }
-    void ResetViewport(int32_t viewport, const COORD3&) override {
-        mLog.push_back("viewport " + std::to_string(viewport));
-    }
     void PlayAudioEvent(const char* name) override { mLog.push_back(name); }
     int32_t CountSkillFlags(int32_t player) override { return player == 0 ? 3 : 0; }
     const char* GetOnlineUserName(int32_t player) override { return player == 0 ? "HostUser" : "GuestUser"; }
@@ -334,7 +331,7 @@ TEST_F(PokerTableSetUpSteps, HighRollerSeatsThePlayerAndTheSurvivorsWhoseFlagsAr
     ASSERT_TRUE(OpenPokerTable(services));
     EXPECT_FALSE(services.mManager.IsClosePending());
 
-    EXPECT_EQ(services.mLog, (std::vector<std::string>{"defuse", "flush", "camera 24", "viewport 14",
+    EXPECT_EQ(services.mLog, (std::vector<std::string>{"defuse", "flush", "camera 24",
                                                        "HighRollerPokerEnter", "DestroyPokerZombies"}));
     const cPokerGame& game = services.mManager.GetTableGame();
     EXPECT_EQ(game.GetSeatCount(), 3);
@@ -413,7 +410,7 @@ TEST_F(PokerTableSetUpSteps, StripTableRemovesOtherNpcsAndSpawnsTheOpponentsLate
 
     EXPECT_EQ(services.mManager.GetTableGame().GetSeatCount(), 2);
     EXPECT_EQ(services.mLog,
-              (std::vector<std::string>{"defuse", "flush", "camera 24", "viewport 14", "StripPokerEnter"}));
+              (std::vector<std::string>{"defuse", "flush", "camera 24", "StripPokerEnter"}));
     const cPokerPlayer* human = services.mManager.GetTableGame().GetSeatPlayer(0);
     ASSERT_NE(human, nullptr);
     EXPECT_EQ(human->mReactions[38], 178);

@@ -2,6 +2,7 @@
 // machine hacker, the wall of fire, the posters that take paint from behind, knocks that move a
 // prop only on its holder's machine, and the blast's marks, pushes, damage steps and chain fuses.
 #include "source/common/ai/environmentmanager/prophitreactions.h"
+#include "source/common/ai/environmentmanager/simpleworldobjects.h"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +70,7 @@ public:
     }
     int32_t GetLocalPlayer() override { return mLocalPlayer; }
     bool IsActorLocal(const cGameActor* actor) override { return GetPlayerIndex(actor) == mLocalPlayer; }
-    bool OnGameObjectHit(cDynamicProp&, const tPropHitRecord&) override {
-        mCalls.push_back("gameobject hit");
-        return true;
-    }
+    void OnGameObjectHit(cDynamicProp&, const tPropHitRecord&) override { mCalls.push_back("gameobject hit"); }
     const tExplosiveInfo* GetExplosiveInfo(const cDynamicProp& prop) override {
         for (auto& [owner, info] : mInfos)
             if (owner == &prop) return &info;
@@ -81,7 +79,6 @@ public:
     void SetExplosiveThrower(cDynamicProp&, cGameActor* thrower) override { mNewThrower = thrower; }
     bool IsFuseIdle(const cDynamicProp&) override { return true; }
     void Ignite(cDynamicProp& prop, float fuse, cGameActor*) override { mIgnited.push_back({&prop, fuse}); }
-    void Spray(cDynamicProp&, cDynamicProp&) override { mCalls.push_back("spray"); }
     void WakeFromRest(cDynamicProp&) override { mCalls.push_back("wake"); }
     // The damage lands at once here: the real operation goes through the prop's damage event.
     void ApplyDamage(cDynamicProp& prop, float amount) override {
@@ -286,7 +283,8 @@ TEST_F(PropHitReactions, QuellixPostersTakePaintOnlyFromBehind) {
     posterItem->mCanBeSprayPaintedOver = true;
     auto sprayItem = MakeItem<cSprayItem>("SprayCan");
     cDynamicProp* poster = Make("QuellixPoster", posterItem.get());
-    GiveGameObject(poster, GAMEOBJECT_UTILITY_OBJECT);
+    cUtilityObject posterObject(poster);
+    poster->SetExtension(&posterObject);
     cDynamicProp* can = Make("SprayCan", sprayItem.get());
     SetId(can, 8);
     cGameActor sprayer(nullptr);
@@ -298,20 +296,28 @@ TEST_F(PropHitReactions, QuellixPostersTakePaintOnlyFromBehind) {
         bool mSprayed;
     } cases[] = {{{-2.0f, 0.0f, 0.0f}, false}, {{0.0f, 0.0f, 3.0f}, false}, {{2.0f, 0.0f, 0.0f}, true}};
     for (const auto& c : cases) {
-        mServices.mCalls.clear();
+        poster->mPaint = 0.0f;
         sprayer.SetPosition(c.mActorAt);
         Hit(poster, 23, can);
-        EXPECT_EQ(mServices.mCalls.size(), c.mSprayed ? 1u : 0u) << c.mActorAt.x;
+        EXPECT_FLOAT_EQ(poster->mPaint, c.mSprayed ? cUtilityObject::SPRAY_STEP : 0.0f) << c.mActorAt.x;
     }
-    // Any other sprayable poster takes the paint wherever the sprayer stands.
+    // Any other sprayable poster takes the paint wherever the sprayer stands, twenty cans in all; a
+    // completed one takes no more.
     auto otherItem = MakeItem<cUtilityItem>("Billboard");
     otherItem->mCanBeSprayPaintedOver = true;
     cDynamicProp* billboard = Make("Billboard", otherItem.get());
-    GiveGameObject(billboard, GAMEOBJECT_UTILITY_OBJECT);
-    mServices.mCalls.clear();
+    cUtilityObject billboardObject(billboard);
+    billboard->SetExtension(&billboardObject);
+    billboard->mPaint = 0.0f;
     sprayer.SetPosition(COORD3(-2.0f, 0.0f, 0.0f));
+    for (int32_t hit = 0; hit < 19; ++hit) Hit(billboard, 74, can);
+    EXPECT_FALSE(billboardObject.IsSprayCompleted());
     Hit(billboard, 74, can);
-    EXPECT_EQ(mServices.mCalls, std::vector<std::string>{"spray"});
+    EXPECT_TRUE(billboardObject.IsSprayCompleted());
+    Hit(billboard, 74, can);
+    EXPECT_FLOAT_EQ(billboard->mPaint, 1.0f);
+    poster->SetExtension(nullptr);
+    billboard->SetExtension(nullptr);
 }
 
 TEST_F(PropHitReactions, BlastDamageComesInSteps) {

@@ -59,8 +59,6 @@ public:
     }
     cDynamicProp* GetHeldProp(const cGameActor&) override { return mHeld; }
     void DetachHeldObject(cGameActor&) override { ++mDrops; }
-    void OnActorEntered(cGameActor&, cRollable&) override { mLog.push_back("entered"); }
-    void OnActorLeft(cGameActor&, cRollable&) override { mLog.push_back("left"); }
     bool SweepSphere(const COORD3& from, const COORD3& to, float radius, cPhysicsObject*, cPhysicsObject*) override {
         mProbeFrom = from;
         mProbeTo = to;
@@ -214,8 +212,7 @@ TEST_F(RollableTest, AnActorEntersAndLeavesAndAnotherChangesNothing) {
     EXPECT_TRUE(Ball().Use(mActor.get()));
     EXPECT_EQ(Ball().GetActorInsideUs(), nullptr);
     EXPECT_EQ(mServices.mProxyFilters, (std::vector<uint32_t>{1u, 0x131F9DBu}));
-    EXPECT_EQ(mServices.mLog,
-              (std::vector<std::string>{"proxy in", "entered", "refresh held item", "proxy out", "left"}));
+    EXPECT_EQ(mServices.mLog, (std::vector<std::string>{"proxy in", "refresh held item", "proxy out"}));
     // Only an enterable ball takes riders.
     mBall->mItem->mPropType = 2;
     EXPECT_FALSE(Ball().Use(mActor.get()));

@@ -217,9 +217,8 @@ TEST_F(ActorServices, TheProxysFilterAndMotionTypeAreTheActorsProxys) {
     EXPECT_EQ(handlers.GetProxyFilter(nullptr), 0u);
 }
 
-TEST_F(ActorServices, TheWeaponsSeeTheActorsRadiusAndHeight) {
+TEST_F(ActorServices, TheWeaponsSeeTheActorsHeight) {
     cPlayerWeaponServices& weapons = GetPlayerWeaponServices();
-    EXPECT_FLOAT_EQ(weapons.GetActorRadius(Actor()), tActorProxyDescription{}.mRadius);
     EXPECT_FLOAT_EQ(weapons.GetActorHeight(Actor()), Actor().GetHeight());
     cNPCActor npc(&mWorld->Scene(), 0, nullptr, nullptr, nullptr, 0);
     EXPECT_FLOAT_EQ(weapons.GetActorHeight(npc), npc.GetHeight());

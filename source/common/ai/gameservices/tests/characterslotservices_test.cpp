@@ -24,7 +24,16 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/icongroupmanager.h"
 #include "source/common/ai/zonemanager/asyncobjectcreator.h"
+#include "source/common/ai/zonemanager/streamingworld.h"
+#include "source/common/ai/zonemanager/zone.h"
+#include "source/common/ai/zonemanager/zonemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/level.h"
@@ -294,6 +303,65 @@ TEST_F(CharacterSlots, TheSampleSurvivorLoadsIntoATier2SlotThroughTheZoneLoaderA
     EXPECT_EQ(slot.mInstances[0], nullptr);
     for (int32_t frame = 0; frame < 3; ++frame) cSubmitRender::Instance().EndFrame();
     EXPECT_TRUE(slots.AreAllSlotsFree());
+}
+
+}  // namespace
+
+namespace {
+
+// The level's streaming services keep a row's icon textures as one group of the scene's environment
+// manager, whose last release unmaps them again.
+TEST_F(CharacterSlots, TheLevelsIconGroupsAreTheEnvironmentManagers) {
+    tStreamingWorld* world = mLevel->GetStreamingWorld();
+    ASSERT_NE(world, nullptr);
+    cIconGroupManager* groups = mWorld->Scene().GetAIManager()->GetEnvironmentManager()->GetIconGroupManager();
+    ASSERT_NE(groups, nullptr);
+    const int32_t icons[] = {5, 6, 7};
+    const int32_t group = world->Services().CreateIconGroup(icons, 3);
+    ASSERT_GE(group, 0);
+    EXPECT_EQ(groups->GetIconGroup(6, false), group);
+    const int32_t tooMany[tIconGroup::MAX_ICONS + 1] = {};
+    EXPECT_EQ(world->Services().CreateIconGroup(tooMany, tIconGroup::MAX_ICONS + 1), -1);
+    world->Services().ReleaseIconGroup(group);
+    EXPECT_EQ(groups->GetIconGroup(6, false), -1);
+}
+
+// The loader reads the level's own priority switch.
+TEST_F(CharacterSlots, TheLoadersPrioritySwitchIsTheLevels) {
+    tStreamingWorld* world = mLevel->GetStreamingWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_TRUE(world->Services().IsPrioritySwitchOn());
+    mLevel->SetPrioritySwitch(false);
+    EXPECT_FALSE(world->Services().IsPrioritySwitchOn());
+    mLevel->SetPrioritySwitch(true);
+}
+
+// A dynamic record naming an unknown item gets a definition of that name over the record's model.
+TEST_F(CharacterSlots, AnUnknownItemOfAZoneRecordBecomesADefinitionOverItsModel) {
+    // The definitions come from the game object factory's pools.
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
+    const bool ownItems = cItemManager::Instance() == nullptr;
+    if (ownItems) cItemManager::CreateInstance();
+    struct tCleanup {
+        bool mItems, mFactory;
+        ~tCleanup() {
+            if (mItems) cItemManager::DestroyInstance();
+            if (mFactory) cGameObjectFactory::DestroyInstance();
+        }
+    } cleanup{ownItems, ownFactory};
+    cItemManager* items = cItemManager::Instance();
+    ASSERT_NE(items, nullptr);
+    ASSERT_NE(mLevel->GetZoneManager(), nullptr);
+    cZoneServices& services = mLevel->GetZoneManager()->GetServices();
+    EXPECT_FALSE(services.HasItem("UnlistedCrate"));
+    services.MakeDefaultItem("UnlistedCrate", "data/models/environment/props/crate01.big");
+    auto* made = static_cast<cBaseItem*>(items->FindByName("UnlistedCrate", nullptr));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->As<cPhysicsItem>(), nullptr);
+    EXPECT_STREQ(made->As<cPhysicsItem>()->mAssetFilename.GetText(), "data/models/environment/props/crate01");
+    EXPECT_TRUE(services.HasItem("UnlistedCrate"));
+    items->Remove("UnlistedCrate");
 }
 
 }  // namespace

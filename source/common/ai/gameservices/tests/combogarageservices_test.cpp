@@ -9,6 +9,7 @@
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -80,6 +81,17 @@ TEST_F(ComboGarageServicesTest, ABikeParksAtTheStandAndTheNextOneRemovesItAndThe
     EXPECT_EQ(Environment().GetDynamicPropByInstanceId(firstId), nullptr) << "the bike before is removed";
     EXPECT_EQ(player.GetPosition(), cComboGarageManager::ENTRY_POSITION);
     EXPECT_FLOAT_EQ(player.GetHeading(), 0.0f);
+    EXPECT_EQ(player.mSpawnPosition, cComboGarageManager::ENTRY_POSITION) << "the entry is the spawn record";
+    EXPECT_TRUE(player.mPlaced[0] && player.mPlaced[1]);
+
+    // The rider leaving the parked bike gives up its seat and the garage empties.
+    cVehicle* vehicle = second->GetExtension() != nullptr ? second->GetExtension()->AsVehicle() : nullptr;
+    ASSERT_NE(vehicle, nullptr);
+    ASSERT_TRUE(vehicle->AddPassenger(&player));
+    ASSERT_TRUE(vehicle->IsSeated(&player));
+    Garage().LeaveVehicle(&player, second);
+    EXPECT_FALSE(vehicle->IsSeated(&player));
+    EXPECT_EQ(Garage().GetVehicle(), nullptr);
 }
 
 // A spray can held at the parked bike repaints it: the build's first frame switches the bike's prop to
@@ -104,6 +116,34 @@ TEST_F(ComboGarageServicesTest, ASprayCanAtTheParkedBikeSwitchesItsTextureVarian
     Garage().Update(1.0f / 30.0f);
     EXPECT_EQ(bike->mSpawnBits & 0x1u, 0x1u) << "the texture waits for the bike to load";
     EXPECT_EQ(bike->mTextureBits & 0x1Fu, 1u) << "a can without a variant paints variant 1";
+    EXPECT_EQ(player->GetPosition(), cComboGarageManager::BUILD_POSITION) << "the build plays at its point";
+    EXPECT_EQ(Garage().GetBuildRecord(0).mBuilding, 1);
+    // The player's whole body walks to the build state, and the build waits for it to be over.
+    EXPECT_EQ(player->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER), cComboGarageManager::BUILD_ANIMATION_STATE);
+    Garage().Update(1.0f / 30.0f);
+    EXPECT_EQ(Garage().GetBuildRecord(0).mBuilding, 1);
+    EXPECT_EQ(Garage().GetBuildRecord(0).mAnimationDone, 0);
+    player->GetStatusInfo().mHoldSlots[0].Clear();
+}
+
+// The can's own sub type (its creation request's) chooses the paint.
+TEST_F(ComboGarageServicesTest, TheCansSubTypeChoosesThePaint) {
+    cDynamicProp* bike = MakeBike();
+    auto canItem = testsupport::MakeItem<cPlayerWeaponItem>("Spraypaint");
+    tDynamicPropParams params;
+    params.mItem = canItem.get();
+    params.mInstanceId = MakePropInstanceId(0, mNextRaw++);
+    cDynamicProp* can = Environment().CreateDynamicProp(params);
+    ASSERT_NE(can, nullptr);
+    can->mSubType = 3;
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->GetStatusInfo().mHoldSlots[0] = tPropHandle::Of(can);
+    Garage().SetGarageVehicle(player, bike);
+    Garage().ApplyHeldItem(player, bike);
+    EXPECT_EQ(Garage().GetBuildRecord(0).mPaintVariant, 3);
+    Garage().Update(1.0f / 30.0f);
+    EXPECT_EQ(bike->mTextureBits & 0x1Fu, 3u);
     player->GetStatusInfo().mHoldSlots[0].Clear();
 }
 

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "library/frontendlib/common/festringtable.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -121,6 +124,25 @@ TEST_F(ComboStationServicesTest, TheStationReadsAndResetsAnExplosivesFuseAndTheA
     PutInAnimState(player, 74);
     EXPECT_TRUE(services.IsInAnimState(*player, 74));
     EXPECT_FALSE(services.IsInAnimState(*player, 75));
+}
+
+// The build animation entered reaches the audio-visual manager as its combo station notice.
+TEST_F(ComboStationServicesTest, TheBuildStartedReachesTheAudioVisualManager) {
+    struct cRecorder : cAVListener {
+        void OnAVEvent(const tAVEvent* event) override { mIds.push_back(event->mId); }
+        std::vector<int32_t> mIds;
+    } recorder;
+    cAVManager* av = Scene().GetAIManager()->GetAVManager();
+    ASSERT_NE(av, nullptr);
+    av->AddListener(&recorder);
+    cDynamicProp* bench = Make(*Own<cPhysicsItem>("Bench"), COORD3(0.0f, 0.0f, 0.0f));
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(bench, nullptr);
+    ASSERT_NE(player, nullptr);
+    GetComboStationServices().NotifyBuildStarted(*player, *bench);
+    av->RemoveListener(&recorder);
+    EXPECT_NE(std::find(recorder.mIds.begin(), recorder.mIds.end(), static_cast<int32_t>(cAVManager::AV_EVENT_COMBO_STATION)),
+              recorder.mIds.end());
 }
 
 }  // namespace

@@ -38,6 +38,8 @@
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/gameservices/combogarageservices.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/render/decalmanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/ai/gameservices/combostationservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
@@ -307,6 +309,21 @@ TEST_F(GameServicesTest, TheGaragesCameraAsksGoToTheDirector) {
         EXPECT_FLOAT_EQ(main->GetCamera().mBoomTarget.mCentre.x, 4.0f) << kind;
         EXPECT_FLOAT_EQ(main->GetCamera().mBoomTarget.mHeading, 0.5f - 0.3926991f) << kind;
     }
+}
+
+// The scene's decals ask the game whether splats may reach the lens: only the minigame manager's mode 1
+// lets them.
+TEST_F(GameServicesTest, LensSplatsFollowTheMinigameManagersMode) {
+    cScene& scene = mWorld->Scene();
+    cDecalManager* decals = scene.GetDecalManager();
+    ASSERT_NE(decals, nullptr);
+    cMiniGameManager* minigames = scene.GetAIManager()->GetMiniGameManager();
+    ASSERT_NE(minigames, nullptr);
+    for (int32_t mode : {0, 1, cMiniGameManager::MODE_SINGLE_ITEM_KIND}) {
+        minigames->SetMode(mode);
+        EXPECT_EQ(decals->GetServices().CanLensSplat(), mode == 1) << mode;
+    }
+    minigames->SetMode(0);
 }
 
 // The actor proxy listener asks the game while any scene has its services, and the empty world after.

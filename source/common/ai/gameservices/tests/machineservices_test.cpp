@@ -193,6 +193,14 @@ TEST_F(MachineServicesTest, TheBoothsTheShopAndThePokerSeatSeeThePlayersHealth) 
     EXPECT_EQ(GetPokerTableSeatServices().GetPlayerHealth(), 0.0f);
 }
 
+// The pawn shop weighs a price against the tracker's money.
+TEST_F(MachineServicesTest, TheShopSeesTheTrackersMoney) {
+    for (int32_t money : {0, 750, 1000000}) {
+        Tracker()->mMoney = money;
+        EXPECT_EQ(GetPawnShopDisplayServices().GetPlayerMoney(), money);
+    }
+}
+
 // The poker table's buy-in is weighed against the tracker's money, and an actor that already holds a
 // seat (the table it sits at, or a minigame's) is not seated again.
 TEST_F(MachineServicesTest, ThePokerSeatSeesTheTrackersMoneyAndASeatAlreadyHeld) {

@@ -1,6 +1,7 @@
 // Dynamic props' effects and weapons in a started game scene with nothing faked: an effect that plays
 // while the prop's actor is not in the carry states starts through the real effect spawner or waits,
-// by the actor's own animation state; a weapon's breakable spawn category names a real item.
+// by the actor's own animation state or its hands; a running effect's speed is its particles' motion;
+// a weapon's breakable spawn category names a real item.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,9 +10,11 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/tests/lonezombie.h"
@@ -129,6 +132,48 @@ TEST_F(PropEffectServicesTest, AWeaponsBreakableCategoryNamesTheItemTheItemManag
     // A category with no names gives the missing prop, which no item is.
     weapon->SetBreakableCategory(4);
     EXPECT_EQ(weapon->GetBreakableItem(), nullptr);
+}
+
+TEST_F(PropEffectServicesTest, AHeldEffectPlaysWhileItsHoldersHandsHoldAnObject) {
+    auto torch = testsupport::MakeItem<cPortableItem>("Torch");
+    torch->mPropEffects[0].mOnCondition = 3;  // while a portable holder holds its object
+    cPlayerActor actor(&Scene(), 0, 0);
+    cDynamicProp* prop = Make(*torch);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(prop->GetExtension(), nullptr);
+    ASSERT_NE(prop->GetExtension()->AsPortableProp(), nullptr);
+    EXPECT_FALSE(prop->ShouldPlayEffect(0)) << "no holder";
+    prop->GetExtension()->mParentLink.mParent.SetActor(&actor);
+    EXPECT_FALSE(prop->ShouldPlayEffect(0)) << "the holder's hands are empty";
+    actor.GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(prop);
+    EXPECT_TRUE(prop->ShouldPlayEffect(0));
+    EXPECT_TRUE(GetPropEffectServices().HolderUsesBodyTypeSelect(*prop)) << "an actor holder has its select";
+    actor.GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle();
+    prop->GetExtension()->mParentLink.mParent.Clear();
+    Environment().DestroyPropByPointer(prop);
+}
+
+// The moving effect of a held prop reads its running effect's speed from the particle effects: its
+// motion over the last recorded frame.
+TEST_F(PropEffectServicesTest, AnEffectsSpeedIsItsLastFrameMotion) {
+    auto lantern = testsupport::MakeItem<cPortableItem>("Lantern");
+    lantern->mPropEffects[0].mOnCondition = 0;  // always
+    lantern->mPropEffects[0].mPyroEffect = 5;
+    cEffectSpawner* effects = Scene().GetAIManager()->GetEffectSpawner();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_GE(effects->GetParticleManager().AddDefinition(cEffectSpawner::GetParticleName(5)), 0);
+    cDynamicProp* prop = Make(*lantern);
+    ASSERT_NE(prop, nullptr);
+    prop->UpdateEffects(0.1f);
+    const int32_t handle = prop->mEffectHandles[0];
+    ASSERT_NE(handle, -1);
+    tParticleEffectInstance* instance = effects->GetParticleManager().GetEffect(handle);
+    ASSERT_NE(instance, nullptr);
+    instance->mLastFrameMotion = COORD3(0.3f, 0.0f, 0.4f);
+    cPropEffectServices& services = GetPropEffectServices();
+    EXPECT_FLOAT_EQ(services.GetEffectSpeedSq(*prop, handle), 0.25f);
+    EXPECT_FLOAT_EQ(services.GetEffectSpeedSq(*prop, -1), 0.0f) << "no effect";
+    Environment().DestroyPropByPointer(prop);
 }
 
 }  // namespace

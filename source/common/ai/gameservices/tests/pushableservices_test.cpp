@@ -192,4 +192,27 @@ TEST(PushableGameAnswers, KnockBackPointsAndChippingReachTheirSubsystems) {
     if (ownGameData) cGameData::Destroy();
 }
 
+TEST_F(PushableServicesTest, TakingAndLettingGoOfACartAttachesItToThePusherAndDetachesIt) {
+    std::unique_ptr<cPushableItem> item = testsupport::MakeItem<cPushableItem>("UtilityCart");
+    item->mPushableType = 1;
+    tDynamicPropParams params;
+    params.mItem = item.get();
+    params.mName = "UtilityCart";
+    cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    mProps.push_back(prop);
+    cPushable* cart = prop->GetExtension() != nullptr ? prop->GetExtension()->AsPushable() : nullptr;
+    ASSERT_NE(cart, nullptr);
+    cPlayerActor* pusher = mWorld->ActivePlayer(0);
+    pusher->mRole = ROLE_PLAYER;  // as its spawn makes it
+    cart->SetPusher(pusher, true);
+    EXPECT_EQ(pusher->GetStatusInfo().mAttachedPushable.Get(), prop) << "the attachment manager holds it for him";
+    // Letting go, as the pusher's release tells of it.
+    GetPushableServices().OnPushableReleased(*pusher, *cart);
+    EXPECT_EQ(pusher->GetStatusInfo().mAttachedPushable.Get(), nullptr);
+    // The cart goes before its definition.
+    mProps.pop_back();
+    Environment()->DestroyPropByPointer(prop);
+}
+
 }  // namespace

@@ -236,6 +236,28 @@ TEST_F(TriggerVolumeServicesTest, APlayersVolumeIsKeptOnItsStatusByIndex) {
     EXPECT_EQ(player->GetStatusInfo().mTriggerVolume, 9);
     services.NotifyPlayerVolume(nullptr, volume);
 }
+
+TEST_F(TriggerVolumeServicesTest, APlayersVolumeIsNotedOnlyForAPlayerThisMachinesControllerPlays) {
+    cTriggerVolume definition;
+    definition.mActionType = 38;
+    const int32_t index = Environment()->RegisterTriggerVolume(&definition, COORD3(0.0f, 0.0f, 0.0f), nullptr);
+    ASSERT_GE(index, 0);
+    cTriggerVolumeProp* volume = Environment()->GetTriggerVolume(index);
+    ASSERT_NE(volume, nullptr);
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    const struct {
+        int32_t mController;
+        bool mNoted;
+    } cases[] = {{-1, false}, {0, true}};
+    for (const auto& c : cases) {
+        player->mControllerIndex = c.mController;
+        player->GetStatusInfo().mTriggerVolume = -1;
+        volume->mActive = true;
+        volume->ExecuteAction(&Scene(), player);
+        EXPECT_EQ(player->GetStatusInfo().mTriggerVolume == volume->mIndex, c.mNoted) << c.mController;
+    }
+}
 }  // namespace
 
 // A looter volume's spawn point comes from the game scene's layout by name: its first position set,

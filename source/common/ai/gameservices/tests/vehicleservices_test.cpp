@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/renderlib/common/particleeffectmanager.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/combatmanager/zombiehitreaction.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
@@ -132,6 +134,19 @@ TEST_F(VehicleServicesTest, AScriptedThrottleDrivesTheCarAndItsSpeedIsMeasuredOv
     // The body's last step over the step's length: the chassis's own speed, not twice or half of it.
     EXPECT_NEAR(vehicle->mStepVelocity.z, vehicle->mPhysicsObject->GetLinearVelocity().z, 0.5f);
     EXPECT_GT(vehicle->mStepVelocity.z, 1.0f);
+    // Spinning in place: tyre smoke at the two rear wheels through the AI manager's effects, stopped
+    // once the spin ends.
+    cParticleEffectManager& particles = mWorld->Scene().GetAIManager()->GetEffectSpawner()->GetParticleManager();
+    ASSERT_GE(particles.AddDefinition(cEffectSpawner::GetParticleName(cVehicle::SPIN_SMOKE_EFFECT)), 0);
+    vehicle->mSpinState = cVehicle::SPIN_QUICK;
+    vehicle->UpdateSpinEffects();
+    EXPECT_NE(vehicle->mEffectHandles[0], -1);
+    EXPECT_NE(vehicle->mEffectHandles[1], -1);
+    EXPECT_EQ(vehicle->mEffectHandles[2], -1);
+    vehicle->mSpinState = cVehicle::SPIN_NONE;
+    vehicle->UpdateSpinEffects();
+    EXPECT_EQ(vehicle->mEffectHandles[0], -1);
+    EXPECT_EQ(vehicle->mEffectHandles[1], -1);
     vehicle->RemovePassenger(driver, true);
     mWorld->Scene().GetVehicleInputTable().mPlayerThrottle[0] = 0.0f;
 

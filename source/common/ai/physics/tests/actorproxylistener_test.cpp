@@ -65,7 +65,6 @@ public:
     void WakeFromRest(cProp*) override {}
     void DamagePropTimed(cProp*) override {}
     void DrawMarker(const COORD3&) override {}
-    void OnPropContact(cGameActor*, cProp*, bool) override { ++propContacts; }
 
     struct tSent {
         cGameActor* first;
@@ -93,7 +92,6 @@ public:
     float pushValue = 0.0f;
     int32_t portableCommands = 0;
     std::vector<float> damages;
-    int32_t propContacts = 0;
 };
 
 // Props the player may step through, as the world queries ask.

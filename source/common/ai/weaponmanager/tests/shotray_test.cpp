@@ -29,6 +29,7 @@
 #include "source/common/ai/zombiestates.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
@@ -420,6 +421,62 @@ TEST_F(ShotRayTest, EachHolderAimsTheGunsShotItsOwnWay) {
     gun.ComputeShot(false, false);
     EXPECT_EQ(gun.mShotRay.mEnd, COORD3(0.0f, 0.0f, 0.0f));
     mRifle->mIsGunship = false;
+}
+
+// A friendly NPC shoots at what its survivor logic chose to attack, the zombie before an actor, within
+// its gun accuracy; with nothing chosen it aims along the gun.
+TEST_F(ShotRayTest, AFriendlyNPCShootsAtTheTargetItsLogicChose) {
+    cDynamicProp* prop = mWorld->MakeProp("TestRifle", mRifle.get());
+    cGun gun(prop);
+    gun.mAimDirection = COORD3(0.0f, 0.0f, 1.0f);
+    const COORD3 muzzle = gun.GetMuzzlePosition();
+    gametest::cNamed<cSurvivorItem> character("npc_friend");
+    character.mNPCType = cNPCItem::NPC_TYPE_SURVIVOR;
+    character.mOwn.mGunAccuracy = 0.05f;
+    character.SelectNature(0);
+    tSpawnNPCRequest request;
+    request.mCharacter = &character;
+    request.mRequestedSlot = 1;
+    cNPCActor* npc = mWorld->Scene().GetActorManager()->SpawnNPC(request);
+    ASSERT_NE(npc, nullptr);
+    npc->SetPosition(muzzle);
+    cNPCStatusInfo* status = npc->GetNPCStatusInfo();
+    ASSERT_NE(status, nullptr);
+    testsupport::cLoneZombie zombie(&mWorld->Scene(), 5, 0);
+    zombie.StorePosition(muzzle + COORD3(5.0f, 0.0f, 0.0f));
+    cGameActor* enemy = mPlayer;
+    enemy->SetPosition(muzzle + COORD3(-5.0f, 0.0f, 0.0f));
+    gun.mParentLink.mParent.SetActor(npc);
+    const struct {
+        const char* mWhat;
+        bool mZombie, mActor;
+        COORD3 mAround;
+    } cases[] = {
+        {"nothing chosen", false, false, COORD3(0, 0, 1)},
+        {"a zombie", true, false, COORD3(1, 0, 0)},
+        {"an actor", false, true, COORD3(-1, 0, 0)},
+        {"both: the zombie first", true, true, COORD3(1, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        status->mAttackTarget.Clear();
+        if (c.mZombie) status->mAttackTarget.mRef.mZombie = tGrappleZombieRef::Of(&zombie);
+        if (c.mActor) status->mAttackTarget.mRef.mActor = tActorHandle::Of(enemy);
+        for (uint32_t step = 1; step <= 4; ++step) {
+            const uint32_t seed = step * 0x9E3779B9u;
+            SeedRand(0, seed);
+            COORD3 expected = RandomDirectionInRing(c.mAround, 0.05f, 0.0f);
+            expected = expected * (1.0f / std::fmax(1e-20f, expected.Length()));
+            SeedRand(0, seed);
+            gun.mShotRay.Init();
+            gun.ComputeShot(false, false);
+            const COORD3 want = muzzle + expected * SHOT_REACH;
+            EXPECT_NEAR(gun.mShotRay.mEnd.x, want.x, 5e-3f) << c.mWhat << " seed " << seed;
+            EXPECT_NEAR(gun.mShotRay.mEnd.y, want.y, 5e-3f) << c.mWhat << " seed " << seed;
+            EXPECT_NEAR(gun.mShotRay.mEnd.z, want.z, 5e-3f) << c.mWhat << " seed " << seed;
+        }
+    }
+    status->mAttackTarget.Clear();
+    gun.mParentLink.mParent.SetActor(nullptr);
 }
 
 }  // namespace

@@ -458,8 +458,9 @@ public:
     // pass on the main thread (the same steps in the same order; the benchmark and the threaded test
     // compare the two).
     void SetJobPassesOnMainThread(bool mainThread) { mJobPassesOnMainThread = mainThread; }
-    // Every pass handed to the job threads whatever its measured work (the threaded test's setting; the
-    // game hands off only the passes worth it).
+    // Every pass of eight items or more shared with a job thread whatever it gains, the job thread
+    // joining each before the main thread claims (the threaded test's and the benchmark's setting; the
+    // game shares only the passes worth it).
     void SetJobPassesAlwaysHandedOff(bool always) { mJobPassesAlwaysHandedOff = always; }
     // The frame number the picks rotate by; tests and the benchmark give their own (below 0: the render
     // object's frame counter).
@@ -476,24 +477,40 @@ public:
     // (0 before a pass has run): what decides whether a pass is worth its hand-off.
     double GetPassSecondsPerItem(int32_t kind) const { return kind >= 0 && kind < NUM_JOB_PASSES ? mPassSecondsPerItem[kind] : 0.0; }
     static constexpr int32_t NUM_JOB_PASSES = 3;
-    // A job pass in flight: its items, claimed a few at a time by each job thread and the main thread.
+    // A job pass of the frame: its items, claimed a few at a time by the main thread and by each job
+    // thread of the frame's crew. Each pass has its own record, so a job thread that comes late to a
+    // pass the main thread has finished finds no item left and touches nothing the next pass uses.
     struct tZombiePass {
         int32_t mKind = 0;
         void (*mFunction)(const tJobTaskData* data) = nullptr;
         uintptr_t mData = 0;
         int32_t mCount = 0;
-        std::atomic<int32_t> mNext{0};
+        // The items not claimed yet: the first in the low half, the end in the high half.
+        std::atomic<uint64_t> mRange{0};
         std::atomic<int64_t> mBusyNanoseconds{0};
-        // The job-thread pieces handed off, and those whose claims have ended.
-        int32_t mPieces = 0;
-        std::atomic<int32_t> mPiecesDone{0};
+        // Opened to the crew: the job threads that joined it, and those whose claims have ended.
+        bool mOpenedToCrew = false;
+        std::atomic<int32_t> mEntered{0};
+        std::atomic<int32_t> mDone{0};
         // Items the job threads ran (the rest ran on the main thread).
         std::atomic<int32_t> mJobThreadItems{0};
+        // Claims items (from the front, or from the back) until none are left; returns how many this
+        // call ran.
+        int32_t RunClaims(bool fromBack = false);
+    };
+    // The frame's one hand-off: a task on each job thread that joins every pass opened to it in turn,
+    // polling briefly between passes, so later passes cost no wake.
+    struct tZombieCrew {
+        tZombiePass* mPasses = nullptr;
+        std::atomic<int32_t> mOpenKind{-1};  // the latest pass opened to the crew
+        std::atomic<bool> mClosed{false};
+        std::atomic<int32_t> mLeft{0};  // pieces that have ended (or never waited, run on the caller)
         cJobManager* mManager = nullptr;
+        int32_t mPieces = 0;
         int32_t mJob = -1;
         int32_t mHandle = -1;
-        // Claims items until none are left; returns how many this call ran.
-        int32_t RunClaims();
+        int32_t mMainProcessor = -1;  // where the main thread ran when it formed the crew
+        bool mStays = false;          // it takes part in every pass: it leaves only when closed
     };
     // ---- end of zombie stepping and low-frequency checks ----
 
@@ -737,10 +754,15 @@ private:
     tZombieBoundsInfo* mBoundsInfo = nullptr;
     int32_t mDebugDrawCount = 0;
     int32_t mLedgeProbeCount = 0;
-    // The job passes of the frame, one in flight at a time.
+    // The job passes of the frame, one in flight at a time, and the crew of job threads they share.
     void StartZombiePass(int32_t kind, void (*function)(const tJobTaskData* data), int32_t count, uintptr_t data);
     void FinishZombiePass();
     void NotePassCost(const tZombiePass& pass);
+    void ChooseZombieCrew(int32_t kind, int32_t count);
+    bool FormZombieCrew();
+    void RetireZombieCrew();
+    void EndZombieFrameCrew();
+    static void NoteCost(double& cost, double measured);
     // ---- per-frame update and pooled resources: state ----
     void CreateResourcePools();
     void DestroyResourcePools();
@@ -916,9 +938,24 @@ private:
     int32_t mLastMainThreadPasses = 0;
     int32_t mThreadedPassTotal = 0;
     int32_t mMainThreadPassTotal = 0;
-    tZombiePass mPass;
+    tZombiePass mPasses[NUM_JOB_PASSES];
+    int32_t mCurrentPass = -1;
+    tZombieCrew mCrew;
+    bool mCrewChosen = false;  // the frame has decided on its crew
     int32_t mLastJobThreadItems = 0;
     double mPassSecondsPerItem[NUM_JOB_PASSES] = {};
+    int32_t mLastPassItems[NUM_JOB_PASSES] = {};
+    // What this frame's crew and its passes have cost the main thread so far, and what those passes
+    // would have cost it alone; the measured gain of a crew a frame, and the frames since the last probe.
+    double mCrewFrameSeconds = 0.0;
+    double mCrewInlineSeconds = 0.0;
+    double mCrewGain = 0.0;
+    bool mCrewGainMeasured = false;
+    int32_t mCrewProbeFrames = 0;
+    // The measured time from the frame's start to its first pass (below 0: not measured), and when
+    // this frame's first pass came.
+    double mCrewLead = -1.0;
+    double mFirstPassAt = -1.0;
     int32_t mMarkedCount = 0;
     int32_t mAnimationPairCount = 0;
     static constexpr int32_t MAX_ANIMATION_PAIRS = MAX_UPDATING_ZOMBIES * tZombieAnimInfo::NUM_SLOTS;

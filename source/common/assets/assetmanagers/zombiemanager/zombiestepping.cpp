@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 
 #include "library/renderlib/common/clipinfomanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/jobmanager.h"
+#include "platform/kernel/processor.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -433,24 +435,36 @@ void RunPoseJob(const tJobTaskData* data) {
 }
 
 constexpr const char* JOB_NAME = "zombie update";
-// One hand-off a pass: one task for each of the game's job threads, each claiming items as the main
-// thread does once its own phase is done, so no side waits while items are left.
-constexpr int32_t JOB_PIECES = std::min(cJobSystem::NUM_JOB_THREADS, cJobManager::MAX_TASKS_PER_SUBMISSION);
-// Items are claimed a few at a time: a claim is one atomic add, and a chunk is small enough that the
-// side that finishes first never waits long for another's last one.
+// The crew: job thread 0 on its zombie update queue. A second thread costs the main thread a second
+// wake (6 to 20 us on the shared 15-core test machine), more than its share of the passes saves.
+constexpr int32_t CREW_QUEUE = 1;
+constexpr int32_t CREW_THREADS = 1;
+// One hand-off a frame: one task for each job thread of the crew, each claiming items of every pass
+// opened to it as the main thread does once its own phase is done, so no side waits while items are left.
+constexpr int32_t JOB_PIECES = CREW_THREADS;
+// Items are claimed a few at a time: a claim is one atomic exchange, and a chunk is small enough that
+// the side that finishes first never waits long for another's last one.
 constexpr int32_t CLAIM_ITEMS = 4;
-// A pass whose measured work is below this runs on the main thread. A hand-off costs the main thread
-// its submit (the wake of each job thread: 9 to 18 us on the shared 15-core test machine, two a pass),
-// the take-back of tasks no thread has started and the wait for those that have, and its own share
-// runs slower beside the job threads (0.45 against 0.6 to 0.8 us an item of the pose pass): measured
-// under a load of 8 to 16 (bench_zombiestepping), a pass below about 150 us loses on the hand-off what
-// it gains on the split.
-constexpr double HANDOFF_WORK_SECONDS = 150e-6;
-// How fast the measured cost of an item follows the frames: about the last ten count.
+// A pass of fewer items than two claims leaves the other side at most one: never worth sharing.
+constexpr int32_t FEWEST_SHARED_ITEMS = 2 * CLAIM_ITEMS;
+// Passes whose work, by their measured main-thread cost, is below this never try a crew: the wake of a
+// sleeping job thread alone costs its waker 6 to 20 us on the shared 15-core test machine, and the job
+// threads' items run slower than the main thread's (their data comes from its cache).
+constexpr double CREW_WORK_FLOOR = 30e-6;
+// How fast the measured costs and the crew's gain follow the frames: about the last ten count.
 constexpr double COST_FOLLOW = 0.1;
-// How long the main thread polls for a job thread's last claim before it blocks on the task: a claim
-// is a few microseconds, a blocked wait costs a wake on each side.
+// Every so many frames the frame takes the other choice than the measured one, so both the main
+// thread's cost of the passes and the crew's gain stay measured as the machine's load changes.
+constexpr int32_t CREW_PROBE_FRAMES = 16;
+// How long a crew thread polls for the frame's next pass before it ends its task: the main-thread
+// phases between passes take tens to hundreds of microseconds; a thread that gave up costs the later
+// passes its help, never a wrong result.
+constexpr double CREW_POLL_SECONDS = 1e-3;
+// How long the main thread polls for a job thread's last claim, or the crew's end, before it yields
+// or blocks: a claim is a few microseconds, a blocked wait costs a wake on each side.
 constexpr double FINISH_SPIN_SECONDS = 200e-6;
+// How long a frame whose passes must all be shared waits for a crew thread to join each of them.
+constexpr double FORCED_JOIN_SECONDS = 0.1;
 
 double NowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -465,19 +479,26 @@ void CpuRelax() {
 }  // namespace
 
 // Runs the pass's items, claiming them until none are left; the time spent counts towards the pass's
-// measured cost. The job threads and the main thread all run it.
-int32_t cZombieManager::tZombiePass::RunClaims() {
+// measured cost. The main thread claims from the front and the job threads from the back, so each side
+// works on neighbouring zombies and the two meet once, in the middle.
+int32_t cZombieManager::tZombiePass::RunClaims(bool fromBack) {
     const double begin = NowSeconds();
     int32_t ran = 0;
+    uint64_t range = mRange.load(std::memory_order_seq_cst);
     for (;;) {
-        const int32_t first = mNext.fetch_add(CLAIM_ITEMS, std::memory_order_relaxed);
-        if (first >= mCount) break;
+        const uint32_t front = static_cast<uint32_t>(range), back = static_cast<uint32_t>(range >> 32);
+        if (front >= back) break;
+        const uint32_t take = std::min<uint32_t>(CLAIM_ITEMS, back - front);
+        const uint32_t first = fromBack ? back - take : front;
+        const uint64_t rest = fromBack ? (uint64_t{back - take} << 32) | front : (uint64_t{back} << 32) | (front + take);
+        if (!mRange.compare_exchange_weak(range, rest, std::memory_order_seq_cst)) continue;
         tJobTaskData data;
-        data.mFirstItem = first;
-        data.mItemCount = std::min(CLAIM_ITEMS, mCount - first);
+        data.mFirstItem = static_cast<int32_t>(first);
+        data.mItemCount = static_cast<int32_t>(take);
         data.mUserValue = mData;
         mFunction(&data);
         ran += data.mItemCount;
+        range = mRange.load(std::memory_order_seq_cst);
     }
     if (ran > 0) mBusyNanoseconds.fetch_add(static_cast<int64_t>((NowSeconds() - begin) * 1e9), std::memory_order_relaxed);
     return ran;
@@ -485,91 +506,218 @@ int32_t cZombieManager::tZombiePass::RunClaims() {
 
 namespace {
 
-// Set on the main thread while it submits: a piece the job manager cannot queue runs right there.
+// Set on the main thread while it submits: a piece the job manager cannot queue runs right there, and
+// must not wait there for passes the main thread opens only after the submit.
 thread_local bool gSubmitting = false;
 
-// A job thread's piece of a pass: it claims items as the main thread does, then says it is done (the
-// release lets the main thread read the items' results once it sees the count).
-void RunPassClaims(const tJobTaskData* data) {
-    auto* pass = reinterpret_cast<cZombieManager::tZombiePass*>(data->mUserValue);
-    const int32_t ran = pass->RunClaims();
-    if (ran > 0 && !gSubmitting) pass->mJobThreadItems.fetch_add(ran, std::memory_order_relaxed);
-    pass->mPiecesDone.fetch_add(1, std::memory_order_release);
+// A job thread's piece of the frame's crew: it joins each pass opened to the crew, claiming items as
+// the main thread does, and says when its claims on it have ended (the release lets the main thread
+// read the items' results once it sees the count). It ends when the frame closes the crew, or when no
+// pass comes for a while. Entering a pass before claiming from it (both in the one total order) means
+// the main thread, once it has seen the last item taken, sees every thread that may still run one.
+void RunZombieCrew(const tJobTaskData* data) {
+    auto* crew = reinterpret_cast<cZombieManager::tZombieCrew*>(data->mUserValue);
+    if (!gSubmitting) {
+        int32_t served = -1;
+        double idleSince = NowSeconds();
+        for (uint32_t polls = 1;; ++polls) {
+            const int32_t open = crew->mOpenKind.load(std::memory_order_acquire);
+            if (open > served) {
+                cZombieManager::tZombiePass& pass = crew->mPasses[open];
+                pass.mEntered.fetch_add(1, std::memory_order_seq_cst);
+                const int32_t ran = pass.RunClaims(true);
+                if (ran > 0) pass.mJobThreadItems.fetch_add(ran, std::memory_order_relaxed);
+                pass.mDone.fetch_add(1, std::memory_order_release);
+                served = open;
+                idleSince = NowSeconds();
+                continue;
+            }
+            if (crew->mClosed.load(std::memory_order_acquire)) break;
+            // A crew thread the machine put on the main thread's processor would only take its time. A
+            // crew that must take part in every pass stays to the frame's end.
+            if (!crew->mStays && polls % 32 == 1 &&
+                (kernel::GetCurrentProcessorNumber() == crew->mMainProcessor ||
+                 NowSeconds() - idleSince > CREW_POLL_SECONDS))
+                break;
+            CpuRelax();
+        }
+    }
+    crew->mLeft.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace
 
-// A pass worth its hand-off (its measured cost per item times its items reaches the threshold) goes to
-// the job threads as one task a thread; any other, or one that gets no job record (both are taken),
+// Forms the frame's crew: one submission of one task a crew thread. False when no job record is free
+// (both are taken) or the job threads do not run; the passes then run on the main thread.
+bool cZombieManager::FormZombieCrew() {
+    tZombieCrew& crew = mCrew;
+    cJobManager* manager = GetJobManager();
+    cJobSystem* system = manager != nullptr ? GetJobSystem() : nullptr;
+    const int32_t queue = system != nullptr ? system->GetJobQueue(CREW_QUEUE) : -1;
+    const int32_t job = queue >= 0 ? manager->AllocateJob() : -1;
+    cJob* record = job >= 0 ? manager->GetJob(job) : nullptr;
+    if (record == nullptr || !record->Init(JOB_NAME, JOB_PIECES, RunZombieCrew, queue)) {
+        if (job >= 0) manager->FreeJob(job);
+        return false;
+    }
+    crew.mPasses = mPasses;
+    crew.mOpenKind.store(-1, std::memory_order_relaxed);
+    crew.mClosed.store(false, std::memory_order_relaxed);
+    crew.mLeft.store(0, std::memory_order_relaxed);
+    crew.mPieces = JOB_PIECES;
+    crew.mMainProcessor = kernel::GetCurrentProcessorNumber();
+    crew.mStays = mJobPassesAlwaysHandedOff;
+    gSubmitting = true;
+    // One item a piece: every piece joins every pass.
+    const int32_t handle = manager->Submit(job, JOB_PIECES, reinterpret_cast<uintptr_t>(&crew));
+    gSubmitting = false;
+    if (handle < 0) {
+        manager->FreeJob(job);
+        return false;
+    }
+    crew.mManager = manager;
+    crew.mJob = job;
+    crew.mHandle = handle;
+    return true;
+}
+
+void cZombieManager::RetireZombieCrew() {
+    tZombieCrew& crew = mCrew;
+    if (crew.mManager == nullptr) return;
+    cJobManager* manager = crew.mManager;
+    crew.mClosed.store(true, std::memory_order_release);
+    // A piece no thread has started is taken back rather than waited for; every other one ends at once.
+    const int32_t started = crew.mPieces - manager->Withdraw(crew.mHandle);
+    const double until = NowSeconds() + FINISH_SPIN_SECONDS;
+    while ((crew.mLeft.load(std::memory_order_acquire) < started || !manager->IsDone(crew.mHandle)) &&
+           NowSeconds() < until)
+        CpuRelax();
+    manager->Wait(crew.mHandle);
+    manager->Release(crew.mHandle);
+    manager->FreeJob(crew.mJob);
+    crew.mManager = nullptr;
+    crew.mHandle = -1;
+    crew.mJob = -1;
+}
+
+// Decides the frame's crew from the passes still to come (the first with the items given, the others
+// with their last frame's count): passes too small by their measured main-thread cost run there; for
+// the others the crew is formed while its measured gain (what the passes would have cost the main
+// thread, less what they and the crew did cost it) is above zero, with a probe of the other choice
+// every few frames.
+void cZombieManager::ChooseZombieCrew(int32_t kind, int32_t count) {
+    mCrewChosen = true;
+    double work = 0.0;
+    bool shareable = false;
+    for (int32_t k = kind; k < NUM_JOB_PASSES; ++k) {
+        const int32_t items = k == kind ? count : mLastPassItems[k];
+        if (items < FEWEST_SHARED_ITEMS) continue;
+        shareable = true;
+        work += mPassSecondsPerItem[k] * items;
+    }
+    bool crew = false;
+    if (mJobPassesAlwaysHandedOff) {
+        crew = shareable;
+    } else if (shareable && work >= CREW_WORK_FLOOR) {
+        crew = !mCrewGainMeasured || mCrewGain > 0.0;
+        if (++mCrewProbeFrames >= CREW_PROBE_FRAMES) {
+            mCrewProbeFrames = 0;
+            crew = !crew;
+        }
+    }
+    if (!crew) return;
+    const double begin = NowSeconds();
+    if (FormZombieCrew()) mCrewFrameSeconds += NowSeconds() - begin;
+}
+
+// Ends the frame's crew and notes what it gained the main thread.
+void cZombieManager::EndZombieFrameCrew() {
+    mCrewChosen = false;
+    if (mCrew.mManager == nullptr) return;
+    const double begin = NowSeconds();
+    RetireZombieCrew();
+    mCrewFrameSeconds += NowSeconds() - begin;
+    // A frame the machine stretched counts no more than the passes' whole work either way.
+    const double gain = std::clamp(mCrewInlineSeconds - mCrewFrameSeconds, -mCrewInlineSeconds - 1e-6, mCrewInlineSeconds);
+    mCrewGain = mCrewGainMeasured ? mCrewGain + (gain - mCrewGain) * COST_FOLLOW : gain;
+    mCrewGainMeasured = true;
+    mCrewFrameSeconds = 0.0;
+    mCrewInlineSeconds = 0.0;
+}
+
+// A pass goes to the frame's crew when the crew is formed and the pass has items enough to share. The
+// crew is chosen at the frame's start (its wake then overlaps the frame's first steps) while the first
+// pass has lately come soon enough for the crew to wait for it, else at the first pass. Any other pass
 // runs here and now on the main thread, so no zombie misses its step. Its overlapping phase touches
 // other fields, so where the items run does not change the result.
 void cZombieManager::StartZombiePass(int32_t kind, tJobFunction function, int32_t count, uintptr_t data) {
-    tZombiePass& pass = mPass;
+    tZombiePass& pass = mPasses[kind];
+    mCurrentPass = kind;
+    if (mFirstPassAt < 0.0) mFirstPassAt = NowSeconds();
     pass.mKind = kind;
     pass.mFunction = function;
     pass.mData = data;
     pass.mCount = count;
-    pass.mNext.store(0, std::memory_order_relaxed);
+    pass.mRange.store(static_cast<uint64_t>(std::max(count, 0)) << 32, std::memory_order_relaxed);
     pass.mBusyNanoseconds.store(0, std::memory_order_relaxed);
-    pass.mPieces = 0;
-    pass.mPiecesDone.store(0, std::memory_order_relaxed);
+    pass.mOpenedToCrew = false;
+    pass.mEntered.store(0, std::memory_order_relaxed);
+    pass.mDone.store(0, std::memory_order_relaxed);
     pass.mJobThreadItems.store(0, std::memory_order_relaxed);
-    pass.mManager = nullptr;
-    // Fewer items than two claims leave the other side at most one: never worth a hand-off.
-    const bool worthIt = count >= 2 * CLAIM_ITEMS &&
-                         (mJobPassesAlwaysHandedOff || mPassSecondsPerItem[kind] * count >= HANDOFF_WORK_SECONDS);
-    cJobManager* manager = mJobPassesOnMainThread || !worthIt ? nullptr : GetJobManager();
-    cJobSystem* system = manager != nullptr ? GetJobSystem() : nullptr;
-    const int32_t queue = system != nullptr ? system->GetJobQueue(0) : -1;
-    const int32_t job = queue >= 0 ? manager->AllocateJob() : -1;
-    cJob* record = job >= 0 ? manager->GetJob(job) : nullptr;
-    if (record != nullptr && record->Init(JOB_NAME, JOB_PIECES, RunPassClaims, queue)) {
-        // One item a piece: every piece runs claims over the whole pass.
-        pass.mPieces = JOB_PIECES;
-        gSubmitting = true;
-        const int32_t handle = manager->Submit(job, JOB_PIECES, reinterpret_cast<uintptr_t>(&pass));
-        gSubmitting = false;
-        if (handle >= 0) {
-            pass.mManager = manager;
-            pass.mJob = job;
-            pass.mHandle = handle;
-            ++mLastThreadedPasses;
-            return;
-        }
-        pass.mPieces = 0;
+    mLastPassItems[kind] = count;
+    if (!mJobPassesOnMainThread && !mCrewChosen) ChooseZombieCrew(kind, count);
+    // A crew whose threads have all given up runs nothing more: the main thread then claims every item.
+    if (mCrew.mManager != nullptr && count >= FEWEST_SHARED_ITEMS) {
+        pass.mOpenedToCrew = true;
+        mCrewInlineSeconds += mPassSecondsPerItem[kind] * count;
+        mCrew.mOpenKind.store(kind, std::memory_order_release);
+        ++mLastThreadedPasses;
+        return;
     }
-    if (job >= 0) manager->FreeJob(job);
     pass.RunClaims();
     NotePassCost(pass);
     ++mLastMainThreadPasses;
 }
 
 void cZombieManager::FinishZombiePass() {
-    tZombiePass& pass = mPass;
-    if (pass.mManager == nullptr) return;
-    // What the job threads have not claimed yet is run here; a piece no thread has started is taken
-    // back rather than waited for.
+    if (mCurrentPass < 0) return;
+    tZombiePass& pass = mPasses[mCurrentPass];
+    mCurrentPass = -1;
+    if (!pass.mOpenedToCrew) return;
+    const double begin = NowSeconds();
+    // Every pass shared: the main thread lets a crew thread join before it claims (the threaded test's
+    // and the benchmark's setting; bounded, so a crew that never starts cannot hold the frame).
+    if (mJobPassesAlwaysHandedOff) {
+        while (pass.mEntered.load(std::memory_order_seq_cst) == 0 &&
+               mCrew.mLeft.load(std::memory_order_acquire) < mCrew.mPieces && NowSeconds() - begin < FORCED_JOIN_SECONDS)
+            std::this_thread::yield();
+    }
+    // What the job threads have not claimed yet is run here.
     pass.RunClaims();
-    const int32_t started = pass.mPieces - pass.mManager->Withdraw(pass.mHandle);
-    // A started piece has at most its last claim left: poll for it briefly before blocking.
-    const double until = NowSeconds() + FINISH_SPIN_SECONDS;
-    while (pass.mPiecesDone.load(std::memory_order_acquire) < started && NowSeconds() < until) CpuRelax();
-    pass.mManager->Wait(pass.mHandle);
-    pass.mManager->Release(pass.mHandle);
-    pass.mManager->FreeJob(pass.mJob);
-    pass.mManager = nullptr;
+    // Every thread that may still run an item has entered by now: wait for their last claims.
+    const double claimed = NowSeconds();
+    while (pass.mDone.load(std::memory_order_acquire) < pass.mEntered.load(std::memory_order_seq_cst)) {
+        if (NowSeconds() - claimed < FINISH_SPIN_SECONDS)
+            CpuRelax();
+        else
+            std::this_thread::yield();  // the thread holding the last claim was put aside by the machine
+    }
+    mCrewFrameSeconds += NowSeconds() - begin;
     mLastJobThreadItems += pass.mJobThreadItems.load(std::memory_order_relaxed);
-    NotePassCost(pass);
 }
 
+// The main thread's cost of an item, from the passes it ran alone.
 void cZombieManager::NotePassCost(const tZombiePass& pass) {
     if (pass.mCount <= 0) return;
     const double perItem = static_cast<double>(pass.mBusyNanoseconds.load(std::memory_order_relaxed)) * 1e-9 /
                            static_cast<double>(pass.mCount);
-    double& cost = mPassSecondsPerItem[pass.mKind];
-    // A frame the machine stretched (the thread was preempted mid-pass) counts at most twice the cost
-    // so far, so that one such frame does not hand off the passes of the next ones.
-    cost = cost > 0.0 ? cost + (std::min(perItem, 2.0 * cost) - cost) * COST_FOLLOW : perItem;
+    NoteCost(mPassSecondsPerItem[pass.mKind], perItem);
+}
+
+// A frame the machine stretched (the thread was preempted mid-pass) counts at most twice the cost so
+// far, so that one such frame does not change the choice of the next ones.
+void cZombieManager::NoteCost(double& cost, double measured) {
+    cost = cost > 0.0 ? cost + (std::min(measured, 2.0 * cost) - cost) * COST_FOLLOW : measured;
 }
 
 // What each job pass and the main-thread phase it overlaps touch; they share nothing but reads of
@@ -595,6 +743,12 @@ void cZombieManager::UpdateZombies(float dt) {
     mLastThreadedPasses = 0;
     mLastMainThreadPasses = 0;
     mLastJobThreadItems = 0;
+    const double frameBegin = NowSeconds();
+    mFirstPassAt = -1.0;
+    // The crew is woken here, so its wake overlaps the frame's first steps, while the first pass has
+    // lately come soon enough that the crew still waits for it.
+    if (!mJobPassesOnMainThread && mCrewLead >= 0.0 && mCrewLead < 0.5 * CREW_POLL_SECONDS)
+        ChooseZombieCrew(0, mLastPassItems[0]);
     // 1. The list can change while the steps run (a zombie stops updating): the frame works on a copy.
     int32_t count = 0;
     for (int32_t n = 0; n < mUpdatingCount && count < MAX_UPDATING_ZOMBIES; ++n)
@@ -701,6 +855,8 @@ void cZombieManager::UpdateZombies(float dt) {
         zombie->ProbeWanderTarget();
     }
     FinishZombiePass();
+    EndZombieFrameCrew();
+    if (mFirstPassAt >= 0.0) NoteCost(mCrewLead, mFirstPassAt - frameBegin);
     mPosesBuilt += mPoseJobCount;
     mThreadedPassTotal += mLastThreadedPasses;
     mMainThreadPassTotal += mLastMainThreadPasses;

@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/riderstatus.h"
 #include "source/common/ai/hitmemory.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/actorgoals.h"
@@ -529,6 +530,10 @@ public:
     cVehicle* mVehicle = nullptr;
     cVehicle* mLastVehicle = nullptr;
     tPropHandle mAttachedPushable;
+    // Not zero while something bars the actor from using doors.
+    int32_t mDoorUseBar = 0;
+    // The ride on a board: speed, lean, fall and ground state.
+    tRiderStatus mRider;
     // The pushable the actor rides in.
     cSceneObject* mRiddenPushable = nullptr;
     // How the actor rides the pushable: 4 rides behind its first rider while the pusher pushes.
@@ -668,6 +673,8 @@ public:
     // Seconds the actor has walked against an obstacle; negative during the cool-down after it
     // stepped over one, counted back to 0 each frame.
     float mBlockedTime = 0.0f;
+    // The blocking byte: while it is set the local player applies no received prop state.
+    uint8_t mBlocking = 0;
     // The scene time 4 s past the level load that follows the looter teleport; nothing reads it yet.
     float mLevelArrivalTime = 0.0f;
     void SelectDayNightTuning();

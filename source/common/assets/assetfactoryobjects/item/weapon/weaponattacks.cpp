@@ -475,7 +475,7 @@ bool cPlayerWeaponItem::HitZombie(cGameActor* attacker, cZombieInfo* zombie, cPr
             }
         }
         if (bits != 0) {
-            if (world.HasRenderModelSlot(zombie) && !world.HasStatusFlag1(zombie)) bits = 128;
+            if (world.HasRenderModelSlot(zombie)) bits = 128;
             cZombieExplodeLimbsBroadcastEvent event;
             event.Set(attacker->mGameScene, context != nullptr ? context->mAttackKind : 0, 1.0f,
                       COORD3(0.0f, 0.0f, 1.0f), bits, zombie, attacker, nullptr);
@@ -488,7 +488,6 @@ bool cPlayerWeaponItem::HitZombie(cGameActor* attacker, cZombieInfo* zombie, cPr
     if (propWeapon != nullptr && action != nullptr && action->mWeaponImpactAnimation >= 0 &&
         action->mImpactIsSynchronized && !(zombie->mBodyType >= 22 && zombie->mBodyType <= 26) &&
         (zombie->mFlags & (1 | 8 | 16)) == 0 &&
-        (world.GetStatusType(zombie) == 0 || world.GetStatusType(zombie) == 3) &&
         std::fabs(attacker->GetPosition().y - zombie->GetPosition().y) < SYNC_HEIGHT_TOLERANCE &&
         ChestRaysAreClear(world, attacker, zombie) && zombie->mKind != UNSYNCHRONISED_KIND) {
         synchronised = true;
@@ -631,7 +630,7 @@ bool cPlayerWeaponItem::ComputeThrow(cGameActor* thrower, cProp* prop, COORD3* v
                 ThrowSearch(thrower, heading, LOB_RADIUS, aiming ? -1.0f : LOB_RADIUS, PI / 6.0f));
         }
         COORD3 aimAt(0.0f, 0.0f, 0.0f);
-        if (target != nullptr && !world.GetAimNodePosition(target, &aimAt))
+        if (target != nullptr)
             aimAt = COORD3(target->GetPosition().x, target->GetPosition().y + FIVE_FEET, target->GetPosition().z);
         const bool solved = ComputeLobVelocity(*this, from, target != nullptr ? &aimAt : nullptr,
                                                UntargetedDirection(world, thrower), velocity);

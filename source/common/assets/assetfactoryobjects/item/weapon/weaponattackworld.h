@@ -93,11 +93,7 @@ public:
     virtual bool HasLimb(const cZombieInfo*, int32_t) { return true; }
     virtual uint32_t GetKindFlags(const cZombieInfo*) { return 0; }
     virtual bool HasRenderModelSlot(const cZombieInfo*) { return false; }
-    virtual bool HasStatusFlag1(const cZombieInfo*) { return false; }
-    virtual int32_t GetStatusType(const cZombieInfo*) { return 0; }
     virtual bool HasAttachedProp(const cZombieInfo*) { return false; }
-    // The skeleton node a lob aims at; false when the model gives none.
-    virtual bool GetAimNodePosition(const cZombieInfo*, COORD3*) { return false; }
     virtual cZombieInfo* FindZombieInCone(const tZombieConeSearch&) { return nullptr; }
     virtual cZombieInfo* GetTargetZombie(const cGameActor*) { return nullptr; }
     virtual cZombieInfo* GetAimedZombie(const cGameActor*) { return nullptr; }
@@ -111,7 +107,9 @@ public:
     // ---- Props, animation and notifications ----
     // The current workspace of the actor's main controller: one swing plays in one workspace.
     virtual const void* GetMainAnimWorkspace(const cGameActor* actor);
+    // A static prop of the world has parts to break off: its zone instance keeps collision meshes.
     virtual bool HasBreakableParts(const cProp*) { return false; }
+    // The prop is dying or waits to be destroyed.
     virtual bool IsBeingDestroyed(const cProp*) { return false; }
     virtual void RaiseNotification(int32_t, const tAttackHitNotice&) {}
     // The AI manager's hit processing of the actor's scene; 0 without one.

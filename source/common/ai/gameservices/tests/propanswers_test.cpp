@@ -1,0 +1,124 @@
+// What props ask of the players and the AI manager, answered in a started game scene with nothing
+// faked: the players' skill flags for the slot machines and the poker seats, the local player's
+// blocking byte for received prop states, a destroyed child prop leaving its parent's slot, the
+// helicopter's debug marks.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "library/renderlib/common/debugrender.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/dynamicpropnetstate.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/helicopter.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/pokertableseatservices.h"
+#include "source/common/ai/gameservices/slotmachineservices.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/playerattributes.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+class PropAnswersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+        if (mOwnFactory) cGameObjectFactory::CreateInstance();
+        mWorld = std::make_unique<gametest::cGameWorld>();
+    }
+    void TearDown() override {
+        Environment().DestroyAllObjects();
+        mWorld.reset();
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+    }
+    cScene& Scene() { return mWorld->Scene(); }
+    cEnvironmentManager& Environment() { return *Scene().GetAIManager()->GetEnvironmentManager(); }
+
+    bool mOwnFactory = false;
+    std::unique_ptr<gametest::cGameWorld> mWorld;
+};
+
+// A skill flag is set while its attribute has a level: the local player's count multiplies a slot
+// machine's payout, each seated player's sets his poker skill.
+TEST_F(PropAnswersTest, ThePlayersSkillFlagsAreCountedFromTheirAttributes) {
+    const int32_t local = Scene().GetLocalUserPlayer();
+    cPlayerAttributes* mine = Scene().GetPlayerAttributes(local);
+    cPlayerAttributes* other = Scene().GetPlayerAttributes(local == 0 ? 1 : 0);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(other, nullptr);
+    cGameSlotMachineServices slots;
+    cGamePokerTableServices poker(Environment());
+    EXPECT_EQ(slots.CountGamblingAttributes(), 0);
+
+    mine->SetLevel(0, 1);
+    mine->SetLevel(2, 3);
+    mine->SetLevel(3, 2);  // past the three skill flags
+    other->SetLevel(1, 1);
+    EXPECT_EQ(slots.CountGamblingAttributes(), 2);
+    EXPECT_EQ(poker.CountSkillFlags(local), 2);
+    EXPECT_EQ(poker.CountSkillFlags(local == 0 ? 1 : 0), 1);
+    EXPECT_EQ(poker.CountSkillFlags(7), 0) << "no such player";
+    EXPECT_FLOAT_EQ(slots.SumGamblingBonus(), 0.0f) << "no theme active";
+}
+
+// While the local player's blocking byte is set, no received prop state applies.
+TEST_F(PropAnswersTest, TheLocalPlayersBlockingByteBlocksReceivedPropStates) {
+    cGameActor* player = Scene().GetPlayer(Scene().GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    cPropNetServices& services = GetPropNetServices();
+    EXPECT_FALSE(services.IsLocalPlayerBlocked());
+    player->GetStatusInfo().mBlocking = 1;
+    EXPECT_TRUE(services.IsLocalPlayerBlocked());
+    player->GetStatusInfo().mBlocking = 0;
+}
+
+// A child prop destroyed on its parent leaves the parent's attachment slot and its parent link.
+TEST_F(PropAnswersTest, ADestroyedChildPropLeavesItsParentsSlot) {
+    auto item = testsupport::MakeItem<cPlayerWeaponItem>("Bat");
+    tDynamicPropParams params;
+    params.mItem = item.get();
+    cDynamicProp* parent = Environment().CreateDynamicProp(params);
+    cDynamicProp* child = Environment().CreateDynamicProp(params);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(child, nullptr);
+    cDynamicPropExtension* parentObject = parent->GetExtension();
+    cDynamicPropExtension* childObject = child->GetExtension();
+    ASSERT_NE(parentObject, nullptr);
+    ASSERT_NE(childObject, nullptr);
+    ASSERT_GT(parentObject->GetNumAttachSlots(), 0);
+    parentObject->GetAttachSlots()[0].mChild.SetProp(child);
+    childObject->mParentLink.mParent.SetProp(parent);
+
+    child->Destroy();
+    EXPECT_EQ(parentObject->GetAttachSlots()[0].mChild.GetProp(), nullptr);
+    EXPECT_EQ(childObject->mParentLink.mParent.GetProp(), nullptr);
+}
+
+// The helicopter's debug marks reach the debug renderer; its render flag goes on the named mesh only.
+TEST_F(PropAnswersTest, TheHelicoptersDebugMarksReachTheDebugRenderer) {
+    const bool made = GetDebugRender() == nullptr;
+    cDebugRender* debug = made ? CreateDebugRender() : GetDebugRender();
+    ASSERT_NE(debug, nullptr);
+    const int32_t before = debug->GetBlock(0).mLineCount;
+    cHelicopterServices& services = GetHelicopterServices();
+    services.DrawDebugLine(COORD3(0.0f, 0.0f, 0.0f), COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(debug->GetBlock(0).mLineCount, before + 1);
+    services.DrawDebugSphere(COORD3(1.0f, 1.0f, 1.0f));
+    EXPECT_GT(debug->GetBlock(0).mLineCount, before + 1);
+
+    auto item = testsupport::MakeItem<cPlayerWeaponItem>("Bat");
+    tDynamicPropParams params;
+    params.mItem = item.get();
+    cDynamicProp* prop = Environment().CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    services.SetNodeRenderFlag(*prop, "geo_frameShape", 0x100);  // a prop without a model: nothing to mark
+    if (made) DestroyDebugRender();
+}
+
+}  // namespace
