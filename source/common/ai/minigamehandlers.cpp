@@ -147,7 +147,6 @@ bool IsOwnMinigameScore(int32_t senderUser, int32_t localUser, int32_t scorer) {
 namespace {
 
 void MinigameEnded(cScene* owner, cAIManager& ai, cHandlerServices& services) {
-    services.NoteMinigameEnded();
     ai.OnMinigameEnded();
     if (services.IsProfileMinigameFinished()) services.SetProfileMinigameFinished();
     if (!AnyRunning(owner)) return;

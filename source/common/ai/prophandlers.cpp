@@ -506,7 +506,6 @@ void TriggerVolumeEnteredHandler(cScene* owner, const tBroadcastMessage& envelop
         actor = owner->GetPlayer(owner->GetLocalUserPlayer());
     if (volume && actor)
         ai->OnTriggerVolumeEntered(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(volume));
-    services.TellMinigameTriggerVolume(actor, volume);
 }
 
 void TriggerVolumeActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -577,7 +576,6 @@ void PropActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
             services.FinishTimedObject(prop);
             if (const tAIWord value = services.GetPortableValue(prop))
                 ai->OnPropLeftZombie(prop, reinterpret_cast<cZombieInfo*>(value));
-            services.TellMinigamePropUsed(prop);
             services.OnPropRemoved(action->mActor, prop);
             break;
         }
