@@ -367,9 +367,6 @@ public:
     virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The arena level, or the minigame of that number running.
     virtual bool IsActiveOrMinigameRunning(int32_t minigame);
-    // The minigames' rules answer these two.
-    virtual void TellMinigameTriggerVolume(cGameActor*, cTriggerVolumeProp*) {}  // neutral until minigames
-    virtual void TellMinigamePropUsed(cDynamicProp*) {}                          // neutral until minigames
     // Puts the objects of a minigame back where it starts them (the game's answer arms the droppers).
     virtual void ResetMinigameObjects(int32_t) {}
 
@@ -639,7 +636,6 @@ public:
     virtual cGameActor* GetPropHolder(const cDynamicProp*) { return nullptr; }
     // The actor of the parent link the prop hangs on, when that actor may use it.
     virtual cGameActor* GetParentLinkActor(const cDynamicProp*) { return nullptr; }
-    virtual void GiveToMinigame(cGameActor*, cDynamicProp*) {}  // neutral until minigames
     virtual void DetachHeldObject(cGameActor*) {}
     virtual void AttachToActor(cDynamicProp*, cGameActor*) {}
     virtual void InventoryOperation(cGameActor*, int32_t) {}
@@ -954,11 +950,14 @@ public:
     // The actor holds an object that is no pickup candidate, outside the minigame arena; never while
     // the story is halted.
     bool HoldsNonPickupObject(const cGameActor* actor);
-    virtual void NoteMinigameEnded() {}  // neutral until minigames
     // The profile keeps the minigame manager's record.
     virtual void SetProfileMinigameFinished() {}  // neutral until minigames
     void ResetSessionSyncRecords() { mNegotiation.ResetSyncRecords(); }
-    virtual void SetArenaPointsFlag(int32_t) {}  // neutral until minigames
+    // On the host, an arena score marks its scorer's synchronisation record.
+    void SetArenaPointsFlag(int32_t scorer) {
+        if (scorer >= 0 && scorer < tNegotiationState::NUM_PLAYERS)
+            mNegotiation.mRecords[scorer] |= tNegotiationState::RECORD_MARKED;
+    }
     virtual bool SetupArena(int32_t) { return false; }
     // The zombie the bounty minigame marks, and the prop it holds (its prop query 15).
     virtual cZombieInfo* GetBountyZombie(int32_t) { return nullptr; }

@@ -147,7 +147,6 @@ bool IsOwnMinigameScore(int32_t senderUser, int32_t localUser, int32_t scorer) {
 namespace {
 
 void MinigameEnded(cScene* owner, cAIManager& ai, cHandlerServices& services) {
-    services.NoteMinigameEnded();
     ai.OnMinigameEnded();
     // The profile sets its minigame-finished flag itself when its state is 3 or equals its target.
     services.SetProfileMinigameFinished();

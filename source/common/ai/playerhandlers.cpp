@@ -218,15 +218,16 @@ void PlayerAttachToObjectDataHandler(cScene* owner, const tBroadcastMessage& env
             if (!AllowPickup(owner, actor, prop)) return;
             SendLetGoOfParentLink(owner, services, prop);
             MarkWithActor(services, prop, actor);
-            if (IsItem(prop, ITEM_KIND_MINIGAME)) {
-                services.GiveToMinigame(actor, prop);
-            } else if (actor->IsPlayer()) {
-                ai->OnPlayerTookObject(actor, prop);
-            } else if (prop->GetPhysicsObject()) {
-                ai->OnActorTookObject(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop));
-            } else {
-                if (prop->mTransform) prop->mTransform->mFlag |= tPropFlags::FLAG_KEPT_IN_SYNC;
-                services.SetUsedProp(actor, prop);
+            // A minigame prop raises no took-object notice: no minigame takes one.
+            if (!IsItem(prop, ITEM_KIND_MINIGAME)) {
+                if (actor->IsPlayer()) {
+                    ai->OnPlayerTookObject(actor, prop);
+                } else if (prop->GetPhysicsObject()) {
+                    ai->OnActorTookObject(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop));
+                } else {
+                    if (prop->mTransform) prop->mTransform->mFlag |= tPropFlags::FLAG_KEPT_IN_SYNC;
+                    services.SetUsedProp(actor, prop);
+                }
             }
             if (action == 1) SetPropHidden(prop, true);
             if (action == 3) SetPropHidden(prop, false);

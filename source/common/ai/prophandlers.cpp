@@ -495,7 +495,6 @@ void TriggerVolumeEnteredHandler(cScene* owner, const tBroadcastMessage& envelop
         actor = owner->GetPlayer(owner->GetLocalUserPlayer());
     if (volume && actor)
         ai->OnTriggerVolumeEntered(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(volume));
-    services.TellMinigameTriggerVolume(actor, volume);
 }
 
 void TriggerVolumeActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -565,7 +564,6 @@ void PropActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
         case 0: {
             if (const tAIWord value = services.GetPortableValue(prop))
                 ai->OnPropLeftZombie(prop, reinterpret_cast<cZombieInfo*>(value));
-            services.TellMinigamePropUsed(prop);
             // Used up: the environment throws it away, out of its holder's hands.
             if (cEnvironmentManager* environment = ai->GetEnvironmentManager())
                 environment->DiscardHeldProp(action->mActor, prop);

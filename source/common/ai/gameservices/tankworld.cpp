@@ -213,8 +213,10 @@ public:
     void HoldZombie(cScene* scene, cZombieInfo* zombie) override {
         minigameworlds::MarkRecord(scene, zombie->GetZombieIndex(), minigameworlds::RECORD_HELD_BY_MINIGAME, true);
     }
-    // neutral until minigames
-    void SetZombieMinigameFlag(cScene*) override {}
+    // The zombie manager's minigame flag: its next frame step rebuilds the zombie lists.
+    void SetZombieMinigameFlag(cScene* scene) override {
+        if (cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr) zombies->RequestRefresh();
+    }
     // The zombie tunables' two ranges live here until the zombies read them.
     float GetZombieRange(int32_t which) override { return mZombieRanges[which & 1]; }
     void SetZombieRange(int32_t which, float value) override { mZombieRanges[which & 1] = value; }

@@ -369,7 +369,6 @@ public:
     }
     COORD3 GetViewportCameraPosition(int32_t) override { return mCamera; }
     bool IsActiveOrMinigameRunning(int32_t) override { return mMinigame; }
-    void TellMinigameTriggerVolume(cGameActor*, cTriggerVolumeProp*) override { Call("TellMinigameTriggerVolume"); }
 
     void DoorUse(cDynamicProp*, cGameActor*, int32_t) override { Call("DoorUse"); }
     void DoorChangeState(cDynamicProp*, cGameActor*, int32_t, int32_t, int32_t) override { Call("DoorChangeState"); }

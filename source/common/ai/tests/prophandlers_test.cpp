@@ -572,7 +572,6 @@ TEST_F(PropHandlers, AVolumeOfKind35IsEnteredByTheLocalPlayerOfEachMachine) {
         const auto* note = mAI[machine]->Find("OnTriggerVolumeEntered");
         ASSERT_NE(note, nullptr) << machine;
         EXPECT_EQ(note->mArguments[0], reinterpret_cast<uintptr_t>(Player(machine, cTwoSceneSession::UserOf(machine))));
-        EXPECT_EQ(mServices[machine].Count("TellMinigameTriggerVolume"), 1);
     }
 }
 

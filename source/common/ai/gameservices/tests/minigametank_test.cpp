@@ -10,6 +10,7 @@
 
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigametank.h"
@@ -538,6 +539,20 @@ TEST(TankSession, StatuesAndGroupsAgreeAndTheClientsHitScoresThereOnly) {
     gConfig.pause_minigame_timer = paused;
     if (ownGameData) cGameData::Destroy();
     cController::SetState(controllerState);
+}
+
+// The game's tank world: a stopped tank game sets the zombie manager's minigame flag, so the next frame
+// step rebuilds the zombie lists.
+TEST(TankWorld, AStoppedGameSetsTheZombieManagersMinigameFlag) {
+    gametest::cGameWorld world;
+    cZombieManager* zombies = world.Scene().GetZombieManager();
+    ASSERT_NE(zombies, nullptr);
+    cTankWorld* tank = GetTankWorld();
+    ASSERT_NE(tank, nullptr);
+    EXPECT_FALSE(zombies->IsRefreshPending());
+    tank->SetZombieMinigameFlag(&world.Scene());
+    EXPECT_TRUE(zombies->IsRefreshPending());
+    tank->SetZombieMinigameFlag(nullptr);
 }
 
 }  // namespace
