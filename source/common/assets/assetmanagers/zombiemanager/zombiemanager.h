@@ -459,8 +459,8 @@ public:
     // compare the two).
     void SetJobPassesOnMainThread(bool mainThread) { mJobPassesOnMainThread = mainThread; }
     // Every pass of eight items or more shared with a job thread whatever it gains, the job thread
-    // joining each before the main thread claims (the threaded test's and the benchmark's setting; the
-    // game shares only the passes worth it).
+    // joining the pose pass before the main thread claims (the threaded test's and the benchmark's
+    // setting; the game shares only the passes worth it).
     void SetJobPassesAlwaysHandedOff(bool always) { mJobPassesAlwaysHandedOff = always; }
     // The frame number the picks rotate by; tests and the benchmark give their own (below 0: the render
     // object's frame counter).

@@ -685,9 +685,10 @@ void cZombieManager::FinishZombiePass() {
     mCurrentPass = -1;
     if (!pass.mOpenedToCrew) return;
     const double begin = NowSeconds();
-    // Every pass shared: the main thread lets a crew thread join before it claims (the threaded test's
-    // and the benchmark's setting; bounded, so a crew that never starts cannot hold the frame).
-    if (mJobPassesAlwaysHandedOff) {
+    // Every pass shared: the main thread lets a crew thread join the pose pass, the frame's last and
+    // largest, before it claims (the threaded test's and the benchmark's setting; bounded, so a crew
+    // that never starts cannot hold the frame).
+    if (mJobPassesAlwaysHandedOff && pass.mKind == NUM_JOB_PASSES - 1) {
         while (pass.mEntered.load(std::memory_order_seq_cst) == 0 &&
                mCrew.mLeft.load(std::memory_order_acquire) < mCrew.mPieces && NowSeconds() - begin < FORCED_JOIN_SECONDS)
             std::this_thread::yield();
