@@ -455,7 +455,7 @@ constexpr double CREW_WORK_FLOOR = 30e-6;
 constexpr double COST_FOLLOW = 0.1;
 // Every so many frames the frame takes the other choice than the measured one, so both the main
 // thread's cost of the passes and the crew's gain stay measured as the machine's load changes.
-constexpr int32_t CREW_PROBE_FRAMES = 16;
+constexpr int32_t CREW_PROBE_FRAMES = 64;
 // How long a crew thread polls for the frame's next pass before it ends its task: the main-thread
 // phases between passes take tens to hundreds of microseconds; a thread that gave up costs the later
 // passes its help, never a wrong result.
