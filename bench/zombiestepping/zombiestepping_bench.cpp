@@ -5,7 +5,7 @@
 // where the manager finds it pays; side by side in the same run, the same frames with every pass on
 // the main thread, and with every pass shared whatever it gains ("forced"). Between frames the main
 // thread pauses half a millisecond, as the rest of a game frame would, so the job threads are asleep
-// when a frame begins. Each reports the median frame in ms (a frame of a few microseconds is easily
+// when a frame begins (GM_BENCH_BACK_TO_BACK=1 leaves the pause out). Each reports the median frame in ms (a frame of a few microseconds is easily
 // stretched by the machine's other work, which the median leaves out); "ratio" is the chosen median
 // over the main thread's (below 1 means the threads pay), "forced_ratio" the forced one's, beside the
 // passes shared and the items the job threads ran a frame.
@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +52,9 @@ struct tPassFigures {
 };
 
 enum class eSide { MainThread, Chosen, Forced };
+
+// Cleared by GM_BENCH_BACK_TO_BACK=1: frames follow each other at once, the job thread still polling.
+bool gPauseBetweenFrames = true;
 
 // Appends the seconds each frame took; false when the world could not be made.
 bool StepFrames(eSide side, int32_t zombieCount, bool onZombieRig, std::vector<double>& frameSeconds,
@@ -88,7 +93,7 @@ bool StepFrames(eSide side, int32_t zombieCount, bool onZombieRig, std::vector<d
                     if ((frame + n) % 40 == 0)
                         made[n]->PlayAnimation(ZOMBIE_ANIM_NODE, KEYS[(frame / 40 + n) % 3], 0.0f, true);
                 world.Scene().SetElapsedSeconds(world.Scene().GetElapsedSeconds() + FRAME);
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                if (gPauseBetweenFrames) std::this_thread::sleep_for(std::chrono::microseconds(500));
                 const auto begin = std::chrono::steady_clock::now();
                 zombies.UpdateZombies(FRAME);
                 frameSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
@@ -170,6 +175,7 @@ BENCHMARK(BM_ZombieSteppingJobThreadsAgainstMainThread)
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const char* backToBack = std::getenv("GM_BENCH_BACK_TO_BACK")) gPauseBetweenFrames = std::strcmp(backToBack, "1") != 0;
     InitThreads();
     if (cJobSystem* system = GetJobSystem()) system->ConfigureJobThreads();
     benchmark::Initialize(&argc, argv);

@@ -459,22 +459,22 @@ public:
     // compare the two).
     void SetJobPassesOnMainThread(bool mainThread) { mJobPassesOnMainThread = mainThread; }
     // Every pass of eight items or more shared with a job thread whatever it gains, the job thread
-    // joining each before the main thread claims (the threaded test's and the benchmark's setting; the
-    // game shares only the passes worth it).
+    // joining the pose pass before the main thread claims (the threaded test's and the benchmark's
+    // setting; the game shares only the passes worth it).
     void SetJobPassesAlwaysHandedOff(bool always) { mJobPassesAlwaysHandedOff = always; }
     // The frame number the picks rotate by; tests and the benchmark give their own (below 0: the render
     // object's frame counter).
     void SetPickFrame(int64_t frame) { mPickFrame = frame; }
-    // What the last frame ran: the passes started on the job threads and those that ran on the main
-    // thread (no job record was free or the job threads do not run), and the passes on the job threads
-    // since the level started.
+    // What the last frame ran: the passes shared with the job thread and those that ran on the main
+    // thread alone (not worth sharing, no job record was free or the job threads do not run), and the
+    // passes shared since the level started.
     int32_t GetLastThreadedPasses() const { return mLastThreadedPasses; }
     int32_t GetLastMainThreadPasses() const { return mLastMainThreadPasses; }
     int32_t GetThreadedPassTotal() const { return mThreadedPassTotal; }
     // The items of the last frame's passes that job threads ran.
     int32_t GetLastJobThreadItems() const { return mLastJobThreadItems; }
-    // The measured main- or job-thread seconds an item of each job pass took, following the last frames
-    // (0 before a pass has run): what decides whether a pass is worth its hand-off.
+    // The measured main-thread seconds an item of each job pass took when it ran there alone, following
+    // the last such frames (0 before one has): what decides whether the passes are worth sharing.
     double GetPassSecondsPerItem(int32_t kind) const { return kind >= 0 && kind < NUM_JOB_PASSES ? mPassSecondsPerItem[kind] : 0.0; }
     static constexpr int32_t NUM_JOB_PASSES = 3;
     // A job pass of the frame: its items, claimed a few at a time by the main thread and by each job

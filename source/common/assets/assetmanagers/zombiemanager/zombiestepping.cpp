@@ -455,7 +455,7 @@ constexpr double CREW_WORK_FLOOR = 30e-6;
 constexpr double COST_FOLLOW = 0.1;
 // Every so many frames the frame takes the other choice than the measured one, so both the main
 // thread's cost of the passes and the crew's gain stay measured as the machine's load changes.
-constexpr int32_t CREW_PROBE_FRAMES = 16;
+constexpr int32_t CREW_PROBE_FRAMES = 64;
 // How long a crew thread polls for the frame's next pass before it ends its task: the main-thread
 // phases between passes take tens to hundreds of microseconds; a thread that gave up costs the later
 // passes its help, never a wrong result.
@@ -685,9 +685,10 @@ void cZombieManager::FinishZombiePass() {
     mCurrentPass = -1;
     if (!pass.mOpenedToCrew) return;
     const double begin = NowSeconds();
-    // Every pass shared: the main thread lets a crew thread join before it claims (the threaded test's
-    // and the benchmark's setting; bounded, so a crew that never starts cannot hold the frame).
-    if (mJobPassesAlwaysHandedOff) {
+    // Every pass shared: the main thread lets a crew thread join the pose pass, the frame's last and
+    // largest, before it claims (the threaded test's and the benchmark's setting; bounded, so a crew
+    // that never starts cannot hold the frame).
+    if (mJobPassesAlwaysHandedOff && pass.mKind == NUM_JOB_PASSES - 1) {
         while (pass.mEntered.load(std::memory_order_seq_cst) == 0 &&
                mCrew.mLeft.load(std::memory_order_acquire) < mCrew.mPieces && NowSeconds() - begin < FORCED_JOIN_SECONDS)
             std::this_thread::yield();
