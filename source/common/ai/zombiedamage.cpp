@@ -16,6 +16,7 @@
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/animation/events/zombieattackevents.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -153,6 +154,10 @@ bool cZombieHitServices::IsLowFrequencyPick(const cZombieInfo& zombie, int32_t p
     const cScene* scene = zombie.GetScene();
     const cZombieManager* manager = scene != nullptr ? scene->GetZombieManager() : nullptr;
     return manager == nullptr || manager->IsLowFrequencyPick(pool, zombie.GetZombieIndex());
+}
+
+void cZombieHitServices::AwardPoints(cZombieInfo& zombie, int32_t points) {
+    AwardPointsWithAttributeBonus(zombie.GetScene(), points, zombie.GetPosition());
 }
 
 int32_t cZombieHitServices::ProcessHit(cZombieInfo& zombie, tHitInfo& hit) {

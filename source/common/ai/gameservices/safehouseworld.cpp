@@ -123,6 +123,12 @@ bool cGameSafeHouseWorld::IsStoryIntact() {
     return missions != nullptr && missions->IsStoryIntact();
 }
 
+int32_t cGameSafeHouseWorld::GetStoryModule() {
+    cAIManager* ai = AI();
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr ? missions->GetCurrentModule() : 0;
+}
+
 void cGameSafeHouseWorld::SetClockPaused(bool paused) {
     if (cTimeManager* clock = Clock()) clock->mPaused = paused;
 }

@@ -21,8 +21,8 @@ public:
     // neutral until missions
     void SetRescueScene(bool) override {}
     bool IsStoryIntact() override;
-    // neutral until missions
-    int32_t GetStoryModule() override { return 0; }
+    // The mission manager's module (0 the story); 0 without one.
+    int32_t GetStoryModule() override;
     void SetClockPaused(bool paused) override;
     int32_t GetClockHour() override;
     int32_t GetClockDay() override;
