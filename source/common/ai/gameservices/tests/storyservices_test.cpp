@@ -3,11 +3,15 @@
 // may be created, the missions' module and the prestige of a vehicle-launch kill.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missionmanager/missionnpcactions.h"
+#include "source/common/ai/missionmanager/missiontriggers.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombiedamage.h"
@@ -17,6 +21,13 @@
 #include "source/common/storage/playerdatatracker.h"
 
 namespace {
+
+// A spawn action that counts the runs it is sent in place of spawning.
+class cCountedSpawn : public cMissionSpawnNPC {
+public:
+    void SendExecute(cScene*, cMission*, int32_t) override { ++mRuns; }
+    int32_t mRuns = 0;
+};
 
 class StoryServicesTest : public ::testing::Test {
 protected:
@@ -54,6 +65,84 @@ TEST_F(StoryServicesTest, TheSafeHouseReadsTheMissionsModule) {
         Missions()->SetCurrentModule(module);
         EXPECT_EQ(world->GetStoryModule(), module);
     }
+}
+
+// The safe house never seats the NPCs that running missions spawn on its levels: each spawn action under
+// a level trigger of level 40 or 18 names one, once; other levels, spawns outside a level trigger and
+// missions that are not running name none.
+TEST_F(StoryServicesTest, TheSafeHouseLeavesTheRunningMissionsOwnSurvivorsToThem) {
+    cSafeHouseWorld* world = AI()->GetSafeHouseManager()->GetWorld();
+    ASSERT_NE(world, nullptr);
+    cMissionDefinition definition;
+    cMissionLevelReady safeHouse;
+    safeHouse.mLevel = 40;
+    cMissionLevelLoading prologue;
+    prologue.mLevel = 18;
+    cMissionLevelReady elsewhere;
+    elsewhere.mLevel = 5;
+    cMissionAction group;
+    cMissionSpawnNPC first, again, second, away, loose;
+    first.mNPCName = cStringName("SampleSurvivor");
+    again.mNPCName = cStringName("SampleSurvivor");
+    second.mNPCName = cStringName("SampleSurvivorWithAVeryLongNameIndeed");
+    away.mNPCName = cStringName("AwaySurvivor");
+    loose.mNPCName = cStringName("LooseSurvivor");
+    definition.AddChild(&safeHouse);
+    safeHouse.AddChild(&group);
+    group.AddChild(&first);  // the nearest enclosing trigger counts, however deep
+    safeHouse.AddChild(&again);
+    definition.AddChild(&prologue);
+    prologue.AddChild(&second);
+    definition.AddChild(&elsewhere);
+    elsewhere.AddChild(&away);
+    definition.AddChild(&loose);
+
+    char names[10][32] = {};
+    EXPECT_EQ(world->GetMissionSurvivorNames(names, 10), 0) << "no mission runs";
+    Missions()->mMissionObjectsBusy = 0;
+    cMission* mission = Missions()->AddMission(&definition);
+    ASSERT_NE(mission, nullptr);
+    Missions()->StartMission(mission);
+    ASSERT_EQ(mission->mState, MISSION_STATE_ACTIVE);
+    ASSERT_EQ(world->GetMissionSurvivorNames(names, 10), 2);
+    EXPECT_STREQ(names[0], "SampleSurvivor");
+    EXPECT_EQ(std::strlen(names[1]), 31u);
+    EXPECT_EQ(std::strncmp(names[1], "SampleSurvivorWithAVeryLongNameIndeed", 31), 0);
+    char one[1][32] = {};
+    EXPECT_EQ(world->GetMissionSurvivorNames(one, 1), 1) << "the list holds no more than it is given";
+    Missions()->EndMission(mission);
+    EXPECT_EQ(world->GetMissionSurvivorNames(names, 10), 0);
+    Missions()->ClearMissions();
+}
+
+// Filling area 0 runs the running missions' spawn actions of the safe-house levels again, and only them.
+TEST_F(StoryServicesTest, FillingTheUpstairsRerunsTheMissionsSafeHouseSpawns) {
+    cSafeHouseWorld* world = AI()->GetSafeHouseManager()->GetWorld();
+    ASSERT_NE(world, nullptr);
+    cMissionDefinition definition;
+    cMissionLevelReady safeHouse;
+    safeHouse.mLevel = 40;
+    cMissionLevelReady elsewhere;
+    elsewhere.mLevel = 5;
+    cCountedSpawn upstairs, away, loose;
+    definition.AddChild(&safeHouse);
+    safeHouse.AddChild(&upstairs);
+    definition.AddChild(&elsewhere);
+    elsewhere.AddChild(&away);
+    definition.AddChild(&loose);
+    Missions()->mMissionObjectsBusy = 0;
+    cMission* mission = Missions()->AddMission(&definition);
+    ASSERT_NE(mission, nullptr);
+    Missions()->StartMission(mission);
+    world->RerunMissionSpawns();
+    EXPECT_EQ(upstairs.mRuns, 1);
+    EXPECT_EQ(away.mRuns, 0);
+    EXPECT_EQ(loose.mRuns, 0);
+    world->RemoveMissionNPCs();  // none of their NPCs exists: nothing to remove
+    Missions()->EndMission(mission);
+    world->RerunMissionSpawns();
+    EXPECT_EQ(upstairs.mRuns, 1) << "an ended mission spawns nothing";
+    Missions()->ClearMissions();
 }
 
 // A zombie that a vehicle launch killed earns the local player its points (the attribute bonus may raise
