@@ -202,6 +202,12 @@ void cGameSafeHouseWorld::RerunMissionSpawns() {
     });
 }
 
+void cGameSafeHouseWorld::SetRescueScene(bool on) {
+    cAIManager* ai = AI();
+    cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    if (missions != nullptr) missions->mRescueScene = on ? 1 : 0;
+}
+
 int32_t cGameSafeHouseWorld::GetStoryModule() {
     cAIManager* ai = AI();
     const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;

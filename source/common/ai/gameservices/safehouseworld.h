@@ -18,8 +18,8 @@ public:
     void DropFromParty(cGameActor* actor) override;
     void RequestAnimState(cGameActor* actor, int32_t state, int32_t kind) override;
     void SetActivity(cGameActor* actor, int32_t activity) override;
-    // neutral until missions
-    void SetRescueScene(bool) override {}
+    // The mission manager's rescue-scene flag.
+    void SetRescueScene(bool on) override;
     bool IsStoryIntact() override;
     // The mission manager's module (0 the story); 0 without one.
     int32_t GetStoryModule() override;

@@ -54,8 +54,8 @@ TEST_F(StoryServicesTest, QueenBeesFollowTheStorysQueenInfectionByte) {
     EXPECT_FALSE(services.AllowsQueenBees());
 }
 
-// The safe house reads the module the missions were loaded for.
-TEST_F(StoryServicesTest, TheSafeHouseReadsTheMissionsModule) {
+// The safe house reads the module the missions were loaded for and marks its rescue scene in them.
+TEST_F(StoryServicesTest, TheSafeHouseReadsTheMissionsModuleAndMarksItsRescueScene) {
     ASSERT_NE(Missions(), nullptr);
     cSafeHouseManager* safeHouse = AI()->GetSafeHouseManager();
     ASSERT_NE(safeHouse, nullptr);
@@ -65,6 +65,11 @@ TEST_F(StoryServicesTest, TheSafeHouseReadsTheMissionsModule) {
         Missions()->SetCurrentModule(module);
         EXPECT_EQ(world->GetStoryModule(), module);
     }
+    // The rescue sequence marks its scene in the mission manager while it plays.
+    world->SetRescueScene(true);
+    EXPECT_EQ(Missions()->mRescueScene, 1);
+    world->SetRescueScene(false);
+    EXPECT_EQ(Missions()->mRescueScene, 0);
 }
 
 // The safe house never seats the NPCs that running missions spawn on its levels: each spawn action under
