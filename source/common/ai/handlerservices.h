@@ -565,7 +565,7 @@ public:
     virtual bool IsDowned(const cGameActor*) { return false; }
     virtual void RequestAnimationState(cGameActor*, int32_t, int32_t) {}
     // Creating zombies: the queen bee permission, the animation banks, the spawn finder and pools.
-    virtual bool AllowsQueenBees() { return false; }  // neutral until missions
+    virtual bool AllowsQueenBees() { return false; }
     virtual void LoadEnemyAnimBank(int32_t) {}
     virtual bool FindSpawnPoint(const COORD3&, COORD3*) { return false; }
     virtual const cBaseItem* FindItemByHash(uint32_t) { return nullptr; }

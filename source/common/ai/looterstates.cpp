@@ -283,7 +283,6 @@ void LooterTakingDamageUpdate(cZombieInfo* zombie, cScene* scene) {
     if (zombie->HasActiveAnimEvent(THROW_CARRIED_PROP_EVENT))
         if (cDynamicProp* carried = FindCarriedProp(zombie)) ThrowCarriedProp(zombie, carried, scene);
     const bool finished = Finished(zombie);
-    if (finished) GetMercStateServices().NoteReactionFinished(*zombie);
     if (info->mMoveRequest.mPendingHit) {
         if (zombie->HasActiveAnimEvent(NEXT_REACTION_EVENT) || finished) {
             ++info->mReactionHits;

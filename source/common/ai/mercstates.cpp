@@ -496,7 +496,6 @@ void MercTakingDamageUpdate(cZombieInfo* zombie, cScene* scene) {
     if (zombie->HasActiveAnimEvent(EVENT_DROP_CARRIED))
         if (cDynamicProp* carried = FindCarriedProp(zombie)) ThrowCarriedProp(zombie, carried, scene);
     const bool finished = Finished(zombie);
-    if (finished) GetMercStateServices().NoteReactionFinished(*zombie);
     if (info->mMoveRequest.mPendingHit && (zombie->HasActiveAnimEvent(EVENT_HIT_WINDOW) || finished)) {
         ++info->mReactionHits;
         MercTakingDamageEnter(zombie, scene, nullptr);

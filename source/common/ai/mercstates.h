@@ -23,9 +23,6 @@ public:
     virtual void PostBark(cZombieInfo& zombie, const char* name);
     virtual void BroadcastPropThrown(cScene* scene, cPropThrownBroadcastEvent& event);
     virtual void BroadcastCreateAndThrow(cScene* scene, cCreateAndThrowPropBroadcastEvent& event);
-    // The combat manager is told that a taking-damage reaction has finished. Combat and weapons answer
-    // it, as they answer the zombies' own; until they are built nobody hears.
-    virtual void NoteReactionFinished(cZombieInfo&) {}  // neutral until combat
 };
 void SetMercStateServices(cMercStateServices* services);
 cMercStateServices& GetMercStateServices();

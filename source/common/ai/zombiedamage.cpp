@@ -16,6 +16,7 @@
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/animation/events/zombieattackevents.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -162,6 +163,10 @@ bool cZombieHitServices::CinematicForbidsAttacks(const cZombieInfo& zombie) {
     cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
     const cCinematic* current = cinematics != nullptr ? cinematics->GetCurrentCinematic() : nullptr;
     return current != nullptr && current->mIgnore;
+}
+
+void cZombieHitServices::AwardPoints(cZombieInfo& zombie, int32_t points) {
+    AwardPointsWithAttributeBonus(zombie.GetScene(), points, zombie.GetPosition());
 }
 
 int32_t cZombieHitServices::ProcessHit(cZombieInfo& zombie, tHitInfo& hit) {

@@ -249,8 +249,9 @@ public:
                                    const COORD3& velocity, int32_t bone);
     // A pushed object has struck the zombie: the prestige manager records it for the kill.
     virtual void OnPushedObjectHit(cZombieInfo& zombie, const tZombiePushableContact& pushable);
-    // The 50 points of a vehicle-launch kill.
-    virtual void AwardPoints(cZombieInfo&, int32_t /*points*/) {}  // neutral until missions
+    // The points of a vehicle-launch kill: prestige for the local player, raised by its attribute bonus,
+    // shown at the zombie.
+    virtual void AwardPoints(cZombieInfo& zombie, int32_t points);
     // Whether the zombie is among this frame's picks of the low-frequency pool: its zombie manager's
     // picks; a zombie with no manager is always picked.
     virtual bool IsLowFrequencyPick(const cZombieInfo& zombie, int32_t pool);

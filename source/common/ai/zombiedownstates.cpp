@@ -363,7 +363,6 @@ void ZombieTakingDamageUpdate(cZombieInfo* zombie, cScene* scene) {
         }
     }
     // 4.
-    if (finished) S().OnReactionEnded(zombie);
     if (info->mMoveRequest.mRestart) {
         ZombieTakingDamageEnter(zombie, scene, nullptr);
         info->mMoveRequest.mRestart = false;

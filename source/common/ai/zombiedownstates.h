@@ -28,9 +28,7 @@ public:
     virtual cGameActor* GetLocalPlayer(cScene* scene);
     virtual cGameActor* GetOtherPlayer(cScene* scene);
     virtual void Broadcast(cScene* scene, cBroadcastEvent& event, const char* file, int32_t line);
-    // The combat manager's part: the reaction that ended, and the key of a landing hit. Combat and
-    // weapons (13) answer these; until then a landing plays the knock-down key of the hit reactions.
-    virtual void OnReactionEnded(cZombieInfo*) {}  // neutral until combat
+    // The key of a landing hit: the combat manager's hit reaction choice for its type.
     virtual uint32_t ChooseReactionKey(cZombieInfo* zombie, const tHitInfo& hit);
     // The AI manager's OnZombieShedProps to its managers; the props (7) answer it.
     virtual void ShedProps(cZombieInfo*, bool /*all*/) {}

@@ -607,8 +607,9 @@ bool cHelicopter::OnPropHit(cDynamicProp* other, const COORD3& point) {
     cDynamicPropExtension* object = other->GetExtension();
     const cPlayerWeapon* weapon = object != nullptr ? object->AsPlayerWeapon() : nullptr;
     const bool light = other->mTransform != nullptr && (other->mTransform->mFlag2 & FLAG2_LIGHT_PROP) != 0;
+    // No item definition of this game refuses the strike, so a thrown prop counts on its flags alone.
     const bool counts = other->mTransform != nullptr && (other->mTransform->mFlag2 & FLAG2_COUNTS_AS_THROWN) != 0 &&
-                        (weapon == nullptr || weapon->mWeaponCounter == 0) && !services.DefinitionRefusesHit(*other) &&
+                        (weapon == nullptr || weapon->mWeaponCounter == 0) &&
                         (other->mStateBits & cDynamicProp::STATE_RECENTLY_HIT) == 0;
     const bool rotor = IsInRotorBox(point);
     const bool tail = !rotor && IsInTailBox(point);

@@ -40,9 +40,6 @@ public:
     // The game answers this with the prop's keyed animation.
     virtual void StopAnimations(cDynamicProp&) {}
     virtual bool IsPickupCandidate(const cDynamicProp& prop);
-    // The definition's own reason for a prop's strike not to count; none for an ordinary thrown prop.
-    // No item class names such a query yet: the weapon definitions of combat will.
-    virtual bool DefinitionRefusesHit(const cDynamicProp&) { return false; }  // neutral until combat
     // The environment manager's reaction to a struck prop, with no other object.
     virtual void ReactToHit(cDynamicProp& prop);
     virtual void SetCollisionLayer(cPhysicsObject& object, uint32_t layer);

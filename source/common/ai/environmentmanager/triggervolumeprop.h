@@ -71,8 +71,9 @@ public:
     virtual bool IsNetworkGameConnected() { return false; }
     virtual void PostAVEvent(cTriggerVolumeProp& volume, int32_t id);
     virtual void PostAudioEvent(const char*, const char*, const COORD3&) {}  // neutral until game audio
-    // The pawn shop dialogue's enter or exit message.
-    virtual void PostPawnshopDialogue(const char*) {}  // neutral until missions
+    // The pawn shop dialogue's enter or exit message: an audio event of the mission dialogue with the
+    // zombie-dialogue field set, which the game's audio posts.
+    virtual void PostPawnshopDialogue(const char*) {}  // neutral until game audio
     // ---- Spawning by name ----
     // Whether the item prototypes know the name as an item; it is then created and given to the actor.
     virtual bool IsKnownItem(const char*) { return false; }

@@ -55,6 +55,12 @@ void cGameHandlerServices::AwardAchievement(cGameActor* actor, int32_t achieveme
     AwardLocalPlayerAchievement(actor, achievement);
 }
 
+bool cGameHandlerServices::AllowsQueenBees() {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr && missions->mStoryBytes[1] != 0;
+}
+
 bool cGameHandlerServices::IsInMissionContext(cGameActor* actor) {
     cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

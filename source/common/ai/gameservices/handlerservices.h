@@ -438,6 +438,8 @@ public:
     bool ExecuteMissionAction(cMissionAction* action, cScene* scene,
                               const cMissionActionExecuteBroadcastEvent& record) override;
     uint32_t GetMissionObjectClassHash(const cMissionAction* object) override;
+    // Queen bees may be created while the missions' second story byte (queen infection) is set.
+    bool AllowsQueenBees() override;
     // The survivor's persistent record's state (-1 without a record), and the safe house's rooms as
     // the area event of a player's walk asks.
     int32_t GetSurvivorRecordState(const cGameActor* survivor) override;

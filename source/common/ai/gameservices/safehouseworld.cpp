@@ -2,6 +2,7 @@
 #include "source/common/ai/gameservices/safehouseworld.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -11,7 +12,10 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missionmanager/missionnpcactions.h"
+#include "source/common/ai/missionmanager/missiontriggers.h"
 #include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
@@ -123,6 +127,93 @@ bool cGameSafeHouseWorld::IsStoryIntact() {
     cAIManager* ai = AI();
     const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
     return missions != nullptr && missions->IsStoryIntact();
+}
+
+namespace {
+
+// The level of the nearest level trigger enclosing the object, -1 under none.
+int32_t EnclosingTriggerLevel(const cAssetFactoryObject* object) {
+    for (const cAssetFactoryObject* at = object->GetParent(); at != nullptr; at = at->GetParent())
+        if (at->GetType() == cMissionLevelReady::TYPE || at->GetType() == cMissionLevelLoading::TYPE)
+            return static_cast<const cMissionLevelContainer*>(at)->mLevel;
+    return -1;
+}
+
+bool IsSafeHouseLevel(int32_t level) {
+    return level == cSafeHouseManager::LEVEL_SAFEHOUSE || level == cSafeHouseManager::LEVEL_PROLOGUE_SAFEHOUSE;
+}
+
+template <typename F>
+void ForEachSpawnAction(cAssetFactoryObject* object, F&& each) {
+    for (cAssetFactoryObject* child = object->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+        if (child->GetType() == cMissionSpawnNPC::TYPE) each(*static_cast<cMissionSpawnNPC*>(child));
+        ForEachSpawnAction(child, each);
+    }
+}
+
+// Every spawn action of the manager's active missions, with its mission; onlyRunning keeps the missions
+// whose state is active.
+template <typename F>
+void ForEachActiveSpawnAction(const cMissionManager& missions, bool onlyRunning, F&& each) {
+    const tSortedMissionList& active = missions.GetActiveList();
+    for (int32_t i = 0; i < active.mCount; ++i) {
+        cMission* mission = active.mEntries[i];
+        if (mission == nullptr || mission->mDefinition == nullptr) continue;
+        if (onlyRunning && mission->mState != MISSION_STATE_ACTIVE) continue;
+        ForEachSpawnAction(mission->mDefinition, [&](cMissionSpawnNPC& spawn) { each(*mission, spawn); });
+    }
+}
+
+}  // namespace
+
+int32_t cGameSafeHouseWorld::GetMissionSurvivorNames(char (*names)[32], int32_t max) {
+    cAIManager* ai = AI();
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    if (missions == nullptr || names == nullptr || max <= 0) return 0;
+    int32_t count = 0;
+    ForEachActiveSpawnAction(*missions, true, [&](cMission&, cMissionSpawnNPC& spawn) {
+        const char* name = spawn.mNPCName.GetText();
+        if (count >= max || !IsSafeHouseLevel(EnclosingTriggerLevel(&spawn)) || name == nullptr || name[0] == '\0')
+            return;
+        char entry[32] = {};
+        std::strncpy(entry, name, sizeof(entry) - 1);
+        for (int32_t i = 0; i < count; ++i)
+            if (std::strcmp(names[i], entry) == 0) return;
+        std::memcpy(names[count++], entry, sizeof(entry));
+    });
+    return count;
+}
+
+void cGameSafeHouseWorld::RemoveMissionNPCs() {
+    cAIManager* ai = AI();
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    if (missions == nullptr) return;
+    ForEachActiveSpawnAction(*missions, false, [this](cMission&, cMissionSpawnNPC& spawn) {
+        if (cGameActor* npc = FindNPC(spawn.mNPCName.GetText())) DestroyNPC(npc);
+    });
+}
+
+void cGameSafeHouseWorld::RerunMissionSpawns() {
+    cScene* scene = GetGameServicesScene();
+    cAIManager* ai = AI();
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    if (scene == nullptr || missions == nullptr) return;
+    const int32_t player = scene->GetLocalUserPlayer();
+    ForEachActiveSpawnAction(*missions, false, [&](cMission& mission, cMissionSpawnNPC& spawn) {
+        if (IsSafeHouseLevel(EnclosingTriggerLevel(&spawn))) spawn.TryExecute(scene, &mission, player);
+    });
+}
+
+void cGameSafeHouseWorld::SetRescueScene(bool on) {
+    cAIManager* ai = AI();
+    cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    if (missions != nullptr) missions->mRescueScene = on ? 1 : 0;
+}
+
+int32_t cGameSafeHouseWorld::GetStoryModule() {
+    cAIManager* ai = AI();
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr ? missions->GetCurrentModule() : 0;
 }
 
 void cGameSafeHouseWorld::SetClockPaused(bool paused) {

@@ -17,11 +17,11 @@ public:
     void DropFromParty(cGameActor* actor) override;
     void RequestAnimState(cGameActor* actor, int32_t state, int32_t kind) override;
     void SetActivity(cGameActor* actor, int32_t activity) override;
-    // neutral until missions
-    void SetRescueScene(bool) override {}
+    // The mission manager's rescue-scene flag.
+    void SetRescueScene(bool on) override;
     bool IsStoryIntact() override;
-    // neutral until missions
-    int32_t GetStoryModule() override { return 0; }
+    // The mission manager's module (0 the story); 0 without one.
+    int32_t GetStoryModule() override;
     void SetClockPaused(bool paused) override;
     int32_t GetClockHour() override;
     int32_t GetClockDay() override;
@@ -53,12 +53,14 @@ public:
     bool AreCharacterAssetsLoaded(cNPCItem* item) override;
     bool AreAllCharactersLoaded() override;
     void SendAreaChange(int32_t player, int32_t areaToEmpty, int32_t areaToFill) override;
-    // neutral until missions
-    int32_t GetMissionSurvivorNames(char (*)[32], int32_t) override { return 0; }
-    // neutral until missions
-    void RemoveMissionNPCs() override {}
-    // neutral until missions
-    void RerunMissionSpawns() override {}
+    // The NPCs that the running missions spawn on the safe-house levels themselves: each spawn action
+    // under a level trigger of level 40 or 18, its name once, at most max.
+    int32_t GetMissionSurvivorNames(char (*names)[32], int32_t max) override;
+    // Area 0 empties: the NPC of every spawn action of the active missions goes.
+    void RemoveMissionNPCs() override;
+    // Area 0 fills: the spawn actions of the active missions on the safe-house levels run again for the
+    // local player.
+    void RerunMissionSpawns() override;
     int32_t GetPokerOpponentValue(const char* characterName) override;
     const char* FindCharacterName(uint32_t nameHash) override;
     bool MoveToBoilerRoom() override;

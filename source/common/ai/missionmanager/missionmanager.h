@@ -417,6 +417,8 @@ public:
     uint8_t mKeepWatchedProps = 0;
     // Set until the level's mission objects have been set up.
     uint8_t mMissionObjectsBusy = 1;
+    // Set by the safe house while its rescue sequence plays.
+    uint8_t mRescueScene = 0;
     cMission* GetLastFinishedStoryMission() const { return mLastFinishedStoryMission; }
     void SetLastFinishedStoryMission(cMission* mission) { mLastFinishedStoryMission = mission; }
     void SetCurrentStoryMission(cMission* mission) { mCurrentStoryMission = mission; }
