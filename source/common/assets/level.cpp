@@ -31,6 +31,7 @@
 #include "source/common/ai/gameservices/staticpropservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/zonemanager/propdefmanager.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
@@ -513,6 +514,30 @@ public:
     int32_t GetCopiedDataHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_SW_COPIED_DATA); }
     uint64_t GetTextureHeapSize() override { return mLevel.GetHeap(cLevel::HEAP_SW_TEXTURE).mSize; }
     const char* GetLevelBaseName(int32_t levelId) override { return ::GetLevelBaseName(levelId); }
+    // A bulk type's files come from the item definition of its name: the model base name, and the
+    // merged archive unless the item says it has none.
+    bool GetItemFiles(const char* itemName, tStreamedPropFiles* files) override {
+        cItemManager* items = cItemManager::Instance();
+        if (files == nullptr || items == nullptr || itemName == nullptr || itemName[0] == '\0') return false;
+        auto* found = static_cast<cBaseItem*>(items->FindByName(itemName, nullptr));
+        const cPhysicsItem* item = found != nullptr ? found->As<cPhysicsItem>() : nullptr;
+        if (item == nullptr) return false;
+        std::snprintf(files->mModel, sizeof(files->mModel), "%s", item->mAssetFilename.GetText());
+        std::snprintf(files->mItemName, sizeof(files->mItemName), "%s", itemName);
+        tMergedFileItem merged;
+        merged.mItemName = itemName;
+        merged.mMergedFilename = PooledText(item->mMergedFilename);
+        merged.mMergedFileNotUsed = item->mMergedFileNotUsed;
+        char name[tStreamedPropFiles::NAME_SIZE];
+        files->mMergedVisual[0] = '\0';
+        if (cPropDefManager::ResolveMergedFileName(merged, name, sizeof(name), this)) {
+            // Kept without the archive's extension; the renderer adds it back.
+            const size_t length = std::strlen(name);
+            std::snprintf(files->mMergedVisual, sizeof(files->mMergedVisual), "%.*s",
+                          static_cast<int>(length > 4 ? length - 4 : length), name);
+        }
+        return true;
+    }
     int32_t AddOctreeEntry(int32_t kind, uint32_t flags, uint32_t key, const float (&box)[6]) override {
         const uint32_t code = mLevel.GetOctree().AddObject(box, kind, key, static_cast<uint8_t>(flags));
         return code == OCTREE_NO_NODE ? -1 : static_cast<int32_t>(code);

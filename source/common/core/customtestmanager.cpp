@@ -83,6 +83,7 @@
 #include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zonemanager/propinstancerenderer.h"
 #include "source/common/ai/zonemanager/zone.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/animation/animstatecontroller.h"
@@ -3719,6 +3720,17 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         SpawnTestNPC(words, count);
     } else if (Is(command, "destroynpc") && count >= 2) {
         DestroyTestNPC(words[1]);
+    } else if (Is(command, "getbulktype") && count >= 2) {
+        // The level's bulk-drawn type of that name: its index (-1 when it has no model), its capacity and
+        // whether its texture set is in.
+        const cLevel* level = cLevel::Instance();
+        const cPropInstanceRenderer* bulk = level != nullptr ? level->GetPropInstanceRenderer() : nullptr;
+        const int32_t type = bulk != nullptr ? bulk->FindType(words[1]) : -1;
+        const int32_t capacity = type >= 0 ? bulk->GetType(type).mCapacity : 0;
+        const int32_t textures = type >= 0 && bulk->GetType(type).mTextureSetHandle >= 0 ? 1 : 0;
+        std::snprintf(text, sizeof(text), "bulktype:%d,%d,%d", type, capacity, textures);
+        dbLog("[LEVEL] bulk type %s: %s\n", words[1], text + 9);
+        Send(text);
     } else if (Is(command, "getnpcpos") && count >= 2) {
         // Where the NPC of that name stands and whether the ground holds it, to the harness and the log.
         cScene* scene = GameScene();

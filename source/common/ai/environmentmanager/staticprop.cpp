@@ -112,7 +112,7 @@ void cStaticProp::OnTextureSetDetached(int32_t handle, uint32_t) {
 
 // ---- The frame ----
 
-void cStaticProp::Tick(float seconds, int32_t zoneIndex, int32_t zoneInstance) {
+void cStaticProp::Tick(float seconds, int32_t /*zoneIndex*/, int32_t /*zoneInstance*/) {
     if (mTransform == nullptr) return;
     cStaticPropServices& services = GetStaticPropServices();
     if ((mTransform->mFlag & FLAG_TIMER_RUNNING) != 0) {
@@ -123,10 +123,8 @@ void cStaticProp::Tick(float seconds, int32_t zoneIndex, int32_t zoneInstance) {
         }
     }
     if (!IsReady()) return;
-    if (mPendingZoneState != -1 && IsFadeInDone()) {
-        services.OnPendingZoneState(zoneIndex, zoneInstance, mPendingZoneState);
-        mPendingZoneState = -1;
-    }
+    // The zones take no swap state from their props: a finished fade-in only drops it.
+    if (mPendingZoneState != -1 && IsFadeInDone()) mPendingZoneState = -1;
     UpdateModelAnimation(seconds);
     UpdateNodeAnimations();
     AdvanceCustomUVAnimation(seconds);
@@ -140,7 +138,6 @@ void cStaticProp::Tick(float seconds, int32_t zoneIndex, int32_t zoneInstance) {
     }
     if ((mTransform->mFlag & FLAG_FADING_OUT) != 0 && GetFadeOutFactor() <= 0.0f) {
         mTransform->mFlag &= ~FLAG_FADING_OUT;
-        services.OnInstanceFadedOut(zoneIndex, zoneInstance);
     }
 }
 

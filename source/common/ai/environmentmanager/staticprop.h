@@ -9,16 +9,11 @@
 
 struct tCustomUVAnimationInfo;
 
-// What a static prop tells and asks of the zones, the level's texture manager, the lights and the
+// What a static prop asks of the level's texture manager, the lights and the
 // renderer. The defaults do nothing; the level installs the real managers and tests their recorders.
 class cStaticPropServices {
 public:
     virtual ~cStaticPropServices() = default;
-    // The zone of the zone index learns its pending state once the prop has faded in; the zone
-    // instance may then finish its swap.
-    virtual void OnPendingZoneState(int32_t /*zoneIndex*/, int32_t /*zoneInstance*/, int32_t /*state*/) {}
-    // The instance has faded out and may be removed.
-    virtual void OnInstanceFadedOut(int32_t /*zoneIndex*/, int32_t /*zoneInstance*/) {}
     // The level's texture manager.
     virtual void MoveTextureSet(int32_t /*handle*/, int32_t /*fromState*/, int32_t /*toState*/) {}
     virtual void RegisterTextureSet(int32_t /*handle*/, int32_t /*state*/) {}

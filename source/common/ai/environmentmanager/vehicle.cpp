@@ -956,7 +956,6 @@ int32_t cVehicle::RemovePassenger(cGameActor* actor, bool force) {
                 mThrottle = mSteerInput = 0.0f;
                 if (mKit != nullptr) mKit->ClearDriverInput();
                 if (cPropAudioEmitter* emitter = mOwnerProp->GetAudioEmitter()) emitter->SetDriverPresent(false);
-                if (force && actor->IsPlayer()) GetVehicleServices().ClearCarryOffset(*actor);
             }
         }
         mSeats[seat] = nullptr;

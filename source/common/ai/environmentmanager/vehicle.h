@@ -93,9 +93,8 @@ public:
     // The vehicle's record among the local player's in the scene's audio-visual reaction manager.
     virtual void* FindOrCreateAudioRecord(cVehicle&) { return nullptr; }  // neutral until game audio
     virtual void ReleaseAudioRecord(cVehicle&, void*) {}                  // neutral until game audio
-    // The prop an actor holds, or none; a forced exit clears the actor's carry offset.
+    // The prop an actor holds, or none.
     virtual cDynamicProp* GetHeldProp(cGameActor&) { return nullptr; }
-    virtual void ClearCarryOffset(cGameActor&) {}
     // The dynamic prop whose body is at a world point, or none.
     virtual cDynamicProp* FindPropAt(const COORD3&) { return nullptr; }
     virtual void DrawText(float x, float y, const char* text);

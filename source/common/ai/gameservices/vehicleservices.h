@@ -22,7 +22,6 @@ public:
     // Left neutral:
     // - PostAudioEvent, FindOrCreateAudioRecord, ReleaseAudioRecord: the audio-visual manager's prop
     //   audio records and the vehicle sounds (game audio, 24–26).
-    // - ClearCarryOffset: the actors keep no carry offset to clear.
 };
 
 // One process-wide set, in while any scene's services are.

@@ -224,10 +224,8 @@ bool cZone::StreamIn(int32_t instance) {
     const uint32_t present = ZONE_PROP_MODEL_PRESENT | ZONE_PROP_TEXTURE_PRESENT;
     if ((state.mFlags2 & present) != present) return false;
     const tModelInstanceRecord& record = mContents.mInstances[instance];
-    if ((state.mFlags2 & ZONE_PROP_SET_UP) == 0) {
-        state.mFlags2 |= ZONE_PROP_SET_UP;
-        if (StartsWith(record.mInstanceName, "as_lca_screen")) mServices->EnableScreen(mZoneId, instance);
-    }
+    // No prop has a screen behaviour to switch on, so the screen instances set up as any other.
+    state.mFlags2 |= ZONE_PROP_SET_UP;
     if ((state.mFlags2 & ZONE_PROP_PLACED) == 0) PlaceProp(instance, state, &record, record.mModelName, nullptr, 0);
     const int32_t group = record.mGroupPlusOne - 1;
     if (state.mOctreeHandle < 0) {

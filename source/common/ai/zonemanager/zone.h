@@ -89,7 +89,6 @@ public:
     // AI manager events.
     virtual void OnInstanceStreamedIn(int32_t, int32_t) {}
     virtual void OnInstanceStreamedOut(int32_t, int32_t) {}
-    virtual void EnableScreen(int32_t, int32_t) {}
     virtual void AddToCrowdSprites(int32_t, int32_t) {}
     // A destroyed instance leaves the unloader (true when it held it), else the streaming loader, and
     // the audio manager hears that its point is active.

@@ -10785,3 +10785,30 @@ TEST_F(ProcessTest, TheLevelStartRestartsTheLevelOnceBeforeItsMissionsStart) {
     EXPECT_GT(output.find(missions), restart);
     EXPECT_GT(output.find(ready), restart);
 }
+
+// The Corvane casino's bulk-drawn slot machines take their files from their item definitions: the
+// sample "slot_barnyard_bonanza" names the crate's model and has its merged archive under its name, so
+// the level loads that type from the archive with its row's capacity and texture set; a type without an
+// item definition ("slot_cash_diet") has nothing to load and its props draw on their own.
+TEST_F(ProcessTest, TheCasinosBulkSlotMachineLoadsFromItsMergedArchive) {
+    UseOwnGameFolder("main_menu_level = LEVEL_CORVANE_CASINO\n");
+    cHarnessRun run(*this, 3000);
+    const bool ok = run.AwaitLog("Test harness: listening on") && run.Connect() && run.Send("connect\n") &&
+                    run.AwaitLog("[PlayerAI] Level ready: ") &&
+                    run.Send("getbulktype slot_barnyard_bonanza\ngetbulktype slot_cash_diet\n") &&
+                    run.AwaitLog("[LEVEL] bulk type slot_cash_diet: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(output.find("Couldn't find required file"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Wrong file is stored in the merged big file"), std::string::npos) << output;
+    const std::string slot = "[LEVEL] bulk type slot_barnyard_bonanza: ";
+    int32_t type = -1, capacity = 0, textures = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(slot) + slot.size(), "%d,%d,%d", &type, &capacity, &textures),
+              3)
+        << output;
+    EXPECT_GE(type, 0) << output;
+    EXPECT_EQ(capacity, 60) << output;
+    EXPECT_EQ(textures, 1) << output;
+    EXPECT_NE(output.find("[LEVEL] bulk type slot_cash_diet: -1,0,0"), std::string::npos) << output;
+}

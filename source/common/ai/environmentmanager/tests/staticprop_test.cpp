@@ -1,5 +1,5 @@
 // Static props: the texture-coordinate animation's phases, offsets and start, the mesh-hide mask,
-// the zone's swap notifications, the texture manager's state moves and the opacity of a draw.
+// the texture manager's state moves and the opacity of a draw.
 #include "source/common/ai/environmentmanager/staticprop.h"
 
 #include <gtest/gtest.h>
@@ -50,12 +50,6 @@ const tPropClocks kTestClocks{[] { return gWorldClock; }, [] { return tTicks(0);
 // What the prop tells the zones, the texture manager and the renderer, in order.
 class cRecordingServices : public cStaticPropServices {
 public:
-    void OnPendingZoneState(int32_t zone, int32_t instance, int32_t state) override {
-        Log("pending " + std::to_string(zone) + " " + std::to_string(instance) + " " + std::to_string(state));
-    }
-    void OnInstanceFadedOut(int32_t zone, int32_t instance) override {
-        Log("faded " + std::to_string(zone) + " " + std::to_string(instance));
-    }
     void MoveTextureSet(int32_t handle, int32_t from, int32_t to) override {
         Log("move " + std::to_string(handle) + " " + std::to_string(from) + " " + std::to_string(to));
     }
@@ -308,7 +302,7 @@ TEST_F(StaticPropTest, TextureSetsMoveWithTheStateInTheTextureManager) {
     EXPECT_EQ(mServices.Take(), (std::vector<std::string>{"move 7 0 3", "register 9 3", "unregister 9 3"}));
 }
 
-TEST_F(StaticPropTest, TickReportsTheZoneStateAfterTheFadeInAndAFadeOutOnce) {
+TEST_F(StaticPropTest, TickDropsThePendingStateAfterTheFadeInAndTheFadeOutBitOnceItRunsDown) {
     cStaticProp& prop = MakeReadyProp(1);
     mServices.Take();
     mServices.mCamera = COORD3(3.0f, 4.0f, 0.0f);
@@ -321,14 +315,11 @@ TEST_F(StaticPropTest, TickReportsTheZoneStateAfterTheFadeInAndAFadeOutOnce) {
     EXPECT_FLOAT_EQ(prop.mCameraDistance, 5.0f);
     gWorldClock += SecondsToTicks(0.5f);
     prop.Tick(0.1f, 5, 6);
-    EXPECT_EQ(mServices.Take(), (std::vector<std::string>{"pending 5 6 -2"}));
     EXPECT_EQ(prop.mPendingZoneState, -1);
-    // Fading out: told once when the fade-out has run down.
     prop.mTransform->mFlag |= cStaticProp::FLAG_FADING_OUT;
     prop.Tick(0.1f, 5, 6);
-    prop.Tick(0.1f, 5, 6);
-    EXPECT_EQ(mServices.Take(), (std::vector<std::string>{"faded 5 6"}));
     EXPECT_EQ(prop.mTransform->mFlag & cStaticProp::FLAG_FADING_OUT, 0u);
+    EXPECT_TRUE(mServices.Take().empty());
 }
 
 TEST_F(StaticPropTest, TheFlagTimerClearsItsBitWhenItRunsOutEvenBeforeTheZoneIsLoaded) {

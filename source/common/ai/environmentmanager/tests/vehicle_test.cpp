@@ -135,7 +135,6 @@ public:
     void PostAudioEvent(const char* event, cDynamicProp&) override { mEvents.push_back(event); }
     cDynamicProp* FindPropAt(const COORD3&) override { return mUnder; }
     cDynamicProp* GetHeldProp(cGameActor&) override { return mHeld; }
-    void ClearCarryOffset(cGameActor& actor) override { mCarryCleared.push_back(actor.mIndex); }
     void DrawText(float, float, const char* text) override { mLines.push_back(text); }
     void DrawWorldText(const COORD3&, const char* text) override { mWorldLines.push_back(text); }
     std::vector<tCollisionDescription> mShapes;
@@ -147,7 +146,6 @@ public:
     const void* mOverZombie = nullptr;
     cDynamicProp* mUnder = nullptr;
     cDynamicProp* mHeld = nullptr;
-    std::vector<int32_t> mCarryCleared;
     std::vector<const void*> mReactions;
     std::vector<std::string> mEvents;
     std::vector<std::string> mLines;
@@ -448,7 +446,7 @@ TEST_F(VehicleTest, SeatingTurnsTheBodiesAndTheControllerThroughEnteringAndLeavi
     }
 }
 
-TEST_F(VehicleTest, AForcedExitClearsTheCarryOffsetAndAHeldPropStopsColliding) {
+TEST_F(VehicleTest, AHeldPropStopsCollidingWhenItsHolderGetsOut) {
     cVehicle& vehicle = MakeWithBody();
     tDynamicPropParams params;
     params.mName = "Crate";
@@ -459,11 +457,11 @@ TEST_F(VehicleTest, AForcedExitClearsTheCarryOffsetAndAHeldPropStopsColliding) {
     mServices.mHeld = held;
     vehicle.PlaceActorInSeat(Player(1), 0);
     vehicle.RemovePassenger(Player(1), false);
-    EXPECT_TRUE(mServices.mCarryCleared.empty()) << "a plain exit keeps it";
     EXPECT_EQ(mKit.mBodies[&heldBody].mFilter, 0u);
+    mKit.mBodies[&heldBody].mFilter = 0x13CDBFB;
     vehicle.PlaceActorInSeat(Player(1), 0);
     vehicle.RemovePassenger(Player(1), true);
-    EXPECT_EQ(mServices.mCarryCleared, std::vector<int32_t>{1});
+    EXPECT_EQ(mKit.mBodies[&heldBody].mFilter, 0u) << "a forced exit too";
     held->mPhysicsObject = nullptr;
 }
 

@@ -108,7 +108,6 @@ public:
     void OnInstanceStreamedIn(int32_t zone, int32_t index) override { mStreamedIn.push_back({zone, index}); }
     void OnInstanceStreamedOut(int32_t zone, int32_t index) override { mStreamedOut.push_back({zone, index}); }
     void AddToCrowdSprites(int32_t, int32_t index) override { mCrowd.push_back(index); }
-    void EnableScreen(int32_t, int32_t index) override { mScreens.push_back(index); }
     bool IsLoadEverything() override { return mLoadEverything; }
     float StreamingScore(const tModelInstanceRecord& record) override {
         return record.mPosition[0] < 10.0f ? 1.0f : 0.0f;
@@ -147,7 +146,7 @@ public:
     std::vector<tHeldRead> mHeld;
     std::vector<uint32_t> mBufferSizes;
     std::vector<uint32_t> mTextureIds;
-    std::vector<int32_t> mLoaded, mUnloaded, mReleased, mOctree, mCrowd, mScreens;
+    std::vector<int32_t> mLoaded, mUnloaded, mReleased, mOctree, mCrowd;
     std::vector<std::string> mTextureSets, mMerged, mDefaultItems, mBroadcasts;
     std::vector<std::pair<int32_t, int32_t>> mPlaced, mStreamedIn, mStreamedOut;
     int32_t mLightingChanges = 0;
@@ -496,7 +495,6 @@ TEST_F(ZoneManagerTest, StaticPropsStreamInOnlyWithModelAndTexture) {
     loaded->GetPropState(2).mFlags2 = ZONE_PROP_MODEL_PRESENT | ZONE_PROP_TEXTURE_PRESENT;
     EXPECT_TRUE(loaded->StreamIn(2));
     EXPECT_EQ(mServices.mOctree.back(), 1);  // kind 0, flags 1
-    EXPECT_EQ(mServices.mScreens, (std::vector<int32_t>{2}));
     EXPECT_EQ(mServices.mStreamedIn.size(), 2u);
 
     loaded->StreamOut(1, true);
