@@ -483,6 +483,41 @@ bool cPortableProp::ShouldDropOnHit(const cZombieInfo* zombie) const {
     return GetClockSeconds() - mAttach.mTime >= KNOCK_OFF_DELAY;
 }
 
+void cPortableProp::FollowAttachPoint(float seconds) {
+    cZombieInfo* zombie = mAttach.mZombie;
+    tDynamicPropTransform* transform = mOwnerProp->GetDynamicTransform();
+    if (zombie == nullptr || transform == nullptr) return;
+    MATRIX44 bone;
+    if (!GetGameObjectServices().GetZombieBoneMatrix(*zombie, mAttach.mAttachPoint, bone)) {
+        // No pose for the bone: the zombie's own place and heading stand in.
+        bone = MATRIX44::FromQuatTranslation(QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), zombie->mHeading, false),
+                                             zombie->GetPosition());
+    }
+    const MATRIX44 place = MATRIX44::FromQuatTranslation(mAttach.mRotation, mAttach.mOffset);
+    MATRIX44 onBone;
+    MATRIX44::Multiply(bone, place, onBone);
+    // The prop's own locator on the bone, once the prop is ready: kind 9 on bone 29, 19 on the others.
+    constexpr uint32_t READY_BITS = 0xFu;
+    constexpr int32_t HAND_BONE = 29;
+    const int32_t locatorType = mAttach.mAttachPoint == HAND_BONE ? 9 : 19;
+    const tModelLocator* locator = (transform->mFlag2 & READY_BITS) == READY_BITS
+                                       ? mOwnerProp->FindModelNode(locatorType, mAttach.mLocatorHash)
+                                       : nullptr;
+    MATRIX44 result = onBone;
+    if (locator != nullptr) {
+        MATRIX44 inverse = MATRIX44::FromQuatTranslation(locator->mRotation, locator->mTranslation);
+        inverse.Invert();
+        MATRIX44::Multiply(onBone, inverse, result);
+    }
+    const COORD3 position = result.GetTranslation();
+    QUAT rotation = transform->mRotation;
+    if (locator != nullptr) NormaliseRotation(result.ToQuat(), rotation);
+    transform->mPosition = position;
+    transform->mRotation = rotation;
+    if (cPhysicsObject* body = GetMainPhysicsObject(); body != nullptr && seconds > 0.0f)
+        body->ApplyHardKeyFrame(position, rotation, 1.0f / seconds);
+}
+
 bool cPortableProp::OnDamage(const COORD3& hitPosition, const COORD3& hitDirection) {
     cZombieInfo* zombie = mAttach.mZombie;
     if (!ShouldDropOnHit(zombie)) return false;

@@ -211,6 +211,9 @@ public:
     void SetAnimPauseTime(float seconds) { mAnimPauseTime = seconds; }
     float GetAnimPauseTime() const { return mAnimPauseTime; }
     const tPortableAttachInfo& GetAttachInfo() const { return mAttach; }
+    // While stuck on a zombie: the prop goes where its place on the zombie's bone is, its body driven
+    // there over the seconds. Its rotation follows only when its own locator sits on the bone.
+    void FollowAttachPoint(float seconds);
     // Let go by its holder: a prop stuck on a zombie (not driven to the bone) falls free.
     void Release() override;
     // The prop's life is over: a stuck prop leaves its zombie everywhere; a prop with a state to swap

@@ -125,9 +125,6 @@ public:
     // The height of the zombie's root above its feet: its record's base height plus offset. Zombie
     // animation: it stays neutral until the zombie subsystem answers it.
     virtual float GetZombieRootHeight(const cZombieInfo&) { return 0.0f; }
-    // A loaded prop the zombie holds follows its hold point: the portable prop's follow of its
-    // zombie's bone answers this once it is built.
-    virtual void UpdateHeldProp(cZombieInfo&, cDynamicProp&) {}
     // The arena's audio event "SubmitZombieCount" with the count and the pushing player.
     virtual void SubmitZombieCount(int32_t count, int32_t player);
 };
@@ -345,7 +342,7 @@ private:
     void SetNodeRotation(int32_t node, const QUAT& rotation);
     // The seat animation of one zombie; false when it dumped everyone.
     bool UpdateSeatAnimation(cZombieInfo& zombie, const cGameActor* pusher, float up);
-    void PlaceOnSeat(int32_t seat);
+    void PlaceOnSeat(int32_t seat, float seconds);
     // A locator's model-space position (the handle's index 1); the origin without the model or locator.
     COORD3 GetHardpoint(int32_t locator) const;
     bool IsItemNamed(const char* name) const;

@@ -184,7 +184,7 @@ void cPushable::UpdateZombies(float seconds) {
     }
 }
 
-void cPushable::UpdateZombieSeats(float) {
+void cPushable::UpdateZombieSeats(float seconds) {
     if (mOwnerProp->mTransform == nullptr) return;
     const float up = mOwnerProp->mTransform->mRotation.RotateVector({0.0f, 1.0f, 0.0f}).y;
     const cGameActor* pusher = GetPusher();
@@ -193,7 +193,7 @@ void cPushable::UpdateZombieSeats(float) {
         if (!zombie.IsActive()) continue;
         // A dump empties the seats under this loop.
         if (!UpdateSeatAnimation(zombie, pusher, up)) return;
-        PlaceOnSeat(seat);
+        PlaceOnSeat(seat, seconds);
     }
 }
 
@@ -221,7 +221,7 @@ bool cPushable::UpdateSeatAnimation(cZombieInfo& zombie, const cGameActor* pushe
     return false;
 }
 
-void cPushable::PlaceOnSeat(int32_t seat) {
+void cPushable::PlaceOnSeat(int32_t seat, float seconds) {
     cPushableServices& services = GetPushableServices();
     tPushableZombieSlot& slot = mZombieSlots[seat];
     cZombieInfo& zombie = *slot.mZombie;
@@ -247,7 +247,8 @@ void cPushable::PlaceOnSeat(int32_t seat) {
     zombie.mHeading = std::atan2(forward.x, forward.z);
     for (int32_t i = 0; i < zombie.GetAttachedPropCount(); ++i) {
         cDynamicProp* held = zombie.GetAttachedProp(i);
-        if (held != nullptr && held->CheckFlag2(tPropFlags::FLAG2_READY)) services.UpdateHeldProp(zombie, *held);
+        cPortableProp* portable = held != nullptr && held->CheckFlag2(tPropFlags::FLAG2_READY) ? GetPortableProp(held) : nullptr;
+        if (portable != nullptr) portable->FollowAttachPoint(seconds);
     }
 }
 

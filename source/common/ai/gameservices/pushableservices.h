@@ -62,8 +62,7 @@ public:
     void OnPushableReleased(cGameActor& actor, cPushable& pushable) override;
     // A peer's hand-over: the player's AttachPushableToPlayer (kind 0) runs here as if received.
     void GiveToPlayer(int32_t player, cPushable& pushable) override;
-    // Left neutral: FoldDamageBonus, the player's attributes; the hold update of the props a riding
-    // zombie holds (UpdateHeldProp).
+    // Left neutral: FoldDamageBonus, the player's attributes.
 };
 
 // One process-wide set, in while any scene's services are.

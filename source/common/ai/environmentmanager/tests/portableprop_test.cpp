@@ -216,6 +216,33 @@ TEST_F(cPortablePropTest, AnEventsBoneAndRotationAreCheckedBeforeThePropSticks) 
     portable->DetachFromZombie();
 }
 
+TEST_F(cPortablePropTest, AStuckPropFollowsItsPlaceOnTheZombieAndKeepsItsRotationWithoutALocator) {
+    cDynamicProp* prop = Make(mCrate.get());
+    ASSERT_NE(prop, nullptr);
+    cPortableProp* portable = GetPortableProp(prop);
+    ASSERT_NE(portable, nullptr);
+    const QUAT turned = QUAT::FromAxisAngle(COORD3(1.0f, 0.0f, 0.0f), 0.5f, false);
+    prop->mTransform->mRotation = turned;
+    tPortableAttachInfo info = Info();
+    info.mRotation = QUAT(0.0f, 0.0f, 0.0f, 1.0f);
+    info.mOffset = COORD3(0.0f, 1.0f, 0.5f);
+    ASSERT_TRUE(portable->AttachToZombie(info));
+    // No pose for the bone here: the zombie's place and heading (a quarter turn) stand in.
+    mZombie.StorePosition(COORD3(2.0f, 0.0f, 3.0f));
+    mZombie.mHeading = 1.5707964f;
+    portable->FollowAttachPoint(1.0f / 30.0f);
+    const COORD3 at = prop->mTransform->mPosition;
+    EXPECT_NEAR(at.x, 2.5f, 1e-4f) << "the offset turns with the zombie";
+    EXPECT_NEAR(at.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(at.z, 3.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(prop->mTransform->mRotation.x, turned.x);
+    EXPECT_FLOAT_EQ(prop->mTransform->mRotation.w, turned.w);
+    portable->ReleaseFromZombie();
+    mZombie.StorePosition(COORD3(9.0f, 0.0f, 9.0f));
+    portable->FollowAttachPoint(1.0f / 30.0f);
+    EXPECT_NEAR(prop->mTransform->mPosition.x, 2.5f, 1e-4f) << "let go, it stays where it was";
+}
+
 TEST_F(cPortablePropTest, TheEnvironmentFindsThePropAZombieHoldsByTheZombiesIndex) {
     mZombie.Renew(nullptr, 7, 3);
     cDynamicProp* loose = Make(mCrate.get());
