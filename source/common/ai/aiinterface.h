@@ -94,7 +94,7 @@ enum class eAIDelivery : uint8_t {
     X(29, OnNotify29, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
     X(30, OnNotify30, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
     X(31, OnPropLeftZombie, NOTHING, FanOut, cProp*, cZombieInfo*)                                               \
-    X(32, OnNotify32, NOTHING, FanOut, cZombieInfo*, tAIWord)                                                    \
+    X(32, OnZombieShedProps, NOTHING, FanOut, cZombieInfo*, tAIWord)                                             \
     X(33, OnNotify33, NOTHING, FanOut, cZombieInfo*, cProp*)                                                     \
     X(34, OnNotify34, NOTHING, FanOut, cZombieInfo*, cProp*)                                                     \
     X(35, OnActorEnteredVehicle, NOTHING, FanOut, cGameActor*, cProp*)                                           \

@@ -61,13 +61,8 @@ float DistanceSq3(const COORD3& a, const COORD3& b) {
     return dx * dx + dy * dy + dz * dz;
 }
 
-// The target's point; a prop with a node turns the zombie towards its node.
-COORD3 TargetPoint(const tZombieTarget& target) {
-    COORD3 node;
-    if (target.mKind == tZombieTarget::KIND_PROP && GetZombieStateServices().GetPropNodePosition(target.mObject, &node))
-        return node;
-    return cZombieInfo::GetTargetPosition(target);
-}
+// The target's point: props name no node of their own for a zombie to turn to, so their position.
+COORD3 TargetPoint(const tZombieTarget& target) { return cZombieInfo::GetTargetPosition(target); }
 
 // The facing is also the desired heading: the root motion carries the zombie along its heading, so a
 // facing left unapplied would walk it past its target.

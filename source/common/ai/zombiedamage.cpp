@@ -13,8 +13,10 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/animation/events/zombieattackevents.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -233,6 +235,18 @@ void cZombieHitServices::TellVehicleHit(const tZombieVehicleContact& vehicle, tH
     if (vehicle.mVehicle != nullptr) vehicle.mVehicle->OnHitZombie(hit);
 }
 
+void cZombieHitServices::ApplyImpulse(cZombieInfo& zombie, const COORD3& direction, float strength) {
+    cZombieProxyObject* body = zombie.mPhysicsProxy != nullptr ? zombie.mPhysicsProxy->mProxy : nullptr;
+    if (body != nullptr) body->ApplyLinearImpulse(direction * strength);
+}
+
+bool cZombieHitServices::HeldPropAnswersSlot29(const cZombieInfo& zombie) {
+    const tZombieUpdateInfo* info = zombie.GetUpdateInfo();
+    const cDynamicProp* held = info != nullptr ? info->mHeldProp : nullptr;
+    cDynamicPropExtension* behaviour = held != nullptr ? held->GetExtension() : nullptr;
+    return behaviour != nullptr && behaviour->AsPushable() != nullptr;
+}
+
 float cZombieHitServices::RandomFloat(float range) {
     const uint32_t top = RandMax(0);
     return top > 0 ? range * static_cast<float>(Rand(0)) / (static_cast<float>(top) + 1.0f) : 0.0f;
@@ -343,7 +357,6 @@ int32_t FoldWeaponBone(int32_t bone) {
 // ---- Segments and limbs ----
 
 void cZombieInfo::HideBodySegment(int32_t segment, bool keepOnly) {
-    if (!GetZombieHitServices().PhysicsAllowsCut(*this)) return;
     if (segment >= 1 && segment < NUM_ZOMBIE_BODY_SEGMENTS) {
         if (!keepOnly) {
             mPartMask |= ZombieBodySegmentTable[segment].mPartMaskBits;
@@ -370,7 +383,7 @@ void cZombieInfo::HideBodySegment(int32_t segment, bool keepOnly) {
 
 void cZombieInfo::RemoveLimbWithEffect(int32_t row) {
     cZombieHitServices& services = GetZombieHitServices();
-    if (!IsRow(row) || !services.PhysicsAllowsCut(*this)) return;
+    if (!IsRow(row)) return;
     const tZombieLimbPart& part = ZombieLimbPartTable[row];
     if ((mRemovedLimbs & (1u << row)) == 0) {
         HideBodySegment(part.mSegment, part.mKeepOnly);
@@ -771,7 +784,7 @@ bool cZombieInfo::OnPropContact(const tZombiePropContact& prop, const COORD3& po
         int32_t bone = FoldWeaponBone(services.FindNearestBone(*this, point));
         if (bone == 0 || bone == 1 || bone == 30) bone = 13;
         hit.mHitBone = bone;
-        if (prop.mCanSever && services.PhysicsAllowsCut(*this) && IsRow(limb) &&
+        if (prop.mCanSever && IsRow(limb) &&
             services.RandomFloat(1.0f) < prop.mSeverChance[limb]) {
             hit.mLimbMask |= 1 << limb;
             hit.mContextWord = prop.mSeveringMode;

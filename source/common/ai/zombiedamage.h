@@ -223,8 +223,6 @@ public:
     virtual void Broadcast(cZombieInfo& zombie, cBroadcastEvent& event, int32_t line);
     virtual int32_t SpawnEffectOnZombie(cZombieInfo& zombie, int32_t effect, int32_t bone, const COORD3& offset,
                                         bool alive);
-    // The physics system's permission to cut the zombie's body.
-    virtual bool PhysicsAllowsCut(const cZombieInfo&) { return true; }
     // RandomFloat(range): a float in [0, range).
     virtual float RandomFloat(float range);
     // The limb row (8 none) nearest a point, measured over the limb segments of the zombie's pose, and
@@ -232,15 +230,16 @@ public:
     virtual int32_t FindNearestLimb(const cZombieInfo& zombie, const COORD3& point);
     virtual int32_t FindNearestBone(const cZombieInfo& zombie, const COORD3& point);
     // An impulse on the zombie's physics body.
-    virtual void ApplyImpulse(cZombieInfo&, const COORD3& /*direction*/, float /*strength*/) {}
+    virtual void ApplyImpulse(cZombieInfo& zombie, const COORD3& direction, float strength);
     // The pushable's slow-down at a contact point: it turns away from the blow.
     virtual void TellPushableContact(const tZombiePushableContact& pushable, const COORD3& point);
     // The pushable catching the zombie: the event "AttachZombieToMoveable" with a hit.
     virtual void AttachToPushable(cZombieInfo& zombie, const tZombiePushableContact& pushable, uint32_t animation,
                                   const COORD3& direction, float impulse);
-    // The vehicle's own hit hook, and its attachment taking a hit.
+    // The vehicle's own hit hook, and its attachment taking a hit: the attachments are the combat
+    // weapons a vehicle carries.
     virtual void TellVehicleHit(const tZombieVehicleContact& vehicle, tHitInfo& hit);
-    virtual void TellVehicleAttachmentHit(const tZombieVehicleContact&, tHitInfo&) {}
+    virtual void TellVehicleAttachmentHit(const tZombieVehicleContact&, tHitInfo&) {}  // neutral until combat
     // The AI events a prop contact raises: the contact list's reaction ran, and a prop's blow ended.
     virtual void OnZombiePropContact(cZombieInfo& zombie, const void* owner, int32_t value, const COORD3& point);
     virtual void OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point);
@@ -256,8 +255,8 @@ public:
     // picks; a zombie with no manager is always picked.
     virtual bool IsLowFrequencyPick(const cZombieInfo& zombie, int32_t pool);
     // Whether the zombie's held prop answers the slot-29 behaviour query of its game object: the
-    // props answer this.
-    virtual bool HeldPropAnswersSlot29(const cZombieInfo&) { return false; }
+    // pushable query.
+    virtual bool HeldPropAnswersSlot29(const cZombieInfo& zombie);
     // Whether the zombie's scene plays a cinematic that its zombies ignore ("Ignore"): none engages.
     virtual bool CinematicForbidsAttacks(const cZombieInfo& zombie);
     // ---- What the collision reactions ask ----

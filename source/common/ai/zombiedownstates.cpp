@@ -10,6 +10,7 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combatmanager/zombiehitreaction.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -81,6 +82,18 @@ void cZombieDownStateServices::Broadcast(cScene* scene, cBroadcastEvent& event, 
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     if (broadcasts != nullptr) broadcasts->Broadcast(event, file, line);
+}
+
+void cZombieDownStateServices::ShedProps(cZombieInfo* zombie, bool all) {
+    cScene* scene = zombie != nullptr ? zombie->GetScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai != nullptr) ai->OnZombieShedProps(zombie, all ? 1 : 0);
+}
+
+void cZombieDownStateServices::ReleaseOwnedEffects(cZombieInfo* zombie) {
+    cScene* scene = zombie != nullptr ? zombie->GetScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cEffectSpawner* effects = ai != nullptr ? ai->GetEffectSpawner() : nullptr) effects->StopEffectsOfOwner(zombie);
 }
 
 // The landing hit's type is the reaction it asks for; the combat manager turns it into the key.

@@ -30,10 +30,10 @@ public:
     virtual void Broadcast(cScene* scene, cBroadcastEvent& event, const char* file, int32_t line);
     // The key of a landing hit: the combat manager's hit reaction choice for its type.
     virtual uint32_t ChooseReactionKey(cZombieInfo* zombie, const tHitInfo& hit);
-    // The AI manager's OnZombieShedProps to its managers; the props (7) answer it.
-    virtual void ShedProps(cZombieInfo*, bool /*all*/) {}
-    // The effect slots let go of the effects the zombie owns (AI manager, 4).
-    virtual void ReleaseOwnedEffects(cZombieInfo*) {}
+    // The AI manager's OnZombieShedProps to its managers; the environment manager sheds the props.
+    virtual void ShedProps(cZombieInfo* zombie, bool all);
+    // The effect slots let go of the effects the zombie owns (the AI manager's effect spawner).
+    virtual void ReleaseOwnedEffects(cZombieInfo* zombie);
     // The zombie manager's dead-updating count and this frame's fade-started byte.
     virtual int32_t GetDeadBodyCount(cScene* scene);
     virtual bool IsFadeStarted(cScene* scene);

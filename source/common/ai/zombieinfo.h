@@ -441,6 +441,7 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     static constexpr uint8_t PROBE_LEDGE_AHEAD = 0x20;
     static constexpr uint8_t PROBE_LEDGE_BLOCKED = 0x40;
     float mLastRetargetTime = 0.0f;
+    float mLastLuredTime = 0.0f;  // the scene time a zombie lure last drew it
     float mTargetTime = 0.0f;  // accumulated on the current target
     bool mTargetsDirty = false;
     float mLookAheadHeading = 0.0f;
@@ -1412,6 +1413,9 @@ public:
     // it covered show again (unless a limb under them is gone), its body falls freely, it is let go
     // and has no parent, and it is no longer the held prop.
     void DetachProp(cDynamicProp* prop);
+    // Every attached prop (all), or those whose item's attach kind is neither 3 nor 4, let go by its
+    // holder and detached on every machine; the count detached.
+    int32_t ShedAttachedProps(bool all);
     bool HasAttachedProp(const cDynamicProp* prop) const {
         return mUpdateInfo != nullptr && mUpdateInfo->mAttachedProps.Contains(prop);
     }

@@ -22,6 +22,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
@@ -203,6 +204,11 @@ bool cZombieProbeWorld::IsPick(int32_t pool, const cZombieInfo& zombie) {
 }
 
 float cZombieProbeWorld::RandomUnit() { return GetZombieHitServices().RandomFloat(1.0f); }
+
+float cZombieProbeWorld::GetNoiseFactor(const cGameActor* actor) {
+    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
+    return npc != nullptr && npc->mNoiseMultiplierOn ? npc->mNoiseMultiplier : 1.0f;
+}
 
 float cZombieProbeWorld::GetAttractionReduction(const cZombieInfo& zombie) {
     const cScene* scene = zombie.GetScene();

@@ -46,18 +46,14 @@ public:
     virtual float RandomUnit();
     // The themes' total reduction of the distance zombies hear from (0 to 1).
     virtual float GetAttractionReduction(const cZombieInfo& zombie);
-    // The player's noise: the player character answers this; an actor counts as a missing one (1).
-    virtual float GetNoiseFactor(const cGameActor*) { return 1.0f; }
-    // The theme manager's protection of the local player: the themed items answer this; none.
-    virtual bool ProtectsLocalPlayer(const cZombieInfo&) { return false; }
+    // The actor's noise: an NPC's noise multiplier while its switch is on, else 1.
+    virtual float GetNoiseFactor(const cGameActor* actor);
     // A survivor turned zombie: the survivors answer this; none.
     virtual bool IsZombifiedSurvivor(const cGameActor*) { return false; }  // neutral until missions
     // The zombie events manager of the zombie's scene: more than 4 s since the last ledge (always without
-    // one), and its ledge stamp; and whether it asks for the retarget time of zombies without targets to
-    // be refreshed, which no rule of that manager says yet.
+    // one), and its ledge stamp.
     virtual bool IsLedgeProbeAllowed(const cZombieInfo& zombie);
     virtual void NoteLedgeAhead(const cZombieInfo& zombie);
-    virtual bool WantsRetargetRefresh(const cZombieInfo&) { return false; }
     // The zombie events manager's attraction list offers its attractors within reach to a zombie
     // whose target list has run empty; whether any was added.
     virtual bool OfferAttractors(cZombieInfo& zombie);

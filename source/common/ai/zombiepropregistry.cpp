@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "library/systemlib/common/debug.h"
@@ -82,6 +83,19 @@ int32_t cZombieAttachedPropInfo::DetachIf(bool (*predicate)(const cDynamicProp& 
 }
 
 int32_t cZombieAttachedPropInfo::DetachAll(cZombieInfo& zombie) { return DetachIf(nullptr, zombie); }
+
+namespace {
+bool IsAttachKindNot3Or4(const cDynamicProp& prop) {
+    const cPhysicsItem* item = prop.mItemDef != nullptr ? prop.mItemDef->As<cPhysicsItem>() : nullptr;
+    const int32_t kind = item != nullptr ? item->mAttachPropToBoneType : 0;
+    return kind != 3 && kind != 4;
+}
+}  // namespace
+
+int32_t cZombieInfo::ShedAttachedProps(bool all) {
+    tZombieUpdateInfo* info = GetUpdateInfo();
+    return info != nullptr ? info->mAttachedProps.DetachIf(all ? nullptr : IsAttachKindNot3Or4, *this) : 0;
+}
 
 int32_t cZombieAttachedPropInfo::CountKinds() const {
     uint32_t kinds[MAX_COUNTED_KINDS] = {};

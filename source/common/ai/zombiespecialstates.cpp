@@ -49,6 +49,9 @@ void cZombieSpecialStateServices::UpdateGrappleState(cGameActor* actor) {
 
 namespace {
 
+// The prop's flag word bit of a prop in use, taken by nobody else.
+constexpr uint32_t PROP_FLAG_IN_USE = 0x4000000;
+
 const cAnimStateWorkspace* MainWorkspace(const cGameActor* actor) {
     const cAnimStateController* controller =
         actor != nullptr ? actor->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER) : nullptr;
@@ -88,10 +91,6 @@ bool cZombieSpecialStateServices::HoldsImpalingProp(const cGameActor* actor) {
     const cDynamicProp* held = actor != nullptr ? actor->GetStatusInfo().GetHeldObject() : nullptr;
     return held != nullptr && (IsActorOfKind(held, IMPALING_KINDS[0]) || IsActorOfKind(held, IMPALING_KINDS[1]));
 }
-
-// The actor status info stores no held-zombie key yet; the actor status info (10) answers it once it
-// does.
-uint32_t cZombieSpecialStateServices::GetStoredHeldZombieKey(const cGameActor*) { return 0u; }
 
 bool cZombieSpecialStateServices::GetTimeSinceEvent(const cGameActor* actor, uint32_t event, float* time) {
     const cAnimStateWorkspace* workspace = MainWorkspace(actor);
@@ -274,7 +273,8 @@ uint32_t ChooseHeldAnimation(cZombieInfo* zombie) {
     if (info == nullptr) return 0;
     cZombieSpecialStateServices& services = S();
     if (const cGameActor* holder = HoldingActor(info)) {
-        if (services.HoldsImpalingProp(holder)) return services.GetStoredHeldZombieKey(holder);
+        // A holder with an impaling prop stores no held-zombie key of its own: no held animation.
+        if (services.HoldsImpalingProp(holder)) return 0;
         const int32_t state = services.GetActorAnimState(holder);
         for (int32_t i = 0; i < 4; ++i)
             if (HOLD_STATES[i] == state) return HOLD_KEYS[i];
@@ -284,7 +284,7 @@ uint32_t ChooseHeldAnimation(cZombieInfo* zombie) {
                                      ? static_cast<const cGameActor*>(info->mLastAttacker)
                                      : nullptr;
     if (attacker == nullptr || services.GetActorAnimState(attacker) != TOSS_STATE) return 0;
-    if (services.HoldsImpalingProp(attacker)) return services.GetStoredHeldZombieKey(attacker);
+    if (services.HoldsImpalingProp(attacker)) return 0;
     const float f = services.GetHeldZombieLerpFactor();
     info->mReactionWeight = std::max(1.0f, HELD_MIN_WEIGHT + f * (HELD_MAX_WEIGHT - HELD_MIN_WEIGHT));
     return TOSS_KEY;
@@ -324,6 +324,19 @@ bool ZombieLedgeTest(cZombieInfo* zombie) { return zombie != nullptr && zombie->
 // The state rules' defaults for the tests these states own.
 bool cZombieStateServices::PickUpTest(cZombieInfo& zombie) { return ZombiePickUpTest(&zombie); }
 bool cZombieStateServices::LedgeTest(cZombieInfo& zombie) { return ZombieLedgeTest(&zombie); }
+bool cZombieStateServices::IsPropEdible(const void* object) {
+    const cDynamicProp* prop = static_cast<const cDynamicProp*>(object);
+    const cZombieLureItem* lure = prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->As<cZombieLureItem>()
+                                                                               : nullptr;
+    return lure != nullptr && lure->mIsCorpseAttractor;
+}
+
+bool cZombieStateServices::IsHeldPropInUse(const cZombieInfo& zombie) {
+    const tZombieUpdateInfo* info = zombie.GetUpdateInfo();
+    const cDynamicProp* held = info != nullptr ? info->mHeldProp : nullptr;
+    return held != nullptr && held->mTransform != nullptr && (held->mTransform->mFlag & PROP_FLAG_IN_USE) != 0;
+}
+
 bool cZombieStateServices::HoldsCarriedObjectItem(const cZombieInfo& zombie) {
     const tZombieUpdateInfo* info = zombie.GetUpdateInfo();
     return info != nullptr && S().IsCarriedObjectItem(info->mHeldProp);
@@ -356,8 +369,8 @@ void ZombieGrappleUpdate(cZombieInfo* zombie, cScene* scene) {
         return;
     }
     if (zombie->IsLocallyOwned()) {
-        if (!services.KeepsOwnFacing(actor)) zombie->SetDesiredHeading(HeadingTo(zombie, actor->GetPosition()), true);
-        if (AnimationFinished(zombie) || services.IsGrappleInputStep(scene, actor)) {
+        zombie->SetDesiredHeading(HeadingTo(zombie, actor->GetPosition()), true);
+        if (AnimationFinished(zombie)) {
             info->mBlendTime = GRAPPLE_BLEND_TIME;
             services.UpdateGrappleState(actor);
             info->mSpeedFactor = 1.0f;

@@ -22,17 +22,10 @@ public:
     virtual int32_t GetGrappleKind(const cGameActor* actor);
     virtual const cZombieInfo* GetGrappledZombie(const cGameActor* actor);
     virtual void SetAttackerCount(cGameActor* actor, int32_t count);
-    // The actor's status keeps its own facing: the zombie does not turn it. The actor status info
-    // answers no such flag yet, so the zombie always turns.
-    virtual bool KeepsOwnFacing(const cGameActor*) { return false; }
     virtual void UpdateGrappleState(cGameActor* actor);
     // The key the actor's main animation plays and that workspace's scaled time.
     virtual uint32_t GetActorAnimKey(const cGameActor* actor);
     virtual float GetActorAnimTime(const cGameActor* actor);
-    // The scene's grapple input shows a step of the grapple (byte 8 or 9 set while 16 is clear).
-    // The game core's grapple input record answers this once it keeps those bytes; until then the
-    // grapple moves on when its animation ends.
-    virtual bool IsGrappleInputStep(cScene*, const cGameActor*) { return false; }
     // Whether the actor lists the zombie among its secondary grapplers.
     virtual bool ListsSecondaryGrappler(const cGameActor* actor, const cZombieInfo* zombie);
     virtual cGameActor* GetPlayer(cScene* scene, int32_t player);
@@ -40,8 +33,6 @@ public:
     virtual int32_t GetActorAnimState(const cGameActor* actor);
     // The object the actor holds is an impaling prop (kinds 301 or 322).
     virtual bool HoldsImpalingProp(const cGameActor* actor);
-    // The held-zombie key the actor's status stores.
-    virtual uint32_t GetStoredHeldZombieKey(const cGameActor* actor);
     // The time since the event of the actor's current workspace started (workspace time minus the
     // event's); false when the workspace has no such event.
     virtual bool GetTimeSinceEvent(const cGameActor* actor, uint32_t event, float* time);

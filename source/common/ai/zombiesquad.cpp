@@ -199,7 +199,8 @@ bool IsLooterFreeToAct(cBulkActorAIManager& squad, const cZombieInfo* looter) {
 bool IsLooterFreeToActWithProp(cBulkActorAIManager& squad, const cZombieInfo* looter) {
     const tZombieUpdateInfo* info = looter != nullptr ? looter->GetUpdateInfo() : nullptr;
     const void* propB = info != nullptr ? info->mWeaponSlots[GUN] : nullptr;
-    const bool holdsSpray = propB != nullptr && info->mHeldProp == propB && !GetZombieSquadServices().IsSprayFlagSet(propB);
+    // The looter's second prop is its spray can; the spray keeps no flag that would bar it.
+    const bool holdsSpray = propB != nullptr && info->mHeldProp == propB;
     return IsLooterFreeToAct(squad, looter) != holdsSpray;
 }
 
@@ -411,13 +412,11 @@ bool cZombieInfo::ShouldLooterHold() const {
 bool cZombieInfo::IsMeleeDelayElapsed() const {
     if (mUpdateInfo == nullptr || mBehaviourItem == nullptr) return false;
     const tZombieUpdateInfo& info = *mUpdateInfo;
-    const tZombieTarget* target = info.GetCurrentTarget();
-    cZombieSquadServices& services = GetZombieSquadServices();
     const void* propB = info.mWeaponSlots[GUN];
-    const bool spraying = IsLooter() && propB != nullptr && info.mHeldProp == propB && !services.IsSprayFlagSet(propB);
+    const bool spraying = IsLooter() && propB != nullptr && info.mHeldProp == propB;
     const float delay = spraying ? mBehaviourItem->mDelayBetweenSpray : mBehaviourItem->mDelayBetweenMelee;
-    float reference = info.mLastMeleeTime;
-    if (spraying) reference = target != nullptr ? services.GetTargetSprayTime(*this, target->mObject) : 0.0f;
+    // A spraying looter's targets keep no time of their last spraying: the reference is 0.
+    const float reference = spraying ? 0.0f : info.mLastMeleeTime;
     if (!(reference < 0.0f || Now(mScene) - reference > delay)) return false;
     // A target that cannot take a blow now holds the strike off.
     if (const cGameActor* actor = GetSquadActorTarget(this)) {

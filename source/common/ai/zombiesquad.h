@@ -49,10 +49,6 @@ public:
     // it is.
     virtual bool IsPropReady(const void* prop);
     virtual bool GetPropPosition(const void* prop, COORD3* position);
-    // A looter's spray can: its spray flag, and when the looter last sprayed the target. The spray's
-    // game object keeps neither yet: the flag is clear and the time 0.
-    virtual bool IsSprayFlagSet(const void*) { return false; }
-    virtual float GetTargetSprayTime(const cZombieInfo&, const void*) { return 0.0f; }
     // The looter's animation key that marks a fellow as acting.
     virtual bool IsPlayingKey(const cZombieInfo& zombie, uint32_t key);
 };

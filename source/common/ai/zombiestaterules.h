@@ -79,11 +79,10 @@ public:
     // The special states: the pick-up and ledge tests (zombiespecialstates.cpp).
     virtual bool PickUpTest(cZombieInfo& zombie);
     virtual bool LedgeTest(cZombieInfo& zombie);
-    // Props: whether the target prop can be eaten, whether the held prop's object is in use, a prop's
-    // node position, and whether the held prop is one of the two carried-object items.
-    virtual bool IsPropEdible(const void*) { return false; }
-    virtual bool IsHeldPropInUse(const cZombieInfo&) { return false; }
-    virtual bool GetPropNodePosition(const void*, COORD3*) { return false; }
+    // Props: whether the target prop can be eaten (a corpse-attracting lure), whether the held prop is
+    // in use (its busy flag), and whether the held prop is one of the two carried-object items.
+    virtual bool IsPropEdible(const void* prop);
+    virtual bool IsHeldPropInUse(const cZombieInfo& zombie);
     virtual bool HoldsCarriedObjectItem(const cZombieInfo& zombie);
     // The cinematic playing forbids zombie attacks.
     virtual bool CinematicForbidsAttacks(const cZombieInfo& zombie);

@@ -17,7 +17,6 @@ constexpr float APPROACH_BAND_FAR_SQ = 1.44f;
 constexpr float APPROACH_BAND_HEIGHT = 0.6096074f;
 constexpr float NOISE_WEIGHT = 2.0f;
 constexpr float LOCATION_HEARING_SQ = 0.3f;
-constexpr float PROTECTED_SIGHT_SQ = 2.25f;
 constexpr float SIGHT_HEIGHT = 4.5720553f;
 constexpr float HEARING_HEIGHT = 3.048037f;
 constexpr float NEAR_TIME_RESET = 0.1f;
@@ -93,11 +92,7 @@ float cZombieInfo::GetHearingDistanceSq(const tZombieTarget& target) const {
     return distance * distance * (1.0f - world.GetAttractionReduction(*this));
 }
 
-float cZombieInfo::GetSightDistanceSq(const tZombieTarget& target) const {
-    if (target.mKind == tZombieTarget::KIND_ACTOR && mScene != nullptr && target.mObject != nullptr &&
-        target.mObject == static_cast<const cGameActor*>(mScene->GetPlayer(mScene->GetLocalUserPlayer())) &&
-        GetZombieProbeWorld().ProtectsLocalPlayer(*this))
-        return PROTECTED_SIGHT_SQ;
+float cZombieInfo::GetSightDistanceSq(const tZombieTarget& /*target*/) const {
     const float sight =
         mBehaviourItem != nullptr ? mBehaviourItem->mAwareOfActorToPursueLOSDistance : DEFAULT_SIGHT_DISTANCE;
     return sight * sight;
@@ -163,10 +158,7 @@ void cZombieInfo::SortTargets() {
         info.mTargetsDirty = false;
     }
     const float memory = mBehaviourItem != nullptr ? mBehaviourItem->mMemoryOfActorToPursueTime : DEFAULT_MEMORY_TIME;
-    if (info.mNumTargets <= 0) {
-        if (world.WantsRetargetRefresh(*this)) info.mLastRetargetTime = now;
-        return;
-    }
+    if (info.mNumTargets <= 0) return;
     if (IsMercenaryOrLooter()) {
         if ((info.mProbeStatus & tZombieUpdateInfo::PROBE_IN_VIEW) != 0)
             info.mSquadFlags |= tZombieUpdateInfo::SQUAD_TARGET_SEEN;

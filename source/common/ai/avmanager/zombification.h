@@ -74,6 +74,7 @@ public:
         (void)radius;
         return 0;
     }
+    // The zombies within the radius destroyed, so that the zombification cutscene plays in a clear zone.
     virtual void ClearZombies(const COORD3&, float radius) { (void)radius; }
     // A random value from 0 to 1.
     virtual float RandomFraction() const { return 0.0f; }

@@ -9,6 +9,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -101,6 +102,16 @@ void cBulkActorWorld::PostAVEvent(int32_t id) {
 void cBulkActorWorld::DrawDebugLine(const tDebugTextCursor& at, const char* text) {
     static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     cDebugRender::DrawScreenText(at.mX, at.mY, WHITE, 1.0f, text);
+}
+
+void cBulkActorWorld::DrawDebugRay(const COORD3& from, const COORD3& to) {
+    static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (cDebugRender* debug = GetDebugRender()) debug->DrawLineSimple(from, to, WHITE, 0.0f, 0);
+}
+
+const char* cBulkActorWorld::GetCharacterName(const cGameActor* actor) {
+    const cNPCItem* character = actor != nullptr ? actor->GetCharacterDefinition() : nullptr;
+    return character != nullptr ? character->GetName() : "";
 }
 
 COORD3 cBulkActorWorld::GetHomePoint(const cZombieInfo* zombie) {

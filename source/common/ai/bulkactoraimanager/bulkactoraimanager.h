@@ -76,12 +76,14 @@ public:
     virtual int32_t GetLocalPlayer();
     // Actor 0..13: players 0..3, then NPC slots 0..9.
     virtual cGameActor* GetActor(int32_t index);
+    // A hidden player is no target.
     virtual bool IsHidden(const cGameActor*) { return false; }
     virtual bool IsPartyMember(const cGameActor*) { return false; }
     virtual COORD3 GetActorPosition(const cGameActor* actor);
     virtual COORD3 GetHoldBonePosition(const cGameActor* actor) { return GetActorPosition(actor); }
     virtual float GetActorHealth(const cGameActor* actor);
-    virtual const char* GetCharacterName(const cGameActor*) { return ""; }
+    // The name of the actor's character definition; empty without one.
+    virtual const char* GetCharacterName(const cGameActor* actor);
     virtual const cZombieBehaviourItem* GetBehaviour(const cZombieInfo*) { return nullptr; }
     virtual bool IsBuilt(const cZombieInfo*) { return false; }
     virtual COORD3 GetHomePoint(const cZombieInfo* zombie);
@@ -95,7 +97,7 @@ public:
     virtual void BeginLoadingScreen();
     // The debug display: a line of text at the cursor, and a ray from one point to another.
     virtual void DrawDebugLine(const tDebugTextCursor& at, const char* text);
-    virtual void DrawDebugRay(const COORD3&, const COORD3&) {}
+    virtual void DrawDebugRay(const COORD3& from, const COORD3& to);
     // Sent to every machine.
     virtual void SendTargetChange(cZombieInfo* zombie, const cEnemyTargetChangeBroadcastEvent::tTarget& target);
     // The scene whose actors and broadcasts the answers use; none answers none.

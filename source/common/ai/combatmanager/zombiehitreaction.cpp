@@ -9,6 +9,7 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/zombieanimnodes.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -423,10 +424,13 @@ uint32_t ChooseRow(tContext& context, int32_t reaction, float u) {
 float cZombieHitReactionServices::RandomUnit() { return RandomFloat(1.0f); }
 bool cZombieHitReactionServices::GetHitVehicle(const tHitInfo&, float*, float*) { return false; }
 bool cZombieHitReactionServices::GetHitTrainHeading(const tHitInfo&, float*) { return false; }
-// The items' stun animations: the item definitions keep none yet.
+// The weapon items' stun animation index is one of the combat weapons' properties.
+// neutral until combat
 uint32_t cZombieHitReactionServices::GetSourceStunAnimation(const tHitInfo&) { return 0; }
-// The actors' per-state tuning table answers this; it is not kept yet.
-uint32_t cZombieHitReactionServices::GetGrappleReactionAnimation(const tHitInfo&) { return 0; }
+uint32_t cZombieHitReactionServices::GetGrappleReactionAnimation(const tHitInfo& hit) {
+    const cGameActor* actor = hit.mAttacker;
+    return actor != nullptr ? cActorStatusInfo::GetTuningForState(actor->GetStatusInfo().mGrapple.GetState()) : 0u;
+}
 
 void SetZombieHitReactionServices(cZombieHitReactionServices* services) {
     gServices = services != nullptr ? services : &gNeutralServices;

@@ -28,7 +28,31 @@ COORD3 Clamped(const COORD3& v, float limit) {
 
 COORD3 cBouncableServices::GetZombiePosition(const cZombieInfo& zombie) { return zombie.GetPosition(); }
 bool cBouncableServices::IsZombieActive(const cZombieInfo& zombie) { return zombie.IsActive(); }
+namespace {
+// The aim heights of a bounce: low for distant crawlers, five classes and kind 10; else random.
+constexpr float LOW_AIM_HEIGHT = 0.7620093f;
+constexpr float LOW_AIM_DISTANCE_SQ = 25.0f;
+constexpr float CRAWLER_AIM_MIN = 1.066813f;
+constexpr float STANDING_AIM_MIN = 1.2192148f;
+constexpr float AIM_MAX = 1.3716166f;
+constexpr int32_t ZOMBIE_KIND_UNHITTABLE = 5;
+constexpr int32_t ZOMBIE_KIND_LOW_AIM = 10;
+}  // namespace
+
 float cBouncableServices::RandomFloat(float minimum, float maximum) { return RandomFloatRange(minimum, maximum); }
+
+// Zombies have no controller of their own, so their controller type is 0: every kind but 5 is hittable.
+bool cBouncableServices::IsHittable(const cZombieInfo& zombie) { return zombie.mKind != ZOMBIE_KIND_UNHITTABLE; }
+
+float cBouncableServices::GetZombieAimHeight(const cZombieInfo& zombie, const COORD3& from) {
+    const COORD3 at = GetZombiePosition(zombie);
+    const float dx = at.x - from.x, dz = at.z - from.z;
+    const bool crawler = (zombie.mStatusFlags & cZombieInfo::STATUS_CRAWLER) != 0;
+    if ((crawler && dx * dx + dz * dz > LOW_AIM_DISTANCE_SQ) || zombie.IsLowHitClass() ||
+        zombie.mKind == ZOMBIE_KIND_LOW_AIM)
+        return LOW_AIM_HEIGHT;
+    return RandomFloat(crawler ? CRAWLER_AIM_MIN : STANDING_AIM_MIN, AIM_MAX);
+}
 
 COORD3 cBouncableServices::ComputeThrowAngle(const COORD3& from, const COORD3& to, float angle) {
     // The one throw solver, asked for this elevation: its extra angle is what the elevation adds to
@@ -186,7 +210,6 @@ void cBouncable::BounceOffZombie(cDynamicProp* prop, cZombieInfo* zombie, cGameA
     const bool first = mTargetCount == -1;
     if (first) {
         mMaxHits = info->mMaxZombiesToHit + services.GetExtraBounces(thrower);
-        services.SetPhysicsFlag(*prop, PHYSICS_FLAG_BOUNCING, true);
         SetBox(prop->mTransform->mPosition);
         SearchCandidates(zombie);
     }
@@ -219,8 +242,6 @@ void cBouncable::BounceOffZombie(cDynamicProp* prop, cZombieInfo* zombie, cGameA
                 velocity = FlatLaunchVelocity(at, aim, speed);
             }
         }
-    } else {
-        services.SetPhysicsFlag(*prop, PHYSICS_FLAG_BOUNCING, false);
     }
     if (target == nullptr) velocity = d * (GLANCE_SPEED_SCALE * speed);
 

@@ -45,14 +45,12 @@ public:
     // The sum of ExtraBouncesToTargets over the thrower's active theme bonuses. The player's themes
     // answer this.
     virtual int32_t GetExtraBounces(const cGameActor*) { return 0; }
-    // A bit of the prop's physics object flags; the physics object keeps no flag word of its own yet,
-    // and the physics integration answers this once it does.
-    virtual void SetPhysicsFlag(cDynamicProp&, uint32_t, bool) {}
     virtual COORD3 GetZombiePosition(const cZombieInfo& zombie);
     virtual bool IsZombieActive(const cZombieInfo& zombie);
-    // Controller type 0 or kind 10, and not kind 5. The zombies answer this and the aim height.
-    virtual bool IsHittable(const cZombieInfo&) { return true; }
-    virtual float GetZombieAimHeight(const cZombieInfo&, const COORD3&) { return 1.2192148f; }
+    // Controller type 0 or kind 10, and not kind 5.
+    virtual bool IsHittable(const cZombieInfo& zombie);
+    // The height above the zombie at which a bounce aims, seen from the prop at that point.
+    virtual float GetZombieAimHeight(const cZombieInfo& zombie, const COORD3& from);
     virtual float RandomFloat(float minimum, float maximum);
     // The launch velocity at that angle from one point to another (the throw solver).
     virtual COORD3 ComputeThrowAngle(const COORD3& from, const COORD3& to, float angle);
@@ -74,7 +72,6 @@ public:
     static constexpr float BOUNCE_SPEED_SCALE = 0.75f;
     static constexpr float GLANCE_SPEED_SCALE = 0.4f;
     static constexpr float GRAVITY = 9.81f;
-    static constexpr uint32_t PHYSICS_FLAG_BOUNCING = 0x10;
     static constexpr uint32_t FLAG3_CLEARED = 0x4;
     static constexpr uint32_t FLAG3_SET = 0x8;
     static constexpr uint8_t WEAPON_LOW_BITS = 0x0F;

@@ -192,6 +192,10 @@ void cEnvironmentManager::OnNotify20(cGameActor*, cProp* prop, cZombieInfo* zomb
     zombie->AttachProp(DynamicOf(prop), ai);
 }
 
+void cEnvironmentManager::OnZombieShedProps(cZombieInfo* zombie, tAIWord all) {
+    if (zombie != nullptr) zombie->ShedAttachedProps(all != 0);
+}
+
 void cEnvironmentManager::OnPropLeftZombie(cProp* prop, cZombieInfo* zombie) {
     if (zombie != nullptr) zombie->DetachProp(DynamicOf(prop));
 }

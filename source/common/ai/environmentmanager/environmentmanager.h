@@ -505,6 +505,8 @@ public:
     // A prop stuck into or held by a zombie, and a prop leaving one: the zombie's list follows.
     void OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo* zombie) override;
     void OnPropLeftZombie(cProp* prop, cZombieInfo* zombie) override;
+    // A zombie that died or slipped sheds its attached props (all, or the loosely attached ones).
+    void OnZombieShedProps(cZombieInfo* zombie, tAIWord all) override;
     // A decal ray's hit on a prop and on static geometry: the prop hit record.
     void OnNotify109(tAIWord hit) override;
     // A physics contact the AI manager queued: turned into the collision notification of its pair of

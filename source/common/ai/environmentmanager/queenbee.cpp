@@ -254,7 +254,7 @@ void cQueenBee::SetBehaviour(int32_t kind) {
         mBeeFlags |= DYING;
         services.BreakProp(*mOwnerProp);
         if (cDynamicProp* jar = mJar.Get()) {
-            services.ReleaseJar(*jar);
+            jar->SetActive(true);
             SetMeshHidden(*jar, JAR_MESHES, false);
         }
         mJar.Clear();
@@ -333,7 +333,7 @@ void cQueenBee::SpawnAttachments(int32_t) {
     mJar = tPropHandle::Of(jar);
     if (jar == nullptr) return;
     if (jar->mTransform != nullptr) jar->mTransform->mFlag &= ~JAR_SECOND_FLAG_BIT;
-    services.AttachJar(*jar);
+    jar->SetActive(true);
     services.SetBusy(*jar, true);
 }
 
@@ -506,15 +506,8 @@ void cQueenBee::RideZombie() {
         return;
     }
     if (services.HasZombieBody(*zombie) && mOwnerProp->mModelInstance != nullptr) {
-        services.SetZombieBee(*zombie, this);
-        COORD3 seat;
-        QUAT rotation;
-        if (services.GetZombieBeeSeat(*zombie, seat, rotation)) {
-            SetOwnerPosition(seat);
-            SetOwnerRotation(rotation);
-        } else {
-            SetOwnerPosition(zombie->GetPosition() + UP * HEAD_HEIGHT);
-        }
+        // No zombie kind carries a bee seat of its own, so the bee sits above the zombie's head.
+        SetOwnerPosition(zombie->GetPosition() + UP * HEAD_HEIGHT);
     }
     if (services.HasLeavePropFlag(*zombie) && services.IsHostOrOffline()) {
         SetOwnerPosition(zombie->GetPosition());
@@ -597,7 +590,7 @@ void cQueenBee::Hunt(float seconds) {
             cZombieInfo* zombie = zombies->GetUpdatingZombie(i);
             if (zombie == nullptr || services.HasLeavePropFlag(*zombie)) continue;
             if (zombie->mBodyType >= FIRST_SKIPPED_KIND && zombie->mBodyType <= LAST_SKIPPED_KIND) continue;
-            if (!services.IsLocallyOwned(*zombie) || services.GetActorRecordType(*zombie) != 0) continue;
+            if (!services.IsLocallyOwned(*zombie)) continue;
             if (zombie->GetState() == ZOMBIESTATE_TAKINGDAMAGE || zombie->GetState() == MERCSTATE_TAKINGDAMAGE ||
                 zombie->GetState() == LOOTERSTATE_TAKINGDAMAGE || zombie == held)
                 continue;

@@ -48,9 +48,6 @@ public:
     // The prop breaks as a hit with no other object breaks it.
     virtual void BreakProp(cDynamicProp& prop);
     virtual cDynamicProp* SpawnJar(cDynamicProp& bee);
-    // The jar back into the world with the scene, or taken out of it onto the bee.
-    virtual void ReleaseJar(cDynamicProp&) {}
-    virtual void AttachJar(cDynamicProp&) {}
     virtual void SetBusy(cDynamicProp&, bool) {}
     // Whether the prop still has its instance record.
     virtual bool HasInstanceRecord(const cDynamicProp& prop) { return prop.mTransform != nullptr; }
@@ -80,12 +77,8 @@ public:
     virtual bool HasZombieBody(const cZombieInfo& zombie) { return zombie.mBodyPart != nullptr; }
     virtual bool HasLeavePropFlag(const cZombieInfo&) { return false; }
     virtual bool IsLocallyOwned(const cZombieInfo&) { return true; }
-    virtual int32_t GetActorRecordType(const cZombieInfo&) { return 0; }
     // The zombie's head node (14 for the seat, 15 for the sting) in the world: false without one.
     virtual bool GetZombieHead(const cZombieInfo&, int32_t, COORD3&) { return false; }
-    // The zombie's kind's seat for a bee: false without one.
-    virtual bool GetZombieBeeSeat(const cZombieInfo&, COORD3&, QUAT&) { return false; }
-    virtual void SetZombieBee(cZombieInfo&, cQueenBee*) {}
     // Marks a zombie as carrying a bee and gives it the first bee-zombie kind; false when it already was.
     virtual bool MarkBeeZombie(cZombieInfo&) { return false; }
     // The zombie the target's controller holds.

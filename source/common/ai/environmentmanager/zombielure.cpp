@@ -50,7 +50,7 @@ void cZombieLure::MarkOrdinaryLure() {
 void cZombieLure::Update(float seconds) {
     const cZombieLureItem* item = GetLureItem();
     if (mSetUp == 0 && item != nullptr) {
-        if (!item->mIsCorpseAttractor) GetZombieLureServices().ActivateProp(*mOwnerProp);
+        if (!item->mIsCorpseAttractor) mOwnerProp->SetActive(true);
         mSetUp = 1;
         for (int32_t i = 0; i < MAX_CLAIMS; ++i) {
             mClaimingZombies[i].Clear();
@@ -117,7 +117,7 @@ void cZombieLure::UpdateCorpseAttractor(float seconds) {
             services.SetDesiredState(*zombie, ZOMBIESTATE_FEASTING);
             mClaimStates[i] = CLAIM_FEASTING;
         }
-        services.WorkOnProp(*zombie, *mOwnerProp);
+        services.GoForLure(*zombie, *mOwnerProp);
         if (services.IsDoneWithProp(*zombie)) {
             mClaimingZombies[i].Clear();
             mClaimStates[i] = CLAIM_FREE;

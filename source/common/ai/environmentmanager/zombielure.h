@@ -30,13 +30,11 @@ public:
     virtual bool GoForLure(cZombieInfo&, cDynamicProp&) { return false; }
     virtual void StampLastLured(cZombieInfo&, float) {}
     virtual bool IsActive(const cZombieInfo&) { return false; }
+    // The lure bit keeps a claiming zombie updating.
     virtual void SetAttractionBit(cZombieInfo&, bool) {}
-    virtual void WorkOnProp(cZombieInfo&, cDynamicProp&) {}
+    // The zombie's AI reports that it is done with the prop it was sent to.
     virtual bool IsDoneWithProp(const cZombieInfo&) { return false; }
     virtual int32_t GetLevel() { return -1; }
-    // The prop's activation for the scene: the props' Part names it, but no prop operation carries it
-    // yet; the zombies' attraction that it starts answers this.
-    virtual void ActivateProp(cDynamicProp&) {}
 };
 void SetZombieLureServices(cZombieLureServices* services);
 cZombieLureServices& GetZombieLureServices();

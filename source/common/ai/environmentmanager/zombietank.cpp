@@ -258,8 +258,8 @@ void cZombieTank::UpdateHose(float seconds) {
     cZombieTankServices& services = GetZombieTankServices();
     const cGameActor* driver = GetDriver();
     if ((mInputSlot >= 0 || gConfig.enable_kxr_soak_test) && driver != nullptr && !services.IsRemoteActor(*driver)) {
-        bool request = gConfig.enable_kxr_soak_test ? services.GetSoakTestHoseValue()
-                                                    : services.IsHoseButtonDown(*driver) && mHoseSupply > 0.0f;
+        // The automated game-show player drives the tank but never works the hose.
+        bool request = !gConfig.enable_kxr_soak_test && services.IsHoseButtonDown(*driver) && mHoseSupply > 0.0f;
         if (request && !mHoseRequest) {
             if (mHoseRestartDelay <= 0.0f)
                 mHoseRestartDelay = HOSE_RESTART_DELAY;

@@ -28,7 +28,8 @@ public:
     virtual int32_t GetZombiePhysicsLayer(const cZombieInfo&) { return 0; }
     virtual void SetZombiePhysicsLayer(cZombieInfo&, int32_t) {}
     virtual void RefreshZombieBody(cZombieInfo&) {}
-    // The render record's flags of a zombie.
+    // The render record's flags of a zombie: the word the zombie manager reads to choose whom to update
+    // (0x8000 keeps a grabbed zombie updating; 0x8000000 marks a freed one).
     virtual uint32_t GetZombieRenderFlags(const cZombieInfo&) { return 0; }
     virtual void SetZombieRenderFlags(cZombieInfo&, uint32_t) {}
     // The zombie handed back to the zombie manager.
@@ -40,8 +41,6 @@ public:
     virtual bool IsHoseButtonDown(const cGameActor& driver);
     // The game answers these two (the actor's remoteness, the audio manager's post by name).
     virtual bool IsRemoteActor(const cGameActor&) { return false; }
-    // The automated test player's hose value: the player's AI answers this.
-    virtual bool GetSoakTestHoseValue() { return false; }
     virtual void PostAudioEvent(cScene*, const char*, const COORD3&) {}
     virtual void StartItemEffect(cDynamicProp& prop, int32_t key);
     virtual void StopItemEffect(cDynamicProp& prop, int32_t key);

@@ -115,6 +115,8 @@ bool cGameBulkActorWorld::IsPartyMember(const cGameActor* actor) {
     return party != nullptr && party->IsMember(actor);
 }
 
+bool cGameBulkActorWorld::IsHidden(const cGameActor* actor) { return actor != nullptr && actor->IsRenderHidden(); }
+
 int32_t cGameBulkActorWorld::GetDay() {
     const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     const cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;

@@ -33,6 +33,8 @@ public:
     int32_t GetMissionMode() override;
     // A member of the scene's NPC party.
     bool IsPartyMember(const cGameActor* actor) override;
+    // The actor's render-hidden flag, which its render state takes from its inactive flag each frame.
+    bool IsHidden(const cGameActor* actor) override;
     // The story clock's day count.
     int32_t GetDay() override;
     // The state of the mission manager's mission of that name (-1 for none); its flag is its

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -84,6 +85,15 @@ void RemoveSurvivorWorld() {
 // ---- Guns ----
 
 bool cGameSurvivorWorld::IsGun(const cProp* prop) { return GunOf(prop) != nullptr; }
+
+float cGameSurvivorWorld::GetPropHealth(const cProp* prop) {
+    cProp* dynamic = prop != nullptr ? const_cast<cProp*>(prop)->AsDynamicProp() : nullptr;
+    return dynamic != nullptr ? static_cast<const cDynamicProp*>(dynamic)->mDurability : 0.0f;
+}
+
+void cGameSurvivorWorld::RestoreBodyMotion(cGameActor* actor) {
+    if (actor != nullptr && actor->mProxy != nullptr) actor->mProxy->RestoreMotionType();
+}
 
 bool cGameSurvivorWorld::CountsAsWeapon(const cProp* prop) {
     cDynamicPropExtension* extension = ExtensionOf(prop);

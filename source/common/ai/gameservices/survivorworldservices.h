@@ -22,6 +22,9 @@ public:
     float GetRateOfFire(const cProp* prop) override;
     bool HasAmmunition(const cProp* prop) override;
     void ResetReload(cProp* prop) override;
+    float GetPropHealth(const cProp* prop) override;
+    // The NPC's physics proxy gets back the motion type it had saved.
+    void RestoreBodyMotion(cGameActor* actor) override;
     void FillShot(cGunShotFiredBroadcastEvent& event, cGameActor* npc, cProp* weapon) override;
     // The first thing the shot world meets from the weapon's launch point along its forward axis, the
     // shooter's own body left out. The physics objects carry no mark of letting shots through and no kind

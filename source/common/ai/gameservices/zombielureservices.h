@@ -1,5 +1,5 @@
 // The game's answers to what the zombie lure asks of the level it lies in and of the game scene's
-// updating zombies. One set serves every scene.
+// updating zombies and their records. One set serves every scene.
 #pragma once
 
 #include "source/common/ai/environmentmanager/zombielure.h"
@@ -23,6 +23,13 @@ public:
     void SetGoal(cZombieInfo& zombie, const COORD3& goal) override;
     // The lure is offered to the zombie as a prop target; it goes for it when its target list takes it.
     bool GoForLure(cZombieInfo& zombie, cDynamicProp& prop) override;
+    // A zombie playing a scripted animation is busy: the safe-house lure leaves its state alone.
+    bool IsBusy(const cZombieInfo& zombie) override;
+    void StampLastLured(cZombieInfo& zombie, float now) override;
+    // The lure bit is the priority record's 0x8000: the zombie manager keeps such a zombie updating.
+    void SetAttractionBit(cZombieInfo& zombie, bool on) override;
+    // Done once the zombie neither feasts nor is asked to: it left the prop (to get up, or hit away).
+    bool IsDoneWithProp(const cZombieInfo& zombie) override;
 };
 
 void InstallZombieLureServices();

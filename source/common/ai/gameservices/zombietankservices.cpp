@@ -45,6 +45,15 @@ void cGameZombieTankServices::PostAudioEvent(cScene*, const char* name, const CO
     if (name != nullptr && name[0] != '\0') cAudioManager::Instance().PostByName(name);
 }
 
+uint32_t cGameZombieTankServices::GetZombieRenderFlags(const cZombieInfo& zombie) {
+    const tZombiePriorityCalcInfo* calc = zombie.GetPriorityCalcInfo();
+    return calc != nullptr ? calc->mStateWord : 0u;
+}
+
+void cGameZombieTankServices::SetZombieRenderFlags(cZombieInfo& zombie, uint32_t flags) {
+    if (tZombiePriorityCalcInfo* calc = zombie.GetPriorityCalcInfo()) calc->mStateWord = flags;
+}
+
 void InstallZombieTankServices() { SetZombieTankServices(&gServices); }
 
 void RemoveZombieTankServices() {

@@ -13,6 +13,9 @@ public:
     int32_t GetZombiePhysicsLayer(const cZombieInfo& zombie) override;
     void SetZombiePhysicsLayer(cZombieInfo& zombie, int32_t layer) override;
     void RefreshZombieBody(cZombieInfo& zombie) override;
+    // The zombie's priority record's state word; 0 for a zombie without one.
+    uint32_t GetZombieRenderFlags(const cZombieInfo& zombie) override;
+    void SetZombieRenderFlags(cZombieInfo& zombie, uint32_t flags) override;
     // The grinder's plane cuts the zombie's body, its clip record overwritten frame by frame.
     void SliceZombie(cZombieInfo& zombie, const COORD3& point, const COORD3& normal, float distance) override;
     // Posted by name to the audio manager; the position waits for the game audio's placed events.

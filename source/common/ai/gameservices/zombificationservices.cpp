@@ -87,6 +87,11 @@ int32_t cGameZombificationServices::CountZombiesNear(const COORD3& point, float 
     return count;
 }
 
+void cGameZombificationServices::ClearZombies(const COORD3& point, float radius) {
+    if (cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr)
+        zombies->DestroyZombiesInRadius(point, radius, false);
+}
+
 float cGameZombificationServices::RandomFraction() const { return RandomFloat(1.0f); }
 
 bool cGameZombificationServices::HasRoomForZombieBody() const {

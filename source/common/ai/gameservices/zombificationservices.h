@@ -22,6 +22,8 @@ public:
     // the definition's radius.
     int32_t GetSafeZones(zombification::tSafeZone* zones, int32_t max) const override;
     int32_t CountZombiesNear(const COORD3& point, float radius) const override;
+    // The scene's zombie manager destroys them in its radius (looters and mercenaries spared).
+    void ClearZombies(const COORD3& point, float radius) override;
     float RandomFraction() const override;
     // The level's zombie renderer has a free zombified-survivor slot.
     bool HasRoomForZombieBody() const override;

@@ -98,10 +98,6 @@ void cZombieRagdoll::Activate() {
 void cZombieRagdoll::Release() {
     if (mJoint) {
         if (cPhysicsObjectFactory* factory = GetPhysicsObjectFactory()) factory->ReleaseJoint(mJoint);
-        if (void* rollable = gServices->GetRollable(mJointObject)) {
-            gServices->OnRagdollLeftRollable(mRagdoll, rollable);
-            gServices->ChangeAttachedRagdolls(rollable, -1);
-        }
     }
     mPinTimer = 0.0f;
     mJoint = nullptr;
@@ -325,10 +321,7 @@ void cZombieRagdoll::Update(float dt) {
         cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
         mJoint = factory ? factory->CreateJoint(mJointDescription) : nullptr;
         mJointPending = false;
-        if (void* rollable = gServices->GetRollable(mJointObject)) {
-            gServices->OnRagdollJoinedRollable(mRagdoll, rollable);
-            gServices->PostZombieReaction(mZombie, ROLLABLE_REACTION);
-        }
+        if (gServices->GetRollable(mJointObject) != nullptr) gServices->PostZombieReaction(mZombie, ROLLABLE_REACTION);
     }
     if (mState != STATE_ACTIVE || !mRagdoll) return;
     gServices->StoreRagdollSpeed(mZombie, mRagdoll->GetLinearVelocity().Length());

@@ -34,9 +34,8 @@ public:
     virtual void Broadcast(cBroadcastEvent& /*event*/, const char* /*sourceFile*/, int32_t /*line*/) {}
     // The rollable extension of the object's dynamic prop, or null.
     virtual void* GetRollable(cPhysicsObject* /*object*/) { return nullptr; }
-    virtual void OnRagdollJoinedRollable(cPhysicsObject* /*ragdoll*/, void* /*rollable*/) {}
-    virtual void OnRagdollLeftRollable(cPhysicsObject* /*ragdoll*/, void* /*rollable*/) {}
-    virtual void ChangeAttachedRagdolls(void* /*rollable*/, int32_t /*delta*/) {}
+    // The audio-visual zombie reaction to a body caught by a rollable: a cry that game audio plays.
+    // neutral until game audio
     virtual void PostZombieReaction(cZombieInfo* /*zombie*/, int32_t /*reaction*/) {}
     // The zombie's body takes the ragdoll's speed when it is marked for it.
     virtual void StoreRagdollSpeed(cZombieInfo* /*zombie*/, float /*speed*/) {}

@@ -34,7 +34,6 @@ public:
     std::vector<int32_t> mBroadcasts;
     std::vector<tEffect> mEffects;
     std::vector<std::string> mCalls;
-    bool mAllowCut = true;
     int32_t mNearestLimb = ZOMBIE_LIMB_NONE;
     float mRandom = 0.5f;
     cZombieHealthChangeBroadcastEvent mLastHealthChange;
@@ -55,7 +54,6 @@ public:
         mEffects.push_back({effect, bone, offset, alive});
         return 1;
     }
-    bool PhysicsAllowsCut(const cZombieInfo&) override { return mAllowCut; }
     float RandomFloat(float range) override { return mRandom * range; }
     int32_t FindNearestLimb(const cZombieInfo&, const COORD3&) override { return mNearestLimb; }
     int32_t FindNearestBone(const cZombieInfo&, const COORD3&) override { return 30; }
@@ -155,11 +153,6 @@ TEST_F(ZombieHits, HidingSegmentsSetsTheirPartBitsAndTheWaistCutKeepsWhatRemains
         EXPECT_EQ(zombie.mPartMask, c.mExpected) << "segment " << c.mSegment << " keep " << c.mKeepOnly;
         EXPECT_EQ((zombie.GetUpdateInfo()->mFlagByte2 & tZombieUpdateInfo::FLAG2_LIMB_CUT) != 0, c.mCutMark);
     }
-    cZombieInfo& zombie = Zombie(0);
-    zombie.mPartMask = 0;
-    mServices.mAllowCut = false;
-    zombie.HideBodySegment(1, false);
-    EXPECT_EQ(zombie.mPartMask, 0u) << "the physics system refused";
 }
 
 TEST_F(ZombieHits, RemovingALimbHidesItsSegmentOnceAndStartsTheBloodAtItsBone) {
@@ -183,10 +176,6 @@ TEST_F(ZombieHits, RemovingALimbHidesItsSegmentOnceAndStartsTheBloodAtItsBone) {
     EXPECT_FLOAT_EQ(mServices.mEffects[2].mOffset.x, 0.0f);
     EXPECT_FALSE(mServices.mEffects[2].mAlive);
     for (int32_t row : {-1, 8}) zombie.RemoveLimbWithEffect(row);
-    mServices.mAllowCut = false;
-    zombie.RemoveLimbWithEffect(1);
-    EXPECT_EQ(zombie.mRemovedLimbs, 0x09);
-    EXPECT_EQ(mServices.mEffects.size(), 3u);
 }
 
 TEST_F(ZombieHits, BleedingDrainsHalfAPointPerLostLimbPerUpdateAndEndsInTheKillHit) {

@@ -69,7 +69,6 @@ public:
     cGameActor* GetPlayer(cScene*, int32_t player) override { return player < 2 ? mPlayers[player] : nullptr; }
     int32_t GetActorAnimState(const cGameActor*) override { return mAnimState; }
     bool HoldsImpalingProp(const cGameActor*) override { return mImpaling; }
-    uint32_t GetStoredHeldZombieKey(const cGameActor*) override { return 0x12345678; }
     bool GetTimeSinceEvent(const cGameActor*, uint32_t, float*) override { return false; }
     float GetHeldZombieLerpFactor() override { return mLerp; }
     const cZombieInfo* GetActorGrappledZombie(const cGameActor*) override { return mActorGrappled; }
@@ -263,8 +262,8 @@ TEST_F(ZombieSpecialStatesTest, TheHeldKeyComesFromTheHolderOrTheTossingAttacker
         uint32_t mKey;
     } cases[] = {
         {true, 305, false, 0xA8166277}, {true, 461, false, 0x2E380CC7}, {true, 816, false, 0x2AB8EEE8},
-        {true, 878, false, 0x5ECA5A22}, {true, 100, false, 0u},         {true, 100, true, 0x12345678},
-        {false, 816, true, 0x12345678}, {false, 816, false, 0x2AB8EEE8}, {false, 305, false, 0u},
+        {true, 878, false, 0x5ECA5A22}, {true, 100, false, 0u},         {true, 100, true, 0u},
+        {false, 816, true, 0u}, {false, 816, false, 0x2AB8EEE8}, {false, 305, false, 0u},
     };
     for (const auto& c : cases) {
         cZombieInfo& zombie = Make(ZOMBIESTATE_HELDBYACTOR);

@@ -69,7 +69,6 @@ public:
         return n;
     }
     bool IsOwnedLocally(const cDynamicProp&) override { return mOwned; }
-    void SetPhysicsFlag(cDynamicProp&, uint32_t flag, bool on) override { mFlags.push_back(on ? flag : 0); }
     float RandomFloat(float minimum, float) override { return minimum; }
     float GetZombieAimHeight(const cZombieInfo&, const COORD3&) override { return 1.0f; }
     void Broadcast(cDynamicProp&, cBroadcastEvent& event) override {
@@ -89,7 +88,6 @@ public:
     COORD3 mLow, mHigh;
     std::vector<std::unique_ptr<testsupport::cLoneZombie>> mBodies;
     std::vector<cZombieInfo*> mZombies;
-    std::vector<uint32_t> mFlags;
     std::vector<COORD3> mThrows;
 };
 
@@ -190,7 +188,6 @@ TEST_F(BouncableTest, ThreeHitsSpringFromZombieToZombieThenGlanceOffAtFortyPerce
     EXPECT_EQ(bouncable.GetHits(), 3);
     ASSERT_EQ(mWorldServices.mThrows.size(), 3u);
     EXPECT_NEAR(mWorldServices.mThrows[2].Length(), 4.0f, 1e-4f);
-    EXPECT_EQ(mWorldServices.mFlags, (std::vector<uint32_t>{0x10u, 0u}));
 }
 
 TEST_F(BouncableTest, OnlyABouncableNobodyHoldsSpringsOnFromAZombieItHits) {

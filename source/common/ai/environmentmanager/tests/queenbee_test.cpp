@@ -57,7 +57,6 @@ public:
     bool QueryNoAnimState(const cGameActor&) override { return mSettled; }
     void BreakProp(cDynamicProp& prop) override { mBroken.push_back(&prop); }
     cDynamicProp* SpawnJar(cDynamicProp&) override { return mJarToSpawn; }
-    void ReleaseJar(cDynamicProp& jar) override { mReleased.push_back(&jar); }
     bool IsHeldByActor(const cDynamicProp& jar) override { return &jar == mHeldJar; }
     void ClaimProp(cDynamicProp& prop, const cGameActor& actor) override { mClaims.push_back({&prop, actor.mIndex}); }
     cZombieManager* GetZombieManager(const cDynamicProp&) override { return &mZombies; }
@@ -99,7 +98,6 @@ public:
     cDynamicProp* mHeldJar = nullptr;
     const cZombieInfo* mLeaving = nullptr;
     std::vector<cDynamicProp*> mBroken;
-    std::vector<cDynamicProp*> mReleased;
     std::vector<std::pair<cDynamicProp*, int32_t>> mClaims;
     std::vector<cZombieInfo*> mZombieRecords;
     std::vector<cZombieInfo*> mMarked;
@@ -466,7 +464,6 @@ TEST_F(QueenBeeTest, PickingUpTheJarEndsTheBee) {
     EXPECT_EQ(mServices.mRaised.back().mKind, cQueenBee::BEHAVIOUR_END);
     EXPECT_NE(bee->mBeeFlags & cQueenBee::DYING, 0);
     EXPECT_EQ(mServices.Count(bee->GetOwner()), 1);
-    ASSERT_EQ(mServices.mReleased.size(), 1u);
     EXPECT_EQ(jar->mModelInstance->mHiddenMeshes & 0xF, 0u) << "shown again";
     EXPECT_EQ(bee->GetJar(), nullptr);
 }

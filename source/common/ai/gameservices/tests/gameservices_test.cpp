@@ -54,6 +54,7 @@
 #include "source/common/ai/physics/worldcollisionfilter.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/tests/lonezombie.h"
+#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -339,6 +340,20 @@ TEST_F(GameServicesTest, TheActorProxyServicesAreTheGamesWhileASceneHasItsServic
 
 // Every question about what an actor holds reads its hold slots: the right hand first, the pelvis
 // only where the whole hold counts; letting go empties the slot.
+// A survivor watching its precious item reads the prop's own health: a dynamic prop's durability.
+TEST_F(GameServicesTest, TheSurvivorsReadAPropsHealthFromItsDurability) {
+    tDynamicPropParams params;
+    params.mName = "Locket";
+    cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    mProps.push_back(prop);
+    prop->mDurability = 42.0f;
+    EXPECT_FLOAT_EQ(cSurvivorWorld::Get().GetPropHealth(prop), 42.0f);
+    prop->mDurability = 0.0f;
+    EXPECT_FLOAT_EQ(cSurvivorWorld::Get().GetPropHealth(prop), 0.0f);
+    EXPECT_FLOAT_EQ(cSurvivorWorld::Get().GetPropHealth(nullptr), 0.0f);
+}
+
 TEST_F(GameServicesTest, TheHeldObjectQuestionsAnswerFromTheActorsHoldSlots) {
     cScene& scene = mWorld->Scene();
     cGameActor* player = scene.GetPlayer(0);
@@ -737,6 +752,29 @@ TEST_F(GameServicesTest, TheScenesZombieMeterCountsTheThrowsOfTheLocalPlayersSti
     player->GetStatusInfo().mGrappled = false;
     player->GetStatusInfo().mGrappledZombie = nullptr;
     player->mControllerIndex = pad;
+}
+
+// Clearing a safe zone asks the scene's zombie manager to destroy the zombies inside its radius only.
+TEST(GameZombificationServices, ClearingASafeZoneDestroysTheZombiesInsideIt) {
+    auto world = std::make_unique<gametest::cGameWorld>();
+    cScene& scene = world->Scene();
+    auto* services =
+        dynamic_cast<cGameZombificationServices*>(scene.GetAIManager()->GetAVManager()->GetZombificationServices());
+    ASSERT_NE(services, nullptr);
+    cZombieManager& zombies = *scene.GetZombieManager();
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies, 0));
+    tZombieCreateRequest request;
+    request.mPool = cZombieManager::SHARED_POOL;
+    request.mPosition = COORD3(1.0f, 0.0f, 1.0f);
+    cZombieInfo* inside = zombies.CreateZombie(request);
+    request.mPosition = COORD3(20.0f, 0.0f, 0.0f);
+    cZombieInfo* outside = zombies.CreateZombie(request);
+    ASSERT_NE(inside, nullptr);
+    ASSERT_NE(outside, nullptr);
+    const int32_t before = zombies.GetDestroyRequestCount();
+    services->ClearZombies(COORD3(0.0f, 0.0f, 0.0f), 6.0f);
+    ASSERT_EQ(zombies.GetDestroyRequestCount(), before + 1);
+    EXPECT_EQ(zombies.GetDestroyRequest(before)->mIndex, inside->mZombieIndex);
 }
 
 TEST(GameZombificationServices, SafeZonesAreTheSafeZoneVolumesAndOnlyLiveZombiesNearTheSurvivorCount) {

@@ -3,12 +3,15 @@
 // held pose and the lure's state requests, which the special states then play.
 #include <gtest/gtest.h>
 
+#include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/slotmachineservices.h"
 #include "source/common/ai/gameservices/triggervolumeservices.h"
 #include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/tests/zombietestworld.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombiespecialstates.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 
 namespace {
@@ -83,6 +86,28 @@ TEST_F(ZombieSpecialStateServicesTest, ALuresFeastingRequestRunsTheFeastingHandl
     zombie.UpdateStateMachine(&mWorld.Scene());
     EXPECT_EQ(zombie.GetState(), ZOMBIESTATE_FEASTING);
     EXPECT_EQ(zombie.GetUpdateInfo()->mCurrentAnimation, zombiespecial::FEAST_APPROACH_KEY);
+}
+
+// A zombie pushed off by the actor it grapples plays the zombie's animation of the actor's grapple state.
+TEST_F(ZombieSpecialStateServicesTest, APushOffPlaysTheZombieAnimationOfTheGrapplersState) {
+    cZombieInfo& zombie = Make(ZOMBIESTATE_IDLE);
+    cGameActor* player = mWorld.Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    cZombieGrapple& grapple = player->GetStatusInfo().mGrapple;
+    const COORD3 zero(0.0f, 0.0f, 0.0f);
+    tHitInfo hit(nullptr, &zombie, player, 0.0f, nullptr, 0, 0, tHitInfo::DEFAULT_DEATH_REACTION, 0, zero, zero,
+                 tHitInfo::NO_BONE, COORD3(1.0f, 0.0f, 0.0f), 1.0f, nullptr, false, false);
+    constexpr int32_t PUSH_OFF_REACTION = 27;
+    float heading = 0.0f;
+    EXPECT_EQ(SelectZombieHitReaction(hit, PUSH_OFF_REACTION, &heading), ZombieHitAnimKey(eZombieHitAnim::PUSH_OFF_GRAPPLE))
+        << "no grapple state";
+    grapple.SetGrapplingZombie(&zombie);
+    const int32_t state = grapple.GetState();
+    ASSERT_GE(state, 0);
+    const tGrappleTableRow* row = GetGrappleTableRow(state);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(SelectZombieHitReaction(hit, PUSH_OFF_REACTION, &heading), row->mZombieHash);
+    grapple.SetGrapplingZombie(nullptr);
 }
 
 }  // namespace

@@ -155,6 +155,42 @@ TEST_F(ZombieTankServicesTest, TheHostsHoseReachesThePeersTankAndAPeerWhoDoesNot
 
 // The grinder's cut reaches the zombie's own plane cut over its skeleton and pose: the zombie keeps one
 // clip record, overwritten frame by frame.
+// The grinder marks its zombie in the zombie's own priority record, so the zombie manager keeps it
+// updating, and a second grab of a marked or freed zombie is refused.
+TEST_F(ZombieTankServicesTest, AGrabbedZombieIsKeptUpdatingAndAFreedOneIsNotTaken) {
+    gametest::cGameWorld world;
+    cZombieManager& zombies = *world.Scene().GetZombieManager();
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies, 0));
+    tZombieCreateRequest request;
+    request.mPool = cZombieManager::SHARED_POOL;
+    cZombieInfo* zombie = zombies.CreateZombie(request);
+    cZombieInfo* freed = zombies.CreateZombie(request);
+    ASSERT_NE(zombie, nullptr);
+    ASSERT_NE(freed, nullptr);
+    cEnvironmentManager& environment = *world.Scene().GetAIManager()->GetEnvironmentManager();
+    tDynamicPropParams params;
+    params.mItem = mItem.get();
+    params.mInstanceId = MakePropInstanceId(0, 1);
+    cDynamicProp* prop = environment.CreateDynamicProp(params);
+    cZombieTank* tank = TankOf(prop);
+    ASSERT_NE(tank, nullptr);
+    prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    cPlayerActor driver(&world.Scene(), 0, 0);
+    tank->AddPassenger(&driver);
+    ASSERT_NE(zombie->GetPriorityCalcInfo(), nullptr);
+    EXPECT_FALSE(zombie->GetPriorityCalcInfo()->Has(tZombiePriorityCalcInfo::BURNING));
+    ASSERT_TRUE(tank->ReceiveGrab(0, zombie));
+    EXPECT_TRUE(zombie->GetPriorityCalcInfo()->Has(tZombiePriorityCalcInfo::BURNING));
+    EXPECT_TRUE(zombie->GetPriorityCalcInfo()->Has(tZombiePriorityCalcInfo::IN_USE)) << "the rest of the word kept";
+    tZombiePriorityCalcInfo* freedCalc = freed->GetPriorityCalcInfo();
+    ASSERT_NE(freedCalc, nullptr);
+    freedCalc->Set(tZombiePriorityCalcInfo::FREE, true);
+    EXPECT_FALSE(tank->ReceiveGrab(0, freed)) << "a freed zombie is taken already";
+    freedCalc->Set(tZombiePriorityCalcInfo::FREE, false);
+    tank->RemovePassenger(&driver, true);
+    environment.DestroyPropByPointer(prop);
+}
+
 TEST(ZombieTankSlicing, TheGrindersCutStoresTheZombiesClipRecordAndOverwritesIt) {
     gametest::cGameWorld world;
     cZombieManager& zombies = *world.Scene().GetZombieManager();

@@ -28,8 +28,6 @@ public:
         if (event.mBroadcastType == cZombieStartFadeOutBroadcastEvent::TYPE) ++mFadeOuts;
     }
     void* GetRollable(cPhysicsObject* object) override { return object && object == mRollableObject ? this : nullptr; }
-    void OnRagdollJoinedRollable(cPhysicsObject*, void*) override { ++mJoined; }
-    void OnRagdollLeftRollable(cPhysicsObject*, void*) override { ++mLeft; }
     void PostZombieReaction(cZombieInfo*, int32_t reaction) override { mReaction = reaction; }
     bool GetPropNodeMatrix(cDynamicProp*, int32_t node, MATRIX44& out) override {
         mNode = node;
@@ -51,7 +49,7 @@ public:
     int32_t mActorBone = -1;
     int32_t mMiniGame = 11;
     bool mArena = false, mListed = false, mGround = false;
-    int32_t mFadeOuts = 0, mJoined = 0, mLeft = 0, mReaction = -1, mNode = -1;
+    int32_t mFadeOuts = 0, mReaction = -1, mNode = -1;
     cPhysicsObject* mRollableObject = nullptr;
 };
 
@@ -295,10 +293,8 @@ TEST_F(ZombieRagdoll, ARollablePinLetsGoBehindTheRollingPropAndLaunchesTheRagdol
     joint.mObjectB = prop;
     mSlot->PinWithJoint(prop, joint, 5.0f);
     mSlot->Update(1.0f / 30.0f);
-    EXPECT_EQ(mServices.mJoined, 1);
     EXPECT_EQ(mServices.mReaction, 13);
     EXPECT_EQ(mSlot->mJoint, nullptr);
-    EXPECT_EQ(mServices.mLeft, 1);
     EXPECT_TRUE(mSlot->mReleased);
     EXPECT_EQ(*mRagdoll->GetValue(0), 3u);
     EXPECT_LT(mRagdoll->GetLinearVelocity().z, 0.0f);

@@ -191,6 +191,9 @@ public:
     cActorStatusInfo(const cActorStatusInfo&) = delete;
     cActorStatusInfo& operator=(const cActorStatusInfo&) = delete;
 
+    // The grapple table's first word (the zombie's animation) for a grapple state of 0 to 38; else 0.
+    static uint32_t GetTuningForState(int32_t state);
+
     // The owning actor, kept from construction on.
     void Bind(cGameActor* actor);
     virtual void Reset();

@@ -64,6 +64,11 @@ uint32_t GetGrappleAnimHash(int32_t state) {
     return row != nullptr ? row->mActorHash : 0u;
 }
 
+uint32_t cActorStatusInfo::GetTuningForState(int32_t state) {
+    const tGrappleTableRow* row = GetGrappleTableRow(state);
+    return row != nullptr ? row->mZombieHash : 0u;
+}
+
 int32_t GetGrappleStage(int32_t state) {
     const tGrappleTableRow* row = GetGrappleTableRow(state);
     return row != nullptr ? row->mStage : 0;

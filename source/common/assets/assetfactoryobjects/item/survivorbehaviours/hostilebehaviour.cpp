@@ -15,7 +15,7 @@ bool IsCandidate(const cGameActor* player) {
     const cHumanStatusInfo& status = player->GetStatusInfo();
     const bool pendingRequest = status.HasAnimRequest();
     return !player->mFlagged && !pendingRequest && !world.IsInAnimStateSet(player, 156) &&
-           CurrentAnimState(player) != 870 && !world.IsUntargetable(player);
+           CurrentAnimState(player) != 870;
 }
 
 }  // namespace

@@ -79,14 +79,10 @@ public:
         (void)other;
         return false;
     }
-    // A flag of the actor's components that keeps it from being chosen as a target.
-    virtual bool IsUntargetable(const cGameActor* actor) {
-        (void)actor;
-        return false;
-    }
     // Whether the actor perceives the point (awareness arc, range and hearing).
     // A survivor's own sight (the actor's sight test, without the clear-line probe).
     virtual bool Perceives(const cGameActor* actor, const COORD3& point) { return SurvivorSeesPoint(actor, point); }
+    // The motion type the NPC's body had before a paired animation took it over.
     virtual void RestoreBodyMotion(cGameActor* actor) { (void)actor; }
 
     // ---- Props in hand ----
@@ -112,6 +108,7 @@ public:
         return false;
     }
     virtual void ResetReload(cProp* prop) { (void)prop; }
+    // The prop's health: a dynamic prop's durability; 0 for any other.
     virtual float GetPropHealth(const cProp* prop) {
         (void)prop;
         return 0.0f;
