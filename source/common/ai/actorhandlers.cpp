@@ -217,7 +217,7 @@ constexpr const char* RETURNS_ITEM = "cast_mirel";
 
 void LinkToFirstPlayer(cScene* owner, cHandlerServices& services, cGameActor* npc) {
     cGameActor* first = owner->GetPlayer(0);
-    if (first && services.CanLinkComponents(npc, first)) services.LinkComponents(npc, first);
+    if (first) services.LinkComponents(npc, first);
 }
 
 void TakeNPCAlong(cScene* owner, cAIManager& ai, cAttachToNPCBroadcastEvent& attach) {

@@ -32,18 +32,6 @@ struct tPropSpawnRequest;
 class cZombieInfo;
 class GamestateMan;
 
-// What a queen bee does and follows, as its behaviour events change it.
-struct tQueenBeeState {
-    static constexpr int32_t NUM_TRACKING = 4;
-    int32_t mBehaviour = 0;
-    COORD3 mParameters{0.0f, 0.0f, 0.0f};
-    bool mHasTargetPosition = false;
-    COORD3 mTargetPosition{0.0f, 0.0f, 0.0f};
-    COORD3 mDestination{0.0f, 0.0f, 0.0f};
-    cGameActor* mTarget = nullptr;
-    float mTracking[NUM_TRACKING] = {};
-};
-
 // What the extension of a dynamic prop is, as the handlers tell them apart.
 enum class ePropExtension : int32_t {
     NONE,
@@ -282,16 +270,13 @@ public:
     // inventory and the NPCs' hold answer these.
     virtual cProp* GetHeldObject(cGameActor*) { return nullptr; }
     virtual bool IsInHandSlot(cGameActor*, const cProp*) { return false; }
-    // Whether the held prop's behaviour object exists with its busy field clear; the player AI
-    // answers this.
-    virtual bool IsBehaviourIdle(const cProp*) { return false; }
     // A ridden pushable lets its rider go.
     virtual void ReleaseAttachments(cDynamicProp* prop);
     virtual void SetThrower(cDynamicProp*, cGameActor*) {}
     // The prop's throw operation (its extension's when it has one).
     virtual void ThrowProp(cDynamicProp*, const tEventObjectRef&, const COORD3&, const COORD3&) {}
-    // The thrower's throw routine takes the prop: the player and the zombies answer this.
-    virtual void HandToThrower(cGameActor*, cZombieInfo*, cDynamicProp*) {}
+    // The thrower's throw routine takes the prop: the throws of combat answer this.
+    virtual void HandToThrower(cGameActor*, cZombieInfo*, cDynamicProp*) {}  // neutral until combat
     virtual bool IsPortableItem(const cDynamicProp* prop);
     virtual float GetThrowForce(const cDynamicProp* prop, cGameActor* thrower);
     // The item's preparation of a launch; the weapons of combat answer this.
@@ -311,10 +296,8 @@ public:
     virtual bool LaunchFromLauncher(cDynamicProp* prop, int32_t, const tProjectileInfo&);
     // A weaponised vehicle launches its queued projectile.
     virtual bool LaunchFromVehicleWeapon(cDynamicProp* prop, int32_t, const tProjectileInfo&);
-    // Whether the prop has its control record (the game answers this), and whether its game object
-    // takes render bits (scene rendering, 23).
+    // Whether the prop has its control record (the game answers this).
     virtual bool HasRenderOwner(const cDynamicProp*) { return false; }
-    virtual bool ExtensionAcceptsRenderBits(const cDynamicProp*) { return true; }
     virtual void ApplyDamage(cDynamicProp* prop, float damage, const COORD3* contact);
     // The alternate-state prop takes the prop's place (the game answers both).
     virtual void SwapPropState(cDynamicProp*) {}
@@ -326,8 +309,7 @@ public:
     virtual void ClearGunReloadCounters(cDynamicProp*) {}
     // A vehicle is put back on its wheels by its next update; any other prop is left alone.
     virtual void RequestVehicleFlip(cDynamicProp* prop);
-    // A used-up prop: its timed object and its value (0 none); the player's inventory answers these.
-    virtual void FinishTimedObject(cDynamicProp*) {}
+    // A used-up prop: its value (the zombie a portable prop is stuck on, 0 none).
     virtual tAIWord GetPortableValue(const cDynamicProp*) { return 0; }
     // A player weapon's activation (kind 1) or its end (kind 0).
     virtual void Activate(cDynamicProp*, int32_t, cScene*, int32_t) {}
@@ -339,8 +321,6 @@ public:
     virtual void ActivateDelayed(cDynamicProp*) {}
     // A poker table seats the actor (its Use); other props take no engagement here.
     virtual void EngageActor(cDynamicProp* prop, cGameActor* actor);
-    // The player AI answers this.
-    virtual void DisengagePlayer(cGameActor*, cDynamicProp*) {}
     // The prop's audio object; audio answers this.
     virtual void SetPropAudioADSR(cDynamicProp*, int32_t, bool) {}  // neutral until game audio
 
@@ -353,9 +333,6 @@ public:
     virtual void GetGroupForPair(cPhysicsObject*, cPhysicsObject*, float) {}
     // The thrower's physics proxy, or the zombie's physics object, and the prop into one group.
     virtual void GroupThrowerWithProp(cGameActor*, cZombieInfo*, cDynamicProp*, float) {}
-    // The physics objects keep no motion-state field of their own; the player's weapons that
-    // need it answer this.
-    virtual void ClearMotionState(cPhysicsObject*) {}
     virtual void UpdateCollisionFilterOnEntity(cPhysicsObject*) {}
 
     // ---- Effects and sound ----
@@ -490,10 +467,6 @@ public:
     virtual bool IsRagdollPinned(const cZombieInfo*) { return false; }
     virtual void ReleaseRagdoll(cZombieInfo*) {}
     virtual void PinRagdollBone(cZombieInfo*, int32_t, cDynamicProp*, const COORD3&, float) {}
-    // Whether a pinning prop has an attachable part and its holder is idle: asked only together, and
-    // of the holder's state; the game actors answer both.
-    virtual bool HasAttachablePart(const cDynamicProp*) { return false; }
-    virtual bool IsParentIdle(const cDynamicProp*) { return false; }
     virtual void NoteZombieStuckToWeapon(cGameActor*, cZombieInfo*) {}
     // A launch of the ragdoll: where it was hit, its push, and by what.
     struct tZombieLaunch {
@@ -504,14 +477,10 @@ public:
         cDynamicProp* mLauncher = nullptr;
     };
     virtual void LaunchRagdoll(cZombieInfo*, const tZombieLaunch&) {}
-    // The launch strength of the prop's item (false when it has no launch info).
-    virtual bool GetLaunchStrength(const cDynamicProp*, float*) { return false; }
     // A zombie's bone matrix (updating, with a pose) or its render instance's matrix; false without.
     virtual bool GetZombieBoneMatrix(const cZombieInfo*, int32_t, MATRIX44*) { return false; }
     virtual bool GetZombieRenderMatrix(const cZombieInfo*, MATRIX44*) { return false; }
     virtual float GetZombieRenderHeading(const cZombieInfo* zombie);
-    // The zombies' impaling answers this.
-    virtual bool GetPropModelNodeAxis(const cDynamicProp*, int32_t, COORD3*) { return false; }
     // The name hash of the prop's item definition, 0 without one.
     virtual uint32_t GetItemNameHash(const cDynamicProp* prop);
     // The vehicle prop the actor rides when its item has the blade flag (the blade vehicles of combat,
@@ -584,21 +553,14 @@ public:
     virtual bool PushableCarriesAny(const cDynamicProp* pushable);
     virtual void AttachZombieToPushable(cDynamicProp* pushable, cZombieInfo* zombie);
     virtual void DetachZombieFromPushable(cDynamicProp* pushable, cZombieInfo* zombie);
-    virtual bool HasReleasingObject(const cDynamicProp*) { return false; }
     virtual void PlayZombieAnimation(cZombieInfo*, int32_t, int32_t) {}
-    virtual tQueenBeeState* GetQueenBee(cDynamicProp*) { return nullptr; }
     // Whether the prop has its control record; the game answers this.
     virtual bool HasRenderFlags(const cDynamicProp*) { return false; }
     virtual void SetPropPosition(cDynamicProp*, const COORD3&) {}
-    // Grapples: physics groups, the grab alert, the escape minigame, biting and the held object.
-    virtual bool HasGrabAlert(const cGameActor*) { return false; }
+    // Grapples: physics groups, the escape minigame and the held object.
     virtual void SetGrappler(cGameActor*, cZombieInfo*, float) {}
     virtual void StartZombieSync(cGameActor*) {}
     virtual void StartGrappleEscape(cGameActor*, bool) {}
-    virtual bool GetStruggleFlag(const cGameActor*) { return false; }
-    virtual bool CanBite(const cZombieInfo*, const cGameActor*) { return false; }
-    virtual bool IsKeptInGlobal(const cProp*) { return false; }
-    virtual bool AllowsReleaseGroup(const cGameActor*) { return false; }
     virtual void GroupActorWithZombie(cGameActor*, cZombieInfo*, float) {}
     virtual void PostAVEvent(int32_t) {}
     // Cinematics free actors: the status marks and the animation requests of the end.
@@ -651,7 +613,6 @@ public:
     // dead and fall states and voice lines; the game answers the pending animation.
     virtual bool HasIdleController(cGameActor*) { return true; }
     virtual void SetUsedProp(cGameActor*, cDynamicProp*) {}
-    virtual void HandToController(cGameActor*, cDynamicProp*) {}
     virtual void ClearPendingAnimation(cGameActor*) {}
     virtual void NotedUseTime(cGameActor*, float) {}
     virtual void SetDead(cGameActor*, bool) {}
@@ -681,7 +642,6 @@ public:
     virtual void GiveToMinigame(cGameActor*, cDynamicProp*) {}  // neutral until minigames
     virtual void DetachHeldObject(cGameActor*) {}
     virtual void AttachToActor(cDynamicProp*, cGameActor*) {}
-    virtual bool IsSpecialPortable(const cDynamicProp*) { return false; }
     virtual void InventoryOperation(cGameActor*, int32_t) {}
     virtual void NotifyAVPickup(cGameActor*, cDynamicProp*) {}
     // The actor pushing the pushable, none when nobody does.
@@ -692,7 +652,8 @@ public:
     virtual bool IsPushableLinkedToActor(const cDynamicProp* pushable);
     virtual void NotifyChildren(cDynamicProp*) {}
     virtual cGameActor* GetMobilePropActor(const cDynamicProp*) { return nullptr; }
-    virtual void BindCarriedObject(cDynamicProp*, cGameActor*) {}
+    // The carried objects and their manager belong to combat.
+    virtual void BindCarriedObject(cDynamicProp*, cGameActor*) {}  // neutral until combat
     // The game answers the hamstro ball's balls.
     virtual bool IsBallOfMinigame(const cDynamicProp*) { return false; }
     virtual void TellBallMinigame(cGameActor*, cDynamicProp*) {}
@@ -702,7 +663,6 @@ public:
     // The zombie that holds the actor, or none.
     // The zombies, the player's status and the HUD answer the holds and health notices.
     virtual cZombieInfo* GetHoldingZombie(cGameActor*) { return nullptr; }
-    virtual void AddHoldDamage(cGameActor*, float) {}
     virtual void NotifyAVHealthChange(cGameActor*, float) {}
     virtual bool IsOnlineCoop();
     virtual void StopZombieBody(cZombieInfo*) {}
@@ -743,12 +703,10 @@ public:
     virtual void BuildCombination(cDynamicProp* station, cGameActor* actor,
                                   const cCreateCombinationPropBroadcastEvent& event, cDynamicProp* result);
     // The online session answers the new-prop notice; the front end's profile the combo card; the
-    // player's reactions the success reaction; the station's telemetry text waits for a format. The
-    // game answers the garage marker, vehicle-or-cart, health, giving out and the alternate texture.
+    // player's reactions the success reaction. The game answers the garage marker, vehicle-or-cart, health, giving out and the alternate texture.
     virtual void NotifyOnlineNewProp(cDynamicProp*, bool) {}  // neutral until online sessions
     // A remote builder's steps run on its own machine: the build state goes back to 0.
     virtual void ClearBuildMarker(cDynamicProp* station);
-    virtual const char* GetStationPositionText(const cDynamicProp*) { return ""; }
     virtual bool IsVehicleOrCart(const cDynamicProp*) { return false; }
     virtual void UnlockComboCard(cGameActor*, const char*) {}
     // Event 46 action 1 handed the result over: the station lets it go.
@@ -818,7 +776,6 @@ public:
     virtual void UpdateAnimationControllers() {}
     virtual void WaitForDrawThread() {}
     virtual void SetControllerState(int32_t) {}
-    virtual void ClearGameStateEventBuffer() {}
 
     // ---- Cinematics and the session ----
     // The front end answers its message and notice; the game posts the ticker to the AV manager.
@@ -844,7 +801,6 @@ public:
     // The player's status and the mission manager answer the mission context, the cinematic flag, the
     // zombies' preparation and the mission prop.
     virtual bool IsInMissionContext(cGameActor*) { return false; }
-    virtual bool HasSecondCinematicFlag(cGameActor*) { return false; }
     // The scene's cinematic manager runs the cinematics.
     virtual bool IsCinematicLoaded();
     virtual void PrepareZombiesForCinematic() {}  // neutral until cinematics
@@ -919,7 +875,6 @@ public:
     // The NPC character's carry kind (0 none); the NPC's components follow the player's, which the
     // NPC's following logic keeps.
     virtual int32_t GetCarryKind(const cGameActor*) { return 0; }
-    virtual bool CanLinkComponents(cGameActor*, cGameActor*) { return true; }
     virtual void LinkComponents(cGameActor*, cGameActor*) {}  // neutral until npc ai
     // The camera director's two follow heading fields.
     virtual void SetCarryCameraHeading(float) {}
@@ -1003,7 +958,6 @@ public:
     // the story is halted.
     bool HoldsNonPickupObject(const cGameActor* actor);
     virtual void NoteMinigameEnded() {}  // neutral until minigames
-    virtual bool IsProfileMinigameFinished() { return false; }
     // The profile keeps the minigame manager's record.
     virtual void SetProfileMinigameFinished() {}  // neutral until minigames
     void ResetSessionSyncRecords() { mNegotiation.ResetSyncRecords(); }

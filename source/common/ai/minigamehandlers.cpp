@@ -150,7 +150,8 @@ namespace {
 void MinigameEnded(cScene* owner, cAIManager& ai, cHandlerServices& services) {
     services.NoteMinigameEnded();
     ai.OnMinigameEnded();
-    if (services.IsProfileMinigameFinished()) services.SetProfileMinigameFinished();
+    // The profile sets its minigame-finished flag itself when its state is 3 or equals its target.
+    services.SetProfileMinigameFinished();
     if (!AnyRunning(owner)) return;
     tMinigameStepArgs results;
     services.GetMinigameResults(&results.mValues[0], &results.mValues[1]);

@@ -594,7 +594,6 @@ void LoadPrevious(const tStep& step) {
             if (game) game->DisableInboundNetworkEvents();
             services.WaitForDrawThread();
             gameState.EnableHaltGameUpdate("LoadPrevGame-Commit-Client");
-            services.ClearGameStateEventBuffer();
             services.SetControllerState(1);
             if (game) game->EnableNetworkEvents();
             return;

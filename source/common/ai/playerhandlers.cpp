@@ -23,7 +23,6 @@ namespace broadcasthandlers {
 namespace {
 
 constexpr int32_t RENDER_LAYER = 2;
-constexpr int32_t TELEMETRY_KIND_EVENT = 14;
 constexpr int32_t ANIM_GET_IN_SURVIVOR = 667;
 constexpr int32_t ANIM_GET_IN = 137;
 constexpr int32_t ANIM_GET_OUT_SURVIVOR = 669;
@@ -53,6 +52,10 @@ int32_t Slot(const cGameActor* actor) {
 }
 
 int32_t RenderUser(const cGameActor* actor) { return actor && actor->IsPlayer() ? actor->mIndex : 4; }
+
+COORD3 StationPosition(const cDynamicProp& station) {
+    return station.mTransform ? station.mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+}
 
 void MarkWithActor(cHandlerServices& services, cDynamicProp* prop, const cGameActor* actor) {
     services.SetRenderLayerBits(prop, RenderUser(actor), RENDER_LAYER, true);
@@ -223,7 +226,7 @@ void PlayerAttachToObjectDataHandler(cScene* owner, const tBroadcastMessage& env
                 ai->OnActorTookObject(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop));
             } else {
                 if (prop->mTransform) prop->mTransform->mFlag |= tPropFlags::FLAG_KEPT_IN_SYNC;
-                services.HandToController(actor, prop);
+                services.SetUsedProp(actor, prop);
             }
             if (action == 1) SetPropHidden(prop, true);
             if (action == 3) SetPropHidden(prop, false);
@@ -248,7 +251,6 @@ void PlayerAttachToObjectDataHandler(cScene* owner, const tBroadcastMessage& env
             if (attach->mBitfield == 0) services.SetInventoryChanged();
             ai->NotifyPropReleased(actor, prop, 0);
             if (action == 5) SetPropHidden(prop, true);
-            if (services.IsSpecialPortable(prop)) services.Activate(prop, 1, owner, 1);
             break;
         case 6:
             actor->GetStatusInfo().mCarrying = false;
@@ -397,7 +399,6 @@ void PlayerHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope,
     if (actor->IsPlayer()) {
         const float old = status.GetHealth();
         cZombieInfo* zombie = services.GetHoldingZombie(actor);
-        if (zombie) services.AddHoldDamage(actor, old - health);
         if (cTelemetryManager* telemetry = ai->GetTelemetryManager())
             telemetry->ReportActorEvent(actor, old, health, zombie ? "grapple" : "health_event");
         services.NotifyAVHealthChange(actor, health);
@@ -593,9 +594,9 @@ void CreateCombinationPropHandler(cScene* owner, const tBroadcastMessage& envelo
             services.BuildCombination(station, actor, *combination, result);
             services.NotifyOnlineNewProp(result, !remote);
             if (!remote) {
+                // The station's position goes as telemetry writes positions.
                 if (cTelemetryManager* telemetry = ai->GetTelemetryManager())
-                    telemetry->ReportEventIfEnabled(TELEMETRY_KIND_EVENT, "combostation",
-                                                    services.GetStationPositionText(station), result->GetName());
+                    telemetry->ReportPosition("combostation", StationPosition(*station), result->GetName(), "", "");
                 return;
             }
             services.ClearBuildMarker(station);

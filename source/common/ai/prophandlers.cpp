@@ -25,12 +25,10 @@ namespace {
 
 // Feet in the throw offset of a definition, metres in the world.
 constexpr float FEET_TO_METRES = 0.3048037f;
-constexpr float THROWN_PAIR_SEPARATION = 0.15f;
 constexpr float CREATED_THROW_SEPARATION = 0.4f;
 constexpr float LAUNCH_SPEED = 15.0f;
 constexpr uint32_t FLAG_THROWN = 0x2000;
 constexpr uint32_t FLAG_CREATED_BY_THROW = 0x2000000;
-constexpr uint32_t FLAG2_HELD_BY_ACTOR = 0x4000000;
 constexpr uint32_t FLAG_FIXED_RENDER = 0x10000;
 constexpr int32_t RENDER_LAYER = 2;
 constexpr int32_t TELEMETRY_KIND_EVENT = 14;
@@ -66,10 +64,6 @@ void PropThrownHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
     cZombieInfo* zombie = thrower.mKind == tEventObjectRef::KIND_ZOMBIE ? thrower.mZombie : nullptr;
 
     if (actor) {
-        cProp* held = services.GetHeldObject(actor);
-        if (prop->CheckFlag2(FLAG2_HELD_BY_ACTOR) && held && held != prop && services.IsBehaviourIdle(held) &&
-            Physics(prop) && Physics(held))
-            services.GetGroupForPair(Physics(prop), Physics(held), THROWN_PAIR_SEPARATION);
         if (services.GetExtension(prop) == ePropExtension::PUSHABLE) {
             if (zombie) {
                 services.ReleaseAttachments(prop);
@@ -98,8 +92,6 @@ void PropThrownHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
         services.SetThrower(prop, actor);
         SetFlag(prop, FLAG_THROWN);
     }
-    static const uint32_t brassWingBall = HashName("Brasswingball");
-    if (prop->mNameHash == brassWingBall && Physics(prop)) services.ClearMotionState(Physics(prop));
     services.ThrowProp(prop, thrower, thrown->mVelocity, thrown->mSpin);
     const tAIWord throwerWord = actor ? reinterpret_cast<tAIWord>(actor) : reinterpret_cast<tAIWord>(zombie);
     ai->OnPropThrown(throwerWord, reinterpret_cast<tAIWord>(prop));
@@ -355,8 +347,7 @@ void DynamicPropTakeDamageHandler(cScene* owner, const tBroadcastMessage& envelo
     auto* damage = static_cast<cDynamicPropTakeDamageBroadcastEvent*>(event);
     cDynamicProp* prop = damage->mProp;
     if (!services || !prop) return;
-    if (GetConnectedMesh() && services->HasRenderOwner(prop) &&
-        (services->GetExtension(prop) == ePropExtension::NONE || services->ExtensionAcceptsRenderBits(prop)))
+    if (GetConnectedMesh() && services->HasRenderOwner(prop))
         services->SetRenderLayerBits(prop, event->GetHeaderUser(), RENDER_LAYER, true);
     if (!std::isfinite(damage->mDamage)) return;
     services->ApplyDamage(prop, damage->mDamage, damage->mContactPointValid ? &damage->mContactPoint : nullptr);
@@ -572,7 +563,6 @@ void PropActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
     cHandlerServices& services = ai->GetHandlerServices();
     switch (action->mAction) {
         case 0: {
-            services.FinishTimedObject(prop);
             if (const tAIWord value = services.GetPortableValue(prop))
                 ai->OnPropLeftZombie(prop, reinterpret_cast<cZombieInfo*>(value));
             services.TellMinigamePropUsed(prop);
@@ -625,10 +615,7 @@ void PropEngagmentHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     cHandlerServices* services = Services(owner);
     const auto* engagement = static_cast<const cPropEngagmentBroadcastEvent*>(event);
     if (!services || !engagement->mProp || !engagement->mActor) return;
-    if (engagement->mAction == 0)
-        services->EngageActor(engagement->mProp, engagement->mActor);
-    else if (engagement->mAction == 1)
-        services->DisengagePlayer(engagement->mActor, engagement->mProp);
+    if (engagement->mAction == 0) services->EngageActor(engagement->mProp, engagement->mActor);
 }
 
 void SetPropAudioADSRStatusHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {

@@ -161,7 +161,6 @@ void PlayCinematicHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     const auto* cinematic = static_cast<const cPlayCinematicBroadcastEvent*>(event);
     const tAIWord playerWord = reinterpret_cast<tAIWord>(player);
     if (services->IsInMissionContext(player)) ai->OnCinematicStarting(0, playerWord);
-    if (services->HasSecondCinematicFlag(player)) ai->OnCinematicStartingAlt(true, player);
     if (services->HasComboFlag(player)) ai->OnCinematicInterrupt(player);
     GamestateMan* gameState = services->mGameState;
     if (!services->IsCinematicLoaded())

@@ -529,10 +529,9 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         const bool launchMinigame = services.IsMinigameRunning(MINIGAME_LAUNCH);
         // Only the machine that updates the zombie ragdolls it.
         if (victim->GetUpdating() && services.StartRagdoll(victim)) {
-            float strength = 0.0f;
-            const bool itemInfo = prop && services.GetLaunchStrength(prop, &strength);
-            const COORD3 offset = itemInfo ? COORD3(0.0f, 0.0f, 0.0f) : COORD3(0.0f, 10.0f, 0.0f);
-            const float scale = itemInfo ? strength : damage->mHitMagnitude;
+            // No item carries launch info: the launch rises by 10 and the hit's magnitude scales it.
+            const COORD3 offset(0.0f, 10.0f, 0.0f);
+            const float scale = damage->mHitMagnitude;
             cHandlerServices::tZombieLaunch launch;
             launch.mHitPoint = worldPoint;
             if (hitPart != HIT_PART_BODY) launch.mHitPart = hitPart;
@@ -548,7 +547,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
                 vector = COORD3(0.0f, 0.0f, 0.0f);
             }
             launch.mVector = vector;
-            launch.mWithoutItemInfo = !itemInfo;
+            launch.mWithoutItemInfo = true;
             launch.mLauncher = prop;
             services.LaunchRagdoll(victim, launch);
             victim->SetHealth(0.0f);
@@ -561,8 +560,11 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         queued.Remove(victim);
         COORD3 planePoint = worldPoint;
         COORD3 normal(0.0f, -1.0f, 0.0f);
-        COORD3 axis;
-        if (prop && services.GetPropModelNodeAxis(prop, PROP_NODE_SLICE, &axis)) normal = axis;
+        // The prop's blade node turns the plane: its x axis in the world is the normal.
+        if (prop && prop->FindModelNode(PROP_NODE_SLICE, cProp::ANY_NAME) != nullptr) {
+            const MATRIX44 blade = prop->GetNodeMatrix(PROP_NODE_SLICE, cProp::ANY_NAME, nullptr, false);
+            normal = COORD3(blade.At(0, 0), blade.At(1, 0), blade.At(2, 0));
+        }
         if (!victim->GetUpdating())
             normal = RotateAboutUp(normal, -(services.GetZombieRenderHeading(victim) - victim->mHeading));
         if (hitType == HIT_TYPE_SLICED_BY_BONE) {
@@ -856,12 +858,10 @@ void ZombieConstraintHandler(cScene* owner, const tBroadcastMessage& envelope, c
     if (constraint->mAction != 0) return;
     if (!services->StartRagdoll(zombie) || services->IsRagdollPinned(zombie)) return;
     cDynamicProp* prop = constraint->mProp;
-    const bool attachable = prop && services->HasAttachablePart(prop);
-    if (attachable && !services->IsParentIdle(prop)) return;
     // The bone is a peer's: only one the skeleton has.
     if (constraint->mBoneIndex < 0 || constraint->mBoneIndex >= services->GetZombieBoneCount(zombie)) return;
     services->PinRagdollBone(zombie, constraint->mBoneIndex, prop, constraint->mPoint, constraint->mStickTime);
-    if (!attachable && constraint->mFlag && prop) {
+    if (constraint->mFlag && prop) {
         if (cGameActor* holder = services->GetPropHolder(prop)) services->NoteZombieStuckToWeapon(holder, zombie);
     }
 }
@@ -869,9 +869,7 @@ void ZombieConstraintHandler(cScene* owner, const tBroadcastMessage& envelope, c
 constexpr uint32_t ANIM_GRAPPLE_GRAB = 0xd5226cd7;
 constexpr int32_t AV_EVENT_GRABBED = 92;
 constexpr int32_t AV_EVENT_ESCAPED = 120;
-constexpr int32_t KEYED_TIMER_GLOBAL_ITEM = 5;
 constexpr float GROUP_GRAB = -1.0f;
-constexpr float GROUP_RELEASE = 0.71f;
 
 bool IsElkHorn(const cProp* prop) {
     const cProp* dynamic = const_cast<cProp*>(prop)->AsDynamicProp();
@@ -897,7 +895,6 @@ void GrabVictim(cScene* owner, cAIManager& ai, cGameActor* victim, cZombieInfo* 
     const bool localPlayer = victim->IsPlayer() && !services.IsRemote(victim);
     if (services.IsRemote(victim) && zombie->mPhysicsObject)
         services.GroupActorWithZombie(victim, zombie, GROUP_GRAB);
-    if (localPlayer && services.HasGrabAlert(victim)) ai.OnCinematicInterrupt(victim);
     if (tZombieBodyPart* part = zombie->mBodyPart) {
         services.SetZombieHitMoveRequest(zombie, static_cast<int32_t>(ANIM_GRAPPLE_GRAB), 0.0f, false);
         if (cDynamicProp* held = part->mHeldProp) {
@@ -911,7 +908,6 @@ void GrabVictim(cScene* owner, cAIManager& ai, cGameActor* victim, cZombieInfo* 
             if (cProp* dynamic = held->AsDynamicProp()) {
                 auto* prop = static_cast<cDynamicProp*>(dynamic);
                 services.Activate(prop, 1, owner, 0);
-                if (services.IsKeptInGlobal(held)) services.ClearKeyedTimer(prop, KEYED_TIMER_GLOBAL_ITEM);
             }
         }
     }
@@ -924,13 +920,11 @@ void GrabVictim(cScene* owner, cAIManager& ai, cGameActor* victim, cZombieInfo* 
     services.SetPositionAndHeading(victim, at, heading);
     if (zombie->mBodyPart) services.StartZombieSync(victim);
     if (localPlayer) services.StartGrappleEscape(victim, zombie->IsGasZombie());
-    const bool struggle = services.GetStruggleFlag(victim);
-    // The heading travels as a word whose low byte is the struggle flag.
+    // The heading travels as a word whose low byte is the struggle flag, which no status raises.
     int32_t word = 0;
     std::memcpy(&word, &heading, sizeof(word));
-    word = (word & ~0xFF) | (struggle ? 1 : 0);
+    word &= ~0xFF;
     ai.OnPhoneInterruptA(victim, zombie, word);
-    if (fromBehind && !struggle && services.CanBite(zombie, victim)) ai.OnNotify97(victim, zombie);
     if (localPlayer && victim->mIndex == owner->GetLocalUserPlayer()) services.PostAVEvent(AV_EVENT_GRABBED);
 }
 
@@ -949,8 +943,6 @@ void ZombieGrappledVictimHandler(cScene* owner, const tBroadcastMessage& envelop
         FreeActorFromZombie(owner, victim, zombie);
         ai->OnActorFreedFromZombie(victim, zombie);
         if (victim->IsPlayer() && !services.IsRemote(victim)) services.PostAVEvent(AV_EVENT_ESCAPED);
-        if (zombie->mPhysicsObject && zombie->mBodyPart && services.AllowsReleaseGroup(victim))
-            services.GroupActorWithZombie(victim, zombie, GROUP_RELEASE);
     }
 }
 
@@ -1029,8 +1021,7 @@ void SlotMachineDetachZombieHandler(cScene* owner, const tBroadcastMessage& enve
 // Who may change a bee. The host alone starts a follow, ends a bee and lets it hover off a zombie
 // (this machine's own such change stands when it is the host or offline); a follow also ends on the
 // machine of the player the bee follows; every machine raises its bee's own take-off and landing.
-bool MayChangeQueenBee(cScene* owner, const cBroadcastEvent& event, const cQueenBeeBehaviourChangeBroadcastEvent& change,
-                       cHandlerServices& services) {
+bool MayChangeQueenBee(cScene* owner, const cBroadcastEvent& event, const cQueenBeeBehaviourChangeBroadcastEvent& change) {
     const int32_t sender = event.GetHeaderUser();
     const bool fromHere = owner != nullptr && sender == owner->GetLocalUserPlayer();
     const bool fromHost = sender == GetSessionHostUser() || (fromHere && IsHostOrOffline());
@@ -1041,8 +1032,7 @@ bool MayChangeQueenBee(cScene* owner, const cBroadcastEvent& event, const cQueen
             if (fromHost) return true;
             cDynamicPropExtension* extension = change.mProp->GetExtension();
             const cQueenBee* bee = extension != nullptr ? extension->AsQueenBee() : nullptr;
-            const tQueenBeeState* state = bee == nullptr ? services.GetQueenBee(change.mProp) : nullptr;
-            const cGameActor* target = bee != nullptr ? bee->GetTarget() : (state != nullptr ? state->mTarget : nullptr);
+            const cGameActor* target = bee != nullptr ? bee->GetTarget() : nullptr;
             return owner != nullptr && target != nullptr && target == owner->GetPlayer(sender);
         }
         default: return true;
@@ -1054,7 +1044,7 @@ void QueenBeeBehaviourChangeHandler(cScene* owner, const tBroadcastMessage& enve
     auto* change = static_cast<cQueenBeeBehaviourChangeBroadcastEvent*>(event);
     cHandlerServices* services = Services(owner);
     if (!services || !change->mProp) return;
-    if (!MayChangeQueenBee(owner, *event, *change, *services)) {
+    if (!MayChangeQueenBee(owner, *event, *change)) {
         dbPrintf("QueenBeeBehaviourChange: kind %d from user %d refused\n", change->mBehaviour, event->GetHeaderUser());
         return;
     }
@@ -1063,43 +1053,8 @@ void QueenBeeBehaviourChangeHandler(cScene* owner, const tBroadcastMessage& enve
         dbLog("QueenBeeBehaviourChange: kind %d or its position refused\n", change->mBehaviour);
         return;
     }
-    if (services->ApplyQueenBeeChange(change->mProp, change->mBehaviour, change->mActor, change->mPosition)) return;
-    tQueenBeeState* bee = services->GetQueenBee(change->mProp);
-    if (!bee) return;
-    auto resetTracking = [bee] {
-        for (float& value : bee->mTracking) value = 0.0f;
-    };
-    switch (change->mBehaviour) {
-        case 0:
-            bee->mBehaviour = 0;
-            bee->mParameters = change->mPosition;
-            bee->mHasTargetPosition = false;
-            resetTracking();
-            break;
-        case 1:
-            bee->mBehaviour = 1;
-            bee->mDestination = change->mPosition;
-            break;
-        case 3:
-        case 4:
-            bee->mBehaviour = change->mBehaviour;
-            bee->mTarget = change->mActor;
-            if (change->mBehaviour == 4 && change->mActor && services->HasRenderFlags(change->mProp))
-                services->SetRenderLayerBits(change->mProp, change->mActor->mIndex, 2, true);
-            break;
-        case 5: bee->mBehaviour = 5; break;
-        case 6:
-            bee->mParameters = change->mPosition;
-            services->SetPropPosition(change->mProp, change->mPosition);
-            bee->mBehaviour = 6;
-            resetTracking();
-            break;
-        case 7:
-            bee->mBehaviour = 7;
-            resetTracking();
-            break;
-        default: break;
-    }
+    // Only a queen bee's game object takes a change; any other prop has no bee to change.
+    services->ApplyQueenBeeChange(change->mProp, change->mBehaviour, change->mActor, change->mPosition);
 }
 
 // ---- Creation ----

@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -134,4 +135,10 @@ void cGameHandlerServices::SetAttachment(cDynamicProp* prop, int32_t bone, const
     auto* definition = const_cast<cPhysicsItem*>(item);
     definition->mLocatorPositionOffset = offset;
     definition->mLocatorOrientationOffset = rotation;
+}
+
+tAIWord cGameHandlerServices::GetPortableValue(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = ExtensionOf(prop);
+    const cPortableProp* portable = extension != nullptr ? extension->AsPortableProp() : nullptr;
+    return portable != nullptr ? reinterpret_cast<tAIWord>(portable->GetAttachInfo().mZombie) : 0;
 }

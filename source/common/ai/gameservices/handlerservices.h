@@ -51,6 +51,8 @@ public:
     void ActivateDelayed(cDynamicProp* prop) override;
     void RestartKeyedTimer(cDynamicProp* prop, int32_t code) override;
     void ClearKeyedTimer(cDynamicProp* prop, int32_t code) override;
+    // A used-up portable prop's value is the zombie it is stuck on (0 for none or another prop).
+    tAIWord GetPortableValue(const cDynamicProp* prop) override;
 
     // The player AI (handlerplayer.cpp): the weapon break of an exploded held prop, the protection
     // timer, and a pushable's collision a peer arbitrated: a cart still in its last impact's hold is
@@ -83,6 +85,10 @@ public:
     int32_t GetZoneStaticPropCount(int32_t zone) override;
     cProp* GetZoneStaticProp(int32_t zone, int32_t index) override;
     uint32_t GetStaticPropRecordFlags(const cProp* prop) override;
+    // The meshes of the prop's model a destruction may switch to: its collision meshes (the drawn
+    // meshes marked as collision and the archive's own list) and its drawn meshes; 0 without a model.
+    int32_t GetCollisionMeshCount(const cProp* prop) override;
+    int32_t GetRenderMeshCount(const cProp* prop) override;
 
     // Health and deaths (handlerhealth.cpp): the status keeps the health, the last damage and the
     // dead byte; the AV manager hears of a change and telemetry reports it.
@@ -106,6 +112,8 @@ public:
     int32_t GetTriggerVolumeItemKind(const cTriggerVolumeProp* volume) override;
     // The volume's accepted action of that kind, for the actor.
     void RunTriggerVolumeAction(cTriggerVolumeProp* volume, cGameActor* actor, int32_t kind) override;
+    // A refused level switch lets the volume ask again: its level change was sent once.
+    void ClearVolumeUseFlag(cTriggerVolumeProp* volume) override;
     // The pool's volume that a registered trigger volume stands for; null for none.
     const cTriggerVolume* GetPoolVolume(int32_t index) const {
         return index >= 0 && index < NUM_VOLUMES ? &mVolumes[index] : nullptr;

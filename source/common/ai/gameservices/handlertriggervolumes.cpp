@@ -118,3 +118,7 @@ int32_t cGameHandlerServices::GetTriggerVolumeItemKind(const cTriggerVolumeProp*
 void cGameHandlerServices::RunTriggerVolumeAction(cTriggerVolumeProp* volume, cGameActor* actor, int32_t kind) {
     if (volume != nullptr) volume->OnActionAccepted(volume->mScene != nullptr ? volume->mScene : mScene, actor, kind);
 }
+
+void cGameHandlerServices::ClearVolumeUseFlag(cTriggerVolumeProp* volume) {
+    if (volume != nullptr) volume->mEnteredSent = false;
+}

@@ -1,7 +1,10 @@
 // The game's answers of the handler services for the level's zones and their static props.
 #include "source/common/ai/gameservices/handlerservices.h"
 
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelarchive.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zone.h"
 #include "source/common/ai/zonemanager/zonefile.h"
@@ -14,6 +17,13 @@ namespace {
 cLevel* LevelOf(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     return ai != nullptr ? ai->GetLevel() : nullptr;
+}
+
+// The loaded model behind the prop's instance (the instance itself when it is no copy); null without one.
+const cModel* LoadedModelOf(const cProp* prop) {
+    const cModel* instance = prop != nullptr ? prop->mModelInstance : nullptr;
+    if (instance == nullptr) return nullptr;
+    return instance->GetModel() != nullptr ? instance->GetModel() : instance;
 }
 
 cZone* LoadedZone(cScene* scene, int32_t zone) {
@@ -43,4 +53,20 @@ uint32_t cGameHandlerServices::GetStaticPropRecordFlags(const cProp* prop) {
         return 0;
     const tModelInstanceRecord* record = FindStaticPropRecord(*level->GetStreamingWorld(), zone, instance);
     return record != nullptr ? record->mFlags : 0;
+}
+
+int32_t cGameHandlerServices::GetCollisionMeshCount(const cProp* prop) {
+    const cModel* model = LoadedModelOf(prop);
+    if (model == nullptr) return 0;
+    int32_t count = 0;
+    for (int32_t i = 0; i < model->GetNumMeshes(); ++i)
+        if (model->GetMesh(i) != nullptr && model->GetMesh(i)->mCollision) ++count;
+    const tModelArchiveData* archive = model->GetArchiveData();
+    if (archive != nullptr && archive->mCollisionMeshes != nullptr) count += archive->mNumCollisionMeshes;
+    return count;
+}
+
+int32_t cGameHandlerServices::GetRenderMeshCount(const cProp* prop) {
+    const cModel* model = LoadedModelOf(prop);
+    return model != nullptr ? model->GetNumMeshes() : 0;
 }

@@ -245,7 +245,6 @@ public:
     cDynamicProp* mLastCreated = nullptr;
     cProp* mHeld = nullptr;
     bool mInHand = false;
-    bool mIdle = false;
     bool mZoneLoaded = true;
     int32_t mStaticPropCount = 0;
     cProp* mStaticProp = nullptr;
@@ -295,7 +294,6 @@ public:
     }
     cProp* GetHeldObject(cGameActor*) override { return mHeld; }
     bool IsInHandSlot(cGameActor*, const cProp*) override { return mInHand; }
-    bool IsBehaviourIdle(const cProp*) override { return mIdle; }
     void ReleaseAttachments(cDynamicProp*) override { Call("ReleaseAttachments"); }
     void UnregisterZombieProp(cZombieInfo*, cDynamicProp*) override { Call("UnregisterZombieProp"); }
     void SetThrower(cDynamicProp*, cGameActor* actor) override {

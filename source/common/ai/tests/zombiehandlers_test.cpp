@@ -500,8 +500,13 @@ public:
     std::vector<cDynamicProp*> mSpawnedProps;
     int32_t mBattleState = 0;
     int32_t mBones = 40;
-    tQueenBeeState mBee;
-    bool mHasBee = false;
+    // The changes that reached the bee: kind, actor and position.
+    struct tBeeChange {
+        int32_t mKind;
+        cGameActor* mActor;
+        COORD3 mPosition;
+    };
+    std::vector<tBeeChange> mBeeChanges;
     bool mSlotMachine = false;
     bool mHolder = false;
     cZombieInfo* mPlaces[10] = {};
@@ -574,7 +579,10 @@ public:
     void PinRagdollBone(cZombieInfo*, int32_t bone, cDynamicProp*, const COORD3&, float) override {
         Call("PinRagdollBone:" + std::to_string(bone));
     }
-    tQueenBeeState* GetQueenBee(cDynamicProp*) override { return mHasBee ? &mBee : nullptr; }
+    bool ApplyQueenBeeChange(cDynamicProp*, int32_t kind, cGameActor* actor, const COORD3& position) override {
+        mBeeChanges.push_back({kind, actor, position});
+        return true;
+    }
     void SetPropPosition(cDynamicProp*, const COORD3&) override { Call("SetPropPosition"); }
     bool IsSlotMachine(const cDynamicProp*) override { return mSlotMachine; }
     bool IsZombieHolder(const cDynamicProp*) override { return mHolder; }
@@ -586,7 +594,6 @@ public:
     }
     void SetHolderPlace(cDynamicProp*, int32_t place, cZombieInfo* zombie) override { mPlaces[place] = zombie; }
     void SetGrappler(cGameActor*, cZombieInfo*, float fromBehind) override { mGrappledFromBehind = fromBehind; }
-    bool CanBite(const cZombieInfo*, const cGameActor*) override { return true; }
     float mGrappledFromBehind = -1.0f;
     float mActorHeading = 0.0f;
     COORD3 mActorPosition{0.0f, 0.0f, 0.0f};
@@ -849,7 +856,7 @@ TEST_F(ZombieDamage, AZombieHittingAnActorFreesItTakesItsHealthAndTellsByItsStat
     EXPECT_EQ(mAI[CLIENT]->Count("OnPlayerHurt"), 1) << "an inactive zombie hits no one";
 }
 
-TEST_F(ZombieDamage, AGrabFromBehindTurnsTheVictimAndCanBiteAndAReleaseTellsTheEscape) {
+TEST_F(ZombieDamage, AGrabFromBehindTurnsTheVictimAndAReleaseTellsTheEscape) {
     cGameActor* player = Player(CLIENT, 1);
     cZombieInfo* zombie = Zombie(CLIENT);
     zombie->mHeading = 3.0f;
@@ -860,11 +867,9 @@ TEST_F(ZombieDamage, AGrabFromBehindTurnsTheVictimAndCanBiteAndAReleaseTellsTheE
     EXPECT_EQ(mPart.mGrabbedActor, player);
     EXPECT_FLOAT_EQ(mDamage[CLIENT].mGrappledFromBehind, 3.14159265f);
     EXPECT_EQ(mAI[CLIENT]->Count("OnPhoneInterruptA"), 1);
-    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify97"), 1);
     zombie->mHeading = 0.5f;
     Deliver(CLIENT, grab);
     EXPECT_FLOAT_EQ(mDamage[CLIENT].mGrappledFromBehind, 0.0f);
-    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify97"), 1) << "bites only from behind";
     cZombieGrappledVictimBroadcastEvent release(player, zombie, 1);
     Deliver(CLIENT, release);
     EXPECT_FALSE(zombie->mFlags & cZombieInfo::FLAG_GRAPPLING);
@@ -885,43 +890,41 @@ TEST_F(ZombieDamage, AConstraintPinsOnlyABoneTheSkeletonHas) {
     EXPECT_EQ(mDamage[CLIENT].mCalls.size(), 1u) << "only the first pin";
 }
 
-TEST_F(ZombieDamage, QueenBeeBehavioursTakeTheirPartsAndTwoChangesNothing) {
+// A bee's change reaches the bee's own game object whole; kind 2 is none of the bee's.
+TEST_F(ZombieDamage, QueenBeeBehavioursReachTheBeeAndTwoChangesNothing) {
     cDynamicProp* bee[2] = {};
     CreateEverywhere("QueenBee", bee);
-    mDamage[CLIENT].mHasBee = true;
-    tQueenBeeState& state = mDamage[CLIENT].mBee;
+    auto& changes = mDamage[CLIENT].mBeeChanges;
     cQueenBeeBehaviourChangeBroadcastEvent change;
     change.SetWithPoint1(bee[CLIENT], COORD3(1.0f, 2.0f, 3.0f));
     Deliver(CLIENT, change);
-    EXPECT_EQ(state.mBehaviour, 1);
-    EXPECT_EQ(state.mDestination.z, 3.0f);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].mKind, 1);
+    EXPECT_EQ(changes[0].mPosition.z, 3.0f);
     change.Set(bee[CLIENT], Player(CLIENT, 0));
     Deliver(CLIENT, change);
-    EXPECT_EQ(state.mBehaviour, 3);
-    EXPECT_EQ(state.mTarget, Player(CLIENT, 0));
-    state.mTracking[2] = 5.0f;
-    const tQueenBeeState before = state;
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1].mKind, 3);
+    EXPECT_EQ(changes[1].mActor, Player(CLIENT, 0));
     change.mBehaviour = 2;
     Deliver(CLIENT, change);
-    EXPECT_EQ(state.mBehaviour, before.mBehaviour);
-    EXPECT_EQ(state.mTracking[2], 5.0f);
+    EXPECT_EQ(changes.size(), 2u);
     change.SetWithPoint6(bee[CLIENT], COORD3(4.0f, 0.0f, 0.0f));
     Deliver(CLIENT, change);
-    EXPECT_EQ(state.mBehaviour, 6);
-    EXPECT_EQ(state.mTracking[2], 0.0f);
-    EXPECT_EQ(mDamage[CLIENT].Count("SetPropPosition"), 1);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[2].mKind, 6);
+    EXPECT_EQ(changes[2].mPosition.x, 4.0f);
 }
 
 // A peer's change with a position that is not finite, or of a kind the bee has not, is dropped whole.
 TEST_F(ZombieDamage, QueenBeeChangesOutsideTheBeesKindsOrNotFiniteChangeNothing) {
     cDynamicProp* bee[2] = {};
     CreateEverywhere("QueenBee", bee);
-    mDamage[CLIENT].mHasBee = true;
-    tQueenBeeState& state = mDamage[CLIENT].mBee;
+    auto& changes = mDamage[CLIENT].mBeeChanges;
     cQueenBeeBehaviourChangeBroadcastEvent change;
     change.SetWithPoint1(bee[CLIENT], COORD3(1.0f, 2.0f, 3.0f));
     Deliver(CLIENT, change);
-    ASSERT_EQ(state.mBehaviour, 1);
+    ASSERT_EQ(changes.size(), 1u);
     change.SetWithPoint6(bee[CLIENT], COORD3(NAN, 0.0f, 0.0f));
     Deliver(CLIENT, change);
     change.SetWithPoint(bee[CLIENT], COORD3(0.0f, INFINITY, 0.0f));
@@ -929,8 +932,7 @@ TEST_F(ZombieDamage, QueenBeeChangesOutsideTheBeesKindsOrNotFiniteChangeNothing)
     change.SetWithPoint(bee[CLIENT], COORD3());
     change.mBehaviour = 9;
     Deliver(CLIENT, change);
-    EXPECT_EQ(state.mBehaviour, 1);
-    EXPECT_EQ(mDamage[CLIENT].Count("SetPropPosition"), 0);
+    EXPECT_EQ(changes.size(), 1u);
 }
 
 TEST_F(ZombieDamage, AZombieSpawnedOnAPropSitsAtItsSlotMachineOrTheHoldersFirstFreePlace) {

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "library/physicslib/common/physicslib.h"
@@ -16,17 +18,21 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/tests/propsession.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
@@ -36,6 +42,8 @@
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/telemetrymanager.h"
+#include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
 
@@ -466,6 +474,115 @@ TEST_F(HandlerPropsTest, ACooperativeVolumeWantsEveryPlayerFree) {
     EXPECT_TRUE(services.VolumeDemandsFreePlayers(&volume));
     EXPECT_FALSE(services.VolumeDemandsFreePlayers(nullptr));
     volume.mDefinition = nullptr;
+}
+
+// A used-up portable prop stuck on a zombie leaves it: its value is that zombie, which lets it go.
+TEST_F(HandlerPropsTest, AUsedUpPropStuckOnAZombieLeavesTheZombie) {
+    cDynamicProp* prop = Make(mCrate.get(), COORD3(0.0f, 1.0f, 0.0f), false);
+    ASSERT_NE(prop, nullptr);
+    testsupport::cLoneZombie zombie(&Scene(), 5);
+    std::unique_ptr<cPortableProp> own;
+    cPortableProp* portable = prop->GetExtension() != nullptr ? prop->GetExtension()->AsPortableProp() : nullptr;
+    if (portable == nullptr) {
+        own = std::make_unique<cPortableProp>(prop);
+        prop->SetExtension(own.get());
+        portable = own.get();
+    }
+    cHandlerServices& services = AI().GetHandlerServices();
+    EXPECT_EQ(services.GetPortableValue(prop), 0u) << "on no zombie";
+    // The record has no skeleton: the attachment takes the bone on the count it is told.
+    struct cBonesServices : cGameObjectServices {
+        int32_t GetZombieBoneCount(const cZombieInfo&) override { return 40; }
+    } bones;
+    cGameObjectServices& saved = GetGameObjectServices();
+    SetGameObjectServices(&bones);
+    tPortableAttachInfo info;
+    info.mZombie = &zombie;
+    info.mAttachPoint = 0;
+    const bool attached = portable->AttachToZombie(info);
+    SetGameObjectServices(&saved);
+    ASSERT_TRUE(attached);
+    EXPECT_EQ(services.GetPortableValue(prop), reinterpret_cast<tAIWord>(&zombie));
+
+    constexpr uint32_t FLAG_LET_GO = 0x10;
+    prop->mTransform->mFlag &= ~FLAG_LET_GO;
+    cPropActionBroadcastEvent used;
+    used.mAction = 0;
+    used.mProp = prop;
+    Send(used);
+    EXPECT_NE(prop->mTransform->mFlag & FLAG_LET_GO, 0u) << "the zombie let the prop go";
+    portable->DetachFromZombie();
+    if (own != nullptr) prop->SetExtension(nullptr);
+}
+
+// A destroyed prop may switch only to meshes its model has: its collision meshes and its drawn ones.
+TEST_F(HandlerPropsTest, ThePropsMeshesADestructionMayNameAreThoseOfItsModel) {
+    cDynamicProp* prop = Make(mCrate.get(), COORD3(0.0f, 0.0f, 0.0f), false);
+    ASSERT_NE(prop, nullptr);
+    cHandlerServices& services = AI().GetHandlerServices();
+    EXPECT_EQ(services.GetCollisionMeshCount(prop), 0) << "no model";
+    EXPECT_EQ(services.GetRenderMeshCount(prop), 0);
+    testsupport::cPropModelBuilder builder;
+    builder.Mesh("Sign", false).Mesh("Sign_dmg", false).Mesh("COL_Sign", true);
+    cModel model = builder.Build();
+    cTransModel instance{&model};
+    prop->mModelInstance = &instance;
+    EXPECT_EQ(services.GetCollisionMeshCount(prop), 1);
+    EXPECT_EQ(services.GetRenderMeshCount(prop), 3);
+    prop->mModelInstance = nullptr;
+}
+
+// An NPC taking a prop without a body keeps it in sync and hands it to its controller as its used prop.
+TEST_F(HandlerPropsTest, AnNPCTakingAPropWithoutABodyMakesItItsUsedProp) {
+    cDynamicProp* prop = Make(mCrate.get(), COORD3(1.0f, 0.0f, 0.0f), false);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_EQ(prop->GetPhysicsObject(), nullptr);
+    cNPCActor* npc = Scene().GetNPC(0);
+    ASSERT_NE(npc, nullptr);
+    cSurvivorItem survivor;
+    npc->SetCharacterDefinition(&survivor);
+    ASSERT_TRUE(npc->IsActive());
+    cPlayerAttachToObjectDataBroadcastEvent take;
+    take.Set(npc, prop, 0, false);
+    Send(take);
+    EXPECT_EQ(npc->GetStatusInfo().mUseTarget, prop);
+    EXPECT_NE(prop->mTransform->mFlag & tPropFlags::FLAG_KEPT_IN_SYNC, 0u);
+    npc->GetStatusInfo().mUseTarget = nullptr;
+    npc->SetCharacterDefinition(nullptr);
+}
+
+std::vector<std::string> gTelemetryValues;
+
+// A combination built for the local player is reported with the station's position as telemetry writes
+// positions, and the result's name.
+TEST_F(HandlerPropsTest, ACombinationBuiltHereIsReportedAtTheStationsPosition) {
+    cComboStationItem workbench;
+    workbench.mPropType = cComboStation::TYPE_WORKBENCH;
+    workbench.SetName("Workbench", 9);
+    cDynamicProp* station = Make(&workbench, COORD3(3.0f, 0.0f, -4.5f), false);
+    ASSERT_NE(station, nullptr);
+    ASSERT_NE(station->GetExtension(), nullptr);
+    ASSERT_NE(station->GetExtension()->AsComboStation(), nullptr);
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    const tConfig saved = gConfig;
+    gConfig.soak_test_timer_expired_DONT_USE = 1;
+    gTelemetryValues.clear();
+    AI().GetTelemetryManager()->SetPoster(
+        [](const char*, int32_t count, const cStringName*, const cStringName* values) {
+            for (int32_t i = 0; i < count; ++i) gTelemetryValues.push_back(values[i].GetText());
+        });
+    cCreateCombinationPropBroadcastEvent build;
+    build.SetCreate(player, nullptr, nullptr, station, mCrate.get(), "Crate", COORD3(3.0f, 1.0f, -4.5f),
+                    MakePropInstanceId(0, mNextRaw++), 0);
+    Send(build);
+    gConfig = saved;
+    const auto has = [](const char* text) {
+        return std::find(gTelemetryValues.begin(), gTelemetryValues.end(), text) != gTelemetryValues.end();
+    };
+    EXPECT_TRUE(has("combostation"));
+    EXPECT_TRUE(has("3.0,0.0,-4.5"));
+    EXPECT_TRUE(has("Crate"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
+#include "source/common/flow/gamestatemanager.h"
 
 namespace {
 
@@ -78,6 +79,35 @@ TEST_F(HandlerTriggerVolumesTest, AVolumesActionEventRunsTheAcceptedActionOnTheV
     action.Set(player, volume, cTriggerVolumeProp::ACCEPT_LEVEL_CHANGE);
     Send(action);
     EXPECT_TRUE(volume->mEnteredSent);
+}
+
+// A refused level switch gives the volume back its level change: the next acceptance asks again.
+TEST_F(HandlerTriggerVolumesTest, ARefusedLevelSwitchLetsItsVolumeAskAgain) {
+    cTriggerVolumeProp* volume = Create("DoorToMall", 0);
+    ASSERT_NE(volume, nullptr);
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    cTriggerVolumeActionBroadcastEvent action;
+    action.Set(player, volume, cTriggerVolumeProp::ACCEPT_LEVEL_CHANGE);
+    Send(action);
+    ASSERT_TRUE(volume->mEnteredSent);
+
+    // The game-state manager the game hands the services, as the flows would.
+    GamestateMan gameState;
+    cHandlerServices& services = Services();
+    if (services.mGameState == nullptr) services.mGameState = &gameState;
+    constexpr int32_t REFUSE = 3;
+    tLevelSwitchInfo record;
+    record.mLevel = 2;
+    record.mSpawnPoint = "Gate";
+    record.mTriggerVolume = volume;
+    cNegotiateOperationBroadcastEvent refusal;
+    refusal.SetRequest(Scene().GetLocalUserPlayer(), REFUSE, &record, false);
+    Send(refusal);
+    EXPECT_FALSE(volume->mEnteredSent);
+    Send(action);
+    EXPECT_TRUE(volume->mEnteredSent) << "asked again";
+    if (services.mGameState == &gameState) services.mGameState = nullptr;
 }
 
 // A volume the host makes is made on both machines; a peer's action event names it by its slot, and

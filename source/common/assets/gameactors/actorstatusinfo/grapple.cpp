@@ -265,10 +265,8 @@ void cZombieGrapple::UpdateGrappleState() {
             } else if (mInfo.mTakenDown) {
                 takeDown(state / 4);
             } else {
+                // No zombie rule picks a bite here, so the meter hears of none.
                 state -= 1;
-                // The zombie manager's bite choice and its notice to the meter are the zombies' (11);
-                // the handler services' bite test answers for them until then.
-                if (cAIManager* ai = AIOf(actor)) (void)ai->GetHandlerServices().CanBite(GetGrapplingZombie(), actor);
             }
             break;
         case 12: state = 15; break;
