@@ -309,8 +309,7 @@ public:
     virtual void ClearGunReloadCounters(cDynamicProp*) {}
     // A vehicle is put back on its wheels by its next update; any other prop is left alone.
     virtual void RequestVehicleFlip(cDynamicProp* prop);
-    // A used-up prop: its value (the zombie a portable prop is stuck on, 0 none) and its leaving the
-    // actor's inventory.
+    // A used-up prop: its value (the zombie a portable prop is stuck on, 0 none).
     virtual tAIWord GetPortableValue(const cDynamicProp*) { return 0; }
     // A player weapon's activation (kind 1) or its end (kind 0).
     virtual void Activate(cDynamicProp*, int32_t, cScene*, int32_t) {}
