@@ -138,7 +138,7 @@ void cBattleTrainC::RegisterBosses() {
     if (environment == nullptr) return;
     for (int32_t k = 0; k < NUM_TUNNELS; ++k) {
         if (mTunnels[k].Get() != nullptr) continue;
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof(name), "Tunnel%d", k + 1);
         cDynamicProp* tunnel = environment->FindPropByName(HashName(name));
         // The search goes by hash: only the very name counts.

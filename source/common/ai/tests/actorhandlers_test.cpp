@@ -86,7 +86,7 @@ TEST_F(ActorHandlers, TheTrainsTimingReachesTheChaseOnlyFromTheHostAndOnlyAsNumb
         Deliver(CLIENT, timing);
         taken += c.mTaken ? 1 : 0;
         EXPECT_EQ(chase.mTimings, taken) << c.mUser << " " << c.mTime;
-        if (c.mTaken) EXPECT_EQ(chase.mTime, c.mTime);
+        if (c.mTaken) { EXPECT_EQ(chase.mTime, c.mTime); }
     }
     battles->mBattles[cBattleManager::BATTLE_TRAIN_CHASE] = saved;
 }

@@ -219,7 +219,7 @@ TEST_F(CollisionDamageTest, AVehicleStrikingAPropDamagesBothByItsRulesAndStampsI
         ASSERT_NE(carProp->GetExtension(), nullptr);
         cVehicle* vehicle = carProp->GetExtension()->AsVehicle();
         ASSERT_NE(vehicle, nullptr);
-        if (c.mDriven) ASSERT_TRUE(vehicle->SetPassengerSeat(mWorld.ActivePlayer(0), 0));
+        if (c.mDriven) { ASSERT_TRUE(vehicle->SetPassengerSeat(mWorld.ActivePlayer(0), 0)); }
         cDynamicProp* struck = mWorld.MakeProp(c.mStruck->GetName(), c.mStruck);
         for (float time : c.mTimes) {
             At(time);
@@ -459,7 +459,7 @@ TEST_F(CollisionDamageTest, ABulletShootsAHeldPropOutOfTheHoldersHands) {
         ASSERT_EQ(mCombat->mKnockedOut.size(), 1u);
         EXPECT_EQ(mCombat->mKnockedOut[0], held ? prop : hanging);
         EXPECT_EQ(mCombat->mDamages.size(), held ? 0u : 1u);
-        if (!held) EXPECT_EQ(hanging->GetOwnerActor(), shooter);
+        if (!held) { EXPECT_EQ(hanging->GetOwnerActor(), shooter); }
         if (held) {
             EXPECT_EQ(prop->GetParentAsActor(), nullptr);
             EXPECT_EQ(prop->GetOwnerActor(), shooter);

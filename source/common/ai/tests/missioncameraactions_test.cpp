@@ -392,7 +392,7 @@ TEST_F(MissionCameraActions, TheLookAtShotFixesTheCameraAndCutsBackWithoutAFadeO
         const Stage& stage = director.GetFixedStage();
         EXPECT_EQ(stage.mPosition.y, 3.0f);
         EXPECT_GT(stage.mLook.Length(), 0.5f);
-        if (c.mNoFadeOut) EXPECT_FLOAT_EQ(director.GetHoldTime(), 4.0f) << "held for its lock time";
+        if (c.mNoFadeOut) { EXPECT_FLOAT_EQ(director.GetHoldTime(), 4.0f) << "held for its lock time"; }
     }
     // Each of its times and its field of view must be a number for the shot to be taken.
     float cMissionSetLookAtCamera::*const times[] = {

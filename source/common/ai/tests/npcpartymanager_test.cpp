@@ -223,8 +223,9 @@ TEST_F(NPCParty, JoinsKeepTheirPathsPrejoinAndActivities) {
         EXPECT_EQ(Status(npc).mSurvivor.mPartyState, 1);
         EXPECT_EQ(Party().GetMoneyTimer(), carrier ? 0.0f : -1.0f);
         EXPECT_EQ(Party().GetChainLeader(), c.mPrejoin ? nullptr : npc);
-        if (c.mActivity == cNPCPartyManager::ACTIVITY_FOLLOW)
+        if (c.mActivity == cNPCPartyManager::ACTIVITY_FOLLOW) {
             EXPECT_EQ(Status(npc).mSurvivor.mFollowTarget, Player(HOST, 0));
+        }
     }
 }
 

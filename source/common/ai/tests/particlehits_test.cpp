@@ -230,7 +230,7 @@ TEST_F(ParticleHitsTest, ALooterSprayStrikesOnlyFromALootersHandsAndKind47HoldsT
         particle.mOwnerNetworkId = 1;
         mCombat->OnParticleHitActor(particle);
         ASSERT_EQ(mCombat->mHits.size(), c.mHit ? 1u : 0u);
-        if (c.mHit) EXPECT_EQ(mCombat->mHits[0].mAttackerZombie, looter);
+        if (c.mHit) { EXPECT_EQ(mCombat->mHits[0].mAttackerZombie, looter); }
         if (c.mHolder != nullptr) portable->DetachFromZombie();
     }
     SetGameObjectServices(installed);

@@ -176,7 +176,7 @@ TEST_F(BattleHangmanTest, TheNoosesPointsNeverFallBelowTheGround) {
         for (int32_t i = 0; i < rope->GetNumParticles(); ++i) {
             COORD3 at;
             rope->GetParticlePosition(at, i);
-            if (!rope->IsPinned(i)) EXPECT_GE(at.y, ground - 1e-4f) << "rope " << r << " point " << i;
+            if (!rope->IsPinned(i)) { EXPECT_GE(at.y, ground - 1e-4f) << "rope " << r << " point " << i; }
         }
     }
     Battles().EndBattleByIndex(HANGMAN);

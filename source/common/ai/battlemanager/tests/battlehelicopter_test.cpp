@@ -221,9 +221,10 @@ TEST_F(BattleHelicopterTest, TheAlarmKeepsOneLightOfItsKindAndTheEndTakesItAway)
         EXPECT_EQ(battle.mWinchState, s.mWinch) << s.mOn;
         ASSERT_GE(battle.mLightId, 0);
         EXPECT_TRUE(mLights.IsLightActive(battle.mLightId));
-        if (!s.mNewLight) EXPECT_EQ(battle.mLightId, id) << "the same light";
-        if (s.mNewLight && id >= 0)
+        if (!s.mNewLight) { EXPECT_EQ(battle.mLightId, id) << "the same light"; }
+        if (s.mNewLight && id >= 0) {
             EXPECT_FALSE(mLights.IsLightActive(id) && id != battle.mLightId) << "the old one went";
+        }
         id = battle.mLightId;
     }
     EXPECT_EQ(mLights.FindLight(HashName("lightflashred_env_c_1")), id);
@@ -315,7 +316,7 @@ TEST_F(BattleHelicopterTest, TheHelpMessageComesThirtySecondsAfterReadyThenEvery
         EXPECT_EQ(CountSent(cTickerBroadcastEvent::TYPE), s.mCount) << s.mAt;
     }
     for (const tSent& sent : Sent())
-        if (sent.mType == cTickerBroadcastEvent::TYPE) EXPECT_EQ(sent.mValue, 70181);
+        if (sent.mType == cTickerBroadcastEvent::TYPE) { EXPECT_EQ(sent.mValue, 70181); }
 }
 
 // The gunner's hits: on a victim down or in the current-state set none counts; a grapple becomes a

@@ -311,9 +311,9 @@ TEST_F(BattleHighRollersTest, TheFightsHitRules) {
         EXPECT_EQ(CountSent(cPlayerHealthChangeBroadcastEvent::TYPE), c.mKnockedDown ? 1 : 0) << c.mWhat;
         if (c.mKnockedDown && !Sent().empty()) {
             for (const tSent& sent : Sent())
-                if (sent.mType == cPlayerHealthChangeBroadcastEvent::TYPE) EXPECT_FLOAT_EQ(sent.mHealth, 50.0f);
+                if (sent.mType == cPlayerHealthChangeBroadcastEvent::TYPE) { EXPECT_FLOAT_EQ(sent.mHealth, 50.0f); }
         }
-        if (c.mBy == ZOMBIE) EXPECT_GE(battle.mZombieHitTime[0], 0.0f) << c.mWhat;
+        if (c.mBy == ZOMBIE) { EXPECT_GE(battle.mZombieHitTime[0], 0.0f) << c.mWhat; }
     }
 }
 

@@ -252,7 +252,7 @@ TEST_F(BattleKCTest, HitsOnAndByKCFollowTheirRules) {
         EXPECT_EQ(mBattle->mFeed.mHitThePlayer, c.hitThePlayer) << c.what;
         EXPECT_EQ(!mBattle->mFireworksActive, c.fireworksStopped) << c.what;
         EXPECT_EQ(mBattle->mFeed.mWasHit, c.wasHit) << c.what;
-        if (c.fireworksStopped) EXPECT_GT(mBattle->mFeed.mFireworkModeElapsed, 8.0f) << c.what;
+        if (c.fireworksStopped) { EXPECT_GT(mBattle->mFeed.mFireworkModeElapsed, 8.0f) << c.what; }
     }
     // No attacker: nothing.
     tHitInfo lone{};
@@ -283,7 +283,7 @@ TEST_F(BattleKCTest, ARunOutTimerLosesAndTheEndTellsTheMissions) {
             EXPECT_NE(outcome, cBattleInterface::OUTCOME_LOST) << c.hang << " " << c.disabled;
         battle.OnEnd();
         EXPECT_EQ(battle.mMissionEvents.size(), c.events) << c.hang;
-        if (c.events > 0) EXPECT_EQ(battle.mMissionEvents[0], "Mirel_Ravede_Eaten");
+        if (c.events > 0) { EXPECT_EQ(battle.mMissionEvents[0], "Mirel_Ravede_Eaten"); }
         ASSERT_GE(battle.mAV.size(), 2u);
         EXPECT_EQ(battle.mAV[battle.mAV.size() - 2].mId, cBattleKC::AV_HANG_TIME);
         EXPECT_EQ(battle.mAV[battle.mAV.size() - 2].mState, 1);

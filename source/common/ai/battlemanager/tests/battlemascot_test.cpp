@@ -449,8 +449,9 @@ TEST_F(BattleMascotRulesTest, TheChargeKnocksDownWhomItRunsIntoOnceItsFirstHalfS
         EXPECT_FLOAT_EQ(hit.mRerodiHitAirTime, 0.7f) << c.mWhat;
         EXPECT_NEAR(hit.mHitDirection, c.mStruck == PLAYER ? 0.0f : 1.5707963f, 1e-4f) << c.mWhat;
         EXPECT_FLOAT_EQ(hit.mContactPoint.y, c.mHeight) << c.mWhat;
-        if (c.mStruck == PLAYER)
+        if (c.mStruck == PLAYER) {
             EXPECT_EQ(mPlayer->GetStatusInfo().mAnimRequest.mState, cActorStatusInfo::NO_ANIM_STATE) << c.mWhat;
+        }
     }
     // Another actor's contacts and a suspended battle strike no one.
     EnterBossState(22, 5.0f);

@@ -54,7 +54,7 @@ TEST_F(BattleTundraTest, TheMissionsHearWhetherTheTigerWasTamed) {
         SCOPED_TRACE(c.mEvent);
         mBattle.mTamed = c.mTamed;
         // No tiger registered: only taming decides; the base rule waits for a registered boss.
-        if (c.mTamed) EXPECT_EQ(mBattle.GetPlayersOutcome(), c.mOutcome);
+        if (c.mTamed) { EXPECT_EQ(mBattle.GetPlayersOutcome(), c.mOutcome); }
         const int32_t before = Missions().GetMissionEventCount();
         mBattle.OnEnd();
         EXPECT_EQ(Missions().GetMissionEventCount(), before + 1);

@@ -214,7 +214,7 @@ TEST(BossZones, QuadHeightIsHalfOpenAndTheCylinderTakesItsTop) {
         {"no zone", nullptr, {0, 0, 0}, false, false, false},
     };
     for (const tCase& c : cases) {
-        if (c.mZone != &cylinder) EXPECT_EQ(IsPointInQuadZone(c.mZone, c.mPoint, c.mCheckHeight), c.mQuad) << c.mWhat;
+        if (c.mZone != &cylinder) { EXPECT_EQ(IsPointInQuadZone(c.mZone, c.mPoint, c.mCheckHeight), c.mQuad) << c.mWhat; }
         EXPECT_EQ(IsPointInMarkedZone(c.mZone, c.mPoint, c.mCheckHeight), c.mMarked) << c.mWhat;
     }
 }

@@ -346,9 +346,10 @@ TEST_F(BastienLogicTest, TheBlockEndsUnlessAFarTargetStillThreatens) {
         Block()->mBulletWatch = tBossTimer();
         mCommand.Reset();
         EXPECT_EQ(mLogic.RunMeleeBlock(mBoss, &mCommand), c.mNext);
-        if (c.mAnim >= 0) EXPECT_EQ(mCommand.mBoss.mState, c.mAnim);
-        if (c.mEnteredAgo > 1.0f)
+        if (c.mAnim >= 0) { EXPECT_EQ(mCommand.mBoss.mState, c.mAnim); }
+        if (c.mEnteredAgo > 1.0f) {
             EXPECT_FLOAT_EQ(Block()->mBulletWatch.mLimit, gChefBossTuning.mTimeToIgnoreBullets) << "bullets ignored";
+        }
     }
 }
 

@@ -330,8 +330,8 @@ TEST_F(BossLogic, TheDefaultScoreOfPlayersNPCsAndTheBoss) {
         mLogic->Hold(player, mLogic->Clock(), mLogic->Clock());
         mLogic->ScoreTarget(p);
         EXPECT_EQ(p.mScore, c.mScore);
-        if (!c.mDown) EXPECT_EQ(p.mDistanceScore, c.mProximity);
-        if (!c.mDown) EXPECT_EQ(p.mBattleZoneScore, 4) << "kept while the target is young";
+        if (!c.mDown) { EXPECT_EQ(p.mDistanceScore, c.mProximity); }
+        if (!c.mDown) { EXPECT_EQ(p.mBattleZoneScore, 4) << "kept while the target is young"; }
     }
     // Out of reach the random term is gone and a player scores its bare 1.
     p.mDown = tBossConditionClock();

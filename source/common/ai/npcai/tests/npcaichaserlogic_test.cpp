@@ -262,7 +262,7 @@ TEST_F(ChaserLogicTest, TheDesireTableChoosesFromTheCurrentState) {
         Enter(c.mState);
         EXPECT_EQ(mLogic.ChooseState(c.mState), c.mWinner);
         // The winner, when it is not the current state, is what the frame answers.
-        if (c.mWinner != c.mState) EXPECT_EQ(Run(c.mState), c.mWinner);
+        if (c.mWinner != c.mState) { EXPECT_EQ(Run(c.mState), c.mWinner); }
     }
 }
 

@@ -41,7 +41,6 @@ using Logic = cNPCAIMascotLogic;
 using Data = cNPCAIMascotStateData;
 constexpr float NOW = 100.0f;
 
-std::vector<const cBroadcastEvent*>* gSentEvents = nullptr;
 std::vector<std::pair<const cDynamicProp*, int32_t>>* gAttached = nullptr;
 std::vector<std::pair<const cDynamicProp*, int32_t>>* gActions = nullptr;
 void RecordSent(cScene*, const cBroadcastEvent& event) {

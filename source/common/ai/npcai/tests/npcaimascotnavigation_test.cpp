@@ -338,7 +338,7 @@ TEST_F(MascotNavigationTest, PatrolWalksAndChase) {
         EXPECT_EQ(Run(c.mRunner), c.mNext);
         EXPECT_EQ(mCommand.mBoss.mState, c.mAnim);
         EXPECT_FLOAT_EQ(Info().mMover.mMoveSpeed, c.mSpeed);
-        if (c.mSpeed >= 0.0f) EXPECT_EQ(Info().mMover.mTarget, c.mGoal);
+        if (c.mSpeed >= 0.0f) { EXPECT_EQ(Info().mMover.mTarget, c.mGoal); }
     }
     SetBossMoverWorld(world);
 }

@@ -268,7 +268,7 @@ TEST(MilitiaReposition, TheRulesDropCandidatesUntilTheMoverAccepts) {
             EXPECT_NEAR(goal.y, c.mY, 1e-4f) << c.mName;
         else
             EXPECT_FLOAT_EQ(goal.z, targetAt.z) << c.mName;
-        if (c.mY < 1e19f) EXPECT_FLOAT_EQ(probes.mLineFrom.y, 1.4f) << "the line starts 1.4 above the target";
+        if (c.mY < 1e19f) { EXPECT_FLOAT_EQ(probes.mLineFrom.y, 1.4f) << "the line starts 1.4 above the target"; }
     }
 }
 

@@ -526,7 +526,7 @@ TEST_F(TundraLogicTest, AHitReactionEndsByWhatCameBefore) {
         } else {
             EXPECT_FALSE(Block()->mRelent);
         }
-        if (c.mNext == c.mBefore && !c.mRelent) EXPECT_EQ(Info().GetCurrentStateId(), c.mBefore) << "reverted";
+        if (c.mNext == c.mBefore && !c.mRelent) { EXPECT_EQ(Info().GetCurrentStateId(), c.mBefore) << "reverted"; }
     }
 }
 

@@ -413,8 +413,9 @@ TEST_F(TwinsLogicTest, TheFlipsStopAtTheTwinsLimitOrEndDistance) {
             logic.SetAnim(Logic::ANIM_FLIP);
             mCommand.Reset();
             EXPECT_EQ(logic.RunChase(twin, &mCommand), Logic::STATE_CHASE);
-            if (BlockOf(twin)->mAttackStep == Data::STEP_FLIP)
+            if (BlockOf(twin)->mAttackStep == Data::STEP_FLIP) {
                 EXPECT_FLOAT_EQ(twin->GetStatusInfo().mAnimRateScale, c.mFirst ? 1.15f : 1.3f);
+            }
         }
         EXPECT_EQ(BlockOf(twin)->mFlipCount, c.mFlips);
         EXPECT_EQ(BlockOf(twin)->mAttackStep, Data::STEP_FINISH);
@@ -515,7 +516,7 @@ TEST_F(TwinsLogicTest, TheRingStepsModuloTheNodesFoundAndARunUpAtTheOriginAimsAt
         EXPECT_LT(next.x, 1e19f) << step;
         EXPECT_GE(block->mCircleIndex, 0);
         EXPECT_LT(block->mCircleIndex, 5);
-        if (step == 4) EXPECT_FLOAT_EQ(next.x, first.x) << "round the ring in five steps";
+        if (step == 4) { EXPECT_FLOAT_EQ(next.x, first.x) << "round the ring in five steps"; }
     }
     bool blocked = true;
     const COORD3 point = mFirst.ComputeRunUpPoint(mPlayer->GetPosition(), &blocked);

@@ -618,8 +618,8 @@ TEST_F(UltimateFanDrivingTest, KeepsTheBikeInTheArena) {
         EXPECT_NEAR(at.y, expected.y, 1e-4f) << c.mName;
         EXPECT_NEAR(at.z, expected.z, 1e-4f) << c.mName;
         EXPECT_EQ(mBody.mVelocitySets, c.mMoved ? 1 : 0) << c.mName;
-        if (c.mMoved) EXPECT_FLOAT_EQ(mBody.mVelocity.Length(), 0.0f) << c.mName;
-        if (!c.mMoved) EXPECT_FLOAT_EQ(mLogic.mLastSafePosition.x, c.mPosition.x) << c.mName;
+        if (c.mMoved) { EXPECT_FLOAT_EQ(mBody.mVelocity.Length(), 0.0f) << c.mName; }
+        if (!c.mMoved) { EXPECT_FLOAT_EQ(mLogic.mLastSafePosition.x, c.mPosition.x) << c.mName; }
     }
     // Outside the arena zone nothing is tested.
     Record()->mFanZone = 5;

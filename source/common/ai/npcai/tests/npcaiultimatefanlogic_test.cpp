@@ -525,7 +525,7 @@ TEST_F(UltimateFanLogicTest, TheCrazyDonutEndsItsTurningOnTheWantedSignChange) {
         EXPECT_EQ(Run(CRAZY), CRAZY);
         EXPECT_EQ(Record()->mDonutHalfTurns, s.mHalfTurns);
         EXPECT_EQ(Record()->mDonutPhase, s.mHalfTurns < 3 ? Data::DONUT_TURNING : Data::DONUT_DRIVING_OFF);
-        if (s.mHalfTurns < 3) EXPECT_EQ(mLogic.mInputs.mBrake, 1.0f) << "spinning";
+        if (s.mHalfTurns < 3) { EXPECT_EQ(mLogic.mInputs.mBrake, 1.0f) << "spinning"; }
     }
     EXPECT_EQ(Run(CRAZY), CRAZY);
     EXPECT_EQ(Record()->mDonutPhase, Data::DONUT_DONE);

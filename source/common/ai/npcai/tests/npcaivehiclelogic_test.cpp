@@ -202,7 +202,7 @@ TEST_F(NPCVehicleLogics, AFollowerBoardsItsLeadersStoppedVehicleNearByWithAFreeS
         mPlayer->GetController().mVehicleState = c.mLeaderSeat;
         mLogic->mEngineValue = c.mEngine;
         mCarProp->mDurability = c.mHealth;
-        if (c.mSeatTaken) ASSERT_TRUE(mCar->SetPassengerSeat(other, 1));
+        if (c.mSeatTaken) { ASSERT_TRUE(mCar->SetPassengerSeat(other, 1)); }
         tActorCommand command;
         EXPECT_EQ(mLogic->BoardLeaderVehicle(mNPC, &command), c.mBoards);
         if (c.mSeatTaken) mCar->RemovePassenger(other, true);
@@ -326,7 +326,7 @@ TEST_F(NPCVehicleLogics, TheSurvivorStaysWhileItsLeaderDrivesAndLeavesOtherwise)
         tActorCommand command;
         mLogic->LeaveVehicle(mNPC, &command);
         EXPECT_EQ(!gSent.empty(), c.mLeaves);
-        if (!c.mDriver) ASSERT_TRUE(mCar->SetPassengerSeat(mPlayer, 0));
+        if (!c.mDriver) { ASSERT_TRUE(mCar->SetPassengerSeat(mPlayer, 0)); }
     }
 }
 

@@ -671,8 +671,9 @@ TEST_F(VodevidaLogicTest, ShootGivesUpForADodgeWhenSomeoneHoldsThePlatform) {
         Target().mInArea.mFalseTime = c.mOnPlatformFor > 0.0f ? NOW - c.mOnPlatformFor : NOW;
         tActorCommand command;
         EXPECT_EQ(mLogic.RunShoot(mBoss, &command), c.mResult) << c.mWhat;
-        if (c.mResult == SHOOT && c.mOnPlatformFor == 0.0f)
+        if (c.mResult == SHOOT && c.mOnPlatformFor == 0.0f) {
             EXPECT_EQ(command.mBoss.mState, Logic::ANIM_SHOOT_IDLE) << c.mWhat;
+        }
     }
 }
 
@@ -842,7 +843,7 @@ TEST_F(VodevidaLogicTest, AParryWithoutATargetGivesUpAndReleasesHisBody) {
     tActorCommand later;
     EXPECT_NE(mLogic.RunParry(mBoss, &later), PARRY);
     EXPECT_FALSE(mLogic.mParryBodyHeld);
-    if (mBoss->mProxy != nullptr) EXPECT_EQ(mBoss->mProxy->mMask, Logic::RESTORED_COLLISION_FILTER);
+    if (mBoss->mProxy != nullptr) { EXPECT_EQ(mBoss->mProxy->mMask, Logic::RESTORED_COLLISION_FILTER); }
 }
 
 // The flare throw's first frame asks for "VodevidaFlare_PlayerVersion" with a new instance id that

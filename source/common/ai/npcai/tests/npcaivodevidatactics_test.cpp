@@ -71,7 +71,7 @@ struct tGunshipFight {
         ApplyBossStateChange(mBoss, nullptr, Logic::STATE_IDLE, NOW, false, NOW);
         tActorCommand command;
         // A client's logic waits for the host's events; bound to its boss it hears the notifications.
-        if (!mLogic->Execute(mBoss, &command)) ASSERT_TRUE(mLogic->BindBoss(mBoss));
+        if (!mLogic->Execute(mBoss, &command)) { ASSERT_TRUE(mLogic->BindBoss(mBoss)); }
         mPlayer = mLogic->GetTarget() != nullptr ? mLogic->GetTarget() : scene.GetPlayer(scene.GetLocalUserPlayer());
         ASSERT_NE(mPlayer, nullptr);
         ASSERT_NE(Data(), nullptr);

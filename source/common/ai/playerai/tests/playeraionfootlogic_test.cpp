@@ -303,11 +303,11 @@ TEST_F(OnFootLogic, TheHatTrickButtonRowPressesTheButtonForASecondWhileZombiesAr
         cAudioManager::Instance().ClearNamedPosts();
         const tActorCommand command = Run();
         EXPECT_EQ(mLogic.GetLastRow(*mPlayer) == 26, c.takes) << c.name << " row " << mLogic.GetLastRow(*mPlayer);
-        if (c.takes) EXPECT_EQ(command.mType, GOAL_BUTTON_PRESS) << c.name;
+        if (c.takes) { EXPECT_EQ(command.mType, GOAL_BUTTON_PRESS) << c.name; }
         const cAudioManager::tNamedPost* post = cAudioManager::Instance().GetNamedPost(0);
         const bool sounded = post != nullptr && std::string(post->mName) == "MinigameHattrickButtonPressNoBuckets";
         EXPECT_EQ(sounded, c.sounds) << c.name;
-        if (c.pressedAgo == 0.0f) EXPECT_FLOAT_EQ(Status().mButtonPressTime, mLogic.mNow) << c.name;
+        if (c.pressedAgo == 0.0f) { EXPECT_FLOAT_EQ(Status().mButtonPressTime, mLogic.mNow) << c.name; }
     }
     Status().mMinigameZoneObject = nullptr;
     minigames->SetMiniGame(cMiniGameManager::MINIGAME_HATTRICK, nullptr);

@@ -188,7 +188,7 @@ TEST_F(PushableLogic, TheArenaBoostRunsWhileTheWheelbarrowsMeterAllowsIt) {
         EXPECT_EQ(command.mPushable.mState == cPlayerAIPushableLogic::STATE_ARENA, c.boosts) << c.meter << c.held;
         EXPECT_EQ(mPushable->mArenaPush, c.boosts) << c.meter << c.held;
         EXPECT_EQ(wheelbarrow->IsBoosting(), c.boosts) << c.meter << c.held;
-        if (c.boosts) EXPECT_FLOAT_EQ(wheelbarrow->GetBoostDelay(), 1.0f);
+        if (c.boosts) { EXPECT_FLOAT_EQ(wheelbarrow->GetBoostDelay(), 1.0f); }
     }
     minigames->OnLevelReset();
     gConfig.zombie_attack_disabled = attack;

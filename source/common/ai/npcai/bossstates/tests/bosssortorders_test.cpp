@@ -67,7 +67,7 @@ TEST(BossSortOrders, EveryNodeOrderIsStrictWeakAndSortsWhole) {
             for (const tBossNodeRank& b : few) {
                 ASSERT_EQ(Sign(compare(a, b)), -Sign(compare(b, a))) << a.mNode << " " << b.mNode;
                 for (const tBossNodeRank& c : few)
-                    if (compare(a, b) < 0 && compare(b, c) < 0) ASSERT_LT(compare(a, c), 0);
+                    if (compare(a, b) < 0 && compare(b, c) < 0) { ASSERT_LT(compare(a, c), 0); }
             }
         std::vector<tBossNodeRank> sorted = ranks;
         std::sort(sorted.begin(), sorted.end(),

@@ -248,7 +248,7 @@ TEST_F(BossMover, UpdateArrivesRequestsAndFollowsOrGivesUp) {
         EXPECT_EQ(Plan().mCursor, c.mCursor) << c.mWhat;
         EXPECT_EQ(Plan().mFinished, c.mFinished) << c.mWhat;
         EXPECT_EQ(mMover.mSteerPoint, c.mSteerPoint) << c.mWhat;
-        if (!c.mResult) EXPECT_FLOAT_EQ(mMover.mSteeringHeading, c.mHeading) << c.mWhat;
+        if (!c.mResult) { EXPECT_FLOAT_EQ(mMover.mSteeringHeading, c.mHeading) << c.mWhat; }
         mMover.Update();
         EXPECT_EQ(mWorld.mSearches, c.mSearchesAgain) << c.mWhat << ": again";
     }
@@ -412,7 +412,7 @@ TEST_F(BossMover, SteeringWeighsTheWayProbesAndAvoidance) {
         mMover.UpdateSteering();
         EXPECT_NEAR(std::fabs(mMover.mSteeringHeading), std::fabs(c.mHeading), 1e-4f) << c.mWhat;
         // Straight back may read as pi or -pi.
-        if (std::fabs(c.mHeading) < PI - 1e-3f) EXPECT_EQ(mMover.mSteeringHeading < 0.0f, c.mHeading < 0.0f) << c.mWhat;
+        if (std::fabs(c.mHeading) < PI - 1e-3f) { EXPECT_EQ(mMover.mSteeringHeading < 0.0f, c.mHeading < 0.0f) << c.mWhat; }
         int32_t blocked = 0;
         for (float result : mMover.mProbeResults) blocked += result >= 0.0f ? 1 : 0;
         EXPECT_EQ(blocked, c.mBlocked) << c.mWhat;
