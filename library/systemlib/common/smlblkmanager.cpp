@@ -119,8 +119,8 @@ void cSmlBlkManager::Shutdown() {
     sEnabledCount.fetch_sub(1);
 }
 
-tSmlBlkThreadCache* cSmlBlkManager::RegisterCacheLocked() {
-    if (gThreadCachesRetired || mCacheCount == MAX_CACHES) return nullptr;
+tSmlBlkThreadCache* cSmlBlkManager::ThreadCacheStorage() {
+    if (gThreadCachesRetired) return nullptr;
     tSmlBlkThreadCache*& own = gSmlBlkThreadCaches[IndexOfManager(this)];
     if (!own) {
         void* memory = std::malloc(sizeof(tSmlBlkThreadCache));
@@ -130,6 +130,11 @@ tSmlBlkThreadCache* cSmlBlkManager::RegisterCacheLocked() {
         static thread_local tThreadCacheReaper reaper;
         (void)reaper;
     }
+    return own;
+}
+
+tSmlBlkThreadCache* cSmlBlkManager::RegisterCacheLocked(tSmlBlkThreadCache* own) {
+    if (!own || gThreadCachesRetired || mCacheCount == MAX_CACHES) return nullptr;
     own->mGeneration = mGeneration.load(std::memory_order_relaxed);
     for (std::atomic<int32_t>& count : own->mCount) count.store(0, std::memory_order_relaxed);
     mCaches[mCacheCount++] = own;
@@ -182,8 +187,9 @@ bool cSmlBlkManager::FreeLocked(void* address, int32_t sizeClass, tSmlBlkThreadC
     // The slot's first word is written under the lock, and the next taking of the lock waits for that
     // write: fetching the line now lets the miss overlap the work up to there.
     __builtin_prefetch(address, 1);
+    tSmlBlkThreadCache* storage = cache ? nullptr : ThreadCacheStorage();
     cSpinLockHold lock(mLock);
-    if (!cache) cache = RegisterCacheLocked();
+    if (!cache) cache = RegisterCacheLocked(storage);
     if (!cache) {
         PushLocked(sizeClass, address);
         return true;
@@ -248,6 +254,7 @@ tSmlBlkClass cSmlBlkManager::GetClass(int32_t index) {
     if (index < 0 || index >= mClassCount) return tSmlBlkClass{};
     tSmlBlkClass record = mClasses[index];
     record.mUsed -= CachedLocked(index);
+    if (record.mUsed < 0) record.mUsed = 0;
     return record;
 }
 

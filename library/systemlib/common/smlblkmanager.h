@@ -56,7 +56,9 @@ public:
     uintptr_t GetRangeStart() const { return mRangeStart.load(std::memory_order_relaxed); }
     uintptr_t GetRangeEnd() const { return mRangeEnd.load(std::memory_order_acquire); }
     int32_t GetClassCount() const { return mClassCount; }
-    tSmlBlkClass GetClass(int32_t index);  // a copy taken under the lock
+    // A copy taken under the lock. While other threads free into or take from their caches, the used
+    // count and the peak are close, not exact (the caches' counts are read without their owners).
+    tSmlBlkClass GetClass(int32_t index);
     // Waits for an operation in progress on another thread to end.
     void Synchronise();
 
@@ -83,7 +85,10 @@ private:
     inline tSmlBlkThreadCache* CacheOfThisThread();
     void* AllocateLocked(size_t size, int32_t first);
     bool FreeLocked(void* address, int32_t sizeClass, tSmlBlkThreadCache* cache);
-    tSmlBlkThreadCache* RegisterCacheLocked();
+    // This thread's cache of the manager, made before the lock is taken: making it takes locks of the C
+    // library's, which must never be waited for while this one is held.
+    tSmlBlkThreadCache* ThreadCacheStorage();
+    tSmlBlkThreadCache* RegisterCacheLocked(tSmlBlkThreadCache* own);
     void PushLocked(int32_t sizeClass, void* slot);
     // Slots in the registered caches of the class, under the lock.
     int32_t CachedLocked(int32_t sizeClass) const;

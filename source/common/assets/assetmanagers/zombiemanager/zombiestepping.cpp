@@ -536,7 +536,7 @@ void RunZombieCrew(const tJobTaskData* data) {
             // A crew thread the machine put on the main thread's processor would only take its time. A
             // crew that must take part in every pass stays to the frame's end.
             if (!crew->mStays && polls % 32 == 1 &&
-                (kernel::GetCurrentProcessorNumber() == crew->mMainProcessor ||
+                ((crew->mMainProcessor >= 0 && kernel::GetCurrentProcessorNumber() == crew->mMainProcessor) ||
                  NowSeconds() - idleSince > CREW_POLL_SECONDS))
                 break;
             CpuRelax();
