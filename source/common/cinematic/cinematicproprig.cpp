@@ -218,7 +218,7 @@ int32_t cCinematicPropRig::AddLight(const tCineLightParams& params, int32_t slot
     for (int32_t entry = 0; entry < MAX_LIGHTS; ++entry) {
         tLight& light = mLights[entry];
         if (light.mActive) continue;
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof(name), "propman%d", entry);
         const int32_t id = level->AddPointLight(HashName(name), COORD3(0.0f, 0.0f, 0.0f), params.mColour,
                                                 params.mAttenuationStart, params.mAttenuationEnd, params.mApplyTo);

@@ -47,7 +47,7 @@ int32_t ClassifyTrackName(const char* role) {
 int32_t GetPropTrackRow(const char* trackName) {
     if (trackName == nullptr) return 0;
     for (int32_t row = 0; row < 3; ++row) {
-        char text[16];
+        char text[24];
         std::snprintf(text, sizeof(text), "~prop%.2d", row + 1);
         if (std::strstr(trackName, text) != nullptr) return row;
     }

@@ -315,6 +315,9 @@ protected:
     // The automated players' starts and the stored outfit's return at a level restart.
     virtual void StartAutomatedPlayers();
     virtual void RestoreOutfit();
+    // Whether a level restart puts the stored outfit back on: not in the arena's game types, the game
+    // show's flow (its level start dressed the players in the show's outfit) or the bike tutorial.
+    bool RestartRestoresOutfit() const;
 
     // ---- The world the prompt step asks (playeraiprompt.cpp) ----
     virtual float PromptNow() const;

@@ -17,6 +17,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/flow/flow.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -120,8 +121,14 @@ void cPlayerAI::OnLevelRestart() {
     for (int32_t i = 0; i < NUM_PLAYERS; ++i)
         if (cPlayerActor* player = GetPlayer(i)) player->ResetAnimationAndStatus();
     StartAutomatedPlayers();
+    if (RestartRestoresOutfit()) RestoreOutfit();
+}
+
+bool cPlayerAI::RestartRestoresOutfit() const {
     const int32_t gameType = GetGameType();
-    if (gameType != 6 && gameType != 7 && GetCurrentLevelId() != BIKE_TUTORIAL_LEVEL) RestoreOutfit();
+    const cFlow* flow = cFlow::Instance();
+    if (flow != nullptr && flow->IsGameshowFlowActive()) return false;
+    return gameType != 6 && gameType != 7 && GetCurrentLevelId() != BIKE_TUTORIAL_LEVEL;
 }
 
 // ---- The combo station and the poker seats ----

@@ -87,7 +87,7 @@ TEST_F(TutorialManager, TheFilterRefusesEachBlockedRequestButKeepsItsRequestedFl
         tutorials.SetWorld(&world);
         EXPECT_EQ(tutorials.RequestTutorial(c.mId, false, 0, 0.0f), c.mAllowed);
         EXPECT_EQ(tutorials.GetQueuedEntries(), c.mAllowed ? 1 : 0);
-        if (c.mId < cTutorialManager::NUM_TUTORIALS) EXPECT_TRUE(tutorials.IsRequested(c.mId));
+        if (c.mId < cTutorialManager::NUM_TUTORIALS) { EXPECT_TRUE(tutorials.IsRequested(c.mId)); }
     }
     EXPECT_FALSE(mTutorials.RequestTutorial(-1, false, 0, 0.0f));
     mTutorials.RequestTutorial(10, false, 0, 0.0f);
@@ -216,7 +216,7 @@ TEST_F(TutorialManager, PickUpsAndTheCueQueueTheirTutorials) {
         tutorials.SetWorld(&world);
         tutorials.OnPlayerTookObject(actor, prop);
         EXPECT_EQ(tutorials.GetQueuedEntries(), c.mQueued >= 0 ? 1 : 0);
-        if (c.mQueued >= 0) EXPECT_TRUE(tutorials.IsQueued(c.mQueued));
+        if (c.mQueued >= 0) { EXPECT_TRUE(tutorials.IsQueued(c.mQueued)); }
     }
     mTutorials.OnLocalPlayerCue(actor);
     mTutorials.Update(0.016f);

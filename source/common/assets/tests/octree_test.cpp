@@ -233,7 +233,7 @@ TEST_F(OctreeTest, ReleasingTheSpareArraysNeverLeavesANodeOnAFreedOne) {
         mOctree.ReleaseOctreeQueryBuffers();
         EXPECT_EQ(mOctree.GetFreeBigObjectArrayCount(), 0);
         EXPECT_EQ(mOctree.GetRoot() == nullptr, lend);
-        if (!lend) EXPECT_EQ(FindNode(code)->mEntries.mCount, 4);
+        if (!lend) { EXPECT_EQ(FindNode(code)->mEntries.mCount, 4); }
         mOctree.ReleaseOctreeQueryBuffers();  // a second release finds nothing to free
         ASSERT_TRUE(mOctree.CreateRoot(ROOT));
         testing::internal::CaptureStdout();

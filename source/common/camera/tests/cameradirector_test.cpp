@@ -110,7 +110,7 @@ TEST_F(CameraDirectorTest, EachModeSetsItsCameraWithItsCameraModeSnapKindAndBlen
         Elsewhere();
         mDirector->Update(0.1f);
         EXPECT_STREQ(Manager().GetCameraName(), c.mEveryFrame ? c.mCamera : "Elsewhere");
-        if (c.mEveryFrame) EXPECT_EQ(Manager().GetSnapNext(), c.mSnapLater);
+        if (c.mEveryFrame) { EXPECT_EQ(Manager().GetSnapNext(), c.mSnapLater); }
     }
     // The booth cameras leave the next default camera a blend of 1 s; mode 1 leaves it 0.1.
     mDirector->SetMode(25);
@@ -481,7 +481,7 @@ TEST_F(CameraDirectorTest, TheCameraInfoLinesShowTheMainViewsCamera) {
             EXPECT_FLOAT_EQ(text.mY, 0.30f + 0.08f * static_cast<float>(n));
             EXPECT_EQ(std::string(text.mText).rfind(STARTS[n], 0), 0u) << text.mText;
         }
-        if (c.mLines > 0) EXPECT_STREQ(block.mTexts[first].mText, "POSITION: x: 1.00000, y: 2.00000, z: 3.00000");
+        if (c.mLines > 0) { EXPECT_STREQ(block.mTexts[first].mText, "POSITION: x: 1.00000, y: 2.00000, z: 3.00000"); }
     }
     gConfig.show_camera_info = false;
     DestroyDebugRender();

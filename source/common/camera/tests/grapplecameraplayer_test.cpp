@@ -153,7 +153,7 @@ TEST(GrappleCameraPlayerSteps, ZombiesBetweenTheEyePlaneAndTheSpringPointFadeByT
     for (const auto& c : cases) {
         float opacity = -1.0f;
         EXPECT_EQ(tPlayer::FadeOpacity(eye, look, spring, c.mZombie, opacity), c.mFaded) << c.mZombie.z;
-        if (c.mFaded) EXPECT_NEAR(opacity, c.mOpacity, 1e-6f) << c.mZombie.z;
+        if (c.mFaded) { EXPECT_NEAR(opacity, c.mOpacity, 1e-6f) << c.mZombie.z; }
     }
     float opacity = -1.0f;
     EXPECT_FALSE(tPlayer::FadeOpacity(eye, look, eye, eye, opacity)) << "an eye on the spring point fades none";
@@ -183,7 +183,7 @@ TEST(GrappleCameraPlayerSteps, TheEyeFallsBackFromThePoleToTheDistanceToTheCircl
     };
     for (const auto& c : cases) {
         int32_t asked = 0;
-        const tPlayer::tClearLine clear = [&](const COORD3& from, const COORD3& to) {
+        const tPlayer::tClearLine clear = [&](const COORD3&, const COORD3& to) {
             ++asked;
             if (to == bone) return c.mPoleClear;
             if (asked == 2) return c.mDistanceClear;

@@ -108,7 +108,7 @@ TEST_F(CinematicWorldSnapshot, TheLivingNPCsAreSavedRemovedWaitedForAndWrittenBa
     EXPECT_EQ(npc->GetStatusInfo().GetHealth(), 60.0f);
     EXPECT_EQ(npc->GetPosition(), COORD3(3.0f, 0.0f, 4.0f));
     EXPECT_FLOAT_EQ(npc->GetHeading(), 1.25f);
-    if (party != nullptr) EXPECT_EQ(party->IsMember(npc), inParty);
+    if (party != nullptr) { EXPECT_EQ(party->IsMember(npc), inParty); }
     EXPECT_EQ(cinematics.GetSavedNPCCount(), 0);
 }
 

@@ -257,8 +257,8 @@ TEST_F(DecalRenderTest, TheDebugModesDrawLinesInOneCallOrPlainBatches) {
         const std::vector<tDecalBatch>& drawn = list.GetBatches();
         ASSERT_EQ(drawn.size(), c.mBatches) << c.mWireframe << c.mRoom;
         EXPECT_EQ(list.GetDrawCounts().mFading, c.mFading) << c.mWireframe << c.mRoom;
-        if (c.mIndices >= 0) EXPECT_EQ(count, c.mIndices);
-        if (c.mDrawn >= 0) EXPECT_EQ(list.GetDrawCounts().mDrawn, c.mDrawn);
+        if (c.mIndices >= 0) { EXPECT_EQ(count, c.mIndices); }
+        if (c.mDrawn >= 0) { EXPECT_EQ(list.GetDrawCounts().mDrawn, c.mDrawn); }
         EXPECT_LE(count, c.mRoom);
         for (const tDecalBatch& batch : drawn) {
             EXPECT_STREQ(batch.mShader, "DecalColouredTexture");

@@ -1277,8 +1277,9 @@ TEST_F(PostProcessChain, ABakedLayerShowsItsStainOnTheModelOnTheGlDevice) {
             EXPECT_GT(stained, 30) << "the layer's stain shows on the face";
             EXPECT_LT(stained, 40 * 30 / 2) << "the rest of the face is not stained";
             EXPECT_GT(brighter(WIDTH / 2, HEIGHT / 2), 0.2f) << "the stain where the projection hit";
-            if (model.mOwnCoordinates)
+            if (model.mOwnCoordinates) {
                 EXPECT_EQ(changedAway, 0) << "away from the stain the surface is drawn as without layers";
+            }
         }
         delete instance;
         render.ReleaseModel(handle);

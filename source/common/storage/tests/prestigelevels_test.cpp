@@ -100,7 +100,7 @@ TEST_F(PrestigeTest, AwardsRaiseTheLevelAtItsThresholdsUpToTheCapUnlessRefused) 
         EXPECT_EQ(Rewards() - rewardsBefore, 2 * (c.mLevel - 1)) << "two rewards a level: " << label;
         EXPECT_EQ(mServices.Notices().size(), c.mAdded ? 1u : 0u) << label;
         EXPECT_EQ(mServices.mReports, (c.mAdded ? tNotices{{c.mAward, 2900}} : tNotices{})) << label;
-        if (c.mLevel > 1) EXPECT_FLOAT_EQ(mTracker.mHealth, mTracker.GetMaxHealth()) << label;
+        if (c.mLevel > 1) { EXPECT_FLOAT_EQ(mTracker.mHealth, mTracker.GetMaxHealth()) << label; }
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(PrestigeTest, SpeedBarsSetTheRunSpeedAndKeepAQuickstepAtItsSpeed) {
         mTracker.GrantReward(cPlayerDataTracker::REWARD_SPEED, true);
         EXPECT_FLOAT_EQ(cPlayerDataTracker::GetPlayerSpeed(), 83.0f + 9.0f * float(bars + 1));
         EXPECT_FLOAT_EQ(mTracker.mQuickstepBonus, bars == 0 ? 0.0f : 87.0f - 9.0f * float(bars + 1));
-        if (bars > 0) EXPECT_FLOAT_EQ(mTracker.GetRunSpeed(), 170.0f) << "base and quickstep together";
+        if (bars > 0) { EXPECT_FLOAT_EQ(mTracker.GetRunSpeed(), 170.0f) << "base and quickstep together"; }
     }
     mTracker.ResetForNewGame();
     EXPECT_FLOAT_EQ(cPlayerDataTracker::GetPlayerSpeed(), 83.0f);

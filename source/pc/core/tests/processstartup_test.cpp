@@ -10356,7 +10356,7 @@ TEST_F(ProcessTest, TheSampleLevelsEventsAreCountedByTypeAndASpawnedSurvivorIsFu
     for (const char* cursor = line.c_str() + read; std::sscanf(cursor, " %d:%d%n", &each, &count, &used) == 2;
          cursor += used) {
         sum += count;
-        if (each == 107) EXPECT_EQ(count, typeSent);
+        if (each == 107) { EXPECT_EQ(count, typeSent); }
         ++listed;
     }
     EXPECT_GE(listed, 2) << line;

@@ -133,7 +133,7 @@ TEST_F(LauncherTest, TheQueueHandsOutItsHiddenProjectileAndCountsDown) {
         // Destroying the queue destroys its hidden projectile; a forgotten one is left alone.
         cDynamicProp* hidden = queue->GetCurrent();
         queue.reset();
-        if (hidden != nullptr) EXPECT_NE(hidden->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY, 0u);
+        if (hidden != nullptr) { EXPECT_NE(hidden->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY, 0u); }
     }
 }
 

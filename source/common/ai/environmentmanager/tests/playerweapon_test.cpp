@@ -1035,7 +1035,7 @@ TEST_F(PlayerWeaponStick, AStuckWeaponBleedsItsZombieAndKillsItWithOneAmbientHit
         EXPECT_EQ(hit.mReaction, 50);
         EXPECT_EQ(hit.mDeathReaction, 50);
         EXPECT_EQ(hit.mLevelTargetFlag, c.mPopOff);
-        if (c.mDetaches > 0) EXPECT_EQ(mStickServices.mSent[0].mType, cDetachPropFromZombieBroadcastEvent::TYPE);
+        if (c.mDetaches > 0) { EXPECT_EQ(mStickServices.mSent[0].mType, cDetachPropFromZombieBroadcastEvent::TYPE); }
     }
     ReleaseWorld();
 }
@@ -1125,7 +1125,7 @@ TEST_F(PlayerWeaponTest, TheLinkedPropsTravelAsThreeIdsAndOnlyOtherPropsOfTheSce
         EXPECT_EQ(weapon->GetHeldProp(), c.mLinked ? partner : nullptr);
         EXPECT_EQ(weapon->GetLinkedPropA(), nullptr);
         // The child's own partner is the weapon's partner.
-        if (c.mLinked) EXPECT_EQ(child->GetHeldProp(), partner);
+        if (c.mLinked) { EXPECT_EQ(child->GetHeldProp(), partner); }
     }
     ReleaseWorld();
 }

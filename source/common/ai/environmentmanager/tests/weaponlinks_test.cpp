@@ -156,7 +156,7 @@ TEST_F(WeaponLinksTest, AFlightTravelsInThePeersRecordToThePartThatFlies) {
         cDynamicPropExtension::tNetworkInfo out;
         part->FillNetworkInfo(out);
         EXPECT_EQ(out.mInFlight, c.mReported);
-        if (c.mLinked) EXPECT_EQ(parent->GetOwner()->mFlightBits & IN_FLIGHT, c.mFlying);
+        if (c.mLinked) { EXPECT_EQ(parent->GetOwner()->mFlightBits & IN_FLIGHT, c.mFlying); }
     }
 
     // Applied to a weapon that is no one's part, the flight goes to its child; a part keeps its own.

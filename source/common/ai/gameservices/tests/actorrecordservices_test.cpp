@@ -108,7 +108,7 @@ TEST_F(ActorRecordServices, APlayerStepsThroughALowPropOnceHeHasPressedAgainstIt
         tBox box(c.mHalfHeight);
         pressed = c.mPressed;
         EXPECT_EQ(services.CanStepThroughProp(player, &box.mObject), c.mSteps) << c.mHalfHeight << " " << c.mPressed;
-        if (c.mSteps && c.mPressed > 0.0f) EXPECT_EQ(pressed, -1.0f);
+        if (c.mSteps && c.mPressed > 0.0f) { EXPECT_EQ(pressed, -1.0f); }
     }
     pressed = 0.0f;
     EXPECT_FALSE(services.CanStepThroughProp(player, nullptr));

@@ -233,7 +233,10 @@ TEST_F(BountyArena, AWavePlacesOneZombiePerPointFacingThePitAndNoPointHoldsMoreT
         }
     }
     // A wave's free budget from the event is taken within 0..138.
-    for (cBounty::tSpawnPoint& point : mBounty->mSpawnPoints) point = cBounty::tSpawnPoint{true};
+    for (cBounty::tSpawnPoint& point : mBounty->mSpawnPoints) {
+        point = cBounty::tSpawnPoint{};
+        point.mFound = true;
+    }
     for (const int32_t budget : {139, -1, 138}) {
         mArena.mZombies.clear();
         cMinigameBountyHunterBroadcastEvent wave;
@@ -296,7 +299,10 @@ TEST_F(BountyArena, TheMeterCountsOnlyWhileBelowFullWithTheFirstBarriersOfPlayer
         mArena.mZombies.clear();
         mArena.mAVEvents.clear();
         mBounty->mJackpotActive = false;
-        for (cBounty::tSpawnPoint& point : mBounty->mSpawnPoints) point = cBounty::tSpawnPoint{true};
+        for (cBounty::tSpawnPoint& point : mBounty->mSpawnPoints) {
+        point = cBounty::tSpawnPoint{};
+        point.mFound = true;
+    }
         mBounty->SpawnWave(1, c.flower);
         ASSERT_EQ(mArena.mZombies.size(), 1u);
         mArena.mZombies[0].mHeld = true;
@@ -362,8 +368,8 @@ TEST_F(BountyArena, AJackpotHitRaisesTheShieldsOfOtherPlayersWithTheFirstBarrier
         for (int32_t p = 0; p < 4; ++p) {
             for (int32_t b = 0; b < 3; ++b) {
                 const int32_t state = mBounty->GetBarrier(p, b).mState;
-                if (c.raised[p]) EXPECT_EQ(state, B::BARRIER_RISING) << p << "." << b;
-                if (!c.raised[p] && b > 0) EXPECT_EQ(state, B::BARRIER_DOWN) << p << "." << b;
+                if (c.raised[p]) { EXPECT_EQ(state, B::BARRIER_RISING) << p << "." << b; }
+                if (!c.raised[p] && b > 0) { EXPECT_EQ(state, B::BARRIER_DOWN) << p << "." << b; }
             }
             sounds += c.raised[p] ? 1 : 0;
         }
@@ -404,7 +410,10 @@ TEST_F(BountyArena, BarriersRiseOverAQuarterSecondStayUpThreeSecondsAndFallBack)
 }
 
 TEST_F(BountyArena, KillsScoreForTheLocalKillerMoreWithAFlowerAndTheJackpotTargetPaysAThousand) {
-    for (cBounty::tSpawnPoint& point : mBounty->mSpawnPoints) point = cBounty::tSpawnPoint{true};
+    for (cBounty::tSpawnPoint& point : mBounty->mSpawnPoints) {
+        point = cBounty::tSpawnPoint{};
+        point.mFound = true;
+    }
     mBounty->SpawnWave(2, false);
     mBounty->SpawnWave(1, true);
     ASSERT_EQ(mArena.mZombies.size(), 3u);

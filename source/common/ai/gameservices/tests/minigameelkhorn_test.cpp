@@ -262,7 +262,7 @@ TEST_F(ElkhornArena, ABatchTopsThePenUpToTwentyFourAndIsTrackedOnlyForTheLocalPl
             EXPECT_GT(mArena.mZombies[z].mPosition.x, pen.x);
             EXPECT_LT(mArena.mZombies[z].mPosition.x, pen.x + 6.0f);
             fat += mArena.mZombies[z].mBodyType == 0 ? 1 : 0;
-            if (z < 2 && c.fat == 0) EXPECT_EQ(mArena.mZombies[z].mBodyType, 0) << "fat until the pen holds two";
+            if (z < 2 && c.fat == 0) { EXPECT_EQ(mArena.mZombies[z].mBodyType, 0) << "fat until the pen holds two"; }
         }
         EXPECT_GE(fat, c.made > 0 ? 2 : c.fat);
         for (const cElk::tTracked& entry : mElk->mTracked[0]) {
@@ -426,7 +426,8 @@ TEST_F(ElkhornArena, AnOwnZombieScoresOnceOnAnyPlateAndTheScaleDipsBySpeedKindAn
         {fat, -14.0f, 1.5f},      {light, -7.0f, 0.5f},
     };
     for (const auto& c : cases) {
-        mElk->mScales[0] = cElk::tScale{{true, true}};
+        mElk->mScales[0] = cElk::tScale{};
+        mElk->mScales[0].mFound[0] = mElk->mScales[0].mFound[1] = true;
         mElk->mScales[0].mZombies[0] = stranger;
         mElk->mScales[0].mNumZombies = 1;
         if (c.zombie == fat && c.dip == 1.5f) mElk->mScales[0].mZombies[mElk->mScales[0].mNumZombies++] = fat;

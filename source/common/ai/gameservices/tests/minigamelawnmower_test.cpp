@@ -574,7 +574,7 @@ TEST_F(LawnArena, ASlicedZombieOfTheBikeGamesIsABladcycleKillForThePeers) {
         EXPECT_TRUE(damage.CanSend(&mWorld.Scene())) << c.type;
         EXPECT_EQ(damage.mRoutingMode, c.routing) << c.type << " " << c.sliced;
         ASSERT_EQ(gBladcycleKills.size(), c.kills) << c.type << " " << c.sliced;
-        if (c.kills > 0) EXPECT_EQ(gBladcycleKills[0], std::make_pair(2, 42));
+        if (c.kills > 0) { EXPECT_EQ(gBladcycleKills[0], std::make_pair(2, 42)); }
     }
     mMiniGames->SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
     broadcasts->SetSendObserver(nullptr);

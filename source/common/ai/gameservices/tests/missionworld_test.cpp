@@ -359,8 +359,8 @@ TEST_F(MissionWorld, AKeyItemAPlayerTakesIsLearnedAndUsedUpAtTheNextStoreUpdate)
             const int32_t events = missions.GetMissionEventCount();
             missions.OnPlayerTookObject(player, prop);
             EXPECT_EQ(missions.GetMissionEventCount() - events, c.mEvent ? 1 : 0) << c.mName;
-            if (c.mEvent) EXPECT_EQ(missions.GetLastMissionEventHash(), HashName(c.mName));
-            if (c.mSkill != 0) EXPECT_TRUE(tracker->HasSkill(c.mSkill)) << c.mName;
+            if (c.mEvent) { EXPECT_EQ(missions.GetLastMissionEventHash(), HashName(c.mName)); }
+            if (c.mSkill != 0) { EXPECT_TRUE(tracker->HasSkill(c.mSkill)) << c.mName; }
             // Asked to go only as the store update ends.
             EXPECT_FALSE(environment.IsPropInDestroyList(prop)) << c.mName;
             missions.UpdateStore(0.1f);

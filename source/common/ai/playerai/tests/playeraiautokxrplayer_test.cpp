@@ -24,6 +24,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/flow/flow.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/config.h"
@@ -555,6 +556,24 @@ TEST_F(AutoKXRPlayerTest, ALevelRestartStartsThePlayerAIsGameShowPlayer) {
     gConfig.enable_kxr_soak_test = 0;
     ai.Update(1.0f / 30.0f);
     EXPECT_EQ(kxr->GetUpdateCount(), updates + 1) << "switch off: no update";
+}
+
+// A level restart in the game show's flows keeps the show's outfit on: only the story's flows put the
+// stored outfit back.
+TEST_F(AutoKXRPlayerTest, ALevelRestartInTheGameShowKeepsTheShowsOutfit) {
+    cPlayerAI ai(&mWorld.Scene());
+    cFlow* saved = cFlow::Instance();
+    cFlow flow;
+    cFlow::SetInstance(&flow);
+    const struct {
+        int32_t mFlow;
+        bool mRestores;
+    } cases[] = {{cFlow::FLOW_GAMEPLAY, true}, {cFlow::FLOW_GAME_SHOW, false}, {cFlow::FLOW_FE_TO_GAME_SHOW, false}};
+    for (const auto& c : cases) {
+        flow.SetFlow(c.mFlow);
+        EXPECT_EQ(ai.RestartRestoresOutfit(), c.mRestores) << c.mFlow;
+    }
+    cFlow::SetInstance(saved);
 }
 
 }  // namespace

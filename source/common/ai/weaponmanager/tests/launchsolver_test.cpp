@@ -44,13 +44,13 @@ TEST(LaunchSolver, ASolvedPitchLandsOnTheTargetAndAnUnreachableOneHasNone) {
         ASSERT_EQ(SolveLaunchAngle(c.mOffset, c.mSpeed, c.mGravity, &pitch), c.mSolved) << c.mName;
         if (!c.mSolved) continue;
         // Up for a target level or higher; the flatter shot at a lower one may point down.
-        if (c.mOffset.y >= 0.0f) EXPECT_LE(pitch, 0.0f) << c.mName;
+        if (c.mOffset.y >= 0.0f) { EXPECT_LE(pitch, 0.0f) << c.mName; }
         float held = 1.0f;
         ASSERT_TRUE(SolveLaunchAngle(c.mOffset, c.mFlightSpeed, c.mGravity, &held)) << c.mName;
         EXPECT_EQ(pitch, held) << c.mName;
         EXPECT_NEAR(HeightAtTarget(c.mOffset, c.mFlightSpeed, c.mGravity, pitch), c.mOffset.y, 0.02f) << c.mName;
         // The flatter of the pair: a level target is reached below 45 degrees.
-        if (c.mOffset.y == 0.0f) EXPECT_LT(-pitch, 0.7854f) << c.mName;
+        if (c.mOffset.y == 0.0f) { EXPECT_LT(-pitch, 0.7854f) << c.mName; }
     }
 }
 
