@@ -271,6 +271,10 @@ public:
     // How many frames an actor with no player index of its own was skipped.
     int32_t GetSkippedActorCount() const { return mSkippedActors; }
 
+    // Whether a level restart puts the stored outfit back on: not in the arena's game types, the game
+    // show's flow (its level start dressed the players in the show's outfit) or the bike tutorial.
+    bool RestartRestoresOutfit() const;
+
 protected:
     // The world the manager asks; tests answer these themselves.
     // Whether a cinematic plays exclusively: no logic runs and no command is handed over.
@@ -315,9 +319,6 @@ protected:
     // The automated players' starts and the stored outfit's return at a level restart.
     virtual void StartAutomatedPlayers();
     virtual void RestoreOutfit();
-    // Whether a level restart puts the stored outfit back on: not in the arena's game types, the game
-    // show's flow (its level start dressed the players in the show's outfit) or the bike tutorial.
-    bool RestartRestoresOutfit() const;
 
     // ---- The world the prompt step asks (playeraiprompt.cpp) ----
     virtual float PromptNow() const;
