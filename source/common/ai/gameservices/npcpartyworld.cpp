@@ -64,7 +64,7 @@ cNPCPersistentInfo* RecordOf(const cGameActor* npc) {
 
 void CopyName(char (&name)[tPartyMemberRecord::NAME_BYTES], const char* text) {
     std::memset(name, 0, sizeof(name));
-    if (text != nullptr) std::strncpy(name, text, sizeof(name) - 1);
+    if (text != nullptr) std::memcpy(name, text, strnlen(text, sizeof(name) - 1));
 }
 
 }  // namespace

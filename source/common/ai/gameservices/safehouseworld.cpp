@@ -176,7 +176,7 @@ int32_t cGameSafeHouseWorld::GetMissionSurvivorNames(char (*names)[32], int32_t 
         if (count >= max || !IsSafeHouseLevel(EnclosingTriggerLevel(&spawn)) || name == nullptr || name[0] == '\0')
             return;
         char entry[32] = {};
-        std::strncpy(entry, name, sizeof(entry) - 1);
+        std::memcpy(entry, name, strnlen(name, sizeof(entry) - 1));
         for (int32_t i = 0; i < count; ++i)
             if (std::strcmp(names[i], entry) == 0) return;
         std::memcpy(names[count++], entry, sizeof(entry));
