@@ -161,9 +161,11 @@ bool cCinePlaySFXEvent::Split(const char* name, tSound* sound) {
     archive[archiveLength] = '\0';
     if (!cCineBackendMovieEvent::IsPlainMovieName(archive) || !cCineBackendMovieEvent::IsPlainMovieName(dash + 1))
         return false;
-    std::snprintf(sound->mAsset, sizeof(sound->mAsset), "%s.sfx", dash + 1);
-    std::snprintf(sound->mBank, sizeof(sound->mBank), "%s.big", archive);
-    return true;
+    const int asset = std::snprintf(sound->mAsset, sizeof(sound->mAsset), "%s.sfx", dash + 1);
+    const int bank = std::snprintf(sound->mBank, sizeof(sound->mBank), "%s.big", archive);
+    // A name that does not fit with its extension names no file.
+    return asset >= 0 && asset < static_cast<int>(sizeof(sound->mAsset)) && bank >= 0 &&
+           bank < static_cast<int>(sizeof(sound->mBank));
 }
 
 void cCinePlaySFXEvent::OnStart() {
