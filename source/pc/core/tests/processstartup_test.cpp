@@ -5914,11 +5914,11 @@ TEST_F(ProcessTest, TheShootingGalleryScoresAHitOnAPresentedZombieAndFinishes) {
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 0\n", "minigame_started", &replies) != nullptr;
     const bool opened = started && run.AwaitLog("[Gallery] station ");
-    std::initializer_list<std::string> blows = {
-        "weaponhitzombie SamplePlank 0\n", "weaponhitzombie SamplePlank 1\n", "weaponhitzombie SamplePlank 2\n",
-        "weaponhitzombie SamplePlank 3\n", "weaponhitzombie SamplePlank 4\n", "weaponhitzombie SamplePlank 5\n",
-        "weaponhitzombie SamplePlank 6\n", "weaponhitzombie SamplePlank 7\n"};
-    const bool scored = opened && SendInTurnUntil(run, blows, [&run]() {
+    // One round of blows goes out at once: a station shows its zombie for a moment only, and a loaded
+    // machine must not spend the game's short time between blows.
+    std::string blows;
+    for (int32_t zombie = 0; zombie < 8; ++zombie) blows += "weaponhitzombie SamplePlank " + std::to_string(zombie) + "\n";
+    const bool scored = opened && SendUntil(run, blows, [&run]() {
         return run.Log().find("[Gallery] player 0 shoots station ") != std::string::npos;
     });
     const bool finished = scored && AwaitMinigameFinished(run, &replies);
@@ -9534,8 +9534,17 @@ TEST_F(ProcessTest, TheAttachedCamerasFramePlayerZeroTheHeldPlankPlacesTheRangeC
     ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
     ok = ok && run.Send("setcamera FirstPersonCam\n") &&
          run.AwaitLog("[CAMERA] Main view camera set to FirstPersonCam under camera mode 1: found");
-    const bool firstSettled = settle("FirstPersonCam", first);
-    ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+    // The player may still be settling onto the floor: the eye counts once the feet stayed put across
+    // its reading.
+    bool firstSettled = false;
+    for (int32_t tries = 0; ok && tries < 20 && !firstSettled; ++tries) {
+        const std::vector<float> before = player;
+        firstSettled = settle("FirstPersonCam", first);
+        ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+        firstSettled = firstSettled && ok && std::fabs(player[0] - before[0]) + std::fabs(player[1] - before[1]) +
+                                                     std::fabs(player[2] - before[2]) <
+                                                 1e-4f;
+    }
 
     ok = ok && AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE);
     ok = ok && run.Send("setposterobject 0 SampleTrafficCone\n") &&
