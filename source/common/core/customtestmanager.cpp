@@ -12,6 +12,7 @@
 #include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderdebugvariables.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -2705,9 +2706,11 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         const char* values[] = {handleText, cutText};
         SendNamed("zombiesliced", values, 2);
     } else if (Is(command, "dumpframe")) {
-        // "dumpframe [<folder>]": the next drawn frame is written as a render frame dump into the folder
-        // (the working folder when none is given).
+        // "dumpframe [<folder>]": the frame the main thread submits next, the one this command's changes
+        // are drawn in, is written as a render frame dump into the folder (the working folder when none is
+        // given). A draw thread running late would otherwise take the mark at the start of the frame before.
         SetFrameDumpFolder(count >= 2 ? words[1] : nullptr);
+        if (RenderObjectExists()) cDrawRender::WaitForAllDrawsFinished();
         gDumpRenderFrame = true;
         const char* values[] = {"1"};
         SendNamed("framedump", values, 1);
