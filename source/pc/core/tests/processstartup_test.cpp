@@ -221,6 +221,8 @@ protected:
         // Waits until the running game has logged the text n times; false once it has begun its shutdown
         // or ended without it. The run's own bound is the test's one time limit: however slowly a busy
         // machine runs the game, only the game's log decides.
+        // False once the game has ended: a test that polls the game stops with it.
+        bool Running() const { return !mEnded; }
         bool AwaitLog(const std::string& text, int32_t n = 1) const {
             for (;;) {
                 // Read before the log, so that a run that ends in between is still searched whole.
@@ -1241,7 +1243,10 @@ TEST_F(ProcessTest, TheWorkSpaceDrawingDrawsTheSearchOfASampleChaser) {
 // state ("getnpcdeath").
 TEST_F(ProcessTest, AKilledSampleSurvivorRunsItsDeadGoal) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
+    // The survivor comes once the level is ready and its missions have started: a survivor spawned
+    // before the level-ready step (a busy machine connects that early) is placed again by it.
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) &&
+              run.AwaitLog("[MISSION] Mission SampleSurvivorMission started") && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
@@ -3482,7 +3487,8 @@ TEST_F(ProcessTest, SampleZombiesSetOnFireFrozenOrElectrifiedBurnOutFreezeSolidO
     };
     bool died = false, out = false, frozen = false, electrifying = false, shocked = false;
     int32_t charred = 0;
-    for (int32_t asks = 0; lit && asks < 100 && !(out && (shocked || !freezing)); ++asks) {
+    // Asked until the effects have run their course; the run's frames bound it, not the clock.
+    while (lit && run.Running() && !(out && (shocked || !freezing))) {
         tFire fire;
         if (!out && askFire(record, &fire)) {
             charred = std::max(charred, fire.mChar);
