@@ -5920,13 +5920,25 @@ TEST_F(ProcessTest, TheShootingGalleryScoresAHitOnAPresentedZombieAndFinishes) {
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 0\n", "minigame_started", &replies) != nullptr;
     const bool opened = started && run.AwaitLog("[Gallery] station ");
-    // One round of blows goes out at once: a station shows its zombie for a moment only, and a loaded
-    // machine must not spend the game's short time between blows.
+    // A station shows its zombie for five seconds of the game's time: a round of blows at every updating
+    // zombie (the level's own come first, how many update depends on the machine's pace) goes out once a
+    // second until one scores, the game's time is up or the run ends. Blows closer together would keep
+    // a zombie in the damage of the one before. The replies are kept as they come.
     std::string blows;
-    for (int32_t zombie = 0; zombie < 8; ++zombie) blows += "weaponhitzombie SamplePlank " + std::to_string(zombie) + "\n";
-    const bool scored = opened && SendUntil(run, blows, [&run]() {
-        return run.Log().find("[Gallery] player 0 shoots station ") != std::string::npos;
-    });
+    for (int32_t zombie = 0; zombie < 16; ++zombie) blows += "weaponhitzombie SamplePlank " + std::to_string(zombie) + "\n";
+    const std::string shoots = "[Gallery] player 0 shoots station ";
+    bool scored = false;
+    while (opened && !scored && run.Running() && run.Log().find("[Minigame] 0 time up") == std::string::npos) {
+        if (!run.Send(blows)) break;
+        for (int32_t waits = 0; waits < 10 && !scored; ++waits) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            char drained[4096];
+            for (int32_t got; (got = run.Receive(drained, sizeof(drained))) > 0;)
+                replies.append(drained, static_cast<size_t>(got));
+            scored = run.Log().find(shoots) != std::string::npos;
+        }
+    }
+    scored = scored || run.Log().find(shoots) != std::string::npos;
     const bool finished = scored && AwaitMinigameFinished(run, &replies);
     const bool done = finished && run.AwaitLog("[Minigame] 0 finished");
     const std::string& output = run.Output();
