@@ -295,7 +295,8 @@ void cBattleGrell::OnHit(tHitInfo& hit) {
         } else if (IsPlayer(victim) && hit.mAttackType == HIT_TYPE_GUN &&
                    (CurrentState(victim) == PLAYER_STATE_THROWN_A || CurrentState(victim) == PLAYER_STATE_THROWN_B)) {
             hit.mCausesReaction = false;
-            // neutral until bosses: the player's queued action is the boss framework's to drop.
+            // The thrown player's queued action is dropped with the reaction.
+            victim->GetStatusInfo().ClearAnimRequest();
         }
     }
     if (hit.mVictimZombie != nullptr && hit.mAttacker == boss) hit.mDamage = ZOMBIE_HIT_DAMAGE;
