@@ -51,10 +51,6 @@ public:
     virtual cGameActor* GetPlayer(cZombieInfo& zombie, int32_t index);
     // The local player's actor is that actor.
     virtual bool IsLocalPlayer(cZombieInfo& zombie, const cGameActor& actor);
-    // The weapon item's fire damage, and the electric prop item's damage per tick (below 0: none). Both
-    // are fields of the combat weapons' items: until then no fire damage, and the default electrify damage.
-    virtual float GetFireDamage(const cBaseItem*) { return 0.0f; }     // neutral until combat
-    virtual float GetDamagePerTick(const cBaseItem*) { return -1.0f; }  // neutral until combat
     virtual bool IsFlameThrower(const cBaseItem* item);
     // One of the zombie events manager's burning animation sets, none when it has none.
     virtual const cZombieAnimSetItem* PickFireAnimSet(cZombieInfo& zombie);

@@ -192,8 +192,9 @@ int32_t cZombieInfo::SetOnFire(float burnTime, int32_t generation, const cBaseIt
     if (IsMercenaryOrLooter()) {
         if (!Usable(services, attacker)) return 0;
         tHitInfo hit;
-        FillHit(hit, *this, HIT_TYPE_FIRE, FIRE_REACTION, FIRE_SECOND_REACTION,
-                weapon != nullptr ? services.GetFireDamage(weapon) : 0.0f, attacker);
+        // The item definitions carry no fire-damage value, so the burn's hit deals none: it is the
+        // reaction that counts.
+        FillHit(hit, *this, HIT_TYPE_FIRE, FIRE_REACTION, FIRE_SECOND_REACTION, 0.0f, attacker);
         hit.mImpactDirection = COORD3::SafeNormalize(GetPosition() - attacker->GetPosition());
         hit.mHitMagnitude = 1.0f;
         return services.ProcessHit(*this, hit);

@@ -244,9 +244,8 @@ bool cZombieInfo::UpdateElectrify(float) {
     tZombieUpdateInfo& info = *mUpdateInfo;
     const int32_t propId = info.mElectrifyPropId;
     const COORD3 contact = info.mElectrifyContact;
-    const cBaseItem* item = services.GetPropItem(*this, propId);
-    const float itemDamage = item != nullptr ? services.GetDamagePerTick(item) : -1.0f;
-    const float damage = itemDamage >= 0.0f ? itemDamage : ELECTRIFY_DEFAULT_DAMAGE;
+    // No item definition carries a damage-per-tick value: every electric prop deals the default.
+    const float damage = ELECTRIFY_DEFAULT_DAMAGE;
     if (mHealth - damage <= 0.0f) {
         StopElectrify();
         // One machine kills: the prop's holder's, else the zombie's owner's.

@@ -294,8 +294,9 @@ void cBattleGrell::OnHit(tHitInfo& hit) {
             hit.mCausesReaction = false;
         } else if (IsPlayer(victim) && hit.mAttackType == HIT_TYPE_GUN &&
                    (CurrentState(victim) == PLAYER_STATE_THROWN_A || CurrentState(victim) == PLAYER_STATE_THROWN_B)) {
+            // A forced boss action keeps no queued-action byte of its own (it is the pending request,
+            // which the rule leaves alone): dropping the reaction is all.
             hit.mCausesReaction = false;
-            // neutral until bosses: the player's queued action is the boss framework's to drop.
         }
     }
     if (hit.mVictimZombie != nullptr && hit.mAttacker == boss) hit.mDamage = ZOMBIE_HIT_DAMAGE;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
@@ -18,6 +20,7 @@
 #include "source/common/ai/npcai/assignments/npcaibosslogic.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssupport.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -238,8 +241,21 @@ void cBattleGunship::UpdateBattle(float dt) {
 void cBattleGunship::PostUpdateBattle(float) {
     if (!IsHostOrOffline()) return;
     DrawBossDebugDisplay(GetScene(), GetBossActor(BOSS_SLOT), BOSS_KEY);
-    // neutral until bosses: the blast point labels are the logic's.
+    DrawBlastPointLabels();
     if (gVodevidaBossTuning.mShowZoneDebug) DebugDrawBattleZones(*this);
+}
+
+void cBattleGunship::DrawBlastPointLabels() const {
+    cDebugRender* debug = GetDebugRender();
+    if (debug == nullptr) return;
+    for (int32_t k = 1; k < cBattleGunshipDestructionManager::NUM_BLAST_POINTS; ++k) {
+        const COORD3 point = GetBlastPoint(k);
+        char label[16];
+        std::snprintf(label, sizeof(label), "%d", k);
+        // Still pending in white, spent in grey.
+        const float shade = mDestruction.mBlastPending[k] == 1 ? 1.0f : 0.5f;
+        debug->DrawText3D(label, point.x, point.y, point.z, shade, shade, shade, 1.0f, nullptr);
+    }
 }
 
 COORD3 cBattleGunship::OrbitPosition(float angle) {
@@ -323,7 +339,7 @@ void cBattleGunship::StartTrail(const COORD3& start, const COORD3& end) {
     trail.mEnd = end;
     trail.mElapsed = 0.0f;
     trail.mActive = 1;
-    // neutral until bosses: the trail's effect is the barrage controllers' trail step's to start.
+    // The trail shows by its sound: no particle effect is named for it.
     trail.mEffect = -1;
     const float time = gVodevidaBossTuning.mBarrageTrailTime;
     const COORD3 velocity = time > 0.0f ? (end - start) * (1.0f / time) : COORD3(0.0f, 0.0f, 0.0f);
@@ -536,8 +552,8 @@ void cBattleGunship::OnHitOnBoss(tHitInfo& hit, cGameActor* boss) {
     const tVodevidaBossTuning& tuning = gVodevidaBossTuning;
     const bool listedSource = hit.mSource != nullptr && IsActorOfListedKinds(hit.mSource);
     if (listedSource) hit.mDamage *= tuning.mGloveWeaponDamageMod;
-    // neutral until bosses: the boss's state groups (33 vulnerable, 6 guarded) and his invulnerable
-    // time are the boss logic's; until then he is never vulnerable, guarded nor invulnerable.
+    const bool vulnerable = IsInBossState(boss, STATE_GROUP_VULNERABLE);
+    if (vulnerable) hit.mDamage *= tuning.mVsVodevidaWhileVulnerableMod;
     if (ShowsAnimEventOnAnyController(boss, IGNORE_HITS_ANIM_EVENT)) {
         hit.mIgnored = true;
         return;
@@ -547,8 +563,9 @@ void cBattleGunship::OnHitOnBoss(tHitInfo& hit, cGameActor* boss) {
     const cNPCAI* npcAI = ai != nullptr ? static_cast<const cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
     const cNPCAIBossLogic* logic = npcAI != nullptr ? npcAI->GetBossLogic(BOSS_KEY) : nullptr;
     const cGameActor* target = logic != nullptr ? logic->GetTarget() : nullptr;
-    if (hit.mAttackType != tHitInfo::HIT_TYPE_GRAPPLE && hit.mSource != nullptr && !listedSource &&
-        target != nullptr && hit.mAttacker == target) {
+    // Vulnerable or reacting to a hit, he takes every blow.
+    if (hit.mAttackType != tHitInfo::HIT_TYPE_GRAPPLE && !vulnerable && !IsInBossState(boss, STATE_GROUP_GUARDED) &&
+        hit.mSource != nullptr && !listedSource && target != nullptr && hit.mAttacker == target) {
         hit.mAttackType = HIT_TYPE_BLOCKED;
         hit.mDamage = 0.0f;
         hit.mCausesReaction = false;
@@ -558,7 +575,6 @@ void cBattleGunship::OnHitOnBoss(tHitInfo& hit, cGameActor* boss) {
 void cBattleGunship::OnHitByBoss(tHitInfo& hit, cGameActor* boss) {
     cGameActor* victim = hit.mVictim;
     if (victim == nullptr) return;
-    // neutral until bosses: a grapple on a vehicle whose driver overrides becomes a throw-off.
     const COORD3 to = victim->GetPosition() - boss->GetPosition();
     const float bearing = std::atan2(to.x, to.z);
     if (hit.mAttackType == tHitInfo::HIT_TYPE_THROWN_OFF) {

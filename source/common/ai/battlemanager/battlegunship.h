@@ -88,6 +88,8 @@ public:
     void OnDestructionReset() { mDestruction.Reset(); }
 
     // ---- What the boss logic and the broadcast receiver ask ----
+    // The blast points' numbers at their places, on the debug display.
+    void DrawBlastPointLabels() const;
     COORD3 GetBlastPoint(int32_t point) const { return mDestruction.GetBlastPoint(point); }
     // The nearest point still to go off within the horizontal radius of (x, z); 0 for none.
     static int32_t NearestBlastPoint(const cBattleGunshipDestructionManager& manager, float x, float z, float radius);

@@ -384,8 +384,8 @@ void cBattleHelicopter::StepHelp(float dt) {
 
 void cBattleHelicopter::PostUpdateBattle(float) {
     if (mCable != nullptr) mCable->Draw(true);
-    // neutral until bosses: the minigun's drawing while its component is active and the helicopter
-    // logic's debug display on the host.
+    // The minigun is drawn with the props; the host adds the gunner's debug display.
+    if (IsHostOrOffline()) DrawBossDebugDisplay(GetScene(), GetBossActor(BOSS_SLOT), BOSS_KIND);
 }
 
 // ---- The players' collisions ----

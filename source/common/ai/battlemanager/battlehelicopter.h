@@ -15,6 +15,7 @@ class cHelicopter;
 class cBattleHelicopter : public cBattleInterface {
 public:
     static constexpr int32_t BOSS_SLOT = 0;
+    static constexpr int32_t BOSS_KIND = 2;
     static constexpr int32_t WEAPON_HELICOPTER = 0;
     static constexpr int32_t WEAPON_MINIGUN = 1;
     static constexpr int32_t WEAPON_CRANE_ARM = 2;

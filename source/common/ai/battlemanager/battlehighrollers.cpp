@@ -176,9 +176,7 @@ void cBattleHighRollers::PostUpdateBattle(float) {
             static_cast<cNPCAIMagicianLogic*>(logic)->DebugDisplay();
 }
 
-bool cBattleHighRollers::HasBlastRecord(const tHitInfo&) const {
-    return false;  // neutral until combat: the hit record carries no blast record yet.
-}
+bool cBattleHighRollers::HasBlastRecord(const tHitInfo& hit) { return hit.mShot != nullptr; }
 
 int32_t cBattleHighRollers::MagicianSlotOf(const cGameActor* actor) const {
     if (actor == nullptr) return -1;

@@ -65,8 +65,8 @@ public:
     // The boss is in control, looking for a better place or idle, and does not face the actor within
     // its peripheral vision.
     static bool IsUnawareOf(const cGameActor* boss, const cGameActor* actor);
-    // Whether an explosion's blast delivered a hit.
-    virtual bool HasBlastRecord(const tHitInfo& hit) const;
+    // Whether the hit carries the record after its source object: the projectile that delivered it.
+    static bool HasBlastRecord(const tHitInfo& hit);
 
     // ---- Fields ----
     tActorHandle mLastAttacker[NUM_MAGICIANS];

@@ -583,6 +583,8 @@ bool cBattleInterface::IsAlive(const tBattleBossSlot& slot) const {
            !(slot.mHealth < 0.0f);
 }
 
+uint8_t cBattleInterface::GetSpecialHitMark(const tHitInfo& hit) { return hit.mFromObject ? 1 : 0; }
+
 int32_t cBattleInterface::GetPlayersOutcome() {
     if (!mReady) return OUTCOME_UNDECIDED;
     bool anyActor = false;

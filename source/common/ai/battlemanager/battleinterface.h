@@ -230,10 +230,9 @@ public:
     virtual bool CheckRegistration() { return true; }
     virtual bool CheckBossesReady();
     virtual void OnHit(tHitInfo&) {}
-    // The combat side's special-hit mark on a hit (a thrown weapon's among others).
-    virtual uint8_t GetSpecialHitMark(const tHitInfo&) const {
-        return 0;  // neutral until combat: the hit record carries no special-hit mark yet.
-    }
+    // The hit record's special-hit mark: the flag byte after its ignored mark, set for a blow from an
+    // object (a thrown weapon's among others).
+    static uint8_t GetSpecialHitMark(const tHitInfo& hit);
     virtual int32_t GetPlayersOutcome();
     virtual float GetEndDelay() { return 2.0f; }
     virtual float GetEndTimeScale() { return 0.5f; }

@@ -14,6 +14,8 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
@@ -399,7 +401,7 @@ void cBattleKC::PoseHostages() {
         if (ravede != nullptr) mirel->GetStatusInfo().mAnimPartner = tActorHandle::Of(ravede);
         mirel->RequestAnimState(MIREL_HANG_STATE, cGameActor::MAIN_ANIM_CONTROLLER);
     }
-    // neutral until bosses: the hostages' hold-pose byte lives in their boss logic's status.
+    // The hold-pose byte the hostages' statuses would carry has no reader: the requests above hold them.
 }
 
 // ---- The screens ----
@@ -545,7 +547,8 @@ void cBattleKC::OnHit(tHitInfo& hit) {
         hit.mIgnored = true;
         return;
     }
-    const bool flagged = HitFlag(hit);
+    // The flag byte after the ignored mark: a blow from an object rather than the attacker's own.
+    const bool flagged = hit.mFromObject;
     if (onKC && IsElkHorn(hit.mWeaponProp)) hit.mDamage = gKCBossTuning.mDamageTakenByElkhorn;
     if (fromKC && hit.mVictim->IsPlayer() && flagged) {
         hit.mAttackType = HIT_TYPE_FLAGGED;
@@ -563,10 +566,6 @@ void cBattleKC::OnHit(tHitInfo& hit) {
         if (fromKC && hit.mVictim->IsPlayer()) record->mBossFlaggedHit = flagged;
         if (onKC) record->mPlayerFlaggedHit = flagged;
     }
-}
-
-bool cBattleKC::HitFlag(const tHitInfo&) const {
-    return false;  // neutral until combat: the hit record carries no battle flag byte yet.
 }
 
 bool cBattleKC::KCKeepsFireworks() const {
@@ -823,9 +822,26 @@ void cBattleKC::StopSpray(tKCFirework& item) {
 }
 
 void cBattleKC::SpawnExplosion(const COORD3& point) {
-    // neutral until combat: the explosion prop's explosive part is set off once explosives land.
-    dbLog("[BATTLE] Battle %d firework explosion at (%.2f, %.2f, %.2f)\n", mIndex, static_cast<double>(point.x),
-          static_cast<double>(point.y), static_cast<double>(point.z));
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr) return;
+    tPropSpawnRequest request;
+    request.Set(FIREWORK_EXPLOSION_NAME, point, 0, 0);
+    const int32_t id = environment->RequestSpawnProp(request, __FILE__, __LINE__);
+    cDynamicProp* prop = id >= 0 ? environment->GetDynamicPropByInstanceId(id) : nullptr;
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    cExplosive* explosive = extension != nullptr ? extension->AsExplosive() : nullptr;
+    if (explosive == nullptr) {
+        dbLog("[BATTLE] Battle %d: no \"%s\" explosive at (%.2f, %.2f, %.2f)\n", mIndex, FIREWORK_EXPLOSION_NAME,
+              static_cast<double>(point.x), static_cast<double>(point.y), static_cast<double>(point.z));
+        return;
+    }
+    if (prop->mTransform != nullptr) prop->mTransform->mFlag |= tPropFlags::FLAG_KEPT_IN_SYNC;
+    prop->SetPosition(point);
+    prop->SetHidden(true, scene, 0);
+    // Unseen, it goes off where the spray lands.
+    explosive->Ignite(0.0f);
 }
 
 bool cBattleKC::IsHostOrOffline() const { return ::IsHostOrOffline(); }

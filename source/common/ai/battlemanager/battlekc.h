@@ -72,6 +72,8 @@ public:
     static constexpr int32_t WEAPON_CRANK = 2;
     static constexpr int32_t WEAPON_ROPE = 3;
     static constexpr int32_t WEAPON_EXPLOSION = 4;
+    // The prop a firework's spray ends in: an explosive set off where it lands.
+    static constexpr const char* FIREWORK_EXPLOSION_NAME = "KcFireworkExplosion";
     // The crank is the battle's second animation partner, where the crank logic looks for it.
     static constexpr int32_t CRANK_PARTNER = 2;
     enum eCameraMode : int32_t { CAMERA_NORMAL = 0, CAMERA_KC = 1, CAMERA_CRANK = 2 };
@@ -205,8 +207,6 @@ protected:
     virtual void StopSpray(tKCFirework& item);
     virtual void SpawnExplosion(const COORD3& point);
     virtual bool IsHostOrOffline() const;
-    // The flag byte the combat side puts on a hit (KC's marked blows).
-    virtual bool HitFlag(const tHitInfo& hit) const;
     // KC's boss state is one of those in which a hit on a player leaves the fireworks running.
     virtual bool KCKeepsFireworks() const;
     // KC's record in his boss state info, null while no KC is registered.

@@ -8,8 +8,10 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
@@ -185,8 +187,12 @@ void cBattleMascot::OnHit(tHitInfo& hit) {
                 if (CarriesWaterGun(hit.mAttacker)) hit.mAttackType = HIT_NO_EFFECT;
                 break;
             case tHitInfo::HIT_TYPE_BLOCKABLE:
-                // neutral until combat: the thrown weapon's state, flag and pickup tests that give the
-                // logic its notice from a thrown weapon.
+                if (NoticesThrownWeapon(hit.mWeaponProp)) {
+                    hit.mCausesReaction = false;
+                    const float angle = AngleDifference(Bearing(*boss, *hit.mAttacker), boss->GetHeading());
+                    record->mHitAngle = angle;
+                    record->mHitNotice = true;
+                }
                 break;
             default:
                 if (mHitCounts &&
@@ -203,6 +209,17 @@ void cBattleMascot::OnHit(tHitInfo& hit) {
     if (hit.mAttacker == boss && hit.mVictim != nullptr) OnBossHitsVictim(hit);
 }
 
+bool cBattleMascot::NoticesThrownWeapon(cProp* weapon) {
+    const auto* prop = weapon != nullptr ? static_cast<const cDynamicProp*>(weapon->AsDynamicProp()) : nullptr;
+    if (prop == nullptr || prop->mTransform == nullptr) return false;
+    // Hidden or disabled, still in a state of its own, or just hit: no blow to notice.
+    if ((prop->mTransform->mFlag & THROWN_HIDDEN_FLAG) != 0) return false;
+    const cDynamicPropExtension* extension = prop->GetExtension();
+    if (extension != nullptr && extension->mStateFlags != 0) return false;
+    if ((prop->mStateBits & cDynamicProp::STATE_RECENTLY_HIT) != 0) return false;
+    return IsActorOfKind(prop, THROWN_NOTICED_KIND) || !IsPickupCandidate(prop);
+}
+
 void cBattleMascot::OnBossHitsVictim(tHitInfo& hit) {
     bool apply = mHitCounts;
     cGameActor* boss = GetBossActor(BOSS_SLOT);
@@ -213,10 +230,13 @@ void cBattleMascot::OnBossHitsVictim(tHitInfo& hit) {
         // A light lick of the stand-and-burn flame is no blow at all.
         if (hit.mDamage < 1.0f) apply = false;
         if (boss != nullptr && boss->GetStatusInfo().IsAlive() && IsInBossState(boss, BOSS_STATE_MELEE) && apply) {
-            // neutral until bosses: the victim's damage and hits from the boss since the stand-and-burn
-            // began, which the boss's targeting record keeps once its logic is built.
-            const float total = 0.0f;
-            const int32_t count = 0;
+            // What the boss has dealt the victim since the stand-and-burn began, by his targeting record.
+            const float now = Now();
+            const float since = now - TimeInBossState(boss, BOSS_STATE_MELEE);
+            const cNPCStatusInfo* npc = boss->GetNPCStatusInfo();
+            const cBossTargeting* targeting = npc != nullptr ? &npc->mBossStateInfo.mTargeting : nullptr;
+            const float total = targeting != nullptr ? targeting->SumRecentDamage(hit.mVictim, since, now) : 0.0f;
+            const int32_t count = targeting != nullptr ? targeting->CountRecentDamage(hit.mVictim, since, now) : 0;
             const tMascotBossTuning& tuning = gMascotBossTuning;
             if (total + hit.mDamage > tuning.mMascotStopandburnDamage || count >= tuning.mMascotStopandburnHits) {
                 mHitCounts = true;
@@ -230,8 +250,9 @@ void cBattleMascot::OnBossHitsVictim(tHitInfo& hit) {
         apply = false;
     }
     if (!apply) return;
-    // neutral until combat: the victim's attached object would take the blow as well; the status's
-    // attached-object slot holds scene objects, never a dynamic prop, until combat attaches one there.
+    // The object attached to the victim takes the blow as well.
+    if (auto* attached = dynamic_cast<cDynamicProp*>(victim.mAttachedProp))
+        attached->ApplyDamage(hit.mDamage, &hit.mContactPoint, 0);
 }
 
 // ---- The charge and the paintball ----
@@ -263,7 +284,7 @@ void cBattleMascot::ChargeStrikes(cGameActor* boss, cGameActor* victim, const CO
     } else {
         Unmask(victim);
     }
-    // neutral until bosses: the queued boss action, which no boss utility forces yet, has nothing to clear.
+    // The queued boss action is the pending request: clearing it drops both.
     status.ClearAnimRequest();
     const tMascotBossTuning& tuning = gMascotBossTuning;
     const COORD3 at = victim->GetPosition();
@@ -397,7 +418,7 @@ void cBattleMascot::Unmask(cGameActor* actor) {
     status.ClearAnimRequest();
     cDynamicProp* hat = WornHat(actor);
     if (hat == nullptr) return;
-    // neutral until bosses: a queued boss action's angle turns the throw; no boss utility queues one yet.
+    // A forced boss action lives in the pending request, reset above: the hat always flies off backwards.
     status.mAnimRequest.mState = REQUEST_HAT_OFF;
     status.mAnimRequest.mFlags[1] = 0;
     const COORD3 direction = TurnedAboutUp(COORD3(1.0f, 3.0f, 0.0f), actor->GetHeading() + HALF_TURN);

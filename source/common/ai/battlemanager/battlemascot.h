@@ -93,6 +93,11 @@ public:
     static constexpr int32_t HIT_FIRE = 16;
     static constexpr int32_t HIT_NO_EFFECT = 13;
     static bool IsFireProofAttack(int32_t attackCode);
+    // A thrown weapon whose blow the boss notices: shown and enabled, in no state of its own, not just
+    // hit, and a bag of marbles or nothing one picks up.
+    static bool NoticesThrownWeapon(cProp* weapon);
+    static constexpr uint32_t THROWN_HIDDEN_FLAG = 0x4000000;
+    static constexpr int32_t THROWN_NOTICED_KIND = 113;
 
     // The mask lands on a player (its damage event) or on another NPC.
     void OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord object, tAIWord type, tAIWord damage,

@@ -241,6 +241,11 @@ void cDynamicPropServices::PlayMoneyReaction(cDynamicProp& prop, int32_t money) 
     if (av != nullptr) av->PlayMoneyReaction(&prop, money, true, cAVManager::PAYOUT_BILLS);
 }
 
+void cDynamicPropServices::OnPropAttached(cDynamicProp& owner, cDynamicProp& child) {
+    cAIManager* ai = owner.mScene != nullptr ? owner.mScene->GetAIManager() : nullptr;
+    if (ai != nullptr) ai->OnNotify19(&owner, &child);
+}
+
 void SetDynamicPropServices(cDynamicPropServices* services) {
     gServices = services != nullptr ? services : &gDefaultServices;
 }

@@ -37,10 +37,9 @@ public:
     virtual ~cDynamicPropServices() = default;
     // Whether the AI manager watches the prop, so that it keeps its locked rotation.
     virtual bool IsWatchedProp(const cDynamicProp&) { return false; }
-    // The AI manager's attach and relink events of a child prop read or re-announced for an owner. The
-    // AI interface's table has no slot for them: combat's attachments are their listeners.
-    virtual void OnPropAttached(cDynamicProp&, cDynamicProp&) {}  // neutral until combat
-    virtual void OnPropRelinked(cDynamicProp&, cDynamicProp&) {}  // neutral until combat
+    // The AI manager's attach event of a child prop read from an owner's serialised attachment list: the
+    // prop-to-prop link of every manager (the attachment manager records it).
+    virtual void OnPropAttached(cDynamicProp& owner, cDynamicProp& child);
     // The AI manager lets the actor go of one prop and gives it the prop's alternate state instead.
     virtual void MoveAttachedActor(cGameActor&, cDynamicProp&, cDynamicProp&) {}
     // Whether the actor holds the prop.

@@ -391,7 +391,7 @@ int32_t cDynamicPropExtension::NotifyChildren() {
     for (int32_t i = 0; slots != nullptr && i < count; ++i) {
         cDynamicProp* child = slots[i].mChild.GetProp();
         if (child == nullptr) continue;
-        GetDynamicPropServices().OnPropRelinked(*mOwnerProp, *child);
+        // No manager listens for the re-announcement; the child only follows its owner's scene.
         child->mScene = mOwnerProp->mScene;
     }
     return count;

@@ -399,7 +399,7 @@ public:
     void ClearParent();
     // Clears the parent link (as ClearParent) and every attachment slot record.
     void ClearLinks();
-    // Re-announces every prop in the attachment slots to the AI manager; the slot count.
+    // Hands every prop in the attachment slots the owner's scene; the slot count.
     int32_t NotifyChildren();
 
     tParentLink mParentLink;

@@ -3,7 +3,10 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -23,6 +26,8 @@ constexpr uint32_t BRASSWINGBALL_HASH = HashName("Brasswingball");
 constexpr uint32_t FIREBALL_HASH = HashName("Fireball");
 constexpr uint32_t SINGLE_ROCKET_HASH = HashName("FireworkRockets_single");
 constexpr int32_t LOCAL_MARK = 2;
+constexpr uint32_t ACETYLENE_TANK_HASH = HashName("AcetyleneTank");
+constexpr float JITTER_STEP = 0.01f;
 
 }  // namespace
 
@@ -62,16 +67,21 @@ int32_t cExplosive::Ignite(float fuse) {
 
     mFuseState = FUSE_LIT_HERE;
     if (transform != nullptr) transform->mFlag2 |= FLAG2_LIT;
-    services.OnExplosiveLit(mThrower.Get(), *this);
     if (mFuse <= 0.0f) Detonate();
     if (cDynamicProp* parentProp = mHolder.GetProp()) {
-        services.OnPropDetached(*mOwnerProp, *parentProp);
+        // The prop-to-prop link ends for every manager (the attachment manager lets the child go).
+        cAIManager* ai = mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetAIManager() : nullptr;
+        if (ai != nullptr) ai->OnNotify30(reinterpret_cast<tAIWord>(parentProp), reinterpret_cast<tAIWord>(mOwnerProp));
         mOwnerProp->DetachFromParent(parentProp);
         mHolder.Clear();
     }
-    if (mOwnerProp->mPhysicsObject != nullptr) {
+    if (cPhysicsObject* body = mOwnerProp->mPhysicsObject) {
         if (mInfo.mSticky) {
-            services.StopMotion(*mOwnerProp, mInfo.mStickyMotion[0], mInfo.mStickyMotion[1]);
+            // It sticks where it is: the body stops and keeps to the info's two speed limits.
+            body->SetLinearVelocity(COORD3(0.0f, 0.0f, 0.0f));
+            body->SetAngularVelocity(COORD3(0.0f, 0.0f, 0.0f));
+            body->SetMaxLinearVelocity(mInfo.mStickyMotion[0]);
+            body->SetMaxAngularVelocity(mInfo.mStickyMotion[1]);
             services.TrackProp(*mOwnerProp);
             if (transform != nullptr) transform->mFlag |= FLAG_STUCK;
         } else {
@@ -229,6 +239,7 @@ void cExplosive::Reset() {
     mFlagByte = 0;
     if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag2 &= ~FLAG2_LIT;
     mTargetPoint = COORD3(0.0f, 0.0f, 0.0f);
+    mThrustJitter = COORD3(0.0f, 0.0f, 0.0f);
     for (int16_t& lured : mLured) lured = NO_LURED_ZOMBIE;
     mLuredCount = 0;
     mFuseState = FUSE_IDLE;
@@ -238,12 +249,11 @@ void cExplosive::Reset() {
 
 void cExplosive::Update(float seconds) {
     cPlayerWeapon::Update(seconds);
-    cGameObjectServices& services = GetGameObjectServices();
     switch (mFuseState) {
         case FUSE_LIT_HERE:
             mFuse -= seconds;
             if (mFuse < 0.0f) Detonate();
-            services.UpdateWeaponEffects(*this, seconds);
+            ApplyThrust();
             break;
         case FUSE_LIT_ELSEWHERE:
             // The controlling machine detonates; this one only keeps the time left.
@@ -252,6 +262,34 @@ void cExplosive::Update(float seconds) {
         case FUSE_DETONATING: Explode(); break;
         default: break;
     }
+}
+
+void cExplosive::ApplyThrust() {
+    const cExplosiveItem* item = AsItem<cExplosiveItem>(mOwnerProp->mItemDef);
+    cPhysicsObject* body = mOwnerProp->mPhysicsObject;
+    const cTransModel* model = mOwnerProp->mModelInstance;
+    if (item == nullptr || !item->mSelfPropelled || body == nullptr || model == nullptr ||
+        model->GetNumNodes() <= NOZZLE_NODE)
+        return;
+    const COORD3 nozzle = mOwnerProp->GetNodeModelMatrix(NOZZLE_NODE).GetTranslation();
+    // The spin wanders a little each frame, never upwards.
+    const auto wander = [](float value) { return value + (RandomInt(2) == 1 ? JITTER_STEP : -JITTER_STEP); };
+    mThrustJitter.x = std::clamp(wander(mThrustJitter.x), -1.0f, 1.0f);
+    mThrustJitter.y = std::clamp(wander(mThrustJitter.y), -1.0f, 0.0f);
+    mThrustJitter.z = std::clamp(wander(mThrustJitter.z), -1.0f, 1.0f);
+    MATRIX44 world;
+    body->GetTransform(world);
+    COORD3 spin = world.TransformVector(mThrustJitter) * item->mPropelledSpinImpulse;
+    COORD3 thrust = world.TransformVector(COORD3::SafeNormalize(nozzle * -1.0f)) * item->mPropelledForwardImpulse;
+    if (mOwnerProp->GetItemNameHash() == ACETYLENE_TANK_HASH) {
+        // The tank skids along the ground: the more its thrust points up, the more the spin steers it.
+        const float w = std::fabs(Dot(COORD3::SafeNormalize(thrust), COORD3(0.0f, 1.0f, 0.0f)));
+        thrust.x = spin.x * w + thrust.x * (1.0f - w);
+        thrust.z = spin.z * w + thrust.z * (1.0f - w);
+        spin.y = thrust.y = 0.0f;
+    }
+    body->ApplyPointImpulse(spin, world.TransformPoint(nozzle));
+    body->ApplyLinearImpulse(thrust);
 }
 
 const cBaseItem* cExplosive::SetItemDefinition(const cBaseItem* definition) {

@@ -37,6 +37,8 @@ public:
     static constexpr uint32_t FLAG_COLLISION_FUSE = 0x2000;
     static constexpr uint32_t FLAG2_COLLISION_FUSE = 0x200000;
     static constexpr int32_t BREAK_COMMAND = 5;
+    // The model node a self-propelled explosive's thrust comes out of.
+    static constexpr int32_t NOZZLE_NODE = 16;
     // A lured zombie by its index in the zombie manager's array (13 bits, -1 none); the object stays
     // within the carried props' slot size.
     static constexpr int16_t NO_LURED_ZOMBIE = -1;
@@ -100,6 +102,10 @@ public:
     // stores and reads nothing.
     bool StorePoint(int32_t index, const COORD3& point);
     bool ReadPoint(int32_t index, COORD3& out) const;
+    // One frame of a self-propelled explosive's thrust while its fuse burns here: a wandering spin at
+    // the nozzle and a push away from it. Nothing for other items, without a body or a nozzle node.
+    void ApplyThrust();
+    const COORD3& GetThrustJitter() const { return mThrustJitter; }
 
     tObjectReference mHolder;
     tExplosiveInfo mInfo;
@@ -114,6 +120,7 @@ private:
     float mFuse = 0.0f;
     int32_t mFuseState = FUSE_IDLE;
     COORD3 mPoints[NUM_POINTS] = {};
+    COORD3 mThrustJitter{0.0f, 0.0f, 0.0f};
     int16_t mLured[MAX_LURED] = {NO_LURED_ZOMBIE, NO_LURED_ZOMBIE, NO_LURED_ZOMBIE, NO_LURED_ZOMBIE, NO_LURED_ZOMBIE};
     uint8_t mLuredCount = 0;
     uint8_t mFlagByte = 0;

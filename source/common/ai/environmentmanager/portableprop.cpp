@@ -418,7 +418,9 @@ void cPortableProp::ReleaseFromZombie() {
     const cPlayerWeaponItem* weapon =
         mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->As<cPlayerWeaponItem>() : nullptr;
     if (weapon != nullptr) {
-        if (services.GetImpactMode(*mOwnerProp) == 0) {
+        // A weapon whose stay ends soon after it leaves a zombie (lifetime modifier 0) goes to the hit
+        // reaction, which sees it off.
+        if (weapon->GetPropLifetimeInfo().mLifetimeModifier == 0) {
             services.OnPropHit(*mOwnerProp, 2.0f);
         } else if (weapon->GetAttachedToZombieInfo().mShouldPopOffZombie && zombie->mHealth <= 0.0f) {
             COORD3 velocity = GetLinearVelocity();

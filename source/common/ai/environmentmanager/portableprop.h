@@ -16,27 +16,18 @@ class cZombieInfo;
 class cZombiePropRegistry;
 struct tHitInfo;
 
-// What the carried props ask of the weapon side, the AI manager, the zombies and the prop tracker,
-// with neutral answers until those are built; tests install their own.
+// What the carried props ask of the AI manager, the zombies and the prop tracker; the game answers
+// them (gameservices) and tests install their own.
 class cGameObjectServices {
 public:
     virtual ~cGameObjectServices() = default;
     // The game answers the prop tracker, this machine's mark, the minigame test and the collision
     // layer (gameservices); what no built subsystem answers is named beside it.
-    // The AI manager's notifications: an explosive lit by an actor, a prop detached from another. The
-    // AI interface's slots carry neither yet; combat's explosives and their listeners hear them.
-    virtual void OnExplosiveLit(cGameActor*, cExplosive&) {}           // neutral until combat
-    virtual void OnPropDetached(cDynamicProp&, cDynamicProp&) {}       // neutral until combat
     // The prop tracker follows a lit explosive.
     virtual void TrackProp(cDynamicProp&) {}
-    // A sticky explosive's body stops and takes the two motion values: combat's explosives answer
-    // this.
-    virtual void StopMotion(cDynamicProp&, float, float) {}  // neutral until combat
     // The prop's per-player mark of this machine's player.
     virtual int32_t GetLocalPlayerMark(const cDynamicProp&) { return 0; }
     virtual void SetLocalPlayerMark(cDynamicProp&, int32_t) {}
-    // The weapon side's per-frame steps of a burning fuse.
-    virtual void UpdateWeaponEffects(cExplosive&, float) {}  // neutral until combat
 
     // ---- What a prop stuck on a zombie or broken into pieces asks ----
     // The events a portable prop sends go through its scene's broadcast manager.
@@ -68,10 +59,6 @@ public:
     // Whether the actor is idle, and the player AI's step for a held prop whose life ended.
     virtual bool IsActorIdle(const cGameActor&) { return false; }
     virtual void HandlePropExpired(cGameActor&, cDynamicProp&) {}
-    // The first value of the weapon item's impact-mode information (0 without one): 0 hands a freed
-    // prop to the environment's hit reaction. No item class carries that information yet: combat's
-    // weapon definitions answer this.
-    virtual int32_t GetImpactMode(const cDynamicProp&) { return 0; }  // neutral until combat
     // Random numbers of the break, from the stream every machine seeds alike: a value in 0..RANDOM_MAX.
     virtual uint32_t Random();
     // The environment manager's hand-over of what an actor holds: the replacement in the held prop's

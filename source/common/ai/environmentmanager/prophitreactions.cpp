@@ -222,7 +222,7 @@ void TryChainIgnition(cDynamicProp& prop, const tBlast& blast) {
         return;
     const COORD3 offset = PositionOf(prop) - blast.mPoint;
     const float horizontal = std::sqrt(offset.x * offset.x + offset.z * offset.z);
-    if (!(horizontal < blast.mRadius) || !gServices->CombatAcceptsPair(blast.mThrower, prop)) return;
+    if (!(horizontal < blast.mRadius)) return;
     const float fuse = info->mSticky ? CHAIN_FUSE_BASE : horizontal / CHAIN_FUSE_SPEED + CHAIN_FUSE_BASE;
     gServices->SetExplosiveThrower(prop, blast.mThrower);
     gServices->Ignite(prop, fuse, blast.mThrower);
@@ -264,8 +264,6 @@ void cPropReactionServices::ForgetTrackedProp(const cDynamicProp& prop) {
     if (cPrestigePointsManager* prestige = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr)
         prestige->ForgetTrackedProp(&prop);
 }
-// neutral until combat
-bool cPropReactionServices::CombatAcceptsPair(const cGameActor*, const cDynamicProp&) { return true; }
 void cPropReactionServices::ApplyDamage(cDynamicProp& prop, float amount) { prop.ApplyDamage(amount, nullptr); }
 void cPropReactionServices::StartUtilityObject(cDynamicProp& prop) {
     cDynamicPropExtension* object = prop.GetExtension();

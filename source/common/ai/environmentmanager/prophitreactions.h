@@ -68,7 +68,6 @@ public:
     // The attachment byte's bit 4: attached to an actor, but loosely enough for a blast to move it.
     virtual bool IsLooselyAttached(const cDynamicProp&) { return false; }
     virtual const cDynamicProp* GetComboGarageVehicle() { return nullptr; }
-    virtual bool CombatAcceptsPair(const cGameActor* thrower, const cDynamicProp& prop);
     virtual void WakeFromRest(cDynamicProp&) {}
     // The dynamic prop's damage operation, with no hit point.
     virtual void ApplyDamage(cDynamicProp& prop, float amount);

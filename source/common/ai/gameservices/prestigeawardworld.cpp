@@ -104,9 +104,6 @@ COORD3 cGamePrestigeAwardWorld::GetActorPosition(const cGameActor* actor) {
     return actor != nullptr ? actor->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
 }
 
-// The game objects' kill query names the object that claims a kill; none answers it yet.
-bool cGamePrestigeAwardWorld::ClaimsKill(const cProp*) { return false; }  // neutral until combat
-
 const cBaseItem* cGamePrestigeAwardWorld::GetItem(const cProp* prop) {
     const cDynamicProp* dynamic = Dynamic(prop);
     return dynamic != nullptr ? dynamic->mItemDef : nullptr;
@@ -176,9 +173,6 @@ bool cGamePrestigeAwardWorld::IsVehicleWeapon(const cProp* weapon) {
     return item != nullptr && (item->IsA("cBikeItem") || item->IsA("cWheelchairBikeItem"));
 }
 
-// The carried weapons' kind is the combat side's, which names them once built.
-bool cGamePrestigeAwardWorld::HasLocalCarrier(const cProp*) { return false; }  // neutral until combat
-
 bool cGamePrestigeAwardWorld::IsHeldBy(const cProp* weapon, const cGameActor* actor) {
     const cDynamicProp* dynamic = Dynamic(weapon);
     return dynamic != nullptr && actor != nullptr && dynamic->GetParentAsActor() == actor;
@@ -219,15 +213,6 @@ tSkillMoveStanding cGamePrestigeAwardWorld::GetSkillMoveStanding(const cGameActo
     // The activity kind is an NPC's action status; players have none.
     standing.mActivityKind = attacker->HasNPCStatusInfo() ? status.mNPCActionStatus : -1;
     return standing;
-}
-
-// The zombie body's effect objects are the combat side's marks, which place none yet.
-bool cGamePrestigeAwardWorld::HasEffectObject(const cZombieInfo*, int32_t) { return false; }  // neutral until combat
-
-const cBaseItem* cGamePrestigeAwardWorld::FindItem(const char* name) {
-    cItemManager* items = cItemManager::Instance();
-    const cAssetFactoryObject* found = items != nullptr && name != nullptr ? items->FindByHash(HashName(name), nullptr) : nullptr;
-    return static_cast<const cBaseItem*>(found);
 }
 
 void cGamePrestigeAwardWorld::Pay(int32_t amount, const COORD3& position, bool combo) {

@@ -14,7 +14,6 @@ public:
     bool HasBody(const cZombieInfo* zombie) override;
     COORD3 GetPosition(const cZombieInfo* zombie) override;
     COORD3 GetActorPosition(const cGameActor* actor) override;
-    bool ClaimsKill(const cProp* weapon) override;
     const cBaseItem* GetItem(const cProp* prop) override;
     const cBaseItem* GetRecordedItem(const cZombieInfo* zombie) override;
     bool IsBurning(const cZombieInfo* zombie) override;
@@ -27,15 +26,12 @@ public:
     bool IsGrappledByHolderOf(const cZombieInfo* zombie, const cGameActor* actor, const char* item) override;
     bool HasLocalDriver(const cProp* weapon) override;
     bool IsVehicleWeapon(const cProp* weapon) override;
-    bool HasLocalCarrier(const cProp* weapon) override;
     bool IsHeldBy(const cProp* weapon, const cGameActor* actor) override;
     bool IsInFlight(const cProp* prop) override;
     int32_t EvaluateWeaponKill(const cBaseItem* item, const tPrestigeKill& kill, bool ownItem, bool* combo,
                                float* delay) override;
     const cBaseItem* GetGrappleLinkedItem(const cZombieInfo* zombie) override;
     tSkillMoveStanding GetSkillMoveStanding(const cGameActor* attacker) override;
-    bool HasEffectObject(const cZombieInfo* zombie, int32_t kind) override;
-    const cBaseItem* FindItem(const char* name) override;
     void Pay(int32_t amount, const COORD3& position, bool combo) override;
     void PayPending(int32_t amount) override;
     void PayRerodiKill(int32_t bodyType) override;

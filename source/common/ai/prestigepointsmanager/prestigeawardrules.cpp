@@ -44,9 +44,6 @@ constexpr int32_t AUGER_AMOUNT = 75;
 constexpr int32_t TANK_AMOUNT = 50;
 constexpr int32_t TANK_COMBO_AMOUNT = 100;
 constexpr int32_t TANK_COMBO_CARD = 33;
-constexpr int32_t CARRIED_AMOUNT = 250;
-constexpr int32_t CARRIED_COMBO_AMOUNT = 500;
-constexpr int32_t CARRIED_COMBO_CARD = 49;
 constexpr int32_t HELI_BLADE_AMOUNT = 150;
 
 bool NameIs(const cBaseItem* item, const char* name) {
@@ -174,10 +171,6 @@ void cPrestigePointsManager::PayVehicleRules(const tPrestigeKill& kill, const CO
             PayItem(item, static_cast<int32_t>(scale * (card ? TANK_COMBO_AMOUNT : TANK_AMOUNT)), at, card);
         }
     }
-    if (world->HasLocalCarrier(kill.mWeapon)) {
-        const bool card = world->OwnsComboCard(CARRIED_COMBO_CARD);
-        PayItem(item, static_cast<int32_t>(scale * (card ? CARRIED_COMBO_AMOUNT : CARRIED_AMOUNT)), at, card);
-    }
     if (NameIs(item, "HeliBlade") && !world->IsHeldBy(kill.mWeapon, kill.mAttacker) &&
         kill.mSubKind == SUB_KIND_BLOCKED && !world->IsInFlight(kill.mWeapon)) {
         bool owned = false;
@@ -255,7 +248,7 @@ void cPrestigePointsManager::EvaluateKill(const tPrestigeKill& kill) {
         if (local) world->PayRerodiKill(body);
         return;
     }
-    if ((kill.mWeapon != nullptr && world->ClaimsKill(kill.mWeapon)) || !world->HasBody(kill.mZombie)) return;
+    if (!world->HasBody(kill.mZombie)) return;
 
     mNumPaid = 0;
     const COORD3 at = world->GetPosition(kill.mZombie);
@@ -276,12 +269,6 @@ void cPrestigePointsManager::EvaluateKill(const tPrestigeKill& kill) {
     for (int32_t n = 0; n < count && n < MAX_ATTACHED_ITEMS; ++n) PayConditionRule(attached[n], CONDITION_ATTACHED, at, bonus);
     PayVehicleRules(kill, at, bonus);
     PayPushedRecords(kill.mZombie, at, bonus);
-    // The wingman's mark pays nothing: what it would have paid goes to its item's statistics.
-    if (world->HasEffectObject(kill.mZombie, EFFECT_OBJECT_KIND)) {
-        const cBaseItem* jar = world->FindItem("WingManJar");
-        const int32_t amount = GetRuleAmount(jar, CONDITION_EFFECT, nullptr);
-        if (amount > 0) AddStatistics(jar, amount);
-    }
     if (!local) return;
     if (kill.mWeapon != nullptr) PayWeaponRule(kill, at, bonus);
     world->CountKill(kill);

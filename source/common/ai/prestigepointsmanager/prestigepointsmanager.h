@@ -56,8 +56,6 @@ public:
     virtual bool HasBody(const cZombieInfo* zombie) = 0;
     virtual COORD3 GetPosition(const cZombieInfo* zombie) = 0;
     virtual COORD3 GetActorPosition(const cGameActor* actor) = 0;
-    // The weapon's game object claims the kill for itself.
-    virtual bool ClaimsKill(const cProp* weapon) = 0;
     virtual const cBaseItem* GetItem(const cProp* prop) = 0;
     // The item of the object whose prop id the zombie's body records; none when it records none.
     virtual const cBaseItem* GetRecordedItem(const cZombieInfo* zombie) = 0;
@@ -74,8 +72,6 @@ public:
     virtual bool IsGrappledByHolderOf(const cZombieInfo* zombie, const cGameActor* actor, const char* item) = 0;
     virtual bool HasLocalDriver(const cProp* weapon) = 0;
     virtual bool IsVehicleWeapon(const cProp* weapon) = 0;
-    // The weapon's item is of the carried kind and a local actor carries it.
-    virtual bool HasLocalCarrier(const cProp* weapon) = 0;
     virtual bool IsHeldBy(const cProp* weapon, const cGameActor* actor) = 0;
     virtual bool IsInFlight(const cProp* prop) = 0;
     // The weapon's own kill evaluation: its amount, whether it shows as a combo award, and its delay.
@@ -86,10 +82,6 @@ public:
     // holder is local; none otherwise.
     virtual const cBaseItem* GetGrappleLinkedItem(const cZombieInfo* zombie) = 0;
     virtual tSkillMoveStanding GetSkillMoveStanding(const cGameActor* attacker) = 0;
-    // The zombie's body carries an effect object of that kind.
-    virtual bool HasEffectObject(const cZombieInfo* zombie, int32_t kind) = 0;
-    // The definition of that name; none when the items hold none.
-    virtual const cBaseItem* FindItem(const char* name) = 0;
     // The points shown at a place; the combo flag travels with them.
     virtual void Pay(int32_t amount, const COORD3& position, bool combo) = 0;
     // A delayed award that the level's end pays without a place.
@@ -150,8 +142,6 @@ public:
     static constexpr int32_t CONDITION_ATTACHED = 11;
     static constexpr int32_t CONDITION_PUSHED = 14;
     static constexpr int32_t CONDITION_GRAPPLE = 8;
-    static constexpr int32_t CONDITION_EFFECT = 16;
-    static constexpr int32_t EFFECT_OBJECT_KIND = 4;
     // The skill moves' fixed amounts.
     static constexpr int32_t SKILL_LANDING_AMOUNT = 50;
     static constexpr int32_t SKILL_MINOR_AMOUNT = 25;

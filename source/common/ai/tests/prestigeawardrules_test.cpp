@@ -43,7 +43,6 @@ public:
     bool HasBody(const cZombieInfo*) override { return mHasBody; }
     COORD3 GetPosition(const cZombieInfo*) override { return mZombieAt; }
     COORD3 GetActorPosition(const cGameActor*) override { return COORD3(9.0f, 0.0f, 9.0f); }
-    bool ClaimsKill(const cProp*) override { return mClaims; }
     const cBaseItem* GetItem(const cProp* prop) override {
         return prop != nullptr ? *reinterpret_cast<const cBaseItem* const*>(prop) : nullptr;
     }
@@ -68,7 +67,6 @@ public:
     bool IsGrappledByHolderOf(const cZombieInfo*, const cGameActor*, const char* item) override { return mGrappler == item; }
     bool HasLocalDriver(const cProp*) override { return mLocalDriver; }
     bool IsVehicleWeapon(const cProp*) override { return mVehicleWeapon; }
-    bool HasLocalCarrier(const cProp*) override { return mCarried; }
     bool IsHeldBy(const cProp*, const cGameActor*) override { return mHeld; }
     bool IsInFlight(const cProp*) override { return mFlying; }
     int32_t EvaluateWeaponKill(const cBaseItem* item, const tPrestigeKill&, bool ownItem, bool* combo,
@@ -85,12 +83,8 @@ public:
     void CountKill(const tPrestigeKill&) override { ++mKills; }
     const cBaseItem* GetGrappleLinkedItem(const cZombieInfo*) override { return mGrappled; }
     tSkillMoveStanding GetSkillMoveStanding(const cGameActor*) override { return mSkill; }
-    bool HasEffectObject(const cZombieInfo*, int32_t kind) override { return kind == mEffectKind; }
-    const cBaseItem* FindItem(const char* name) override { return mJar != nullptr && name == std::string("WingManJar") ? mJar : nullptr; }
     const cBaseItem* mGrappled = nullptr;
-    const cBaseItem* mJar = nullptr;
     tSkillMoveStanding mSkill;
-    int32_t mEffectKind = -1;
     bool mOwnItem = false;
     const cBaseItem* mEvaluated = nullptr;
     int32_t GetActionAnimState(const cGameActor*) override { return mAnimState; }
@@ -123,8 +117,8 @@ public:
 
     int32_t mActors[4] = {};
     std::vector<std::unique_ptr<const cBaseItem*>> mProps;
-    bool mRefused = false, mHasBody = true, mClaims = false, mLocalDriver = false, mVehicleWeapon = false;
-    bool mCarried = false, mHeld = false, mWeaponCombo = false;
+    bool mRefused = false, mHasBody = true, mLocalDriver = false, mVehicleWeapon = false;
+    bool mHeld = false, mWeaponCombo = false;
     int32_t mBodyType = 1;
     COORD3 mZombieAt{1.0f, 2.0f, 3.0f};
     const cBaseItem* mFire = nullptr;
@@ -197,7 +191,6 @@ TEST_F(PrestigeAwardRules, KillsThatPayNothingAndTheRerodiBodyTypes) {
     const tCase cases[] = {
         {"the minigame arena or the bike tutorial", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mRefused = true; }, {}},
         {"an attacker that is no player", [](cScriptedAwardWorld& w, tPrestigeKill& k) { k.mAttacker = w.Remote(); }, {}},
-        {"a weapon that claims the kill", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mClaims = true; }, {}},
         {"a zombie without a body", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mHasBody = false; }, {}},
         {"body type 22 by the local player", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mBodyType = 22; }, {22}},
         {"body type 22 by another player",
@@ -274,7 +267,7 @@ TEST_F(PrestigeAwardRules, AnItemPaysOnceAKillEvenAsWeaponAndStuckAndTheSetHolds
     EXPECT_EQ(mManager.GetPushedRecordCount(), 0);
 }
 
-TEST_F(PrestigeAwardRules, TheGrappleLinkSkillMovesAndTheWingmansMarkInTheirOrder) {
+TEST_F(PrestigeAwardRules, TheGrappleLinkAndTheSkillMovesInTheirOrder) {
     cRuledItem* hook = Item("Hook", cPrestigePointsManager::CONDITION_GRAPPLE, 30);
     cRuledItem* nail = Item("Nail", cPrestigePointsManager::CONDITION_ATTACHED, 40);
     mWorld.mGrappled = hook;
@@ -302,20 +295,6 @@ TEST_F(PrestigeAwardRules, TheGrappleLinkSkillMovesAndTheWingmansMarkInTheirOrde
     other.mAttacker = mWorld.OtherPlayer();
     mManager.EvaluateKill(other);
     EXPECT_TRUE(mWorld.mPays.empty()) << "another player's skill move pays on its own machine";
-
-    // The wingman's mark: its jar's condition-16 amount goes to the jar's statistics and pays nothing.
-    mWorld.mSkill = tSkillMoveStanding();
-    cRuledItem* jar = Item("WingManJar", cPrestigePointsManager::CONDITION_EFFECT, 70);
-    mWorld.mJar = jar;
-    mManager.mStatistics.mEntries[0].mKey = static_cast<int32_t>(HashName("WingManJar"));
-    mManager.mStatistics.mNumEntries = 1;
-    mWorld.mEffectKind = 3;
-    mManager.EvaluateKill(Kill(nullptr));
-    EXPECT_EQ(mManager.mStatistics.mTotal, 0) << "an effect object of another kind";
-    mWorld.mEffectKind = cPrestigePointsManager::EFFECT_OBJECT_KIND;
-    mManager.EvaluateKill(Kill(nullptr));
-    EXPECT_TRUE(mWorld.mPays.empty());
-    EXPECT_EQ(mManager.mStatistics.mEntries[0].mCount, 70);
 }
 
 TEST_F(PrestigeAwardRules, TheTwoLaunchersOfTheirOwnItemPassItToTheWeaponsEvaluation) {
@@ -427,33 +406,30 @@ TEST_F(PrestigeAwardRules, ADelayedWeaponAwardShowsLaterAtTheZombiesPlaceUnlessO
 TEST_F(PrestigeAwardRules, VehicleAndSpecialWeaponsPayTheirFixedAmounts) {
     struct tCase {
         const char* mName;
-        bool mDriver, mVehicleWeapon, mCarried, mHeld;
+        bool mDriver, mVehicleWeapon, mHeld;
         int32_t mSubKind;
         std::vector<int32_t> mCards;
         int32_t mAmount;  // 0: nothing
         bool mCombo;
     };
     const tCase cases[] = {
-        {"ChainsawBike", true, true, false, false, 0, {}, 20, false},
-        {"WheelchairBike", true, true, false, false, 0, {}, 10, false},
-        {"M249Bike", true, true, false, false, 4, {}, 20, false},
-        {"M249Bike", true, true, false, false, 2, {}, 0, false},
-        {"ChainsawBike", false, true, false, false, 0, {}, 0, false},
-        {"WheelchairTank", true, false, false, false, 4, {}, 50, false},
-        {"WheelchairTank", true, false, false, false, 4, {33}, 100, true},
-        {"WheelchairTank", true, false, false, false, 1, {33}, 0, false},
-        {"Carried", false, false, true, false, 0, {}, 250, false},
-        {"Carried", false, false, true, false, 0, {49}, 500, true},
-        {"HeliBlade", false, false, false, false, 3, {}, 150, false},
-        {"HeliBlade", false, false, false, true, 3, {}, 0, false},
-        {"HeliBlade", false, false, false, false, 2, {}, 0, false},
+        {"ChainsawBike", true, true, false, 0, {}, 20, false},
+        {"WheelchairBike", true, true, false, 0, {}, 10, false},
+        {"M249Bike", true, true, false, 4, {}, 20, false},
+        {"M249Bike", true, true, false, 2, {}, 0, false},
+        {"ChainsawBike", false, true, false, 0, {}, 0, false},
+        {"WheelchairTank", true, false, false, 4, {}, 50, false},
+        {"WheelchairTank", true, false, false, 4, {33}, 100, true},
+        {"WheelchairTank", true, false, false, 1, {33}, 0, false},
+        {"HeliBlade", false, false, false, 3, {}, 150, false},
+        {"HeliBlade", false, false, true, 3, {}, 0, false},
+        {"HeliBlade", false, false, false, 2, {}, 0, false},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(std::string(c.mName) + " sub-kind " + std::to_string(c.mSubKind));
         cScriptedAwardWorld world;
         world.mLocalDriver = c.mDriver;
         world.mVehicleWeapon = c.mVehicleWeapon;
-        world.mCarried = c.mCarried;
         world.mHeld = c.mHeld;
         world.mCards = c.mCards;
         world.mBonus = 0.0f;

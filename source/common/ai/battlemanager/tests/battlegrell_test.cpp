@@ -65,12 +65,10 @@ public:
     }
 };
 
-// The battle with the special-hit mark the combat side will put on a hit.
+// The battle under test; the hits carry their own special-hit mark.
 class cMarkedGrell : public cBattleGrell {
 public:
     using cBattleGrell::cBattleGrell;
-    uint8_t GetSpecialHitMark(const tHitInfo&) const override { return mMark; }
-    uint8_t mMark = 0;
 };
 
 class BattleGrellTest : public ::testing::Test {
@@ -441,9 +439,9 @@ TEST_F(BattleGrellFightTest, TheSpecialHitMarkReachesTheLogicButAMolotovsDoesNot
     cMarkedGrell battle(record);
     battle.RegisterBosses();
     ASSERT_EQ(battle.GetBossActor(0), mBoss);
-    battle.mMark = 3;
-    for (const auto& [name, expected] : {std::pair{"Plank", 3}, std::pair{"MolotovBottle", 0}}) {
+    for (const auto& [name, expected] : {std::pair{"Plank", 1}, std::pair{"MolotovBottle", 0}}) {
         tHitInfo hit;
+        hit.mFromObject = true;
         hit.mAttacker = mPlayer;
         hit.mVictim = mBoss;
         hit.mWeaponProp = mWorld.MakeProp(name);

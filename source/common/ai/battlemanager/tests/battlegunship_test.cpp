@@ -19,6 +19,8 @@
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
+#include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bosssupport.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -445,6 +447,23 @@ TEST_F(BattleGunshipTest, TheBossesHitRulesHoldTheirCases) {
         EXPECT_FLOAT_EQ(hit.mDamage, c.mDamage) << c.mWhat;
         EXPECT_EQ(hit.mAttackType, c.mType) << c.mWhat;
     }
+    // Vulnerable (boss state 33), he takes his blows scaled by the vulnerable factor.
+    const float savedVulnerableMod = gVodevidaBossTuning.mVsVodevidaWhileVulnerableMod;
+    gVodevidaBossTuning.mVsVodevidaWhileVulnerableMod = 3.0f;
+    cNPCAIBossStateInfo& info = static_cast<cNPCActor*>(boss)->GetNPCStatusInfo()->mBossStateInfo;
+    tBossStateDef& vulnerable = BossStateDefTable[cBattleGunship::BOSS_KEY][cBattleGunship::STATE_GROUP_VULNERABLE];
+    vulnerable.mKind = cBattleGunship::BOSS_KEY;
+    vulnerable.mState = cBattleGunship::STATE_GROUP_VULNERABLE;
+    info.EnterState(&vulnerable, 0.0f);
+    tHitInfo hit;
+    hit.mAttacker = &player;
+    hit.mVictim = boss;
+    hit.mSource = crate;
+    hit.mAttackType = 2;
+    hit.mDamage = 10.0f;
+    battle.OnHit(hit);
+    EXPECT_FLOAT_EQ(hit.mDamage, 30.0f);
+    gVodevidaBossTuning.mVsVodevidaWhileVulnerableMod = savedVulnerableMod;
     Battles().EndBattleByIndex(GUNSHIP);
 }
 

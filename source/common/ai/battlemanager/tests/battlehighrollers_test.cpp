@@ -66,14 +66,10 @@ public:
     }
 };
 
-// The battle with the marks the combat side will put on a hit.
+// The battle under test; the hits carry their own marks.
 class cMarkedHighRollers : public cBattleHighRollers {
 public:
     using cBattleHighRollers::cBattleHighRollers;
-    uint8_t GetSpecialHitMark(const tHitInfo&) const override { return mMark; }
-    bool HasBlastRecord(const tHitInfo&) const override { return mBlast; }
-    uint8_t mMark = 0;
-    bool mBlast = false;
 };
 
 // The framing by trick stage: the heading and the side offsets.
@@ -294,8 +290,6 @@ TEST_F(BattleHighRollersTest, TheFightsHitRules) {
         }
         if (c.mBossState == VULNERABLE) EnterBossState(mChaser, CHASER_KIND, cBattleHighRollers::BOSS_STATE_VULNERABLE);
         Sent().clear();
-        battle.mMark = c.mMark;
-        battle.mBlast = c.mBlast;
         battle.mZombieHitTime[0] = -1.0f;
         tHitInfo hit;
         hit.mAttacker = actor(c.mBy);
@@ -304,6 +298,9 @@ TEST_F(BattleHighRollersTest, TheFightsHitRules) {
         hit.mWeaponProp = c.mWeapon;
         hit.mDamage = c.mDamage;
         hit.mCausesReaction = true;
+        hit.mFromObject = c.mMark != 0;
+        const tHitProjectile blast;
+        hit.mShot = c.mBlast ? &blast : nullptr;
         battle.OnHit(hit);
         EXPECT_FLOAT_EQ(hit.mDamage, c.mExpected) << c.mWhat;
         EXPECT_EQ(hit.mIgnored, c.mIgnored) << c.mWhat;

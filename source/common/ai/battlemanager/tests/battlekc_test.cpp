@@ -10,11 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/tests/factoryscope.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/camera/cameradirector.h"
@@ -50,7 +59,7 @@ public:
     void SpawnExplosion(const COORD3&) override { ++mExplosions; }
     bool IsHostOrOffline() const override { return mHost; }
     bool KCKeepsFireworks() const override { return mKeeps; }
-    bool HitFlag(const tHitInfo&) const override { return mFlag; }
+    void SpawnRealExplosion(const COORD3& point) { cBattleKC::SpawnExplosion(point); }
 
     int32_t Count(const char* sound) const {
         int32_t n = 0;
@@ -65,7 +74,7 @@ public:
     std::vector<cGameActor*> mCrankStarts;
     std::vector<std::string> mOpened, mMissionEvents;
     std::vector<int32_t> mStarted, mStopped, mClosed;
-    bool mMovieOpens = true, mGivesTexture = true, mHost = true, mKeeps = false, mFlag = false;
+    bool mMovieOpens = true, mGivesTexture = true, mHost = true, mKeeps = false;
     int32_t mSprays = 0, mExplosions = 0;
 };
 
@@ -218,6 +227,30 @@ TEST_F(BattleKCTest, TheCameraHasItsThreeModes) {
     }
 }
 
+// A firework's spray ends in its explosion prop, spawned where the spray lands, kept alike on every
+// machine, hidden, and set off at once.
+TEST_F(BattleKCTest, AFireworksSprayEndsInAHiddenExplosionSetOffWhereItLands) {
+    testsupport::tGameObjectFactoryScope factory;
+    auto item = testsupport::MakeItem<cExplosiveItem>(cBattleKC::FIREWORK_EXPLOSION_NAME);
+    testsupport::cBorrowedItems items;
+    items.AddTopLevel(item.get());
+    cItemManager* saved = cItemManager::Instance();
+    cItemManager::SetInstance(&items);
+    cEnvironmentManager& environment = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
+    const COORD3 point(2.0f, 13.0f, -20.0f);
+    mBattle->SpawnRealExplosion(point);
+    cDynamicProp* prop = environment.FindPropByName(HashName(cBattleKC::FIREWORK_EXPLOSION_NAME));
+    ASSERT_NE(prop, nullptr);
+    cExplosive* explosive = prop->GetExtension() != nullptr ? prop->GetExtension()->AsExplosive() : nullptr;
+    ASSERT_NE(explosive, nullptr);
+    EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_DETONATING);
+    EXPECT_EQ(prop->IsHidden(), 1);
+    EXPECT_NE(prop->mTransform->mFlag & tPropFlags::FLAG_KEPT_IN_SYNC, 0u);
+    EXPECT_FLOAT_EQ(prop->mTransform->mPosition.z, point.z);
+    environment.DestroyAllObjects();
+    cItemManager::SetInstance(saved);
+}
+
 TEST_F(BattleKCTest, HitsOnAndByKCFollowTheirRules) {
     mBattle->mBosses[cBattleKC::SLOT_KC].mActor = tActorHandle::Of(mKC);
     struct tCase {
@@ -238,13 +271,13 @@ TEST_F(BattleKCTest, HitsOnAndByKCFollowTheirRules) {
         mBattle->mFeed = tKCBattleFeed{};
         mBattle->mFeed.mFireworkModeLength = 8.0f;
         mBattle->mFireworksActive = true;
-        mBattle->mFlag = c.flag;
         mBattle->mKeeps = c.keeps;
         tHitInfo hit{};
         hit.mAttacker = c.fromKC ? mKC : mPlayer;
         hit.mVictim = c.onKC ? mKC : mPlayer;
         hit.mDamage = 25.0f;
         hit.mAttackType = 0;
+        hit.mFromObject = c.flag;
         mBattle->OnHit(hit);
         EXPECT_FLOAT_EQ(hit.mDamage, c.damage) << c.what;
         EXPECT_EQ(hit.mIgnored, c.ignored) << c.what;

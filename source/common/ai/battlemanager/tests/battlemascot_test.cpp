@@ -492,6 +492,66 @@ TEST_F(BattleMascotRulesTest, TheStandAndBurnFlameHoldsItsVictimOnlyWhenItHurtsE
         EXPECT_EQ(hit.mAttackType, c.mTypeAfter) << c.mWhat;
     }
     mPlayer->GetStatusInfo().mButtonMinigame.mBossGame = false;
+
+    // The boss's targeting record counts what he dealt the victim since the stand began: one earlier
+    // burn is enough, one from before the stand is not.
+    const cActorManager* actors = mWorld.Scene().GetActorManager();
+    ASSERT_NE(actors, nullptr);
+    const int32_t slot = actors->GetActorIndex(mPlayer);
+    ASSERT_GE(slot, 0);
+    for (const auto& [when, expected] : {std::pair{9.5f, cBattleMascot::HIT_HELD}, std::pair{8.5f, 16}}) {
+        EnterBossState(16, 9.0f);
+        tBossTargetCandidate* candidate =
+            static_cast<cNPCActor*>(mMascot)->GetNPCStatusInfo()->mBossStateInfo.GetCandidate(slot);
+        ASSERT_NE(candidate, nullptr);
+        candidate->mIdentity = slot;
+        candidate->mSecondList.Add(when, 5.0f, cBattleMascot::HIT_FIRE, 0.0f);
+        tHitInfo hit;
+        hit.Clear();
+        hit.mAttacker = mMascot;
+        hit.mVictim = mPlayer;
+        hit.mAttackType = cBattleMascot::HIT_FIRE;
+        hit.mDamage = 20.0f;
+        mBattle->OnHit(hit);
+        EXPECT_EQ(hit.mAttackType, expected) << "an earlier burn at " << when;
+    }
+}
+
+// A thrown weapon's blow on the boss is noticed (no reaction, the logic told) unless the weapon is hidden
+// or was just hit itself.
+TEST_F(BattleMascotRulesTest, AThrownWeaponsBlowIsNoticedUnlessItIsHiddenOrWasJustHit) {
+    cWeaponItem thing;
+    cDynamicProp* thrown = mWorld.MakeProp("SampleCrate", &thing);
+    ASSERT_NE(thrown, nullptr);
+    ASSERT_NE(thrown->mTransform, nullptr);
+    const struct {
+        const char* mWhat;
+        uint32_t mFlag;
+        uint8_t mStateBits;
+        bool mNoticed;
+    } cases[] = {
+        {"a thrown crate", 0, 0, true},
+        {"a hidden one", cBattleMascot::THROWN_HIDDEN_FLAG, 0, false},
+        {"one just hit", 0, cDynamicProp::STATE_RECENTLY_HIT, false},
+    };
+    // Not one to pick up (the pick-up bit 0x80000 clear), so no item kind is needed.
+    thrown->mTransform->mFlag &= ~0x80000u;
+    for (const auto& c : cases) {
+        thrown->mTransform->mFlag = (thrown->mTransform->mFlag & ~cBattleMascot::THROWN_HIDDEN_FLAG) | c.mFlag;
+        thrown->mStateBits = c.mStateBits;
+        Record().mHitNotice = false;
+        tHitInfo hit;
+        hit.Clear();
+        hit.mAttacker = mPlayer;
+        hit.mVictim = mMascot;
+        hit.mAttackType = tHitInfo::HIT_TYPE_BLOCKABLE;
+        hit.mWeaponProp = thrown;
+        hit.mCausesReaction = true;
+        mBattle->OnHit(hit);
+        EXPECT_EQ(Record().mHitNotice, c.mNoticed) << c.mWhat;
+        EXPECT_EQ(hit.mCausesReaction, !c.mNoticed) << c.mWhat;
+    }
+    thrown->mStateBits = 0;
 }
 
 TEST_F(BattleMascotRulesTest, OnlyThePaintballKnocksDownTheActorsItStruck) {

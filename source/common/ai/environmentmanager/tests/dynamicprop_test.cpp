@@ -49,11 +49,8 @@ public:
     void OnPropAttached(cDynamicProp& owner, cDynamicProp& child) override {
         mAttached.push_back({owner.GetInstanceId(), child.GetInstanceId()});
     }
-    void OnPropRelinked(cDynamicProp& owner, cDynamicProp& child) override {
-        mRelinked.push_back({owner.GetInstanceId(), child.GetInstanceId()});
-    }
     bool IsHeldBy(const cDynamicProp& prop, const cGameActor&) override { return &prop == mHeld; }
-    std::vector<std::pair<int32_t, int32_t>> mAttached, mRelinked;
+    std::vector<std::pair<int32_t, int32_t>> mAttached;
     const cDynamicProp* mHeld = nullptr;
 };
 
@@ -1056,13 +1053,13 @@ TEST_F(DynamicPropTest, SerializeChildrenWithTooManySlotsAsserts) {
     TearDownObject(owner);
 }
 
-TEST_F(DynamicPropTest, NotifyChildrenReannouncesEveryChildProp) {
+TEST_F(DynamicPropTest, NotifyChildrenHandsEveryChildPropItsOwnersScene) {
     cDynamicProp* owner = MakeWithObject(GAMEOBJECT_NONE, 3, nullptr, 0x10);
     cDynamicProp* child = Make(nullptr, 0x11);
     owner->GetExtension()->AttachProp(2, child);
+    child->mScene = nullptr;
     EXPECT_EQ(owner->GetExtension()->NotifyChildren(), 3);
-    const std::vector<std::pair<int32_t, int32_t>> relinked = {{0x10, 0x11}};
-    EXPECT_EQ(mServices.mRelinked, relinked);
+    EXPECT_EQ(child->mScene, owner->mScene);
     owner->GetExtension()->ClearLinks();
     EXPECT_EQ(static_cast<cTestGameObject*>(owner->GetExtension())->mSlots[2].mChild.GetProp(), nullptr);
     TearDownObject(owner);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -35,10 +36,8 @@ using testsupport::MakeItem;
 
 class cRecordingObjectServices : public cGameObjectServices {
 public:
-    void OnExplosiveLit(cGameActor*, cExplosive& explosive) override { mLit.push_back(&explosive); }
     cZombiePropRegistry* GetZombiePropRegistry(cDynamicProp&) override { return &mRegistry; }
     int32_t GetZombieBoneCount(const cZombieInfo&) override { return 64; }
-    std::vector<cExplosive*> mLit;
     cZombiePropRegistry mRegistry;
 };
 
@@ -171,13 +170,38 @@ TEST_F(GameObjectsTest, AFuseLitHereCountsDownAndDetonatesOnce) {
     cExplosive* explosive = MakeExplosive(*item);
     explosive->Ignite(1.0f);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_LIT_HERE);
-    EXPECT_EQ(mServices.mLit.size(), 1u);
     explosive->Update(0.6f);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_LIT_HERE);
     explosive->Update(0.6f);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_DETONATING);
     explosive->Update(0.1f);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_EXPLODED);
+}
+
+// A body whose velocities the test reads back.
+class cMovingBody : public cPhysicsObject {
+public:
+    void SetLinearVelocity(const COORD3& v) override { mLinear = v; }
+    void SetAngularVelocity(const COORD3& v) override { mAngular = v; }
+    COORD3 mLinear{1.0f, 2.0f, 3.0f};
+    COORD3 mAngular{4.0f, 5.0f, 6.0f};
+};
+
+TEST_F(GameObjectsTest, AStickyExplosiveStopsWhereItIsLitAndAPlainOneFliesOn) {
+    auto item = MakeItem<cExplosiveItem>("StickyBomb");
+    for (const bool sticky : {true, false}) {
+        cDynamicProp* prop = Make(item.get());
+        cExplosive* explosive = Object<cExplosive>(prop);
+        ASSERT_NE(explosive, nullptr);
+        cMovingBody body;
+        prop->mPhysicsObject = &body;
+        explosive->mInfo.mSticky = sticky;
+        explosive->Ignite(5.0f);
+        EXPECT_EQ(body.mLinear.x, sticky ? 0.0f : 1.0f) << sticky;
+        EXPECT_EQ(body.mAngular.z, sticky ? 0.0f : 6.0f) << sticky;
+        EXPECT_EQ((prop->mTransform->mFlag & cExplosive::FLAG_STUCK) != 0, sticky);
+        prop->mPhysicsObject = nullptr;
+    }
 }
 
 TEST_F(GameObjectsTest, AnExplosiveHeldByARemotePlayerStaysLitElsewhereAndNeverDetonatesHere) {
@@ -188,7 +212,6 @@ TEST_F(GameObjectsTest, AnExplosiveHeldByARemotePlayerStaysLitElsewhereAndNeverD
     explosive->mHolder.SetActor(&partner);
     explosive->Ignite(0.5f);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_LIT_ELSEWHERE);
-    EXPECT_TRUE(mServices.mLit.empty());
     for (int32_t i = 0; i < 10; ++i) explosive->Update(0.2f);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_LIT_ELSEWHERE);
     EXPECT_EQ(explosive->GetFuse(), 0.0f);

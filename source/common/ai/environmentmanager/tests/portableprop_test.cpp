@@ -522,17 +522,29 @@ TEST_F(cPortablePropTest, LettingGoRestoresGravityAndKeepsThePropClearOfItsZombi
     EXPECT_EQ(testsupport::cAssertRecorder::Count(), 1u);
     mServices.mRegistry.Clear();
 
-    // A freed weapon without an impact mode goes to the environment's hit reaction; a plain prop does not.
+    // A freed weapon whose stay ends soon after it leaves a zombie (lifetime modifier 0) goes to the
+    // environment's hit reaction; a plain prop and a weapon of the default lifetime do not.
     EXPECT_TRUE(mServices.mPropHits.empty());
     auto spear = testsupport::MakeItem<cPlayerWeaponItem>("Spear");
-    cDynamicProp* weapon = Make(spear.get());
-    cPortableProp* weaponObject = GetPortableProp(weapon);
-    ASSERT_NE(weaponObject, nullptr);
-    ASSERT_TRUE(weaponObject->AttachToZombie(Info()));
-    weaponObject->ReleaseFromZombie();
-    ASSERT_EQ(mServices.mPropHits.size(), 1u);
-    EXPECT_EQ(mServices.mPropHits[0].first, weapon);
-    EXPECT_FLOAT_EQ(mServices.mPropHits[0].second, 2.0f);
+    auto dart = testsupport::MakeItem<cPlayerWeaponItem>("Dart");
+    auto shortLife = testsupport::MakeItem<cPropLifetimeInfoItem>("ShortLife");
+    shortLife->mLifetimeModifier = 0;
+    dart->AddChild(shortLife.get());
+    dart->Finalise();
+    for (const cPlayerWeaponItem* item : {spear.get(), dart.get()}) {
+        cDynamicProp* weapon = Make(item);
+        cPortableProp* weaponObject = GetPortableProp(weapon);
+        ASSERT_NE(weaponObject, nullptr);
+        ASSERT_TRUE(weaponObject->AttachToZombie(Info()));
+        weaponObject->ReleaseFromZombie();
+        if (item == spear.get()) {
+            EXPECT_TRUE(mServices.mPropHits.empty()) << "the default lifetime";
+            continue;
+        }
+        ASSERT_EQ(mServices.mPropHits.size(), 1u);
+        EXPECT_EQ(mServices.mPropHits[0].first, weapon);
+        EXPECT_FLOAT_EQ(mServices.mPropHits[0].second, 2.0f);
+    }
 }
 
 TEST_F(cPortablePropTest, ReleasingAStuckPropFreesItUnlessItIsDrivenToTheBone) {

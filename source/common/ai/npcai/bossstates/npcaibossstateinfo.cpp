@@ -943,6 +943,16 @@ int32_t cBossTargeting::CountRecentHitsOn(const cGameActor* actor, float window)
     return candidate->mSecondList.CountInRange(now - window, now, -1.0f, 1e20f);
 }
 
+float cBossTargeting::SumRecentDamage(const cGameActor* actor, float from, float to) const {
+    const tBossTargetCandidate* candidate = mOwner != nullptr && actor != nullptr ? mOwner->FindCandidate(actor) : nullptr;
+    return candidate != nullptr ? candidate->mSecondList.SumInRange(from, to, -1.0f, 1e20f) : 0.0f;
+}
+
+int32_t cBossTargeting::CountRecentDamage(const cGameActor* actor, float from, float to) const {
+    const tBossTargetCandidate* candidate = mOwner != nullptr && actor != nullptr ? mOwner->FindCandidate(actor) : nullptr;
+    return candidate != nullptr ? candidate->mSecondList.CountInRange(from, to, -1.0f, 1e20f) : 0;
+}
+
 // ---- The blocks' debug pictures ----
 
 namespace {

@@ -79,6 +79,10 @@ struct cBossTargeting {
     // The hits the boss dealt the actor in the window before the scene clock, at any distance; 0 for
     // an actor without a candidate.
     int32_t CountRecentHitsOn(const cGameActor* actor, float window) const;
+    // The damage the boss dealt the actor in hits stamped from `from` to `to` (both kept), and how many
+    // hits those were; 0 for an actor without a candidate.
+    float SumRecentDamage(const cGameActor* actor, float from, float to) const;
+    int32_t CountRecentDamage(const cGameActor* actor, float from, float to) const;
 };
 
 // The record's sizes, in bytes.
