@@ -387,8 +387,7 @@ bool StartGraphics() {
     // not among them), so the back buffer and every target that follows it would be drawn at that size.
     if (window::GetActiveDriver() == window::eDriver::Headless && settings.mFullScreen != 0) {
         settings.mFullScreen = 0;
-        dbLog("Video settings: headless, the %dx%d back buffer is drawn windowed\n", settings.mWidth,
-              settings.mHeight);
+        dbLog("Video settings: headless, the %dx%d back buffer is drawn windowed\n", settings.mWidth, settings.mHeight);
     }
     cController::Init(NUM_CONTROL_ACTIONS, GetControlActionMask, GetControlActionName);
     cController::InitDirectInput(settings.mWidth, settings.mHeight);
