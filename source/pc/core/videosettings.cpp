@@ -382,6 +382,13 @@ bool StartGraphics() {
     }
     CreateGameWindow(u"Gravemarch II", settings.mWidth, settings.mHeight, WINDOW_STYLE_VISIBLE_OVERLAPPED);
     if (!gMainWindow) return false;
+    // A headless window has no screen to take over: full screen would only trade the size the settings
+    // name for one of the stand-in display modes (the largest of the desktop's aspect when the size is
+    // not among them), so the back buffer and every target that follows it would be drawn at that size.
+    if (window::GetActiveDriver() == window::eDriver::Headless && settings.mFullScreen != 0) {
+        settings.mFullScreen = 0;
+        dbLog("Video settings: headless, the %dx%d back buffer is drawn windowed\n", settings.mWidth, settings.mHeight);
+    }
     cController::Init(NUM_CONTROL_ACTIONS, GetControlActionMask, GetControlActionName);
     cController::InitDirectInput(settings.mWidth, settings.mHeight);
     cController::SetInitialised(true);

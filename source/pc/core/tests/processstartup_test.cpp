@@ -10839,3 +10839,22 @@ TEST_F(ProcessTest, TheCasinosBulkSlotMachineLoadsFromItsMergedArchive) {
     EXPECT_EQ(textures, 1) << output;
     EXPECT_NE(output.find("[LEVEL] bulk type slot_cash_diet: -1,0,0"), std::string::npos) << output;
 }
+
+// Headless, the GL device draws at the size "rendersettings.ini" names, even one that is none of the
+// stand-in display modes: the back buffer and the targets that follow its size (the half-size depth of
+// field among them) take it, and no pass runs at the largest stand-in mode's size.
+TEST_F(ProcessTest, HeadlessGlDrawsAtTheRenderSettingsSize) {
+    const std::filesystem::path saves = std::filesystem::path(mFolder.File("Documents")) / "My Games" / "Gravemarch 2";
+    std::filesystem::create_directories(saves);
+    std::ofstream(saves / "rendersettings.ini") << "// Render Settings\nRenderWidth = 640\nRenderHeight = 360\n";
+    std::string output;
+    ASSERT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --frames=3", &output), 0) << output;
+    const char* ci = std::getenv("CI");
+    if (output.find("OpenGL could not start") != std::string::npos && !(ci && std::strcmp(ci, "true") == 0))
+        GTEST_SKIP() << "no OpenGL context here; the headless GL size is not tested";
+    EXPECT_NE(output.find(" frames at 640x360: "), std::string::npos) << output;
+    EXPECT_NE(output.find(": back buffer 640x360"), std::string::npos) << output;
+    EXPECT_NE(output.find(" 320x180 format "), std::string::npos) << output;
+    EXPECT_EQ(output.find("1920x1080"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Requested resolution is"), std::string::npos) << output;
+}
