@@ -289,7 +289,7 @@ public:
     virtual void SetActorFixedRenderClass(cDynamicProp*) {}
     virtual void RunPropOpCode(cDynamicProp*, int32_t) {}
     // A held prop thrown off its holder with the holder's own strength (-1) or the strength given.
-    virtual void ThrowPropFromActor(cGameActor*, cDynamicProp*, float) {}  // neutral until combat
+    virtual void ThrowPropFromActor(cGameActor*, cDynamicProp*, float) {}
     // Launchers of projectiles, tried in this order; false when the prop has no such object.
     // A projectile-launching gun and a launcher launch their queued projectile.
     virtual bool LaunchFromGun(cDynamicProp* prop, int32_t, const tProjectileInfo&);
@@ -500,7 +500,7 @@ public:
     };
     virtual void PlayZombieHitEffects(const tZombieHitEffects&) {}
     // The combat manager's cut of a zombie in two along the plane.
-    // neutral until combat
+    // The hit part the cut names is the plane's; the partner takes the other half.
     virtual void KillZombieByExplosion(cGameActor*, cZombieInfo*, cZombieInfo*, const COORD3&, const COORD3&, int32_t) {}
     virtual void SetZombieHitMoveRequest(cZombieInfo*, int32_t, float, bool) {}
     virtual void FreezeZombie(cZombieInfo*, float, float, const cBaseItem*) {}
@@ -524,7 +524,7 @@ public:
     virtual bool HasPlayerStatus(const cGameActor* actor);
     // A combat hit record's animation for a zombie the blade cycle kills.
     virtual int32_t ChooseBladeHitAnimation(cZombieInfo*) { return -1; }
-    virtual int32_t GetArbitrarySliceIndex(int32_t) { return -1; }        // neutral until combat
+    virtual int32_t GetArbitrarySliceIndex(int32_t) { return -1; }
     virtual bool IsGameShowEventComplete() { return false; }
     // Pushables, holders, slot machines and queen bees as the zombie events use them; the game answers
     // the holders and the slot machine's zombie user, the zombies the releasing object and the
@@ -583,8 +583,8 @@ public:
         int32_t mEffect = 0;
     };
     virtual bool HasExplosivePart(const cDynamicProp*) { return false; }
-    // The explosive's kind, radius and attachment effect: combat's explosions answer this.
-    virtual tExplosiveInfo GetExplosiveInfo(const cDynamicProp*) { return tExplosiveInfo{}; }  // neutral until combat
+    // The explosive's kind (its sound), radius and attachment effect.
+    virtual tExplosiveInfo GetExplosiveInfo(const cDynamicProp*) { return tExplosiveInfo{}; }
     // The AV manager's near or far explosion post effect.
     virtual void PlayExplosionPostEffect(bool near);
     virtual void PostExplosionSound(const char*, cDynamicProp*, int32_t) {}  // neutral until game audio

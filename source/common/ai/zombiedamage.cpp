@@ -99,7 +99,6 @@ constexpr int32_t PUSHABLE_RUN_RUMBLE = 9;
 // The vehicle impact table: thresholds (tuning) and reactions.
 constexpr float VEHICLE_THRESHOLDS[5] = {2.0f, 4.0f, 5.0f, 10.0f, 40.0f};
 constexpr int32_t VEHICLE_REACTIONS[5] = {12, 12, 59, 59, 41};
-constexpr int32_t VEHICLE_ATTACHMENT_REACTION = 47;
 constexpr float VEHICLE_BEHIND_VELOCITY_WEIGHT = 1.0f;
 constexpr float VEHICLE_BEHIND_IMPULSE = 1.0f;
 constexpr float VEHICLE_BEHIND_SPEED_RATIO = 0.8f;
@@ -700,15 +699,9 @@ bool cZombieInfo::OnVehicleContact(const tZombieVehicleContact& vehicle, const C
     return false;
 }
 
-bool cZombieInfo::HitVehicleAttachment(const tZombieVehicleContact& vehicle, const COORD3& point) {
-    tHitInfo hit;
-    FillZombieHit(hit, *this, HIT_TYPE_IMPACT, VEHICLE_ATTACHMENT_REACTION, VEHICLE_ATTACHMENT_REACTION, 0.0f);
-    hit.mSource = vehicle.mSource;
-    hit.mAttacker = vehicle.mDriver;
-    hit.mContactPoint = point;
-    hit.mImpactDirection = Normalised(vehicle.mVelocity, vehicle.mForward);
-    hit.mHitMagnitude = 1.0f;
-    GetZombieHitServices().TellVehicleAttachmentHit(vehicle, hit);
+bool cZombieInfo::HitVehicleAttachment(const tZombieVehicleContact&, const COORD3&) {
+    // The contact is the attachment's; no game object does anything with a hit on it, so the zombie takes
+    // no hit of its own.
     return true;
 }
 

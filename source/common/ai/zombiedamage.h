@@ -236,10 +236,8 @@ public:
     // The pushable catching the zombie: the event "AttachZombieToMoveable" with a hit.
     virtual void AttachToPushable(cZombieInfo& zombie, const tZombiePushableContact& pushable, uint32_t animation,
                                   const COORD3& direction, float impulse);
-    // The vehicle's own hit hook, and its attachment taking a hit: the attachments are the combat
-    // weapons a vehicle carries.
+    // The vehicle's own hit hook.
     virtual void TellVehicleHit(const tZombieVehicleContact& vehicle, tHitInfo& hit);
-    virtual void TellVehicleAttachmentHit(const tZombieVehicleContact&, tHitInfo&) {}  // neutral until combat
     // The AI events a prop contact raises: the contact list's reaction ran, and a prop's blow ended.
     virtual void OnZombiePropContact(cZombieInfo& zombie, const void* owner, int32_t value, const COORD3& point);
     virtual void OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point);

@@ -14,6 +14,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/camerabehavior.h"
 #include "source/common/camera/camerabehaviorweapon.h"
@@ -87,9 +88,16 @@ cRenderView* GameplayView() {
     return game != nullptr ? game->GetViewport(cRenderView::MAIN_VIEW) : nullptr;
 }
 
-// The reach of the held object's weapon definition: the definitions carry none yet, so the aim reaches
-// as far as it would with nothing held. neutral until combat
-bool HeldWeaponReach(const cGameActor&, float*) { return false; }
+// The reach of the held object's weapon definition: its throw range; false when the actor holds nothing
+// or the object is no weapon.
+bool HeldWeaponReach(const cGameActor& actor, float* reach) {
+    const cDynamicProp* held = actor.GetStatusInfo().GetHeldObject();
+    const cWeaponItem* weapon =
+        held != nullptr && held->mItemDef != nullptr ? held->mItemDef->As<cWeaponItem>() : nullptr;
+    if (weapon == nullptr) return false;
+    *reach = weapon->mThrowRange;
+    return true;
+}
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/sequencer.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
+#include "source/common/ai/environmentmanager/pokertablesetup.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactory.h"
@@ -100,6 +101,12 @@ int32_t cAVManager::PlayPostEffect(int32_t name) {
 
 int32_t cAVManager::PlayExplosionPostEffect(bool near) {
     return PlayPostEffect(near ? tAVPostEffectNames::EXPLOSION_LARGE : tAVPostEffectNames::EXPLOSION_SMALL);
+}
+
+void cAVManager::ResetExplosives() {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment != nullptr) PutOutExplosives(*environment);
 }
 
 void cAVManager::SetPlayingPostEffect(int32_t place, int32_t handle) {

@@ -519,6 +519,9 @@ public:
     int32_t PlayPostEffect(int32_t name);
     // The explosion near the local player: the large flash close by, the small one further away.
     int32_t PlayExplosionPostEffect(bool near);
+    // Before a microgame: every explosive whose fuse has not gone off, the local player's held one among
+    // them, is put out (back to idle, unlit, its fuse and use timers stopped).
+    void ResetExplosives();
     // Keeps a playing effect's handle in one of the three places, and stops and forgets it.
     void SetPlayingPostEffect(int32_t place, int32_t handle);
     void StopPlayingPostEffect(int32_t place);

@@ -443,6 +443,16 @@ public:
                                  const cZombieTakingDamageBroadcastEvent& damage);
     void OnZombieLimbsExploded(cGameActor* actor, cZombieInfo* zombie, cProp* other,
                                const class cZombieExplodeLimbsBroadcastEvent& event);
+    // The zombie cut in two by the plane through the point along the direction: it dies and keeps one
+    // side; the spare, when there is one, stands in its place with the other side and the slice's
+    // effect. True when the spare became the second half. The cut sits a little off the plane, further
+    // for the two big saws.
+    static constexpr float SLICE_OFFSET = 0.001f;
+    static constexpr float SLICE_OFFSET_PINK_CHAINSAW = 0.05f;
+    static constexpr float SLICE_OFFSET_CEMENT_SAW = 0.1f;
+    static constexpr int32_t SLICE_EFFECT = 13;
+    bool SliceZombie(cGameActor* actor, cZombieInfo* zombie, cZombieInfo* spare, const COORD3& point,
+                     const COORD3& direction, bool updateSpare);
     // Each limb of the mask flies off as a piece of the zombie's own body.
     void SeverLimbs(cGameActor* actor, cZombieInfo* zombie, uint32_t mask, cProp* prop);
     bool LoseLimbs(cZombieInfo* zombie, const cZombieExplodeLimbsBroadcastEvent& event, cProp* other,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
@@ -105,6 +106,34 @@ void cCombatManager::OnZombieLimbsExploded(cGameActor* actor, cZombieInfo* zombi
     }
     if ((static_cast<uint32_t>(event.mLimbsToExplode) & LIMB_EVENT_MASK) != 0 && LoseLimbs(zombie, event, other, actor))
         zombie->mLastSeveringActor = actor;
+}
+
+bool cCombatManager::SliceZombie(cGameActor* actor, cZombieInfo* zombie, cZombieInfo* spare, const COORD3& point,
+                                 const COORD3& direction, bool updateSpare) {
+    if (zombie == nullptr) return false;
+    const bool wasUpdating = zombie->GetUpdating();
+    zombie->SetHealth(0.0f);
+    float offset = SLICE_OFFSET;
+    const cDynamicProp* held = actor != nullptr ? actor->GetStatusInfo().GetHeldObject() : nullptr;
+    const uint32_t heldName = held != nullptr ? held->GetItemNameHash() : 0u;
+    if (heldName == HashName("GiantPinkChainsaw"))
+        offset = SLICE_OFFSET_PINK_CHAINSAW;
+    else if (heldName == HashName("CementSaw_combo"))
+        offset = SLICE_OFFSET_CEMENT_SAW;
+    // Without a pose there is nothing to cut.
+    if (!zombie->SliceWithPlane(point, direction, false, true, offset)) return false;
+    if (spare == nullptr || spare == zombie) return false;
+    if (wasUpdating && updateSpare) {
+        spare->SetPosition(zombie->GetPosition(), true);
+        spare->SetHeading(zombie->GetHeading());
+        spare->SetUpdating(true, GetScene());
+    }
+    // The spare keeps the other side: the plane turned round.
+    spare->SliceWithPlane(point, COORD3(-direction.x, -direction.y, -direction.z), false, true, offset);
+    if (cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr)
+        ai->SpawnEffectOnZombie(SLICE_EFFECT, static_cast<uint32_t>(zombie->GetOwner()), spare, 0,
+                                COORD3(0.0f, 0.0f, 0.0f), true, -1);
+    return true;
 }
 
 void cCombatManager::SeverLimbs(cGameActor* actor, cZombieInfo* zombie, uint32_t mask, cProp* prop) {

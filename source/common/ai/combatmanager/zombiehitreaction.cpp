@@ -374,10 +374,8 @@ uint32_t ChooseRow(tContext& context, int32_t reaction, float u) {
                 return Take(context, bit4 ? A::REACTION_TO_CRAWL_B : A::REACTION_TO_CRAWL_A, false, 0.0f);
             return Take(context, bit4 ? A::FALLING_TO_CRAWL_B : A::FALLING_TO_CRAWL_A, false, 0.0f);
         }
-        case 15: {
-            const uint32_t stun = services.GetSourceStunAnimation(context.mHit);
-            return stun != 0 ? stun : ZombieHitAnimKey(A::STUNNED);
-        }
+        // No item names a stun animation of its own: the fixed one.
+        case 15: return ZombieHitAnimKey(A::STUNNED);
         case 27: {
             const uint32_t grapple = services.GetGrappleReactionAnimation(context.mHit);
             return grapple != 0 ? grapple : ZombieHitAnimKey(A::PUSH_OFF_GRAPPLE);
@@ -424,9 +422,6 @@ uint32_t ChooseRow(tContext& context, int32_t reaction, float u) {
 float cZombieHitReactionServices::RandomUnit() { return RandomFloat(1.0f); }
 bool cZombieHitReactionServices::GetHitVehicle(const tHitInfo&, float*, float*) { return false; }
 bool cZombieHitReactionServices::GetHitTrainHeading(const tHitInfo&, float*) { return false; }
-// The weapon items' stun animation index is one of the combat weapons' properties.
-// neutral until combat
-uint32_t cZombieHitReactionServices::GetSourceStunAnimation(const tHitInfo&) { return 0; }
 uint32_t cZombieHitReactionServices::GetGrappleReactionAnimation(const tHitInfo& hit) {
     const cGameActor* actor = hit.mAttacker;
     return actor != nullptr ? cActorStatusInfo::GetTuningForState(actor->GetStatusInfo().mGrapple.GetState()) : 0u;

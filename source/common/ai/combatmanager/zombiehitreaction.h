@@ -278,8 +278,6 @@ public:
     virtual bool GetHitVehicle(const tHitInfo& hit, float* speedKmh, float* heading);
     // The heading of the train (the source object's owner) of a train reaction; false without one.
     virtual bool GetHitTrainHeading(const tHitInfo& hit, float* heading);
-    // The stun animation the source object's item names; 0 for none.
-    virtual uint32_t GetSourceStunAnimation(const tHitInfo& hit);
     // The reaction animation the grappling actor's status gives for its current state; 0 for none.
     virtual uint32_t GetGrappleReactionAnimation(const tHitInfo& hit);
 };

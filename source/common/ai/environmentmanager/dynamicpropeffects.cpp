@@ -14,6 +14,7 @@
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -297,15 +298,17 @@ void cDynamicProp::UpdateEffects(float seconds) {
         bool play = ShouldPlayEffect(slot);
         anyWanted = anyWanted || play;
         if (candle && play) {
-            tEffectCycle* cycle = GetPropEffectServices().GetEffectCycle(*this);
-            if (cycle == nullptr) continue;
-            cycle->mTimer += seconds;
-            if (cycle->mTimer > entry->mDuration || cycle->mCurrentEffect == 0) {
+            // The weapon keeps the cycle: its value is the effect to play next (0 before the first), its
+            // time how long the current one has played.
+            cPlayerWeapon* weapon = GetExtension() != nullptr ? GetExtension()->AsPlayerWeapon() : nullptr;
+            if (weapon == nullptr) continue;
+            weapon->mWeaponTime += seconds;
+            if (weapon->mWeaponTime > entry->mDuration || weapon->mWeaponValue == 0) {
                 StopEffectSlot(slot, false);
-                cycle->mTimer = 0.0f;
-                const int32_t effect = cycle->mCurrentEffect != 0 ? cycle->mCurrentEffect : entry->mPyroEffect;
+                weapon->mWeaponTime = 0.0f;
+                const int32_t effect = weapon->mWeaponValue != 0 ? weapon->mWeaponValue : entry->mPyroEffect;
                 PlayEffect(slot, effect);
-                cycle->mCurrentEffect = NextCandleEffect(effect);
+                weapon->mWeaponValue = NextCandleEffect(effect);
             }
             continue;
         }

@@ -9,12 +9,6 @@
 class cDynamicProp;
 class cGameActor;
 
-// The effect cycle of a player weapon: the "RomanCandle" steps through its effects on a timer.
-struct tEffectCycle {
-    float mTimer = 0.0f;
-    int32_t mCurrentEffect = 0;  // 0 before the first
-};
-
 // What the effect and sound steps ask of other managers; tests install their own. The game answers
 // the actor's animation state (gameservices); the other neutral answers name who will give them.
 class cPropEffectServices {
@@ -39,9 +33,6 @@ public:
         mode = 0;
         return false;
     }
-    // The effect cycle of the prop's game object when it is a player weapon, else null. No weapon keeps
-    // one yet: combat's weapons answer this.
-    virtual tEffectCycle* GetEffectCycle(cDynamicProp&) { return nullptr; }  // neutral until combat
     // The AI manager starts the effect for the player at the position with the prop's instance id: the
     // handle, or -1 when it could not start.
     virtual int32_t SpawnEffect(cDynamicProp& prop, int32_t effectId, const COORD3& position, int32_t player);

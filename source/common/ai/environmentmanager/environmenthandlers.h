@@ -61,8 +61,7 @@ public:
     virtual cDynamicProp* GetHighlightedProp(int32_t) { return nullptr; }
     // Whether the minigame manager's active slot is in use.
     virtual bool IsMinigameSlotInUse() { return false; }
-    // The player and flag a game object is told: the weapon family's hook, whose meaning is combat's.
-    // neutral until combat
+    // The player and flag a game object is told: the weapon family's animation bank request.
     virtual void SendExtensionCommand(cDynamicProp&, int32_t player, int32_t flag) { (void)player, (void)flag; }
     virtual int32_t GetPlayerIndex(const cGameActor*) { return -1; }
     // The local player's current trigger volume action, and its prompt: the player answers these.

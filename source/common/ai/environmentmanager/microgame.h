@@ -47,7 +47,8 @@ public:
     virtual void NotifyMicroGame(cGameActor*, cMicroGame*, int32_t) {}
     // ---- Front end, camera and broadcasts ----
     virtual int32_t GetCurrentScreenId() { return -1; }
-    virtual void ResetExplosives() {}                    // neutral until combat
+    // The AV manager's reset of the lit explosives, before a microgame starts.
+    virtual void ResetExplosives() {}
     // "MicroGameActivate" (type 87) with the actor, the booth's prop and the value (1 start, 0 end).
     virtual void SendMicroGameActivate(cGameActor* actor, cDynamicProp& booth, bool start);
     // The end of a local player's microgame: the proxy filter, the position, the end-of-activity step,

@@ -47,8 +47,8 @@ public:
     virtual cGameActor* GetSweepActor(const cScene& scene, int32_t slot);
     virtual COORD3 GetActorPosition(const cGameActor& actor);
     virtual float GetActorHeight(const cGameActor& actor);
-    // The AI manager hears that the prop touched the actor; the hurt it does is combat's.
-    virtual void OnPropTouchedActor(cDynamicProp&, cGameActor&, const tWeaponContact&) {}  // neutral until combat
+    // The AI manager hears that the prop touched the actor.
+    virtual void OnPropTouchedActor(cDynamicProp&, cGameActor&, const tWeaponContact&) {}
     // The name of a breakable spawn category, -1 for none.
     virtual int32_t PickBreakableSpawnName(int32_t) { return -1; }
     // The item of a picked name, from the asset manager's item table.
@@ -256,7 +256,7 @@ public:
     const cBaseItem* GetBreakableItem() const { return mBreakableItem; }
 
     uint8_t mWeaponFlags = 0;
-    // Kept for the weapon classes.
+    // Kept for the weapon classes; the "RomanCandle" keeps its effect cycle in the value and the time.
     int32_t mWeaponValue = 0;
     float mWeaponTime = 0.0f;
     int32_t mWeaponCounter = 0;

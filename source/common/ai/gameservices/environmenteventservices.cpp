@@ -7,6 +7,7 @@
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/theatreschedule.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/interface/playertargetfinder.h"
@@ -48,6 +49,12 @@ void cGameEnvironmentEventServices::PlaceActor(cGameActor& actor, const COORD3& 
 }
 
 bool cGameEnvironmentEventServices::IsMinigameSlotInUse() { return IsGameMinigameRunning(); }
+
+void cGameEnvironmentEventServices::SendExtensionCommand(cDynamicProp& prop, int32_t player, int32_t flag) {
+    cDynamicPropExtension* extension = prop.GetExtension();
+    if (cPlayerWeapon* weapon = extension != nullptr ? extension->AsPlayerWeapon() : nullptr)
+        weapon->RequestAnimations(player, flag);
+}
 
 namespace {
 cPlayerAI* GamePlayerAI() {

@@ -15,6 +15,8 @@ public:
     // The actor's own incapacitated query: it lies down, beaten.
     bool IsIncapacitated(const cGameActor& actor) override;
     bool IsMinigameSlotInUse() override;
+    // A player weapon asks for its animation bank in the player's rows; any other game object ignores it.
+    void SendExtensionCommand(cDynamicProp& prop, int32_t player, int32_t flag) override;
     // The game object's parent link lets the holder go.
     void ForgetHolder(cDynamicProp& prop) override;
     // The level's zones put their static props back as placed.

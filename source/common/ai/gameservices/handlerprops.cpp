@@ -17,6 +17,7 @@
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
@@ -68,6 +69,26 @@ void cGameHandlerServices::ThrowProp(cDynamicProp* prop, const tEventObjectRef& 
         extension->Throw(actor, velocity, spin);
     else
         prop->Throw(actor, velocity, spin);
+}
+
+void cGameHandlerServices::ThrowPropFromActor(cGameActor* actor, cDynamicProp* prop, float strength) {
+    if (prop == nullptr) return;
+    cGameActor* holder = actor != nullptr ? actor : prop->GetParentAsActor();
+    const float force = strength < 0.0f ? GetThrowForce(prop, holder) : strength;
+    COORD3 direction(0.0f, 1.0f, 0.0f);
+    if (holder != nullptr) {
+        const cPortableItem* item = AsItem<cPortableItem>(prop->mItemDef);
+        const float pitch = (item != nullptr ? item->mThrowAngleDegrees : 0.0f) * (3.14159265f / 180.0f);
+        const float heading = holder->GetHeading();
+        direction = COORD3(std::sin(heading) * std::cos(pitch), std::sin(pitch), std::cos(heading) * std::cos(pitch));
+        prop->ResetCarryState(holder);
+        holder->GetStatusInfo().ReleaseHeldObject(prop);
+        SetThrower(prop, holder);
+    }
+    tEventObjectRef thrower;
+    thrower.mKind = holder != nullptr ? tEventObjectRef::KIND_ACTOR : tEventObjectRef::KIND_NONE;
+    thrower.mActor = holder;
+    ThrowProp(prop, thrower, direction * force, COORD3(0.0f, 0.0f, 0.0f));
 }
 
 void cGameHandlerServices::RunPropOpCode(cDynamicProp* prop, int32_t code) {

@@ -157,6 +157,9 @@ public:
     // Made at once on every machine at the reference prop, with the reference's owner.
     cDynamicProp* SpawnReplacementProp(const char* itemName, cDynamicProp* reference, int32_t kind) override;
     bool HasExplosivePart(const cDynamicProp* prop) override;
+    // The explosive item's sound kind and radius, and the effect of the item's entry of trigger code 13.
+    static constexpr int32_t EXPLOSION_EFFECT_CODE = 13;
+    tExplosiveInfo GetExplosiveInfo(const cDynamicProp* prop) override;
     // The scene's clock.
     float GetSceneTime() override;
     // The scene's zombie manager: its records, the queued full update, destruction with the record
@@ -176,6 +179,15 @@ public:
     // The blade cycle's kill plays the reaction choice's slice animation ("weaponslicehorizontal"),
     // the blade travelling the way the zombie faces.
     int32_t ChooseBladeHitAnimation(cZombieInfo* zombie) override;
+    // The zombie record a cut-off half would take: the top of the player's pool (-1 when it is empty).
+    int32_t GetArbitrarySliceIndex(int32_t player) override;
+    // The combat manager cuts the zombie in two along the plane, the partner taking the other half.
+    void KillZombieByExplosion(cGameActor* attacker, cZombieInfo* zombie, cZombieInfo* partner, const COORD3& point,
+                               const COORD3& normal, int32_t hitPart) override;
+    // The holder (the actor given, else the prop's) lets go and the prop flies along the holder's facing
+    // at the item's throw angle, with the holder's throw force for a negative strength; without a
+    // holder it goes straight up.
+    void ThrowPropFromActor(cGameActor* actor, cDynamicProp* prop, float strength) override;
     bool ZombieHasAnimationPart(const cZombieInfo* zombie) override;
     void SetZombieMoveRequest(cZombieInfo* zombie, uint32_t animation, float heading) override;
     void AcquireZombieForUse(cZombieInfo* zombie, int32_t mode) override;

@@ -14,6 +14,7 @@
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -150,6 +151,24 @@ bool cGameHandlerServices::HasExplosivePart(const cDynamicProp* prop) {
     return extension != nullptr && extension->AsExplosive() != nullptr;
 }
 
+cHandlerServices::tExplosiveInfo cGameHandlerServices::GetExplosiveInfo(const cDynamicProp* prop) {
+    tExplosiveInfo info;
+    if (prop == nullptr) return info;
+    if (const cExplosiveItem* explosive = AsItem<cExplosiveItem>(prop->mItemDef)) {
+        info.mKind = explosive->mExplosionAudioEffect;
+        info.mRadius = explosive->mExplodeRadius;
+    }
+    // The effect is the item's effect entry of trigger code 13.
+    if (const cPhysicsItem* item = AsItem<cPhysicsItem>(prop->mItemDef)) {
+        for (const cPhysicsItem::tPropEffect& entry : item->mPropEffects) {
+            if (entry.mOnCondition != EXPLOSION_EFFECT_CODE) continue;
+            info.mEffect = entry.mPyroEffect;
+            break;
+        }
+    }
+    return info;
+}
+
 float cGameHandlerServices::GetSceneTime() {
     return mScene != nullptr ? mScene->GetElapsedSeconds() : cHandlerServices::GetSceneTime();
 }
@@ -198,6 +217,18 @@ void cGameHandlerServices::SetZombieHitMoveRequest(cZombieInfo* zombie, int32_t 
 
 uint32_t cGameHandlerServices::SelectZombieHitReaction(const tHitInfo& hit, int32_t reaction, float* heading) {
     return ::SelectZombieHitReaction(hit, reaction, heading);
+}
+
+int32_t cGameHandlerServices::GetArbitrarySliceIndex(int32_t player) {
+    const cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    return zombies != nullptr ? zombies->PeekPool(player) : -1;
+}
+
+void cGameHandlerServices::KillZombieByExplosion(cGameActor* attacker, cZombieInfo* zombie, cZombieInfo* partner,
+                                                 const COORD3& point, const COORD3& normal, int32_t) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (cCombatManager* combat = ai != nullptr ? ai->GetCombatManager() : nullptr)
+        combat->SliceZombie(attacker, zombie, partner, point, normal, true);
 }
 
 int32_t cGameHandlerServices::ChooseBladeHitAnimation(cZombieInfo* zombie) {

@@ -2,6 +2,7 @@
 #include "source/common/ai/gameservices/microgameservices.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/interface/playerinterface.h"
@@ -75,6 +76,12 @@ void cGameMicroGameServices::NotifyMicroGame(cGameActor* actor, cMicroGame* boot
 }
 
 int32_t cGameMicroGameServices::GetCurrentScreenId() { return cFEManager::GetCurrentScreenId(); }
+
+void cGameMicroGameServices::ResetExplosives() {
+    cScene* scene = CurrentGameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->ResetExplosives();
+}
 
 bool cGameMicroGameServices::IsActionPressed(const cGameActor& actor, int32_t action) {
     cScene* scene = actor.GetGameScene();

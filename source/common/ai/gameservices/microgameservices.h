@@ -20,6 +20,8 @@ public:
     void NotifyMicroGame(cGameActor* actor, cMicroGame* booth, int32_t kind) override;
     // The front end's current screen.
     int32_t GetCurrentScreenId() override;
+    // The game scene's AV manager puts out every explosive not gone off yet.
+    void ResetExplosives() override;
     // The action on the pad the actor plays with; false for an actor without one.
     bool IsActionPressed(const cGameActor& actor, int32_t action) override;
     // A player's index; any other actor counts as nobody (the booth stays free).

@@ -53,6 +53,14 @@ void cGamePlayerWeaponServices::AttachItemToActor(cGameActor& actor, cDynamicPro
     if (cAttachmentManager* attachments = ActorAttachments(&actor)) attachments->OnActorTakesObject(&actor, &prop);
 }
 
+void cGamePlayerWeaponServices::OnPropTouchedActor(cDynamicProp& prop, cGameActor& actor,
+                                                   const tWeaponContact& contact) {
+    cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr;
+    if (ai == nullptr) return;
+    ai->OnObjectCollision(reinterpret_cast<tAIWord>(&actor), reinterpret_cast<tAIWord>(&prop),
+                          reinterpret_cast<tAIWord>(&contact.mPoint));
+}
+
 int32_t cGamePlayerWeaponServices::GetRunningMinigame() {
     cScene* scene = GetGameServicesScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

@@ -22,6 +22,8 @@ public:
     void ClearPendingWeaponMove(cGameActor& actor) override;
     // The attachment manager of the actor's scene takes the prop into the actor's hands.
     void AttachItemToActor(cGameActor& actor, cDynamicProp& prop) override;
+    // The prop's AI manager hears of the touch as an object hitting the actor, at the contact point.
+    void OnPropTouchedActor(cDynamicProp& prop, cGameActor& actor, const tWeaponContact& contact) override;
     // The game scene's minigame manager's current minigame.
     int32_t GetRunningMinigame() override;
     // On the controller slot the actor plays at; nothing for an actor at none.

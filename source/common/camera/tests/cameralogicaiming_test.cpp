@@ -220,6 +220,35 @@ TEST_F(CameraAimingTest, TheReticleAimsAlongTheViewFromThePlaneOfTheAimPoint) {
     ExpectNear(mCasts.mSpheres[0].first, COORD3(0.0f, 1.5f, -2.8f), 1e-4f, "near point");
 }
 
+// A held weapon's throw range is how far the reticle reaches, kept within 1 and 100; a held object
+// that is no weapon reaches the full 100.
+TEST_F(CameraAimingTest, TheHeldWeaponsRangeIsTheAimDistance) {
+    SetState(100);
+    cEnvironmentManager environment(&mScene);
+    tDynamicPropParams params;
+    params.mName = "Held";
+    cDynamicProp* prop = environment.CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    cPlayerWeaponItem weapon;
+    cPortableItem portable;
+    const struct tCase {
+        cBaseItem* mItem;
+        float mRange, mDistance;
+    } cases[] = {
+        {&weapon, 30.0f, 30.0f}, {&weapon, 0.25f, 1.0f}, {&weapon, 500.0f, 100.0f}, {&portable, 30.0f, 100.0f},
+    };
+    cActorStatusInfo& status = mActor->GetStatusInfo();
+    for (const tCase& c : cases) {
+        weapon.mThrowRange = c.mRange;
+        portable.mThrowRange = c.mRange;
+        prop->mItemDef = c.mItem;
+        status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(prop);
+        EXPECT_FLOAT_EQ(UseAimingReticle::AimDistance(mActor, nullptr), c.mDistance) << c.mRange;
+    }
+    status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle{};
+    prop->mItemDef = nullptr;
+}
+
 TEST_F(CameraAimingTest, AWallUnderTheReticleTakesTheAimAndNoRagdollMeansNoReticleZombie) {
     LookAlongZ();
     SetState(100);

@@ -14,6 +14,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
@@ -71,15 +72,12 @@ public:
         mode = mMissionMode;
         return mMissionSwitch;
     }
-    tEffectCycle* GetEffectCycle(cDynamicProp&) override { return mCycle ? &mCycleRecord : nullptr; }
     COORD3 mCamera{0.0f, 0.0f, 0.0f};
     std::vector<tSpawn> mSpawns;
     std::vector<int32_t> mFinished;
     int32_t mNextHandle = 100;
     bool mMissionSwitch = false;
     int32_t mMissionMode = 0;
-    bool mCycle = false;
-    tEffectCycle mCycleRecord;
 };
 
 // A game object that moves at a set velocity and may be held by an actor.
@@ -104,6 +102,8 @@ protected:
     void TearDown() override {
         for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
             if (auto* prop = static_cast<cDynamicProp*>(mManager->GetPropInSlot(slot))) prop->SetExtension(nullptr);
+        // A weapon lets go of its owner as it goes: before the props do.
+        mWeapons.clear();
         mManager.reset();
         // The names are the test's, not the pool's.
         for (auto& item : mItems) item->mAudioItemName = nullptr;
@@ -171,6 +171,7 @@ protected:
     std::unique_ptr<cRecordingAIManager> mAI;
     std::vector<std::unique_ptr<cPhysicsItem>> mItems;
     std::vector<std::unique_ptr<cMovingObject>> mObjects;
+    std::vector<std::unique_ptr<cPlayerWeapon>> mWeapons;
     std::vector<std::unique_ptr<cStringName>> mNames;
 };
 
@@ -322,12 +323,16 @@ TEST_F(DynamicPropEffectsTest, OnlyEffectIdsTheSpawnerKnowsStartAnything) {
 }
 
 TEST_F(DynamicPropEffectsTest, TheRomanCandleCyclesItsThreeEffectsAtTheEntrysInterval) {
-    mServices.mCycle = true;
     cDynamicProp& prop = Make(EffectItem("RomanCandle", 0, 199, 1.0f));
+    // Without a weapon to keep the cycle the candle plays nothing.
+    Frame(prop, 0.25f);
+    EXPECT_TRUE(SpawnedEffects().empty());
+    mWeapons.push_back(std::make_unique<cPlayerWeapon>(&prop));
+    prop.SetExtension(mWeapons.back().get());
     for (int32_t frame = 0; frame < 16; ++frame) Frame(prop, 0.25f);
     // The first frame starts 199; every interval past 1 s moves on.
     EXPECT_EQ(SpawnedEffects(), (std::vector<int32_t>{199, 200, 201, 199}));
-    EXPECT_EQ(mServices.mCycleRecord.mCurrentEffect, 200);
+    EXPECT_EQ(mWeapons.back()->mWeaponValue, 200);
 }
 
 TEST_F(DynamicPropEffectsTest, StopByCodeAndRunningQueries) {

@@ -21,6 +21,7 @@
 #include "source/common/ai/economyai/microgamehandler.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
@@ -29,6 +30,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/core/broadcastevents.h"
@@ -61,6 +63,8 @@ public:
         // The electric gate the gate hack closes, found by its definition's name.
         mGate = MakeItem<cUtilityItem>("SafehouseGate");
         mItems.AddTopLevel(mGate.get());
+        mGrenade = MakeItem<cExplosiveItem>("Grenade");
+        mItems.AddTopLevel(mGrenade.get());
         cItemManager::SetInstance(&mItems);
     }
     ~cEconomyItems() { cItemManager::SetInstance(nullptr); }
@@ -71,6 +75,7 @@ public:
     }
     std::vector<std::unique_ptr<cMicroGameItem>> mBooths;
     std::unique_ptr<cUtilityItem> mGate;
+    std::unique_ptr<cExplosiveItem> mGrenade;
     testsupport::cBorrowedItems mItems;
 };
 
@@ -454,6 +459,33 @@ TEST_F(EconomyServicesTest, AnExclusiveCinematicEndsEveryRunningMicrogameWithout
     EXPECT_EQ(mTracker.mTracker->mMoney, money);
     EXPECT_EQ(mTracker.mTracker->mPrestigePoints, points);
     for (cDynamicProp* prop : booths) Environment(scene).DestroyPropByPointer(prop);
+}
+
+TEST_F(EconomyServicesTest, ABoothThatStartsPutsOutTheLitExplosivesButNotOneGoingOff) {
+    gametest::cGameWorld world;
+    cScene& scene = world.Scene();
+    UseRecorders(Economy(scene), {12});
+    cDynamicProp* booth = MakeBooth(world, 12);
+    cExplosive* explosives[3] = {};
+    for (cExplosive*& explosive : explosives) {
+        cDynamicProp* prop = world.MakeProp("Grenade", mItems.mGrenade.get());
+        ASSERT_NE(prop, nullptr);
+        explosive = prop->GetExtension() != nullptr ? prop->GetExtension()->AsExplosive() : nullptr;
+        ASSERT_NE(explosive, nullptr);
+        explosive->Ignite(5.0f);
+    }
+    explosives[2]->Detonate();
+    cGameActor* player = scene.GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    cFEManager::SetCurrentScreenId(cFEManager::IN_GAME_OVERLAY_SCREEN);
+    cEconomyAI::GetMicroGame(booth)->TryActivate(*player);
+    cFEManager::SetCurrentScreenId(cFEManager::NO_SCREEN);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(explosives[i]->GetFuseState(), cExplosive::FUSE_IDLE) << i;
+        EXPECT_EQ(explosives[i]->GetOwner()->mTransform->mFlag2 & cExplosive::FLAG2_LIT, 0u) << i;
+    }
+    EXPECT_EQ(explosives[2]->GetFuseState(), cExplosive::FUSE_DETONATING);
+    Environment(scene).DestroyAllObjects();
 }
 
 // Both machines of a session, each with the booths the host spawned.

@@ -1,6 +1,6 @@
 // The environment manager's notification handlers in a started game scene with nothing faked: the end
 // of a movie puts the real actor back where it stood, and a player who leaves loses the marks on the
-// real props, whose owner follows.
+// real props, whose owner follows; a player who takes a weapon asks for its animation bank in its rows.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,9 +10,12 @@
 #include "source/common/ai/environmentmanager/environmenthandlers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -68,6 +71,29 @@ TEST_F(EnvironmentEventServicesTest, APlayerWhoLeavesLosesItsMarksOnThePropsAndT
     EXPECT_EQ(GetControlMark(*prop->mControl, 1), 0u);
     EXPECT_EQ(GetControlMark(*prop->mControl, 2), 1u);
     EXPECT_EQ(*prop->mControl & CONTROL_OWNER_BITS, 2u) << "player 2's mark owns it now";
+}
+
+TEST_F(EnvironmentEventServicesTest, APlayerWhoTakesAWeaponAsksForItsAnimationBankInItsOwnRows) {
+    const bool ownAssets = cAssetManager::Instance() == nullptr;
+    if (ownAssets) cAssetManager::Create();
+    cStringName bank;
+    bank.Set("data/anim/weapon/Chainsaw.big", 29);
+    auto item = testsupport::MakeItem<cPlayerWeaponItem>("Chainsaw");
+    item->mAnimBankName = &bank;
+    tDynamicPropParams params;
+    params.mItem = item.get();
+    cDynamicProp* prop = Environment().CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(prop->GetExtension()->AsPlayerWeapon(), nullptr);
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    Scene().GetAIManager()->OnActorTookObject(reinterpret_cast<tAIWord>(player), reinterpret_cast<tAIWord>(prop));
+    EXPECT_NE(prop->GetDynamicTransform()->mFlag3 & cPlayerWeapon::FLAG3_ANIMS_REQUESTED, 0u);
+    // Player 0's rows come first.
+    EXPECT_EQ(cAssetManager::Instance()->GetCustomRow(0)->mState, cAssetManager::CUSTOM_ROW_REQUESTED);
+    Environment().DestroyAllObjects();
+    item->mAnimBankName = nullptr;
+    if (ownAssets) cAssetManager::Destroy();
 }
 
 }  // namespace
