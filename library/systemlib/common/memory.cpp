@@ -439,9 +439,11 @@ constexpr uint32_t AWAITING_PLACE = 1;
 
 // The blocks tile the heap, so the first free block in place after the one at offset, found by
 // stepping over the blocks that follow it in memory, is its next in the tidy list and that block's
-// previous is its previous. False when that takes more than a few steps or leads nowhere sound.
+// previous is its previous. False when that takes more than a step or leads nowhere sound: each step
+// is a header read that waits for memory where the heap is cold, and a second step misses far more
+// often than it finds, while the directory answers a miss at about the cost of one step.
 bool NeighboursInMemory(const tHeap& heap, uint32_t offset, uint32_t* previous, uint32_t* next) {
-    constexpr int32_t STEPS = 2;
+    constexpr int32_t STEPS = 1;
     uint64_t at = static_cast<uint64_t>(offset) + BlockAt(heap, offset)->mSize;
     for (int32_t step = 0; step < STEPS; ++step) {
         if (at == heap.mSize) {
