@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "library/systemlib/common/allocationcount.h"
 #include "library/systemlib/common/memory_local.h"
@@ -23,11 +25,30 @@ namespace memlocal {
 
 constinit tHeap gHeaps[MAX_HEAPS];
 
-cMutex& MemoryLock() {
-    // Built in place on first use and never destroyed: static destructors may still free memory.
-    alignas(cMutex) static unsigned char storage[sizeof(cMutex)];
-    static cMutex* lock = new (storage) cMutex("cMemSystem::mMemSystemMutex");
-    return *lock;
+constinit cMemSystemLock gMemSystemLock;
+
+void cMemSystemLock::LockContended() {
+    constexpr int32_t SPINS = 64;
+    constexpr int32_t YIELDS = 256;
+    int32_t waits = 0;
+    for (;;) {
+        // Wait reading, so the waiters do not pull the line away from the holder.
+        while (mState.load(std::memory_order_relaxed) != 0) {
+            if (waits < SPINS) {
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            } else if (waits < SPINS + YIELDS) {
+                // The holder may have been preempted: let it run.
+                std::this_thread::yield();
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            if (waits < SPINS + YIELDS) ++waits;
+        }
+        uint32_t expected = 0;
+        if (mState.compare_exchange_weak(expected, 1, std::memory_order_acquire)) return;
+    }
 }
 
 }  // namespace memlocal
