@@ -130,13 +130,13 @@ void WithdrawRange(int32_t index) {
     gHeapBegin[index].store(0, std::memory_order_relaxed);
 }
 
-constexpr uint32_t NODE_SIZE = 12;
+constexpr uint32_t NODE_SIZE = 12;  // kept addressable after a free block's back word: its class links and more
 
 // Where a free block made here puts its data, and so its class links.
 inline uint32_t FreeDataOffset(const uint8_t* address) {
     return static_cast<uint32_t>(AlignUp(reinterpret_cast<uintptr_t>(address) + MEM_BLOCK_OVERHEAD, 4) -
                                  reinterpret_cast<uintptr_t>(address));
-}  // kept addressable after a free block's back word: its class links and more
+}
 
 // A free block spanning [address, address + size): header, back word, the rest poisoned (its class
 // links are opened when it joins a class). A block cut from a free one is poisoned already past that
@@ -411,7 +411,6 @@ inline uint32_t FirstOccupiedFrom(const tSizeClassIndex& classes, uint32_t first
     }
     return word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
 }
-
 
 void RemoveFromSizeClass(tHeap& heap, uint32_t offset) {
     tSizeClassIndex& classes = SizeClassesOf(heap);
