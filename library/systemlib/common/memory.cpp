@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "library/systemlib/common/allocationcount.h"
 #include "library/systemlib/common/memory_local.h"
@@ -23,11 +25,30 @@ namespace memlocal {
 
 constinit tHeap gHeaps[MAX_HEAPS];
 
-cMutex& MemoryLock() {
-    // Built in place on first use and never destroyed: static destructors may still free memory.
-    alignas(cMutex) static unsigned char storage[sizeof(cMutex)];
-    static cMutex* lock = new (storage) cMutex("cMemSystem::mMemSystemMutex");
-    return *lock;
+constinit cMemSystemLock gMemSystemLock;
+
+void cMemSystemLock::LockContended() {
+    constexpr int32_t SPINS = 64;
+    constexpr int32_t YIELDS = 256;
+    int32_t waits = 0;
+    for (;;) {
+        // Wait reading, so the waiters do not pull the line away from the holder.
+        while (mState.load(std::memory_order_relaxed) != 0) {
+            if (waits < SPINS) {
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            } else if (waits < SPINS + YIELDS) {
+                // The holder may have been preempted: let it run.
+                std::this_thread::yield();
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            if (waits < SPINS + YIELDS) ++waits;
+        }
+        uint32_t expected = 0;
+        if (mState.compare_exchange_weak(expected, 1, std::memory_order_acquire)) return;
+    }
 }
 
 }  // namespace memlocal
@@ -111,6 +132,12 @@ void WithdrawRange(int32_t index) {
 
 constexpr uint32_t NODE_SIZE = 12;  // kept addressable after a free block's back word: its class links and more
 
+// Where a free block made here puts its data, and so its class links.
+inline uint32_t FreeDataOffset(const uint8_t* address) {
+    return static_cast<uint32_t>(AlignUp(reinterpret_cast<uintptr_t>(address) + MEM_BLOCK_OVERHEAD, 4) -
+                                 reinterpret_cast<uintptr_t>(address));
+}
+
 // A free block spanning [address, address + size): header, back word, the rest poisoned (its class
 // links are opened when it joins a class). A block cut from a free one is poisoned already past that
 // block's header, back word and links (up to fromEnd), so only those and its own are marked: poisoning
@@ -132,8 +159,7 @@ cMemBlock* MakeFreeBlock(tHeap& heap, int32_t index, uint8_t* address, uint32_t 
     block->mRegion = -1;
     block->mNestAndMode = 0;
     block->mPool = MAP_FREE;
-    uint32_t offset = static_cast<uint32_t>(AlignUp(reinterpret_cast<uintptr_t>(address) + MEM_BLOCK_OVERHEAD, 4) -
-                                            reinterpret_cast<uintptr_t>(address));
+    const uint32_t offset = FreeDataOffset(address);
     block->mOffset = static_cast<uint16_t>(offset);
     block->mUserData = offset;
     block->mSize = size;
@@ -142,7 +168,8 @@ cMemBlock* MakeFreeBlock(tHeap& heap, int32_t index, uint8_t* address, uint32_t 
     block->mPrevious = NO_BLOCK;
     block->mUserWord = 0;
     (void)heap;
-    WriteBackWord(block);
+    // From the value at hand, not read back from the header just written (see MakeUsedBlock).
+    std::memcpy(address + offset - 4, &offset, sizeof(offset));
     return block;
 }
 
@@ -385,17 +412,6 @@ inline uint32_t FirstOccupiedFrom(const tSizeClassIndex& classes, uint32_t first
     return word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
 }
 
-void InsertInSizeClass(tHeap& heap, uint32_t offset) {
-    tSizeClassIndex& classes = SizeClassesOf(heap);
-    const uint32_t sizeClass = SizeClassOf(BlockAt(heap, offset));
-    const uint32_t head = classes.mHead[sizeClass];
-    SetNodeField(heap, offset, CLASS_PREVIOUS, 0);
-    SetNodeField(heap, offset, CLASS_NEXT, head);
-    if (head) SetNodeField(heap, head - 1, CLASS_PREVIOUS, offset + 1);
-    classes.mHead[sizeClass] = offset + 1;
-    classes.mOccupied[sizeClass / 64] |= uint64_t{1} << (sizeClass % 64);
-}
-
 void RemoveFromSizeClass(tHeap& heap, uint32_t offset) {
     tSizeClassIndex& classes = SizeClassesOf(heap);
     const uint32_t sizeClass = SizeClassOf(BlockAt(heap, offset));
@@ -411,13 +427,27 @@ void RemoveFromSizeClass(tHeap& heap, uint32_t offset) {
 }
 
 // A block joining the tidy part of the list joins its class; one leaving it (or about to change its
-// size or place) leaves its class first, with the size it was added with.
+// size or place) leaves its class first, with the size it was added with. A caller that has just
+// written the block's header passes its size and data distance: read back, they could wait for the
+// header's line to arrive, as a load that a store it overlaps cannot answer waits for that store.
+void IndexFreeBlock(tHeap& heap, uint32_t offset, uint32_t size, uint32_t userData) {
+    if (size < static_cast<uint64_t>(userData) + CLASS_LINK_SIZE) return;
+    uint8_t* node = heap.mBase + offset + userData;
+    Unpoison(node, CLASS_LINK_SIZE);
+    tSizeClassIndex& classes = SizeClassesOf(heap);
+    const uint32_t sizeClass = ClassOfSpan(heap.mBase + offset, size);
+    const uint32_t head = classes.mHead[sizeClass];
+    const uint32_t none = 0;
+    std::memcpy(node + CLASS_PREVIOUS, &none, sizeof(none));
+    std::memcpy(node + CLASS_NEXT, &head, sizeof(head));
+    if (head) SetNodeField(heap, head - 1, CLASS_PREVIOUS, offset + 1);
+    classes.mHead[sizeClass] = offset + 1;
+    classes.mOccupied[sizeClass / 64] |= uint64_t{1} << (sizeClass % 64);
+}
+
 void IndexFreeBlock(tHeap& heap, uint32_t offset) {
-    cMemBlock* block = BlockAt(heap, offset);
-    if (InSizeClass(block)) {
-        Unpoison(NodeOf(heap, offset), CLASS_LINK_SIZE);
-        InsertInSizeClass(heap, offset);
-    }
+    const cMemBlock* block = BlockAt(heap, offset);
+    IndexFreeBlock(heap, offset, block->mSize, block->mUserData);
 }
 
 void UnindexFreeBlock(tHeap& heap, uint32_t offset) {
@@ -439,9 +469,11 @@ constexpr uint32_t AWAITING_PLACE = 1;
 
 // The blocks tile the heap, so the first free block in place after the one at offset, found by
 // stepping over the blocks that follow it in memory, is its next in the tidy list and that block's
-// previous is its previous. False when that takes more than a few steps or leads nowhere sound.
+// previous is its previous. False when that takes more than a step or leads nowhere sound: each step
+// is a header read that waits for memory where the heap is cold, and a second step misses far more
+// often than it finds, while the directory answers a miss at about the cost of one step.
 bool NeighboursInMemory(const tHeap& heap, uint32_t offset, uint32_t* previous, uint32_t* next) {
-    constexpr int32_t STEPS = 2;
+    constexpr int32_t STEPS = 1;
     uint64_t at = static_cast<uint64_t>(offset) + BlockAt(heap, offset)->mSize;
     for (int32_t step = 0; step < STEPS; ++step) {
         if (at == heap.mSize) {
@@ -650,7 +682,9 @@ void MakeUsedBlock(tHeap& heap, int32_t index, cMemBlock* block, uint32_t blockS
     block->mRequestedSize = static_cast<uint32_t>(requested);
     block->mUserWord = userWord;
     PushUsed(heap, block);
-    WriteBackWord(block);
+    // From the value at hand: a header placed at the top of a free block is on a line not yet fetched,
+    // and reading a field back from it waits for that line where the stores alone would not.
+    std::memcpy(start + offset - 4, &offset, sizeof(offset));
 }
 
 void ApplyModeOverride(uint32_t& mode) {
@@ -1018,9 +1052,9 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
         chosen->mPrevious = previousFree;
         chosen->mNext = nextFree;
         if (staysInClass)
-            Unpoison(NodeOf(heap, chosenOffset), CLASS_LINK_SIZE);
+            Unpoison(start + FreeDataOffset(start), CLASS_LINK_SIZE);
         else
-            IndexFreeBlock(heap, chosenOffset);
+            IndexFreeBlock(heap, chosenOffset, static_cast<uint32_t>(front), FreeDataOffset(start));
         block = reinterpret_cast<cMemBlock*>(topHeader);
         blockSize = static_cast<uint32_t>(chosenSize - front);
         offset = MEM_BLOCK_OVERHEAD;
@@ -1035,14 +1069,14 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
             cMemBlock* remainder =
                 MakeFreeBlock(heap, index, start + need, static_cast<uint32_t>(rest), chosenMarkedEnd);
             LinkBetween(heap, remainder, previousFree, nextFree);
-            IndexFreeBlock(heap, OffsetOf(heap, remainder));
+            IndexFreeBlock(heap, OffsetOf(heap, remainder), static_cast<uint32_t>(rest), FreeDataOffset(start + need));
         }
     }
     MakeUsedBlock(heap, index, block, blockSize, offset, size, userWord);
 
     uint32_t nestLevel = cMemoryNanny::CheckAllocation(index, mode, pool, blockSize);
     block->SetInfo(pool, cMemoryNanny::GetCurrentRegionLocked(index), nestLevel, mode);
-    uint8_t* data = block->GetUserData();
+    uint8_t* data = reinterpret_cast<uint8_t*>(block) + offset;
     MemoryLock().Unlock();
 
     if (gTrackMemoryConditions.load(std::memory_order_relaxed)) {

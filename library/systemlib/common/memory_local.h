@@ -65,8 +65,52 @@ struct tHeap {
 
 extern tHeap gHeaps[MAX_HEAPS];
 
-// The recursive memory-system lock; it exists before any static initialiser can allocate.
-cMutex& MemoryLock();
+// The memory-system lock "cMemSystem::mMemSystemMutex": re-entrant, and taken by every allocation and
+// free for a few hundred instructions. Taking it free is one compare-exchange and giving it back plain
+// stores. A lock whose release has to learn whether a sleeper waits pays a second atomic operation
+// there, which also waits for every store of the operation to reach memory; so a waiter never sleeps
+// on this one: it spins briefly, then yields, then naps, and a long hold (a dump, a caller's Lock)
+// costs the waiters polling, never a lost wake-up.
+class cMemSystemLock {
+public:
+    constexpr cMemSystemLock() = default;
+    cMemSystemLock(const cMemSystemLock&) = delete;
+    cMemSystemLock& operator=(const cMemSystemLock&) = delete;
+
+    void Lock() {
+        const uintptr_t self = ThreadTag();
+        // Only this thread stores its own tag, so seeing it means this thread holds the lock.
+        if (mOwner.load(std::memory_order_relaxed) == self) {
+            ++mDepth;
+            return;
+        }
+        uint32_t expected = 0;
+        if (!mState.compare_exchange_strong(expected, 1, std::memory_order_acquire)) LockContended();
+        mOwner.store(self, std::memory_order_relaxed);
+        mDepth = 1;
+    }
+    void Unlock() {
+        if (--mDepth != 0) return;
+        mOwner.store(0, std::memory_order_relaxed);
+        mState.store(0, std::memory_order_release);
+    }
+
+private:
+    static uintptr_t ThreadTag() {
+        static constinit thread_local char tag = 0;
+        return reinterpret_cast<uintptr_t>(&tag);
+    }
+    void LockContended();
+
+    std::atomic<uint32_t> mState{0};   // 0 free, 1 held
+    std::atomic<uintptr_t> mOwner{0};  // the holder's thread tag, 0 when free
+    uint32_t mDepth = 0;               // written by the holder only
+};
+
+// Constant-initialised and trivially destroyed, so static constructors and destructors may allocate
+// and free at any time.
+extern constinit cMemSystemLock gMemSystemLock;
+inline cMemSystemLock& MemoryLock() { return gMemSystemLock; }
 
 class cMemoryLock {
 public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -549,6 +550,36 @@ TEST_F(MemSystem, ThreadsAllocatingAndFreeingLeaveTheHeapWhole) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), (1u << 20) - 36);
+}
+
+// A caller holding the memory lock, taken twice, keeps another thread's allocation out however long
+// it holds it (past the waiter's spinning and yielding, into its naps), and the waiter gets in once the
+// lock is given back as often as it was taken.
+TEST_F(MemSystem, TheMemoryLockKeepsOthersOutUntilItsLastRelease) {
+    cTestHeap heap(1 << 16);
+    std::atomic<bool> started{false};
+    std::atomic<bool> done{false};
+    cMemSystem::Lock();
+    cMemSystem::Lock();
+    void* own = cMemSystem::Allocate(64, MEM_PERM, heap.Index(), MAP_MISC);  // re-entered by its holder
+    std::thread waiter([&] {
+        started = true;
+        void* block = cMemSystem::Allocate(64, MEM_TEMP, heap.Index(), MAP_MISC);
+        cMemSystem::Free(block);
+        done = block != nullptr;
+    });
+    while (!started) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(done.load());
+    cMemSystem::Unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(done.load());
+    cMemSystem::Unlock();
+    waiter.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_NE(own, nullptr);
+    cMemSystem::Free(own);
+    EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), (1u << 16) - 36);
 }
 
 // Every thread's allocations are counted, on the heap path and on the standard heap's alike, and a
