@@ -5627,10 +5627,12 @@ TEST_F(ProcessTest, TheFireballCostumeArmsThePlayersFireballOnceItsPartsHaveLoad
               run.Send("connect\n");
     const std::string armed = "[CLOTHING] Player slot 0 wears the fireball costume: Fireball armed, 99999 shots";
     // Asked once the level's streaming has started: the level's load cancels the loads queued before it.
-    // The level restart puts the stored outfit on again; the costume is asked for once that is on.
+    // The level restart puts the stored outfit on again; the costume is asked for once that is on and the
+    // level is ready (pieces asked for while the level start still waits for its location are not read).
     const std::string boots = "[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under";
     const bool worn = ok && run.AwaitLog(boots) && run.AwaitLog("[LOAD] Item placements: ") &&
-                      run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog(boots, 2) && run.Send("applyoutfit 0 6\n") &&
+                      run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog(boots, 2) &&
+                      run.AwaitLog("[MISSION] Players placed at the start marker") && run.Send("applyoutfit 0 6\n") &&
                       run.AwaitLog(armed);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
