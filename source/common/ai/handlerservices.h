@@ -665,7 +665,7 @@ public:
     virtual void EndHold(cGameActor*, cZombieInfo*) {}
     // The parts of freeing an actor from a hold that belong to the actor, the zombie and physics.
     virtual void DropHoldState(cGameActor*, cZombieInfo*) {}
-    virtual void TellMinigameFreed(cGameActor*, cZombieInfo*) {}  // neutral until minigames
+    virtual void TellMinigameFreed(cGameActor*, cZombieInfo*) {}  // the running minigame hears of it
     // The combat manager's reaction animation (0 for none) for the hit and reaction index, and the
     // heading the zombie takes for it.
     virtual uint32_t SelectZombieHitReaction(const tHitInfo&, int32_t, float*) { return 0; }

@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/environmentmanager/cannon.h"
 #include "source/common/ai/handlersupport.h"
@@ -148,8 +149,6 @@ namespace {
 
 void MinigameEnded(cScene* owner, cAIManager& ai, cHandlerServices& services) {
     ai.OnMinigameEnded();
-    // The profile sets its minigame-finished flag itself when its state is 3 or equals its target.
-    services.SetProfileMinigameFinished();
     if (!AnyRunning(owner)) return;
     tMinigameStepArgs results;
     services.GetMinigameResults(&results.mValues[0], &results.mValues[1]);
@@ -614,10 +613,11 @@ void MicroGameActivateHandler(cScene* owner, const tBroadcastMessage& envelope, 
     if (!microgame) return;
     cGameActor* actor = activate->mActor;
     if (!activate->mActivate) {
+        // The player's claim on the booth drops to 1; without an actor every claim goes.
         if (actor)
-            services->SetMicroGamePlayerBits(prop, actor->mIndex, 1);
+            services->SetRenderLayerBits(prop, actor->mIndex, 1, false);
         else
-            services->ClearMicroGamePlayerBits(prop);
+            services->SetRenderLayerBits(prop, -1, 0, true);
         tMinigameStepArgs args;
         args.mActors[0] = actor;
         args.mProps[0] = prop;
@@ -626,9 +626,10 @@ void MicroGameActivateHandler(cScene* owner, const tBroadcastMessage& envelope, 
         return;
     }
     if (!IsHostOrOffline()) return;
-    const int32_t ownerBits = prop->mNetworkOwner & PROP_OWNER_MASK;
-    if (ownerBits < PROP_OWNER_NONE && services->GetPlayerState(ownerBits) > 1 &&
-        ownerBits != owner->GetLocalUserPlayer())
+    // The booth's owner is the player its claims name; one playing it elsewhere keeps it.
+    const uint32_t claims = prop->mControl != nullptr ? *prop->mControl : static_cast<uint32_t>(prop->mNetworkOwner);
+    const int32_t ownerBits = static_cast<int32_t>(claims) & PROP_OWNER_MASK;
+    if (ownerBits < PROP_OWNER_NONE && GetControlMark(claims, ownerBits) > 1 && ownerBits != owner->GetLocalUserPlayer())
         return;
     if (!services->MicroGameHasScreen(microgame) || services->EconomyMicroGameQuery(microgame)) return;
     cMicrogameActivateConfirmBroadcastEvent confirm(actor, prop);
@@ -644,7 +645,7 @@ void MicrogameActivateConfirmHandler(cScene* owner, const tBroadcastMessage& env
     // A grant counts only from the host, and it is paid for only when the start goes ahead: a second
     // grant for a booth in use would take the price for nothing.
     if (confirm->GetHeaderUser() != GetSessionHostUser() || !services->IsMicroGameFree(microgame)) return;
-    services->SetMicroGamePlayerBits(confirm->mProp, confirm->mActor->mIndex, 2);
+    services->SetRenderLayerBits(confirm->mProp, confirm->mActor->mIndex, 2, false);
     services->AwardPlayerMoney(confirm->mActor, -services->GetMicroGameValue(microgame), 0);
     tMinigameStepArgs args;
     args.mActors[0] = confirm->mActor;

@@ -210,6 +210,11 @@ float cZombieProbeWorld::GetNoiseFactor(const cGameActor* actor) {
     return npc != nullptr && npc->mNoiseMultiplierOn ? npc->mNoiseMultiplier : 1.0f;
 }
 
+bool cZombieProbeWorld::IsZombifiedSurvivor(const cGameActor* actor) {
+    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
+    return npc != nullptr && npc->mZombified;
+}
+
 float cZombieProbeWorld::GetAttractionReduction(const cZombieInfo& zombie) {
     const cScene* scene = zombie.GetScene();
     const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

@@ -48,8 +48,8 @@ public:
     virtual float GetAttractionReduction(const cZombieInfo& zombie);
     // The actor's noise: an NPC's noise multiplier while its switch is on, else 1.
     virtual float GetNoiseFactor(const cGameActor* actor);
-    // A survivor turned zombie: the survivors answer this; none.
-    virtual bool IsZombifiedSurvivor(const cGameActor*) { return false; }  // neutral until missions
+    // A survivor turned zombie: its NPC status carries the zombified mark.
+    virtual bool IsZombifiedSurvivor(const cGameActor* actor);
     // The zombie events manager of the zombie's scene: more than 4 s since the last ledge (always without
     // one), and its ledge stamp.
     virtual bool IsLedgeProbeAllowed(const cZombieInfo& zombie);

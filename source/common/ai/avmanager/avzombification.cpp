@@ -52,9 +52,8 @@ bool cAVManager::TestZombification(cGameActor* killer, cGameActor* survivor) {
     if (killer == nullptr || survivor == nullptr || game.IsCoopSessionConnected() || game.IsSwitchedOff()) return false;
     const cNPCItem* character = survivor->GetSpawnCharacter();
     const cSurvivorItem* definition = character != nullptr ? character->As<cSurvivorItem>() : nullptr;
-    if (definition == nullptr || !definition->mIsZombifiable || !game.HasRoomForZombieBody() ||
-        !game.ZombifiesOnDeath(survivor))
-        return false;
+    // The definition's "IsZombifiable" is the survivor's one switch: its logic keeps no flag of its own.
+    if (definition == nullptr || !definition->mIsZombifiable || !game.HasRoomForZombieBody()) return false;
     zombification::tPlayers players;
     players.mKiller = killer;
     players.mLocal = game.GetLocalPlayer();
@@ -64,7 +63,6 @@ bool cAVManager::TestZombification(cGameActor* killer, cGameActor* survivor) {
     // A survivor dying while a cutscene is chosen plays in it, marked or not. One that finds both
     // records taken gets its ordinary death rather than none at all.
     if (IsZombificationCutsceneChosen()) return AddZombificationCandidate(definition, false, survivor->GetPosition());
-    if (game.GetZombificationMarker(survivor) == -1) return false;
     zombification::tSafeZone zones[zombification::MAX_SAFE_ZONES];
     const int32_t count =
         std::clamp(game.GetSafeZones(zones, zombification::MAX_SAFE_ZONES), 0, zombification::MAX_SAFE_ZONES);
@@ -74,7 +72,8 @@ bool cAVManager::TestZombification(cGameActor* killer, cGameActor* survivor) {
     tDeathSceneQuery query;
     query.mZombiesNearby = game.CountZombiesNear(survivor->GetPosition(), zombification::NEARBY_ZOMBIE_RADIUS);
     query.mBodyKind = definition->mSkeletonSlot;
-    query.mCarriesFlag = game.HasSpecialFlag(survivor);
+    // The survivors carry no special flag: a scene that asks for one is never chosen.
+    query.mCarriesFlag = false;
     query.mConditionHolds = game.HoldsObject(survivor);
     query.mRandomFraction = game.RandomFraction();
     const int32_t entry = ChooseSurvivorDeathScene(query);

@@ -53,11 +53,6 @@ public:
     // The mission switch that turns zombification off.
     virtual bool IsSwitchedOff() const { return false; }
     virtual bool HasRoomForZombieBody() const { return false; }
-    // The survivor's logic: its zombify-on-death flag, its zombification marker (-1 none) and its
-    // special flag.
-    virtual bool ZombifiesOnDeath(const cGameActor*) const { return false; }        // neutral until missions
-    virtual int32_t GetZombificationMarker(const cGameActor*) const { return -1; }  // neutral until missions
-    virtual bool HasSpecialFlag(const cGameActor*) const { return false; }          // neutral until missions
     virtual bool HoldsObject(const cGameActor*) const { return false; }
     virtual int32_t GetLevelId() const { return 0; }
     virtual bool IsBossBattleActive() const { return false; }

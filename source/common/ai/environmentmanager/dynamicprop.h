@@ -51,8 +51,8 @@ public:
     // The money payout of an expired prop, in hundreds: the prop's scene's AV manager drops it as
     // ejected hundred-dollar bills (not gambling money).
     virtual void PlayMoneyReaction(cDynamicProp& prop, int32_t money);
-    // Launches a new money prop out of the prop that paid it: the economy answers this.
-    virtual void SpawnMoneyFromProp(cDynamicProp&, cDynamicProp&) {}  // neutral until minigames
+    // Launches a new money prop out of the prop that paid it.
+    virtual void SpawnMoneyFromProp(cDynamicProp&, cDynamicProp&) {}
     // Whether a minigame runs (props may then stay on their actors while they leave the world).
     virtual bool IsMinigameRunning() { return false; }
     // The main viewport's camera: in its close-follow mode, the actor it follows; else null.

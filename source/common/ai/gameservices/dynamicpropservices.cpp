@@ -3,6 +3,7 @@
 #include "source/common/ai/gameservices/dynamicpropservices.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/camera/camerabehaviorattached.h"
@@ -15,6 +16,8 @@ namespace {
 cGameDynamicPropServices gServices;
 
 constexpr uint32_t FLAG2_WATCHED = 0x200000;
+// The bills keep no toss strength of their own: they fly as a machine's dispensed item does.
+constexpr float MONEY_TOSS_STRENGTH = 1.0f;
 
 }  // namespace
 
@@ -36,6 +39,10 @@ void cGameDynamicPropServices::MoveAttachedActor(cGameActor& actor, cDynamicProp
 }
 
 bool cGameDynamicPropServices::IsMinigameRunning() { return IsGameMinigameRunning(); }
+
+void cGameDynamicPropServices::SpawnMoneyFromProp(cDynamicProp& source, cDynamicProp& money) {
+    EjectDispensedProp(&source, &money, MONEY_TOSS_STRENGTH);
+}
 
 const cGameActor* cGameDynamicPropServices::GetCloseFollowTarget() {
     const cGame* game = cGame::Instance();

@@ -1,5 +1,5 @@
 // The game's answers to what the dynamic props ask beyond their base answers: the AI manager's watched
-// props, whether an actor lives and whether a minigame runs. One set serves every scene.
+// props, whether an actor lives and whether a minigame runs, and the money a prop pays out. One set serves every scene.
 #pragma once
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -15,6 +15,8 @@ public:
     // The prop's AI manager: the actor lets go of the prop and takes its alternate state.
     void MoveAttachedActor(cGameActor& actor, cDynamicProp& from, cDynamicProp& to) override;
     bool IsMinigameRunning() override;
+    // The money prop leaves the paying prop as a dispensed item leaves its machine.
+    void SpawnMoneyFromProp(cDynamicProp& source, cDynamicProp& money) override;
     // The subject of the main view's first-person camera while that camera is active.
     const cGameActor* GetCloseFollowTarget() override;
 };

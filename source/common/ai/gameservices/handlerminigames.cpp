@@ -37,10 +37,8 @@
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table) and profile flags
-// (the minigame rules answer them) and the microgame props' player render bits (scene rendering). The KC pair, the
-// crank and the grabbing blob reach the scene's button games. The microgame booths' start and stop, price and
-// queries answer in the shared services.
+// The KC pair, the crank and the grabbing blob reach the scene's button games. The microgame booths' start and
+// stop, price and queries answer in the shared services; their players' claims are the booth's control marks.
 
 namespace {
 
@@ -337,6 +335,10 @@ void cGameHandlerServices::TellMinigameZombieDamaged(const cZombieTakingDamageBr
 
 void cGameHandlerServices::TellMinigameZombieCreated(cZombieInfo* zombie) {
     if (cMiniGameManager* minigames = MiniGames(mScene)) minigames->OnZombieSpawned(zombie);
+}
+
+void cGameHandlerServices::TellMinigameFreed(cGameActor* actor, cZombieInfo*) {
+    if (cMiniGameInterface* game = Running(mScene)) game->OnZombieGrappleEnd(actor, 0);
 }
 
 int32_t cGameHandlerServices::DrawFactoryZombieClass() {

@@ -486,6 +486,8 @@ public:
     void TellMinigameZombieDamaged(const cZombieTakingDamageBroadcastEvent& event) override;
     // A zombie the create request made is the running minigame's spawned zombie.
     void TellMinigameZombieCreated(cZombieInfo* zombie) override;
+    // The running minigame's grapple end, for the actor let go.
+    void TellMinigameFreed(cGameActor* actor, cZombieInfo* zombie) override;
     // The running minigame's body type for a factory zombie.
     int32_t DrawFactoryZombieClass() override;
     void ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent& execute, const tFactorySpawnList& list) override;

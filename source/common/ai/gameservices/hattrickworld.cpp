@@ -76,8 +76,6 @@ public:
         return prop != nullptr && prop->mItemDefHash == REMOVER_HASH;
     }
     int32_t PropOwner(int32_t id) override { return minigameworlds::InstanceOwner(id); }
-    // neutral until minigames
-    void RideOnHead(int32_t, bool) override {}
     void KnockOff(cScene* scene, int32_t id, float strength) override {
         cEnvironmentManager* environment = Environment(scene);
         cDynamicProp* prop = PropById(scene, id);
@@ -159,8 +157,19 @@ public:
         cDynamicProp* held = actor != nullptr ? actor->GetStatusInfo().GetHeldProp() : nullptr;
         if (held != nullptr) held->SetHidden(hidden, scene, 0);
     }
-    // neutral until minigames
-    void ReleasePlayersProps(cScene*, int32_t) override {}
+    // Each prop whose instance id the player made is let go by its owner with no strength, which knocks
+    // it off a zombie it is stuck to; the game objects keep no busy mark of their own to spare one.
+    void ReleasePlayersProps(cScene* scene, int32_t player) override {
+        cEnvironmentManager* environment = Environment(scene);
+        if (environment == nullptr || player < 0 || player >= cMiniGameInterface::NUM_PLAYERS) return;
+        cGameActor* owner = scene->GetPlayer(player);
+        for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+            cProp* prop = environment->GetPropInSlot(slot);
+            if (prop == nullptr || !prop->IsDynamic() || minigameworlds::InstanceOwner(prop->GetInstanceId()) != player)
+                continue;
+            environment->OnPropHit(owner, static_cast<cDynamicProp*>(prop), 0.0f, 0, 0);
+        }
+    }
 };
 
 cGameHatTrickWorld gHatTrickWorld;

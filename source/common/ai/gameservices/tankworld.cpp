@@ -80,8 +80,10 @@ void SendVehicleEvent(cScene* scene, cGameActor* actor, cDynamicProp* prop, int3
 class cGameTankWorld : public cTankWorld {
 public:
     bool HasProp(cScene* scene, ePart part, int32_t n) override { return PartProp(scene, part, n) != nullptr; }
-    // neutral until minigames
-    void SetPhysicsFlag(cScene*, ePart, int32_t, uint32_t) override {}
+    // The flag joins the prop's physics record, which its physics and the cinematics share.
+    void SetPhysicsFlag(cScene* scene, ePart part, int32_t n, uint32_t flag) override {
+        if (cDynamicProp* prop = PartProp(scene, part, n)) prop->mPhysicsRecordFlags |= flag;
+    }
     void SetPropFlag(cScene* scene, ePart part, int32_t n, uint32_t flag, bool on) override {
         cDynamicProp* prop = PartProp(scene, part, n);
         if (prop == nullptr || prop->mTransform == nullptr) return;

@@ -349,8 +349,9 @@ void cMiniGameHatTrick::OnPropStuckToZombie(cGameActor*, cProp* prop, cZombieInf
         }
     } else if (world->PropOwner(id) == LocalPlayer()) {
         AddTag(index, id);
+        // The prop rides on the head already: the attach that reported the stick gave it the
+        // portable prop's attached physics, and its detach gives them back.
         hats = CountTags();
-        world->RideOnHead(id, true);
     } else {
         return;
     }
@@ -364,7 +365,6 @@ void cMiniGameHatTrick::OnPropDetachedFromZombie(cProp* prop, cZombieInfo* zombi
     cHatTrickWorld* world = GetHatTrickWorld();
     if (world == nullptr || prop == nullptr) return;
     const int32_t id = world->PropId(prop);
-    world->RideOnHead(id, false);
     bool tagged = false;
     for (const tTag& tag : mTags) tagged = tagged || (tag.mZombie >= 0 && tag.mProp == id);
     if (!tagged) return;
@@ -386,7 +386,6 @@ void cMiniGameHatTrick::OnPropHitZombie(cGameActor*, cZombieInfo* zombie, cProp*
         removed = true;
         RemoveTagsOfZombie(index);
         RemoveTagsOfProp(knocked);
-        world->RideOnHead(knocked, false);
         world->KnockOff(GetScene(), knocked, KNOCK_STRENGTH);
         break;
     }
@@ -401,11 +400,6 @@ void cMiniGameHatTrick::OnZombieKilled(cGameActor* killer, cZombieInfo*, cProp*,
     if (world != nullptr) world->ClearZombieMarker(GetScene(), index);
     if (killer == nullptr) return;
     const bool hadTags = CountTags() > 0;
-    for (const tTag& tag : mTags) {
-        if (tag.mZombie != index) continue;
-        if (world != nullptr) world->RideOnHead(tag.mProp, false);
-        break;
-    }
     RemoveTagsOfZombie(index);
     if (hadTags && CountTags() == 0) EndButtonCamera();
 }

@@ -37,8 +37,6 @@ public:
     virtual bool IsHatRemover(cScene* scene, int32_t propId) = 0;
     // The prop's owner player, -1 for none.
     virtual int32_t PropOwner(int32_t propId) = 0;
-    // The prop rides on the head it stuck to; the prop gets its physics back.
-    virtual void RideOnHead(int32_t propId, bool riding) = 0;
     // The prop is pushed off what it stuck to.
     virtual void KnockOff(cScene* scene, int32_t propId, float strength) = 0;
     // The zombie's head, 1.2192148 above it; false without the zombie.
@@ -58,7 +56,7 @@ public:
     virtual int32_t PlayerOf(const cGameActor* actor) = 0;
     // The prop the actor holds is hidden, or shown again.
     virtual void HideHeldProp(cScene* scene, cGameActor* actor, bool hidden) = 0;
-    // Every prop of the leaving player: its zombie released and, unless it is busy, knocked off.
+    // Every prop of the leaving player is knocked off what it is stuck to.
     virtual void ReleasePlayersProps(cScene* scene, int32_t player) = 0;
 };
 void SetHatTrickWorld(cHatTrickWorld* world);

@@ -14,6 +14,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/minigamemanager/minigamebiketutorial.h"
+#include "source/common/ai/missionmanager/missionqueries.h"
 #include "source/common/ai/minigamemanager/minigamebountyhunter.h"
 #include "source/common/ai/minigamemanager/minigameelkhorn.h"
 #include "source/common/ai/minigamemanager/minigamehamstroball.h"
@@ -568,7 +569,9 @@ bool cMiniGameManager::SerialiseJoinState(cSerializeStream* stream, uint32_t* po
     if (stream == nullptr || position == nullptr) return false;
     if (!stream->IsReading()) {
         const cMiniGameInterface* game = Forwarded();
-        uint8_t flag = mServices->IsFirstTutorialActive() && game != nullptr ? 1 : 0;
+        cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+        cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+        uint8_t flag = missions != nullptr && IsFirstTutorialActive(*missions) && game != nullptr ? 1 : 0;
         if (!stream->SerializeBlock(*position, &flag, 1, 0)) return false;
         if (flag == 0) return true;
         uint32_t kind = JOIN_RECORD_KIND;

@@ -24,8 +24,6 @@ public:
     virtual void ClearPendingMinigameObjects() {}  // neutral until online sessions
     // The network name of the player in that slot; false when no peer holds it.
     virtual bool GetNetPlayerName(int32_t, char*, int32_t) { return false; }  // neutral until online sessions
-    // Whether the story's first tutorial mission runs.
-    virtual bool IsFirstTutorialActive() { return false; }  // neutral until missions
     // The localised text of a string id.
     virtual const char* GetLocalisedText(int32_t) { return ""; }  // neutral until front end
 };

@@ -9,6 +9,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missionmanager/missionqueries.h"
 #include "source/common/assets/gameactors/actorcontroller/actorcontroller.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
@@ -151,6 +152,19 @@ void cMissionManager::PlacePlayers(bool gameShowFlow) {
     }
     mStartPositionOverride = COORD3(0.0f, 0.0f, 0.0f);
     mDirty = true;
+}
+
+void PlaceCameraForMission(cMissionManager& missions, const cSpawnPoint& object, cGameActor& actor,
+                           const COORD3& offset) {
+    cMissionManager::tStartPlacement start;
+    start.mPosition = object.mLocation[0] + offset;
+    start.mHeading = object.mRotation[0] * START_DEGREES_TO_RADIANS;
+    start.mPitch = object.mCameraPitch[0] * START_DEGREES_TO_RADIANS;
+    actor.SetPosition(start.mPosition);
+    actor.SetHeading(start.mHeading);
+    const cScene* scene = missions.GetScene();
+    if (scene != nullptr && actor.IsPlayer() && actor.GetPlayerIndex() == scene->GetLocalUserPlayer())
+        missions.AimStartCamera(&object, start);
 }
 
 namespace {
@@ -363,6 +377,18 @@ void cMissionManager::ApplyPendingJump() {
     SafeStrCopy(name, gConfig.DefaultMission, sizeof(name));
     gConfig.DefaultMission[0] = '\0';
     JumpToMission(name);
+}
+
+int32_t GetCurrentMissionId(const cMissionManager& missions) {
+    const cMission* current = missions.GetCurrentStoryMission();
+    for (int32_t i = 0; current != nullptr && i < missions.GetMissionRecordCount(); ++i)
+        if (missions.GetMissionRecord(i) == current) return i;
+    return -1;
+}
+
+bool IsFirstTutorialActive(cMissionManager& missions) {
+    const cMission* tutorial = missions.FindMission("Tutorial1");
+    return tutorial != nullptr && tutorial->mActive;
 }
 
 void cMissionManager::SkipTutorials() {

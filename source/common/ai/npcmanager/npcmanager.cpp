@@ -10,6 +10,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/missionmanager/missionqueries.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -49,6 +50,12 @@ bool cNPCManagerWorld::IsRayBlocked(const COORD3& from, const COORD3& to) {
 
 bool cNPCManagerWorld::IsLineOfSightClear(const COORD3& from, const COORD3& to) {
     return !IsRayBlocked(from, to) && !IsRayBlocked(to, from);
+}
+
+int32_t cNPCManagerWorld::GetCurrentMissionId(cScene* scene) {
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr ? ::GetCurrentMissionId(*missions) : -1;
 }
 
 void cNPCManagerWorld::Broadcast(cScene* scene, cBroadcastEvent& event, int32_t line) {

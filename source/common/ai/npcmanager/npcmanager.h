@@ -24,8 +24,8 @@ public:
     // Whether a ray through the physics world from one point to the other is blocked (the camera
     // kind of query, over the static world and the props).
     virtual bool IsRayBlocked(const COORD3& from, const COORD3& to);
-    // The mission manager keeps no current mission id yet: no mission runs.
-    virtual int32_t GetCurrentMissionId(cScene*) { return -1; }  // neutral until missions
+    // The scene's mission manager: the slot of its current story mission, -1 for none.
+    virtual int32_t GetCurrentMissionId(cScene* scene);
     virtual void Broadcast(cScene* scene, cBroadcastEvent& event, int32_t line);
 };
 

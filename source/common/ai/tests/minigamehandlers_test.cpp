@@ -11,6 +11,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/tests/storyhandlertestworld.h"
 #include "source/common/assets/level.h"
@@ -509,13 +510,16 @@ TEST_F(MinigameHandlers, OnlyTheHostConfirmsAMicrogameAndNotOneAnotherPlayingPla
     };
     const tCase cases[] = {
         {HOST, 4, 2, true}, {HOST, 1, 2, false}, {HOST, 1, 1, true}, {HOST, 0, 2, true}, {CLIENT, 4, 0, false}};
+    uint32_t* const own[2] = {machine[HOST]->mControl, machine[CLIENT]->mControl};
+    uint32_t claims[2] = {CONTROL_NOBODY_PLAYER, CONTROL_NOBODY_PLAYER};
     for (const tCase& c : cases) {
         cStoryServices& story = mStory[c.mMachine];
         story.mMicroGame = true;
-        story.mPlayerState = c.mOwnerState;
         story.mMoney = 0;
         story.mSteps.clear();
-        machine[c.mMachine]->mNetworkOwner = c.mOwner;
+        // The owner is the player whose claim on the booth is highest; the owner's claim is its state.
+        machine[c.mMachine]->mControl = &claims[c.mMachine];
+        SetRenderLayerBits(claims[c.mMachine], c.mOwner, static_cast<uint32_t>(c.mOwnerState), true);
         cMicroGameActivateBroadcastEvent activate;
         activate.Set(Player(c.mMachine, 0), machine[c.mMachine], true);
         Deliver(c.mMachine, activate);
@@ -523,6 +527,8 @@ TEST_F(MinigameHandlers, OnlyTheHostConfirmsAMicrogameAndNotOneAnotherPlayingPla
         EXPECT_EQ(story.mMoney, c.mConfirmed ? -25 : 0) << c.mOwner << " " << c.mOwnerState;
         EXPECT_EQ(story.Steps(eStep::MICROGAME_START), c.mConfirmed ? 1 : 0);
     }
+    machine[HOST]->mControl = own[HOST];
+    machine[CLIENT]->mControl = own[CLIENT];
 }
 
 }  // namespace

@@ -123,14 +123,12 @@ public:
     }
 
     bool mMicroGame = false;
-    int32_t mPlayerState = 0;
     void* GetMicroGame(const cDynamicProp*) override { return mMicroGame ? this : nullptr; }
     bool MicroGameHasScreen(void*) override { return true; }
     bool EconomyMicroGameQuery(void*) override { return false; }
     int32_t GetMicroGameValue(void*) override { return 25; }
     bool mMicroGameFree = true;
     bool IsMicroGameFree(void*) override { return mMicroGameFree; }
-    int32_t GetPlayerState(int32_t) override { return mPlayerState; }
     bool IsActorActive(const cGameActor* actor) override { return actor && actor->mIndex < mActivePlayers; }
     bool IsMinigameRunning(int32_t minigame) override { return minigame == mRunningMinigame; }
     void RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) override { mSteps.push_back({step, args}); }

@@ -11,6 +11,9 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombieprobes.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -223,6 +226,28 @@ TEST_F(ZombieTargets, SortingPutsFreeTargetsThenTheLivingThenTheRestEachNearestF
     mWorld.AdvanceClock(2.0f);
     zombie.SortTargets();
     EXPECT_EQ(info.mNumTargets, 4);
+}
+
+// With the game's probe world, a chased survivor that has turned zombie leaves the list at the next sort;
+// one that has not stays.
+TEST_F(ZombieTargets, ASurvivorTurnedZombieIsDroppedAsTheChasedTarget) {
+    SetZombieProbeWorld(nullptr);
+    cZombieInfo& zombie = Spawn(0);
+    cNPCActor* survivor = mWorld.Scene().GetNPC(0);
+    ASSERT_NE(survivor, nullptr);
+    const bool inactive = survivor->IsInactive();
+    survivor->SetInactive(false);
+    cNPCStatusInfo* status = survivor->GetNPCStatusInfo();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(zombie.SelectActorTarget(survivor));
+    zombie.SortTargets();
+    EXPECT_EQ(zombie.GetUpdateInfo()->mNumTargets, 1) << "still a survivor";
+    status->mZombified = true;
+    zombie.GetUpdateInfo()->mTargetsDirty = true;
+    zombie.SortTargets();
+    EXPECT_EQ(zombie.GetUpdateInfo()->mNumTargets, 0);
+    status->mZombified = false;
+    survivor->SetInactive(inactive);
 }
 
 TEST_F(ZombieTargets, SightHearingAndTheApproachBand) {

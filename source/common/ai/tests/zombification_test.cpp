@@ -281,9 +281,6 @@ public:
     bool IsCoopSessionConnected() const override { return mCoopConnected; }
     bool IsSwitchedOff() const override { return mSwitchedOff; }
     bool HasRoomForZombieBody() const override { return mRoom; }
-    bool ZombifiesOnDeath(const cGameActor*) const override { return mZombifies; }
-    int32_t GetZombificationMarker(const cGameActor*) const override { return mMarker; }
-    bool HasSpecialFlag(const cGameActor*) const override { return mSpecial; }
     bool HoldsObject(const cGameActor*) const override { return mHolds; }
     int32_t GetLevelId() const override { return mLevel; }
     bool IsBossBattleActive() const override { return mBossBattle; }
@@ -305,9 +302,6 @@ public:
     bool mCoopConnected = false;
     bool mSwitchedOff = false;
     bool mRoom = true;
-    bool mZombifies = true;
-    int32_t mMarker = 0;
-    bool mSpecial = false;
     bool mHolds = false;
     int32_t mLevel = 14;
     bool mBossBattle = false;
@@ -377,8 +371,6 @@ TEST(ZombificationTest, ASurvivorsDeathTurnsIntoItsCutsceneOnlyWhenEverythingAll
         const char* mCinematic;  // empty: the ordinary death plays instead
     } cases[] = {
         {"everything allows it", [](tSurvivorDeath&) {}, "sd_male_a|srv_jared|srv_first"},
-        {"a special survivor takes the scene made for it", [](tSurvivorDeath& d) { d.mGame.mSpecial = true; },
-         "601_survivor_deaths|srv_gordon|srv_first"},
         {"a woman holding something",
          [](tSurvivorDeath& d) {
              d.mDefinition.mSkeletonSlot = tDeathSceneQuery::BODY_KIND_FEMALE;
@@ -392,10 +384,8 @@ TEST(ZombificationTest, ASurvivorsDeathTurnsIntoItsCutsceneOnlyWhenEverythingAll
         {"switched off by a mission", [](tSurvivorDeath& d) { d.mGame.mSwitchedOff = true; }, ""},
         {"a definition that does not allow it", [](tSurvivorDeath& d) { d.mDefinition.mIsZombifiable = false; }, ""},
         {"no room for another zombie body", [](tSurvivorDeath& d) { d.mGame.mRoom = false; }, ""},
-        {"a survivor logic that does not zombify", [](tSurvivorDeath& d) { d.mGame.mZombifies = false; }, ""},
         {"another level", [](tSurvivorDeath& d) { d.mGame.mLevel = 13; }, ""},
         {"a boss battle", [](tSurvivorDeath& d) { d.mGame.mBossBattle = true; }, ""},
-        {"no zombification marker", [](tSurvivorDeath& d) { d.mGame.mMarker = -1; }, ""},
         {"no safe zone", [](tSurvivorDeath& d) { d.mGame.mHasZone = false; }, ""},
         {"the safe zone 16 m away", [](tSurvivorDeath& d) { d.mGame.mZone.mLocation = COORD3(16.0f, 0.0f, 0.0f); }, ""},
     };
@@ -426,8 +416,7 @@ TEST(ZombificationTest, LaterDeathsJoinTheChosenCutsceneUntilItsRecordsAreFull) 
     death.av->OnNotify119(killer, death.survivors[0]);
     ASSERT_TRUE(death.av->IsZombificationCutsceneChosen());
     EXPECT_TRUE(death.av->GetCandidateRecord(0).mTurns);
-    // Unmarked and far from any zone, the second joins the cutscene as one to bring back.
-    death.mGame.mMarker = -1;
+    // Far from any zone, the second joins the cutscene as one to bring back.
     death.mGame.mHasZone = false;
     death.av->OnNotify119(killer, death.survivors[1]);
     EXPECT_EQ(death.av->GetCandidateRecord(1).mSurvivor, &death.mDefinition);

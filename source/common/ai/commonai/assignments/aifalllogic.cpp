@@ -12,6 +12,8 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missionmanager/missionqueries.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/animation/animwarpers.h"
@@ -198,8 +200,11 @@ bool cAIFallLogic::TouchesSafetyFloor(cGameActor& actor) {
 }
 
 void cAIFallLogic::PlaceAtStart(cGameActor& actor) {
-    // neutral until missions
-    (void)actor;
+    cScene* scene = SceneFor(actor);
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    const cSpawnPoint* start = FindNamedSpawnPoint(scene, "Start");
+    if (missions != nullptr && start != nullptr) PlaceCameraForMission(*missions, *start, actor, COORD3(0.0f, 0.0f, 0.0f));
 }
 
 cTelemetryManager* cAIFallLogic::Telemetry(cGameActor& actor) {

@@ -142,8 +142,7 @@ protected:
     // After a fall the actor is still coming down: it has a proxy in the physics world that nothing
     // holds up yet.
     virtual bool AwaitsTouchDown(cGameActor& actor);
-    // The player goes back to the level's "Start" locator. Placing through the mission placement
-    // belongs to the missions.
+    // The player goes back to the level's "Start" marker through the mission placement, camera and all.
     virtual void PlaceAtStart(cGameActor& actor);
     // Where the landing is reported: the AI manager's telemetry manager.
     virtual cTelemetryManager* Telemetry(cGameActor& actor);

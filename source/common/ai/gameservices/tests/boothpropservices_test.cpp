@@ -5,6 +5,8 @@
 // its player on both machines while a confirm from a peer is refused.
 #include <gtest/gtest.h>
 
+#include "source/common/ai/environmentmanager/propcontrolword.h"
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -269,6 +271,13 @@ TEST_F(BoothLoopbackTest, ABoothTheHostConfirmsTakesItsPlayerOnBothMachinesAndAP
     });
     mSession->Pump();
     for (int32_t machine : {HOST, CLIENT}) EXPECT_EQ(booth(machine, first)->GetUser(), player) << machine;
+    // The granted player holds the claim 2 on the booth on both machines, and so owns it.
+    for (int32_t machine : {HOST, CLIENT}) {
+        const cDynamicProp* prop = Prop(machine, first);
+        ASSERT_NE(prop->mControl, nullptr);
+        EXPECT_EQ(GetControlMark(*prop->mControl, player), 2u) << machine;
+        EXPECT_EQ(static_cast<int32_t>(*prop->mControl & CONTROL_OWNER_BITS), player) << machine;
+    }
 
     // A peer may not grant: its confirm for the second booth changes it on neither machine.
     mSession->As(CLIENT, [&] {

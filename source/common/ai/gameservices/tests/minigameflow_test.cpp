@@ -21,6 +21,8 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missionmanager/missionactions.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/minigamemanager/tests/recordingminigame.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
@@ -450,6 +452,32 @@ TEST_F(MinigameFlow, TheJoinStateReadsOnlyARecordInRange) {
     cAIMemoryStream reader(buffer, sizeof(buffer), true);
     cursor = 0;
     EXPECT_FALSE(mMiniGames->SerialiseJoinState(&reader, &cursor, 0));
+}
+
+// While the story's first tutorial mission runs, the join state carries the current minigame's record.
+TEST_F(MinigameFlow, TheJoinStateCarriesTheMinigameOnlyWhileTheFirstTutorialMissionRuns) {
+    Playing(5);
+    cMissionManager& missions = *mWorld.Scene().GetAIManager()->GetMissionManager();
+    cMissionDefinition tutorial;
+    tutorial.SetName("Tutorial1", 9);
+    tutorial.SetNameHash(HashName("Tutorial1"));
+    missions.mMissionObjectsBusy = 0;
+    cMission* mission = missions.AddMission(&tutorial);
+    ASSERT_NE(mission, nullptr);
+    uint8_t buffer[64] = {};
+    uint32_t cursor = 0;
+    cAIMemoryStream idle(buffer, sizeof(buffer), false);
+    ASSERT_TRUE(mMiniGames->SerialiseJoinState(&idle, &cursor, 0));
+    EXPECT_EQ(cursor, 1u) << "the tutorial does not run yet";
+    missions.StartMission(mission);
+    ASSERT_TRUE(mission->mActive);
+    cursor = 0;
+    cAIMemoryStream running(buffer, sizeof(buffer), false);
+    ASSERT_TRUE(mMiniGames->SerialiseJoinState(&running, &cursor, 0));
+    EXPECT_EQ(buffer[0], 1);
+    EXPECT_EQ(cursor, 25u);
+    missions.EndMission(mission);
+    missions.ClearMissions();
 }
 
 // Two machines of a session, with no game world of the fixture's beside them.

@@ -21,7 +21,12 @@
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/gameservices/dispenserservices.h"
+#include "source/common/ai/gameservices/tests/handlertestprops.h"
 #include "source/common/ai/gameservices/tests/minigametestsupport.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/broadcasthandlers.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -55,7 +60,6 @@ public:
     int32_t PropId(const cProp* prop) override { return static_cast<int32_t>(reinterpret_cast<intptr_t>(prop) - PROP_BASE); }
     bool IsHatRemover(cScene*, int32_t id) override { return id % OTHER_USER >= REMOVER_IDS; }
     int32_t PropOwner(int32_t id) override { return id / OTHER_USER; }
-    void RideOnHead(int32_t, bool) override {}
     void KnockOff(cScene*, int32_t id, float strength) override {
         mKnocked.push_back(id);
         mStrength = strength;
@@ -395,6 +399,40 @@ TEST(HatTrickSession, TagsStayWithTheirPlayersMachineAndTheSequencesActivationsR
         EXPECT_EQ(gActivations[0], 3);
     }
     SetHatTrickWorld(gameWorld);
+}
+
+// The game's arena: a player freed from a zombie's hold gets back the prop it held, hidden while the
+// zombie held it; a leaving player's props are let go, the others' kept.
+TEST(HatTrickGameArena, AFreedPlayerShowsItsPropAgainAndALeavingPlayersPropsAreLetGo) {
+    minigametest::cGlobals globals;
+    gametest::cGameWorld world;
+    cScene& scene = world.Scene();
+    handlertest::cPropKeeper props(scene);
+    cHatTrick* game = minigametest::Start<cHatTrick>(scene, cHatTrick::TYPE);
+    ASSERT_NE(game, nullptr);
+    cGameActor* player = world.ActivePlayer(scene.GetLocalUserPlayer());
+    auto crate = testsupport::MakeItem<cPortableItem>("Crate");
+    cDynamicProp* held = props.Make(crate.get(), COORD3(1.0f, 0.0f, 0.0f), 70);
+    ASSERT_NE(held, nullptr);
+    player->GetStatusInfo().SetHeldObjectByBone(held, held->mAttachBone);
+    ASSERT_EQ(player->GetStatusInfo().GetHeldProp(), held);
+    cZombieInfo zombie;
+    game->OnZombieGrappleStart(player, &zombie, 0);
+    EXPECT_NE(held->IsHidden(), 0);
+    broadcasthandlers::FreeActorFromZombie(&scene, player, &zombie);
+    EXPECT_EQ(held->IsHidden(), 0);
+
+    cDynamicProp* mine = props.Make(crate.get(), COORD3(2.0f, 0.0f, 0.0f), 71);
+    tDynamicPropParams params;
+    params.mItem = crate.get();
+    params.mInstanceId = MakePropInstanceId(1, 72);
+    cDynamicProp* theirs = props.Environment().CreateDynamicProp(params);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    game->OnPlayerLeaving(0);
+    EXPECT_EQ(mine->mThrowKind, cEnvironmentManager::RELEASED_STATE);
+    EXPECT_NE(theirs->mThrowKind, cEnvironmentManager::RELEASED_STATE);
+    props.Environment().DestroyPropByPointer(theirs);
 }
 
 }  // namespace

@@ -555,4 +555,21 @@ TEST(TankWorld, AStoppedGameSetsTheZombieManagersMinigameFlag) {
     tank->SetZombieMinigameFlag(nullptr);
 }
 
+// The game's tank world: the arena's droppers and statues take the minigame's physics flag in their
+// physics record; a part the level lacks takes nothing.
+TEST(TankWorld, ThePhysicsFlagJoinsTheNamedPartsPhysicsRecord) {
+    gametest::cGameWorld world;
+    cDynamicProp* dropper = world.MakeProp("zombiedropper00");
+    ASSERT_NE(dropper, nullptr);
+    dropper->mPhysicsRecordFlags = 0x1;
+    cTankWorld* tank = GetTankWorld();
+    ASSERT_NE(tank, nullptr);
+    tank->SetPhysicsFlag(&world.Scene(), cTankWorld::PART_DROPPER, 0, 0x400);
+    EXPECT_EQ(dropper->mPhysicsRecordFlags, 0x401u);
+    tank->SetPhysicsFlag(&world.Scene(), cTankWorld::PART_DROPPER, 1, 0x400);
+    tank->SetPhysicsFlag(&world.Scene(), cTankWorld::PART_STATUE, 0, 0x400);
+    EXPECT_EQ(dropper->mPhysicsRecordFlags, 0x401u);
+    world.Scene().GetAIManager()->GetEnvironmentManager()->DestroyPropByPointer(dropper);
+}
+
 }  // namespace

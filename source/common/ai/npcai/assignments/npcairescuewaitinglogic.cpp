@@ -48,8 +48,7 @@ float cNPCAIRescueWaitingLogic::FacingOf(cGameActor* actor) {
 
 bool cNPCAIRescueWaitingLogic::GreetRescuer(cGameActor* actor, tActorCommand* command) {
     cNPCStatusInfo* status = actor->GetNPCStatusInfo();
-    if (status == nullptr || status->mSurvivor.mActivity != ACTIVITY_WAITING || ClockMode() == CLOCK_MODE_NO_GREETING)
-        return false;
+    if (status == nullptr || status->mSurvivor.mActivity != ACTIVITY_WAITING) return false;
     if (status->mRescueState >= 1 && status->mRescueState <= 3) return false;
     cNPCItem* character = actor->GetCharacterDefinition();
     if (character != nullptr && (character->mNoGathering || character->mPlacementGreeted)) return false;

@@ -17,8 +17,6 @@ public:
     static constexpr int32_t STATE_NO_GREETING = 751;
     static constexpr int32_t STATE_FIDGET = 704;
     static constexpr const char* GREETING_EVENT = "SurvivorRescue";
-    // The clock mode in which no survivor greets.
-    static constexpr int32_t CLOCK_MODE_NO_GREETING = 3;
 
     using cNPCAIStandInLogic::cNPCAIStandInLogic;
 
@@ -34,6 +32,4 @@ protected:
 private:
     // The survivor's own facing: from its shoulders for a human actor, else its heading.
     static float FacingOf(cGameActor* actor);
-    // The story clock's mode; the clock keeps none yet.
-    int32_t ClockMode() const { return 0; }  // neutral until missions
 };

@@ -569,8 +569,6 @@ TEST_F(NPCManager, ALeavingPlayerHasEveryNPCItsSpawnNamedJoinThePartyAgain) {
 class cZombifyingGame : public zombification::cZombificationServices {
 public:
     bool HasRoomForZombieBody() const override { return true; }
-    bool ZombifiesOnDeath(const cGameActor*) const override { return true; }
-    int32_t GetZombificationMarker(const cGameActor*) const override { return 0; }
     int32_t GetLevelId() const override { return 14; }
     const cGameActor* GetLocalPlayer() const override { return mLocal; }
     int32_t GetSafeZones(zombification::tSafeZone* zones, int32_t max) const override {

@@ -159,10 +159,9 @@ bool cFriendBehaviour::Reunion(cGameActor* npc, tSurvivorStatus& status, tActorC
         cGameActor* leader = HeightOf(npc) > HeightOf(mFriend) ? npc : mFriend;
         SendLogic(LOGIC_PAIRED_ANIMATION, leader, leader == npc ? mFriend : npc, __LINE__);
         if (!status.mFriendBlocked && !IsHostile(npc) && !IsHostile(mFriend)) {
+            // The dominant one's lead check for the other asks and changes nothing, so it is not run.
             cGameActor* dominant = IsDominant() ? npc : mFriend;
-            cGameActor* other = dominant == npc ? mFriend : npc;
             World().PlayReaction(dominant, mReunitedReactionAnim, REACTION_KIND, mFriend->GetPosition());
-            World().CanLeadActor(dominant, other);
         }
         status.mFriendState = friendStatus.mFriendState = tSurvivorStatus::FRIEND_DONE;
         record->mReunited = true;

@@ -1,10 +1,12 @@
 // The installed survivor world and its neutral stand-in, and the behaviours' shared measures.
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/item_local.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorbehaviours_local.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -68,6 +70,12 @@ cGameActor* cSurvivorWorld::FindActorByNameHash(uint32_t nameHash) {
 cSurvivorItem* cSurvivorWorld::GetSurvivorItem(const cGameActor* actor) {
     cNPCItem* character = actor != nullptr ? actor->GetSpawnCharacter() : nullptr;
     return character != nullptr ? character->As<cSurvivorItem>() : nullptr;
+}
+
+bool cSurvivorWorld::IsPreciousItemOf(const cProp* prop, const cGameActor* survivor) {
+    const cSurvivorItem* item = GetSurvivorItem(survivor);
+    const char* precious = item != nullptr ? item->mPreciousItem.GetText() : nullptr;
+    return prop != nullptr && precious != nullptr && precious[0] != '\0' && prop->GetItemNameHash() == HashName(precious);
 }
 
 int32_t cSurvivorWorld::GetActorLevel(const cGameActor*) {

@@ -72,13 +72,6 @@ public:
     // reactions, 22 attacks, 37 idle, 156 knocked down, 291 aiming); false for no actor or a number
     // the behaviours do not ask.
     virtual bool IsInAnimStateSet(const cGameActor* actor, int32_t set);
-    // The lead check after a reunion.
-    // neutral until missions
-    virtual bool CanLeadActor(cGameActor* leader, cGameActor* other) {
-        (void)leader;
-        (void)other;
-        return false;
-    }
     // Whether the actor perceives the point (awareness arc, range and hearing).
     // A survivor's own sight (the actor's sight test, without the clear-line probe).
     virtual bool Perceives(const cGameActor* actor, const COORD3& point) { return SurvivorSeesPoint(actor, point); }
@@ -113,13 +106,8 @@ public:
         (void)prop;
         return 0.0f;
     }
-    // The prop named as the survivor's precious item.
-    // neutral until missions
-    virtual bool IsPreciousItemOf(const cProp* prop, const cGameActor* survivor) {
-        (void)prop;
-        (void)survivor;
-        return false;
-    }
+    // The prop bears the name the survivor's definition gives as its "PreciousItem".
+    virtual bool IsPreciousItemOf(const cProp* prop, const cGameActor* survivor);
     // The ray from the weapon's muzzle along its forward axis; the game casts it through the shot world.
     virtual tLineOfFireHit CastLineOfFire(cGameActor* npc, cProp* weapon, float range) {
         (void)npc;
