@@ -275,12 +275,8 @@ public:
     virtual void SetThrower(cDynamicProp*, cGameActor*) {}
     // The prop's throw operation (its extension's when it has one).
     virtual void ThrowProp(cDynamicProp*, const tEventObjectRef&, const COORD3&, const COORD3&) {}
-    // The thrower's throw routine takes the prop: the throws of combat answer this.
-    virtual void HandToThrower(cGameActor*, cZombieInfo*, cDynamicProp*) {}  // neutral until combat
     virtual bool IsPortableItem(const cDynamicProp* prop);
     virtual float GetThrowForce(const cDynamicProp* prop, cGameActor* thrower);
-    // The item's preparation of a launch; the weapons of combat answer this.
-    virtual void PrepareLaunch(cDynamicProp*) {}  // neutral until combat
     // The thrown-object game object and its release from the actor belong to combat.
     virtual void SetThrownObjectOwner(cDynamicProp*, cGameActor*) {}  // neutral until combat
     // A prop's render bits are the player marks of its control record, which the game answers; the
@@ -647,8 +643,6 @@ public:
     virtual bool IsPushableLinkedToActor(const cDynamicProp* pushable);
     virtual void NotifyChildren(cDynamicProp*) {}
     virtual cGameActor* GetMobilePropActor(const cDynamicProp*) { return nullptr; }
-    // The carried objects and their manager belong to combat.
-    virtual void BindCarriedObject(cDynamicProp*, cGameActor*) {}  // neutral until combat
     // The game answers the hamstro ball's balls.
     virtual bool IsBallOfMinigame(const cDynamicProp*) { return false; }
     virtual void TellBallMinigame(cGameActor*, cDynamicProp*) {}
@@ -949,8 +943,6 @@ public:
     // The actor holds an object that is no pickup candidate, outside the minigame arena; never while
     // the story is halted.
     bool HoldsNonPickupObject(const cGameActor* actor);
-    // The profile keeps the minigame manager's record.
-    virtual void SetProfileMinigameFinished() {}  // neutral until minigames
     void ResetSessionSyncRecords() { mNegotiation.ResetSyncRecords(); }
     // On the host, an arena score marks its scorer's synchronisation record.
     void SetArenaPointsFlag(int32_t scorer) {
@@ -977,9 +969,6 @@ public:
     virtual bool EconomyMicroGameQuery(void* microgame);
     virtual int32_t GetMicroGameValue(void* microgame);
     virtual bool IsMicroGameFree(void* microgame);
-    virtual int32_t GetPlayerState(int32_t) { return 0; }                    // neutral until minigames
-    virtual void SetMicroGamePlayerBits(cDynamicProp*, int32_t, int32_t) {}  // neutral until minigames
-    virtual void ClearMicroGamePlayerBits(cDynamicProp*) {}                  // neutral until minigames
     virtual void SetActorUpVector(cGameActor*) {}
     virtual void SetPairing(cGameActor*, cGameActor*, bool) {}
     virtual void LinkBattlePair(cGameActor*, cGameActor*) {}

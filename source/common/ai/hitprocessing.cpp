@@ -189,9 +189,7 @@ bool cAIManager::DecideReaction(tHitInfo& hit) {
         bool reacts = (!status.mReactionLock || IsSurvivor(victim)) && !status.IsInAnimStateSet33() && !status.mBusy &&
                       (!status.mTimedCoolDown || SceneClock() - status.mCoolDownStamp > 1.0f) &&
                       status.CanReactToHit(lethal, hit);
-        if ((hit.mAttackType == tHitInfo::HIT_TYPE_BLOCKABLE && hit.mSource != nullptr &&
-             services.WeaponIsBlocked(hit.mSource)) ||
-            status.IsInAnimStateSet376(true)) {
+        if (status.IsInAnimStateSet376(true)) {
             reacts = false;
             hit.mReactionBlocked = true;
         }

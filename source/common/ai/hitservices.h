@@ -38,7 +38,6 @@ public:
     virtual float GetAttackDamage(const cProp*, cGameActor*, const tHitInfo&, int32_t, int32_t) { return 0.0f; }
     virtual float GetThrowStrength(const cProp*) { return 0.0f; }
     virtual bool IsSpecialWeapon(const cProp*) { return false; }
-    virtual bool WeaponIsBlocked(const cProp*) { return false; }   // neutral until combat
     // Puts the carrier's proxy and the carried object's physics object into one collision group.
     virtual void GroupCarrierWithObject(cGameActor*, cSceneObject*) {}
 

@@ -349,7 +349,6 @@ void AttachBasicMobilePropToPlayerHandler(cScene* owner, const tBroadcastMessage
     const ePropExtension extension = services.GetExtension(prop);
     if (extension == ePropExtension::CARRIED_OBJECT) {
         if (attach->mAttachType != 1 && attach->mAttachType != 2) return;
-        services.BindCarriedObject(prop, actor);
         actor->GetStatusInfo().mCarrying = true;
         if (attach->mAttachType == 1)
             ai->OnCarriedPropAttached(actor, prop);

@@ -141,7 +141,6 @@ void CreateAndThrowPropHandler(cScene* owner, const tBroadcastMessage& envelope,
     }
     services.SetThrower(prop, actor);
     const COORD3 velocity(create->mDirection.x * scale, create->mDirection.y * scale, create->mDirection.z * scale);
-    services.HandToThrower(actor, create->mZombie, prop);
     if (sendAsThrown) {
         cPropThrownBroadcastEvent thrown;
         thrown.mThrower.mKind = tEventObjectRef::KIND_ACTOR;
@@ -173,7 +172,6 @@ void CreateAndLaunchPropHandler(cScene* owner, const tBroadcastMessage& envelope
     }
     cDynamicProp* prop = services->CreateItem(owner, launch->mRequest);
     if (!prop) return;
-    services->PrepareLaunch(prop);
     prop->SetAngularVelocity(COORD3(0.0f, 0.0f, 0.0f));
     const COORD3& d = launch->mDirection;
     prop->SetLinearVelocity(COORD3(d.x * LAUNCH_SPEED, d.y * LAUNCH_SPEED, d.z * LAUNCH_SPEED));

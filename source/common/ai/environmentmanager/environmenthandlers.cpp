@@ -83,7 +83,6 @@ void ClearPlayerMarks(cEnvironmentManager& environment, int32_t player) {
             *prop.mControl &= ~(0x3u << (3 + 2 * player));
             RecomputeDominantPlayer(*prop.mControl);
         }
-        gServices->ResetUseRecord(prop);
     });
 }
 

@@ -48,7 +48,6 @@ public:
     virtual void ForgetHolder(cDynamicProp&) {}
     // A use record of the game object in state 3 goes back to 0. No game object keeps a use record
     // yet: the minigame rules' props answer this.
-    virtual void ResetUseRecord(cDynamicProp&) {}  // neutral until minigames
     // The game object's reset; a portable prop held by a zombie is let go first.
     virtual void ResetGameObject(cDynamicProp& prop);
     // Every zone's static props restored: hidden parts cleared, bodies back in the world.

@@ -821,7 +821,6 @@ void cPortableProp::LaunchPieces(cDynamicProp* const* pieces, int32_t count) {
         }
         piece->mThrowFrame = static_cast<int32_t>(GetClockSeconds() * 30.0f + 0.5f);
         piece->SetOwnerActor(thrower);
-        if (thrower != nullptr) services.OnThrowerMadePiece(*thrower, *piece);
         piece->mStateBits |= 0x80;
         piece->mTransform->mFlag |= 0x2000000u;
     }

@@ -66,7 +66,6 @@ public:
     virtual void SwapHeldProp(cGameActor&, cDynamicProp&, cDynamicProp*) {}
     // The AI manager's party listener: the thrower of a broken prop made this piece. The NPC party
     // logic answers this.
-    virtual void OnThrowerMadePiece(cGameActor&, cDynamicProp&) {}  // neutral until missions
 };
 void SetGameObjectServices(cGameObjectServices* services);
 cGameObjectServices& GetGameObjectServices();

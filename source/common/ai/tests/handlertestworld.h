@@ -306,7 +306,6 @@ public:
         mThrowVelocity = velocity;
         mThrowSpin = spin;
     }
-    void HandToThrower(cGameActor*, cZombieInfo*, cDynamicProp*) override { Call("HandToThrower"); }
     void GetGroupForPair(cPhysicsObject*, cPhysicsObject*, float separation) override {
         Call("GetGroupForPair");
         mGroupSeparation = separation;

@@ -75,9 +75,6 @@ public:
     void SwapHeldProp(cGameActor& holder, cDynamicProp& held, cDynamicProp* replacement) override {
         mSwaps.push_back({&holder, &held, replacement});
     }
-    void OnThrowerMadePiece(cGameActor& thrower, cDynamicProp& piece) override {
-        mThrownPieces.push_back({&thrower, &piece});
-    }
     // Half the range: every random offset is 0 and every random index is the scripted one.
     uint32_t Random() override { return mRandom.empty() ? RANDOM_MAX / 2 : Next(); }
     uint32_t Next() {
@@ -92,7 +89,6 @@ public:
         cDynamicProp* mReplacement;
     };
     std::vector<tSwap> mSwaps;
-    std::vector<std::pair<cGameActor*, cDynamicProp*>> mThrownPieces;
     std::vector<int32_t> mSent;
     cPropBreakageBroadcastEvent mBreakage;
     cZombiePropRegistry mRegistry;
@@ -947,11 +943,10 @@ TEST_F(cPortablePropBreakTest, APieceHangingAsThePropHungStaysInItsHoldersHandsT
     EXPECT_EQ(mServices.mSwaps[0].mHeld, mProp);
     EXPECT_EQ(mServices.mSwaps[0].mReplacement, pieces[1]) << "the first that hangs alike, and only it";
     EXPECT_EQ(pieces[1]->mStateBits & 0x80, 0) << "a handed piece is not thrown";
-    ASSERT_EQ(mServices.mThrownPieces.size(), 2u);
-    EXPECT_EQ(mServices.mThrownPieces[0].second, pieces[0]);
-    EXPECT_EQ(mServices.mThrownPieces[1].second, pieces[2]);
-    EXPECT_EQ(pieces[2]->GetOwnerActor(), &thrower);
-    EXPECT_NE(pieces[2]->mStateBits & 0x80, 0);
+    for (cDynamicProp* flown : {pieces[0], pieces[2]}) {
+        EXPECT_EQ(flown->GetOwnerActor(), &thrower) << "a flying piece is its thrower's";
+        EXPECT_NE(flown->mStateBits & 0x80, 0);
+    }
 
     // No piece hangs alike: the holder lets go of the broken prop.
     mServices.mSwaps.clear();
