@@ -538,6 +538,116 @@ public:
         }
         return true;
     }
+    // ---- Streamed props ----
+    // A streamed prop definition's files come from its item: the model, the texture set of the
+    // variant its value names (else the model's own), the icon, and the merged archive unless the
+    // item says it has none. False for an item without a model.
+    bool GetStreamedPropFiles(const tStreamedPropDefinition& definition, tStreamedPropFiles* files) override {
+        const auto* base = reinterpret_cast<const cBaseItem*>(definition.mItemDefinition);
+        const cPhysicsItem* item = base != nullptr ? base->As<cPhysicsItem>() : nullptr;
+        const char* model = item != nullptr ? item->mAssetFilename.GetText() : nullptr;
+        if (files == nullptr || model == nullptr || model[0] == '\0') return false;
+        // The loader's threads ask too, so nothing here waits on the file system: the file information
+        // cache (the game's data folder) answers whether the model is there at all. A model that is
+        // not streams nothing, rather than the missing-prop stand-in over the prop's own look.
+        char path[tStreamedPropFiles::NAME_SIZE + 8];
+        std::snprintf(path, sizeof(path), "%s.big", model);
+        if (cFileSystem::GetFileInfoCache() != nullptr && !cFileSystem::DoesFileExist(path, true)) return false;
+        *files = tStreamedPropFiles{};
+        std::snprintf(files->mModel, sizeof(files->mModel), "%s", model);
+        const char* variant = definition.mValue > 0 ? item->GetAlternateTextureName(definition.mValue) : nullptr;
+        const bool named = variant != nullptr && variant[0] != '\0';
+        std::snprintf(files->mTextureSet, sizeof(files->mTextureSet), "%s", named ? variant : model);
+        files->mFlags = named ? static_cast<uint32_t>(definition.mValue) | cPropDefManager::STREAMED_PROP_ID_BIT : 0u;
+        const char* icon = item->GetIconFilename();
+        if (icon != nullptr) std::snprintf(files->mIcon, sizeof(files->mIcon), "%s", icon);
+        const char* itemName = item->GetName() != nullptr ? item->GetName() : "";
+        std::snprintf(files->mItemName, sizeof(files->mItemName), "%s", itemName);
+        tMergedFileItem merged;
+        merged.mItemName = itemName;
+        merged.mMergedFilename = PooledText(item->mMergedFilename);
+        merged.mMergedFileNotUsed = item->mMergedFileNotUsed;
+        char name[tStreamedPropFiles::NAME_SIZE];
+        // The archive's presence is asked of the cache alone, for the same reason.
+        if (cPropDefManager::ResolveMergedFileName(merged, name, sizeof(name), nullptr)) {
+            if (!gFinal && cFileSystem::GetFileInfoCache() != nullptr && !cFileSystem::DoesFileExist(name, true)) {
+                dbLog("Merged file (%s) cannot be read! Define build rule or Set MergedFileNotUsed true for (%s)!\n",
+                      name, itemName);
+                dbLog("For cinematic props...  check to make sure the prop names match up in the data files.\n");
+                dbAssert(0);
+            }
+            const size_t length = std::strlen(name);
+            std::snprintf(files->mMergedVisual, sizeof(files->mMergedVisual), "%.*s",
+                          static_cast<int>(length > 4 ? length - 4 : length), name);
+        }
+        return true;
+    }
+    // The streaming score the prop pass keeps in the prop's record; a definition without a prop is
+    // wanted just above the unload threshold.
+    int32_t GetStreamedPropPriority(const tStreamedPropDefinition& definition) override {
+        if (definition.mPropDef != nullptr && definition.mPropDef->mTransform != nullptr)
+            return definition.mPropDef->mTransform->mStreamPriority;
+        return mLevel.GetUnloader() != nullptr ? mLevel.GetUnloader()->GetThreshold() + 1 : 1;
+    }
+    // The streamed files become the prop's look: its model (an instance made when it has none) and
+    // texture set, and an icon group when it has none. What the prop cannot hold, or a prop that went
+    // while its files loaded, gives its references back.
+    void SetStreamedPropVisuals(uint32_t propId, const tStreamedPropVisuals& visuals) override {
+        cSubmitRender& render = cSubmitRender::Instance();
+        cProp* prop = StreamedProp(propId);
+        if (visuals.mTextureSet2 >= 0) render.ReleaseTextureSet(visuals.mTextureSet2, true);
+        if (visuals.mIcon >= 0) {
+            int32_t icon = visuals.mIcon;
+            render.ReleaseTexture(&icon, 0);
+        }
+        auto* dynamic = prop != nullptr && prop->mPropKind == cProp::KIND_DYNAMIC ? static_cast<cDynamicProp*>(prop)
+                                                                                  : nullptr;
+        if (visuals.mIconGroup >= 0) {
+            if (dynamic != nullptr && dynamic->mIconGroup == -1) {
+                dynamic->mIconGroup = visuals.mIconGroup;
+            } else if (cIconGroupManager* groups = IconGroups()) {
+                groups->ReleaseIconGroup(visuals.mIconGroup);
+            }
+        }
+        if (prop == nullptr) {
+            if (visuals.mModel >= 0) render.ReleaseModel(visuals.mModel);
+            if (visuals.mTextureSet >= 0) render.ReleaseTextureSet(visuals.mTextureSet, true);
+            return;
+        }
+        if (visuals.mModel >= 0) {
+            // A prop that kept its model takes no second reference to it.
+            if (visuals.mModel == prop->mModelHandle)
+                render.ReleaseModel(visuals.mModel);
+            else
+                prop->SetModelHandle(visuals.mModel);
+        }
+        if (visuals.mTextureSet >= 0) prop->SetTextureSet(visuals.mTextureSet, 0);
+        if (prop->mModelInstance == nullptr && prop->mModelHandle != -1) prop->Instantiate(-1);
+        dbLog("[STREAM] Streamed prop 0x%x (%s) in: model %d, texture set %d\n", propId, prop->mName.GetText(),
+              prop->mModelHandle, prop->mTextureSetHandle);
+    }
+    // The finished alternate texture set of a prop that is still there; its load is over.
+    bool SetPropAlternateTextureSet(uint32_t propId, int32_t textureSet) override {
+        cProp* prop = StreamedProp(propId);
+        if (prop == nullptr) return false;
+        if (textureSet >= 0) prop->SetTextureSet(textureSet, 0);
+        // The queued-load bit goes with the load, or the prop could never switch its texture again.
+        if (prop->mPropKind == cProp::KIND_DYNAMIC) {
+            auto* dynamic = static_cast<cDynamicProp*>(prop);
+            dynamic->mStateBits = static_cast<uint8_t>(dynamic->mStateBits & ~TEXTURE_LOAD_QUEUED);
+        }
+        dbLog("[STREAM] Streamed prop 0x%x (%s) takes texture set %d\n", propId, prop->mName.GetText(), textureSet);
+        return true;
+    }
+    // The unloader's least wanted streamed prop gives its look back (its body stays in the world); it
+    // streams in again once it is wanted. No manager hears of it: no AI event carries a streamed-out
+    // object.
+    void StreamOutStreamedProp(uint32_t propId) override {
+        cProp* prop = StreamedProp(propId);
+        if (prop == nullptr) return;
+        prop->ReleaseVisuals(mLevel.GetScene(), 0, 0);
+        dbLog("[STREAM] Streamed prop 0x%x (%s) out\n", propId, prop->mName.GetText());
+    }
     int32_t AddOctreeEntry(int32_t kind, uint32_t flags, uint32_t key, const float (&box)[6]) override {
         const uint32_t code = mLevel.GetOctree().AddObject(box, kind, key, static_cast<uint8_t>(flags));
         return code == OCTREE_NO_NODE ? -1 : static_cast<int32_t>(code);
@@ -635,7 +745,12 @@ public:
 private:
     static constexpr int32_t MISSING_PROP_MODEL = 2;
     static constexpr int32_t MISSING_PROP_TEXTURES = 2;
+    static constexpr uint32_t TEXTURE_LOAD_QUEUED = 0x8;  // a dynamic prop's state bit
     static constexpr int32_t DEFAULT_ICON_TEXTURES = 4;
+    cProp* StreamedProp(uint32_t propId) const {
+        const cPropDefManager* definitions = mLevel.GetPropDefManager();
+        return definitions != nullptr ? definitions->GetProp(static_cast<int32_t>(propId)) : nullptr;
+    }
     cIconGroupManager* IconGroups() const {
         const cScene* scene = mLevel.GetScene();
         const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

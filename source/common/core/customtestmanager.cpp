@@ -37,6 +37,8 @@
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropdamage.h"
+#include "source/common/ai/environmentmanager/propjoinstream.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -87,6 +89,8 @@
 #include "source/common/ai/zonemanager/propinstancerenderer.h"
 #include "source/common/ai/zonemanager/zone.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
+#include "source/common/ai/zonemanager/streamingworld.h"
+#include "source/common/ai/zonemanager/zonestreamingloader.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -917,6 +921,13 @@ cDynamicProp* FindDynamicProp(const char* word) {
     return ParseInt(word, &id) ? environment->GetDynamicPropByInstanceId(id) : environment->FindPropByNameString(word);
 }
 
+// The dynamic prop of that prop name, else as FindDynamicProp finds one.
+cDynamicProp* FindNamedDynamicProp(const char* word) {
+    cEnvironmentManager* environment = GameEnvironment();
+    cDynamicProp* named = environment != nullptr ? environment->FindPropByNameString2(word) : nullptr;
+    return named != nullptr ? named : FindDynamicProp(word);
+}
+
 cZombieInfo* FindUpdatingZombie(const char* word) {
     int32_t index;
     const cZombieManager* zombies = GameSceneZombies();
@@ -1501,6 +1512,49 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         dbLog("[PROPS] Dynamic props updating: %s\n", text);
         const char* values[] = {text};
         SendNamed("dynamicprops", values, 1);
+        return true;
+    }
+    if (Is(command, "getstreamedprop") && count >= 2) {
+        // "getstreamedprop <prop>": the dynamic prop of that name's streamed definition: its id (-1 for none),
+        // the value kept with it, the priority the streaming lists give it, whether its model, texture
+        // set and instance are in, whether it waits in the streaming loader's list, and the model and
+        // texture set files the definition names.
+        cLevel* level = cLevel::Instance();
+        const tStreamingWorld* world = level != nullptr ? level->GetStreamingWorld() : nullptr;
+        const cDynamicProp* prop = FindNamedDynamicProp(words[1]);
+        if (world == nullptr || prop == nullptr) {
+            SendError("no streamed prop");
+            return true;
+        }
+        const int32_t id = prop->mPropDefIndex;
+        const tStreamedPropDefinition* definition =
+            id != -1 && world->mPropDefs != nullptr ? world->mPropDefs->GetStreamedPropDefinition(id) : nullptr;
+        tStreamedPropFiles files;
+        if (definition != nullptr) world->Services().GetStreamedPropFiles(*definition, &files);
+        // The value as the prop's damage and its join record read it.
+        int32_t subType = -1;
+        if (cEnvironmentManager* environment = GameEnvironment())
+            cPropJoinWorld(*environment).GetStreamedSubType(*prop, subType);
+        const cZoneStreamingLoader* loader = world->mStreamingLoader;
+        const bool waiting =
+            id != -1 && loader != nullptr && loader->FindEntry(cZoneStreamingLoader::STREAMED_PROP_ZONE, id) != nullptr;
+        char text[640];
+        std::snprintf(text, sizeof(text), "%d,%d,%d,%d,%d,%d,%d,%d,%s,%s", id,
+                      GetPropDamageServices().GetStreamedDefinitionIndex(*prop), subType,
+                      id != -1 ? GetStreamingObjectPriority(*world, 0, id) : 0, prop->mModelHandle != -1 ? 1 : 0,
+                      prop->mTextureSetHandle != -1 ? 1 : 0, prop->mModelInstance != nullptr ? 1 : 0, waiting ? 1 : 0,
+                      files.mModel, files.mTextureSet);
+        const char* values[] = {text};
+        SendNamed("streamedprop", values, 1);
+        return true;
+    }
+    if (Is(command, "loadalternatetexture") && count >= 3) {
+        // "loadalternatetexture <prop> <index>": the dynamic prop of that name switches to that alternate
+        // texture; whether its load was queued.
+        cDynamicProp* prop = FindNamedDynamicProp(words[1]);
+        const bool queued = prop != nullptr && prop->LoadAlternateTexture(std::atoi(words[2]));
+        const char* values[] = {queued ? "1" : "0"};
+        SendNamed("alternatetexture", values, 1);
         return true;
     }
     if (Is(command, "getzoneinstance") && count >= 2) {

@@ -299,7 +299,9 @@ bool cDynamicProp::LoadAlternateTexture(int32_t index) {
     }
     cPropDamageServices& services = GetPropDamageServices();
     if (!services.MoveStreamedDefinition(*this, index)) return false;
-    const uint32_t request = MakeAlternateTextureRequestId(services.GetLevelChannel(), index);
+    // The finished texture set finds the prop by the definition it streams under now, not by the
+    // variant: the request carries the moved definition's index.
+    const uint32_t request = MakeAlternateTextureRequestId(services.GetLevelChannel(), mPropDefIndex);
     if (!services.QueueTextureLoad(request, name, TEXTURE_LOAD_KIND, TEXTURE_LOAD_KIND, TEXTURE_LOAD_FLAGS)) {
         dbLog("LoadAlternateTexture: no creation slot for %s\n", name);
         return false;

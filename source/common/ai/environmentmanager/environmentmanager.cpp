@@ -34,7 +34,9 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/weaponmanager/zombiedamagecollector.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zonemanager/propdefmanager.h"
 #include "source/common/ai/zonemanager/propinstancerenderer.h"
+#include "source/common/ai/zonemanager/zonestreamingloader.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -324,6 +326,7 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
     if (cDynamicPropExtension* extension = prop->GetExtension())
         if (cVehicle* vehicle = extension->AsVehicle()) vehicle->ForgetRiders();
     prop->ReleaseExtension();
+    ReleaseStreamedProp(prop);
     prop->~cDynamicProp();
     memset(static_cast<void*>(mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot)), 0,
            sizeof(cDynamicProp));
@@ -778,6 +781,7 @@ cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreati
 
     FinishDynamicProp(prop, id, owner, owner, velvetRope ? -1 : 0, -1, -1, true);
     prop->mSubType = request.mSubType;
+    RegisterStreamedProp(prop, request.mSubType, (flags & REQUEST_NO_FADE_IN) != 0);
     prop->mAttribute = request.mAttribute;
     if (transform != nullptr) {
         if ((request.mAttribute & 0x10) != 0) transform->mFlag &= ~cDynamicProp::FLAG_INTERACTIVE;
@@ -841,6 +845,47 @@ cDynamicProp* cEnvironmentManager::SpawnReplacementProp(cDynamicProp*& out, cons
     prop->FreezeAll(scene);
     if (prop->mControl != nullptr) *prop->mControl |= NET_CONTEXT_LINKED_HIDDEN;
     return prop;
+}
+
+// ---- Streamed prop definitions ----
+
+cPropDefManager* cEnvironmentManager::GetStreamedPropDefinitions() const {
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
+    return level != nullptr ? level->GetPropDefManager() : nullptr;
+}
+
+void cEnvironmentManager::RegisterStreamedProp(cDynamicProp* prop, int32_t value, bool loadNow) {
+    if (prop == nullptr || prop->mPropDefIndex != -1) return;
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
+    cZoneStreamingLoader* loader = level != nullptr ? level->GetStreamingLoader() : nullptr;
+    if (loader == nullptr) return;
+    // The table keeps the item as the streaming side names it; the level's services read it back.
+    prop->mPropDefIndex =
+        loader->AddStreamedProp(prop, reinterpret_cast<const cItemDefinition*>(prop->mItemDef), value, loadNow, true);
+}
+
+void cEnvironmentManager::ReleaseStreamedProp(cDynamicProp* prop) {
+    if (prop == nullptr || prop->mPropDefIndex == -1) return;
+    const int32_t id = prop->mPropDefIndex;
+    prop->mPropDefIndex = -1;
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
+    if (level == nullptr) return;
+    // A prop whose files are on their way is in neither list: its going is no fault of the lists.
+    if (cZoneStreamingLoader* loader = level->GetStreamingLoader()) loader->RemoveStreamedProp(id, true);
+    if (cPropDefManager* definitions = level->GetPropDefManager()) definitions->Release(id, prop);
+}
+
+int32_t cEnvironmentManager::GetStreamedPropValue(const cProp& prop) const {
+    const cPropDefManager* definitions = GetStreamedPropDefinitions();
+    if (definitions == nullptr || prop.mPropDefIndex == -1) return -1;
+    const tStreamedPropDefinition* definition = definitions->GetStreamedPropDefinition(prop.mPropDefIndex);
+    return definition != nullptr && definition->mPropDef == &prop ? definition->mValue : -1;
 }
 
 bool cEnvironmentManager::AddBannedItemClass(const char* className, int32_t player, int32_t level) {

@@ -272,6 +272,18 @@ public:
     // listing it as dispensed when the request asks. Null when a prop already has the id or none could
     // be made.
     cDynamicProp* HandleItemCreationRequestEx(const cPropCreationRequestBroadcastEvent& request);
+
+    // ---- Streamed prop definitions ----
+    // The level's streamed prop definitions; null without a level that streams.
+    cPropDefManager* GetStreamedPropDefinitions() const;
+    // A made prop streams its model and textures through the level's streaming loader under a
+    // definition id, which it keeps; with load-now the loads are issued at once. Nothing without a
+    // level that streams, or when every id is taken.
+    void RegisterStreamedProp(cDynamicProp* prop, int32_t value, bool loadNow);
+    // The prop leaves the streaming lists and its definition is freed.
+    void ReleaseStreamedProp(cDynamicProp* prop);
+    // The value kept with the prop's definition (its sub type or texture variant); -1 without one.
+    int32_t GetStreamedPropValue(const cProp& prop) const;
     // Request flags of a PropCreationRequest read when the prop is made.
     static constexpr uint32_t REQUEST_NO_FADE_IN = 0x1;
     static constexpr uint32_t REQUEST_STATE_0X20 = 0x1000;

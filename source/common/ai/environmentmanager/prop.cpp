@@ -343,11 +343,15 @@ void cProp::Deinstantiate(cScene* /*scene*/, uint32_t /*flagsA*/, uint32_t /*fla
 }
 
 void cProp::Unload(cScene* world, bool force, uint32_t flagsA, uint32_t flagsB) {
-    cSubmitRender& render = cSubmitRender::Instance();
     if (force || (IsDynamic() && HasActivePhysics())) {
         ReleasePhysics(world, true);
         mNumPhysicsObjects = 0;
     }
+    ReleaseVisuals(world, flagsA, flagsB);
+}
+
+void cProp::ReleaseVisuals(cScene* world, uint32_t flagsA, uint32_t flagsB) {
+    cSubmitRender& render = cSubmitRender::Instance();
     Deinstantiate(world, flagsA, flagsB);
     if (mTextureHandle != -1) render.ReleaseTexture(&mTextureHandle, 1);
     if (mTextureSetHandle != -1) {

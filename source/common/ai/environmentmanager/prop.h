@@ -95,6 +95,8 @@ public:
     virtual MATRIX44* GetRenderTransformBuffer() { return nullptr; }
     virtual int32_t GetRenderTransformCount() const { return 0; }
     virtual void Unload(cScene* world, bool force, uint32_t flagsA, uint32_t flagsB);
+    // The prop's look goes back (instance, texture, texture set, model); its body stays.
+    void ReleaseVisuals(cScene* world, uint32_t flagsA, uint32_t flagsB);
     virtual void SetDamageStyle(int32_t /*style*/) {}
     virtual void ApplyMaterialAnimations(int32_t zone);
     // From the current level's pools; false without a model, a level or a free pool object.

@@ -110,6 +110,13 @@ bool SerialiseJoinEvent(cSerializeStream& stream, uint32_t& cursor, cScene* scen
 
 cScene* cPropJoinWorld::GetScene() { return mEnvironment.GetScene(); }
 
+bool cPropJoinWorld::GetStreamedSubType(const cDynamicProp& prop, int32_t& subType) {
+    const int32_t value = mEnvironment.GetStreamedPropValue(prop);
+    if (value < 0) return false;
+    subType = value;
+    return true;
+}
+
 bool cPropJoinWorld::IsDebris(const cDynamicProp& prop) { return mEnvironment.GetDebrisLimiter().Contains(&prop); }
 
 cMissionAction* cPropJoinWorld::GetMissionAction(const cTriggerVolumeProp& volume) {

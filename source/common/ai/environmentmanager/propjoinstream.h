@@ -77,9 +77,9 @@ public:
     virtual uint32_t GetExtraCreationFlags(const cDynamicProp& prop);
     // The category its player weapon breaks into; -1 for none and for a prop of any other kind.
     virtual int32_t GetBreakableSpawnCategory(const cDynamicProp& prop);
-    // The sub type the streamed prop definitions give the prop; false when they give none. The zones'
-    // streaming of prop definitions answers this.
-    virtual bool GetStreamedSubType(const cDynamicProp&, int32_t&) { return false; }
+    // The sub type kept with the prop's streamed prop definition; false for a prop that streams under
+    // none.
+    virtual bool GetStreamedSubType(const cDynamicProp& prop, int32_t& subType);
     // Who holds the prop: the zombie its game object names, else the actor it hangs on.
     virtual cZombieInfo* GetHolderZombie(const cDynamicProp& prop);
     virtual cGameActor* GetHolderActor(const cDynamicProp& prop);

@@ -7,7 +7,14 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/zonemanager/asyncobjectcreator.h"
+#include "source/common/ai/zonemanager/propdefmanager.h"
+#include "source/common/ai/zonemanager/zoneloadrequest.h"
+#include "source/common/ai/zonemanager/zonemanager.h"
+#include "source/common/ai/zonemanager/zonestreamingloader.h"
+#include "source/common/ai/zonemanager/zoneunloader.h"
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -98,6 +105,64 @@ void cGamePropDamageServices::OnChildPropDestroyed(cDynamicProp& parent, cDynami
     cAIManager* ai = parent.mScene != nullptr ? parent.mScene->GetAIManager() : nullptr;
     if (cAttachmentManager* attachments = ai != nullptr ? ai->GetAttachmentManager() : nullptr)
         attachments->OnPropDetachProp(&parent, &child);
+}
+
+namespace {
+cLevel* LevelOf(const cDynamicProp& prop) {
+    cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetLevel() : nullptr;
+}
+}  // namespace
+
+int32_t cGamePropDamageServices::GetStreamedDefinitionIndex(const cDynamicProp& prop) {
+    cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr;
+    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    return environment != nullptr ? environment->GetStreamedPropValue(prop) : -1;
+}
+
+bool cGamePropDamageServices::MoveStreamedDefinition(cDynamicProp& prop, int32_t index) {
+    cLevel* level = LevelOf(prop);
+    cPropDefManager* definitions = level != nullptr ? level->GetPropDefManager() : nullptr;
+    if (definitions == nullptr || prop.mPropDefIndex == -1) return false;
+    const int32_t old = prop.mPropDefIndex;
+    const int32_t moved = definitions->Reassign(old, &prop, index);
+    if (moved < 0) return false;
+    prop.mPropDefIndex = moved;
+    // The lists name the prop by its id: the one that held the old id holds the new one, so the
+    // unloader never streams out, nor the loader issues, an id that names nothing.
+    cZoneUnloader* unloader = level->GetUnloader();
+    cZoneStreamingLoader* loader = level->GetStreamingLoader();
+    if (unloader != nullptr && unloader->Remove(cZoneStreamingLoader::STREAMED_PROP_ZONE, old)) {
+        unloader->Push(cZoneStreamingLoader::STREAMED_PROP_ZONE, moved, unloader->GetThreshold() + 1);
+    } else if (loader != nullptr && loader->Remove(cZoneStreamingLoader::STREAMED_PROP_ZONE, old, true, true)) {
+        const int32_t priority = prop.mTransform != nullptr ? prop.mTransform->mStreamPriority : 0;
+        loader->Add(cZoneStreamingLoader::STREAMED_PROP_ZONE, moved, priority, true, true);
+    }
+    return true;
+}
+
+bool cGamePropDamageServices::QueueTextureLoad(uint32_t request, const char* name, int32_t kind, int32_t resultKind,
+                                               uint32_t flags) {
+    // The load's kind and flags are the texture set's own, which the row and its file request imply.
+    (void)kind, (void)flags;
+    cLevel* level = cLevel::Instance();
+    cAsyncObjectCreator* creator = level != nullptr ? level->GetObjectCreator() : nullptr;
+    cZoneManager* zones = level != nullptr ? level->GetZoneManager() : nullptr;
+    if (creator == nullptr || zones == nullptr || name == nullptr) return false;
+    const int32_t models = level->GetHeapIndex(cLevel::HEAP_STREAMING_WORLD);
+    const int32_t row = creator->AddRequest(ASYNCROW_ALTERNATE_TEXTURE_SET, models,
+                                            level->GetHeapIndex(cLevel::HEAP_SW_TEXTURE),
+                                            level->GetHeapIndex(cLevel::HEAP_SW_COPIED_DATA), models, MEM_PERM);
+    if (row < 0) return false;
+    creator->GetRow(row)->mId = request;
+    creator->AddExpectedAsset(row, ASSETTYPE_TEXTURESET);
+    const uint32_t counter = static_cast<uint32_t>(level->GetLevelId()) & 0x7Fu;
+    if (!zones->QueueFileLoad(counter, row, 2, resultKind, name)) {
+        // A row whose file was refused would wait for ever.
+        *creator->GetRow(row) = tAsyncObjectRow{};
+        return false;
+    }
+    return true;
 }
 
 int32_t cGamePropDamageServices::GetLevelChannel() {

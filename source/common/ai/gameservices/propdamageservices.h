@@ -23,10 +23,16 @@ public:
     void OnChildPropDestroyed(cDynamicProp& parent, cDynamicProp& child) override;
     // The level's 7-bit load counter, the channel its streaming requests carry.
     int32_t GetLevelChannel() override;
-    // Left neutral:
-    // - GetStreamedDefinitionIndex, MoveStreamedDefinition, QueueTextureLoad: a dynamic prop takes its
-    //   model whole at creation and is never registered as a streamed prop definition, so its texture
-    //   variants wait for the environment manager to stream its props through the zones' loader.
+    // The value kept with the prop's streamed definition in its level (its texture variant); -1 for
+    // a prop that streams under none.
+    int32_t GetStreamedDefinitionIndex(const cDynamicProp& prop) override;
+    // The prop's definition moves to a new id with the variant as its value; the zone lists that held
+    // the old id hold the new one. False without a definition or a free id.
+    bool MoveStreamedDefinition(cDynamicProp& prop, int32_t index) override;
+    // A texture-set row of the level's object creator, its id the request, and the file's streaming
+    // load on it; false when no row is free or the load is refused.
+    bool QueueTextureLoad(uint32_t request, const char* name, int32_t kind, int32_t resultKind,
+                          uint32_t flags) override;
 };
 
 // One process-wide set, in while any scene's services are.

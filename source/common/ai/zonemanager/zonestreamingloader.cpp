@@ -22,7 +22,6 @@ constexpr uint32_t STREAMED_PROP_BIT = 0x40000000u;
 constexpr uint32_t HIGH_INDEX_BIT = 0x80000000u;
 constexpr uint32_t COMPANION_SMALL_ENTRY = 0x19001;
 constexpr uint32_t COMPANION_LARGE_PAIR = 0x220001;
-constexpr int32_t STREAMED_PROP_ZONE = 31;
 
 bool IsStreamedProp(int32_t object) { return (static_cast<uint32_t>(object) & STREAMED_PROP_BIT) != 0; }
 

@@ -35,6 +35,8 @@ public:
     static constexpr int32_t MAX_THREADSAFEEVENTS = 256;
     static constexpr int32_t REMOVED_PRIORITY = 10001;
     static constexpr int32_t MAX_PRIORITY = 10000;
+    // The zone the lists file streamed prop definitions under.
+    static constexpr int32_t STREAMED_PROP_ZONE = 31;
     static constexpr int32_t MAX_ISSUES_PER_FRAME = 12;
     static constexpr int32_t MAX_QUEUED_REQUESTS = 300;
     static constexpr int32_t NUM_PASSES = 2;

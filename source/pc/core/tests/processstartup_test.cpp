@@ -10860,3 +10860,73 @@ TEST_F(ProcessTest, HeadlessGlDrawsAtTheRenderSettingsSize) {
     EXPECT_EQ(output.find("1920x1080"), std::string::npos) << output;
     EXPECT_EQ(output.find("Requested resolution is"), std::string::npos) << output;
 }
+
+// Every dynamic prop the main-menu level makes streams its model and texture set through the level's
+// streaming under a streamed prop definition: the crate's definition names the crate's files, the prop
+// pass's score is its priority, and its streamed visuals are its look. A prop beyond its streaming
+// distance is streamed out by the unloader (its look goes, its body stays) and waits in the streaming
+// loader's list to come back. The crate's alternate look moves it to a new definition with the variant
+// as its value, which its damage and its join record read, and the new texture set reaches it.
+TEST_F(ProcessTest, TheMainMenusDynamicPropsStreamAsDefinitionsAndTheFarOnesStreamOut) {
+    cHarnessRun run(*this, 20000);
+    const std::string in = "[STREAM] Streamed prop 0x40000000 (MenuCrate) in: model ";
+    const std::string out = ") out\n";
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect() && run.Send("connect\n") && run.AwaitLog(in) &&
+              run.AwaitLog(out);
+    // The first prop that went out, by its name in the line.
+    std::string far;
+    std::istringstream lines(ok ? run.Log() : std::string());
+    for (std::string line; far.empty() && std::getline(lines, line);) {
+        const size_t open = line.find('(');
+        if (line.rfind("[STREAM] Streamed prop 0x", 0) == 0 && line.size() > 5 &&
+            line.compare(line.size() - 5, 5, ") out") == 0 && open != std::string::npos)
+            far = line.substr(open + 1, line.size() - 5 - open - 1);
+    }
+    std::string replies, crateText, farText, movedText;
+    std::vector<float> crate, gone, queued, moved;
+    ok = ok && !far.empty() &&
+         run.AskValues(ok, replies, "getstreamedprop MenuCrate\n", "streamedprop:", crate, &crateText) &&
+         run.AskValues(ok, replies, "getstreamedprop " + far + "\n", "streamedprop:", gone, &farText) &&
+         run.AskValues(ok, replies, "loadalternatetexture MenuCrate 1\n", "alternatetexture:", queued) &&
+         run.AwaitLog("(MenuCrate) takes texture set ") &&
+         run.AskValues(ok, replies, "getstreamedprop MenuCrate\n", "streamedprop:", moved, &movedText);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_EQ(crate.size(), 10u) << crateText;
+    ASSERT_EQ(gone.size(), 10u) << farText;
+    ASSERT_EQ(moved.size(), 10u) << movedText;
+    // The crate: the first definition, its sub type 0, wanted, its model, texture set and instance in.
+    EXPECT_EQ(static_cast<int64_t>(crate[0]), 0x40000000) << crateText;
+    EXPECT_EQ(crate[1], 0.0f) << crateText;
+    EXPECT_EQ(crate[2], 0.0f) << crateText;
+    EXPECT_GE(crate[3], 0.0f) << crateText;
+    EXPECT_EQ(crate[4], 1.0f) << crateText;
+    EXPECT_EQ(crate[5], 1.0f) << crateText;
+    EXPECT_EQ(crate[6], 1.0f) << crateText;
+    EXPECT_NE(crateText.find(",data/models/environment/props/crate,data/models/environment/props/crate,"),
+              std::string::npos)
+        << crateText;
+    // The far prop: still a definition, below the wanted priorities, without its look, waiting to
+    // stream in again.
+    EXPECT_GE(static_cast<int64_t>(gone[0]), 0x40000000) << farText;
+    EXPECT_LT(gone[3], 0.0f) << farText;
+    EXPECT_EQ(gone[4], 0.0f) << farText;
+    EXPECT_EQ(gone[5], 0.0f) << farText;
+    EXPECT_EQ(gone[6], 0.0f) << farText;
+    EXPECT_EQ(gone[7], 1.0f) << farText;
+    // The alternate look: a new definition whose value is the variant, naming the cart's texture set,
+    // which the crate now wears.
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0], 1.0f);
+    EXPECT_GE(static_cast<int64_t>(moved[0]), 0x40000000) << movedText;
+    EXPECT_NE(static_cast<int64_t>(moved[0]), 0x40000000) << movedText;
+    EXPECT_EQ(moved[1], 1.0f) << movedText;
+    EXPECT_EQ(moved[2], 1.0f) << movedText;
+    EXPECT_EQ(moved[5], 1.0f) << movedText;
+    EXPECT_NE(movedText.find(",data/models/environment/props/crate,data/models/environment/props/cart,"),
+              std::string::npos)
+        << movedText;
+    EXPECT_EQ(output.find("Merged file ("), std::string::npos) << output;
+    EXPECT_EQ(output.find("so using MissingProp object"), std::string::npos) << output;
+}

@@ -82,8 +82,9 @@ public:
         mCalls.push_back(std::string("Sound:") + event + "/" + bank);
     }
     int32_t GetStreamedDefinitionIndex(const cDynamicProp&) override { return mStreamedIndex; }
-    bool MoveStreamedDefinition(cDynamicProp&, int32_t index) override {
+    bool MoveStreamedDefinition(cDynamicProp& prop, int32_t index) override {
         mCalls.push_back("Move:" + std::to_string(index));
+        prop.mPropDefIndex = mMovedDefinition;
         return true;
     }
     int32_t GetLevelChannel() override { return mChannel; }
@@ -99,6 +100,7 @@ public:
     bool mUseEffect = false;
     int32_t mStreamedIndex = 0;
     int32_t mChannel = 0;
+    int32_t mMovedDefinition = 0x40000000 | 7;
     std::vector<std::string> mCalls;
     std::vector<uint32_t> mRequests;
 };
@@ -475,7 +477,8 @@ TEST_F(PropDamage, AlternateTexturesAreRequestedByChannelAndIndexOrKeptPending) 
 
     prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
     EXPECT_TRUE(prop->LoadAlternateTexture(2));
-    EXPECT_EQ(mServices.mRequests, std::vector<uint32_t>{0x207F0002u});
+    // The request names the definition the prop moved to (index 7), by which its texture finds it.
+    EXPECT_EQ(mServices.mRequests, std::vector<uint32_t>{0x207F0007u});
     EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"Move:2", "Load:crate_red.tex:224"}));
     // While that load is queued, no other starts.
     EXPECT_FALSE(prop->LoadAlternateTexture(2));
