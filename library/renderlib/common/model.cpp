@@ -2,6 +2,7 @@
 #include "library/renderlib/common/model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -15,6 +16,7 @@
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
+#include "library/renderlib/common/transmodel.h"
 #include "library/renderlib/nextgen/hwinstancemanager.h"
 #include "library/renderlib/nextgen/nextgenmesh.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
@@ -231,6 +233,36 @@ void cModel::SetAnimationRecords(const tModelAnimationRecord* records, int32_t c
     AssignTable(mAnimationRecords, mNumAnimationRecords, records, count);
 }
 void cModel::SetMeshes(const tModelMesh* meshes, int32_t count) { AssignTable(mMeshes, mNumMeshes, meshes, count); }
+void cModel::SetMaterials(tHWMaterial* const* table, int32_t count) {
+    mMaterialTable = table != nullptr && count > 0 ? table : nullptr;
+    mNumHWMaterials = mMaterialTable != nullptr ? count : 0;
+}
+
+int32_t cModel::GetNumAnimatedEntries() const {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < mNumHWMaterials; ++slot)
+        if (const tHWMaterial* material = GetHWMaterial(slot); material != nullptr && material->mTextureSlots != nullptr)
+            count += std::max(material->mNumTextureSlots, 0);
+    return count;
+}
+
+tTextureSlot* cModel::GetAnimatedEntry(int32_t index) const {
+    if (index < 0) return nullptr;
+    for (int32_t slot = 0; slot < mNumHWMaterials; ++slot) {
+        const tHWMaterial* material = GetHWMaterial(slot);
+        if (material == nullptr || material->mTextureSlots == nullptr || material->mNumTextureSlots <= 0) continue;
+        if (index < material->mNumTextureSlots) return &material->mTextureSlots[index];
+        index -= material->mNumTextureSlots;
+    }
+    return nullptr;
+}
+
+uint32_t cModel::GetAnimatedEntryKind(const tTextureSlot& entry) { return entry.mTextureState[modeldraw::SLOT_UV_MODE]; }
+
+void cModel::SetAnimatedEntryRate(tTextureSlot& entry, float rate) {
+    entry.mTextureState[modeldraw::SLOT_U_RATE] = std::bit_cast<uint32_t>(rate);
+    entry.mTextureState[modeldraw::SLOT_V_RATE] = std::bit_cast<uint32_t>(rate);
+}
 
 const tModelNode* cModel::GetNode(int32_t index) const {
     return mNodes && index >= 0 && index < mNumNodes ? &mNodes[index] : nullptr;

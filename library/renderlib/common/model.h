@@ -289,6 +289,8 @@ public:
     void SetLocators(const tModelLocator* locators, int32_t count);
     void SetAnimationRecords(const tModelAnimationRecord* records, int32_t count);
     void SetMeshes(const tModelMesh* meshes, int32_t count);
+    // The material table (material number - 1 to material) of a model made without an archive.
+    void SetMaterials(tHWMaterial* const* table, int32_t count);
     const tModelNode* GetNode(int32_t index) const;
     // The first node of the name hash; -1 when there is none.
     int32_t FindNodeIndex(uint32_t nameHash) const;
@@ -303,6 +305,13 @@ public:
     const tModelAnimationRecord* GetAnimationRecord(int32_t index) const;
     int32_t GetNumMeshes() const { return mNumMeshes; }
     const tModelMesh* GetMesh(int32_t index) const;
+    // The animated entries: every texture slot of the materials, in table then slot order. An entry's
+    // kind is its slot's UV animation mode (0 and 3 move nothing); its rate drives both of the slot's
+    // U and V rates, so the slot's two steps give the direction and the rate the speed.
+    int32_t GetNumAnimatedEntries() const;
+    tTextureSlot* GetAnimatedEntry(int32_t index) const;
+    static uint32_t GetAnimatedEntryKind(const tTextureSlot& entry);
+    static void SetAnimatedEntryRate(tTextureSlot& entry, float rate);
     // The first node or mesh of that name; -1 when there is none.
     int32_t FindNode(const char* name) const;
     int32_t FindMeshIndex(const char* name) const;

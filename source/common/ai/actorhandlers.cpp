@@ -215,11 +215,6 @@ constexpr int32_t CARRY_KIND_DROPS_SURVIVOR = 2;
 constexpr int32_t INVENTORY_HANDS = 0;
 constexpr const char* RETURNS_ITEM = "cast_mirel";
 
-void LinkToFirstPlayer(cScene* owner, cHandlerServices& services, cGameActor* npc) {
-    cGameActor* first = owner->GetPlayer(0);
-    if (first) services.LinkComponents(npc, first);
-}
-
 void TakeNPCAlong(cScene* owner, cAIManager& ai, cAttachToNPCBroadcastEvent& attach) {
     cHandlerServices& services = ai.GetHandlerServices();
     cGameActor* player = attach.mActor;
@@ -236,10 +231,7 @@ void TakeNPCAlong(cScene* owner, cAIManager& ai, cAttachToNPCBroadcastEvent& att
         services.SetActorAnimRequest(npc, ANIM_STATE_PICK_UP, npc, nowhere, NO_POSITION, REQUEST_FLAGS);
         services.SetActorAnimRequest(player, ANIM_STATE_PICK_UP, npc, nowhere, NO_POSITION, REQUEST_FLAGS);
     }
-    if (npc->IsNPC() && player->IsPlayer()) {
-        npc->mBusy = false;
-        services.LinkComponents(npc, player);
-    }
+    if (npc->IsNPC() && player->IsPlayer()) npc->mBusy = false;
     if (cProp* held = services.GetHeldObject(player)) {
         if (attach.mFlag) {
             services.SetInventoryDropMark(player);
@@ -251,10 +243,9 @@ void TakeNPCAlong(cScene* owner, cAIManager& ai, cAttachToNPCBroadcastEvent& att
     ai.OnActorCarryStart(player, npc);
 }
 
-void LetNPCGo(cScene* owner, cAIManager& ai, cGameActor* player, cGameActor* npc) {
+void LetNPCGo(cAIManager& ai, cGameActor* player, cGameActor* npc) {
     cHandlerServices& services = ai.GetHandlerServices();
     if (!services.GetCarrier(npc)) return;
-    LinkToFirstPlayer(owner, services, npc);
     ai.OnActorCarryEnd(player, npc);
     if (npc->IsPlayerControlState0() && services.GetCarryKind(npc) == CARRY_KIND_DROPS_SURVIVOR)
         player->GetStatusInfo().mCarriedSurvivorDropped = true;
@@ -275,15 +266,13 @@ void AttachToNPCHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
     switch (attach->mAction) {
         case 0:
         case 3: TakeNPCAlong(owner, *ai, *attach); break;
-        case 1: LetNPCGo(owner, *ai, player, npc); break;
+        case 1: LetNPCGo(*ai, player, npc); break;
         case 2:
             services.PlayAnimState(player, ANIM_STATE_LET_GO, ANIM_FLAGS_AT_ONCE);
             services.PlayAnimState(npc, ANIM_STATE_NPC_LET_GO, ANIM_FLAGS_AT_ONCE);
-            LinkToFirstPlayer(owner, services, npc);
             ai->OnActorCarryEnd(player, npc);
             break;
         case 4:
-            LinkToFirstPlayer(owner, services, npc);
             services.SetActorAnimRequest(player, ANIM_STATE_PUT_DOWN, npc, services.GetActorPosition(player),
                                          services.GetActorHeading(player), REQUEST_FLAGS);
             break;

@@ -73,8 +73,6 @@ struct tStaticPropId {
     int32_t mZone = 0;
 };
 tStaticPropId UnpackStaticPropId(int32_t packed);
-// How near the camera a destroyed static prop switches to its near meshes.
-float StaticPropNearLimit(bool minigame, bool cinematic, uint32_t recordFlags);
 tTriggerVolumeSetup MakeTriggerVolumeSetup(const cTriggerVolumeCreationBroadcastEvent& creation);
 
 // What OnObjectsSwapped carries: the controller's slot, the prop taken and the object given.

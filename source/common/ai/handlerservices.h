@@ -352,14 +352,9 @@ public:
     virtual bool IsZoneLoaded(int32_t) { return false; }
     virtual int32_t GetZoneStaticPropCount(int32_t) { return 0; }
     virtual cProp* GetZoneStaticProp(int32_t, int32_t) { return nullptr; }
-    virtual uint32_t GetStaticPropRecordFlags(const cProp*) { return 0; }
-    // The destroyed meshes a static prop has, and its switch to them: scene rendering answers
-    // these (static props keep no destroyed meshes until then).
+    // The collision and render meshes of a static prop's model, which a destruction's indices name.
     virtual int32_t GetCollisionMeshCount(const cProp*) { return 0; }
     virtual int32_t GetRenderMeshCount(const cProp*) { return 0; }
-    virtual void SetModelAnimationSet(cProp*, int32_t, int32_t, bool) {}
-    // The eye of that view's camera.
-    virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The arena level, or the minigame of that number running.
     virtual bool IsActiveOrMinigameRunning(int32_t minigame);
     // Puts the objects of a minigame back where it starts them (the game's answer arms the droppers).
@@ -858,10 +853,8 @@ public:
     virtual int32_t ArbitrateAttachToNPC(cScene*, const cAttachToNPCBroadcastEvent&) { return 2; }
     // An animation request whose object is another actor.
     virtual void SetActorAnimRequest(cGameActor*, int32_t, cGameActor*, const COORD3&, float, int32_t) {}
-    // The NPC character's carry kind (0 none); the NPC's components follow the player's, which the
-    // NPC's following logic keeps.
+    // The NPC character's carry kind (0 none).
     virtual int32_t GetCarryKind(const cGameActor*) { return 0; }
-    virtual void LinkComponents(cGameActor*, cGameActor*) {}
     // The camera director's two follow heading fields.
     virtual void SetCarryCameraHeading(float) {}
     // The inventory manager's drop mark, its put-away of the current item, its return of an item to the

@@ -36,9 +36,7 @@ constexpr int32_t DOOR_ANIMATION = 313;
 constexpr int32_t DOOR_PARAMETER_SIDE = 6;
 constexpr int32_t DOOR_PARAMETER = 38;
 constexpr int32_t TRIGGER_VOLUME_KIND_LOCAL_PLAYER = 35;
-constexpr int32_t MINIGAME_NEAR_LIMIT = 5;
 constexpr int32_t NUM_EFFECT_IDS = 370;
-constexpr int32_t STATIC_PROP_VIEWPORT = 14;
 
 void SetFlag(cDynamicProp* prop, uint32_t bits) {
     if (prop->mTransform) prop->mTransform->mFlag |= bits;
@@ -368,13 +366,6 @@ void StaticPropDestroyedHandler(cScene* owner, const tBroadcastMessage& envelope
     if (collision < -1 || collision >= services.GetCollisionMeshCount(prop) || render < -1 ||
         render >= services.GetRenderMeshCount(prop))
         return;
-    const COORD3 camera = services.GetViewportCameraPosition(STATIC_PROP_VIEWPORT);
-    const float limit = StaticPropNearLimit(services.IsActiveOrMinigameRunning(MINIGAME_NEAR_LIMIT),
-                                            owner->IsCinematicActive(), services.GetStaticPropRecordFlags(prop));
-    const COORD3 position = prop->mTransform ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
-    const float dx = position.x - camera.x, dy = position.y - camera.y, dz = position.z - camera.z;
-    const bool nearCamera = dx * dx + dy * dy + dz * dz < limit * limit;
-    services.SetModelAnimationSet(prop, collision, render, nearCamera);
     ai->OnStaticPropDestroyed(reinterpret_cast<tAIWord>(prop), collision, render);
 }
 
@@ -708,12 +699,6 @@ tStaticPropId UnpackStaticPropId(int32_t packed) {
     id.mIndex = packed & 0xFFFF;
     id.mZone = (packed >> 16) & 0x1F;
     return id;
-}
-
-float StaticPropNearLimit(bool minigame, bool cinematic, uint32_t recordFlags) {
-    float limit = minigame ? 50.0f : cinematic ? 100.0f : 25.0f;
-    if ((recordFlags & 0x80000000u) && limit < 100.0f) limit = 100.0f;
-    return limit;
 }
 
 tTriggerVolumeSetup MakeTriggerVolumeSetup(const cTriggerVolumeCreationBroadcastEvent& creation) {

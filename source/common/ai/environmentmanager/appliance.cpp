@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelarchive.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
@@ -25,6 +27,21 @@ void SetApplianceServices(cApplianceServices* services) {
 cApplianceServices& GetApplianceServices() { return *gServices; }
 
 COORD3 cApplianceServices::GetActorPosition(const cGameActor& actor) { return actor.GetPosition(); }
+
+void* cApplianceServices::FindBeltEntry(cDynamicProp& appliance) {
+    const cTransModel* instance = appliance.mModelInstance;
+    const int32_t count = instance != nullptr ? instance->GetNumAnimatedEntries() : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        tTextureSlot* entry = instance->GetAnimatedEntry(i);
+        const uint32_t kind = entry != nullptr ? cModel::GetAnimatedEntryKind(*entry) : 0;
+        if (kind != 0 && kind != 3) return entry;
+    }
+    return nullptr;
+}
+
+void cApplianceServices::SetEntryRate(void* entry, float rate) {
+    if (entry != nullptr) cModel::SetAnimatedEntryRate(*static_cast<tTextureSlot*>(entry), rate);
+}
 
 cAppliance::cAppliance(cDynamicProp* owner) : cSingleSlotObject(owner, TYPE_ID) { SetDefaults(); }
 

@@ -9,8 +9,9 @@
 #include "source/common/ai/environmentmanager/singleslotobject.h"
 
 // What the treadmill asks of the players, the audio, the prestige points manager, the model's animated
-// entries and the physics parts. The game answers the players (gameservices/applianceservices); the
-// neutral answers below stand for what is not built yet. Tests install their own.
+// entries and the physics parts. The model's entries are answered here, from the owner's instance; the
+// game answers the players (gameservices/applianceservices); the neutral answers below stand for what
+// is not built yet. Tests install their own.
 class cApplianceServices {
 public:
     virtual ~cApplianceServices() = default;
@@ -34,10 +35,9 @@ public:
     // The prestige awards (missions and awards) answer this.
     virtual void AwardTreadmill(cDynamicProp&) {}
     // The first animated entry of the owner's model of a kind other than 0 and 3; null for none. The
-    // model instances keep no animated-entry list yet, nor does a prop's draw hand the instance its
-    // game object's clock: the model's animation (render resources) answers this and the rate.
-    virtual void* FindBeltEntry(cDynamicProp&) { return nullptr; }
-    virtual void SetEntryRate(void*, float) {}
+    // entry runs on the instance's animation time, which the prop's draw takes from the belt's clock.
+    virtual void* FindBeltEntry(cDynamicProp& appliance);
+    virtual void SetEntryRate(void* entry, float rate);
 };
 void SetApplianceServices(cApplianceServices* services);
 cApplianceServices& GetApplianceServices();

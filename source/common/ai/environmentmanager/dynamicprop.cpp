@@ -595,12 +595,16 @@ float cDynamicProp::GetRenderAlpha() const {
 
 bool cDynamicProp::PrepareRender(float seconds, void* passData) { return Render(passData, ~0, seconds); }
 
-bool cDynamicProp::Render(void*, int32_t, float) {
+bool cDynamicProp::Render(void*, int32_t, float seconds) {
     if (!IsReady()) return false;
     // While the workbench cinematic plays only doors are drawn.
     cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
     if (cinematics != nullptr && cinematics->IsCinematicPlaying("workbench1") && !Answers(mItemDef, ITEM_QUERY_DOOR))
         return false;
+    // The game object's clock drives the instance's animated entries (a treadmill's belt runs on its speed).
+    const float clock = mExtension != nullptr ? mExtension->GetAnimationClock(seconds) : seconds;
+    if (mModelInstance != nullptr && mTransform != nullptr && (mTransform->mFlag & FLAG_INSTANCE_READY) != 0)
+        mModelInstance->mUVAnimationTime = clock;
     if (mModelInstance != nullptr) mModelInstance->mWorldMatrix = GetScaledWorldMatrix(GetWorldMatrix());
     PruneEffects();
     UpdateEffectTransforms();

@@ -37,7 +37,8 @@ public:
     // the front end draws, whose render texture is the game's self-illumination texture.
     virtual tObjectReference GetWatchMarkerSource() { return tObjectReference(); }  // neutral until front end
     // The shader constant state around a watch's draw: the constant of the name hash takes that
-    // texture.
+    // texture. Like the slot machines' screens, the texture is a front-end render target, so the push
+    // has nothing to bind before the front end draws one (and no marker is set until then).
     virtual void PushSelfIllumination(uint32_t) {}  // neutral until front end
     virtual void PopShaderConstants() {}            // neutral until front end
 };

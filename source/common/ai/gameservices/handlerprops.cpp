@@ -1,6 +1,5 @@
 // The game's answers of the handler services for props and their game objects.
 #include "source/common/ai/gameservices/handlerservices.h"
-#include "source/common/ai/gameservices/maincameraview.h"
 
 #include <cmath>
 
@@ -131,12 +130,6 @@ void cGameHandlerServices::ClearKeyedTimer(cDynamicProp* prop, int32_t code) {
 cEnvironmentManager* cGameHandlerServices::Environment() const {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-}
-
-COORD3 cGameHandlerServices::GetViewportCameraPosition(int32_t viewport) {
-    COORD3 eye(0.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
-    GetViewCamera(viewport, eye, forward);
-    return eye;
 }
 
 void cGameHandlerServices::ClearGunReloadCounters(cDynamicProp* prop) {

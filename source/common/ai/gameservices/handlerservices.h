@@ -84,8 +84,7 @@ public:
     bool IsZoneLoaded(int32_t zone) override;
     int32_t GetZoneStaticPropCount(int32_t zone) override;
     cProp* GetZoneStaticProp(int32_t zone, int32_t index) override;
-    uint32_t GetStaticPropRecordFlags(const cProp* prop) override;
-    // The meshes of the prop's model a destruction may switch to: its collision meshes (the drawn
+    // The meshes of the prop's model a destruction may name: its collision meshes (the drawn
     // meshes marked as collision and the archive's own list) and its drawn meshes; 0 without a model.
     int32_t GetCollisionMeshCount(const cProp* prop) override;
     int32_t GetRenderMeshCount(const cProp* prop) override;
@@ -565,10 +564,6 @@ public:
     cProp* GetPokerTableMarker(cGameActor* player) override;
     // An NPC the table seats lets go of any seat it held before.
     void ClearNpcSeatMarker(cGameActor* npc) override;
-
-    // ---- Cameras (handlerprops.cpp) ----
-    // The eye of that view's camera; the origin without the view.
-    COORD3 GetViewportCameraPosition(int32_t viewport) override;
 
 private:
     // The AV manager of the scene the services answer for; null while it has none.

@@ -5,9 +5,7 @@
 #include "library/renderlib/common/modelarchive.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
-#include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zone.h"
-#include "source/common/ai/zonemanager/zonefile.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
@@ -44,15 +42,6 @@ int32_t cGameHandlerServices::GetZoneStaticPropCount(int32_t zone) {
 cProp* cGameHandlerServices::GetZoneStaticProp(int32_t zone, int32_t index) {
     cLevel* level = LevelOf(mScene);
     return level != nullptr ? level->GetZoneStaticProp(zone, index) : nullptr;
-}
-
-uint32_t cGameHandlerServices::GetStaticPropRecordFlags(const cProp* prop) {
-    cLevel* level = LevelOf(mScene);
-    int32_t zone = -1, instance = -1;
-    if (level == nullptr || level->GetStreamingWorld() == nullptr || !level->LocateZoneStaticProp(prop, &zone, &instance))
-        return 0;
-    const tModelInstanceRecord* record = FindStaticPropRecord(*level->GetStreamingWorld(), zone, instance);
-    return record != nullptr ? record->mFlags : 0;
 }
 
 int32_t cGameHandlerServices::GetCollisionMeshCount(const cProp* prop) {

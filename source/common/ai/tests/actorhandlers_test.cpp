@@ -409,8 +409,8 @@ TEST_F(ActorHandlers, AttachToNPCGoesOnOnlyWhenTheOnlineAIAnswersTwo) {
     Services().mHeld = props[CLIENT];
     npc->mBusy = true;
     Deliver(CLIENT, take);
-    EXPECT_EQ(Services().mCalls, (std::vector<std::string>{"ActorAnimRequest:171", "ActorAnimRequest:171",
-                                                           "LinkComponents", "PutAwayCurrentItem"}));
+    EXPECT_EQ(Services().mCalls,
+              (std::vector<std::string>{"ActorAnimRequest:171", "ActorAnimRequest:171", "PutAwayCurrentItem"}));
     EXPECT_FALSE(npc->mBusy);
     EXPECT_NE(Services().mCameraHeading, -1.0f) << "the local player's camera turns";
     ASSERT_EQ(Ai().Count("12"), 1);

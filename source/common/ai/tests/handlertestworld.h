@@ -249,8 +249,6 @@ public:
     int32_t mStaticPropCount = 0;
     cProp* mStaticProp = nullptr;
     int32_t mMeshCount = 4;
-    uint32_t mRecordFlags = 0;
-    COORD3 mCamera{0.0f, 0.0f, 0.0f};
     bool mMinigame = false;
     bool mDoorSide = false;
     bool mCanPass = true;
@@ -266,7 +264,6 @@ public:
     tEventObjectRef mThrowRef;
     cGameActor* mThrower = nullptr;
     float mGroupSeparation = -1.0f;
-    bool mNear = false;
     std::vector<int32_t> mEffectActorIndices;
     MATRIX44 mEffectAxes;
     tTriggerVolumeSetup mVolumeSetup;  // its texts only while the call lasts
@@ -359,14 +356,8 @@ public:
     bool IsZoneLoaded(int32_t) override { return mZoneLoaded; }
     int32_t GetZoneStaticPropCount(int32_t) override { return mStaticPropCount; }
     cProp* GetZoneStaticProp(int32_t, int32_t) override { return mStaticProp; }
-    uint32_t GetStaticPropRecordFlags(const cProp*) override { return mRecordFlags; }
     int32_t GetCollisionMeshCount(const cProp*) override { return mMeshCount; }
     int32_t GetRenderMeshCount(const cProp*) override { return mMeshCount; }
-    void SetModelAnimationSet(cProp*, int32_t, int32_t, bool nearCamera) override {
-        Call("SetModelAnimationSet");
-        mNear = nearCamera;
-    }
-    COORD3 GetViewportCameraPosition(int32_t) override { return mCamera; }
     bool IsActiveOrMinigameRunning(int32_t) override { return mMinigame; }
 
     void DoorUse(cDynamicProp*, cGameActor*, int32_t) override { Call("DoorUse"); }
@@ -552,7 +543,6 @@ public:
         Call("ActorAnimRequest:" + std::to_string(state));
     }
     int32_t GetCarryKind(const cGameActor*) override { return mCarryKind; }
-    void LinkComponents(cGameActor*, cGameActor*) override { Call("LinkComponents"); }
     void SetCarryCameraHeading(float heading) override { mCameraHeading = heading; }
     void SetInventoryDropMark(cGameActor*) override { Call("SetInventoryDropMark"); }
     void PutAwayCurrentItem(cGameActor*) override { Call("PutAwayCurrentItem"); }

@@ -21,7 +21,6 @@
 namespace {
 
 using namespace handlertest;
-using broadcasthandlers::StaticPropNearLimit;
 using broadcasthandlers::UnpackHighLevelEffects;
 
 class PropHandlers : public cHandlerWorld {};
@@ -326,31 +325,18 @@ TEST_F(PropHandlers, ABodyEffectOnTheZombiePlaysItsSoundOnce) {
     gConfig = saved;
 }
 
-TEST(StaticPropNearLimit, TheLimitFollowsTheMinigameTheCinematicAndTheRecordFlag) {
-    EXPECT_EQ(StaticPropNearLimit(false, false, 0), 25.0f);
-    EXPECT_EQ(StaticPropNearLimit(true, false, 0), 50.0f);
-    EXPECT_EQ(StaticPropNearLimit(true, true, 0), 50.0f);
-    EXPECT_EQ(StaticPropNearLimit(false, true, 0), 100.0f);
-    EXPECT_EQ(StaticPropNearLimit(false, false, 0x80000000u), 100.0f);
-    EXPECT_EQ(StaticPropNearLimit(true, false, 0x80000000u), 100.0f);
-}
-
-TEST_F(PropHandlers, AStaticPropThirtyUnitsAwayIsNearOnlyInsideAMinigame) {
+TEST_F(PropHandlers, AStaticPropDestructionReachesTheAIOnEveryMachineWithItsMeshes) {
     tPropTransform transforms[2];
     cProp statics[2] = {cProp(&transforms[0]), cProp(&transforms[1])};
     for (int32_t machine : {HOST, CLIENT}) {
-        transforms[machine].mPosition = COORD3(30.0f, 0.0f, 0.0f);
         mServices[machine].mStaticProp = &statics[machine];
         mServices[machine].mStaticPropCount = 10;
     }
-    mServices[CLIENT].mMinigame = true;
     cStaticPropDestroyedBroadcastEvent destroyed;
     destroyed.mPropId = (3 << 16) | 9;
     destroyed.mColMeshIndex = 1;
     destroyed.mRenderMeshIndex = 2;
     SendAndPump(HOST, destroyed);
-    EXPECT_FALSE(mServices[HOST].mNear);
-    EXPECT_TRUE(mServices[CLIENT].mNear);
     for (int32_t machine : {HOST, CLIENT}) {
         const auto* note = mAI[machine]->Find("OnStaticPropDestroyed");
         ASSERT_NE(note, nullptr);
@@ -385,7 +371,6 @@ TEST_F(PropHandlers, AStaticPropDestructionNamingWhatIsNotThereIsDroppedEverywhe
         SendAndPump(HOST, destroyed);
     }
     for (int32_t machine : {HOST, CLIENT}) {
-        EXPECT_EQ(mServices[machine].Count("SetModelAnimationSet"), 0) << machine;
         EXPECT_EQ(mAI[machine]->Count("OnStaticPropDestroyed"), 0) << machine;
     }
 }

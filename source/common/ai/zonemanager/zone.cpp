@@ -243,7 +243,6 @@ bool cZone::StreamIn(int32_t instance) {
         mServices->AddToCrowdSprites(mZoneId, instance);
     }
     state.mBulkType = mServices->FindBulkType(record.mModelName);
-    if (!mSuppressEvents) mServices->OnInstanceStreamedIn(mZoneId, instance);
     return true;
 }
 
@@ -279,7 +278,6 @@ void cZone::StreamOut(int32_t instance, bool) {
         mServices->ReleasePropResources(mZoneId, instance, state.mModel, state.mTextureSet);
         state.mModel = -1;
         state.mTextureSet = -1;
-        if (!mSuppressEvents) mServices->OnInstanceStreamedOut(mZoneId, instance);
     }
 }
 
@@ -349,8 +347,6 @@ void cZone::Unload(bool* lightingRemoved) {
     if (lightingRemoved != nullptr) *lightingRemoved = false;
     if (mZoneId < 0) return;
     const uint32_t level = mServices->GetLevelId();
-    const bool suppressed = mSuppressEvents;
-    mSuppressEvents = true;
     for (int32_t i = 0; i < mContents.mInstances.mCount; ++i) {
         StreamOut(i, true);
         RemoveWaitingBox(mProps[i]);
@@ -362,8 +358,6 @@ void cZone::Unload(bool* lightingRemoved) {
         mServices->RemoveOctreeEntry(
             mGroupStates[g].mOctreeHandle, ZONE_OCTREE_GROUP,
             MakeGlobalObjectId(GLOBALOBJTYPE_INSTANCEGROUP, level, mZoneId, static_cast<uint32_t>(g)));
-    mSuppressEvents = suppressed;
-    mServices->OnInstanceStreamedOut(-1, -1);
     for (int32_t o = 0; o < mContents.mOccluders.mCount; ++o)
         mServices->RemoveOctreeEntry(
             mOccluderHandles[o], ZONE_OCTREE_OCCLUDER,

@@ -86,9 +86,6 @@ public:
     // The volume manager: the zone's volumes handed over and taken back when the zone goes.
     virtual void AddVolumes(const tConvexVolume*, const tVolumeRecord*, int32_t) {}
     virtual void ClearVolumes() {}
-    // AI manager events.
-    virtual void OnInstanceStreamedIn(int32_t, int32_t) {}
-    virtual void OnInstanceStreamedOut(int32_t, int32_t) {}
     virtual void AddToCrowdSprites(int32_t, int32_t) {}
     // A destroyed instance leaves the unloader (true when it held it), else the streaming loader, and
     // the audio manager hears that its point is active.
@@ -257,7 +254,6 @@ public:
     const tZonePropState& GetGeometryState() const { return mGeometry; }
     const char* GetGeometryName() const { return mGeometryName; }
     const tZoneGroupState& GetGroupState(int32_t group) const { return mGroupStates[group]; }
-    void SetSuppressEvents(bool suppress) { mSuppressEvents = suppress; }
 
 private:
     void PlaceProp(int32_t instance, tZonePropState& state, const tModelInstanceRecord* record, const char* name,
@@ -280,7 +276,6 @@ private:
     int32_t* mLightHandles = nullptr;
     tZonePropState mGeometry;
     char mGeometryName[ZONE_RECORD_NAME_SIZE] = {};
-    bool mSuppressEvents = false;
     bool mHasVolumes = false;
     bool mForceLowLOD = false;
     int32_t mLevelId = 0;

@@ -19,6 +19,7 @@
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
 #include "source/common/ai/environmentmanager/helicopter.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/tests/startedscene.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -34,23 +35,9 @@ COORD3 PointOf(const cParticleChainObject& rope, int32_t index) {
     return out;
 }
 
-class BattlePropServicesTest : public ::testing::Test {
+class BattlePropServicesTest : public gametest::cStartedSceneTest {
 protected:
-    void SetUp() override {
-        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
-        if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mWorld = std::make_unique<gametest::cGameWorld>();
-    }
-    void TearDown() override {
-        Scene().GetAIManager()->GetEnvironmentManager()->DestroyAllObjects();
-        mWorld.reset();
-        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
-    }
-    cScene& Scene() { return mWorld->Scene(); }
     void Send(cBroadcastEvent& event) { mWorld->Broadcasts().Broadcast(event, __FILE__, __LINE__); }
-
-    bool mOwnFactory = false;
-    std::unique_ptr<gametest::cGameWorld> mWorld;
 };
 
 TEST_F(BattlePropServicesTest, TheHangmansRigTakesItsEventsAndPinsItsRealRopesAtTheActors) {

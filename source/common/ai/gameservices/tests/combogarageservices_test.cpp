@@ -13,6 +13,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/tests/startedscene.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -21,21 +22,12 @@
 
 namespace {
 
-class ComboGarageServicesTest : public ::testing::Test {
+class ComboGarageServicesTest : public gametest::cStartedSceneTest {
 protected:
     void SetUp() override {
-        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
-        if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mWorld = std::make_unique<gametest::cGameWorld>();
+        StartScene();
         mBike = testsupport::MakeItem<cBikeItem>("Bike");
     }
-    void TearDown() override {
-        Environment().DestroyAllObjects();
-        mWorld.reset();
-        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
-    }
-    cScene& Scene() { return mWorld->Scene(); }
-    cEnvironmentManager& Environment() { return *Scene().GetAIManager()->GetEnvironmentManager(); }
     cComboGarageManager& Garage() { return *Scene().GetAIManager()->GetComboGarageManager(); }
     cDynamicProp* MakeBike() {
         tDynamicPropParams params;
@@ -44,8 +36,6 @@ protected:
         return Environment().CreateDynamicProp(params);
     }
 
-    bool mOwnFactory = false;
-    std::unique_ptr<gametest::cGameWorld> mWorld;
     std::unique_ptr<cBikeItem> mBike;
     int32_t mNextRaw = 1;
 };

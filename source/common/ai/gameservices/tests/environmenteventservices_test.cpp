@@ -13,6 +13,7 @@
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/tests/startedscene.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetmanager.h"
@@ -21,24 +22,7 @@
 
 namespace {
 
-class EnvironmentEventServicesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
-        if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mWorld = std::make_unique<gametest::cGameWorld>();
-    }
-    void TearDown() override {
-        Environment().DestroyAllObjects();
-        mWorld.reset();
-        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
-    }
-    cScene& Scene() { return mWorld->Scene(); }
-    cEnvironmentManager& Environment() { return *Scene().GetAIManager()->GetEnvironmentManager(); }
-
-    bool mOwnFactory = false;
-    std::unique_ptr<gametest::cGameWorld> mWorld;
-};
+class EnvironmentEventServicesTest : public gametest::cStartedSceneTest {};
 
 TEST_F(EnvironmentEventServicesTest, TheEndOfAMoviePutsTheActorBackWhereItStoodAndTheVisitEnds) {
     cPlayerActor actor(&Scene(), 0, 0);

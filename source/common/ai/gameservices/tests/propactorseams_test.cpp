@@ -2,8 +2,12 @@
 // game scene with nothing faked: each test makes the real objects and reads the effect on the prop.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelarchive.h"
+#include "library/renderlib/common/transmodel.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/appliance.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -13,6 +17,8 @@
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/propslifehandler.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/tests/startedscene.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -21,21 +27,12 @@
 
 namespace {
 
-class PropActorSeamsTest : public ::testing::Test {
+class PropActorSeamsTest : public gametest::cStartedSceneTest {
 protected:
     void SetUp() override {
-        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
-        if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mWorld = std::make_unique<gametest::cGameWorld>();
+        StartScene();
         mCrate = testsupport::MakeItem<cPortableItem>("Crate");
     }
-    void TearDown() override {
-        Environment().DestroyAllObjects();
-        mWorld.reset();
-        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
-    }
-    cScene& Scene() { return mWorld->Scene(); }
-    cEnvironmentManager& Environment() { return *Scene().GetAIManager()->GetEnvironmentManager(); }
     static int32_t ThrowKind(const cDynamicProp& prop) {
         int32_t kind = 0, b = 0;
         float a = 0.0f, c = 0.0f;
@@ -45,8 +42,6 @@ protected:
         return kind;
     }
 
-    bool mOwnFactory = false;
-    std::unique_ptr<gametest::cGameWorld> mWorld;
     // The props' definition outlives them: the props go in TearDown.
     std::unique_ptr<cPortableItem> mCrate;
 };
@@ -80,6 +75,53 @@ TEST_F(PropActorSeamsTest, TheTreadmillCountsAPlayerInARunningStateAsARunner) {
         PutInAnimState(player, c.mState);
         EXPECT_EQ(services.IsRunning(*player), c.mRunning) << c.mState;
     }
+}
+
+// The treadmill's belt is the first animated entry of its model that moves: its rate becomes -1.5, and
+// the prop's draw runs the instance's animation time on the belt's clock.
+TEST_F(PropActorSeamsTest, TheTreadmillsBeltIsItsModelsFirstMovingEntryAndRunsOnTheBeltsClock) {
+    tTextureSlot slots[3];
+    const uint32_t kinds[3] = {0, 3, 1};  // the third slot scrolls
+    for (int32_t i = 0; i < 3; ++i) {
+        slots[i].mTextureState[modeldraw::SLOT_UV_MODE] = kinds[i];
+        cModel::SetAnimatedEntryRate(slots[i], 0.25f);
+    }
+    tHWMaterial plain, belt;
+    plain.mTextureSlots = slots;
+    plain.mNumTextureSlots = 2;
+    belt.mTextureSlots = slots + 2;
+    belt.mNumTextureSlots = 1;
+    tHWMaterial* table[2] = {&plain, &belt};
+    cModel model(2, 1);
+    model.SetMaterials(table, 2);
+    cTransModel instance(&model, false);
+    ASSERT_EQ(instance.GetNumAnimatedEntries(), 3);
+
+    auto item = testsupport::MakeItem<cApplianceItem>("Treadmill");
+    item->mPropType = cAppliance::TREADMILL_TYPE;
+    cDynamicProp* prop = mWorld->MakeProp("Treadmill", item.get());
+    ASSERT_NE(prop, nullptr);
+    cAppliance* treadmill = prop->GetExtension() != nullptr ? prop->GetExtension()->AsAppliance() : nullptr;
+    ASSERT_NE(treadmill, nullptr);
+    prop->mModelInstance = &instance;
+    treadmill->Update(0.01f);
+    EXPECT_EQ(treadmill->mBeltEntry, &slots[2]);
+    for (int32_t i = 0; i < 3; ++i) {
+        const float rate = i == 2 ? cAppliance::BELT_RATE : 0.25f;
+        EXPECT_FLOAT_EQ(std::bit_cast<float>(slots[i].mTextureState[modeldraw::SLOT_U_RATE]), rate) << i;
+        EXPECT_FLOAT_EQ(std::bit_cast<float>(slots[i].mTextureState[modeldraw::SLOT_V_RATE]), rate) << i;
+    }
+
+    // At full speed the belt's phase grows by 1.5 a second of the pass's clock.
+    prop->mTransform->mFlag |= tPropFlags::FLAG_INSTANCE_READY;
+    prop->GetDynamicTransform()->mFlag2 |= tPropFlags::FLAG2_READY;
+    treadmill->mBeltSpeed = cAppliance::FULL_SPEED;
+    prop->RenderPasses(nullptr, ~0, 2.0f);
+    EXPECT_FLOAT_EQ(instance.mUVAnimationTime, 3.0f);
+    treadmill->mBeltSpeed = 0.0f;
+    prop->RenderPasses(nullptr, ~0, 5.0f);
+    EXPECT_FLOAT_EQ(instance.mUVAnimationTime, 3.0f) << "a stopped belt stands";
+    prop->mModelInstance = nullptr;
 }
 
 TEST_F(PropActorSeamsTest, AFullyCreatedPropLetGoWithItsEffectsPlaysItsBreakSoundOnce) {

@@ -19,6 +19,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/pokertableseatservices.h"
 #include "source/common/ai/gameservices/slotmachineservices.h"
+#include "source/common/ai/gameservices/tests/startedscene.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/playerattributes.h"
@@ -26,24 +27,7 @@
 
 namespace {
 
-class PropAnswersTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
-        if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mWorld = std::make_unique<gametest::cGameWorld>();
-    }
-    void TearDown() override {
-        Environment().DestroyAllObjects();
-        mWorld.reset();
-        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
-    }
-    cScene& Scene() { return mWorld->Scene(); }
-    cEnvironmentManager& Environment() { return *Scene().GetAIManager()->GetEnvironmentManager(); }
-
-    bool mOwnFactory = false;
-    std::unique_ptr<gametest::cGameWorld> mWorld;
-};
+class PropAnswersTest : public gametest::cStartedSceneTest {};
 
 // A skill flag is set while its attribute has a level: the local player's count multiplies a slot
 // machine's payout, each seated player's sets his poker skill.

@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/tests/startedscene.h"
 #include "source/common/ai/gameservices/zonebodies.h"
 #include "source/common/ai/gameservices/pushableservices.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -49,13 +50,11 @@ void GroundMesh(tZoneCollisionMesh& mesh) {
     for (int32_t i = 0; i < 36; ++i) mesh.mIndices[i] = indices[i];
 }
 
-class PushableServicesTest : public ::testing::Test {
+class PushableServicesTest : public gametest::cStartedSceneTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(CreateLibPhysics(0x1100000));
-        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
-        if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mWorld = std::make_unique<gametest::cGameWorld>();
+        StartScene();
         ASSERT_NE(mWorld->Scene().GetWorldPhysics(), nullptr);
         tZoneCollisionMesh ground;
         GroundMesh(ground);
@@ -68,18 +67,13 @@ protected:
     void TearDown() override {
         for (cDynamicProp* prop : mProps) {
             prop->mModelInstance = nullptr;
-            Environment()->DestroyPropByPointer(prop);
+            Environment().DestroyPropByPointer(prop);
         }
         mBodies.RemoveAll();
-        mWorld.reset();
-        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+        StopScene();
         DestroyLibPhysics();
         ResetPhysicsObjectIds();
     }
-    cEnvironmentManager* Environment() { return mWorld->Scene().GetAIManager()->GetEnvironmentManager(); }
-
-    bool mOwnFactory = false;
-    std::unique_ptr<gametest::cGameWorld> mWorld;
     cZoneStaticBodies mBodies;
     std::vector<cDynamicProp*> mProps;
 };
@@ -105,7 +99,7 @@ TEST_F(PushableServicesTest, AScriptedPushPlacesTheCartInFrontOfItsPusherWithIts
     tDynamicPropParams params;
     params.mItem = item.get();
     params.mName = "UtilityCart";
-    cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+    cDynamicProp* prop = Environment().CreateDynamicProp(params);
     ASSERT_NE(prop, nullptr);
     mProps.push_back(prop);
     prop->mModelInstance = &instance;
@@ -198,7 +192,7 @@ TEST_F(PushableServicesTest, TakingAndLettingGoOfACartAttachesItToThePusherAndDe
     tDynamicPropParams params;
     params.mItem = item.get();
     params.mName = "UtilityCart";
-    cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+    cDynamicProp* prop = Environment().CreateDynamicProp(params);
     ASSERT_NE(prop, nullptr);
     mProps.push_back(prop);
     cPushable* cart = prop->GetExtension() != nullptr ? prop->GetExtension()->AsPushable() : nullptr;
@@ -212,7 +206,7 @@ TEST_F(PushableServicesTest, TakingAndLettingGoOfACartAttachesItToThePusherAndDe
     EXPECT_EQ(pusher->GetStatusInfo().mAttachedPushable.Get(), nullptr);
     // The cart goes before its definition.
     mProps.pop_back();
-    Environment()->DestroyPropByPointer(prop);
+    Environment().DestroyPropByPointer(prop);
 }
 
 }  // namespace

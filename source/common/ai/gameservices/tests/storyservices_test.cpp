@@ -8,6 +8,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/gameservices/tests/startedscene.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/missionmanager/missionnpcactions.h"
@@ -29,13 +30,9 @@ public:
     int32_t mRuns = 0;
 };
 
-class StoryServicesTest : public ::testing::Test {
+class StoryServicesTest : public gametest::cStartedSceneTest {
 protected:
-    void SetUp() override { mWorld = std::make_unique<gametest::cGameWorld>(); }
-    cAIManager* AI() { return mWorld->Scene().GetAIManager(); }
     cMissionManager* Missions() { return AI()->GetMissionManager(); }
-
-    std::unique_ptr<gametest::cGameWorld> mWorld;
 };
 
 // The queen infection byte of the story gates queen bees; a new game clears it.

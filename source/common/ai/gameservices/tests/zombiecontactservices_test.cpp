@@ -13,6 +13,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/queenbeeservices.h"
@@ -30,7 +31,9 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/broadcastevents.h"
@@ -149,17 +152,21 @@ TEST_F(ZombieContactServices, APropOnAnIdleChasingOrWanderingZombiePassesThrough
     body.mOwner = prop;
     EXPECT_FALSE(services.IsPassThroughProp(&body)) << "on no zombie";
     cLoneZombie zombie(&mWorld.Scene(), 5);
-    // The record has no skeleton: the attachment takes the bone on the count it is told.
-    struct cBonesServices : cGameObjectServices {
-        int32_t GetZombieBoneCount(const cZombieInfo&) override { return 40; }
-    } bones;
-    cGameObjectServices& saved = GetGameObjectServices();
-    SetGameObjectServices(&bones);
+    // The zombies' skeleton: a small rig whose bones the attachment counts.
+    testsupport::cPropModelBuilder rig;
+    for (int32_t bone = 0; bone < 3; ++bone) rig.Bone("bone", bone - 1, COORD3(0.0f, 0.5f, 0.0f));
+    cModel skeleton = rig.Build();
+    cZombieAssetAnimManager* anims = mWorld.Scene().GetZombieManager()->GetAnimManager();
+    ASSERT_NE(anims, nullptr);
+    const cModel* previous = anims->GetSkeleton();
+    anims->SetSkeleton(&skeleton);
     tPortableAttachInfo info;
     info.mZombie = &zombie;
+    info.mAttachPoint = 3;
+    EXPECT_FALSE(portable.AttachToZombie(info)) << "a bone past the rig's";
     info.mAttachPoint = 0;
     const bool attached = portable.AttachToZombie(info);
-    SetGameObjectServices(&saved);
+    if (!attached) anims->SetSkeleton(previous);
     ASSERT_TRUE(attached);
     const std::pair<int32_t, bool> cases[] = {
         {ZOMBIESTATE_IDLE, true},         {ZOMBIESTATE_CHASE, true},         {ZOMBIESTATE_WANDER, true},
@@ -170,6 +177,7 @@ TEST_F(ZombieContactServices, APropOnAnIdleChasingOrWanderingZombiePassesThrough
         EXPECT_EQ(services.IsPassThroughProp(&body), passes) << state;
     }
     portable.DetachFromZombie();
+    anims->SetSkeleton(previous);
     prop->SetExtension(nullptr);
 }
 

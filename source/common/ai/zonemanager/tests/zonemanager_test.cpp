@@ -105,8 +105,6 @@ public:
     }
     void ClearVolumes() override { ++mVolumeClears; }
     void AddVolumes(const tConvexVolume*, const tVolumeRecord*, int32_t count) override { mVolumes += count; }
-    void OnInstanceStreamedIn(int32_t zone, int32_t index) override { mStreamedIn.push_back({zone, index}); }
-    void OnInstanceStreamedOut(int32_t zone, int32_t index) override { mStreamedOut.push_back({zone, index}); }
     void AddToCrowdSprites(int32_t, int32_t index) override { mCrowd.push_back(index); }
     bool IsLoadEverything() override { return mLoadEverything; }
     float StreamingScore(const tModelInstanceRecord& record) override {
@@ -148,7 +146,7 @@ public:
     std::vector<uint32_t> mTextureIds;
     std::vector<int32_t> mLoaded, mUnloaded, mReleased, mOctree, mCrowd;
     std::vector<std::string> mTextureSets, mMerged, mDefaultItems, mBroadcasts;
-    std::vector<std::pair<int32_t, int32_t>> mPlaced, mStreamedIn, mStreamedOut;
+    std::vector<std::pair<int32_t, int32_t>> mPlaced;
     int32_t mLightingChanges = 0;
     int32_t mVolumeClears = 0;
     int32_t mVolumes = 0;
@@ -495,16 +493,9 @@ TEST_F(ZoneManagerTest, StaticPropsStreamInOnlyWithModelAndTexture) {
     loaded->GetPropState(2).mFlags2 = ZONE_PROP_MODEL_PRESENT | ZONE_PROP_TEXTURE_PRESENT;
     EXPECT_TRUE(loaded->StreamIn(2));
     EXPECT_EQ(mServices.mOctree.back(), 1);  // kind 0, flags 1
-    EXPECT_EQ(mServices.mStreamedIn.size(), 2u);
 
     loaded->StreamOut(1, true);
     EXPECT_EQ(loaded->GetGroupState(0).mLoadedMembers, 0);
-    EXPECT_EQ(mServices.mStreamedOut.back(), std::make_pair(0, 1));
-
-    // Unloading raises one (-1, -1) event for all the props together.
-    mServices.mStreamedOut.clear();
-    mManager.Update(0u, true);
-    EXPECT_EQ(mServices.mStreamedOut, (std::vector<std::pair<int32_t, int32_t>>{{-1, -1}}));
 }
 
 // ---- Priorities, detail levels and rendering ----
@@ -590,7 +581,6 @@ TEST_F(ZoneManagerTest, InstancesAreHiddenAndDestroyedByName) {
     EXPECT_TRUE(mManager.DestroyInstanceByName("door_01"));
     EXPECT_EQ(zone.GetContents().mInstances[1].mFlags & ZONE_INSTANCE_DESTROYED, ZONE_INSTANCE_DESTROYED);
     EXPECT_EQ(zone.GetPropState(1).mOctreeHandle, -1);
-    EXPECT_EQ(mServices.mStreamedOut.back(), std::make_pair(1, 1));
     EXPECT_FALSE(mManager.DestroyInstanceByName("window_01"));
 }
 
