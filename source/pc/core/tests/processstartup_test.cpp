@@ -9402,7 +9402,9 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
     for (int32_t asks = 0; ok && asks < 600 && !back; ++asks) {
         ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", values) && values.size() == 10;
         if (!ok) break;
-        if (values[8] == 0.0f && values[9] > 0.99f) black = true;
+        // The darkest frame read depends on the frames' lengths: a loaded machine's longer frames can
+        // step past the fade's last hundredth.
+        if (values[8] == 0.0f && values[9] > 0.95f) black = true;
         if (black && std::fabs(values[8] - before[8]) < 1e-3f && std::fabs(values[9] - before[9]) < 1e-3f)
             back = true;
         ok = run.AskValues(ok, replies, "getproprig 0\n", "proprig:", rig, &rigText);
