@@ -77,7 +77,9 @@ struct tPoolSize {
 
 constexpr tPoolSize POOL_SIZES[cGameObjectFactory::NUM_POOLS] = {
     {68, 800},   {132, 6710}, {196, 7110}, {260, 2510}, {308, 1000}, {516, 1300},
-    {1396, 700}, {1476, 25},  {1540, 50},  {2052, 572}, {3380, 4},
+    // The carried props' class is 16 bytes larger than it was first sized: a self-propelled explosive
+    // keeps its thrust's wandering spin.
+    {1412, 700}, {1476, 25},  {1540, 50},  {2052, 572}, {3380, 4},
 };
 
 constexpr int32_t SLOT_OVERHEAD = cGameObjectFactory::SLOT_OVERHEAD;

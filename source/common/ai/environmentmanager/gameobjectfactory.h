@@ -16,7 +16,7 @@ class cDynamicPropExtension;
 class cGameObjectFactory {
 public:
     static constexpr int32_t NUM_POOLS = 11;
-    static constexpr int32_t TOTAL_MEMORY = 6492832;
+    static constexpr int32_t TOTAL_MEMORY = 6504032;
     static constexpr int32_t LARGEST_OBJECT_SIZE = 3380;
     // Behind each object area: its record (size and free link) and the next object's back pointer.
     static constexpr int32_t SLOT_OVERHEAD = 12;

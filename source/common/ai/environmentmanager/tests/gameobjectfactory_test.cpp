@@ -170,10 +170,10 @@ TEST_F(GameObjectFactoryTest, PoolsKeepTheGamesSlotCountsInOneBlock) {
         int32_t mLargest, mStride, mSlots;
     };
     const tPool pools[] = {{68, 80, 800},    {132, 144, 6710},  {196, 208, 7110},  {260, 272, 2510},
-                           {308, 320, 1000}, {516, 528, 1300},  {1396, 1408, 700}, {1476, 1488, 25},
+                           {308, 320, 1000}, {516, 528, 1300},  {1412, 1424, 700}, {1476, 1488, 25},
                            {1540, 1552, 50}, {2052, 2064, 572}, {3380, 3392, 4}};
     ASSERT_EQ(mFactory.GetNumPools(), 11);
-    EXPECT_EQ(mFactory.GetTotalMemory(), 6492832);
+    EXPECT_EQ(mFactory.GetTotalMemory(), 6504032);
     EXPECT_EQ(mFactory.GetLargestObjectSize(), 3380);
     const uint8_t* next = mFactory.GetPool(0).mFirstObject;
     // The first object sits 16 bytes into the block.
@@ -269,7 +269,7 @@ TEST_F(GameObjectFactoryTest, ReportsNameEveryClassAndThePools) {
     EXPECT_NE(
         log.find("        0         68B                           80B             800             1          1\n"),
         std::string::npos);
-    EXPECT_NE(log.find("    Total mem in factory:                  6492832 bytes\n"), std::string::npos);
+    EXPECT_NE(log.find("    Total mem in factory:                  6504032 bytes\n"), std::string::npos);
     EXPECT_NE(log.find("    Memory currently allocated in factory: 80 bytes\n"), std::string::npos);
     snprintf(line, sizeof(line), "    Memory currently wasted by factory:    %d bytes (%.1f%%)\n",
              68 - static_cast<int32_t>(sizeof(tSmall)), (68.0 - sizeof(tSmall)) * 100.0 / 80.0);

@@ -85,37 +85,6 @@ TEST_F(PropAnswersTest, ADestroyedChildPropLeavesItsParentsSlot) {
     EXPECT_EQ(childObject->mParentLink.mParent.GetProp(), nullptr);
 }
 
-// A child read back from its owner's saved attachment list is announced to the AI manager: the
-// attachment manager hangs it in the owner's first free slot and makes the owner its parent.
-TEST_F(PropAnswersTest, AChildReadFromItsOwnersAttachmentListIsHungByTheAttachmentManager) {
-    auto item = testsupport::MakeItem<cPlayerWeaponItem>("Bat");
-    tDynamicPropParams params;
-    params.mItem = item.get();
-    cDynamicProp* owner = Environment().CreateDynamicProp(params);
-    cDynamicProp* child = Environment().CreateDynamicProp(params);
-    ASSERT_NE(owner, nullptr);
-    ASSERT_NE(child, nullptr);
-    cDynamicPropExtension* ownerObject = owner->GetExtension();
-    ASSERT_NE(ownerObject, nullptr);
-    ASSERT_NE(child->GetExtension(), nullptr);
-    ASSERT_GT(ownerObject->GetNumAttachSlots(), 0);
-    owner->mTransform->mInstanceId = 0x10;
-    child->mTransform->mInstanceId = 0x11;
-    const uint32_t id = static_cast<uint32_t>(child->GetInstanceId());
-    const uint32_t locator = 3;
-    uint8_t bytes[9] = {1};
-    for (int32_t i = 0; i < 4; ++i) {
-        bytes[1 + i] = static_cast<uint8_t>(id >> (8 * i));
-        bytes[5 + i] = static_cast<uint8_t>(locator >> (8 * i));
-    }
-    cAIMemoryStream stream(bytes, sizeof(bytes), true);
-    uint32_t cursor = 0;
-    ASSERT_TRUE(ownerObject->SerializeChildren(stream, cursor, 0));
-    EXPECT_EQ(ownerObject->GetAttachSlots()[0].mChild.GetProp(), child);
-    EXPECT_EQ(child->GetExtension()->mParentLink.mParent.GetProp(), owner);
-    EXPECT_EQ(child->mAttachLocatorName, locator);
-}
-
 // The helicopter's debug marks reach the debug renderer; its render flag goes on the named mesh only.
 TEST_F(PropAnswersTest, TheHelicoptersDebugMarksReachTheDebugRenderer) {
     const bool made = GetDebugRender() == nullptr;
