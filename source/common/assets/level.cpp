@@ -24,6 +24,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/icongroupmanager.h"
 #include "source/common/ai/environmentmanager/proprenderpass.h"
@@ -645,6 +646,13 @@ public:
     void StreamOutStreamedProp(uint32_t propId) override {
         cProp* prop = StreamedProp(propId);
         if (prop == nullptr) return;
+        // A prop an actor carries goes where the actor goes: its look stays until it is let go.
+        if (cProp* dynamic = prop->AsDynamicProp()) {
+            const auto* carried = static_cast<const cDynamicProp*>(dynamic);
+            if (carried->GetParentAsActor() != nullptr ||
+                (carried->mTransform != nullptr && (carried->mTransform->mFlag2 & cDynamicProp::FLAG2_PARENT_IS_ACTOR) != 0))
+                return;
+        }
         prop->ReleaseVisuals(mLevel.GetScene(), 0, 0);
         dbLog("[STREAM] Streamed prop 0x%x (%s) out\n", propId, prop->mName.GetText());
     }
