@@ -9389,7 +9389,9 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
 // zone's barrel is hidden and its crate fades ("getzoneinstance"), both given back after.
 TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsItsTitleCard) {
     UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
-    cHarnessRun run(*this, 3000);
+    // The card starts with a wait for the level's streaming, whose loads take many more of the fast waiting
+    // frames on a busy machine: the budget only bounds a run that never gets there.
+    cHarnessRun run(*this, 12000);
     bool ok = run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() &&
               run.Send("connect\nchangeflow cGameplayFlow\n") &&
               run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
