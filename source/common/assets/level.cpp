@@ -525,18 +525,7 @@ public:
         if (item == nullptr) return false;
         std::snprintf(files->mModel, sizeof(files->mModel), "%s", item->mAssetFilename.GetText());
         std::snprintf(files->mItemName, sizeof(files->mItemName), "%s", itemName);
-        tMergedFileItem merged;
-        merged.mItemName = itemName;
-        merged.mMergedFilename = PooledText(item->mMergedFilename);
-        merged.mMergedFileNotUsed = item->mMergedFileNotUsed;
-        char name[tStreamedPropFiles::NAME_SIZE];
-        files->mMergedVisual[0] = '\0';
-        if (cPropDefManager::ResolveMergedFileName(merged, name, sizeof(name), this)) {
-            // Kept without the archive's extension; the renderer adds it back.
-            const size_t length = std::strlen(name);
-            std::snprintf(files->mMergedVisual, sizeof(files->mMergedVisual), "%.*s",
-                          static_cast<int>(length > 4 ? length - 4 : length), name);
-        }
+        SetMergedVisual(*item, itemName, eMergedFileCheck::FILE_SYSTEM, *files);
         return true;
     }
     // ---- Streamed props ----
@@ -564,23 +553,8 @@ public:
         if (icon != nullptr) std::snprintf(files->mIcon, sizeof(files->mIcon), "%s", icon);
         const char* itemName = item->GetName() != nullptr ? item->GetName() : "";
         std::snprintf(files->mItemName, sizeof(files->mItemName), "%s", itemName);
-        tMergedFileItem merged;
-        merged.mItemName = itemName;
-        merged.mMergedFilename = PooledText(item->mMergedFilename);
-        merged.mMergedFileNotUsed = item->mMergedFileNotUsed;
-        char name[tStreamedPropFiles::NAME_SIZE];
         // The archive's presence is asked of the cache alone, for the same reason.
-        if (cPropDefManager::ResolveMergedFileName(merged, name, sizeof(name), nullptr)) {
-            if (!gFinal && cFileSystem::GetFileInfoCache() != nullptr && !cFileSystem::DoesFileExist(name, true)) {
-                dbLog("Merged file (%s) cannot be read! Define build rule or Set MergedFileNotUsed true for (%s)!\n",
-                      name, itemName);
-                dbLog("For cinematic props...  check to make sure the prop names match up in the data files.\n");
-                dbAssert(0);
-            }
-            const size_t length = std::strlen(name);
-            std::snprintf(files->mMergedVisual, sizeof(files->mMergedVisual), "%.*s",
-                          static_cast<int>(length > 4 ? length - 4 : length), name);
-        }
+        SetMergedVisual(*item, itemName, eMergedFileCheck::CACHE_ONLY, *files);
         return true;
     }
     // The streaming score the prop pass keeps in the prop's record; a definition without a prop is
@@ -755,6 +729,33 @@ private:
     static constexpr int32_t MISSING_PROP_TEXTURES = 2;
     static constexpr uint32_t TEXTURE_LOAD_QUEUED = 0x8;  // a dynamic prop's state bit
     static constexpr int32_t DEFAULT_ICON_TEXTURES = 4;
+    // How a missing merged archive is found out (and logged while logging is on): by the services' own
+    // file query, which may wait on the file system, or by the file information cache alone, which is
+    // all the streaming loader's threads may ask (a wait there dead-locks the loader).
+    enum class eMergedFileCheck { FILE_SYSTEM, CACHE_ONLY };
+    // The item's merged archive, kept without its extension (the renderer adds it back); none when
+    // the item says it has none.
+    void SetMergedVisual(const cPhysicsItem& item, const char* itemName, eMergedFileCheck check,
+                         tStreamedPropFiles& files) {
+        tMergedFileItem merged;
+        merged.mItemName = itemName;
+        merged.mMergedFilename = PooledText(item.mMergedFilename);
+        merged.mMergedFileNotUsed = item.mMergedFileNotUsed;
+        char name[tStreamedPropFiles::NAME_SIZE];
+        files.mMergedVisual[0] = '\0';
+        const bool cacheOnly = check == eMergedFileCheck::CACHE_ONLY;
+        if (!cPropDefManager::ResolveMergedFileName(merged, name, sizeof(name), cacheOnly ? nullptr : this)) return;
+        if (cacheOnly && !gFinal && cFileSystem::GetFileInfoCache() != nullptr &&
+            !cFileSystem::DoesFileExist(name, true)) {
+            dbLog("Merged file (%s) cannot be read! Define build rule or Set MergedFileNotUsed true for (%s)!\n", name,
+                  itemName);
+            dbLog("For cinematic props...  check to make sure the prop names match up in the data files.\n");
+            dbAssert(0);
+        }
+        const size_t length = std::strlen(name);
+        std::snprintf(files.mMergedVisual, sizeof(files.mMergedVisual), "%.*s",
+                      static_cast<int>(length > 4 ? length - 4 : length), name);
+    }
     cProp* StreamedProp(uint32_t propId) const {
         const cPropDefManager* definitions = mLevel.GetPropDefManager();
         return definitions != nullptr ? definitions->GetProp(static_cast<int32_t>(propId)) : nullptr;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/zonemanager/propdefmanager.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
@@ -605,6 +607,75 @@ TEST_F(LevelTest, AZoneRecordsItemIsLookedUpAmongTheItemDefinitions) {
     for (const auto& c : cases)
         EXPECT_EQ(services.HasItem(c.mName), c.mKnown) << (c.mName != nullptr ? c.mName : "(null)");
     cItemManager::SetInstance(nullptr);
+}
+
+// The bulk types' and the streamed props' file answers name an item's merged archive alike, without
+// its ".big": the item's "MergedFilename", else the dynamic props' folder by the item's name, none
+// when the item uses none. A missing archive asserts; the streamed props' answer, asked on the
+// loader's threads, knows only what the file information cache holds.
+TEST_F(LevelTest, BothFileAnswersNameTheItemsMergedArchiveWithoutItsExtension) {
+    testsupport::cFinalSwitch logging(0);
+    cLevel& level = MakeLevel();
+    ASSERT_NE(level.GetStreamingWorld(), nullptr);
+    cStreamingWorldServices& services = level.GetStreamingWorld()->Services();
+    enum class eArchive { MISSING, CACHED, WRITTEN_AFTER_THE_CACHE };
+    const struct {
+        const char* mName;
+        const char* mMergedFilename;
+        bool mNotUsed;
+        eArchive mArchive;
+        const char* mVisual;
+        size_t mBulkAsserts;
+        size_t mStreamedAsserts;
+    } cases[] = {
+        {"Crate", nullptr, false, eArchive::CACHED, "data/dynamicprops/Crate", 0, 0},
+        {"Barrel", "data/shared/barrels", false, eArchive::CACHED, "data/shared/barrels", 0, 0},
+        {"Tyre", nullptr, true, eArchive::MISSING, "", 0, 0},
+        {"Bench", nullptr, false, eArchive::MISSING, "data/dynamicprops/Bench", 1, 1},
+        {"Stool", nullptr, false, eArchive::WRITTEN_AFTER_THE_CACHE, "data/dynamicprops/Stool", 0, 1},
+    };
+    testsupport::cBorrowedItems items;
+    std::vector<std::unique_ptr<cStringName>> mergedNames;
+    std::vector<std::unique_ptr<cPhysicsItem>> made;
+    for (const auto& c : cases) {
+        auto item = testsupport::MakeItem<cPhysicsItem>(c.mName);
+        const std::string model = std::string("data/models/") + c.mName;
+        item->mAssetFilename.Set(model.c_str());
+        Write((model + ".big").c_str(), "model");
+        item->mMergedFileNotUsed = c.mNotUsed;
+        if (c.mMergedFilename != nullptr) {
+            mergedNames.push_back(std::make_unique<cStringName>(c.mMergedFilename));
+            item->mMergedFilename = mergedNames.back().get();
+        }
+        if (c.mArchive == eArchive::CACHED) Write((std::string(c.mVisual) + ".big").c_str(), "archive");
+        items.AddTopLevel(item.get());
+        made.push_back(std::move(item));
+    }
+    MountData();
+    for (const auto& c : cases)
+        if (c.mArchive == eArchive::WRITTEN_AFTER_THE_CACHE)
+            Write((std::string(c.mVisual) + ".big").c_str(), "archive");
+    cItemManager::SetInstance(&items);
+    for (size_t n = 0; n < made.size(); ++n) {
+        const auto& c = cases[n];
+        cAssertRecorder::Clear();
+        tStreamedPropFiles bulk;
+        EXPECT_TRUE(services.GetItemFiles(c.mName, &bulk)) << c.mName;
+        EXPECT_STREQ(bulk.mMergedVisual, c.mVisual) << c.mName;
+        EXPECT_EQ(cAssertRecorder::Count(), c.mBulkAsserts) << c.mName;
+
+        cAssertRecorder::Clear();
+        tStreamedPropDefinition definition;
+        definition.mItemDefinition =
+            reinterpret_cast<const cItemDefinition*>(static_cast<const cBaseItem*>(made[n].get()));
+        tStreamedPropFiles streamed;
+        EXPECT_TRUE(services.GetStreamedPropFiles(definition, &streamed)) << c.mName;
+        EXPECT_STREQ(streamed.mMergedVisual, c.mVisual) << c.mName;
+        EXPECT_EQ(cAssertRecorder::Count(), c.mStreamedAsserts) << c.mName;
+    }
+    cItemManager::SetInstance(nullptr);
+    for (auto& item : made) item->mMergedFilename = nullptr;
+    cAssertRecorder::Clear();
 }
 
 TEST_F(LevelTest, SetLevelRefusesIdsOutsideTheLevelTable) {

@@ -7,10 +7,9 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/commonai/assignments/aifalllogic.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/tests/handlertestprops.h"
+#include "source/common/ai/gameservices/tests/startedscene.h"
 #include "source/common/ai/missionmanager/missionactions.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
@@ -25,24 +24,19 @@
 
 namespace {
 
-class StoryWorldAnswers : public ::testing::Test {
+class StoryWorldAnswers : public gametest::cStartedSceneTest {
 protected:
     void SetUp() override {
-        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
-        if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mWorld = std::make_unique<gametest::cGameWorld>();
-        mProps = std::make_unique<handlertest::cPropKeeper>(mWorld->Scene());
+        StartScene();
+        mProps = std::make_unique<handlertest::cPropKeeper>(Scene());
     }
+    // The keeper's props go before the scene's objects do.
     void TearDown() override {
         mProps.reset();
-        mWorld.reset();
-        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+        StopScene();
     }
-    cScene& Scene() { return mWorld->Scene(); }
-    cMissionManager& Missions() { return *Scene().GetAIManager()->GetMissionManager(); }
+    cMissionManager& Missions() { return *AI()->GetMissionManager(); }
 
-    bool mOwnFactory = false;
-    std::unique_ptr<gametest::cGameWorld> mWorld;
     std::unique_ptr<handlertest::cPropKeeper> mProps;
     std::unique_ptr<cPortableItem> mCrate = testsupport::MakeItem<cPortableItem>("Crate");
 };

@@ -9,36 +9,23 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
-#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/tests/startedscene.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
-#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
 
-class WeaponAnswersTest : public ::testing::Test {
+class WeaponAnswersTest : public gametest::cStartedSceneTest {
 protected:
-    void SetUp() override {
-        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
-        if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mWorld = std::make_unique<gametest::cGameWorld>();
-    }
-    void TearDown() override {
-        Environment().DestroyAllObjects();
-        mWorld.reset();
-        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
-    }
-    cScene& Scene() { return mWorld->Scene(); }
-    cEnvironmentManager& Environment() { return *Scene().GetAIManager()->GetEnvironmentManager(); }
-    cHandlerServices& Handlers() { return Scene().GetAIManager()->GetHandlerServices(); }
+    cHandlerServices& Handlers() { return AI()->GetHandlerServices(); }
     // Zombie records in the players' pools and the shared one, with every body type loaded.
     cZombieManager& Zombies() {
         cZombieManager& zombies = *Scene().GetZombieManager();
@@ -62,9 +49,7 @@ protected:
         return Zombies().CreateZombie(request);
     }
 
-    bool mOwnFactory = false;
     bool mPoolsMade = false;
-    std::unique_ptr<gametest::cGameWorld> mWorld;
 };
 
 TEST_F(WeaponAnswersTest, AFreeRocketThatTouchesAnActorGoesOffAndAnotherExplosiveDoesNot) {
