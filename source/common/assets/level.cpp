@@ -930,6 +930,13 @@ bool cLevel::LocateZoneStaticProp(const cProp* prop, int32_t* zone, int32_t* ins
     return mZoneServices != nullptr && mZoneServices->LocateStaticProp(prop, zone, instance);
 }
 
+void cLevel::NotifyExplosion(const COORD3& point, float radius) {
+    mExplosion.mPoint = point;
+    mExplosion.mRadius = radius;
+    ++mExplosion.mCount;
+    dbLog("cLevel: an explosion of radius %.2f at (%.2f, %.2f, %.2f)\n", radius, point.x, point.y, point.z);
+}
+
 void cLevel::RestoreZoneInstances() {
     if (mZoneServices != nullptr) mZoneServices->RestoreInstances();
 }
@@ -1909,6 +1916,7 @@ void cLevel::Unload() {
     if (mHeaps[HEAP_SW_TEXTURE].mHeap > 0) cMemSystem::SetBestFit(mHeaps[HEAP_SW_TEXTURE].mHeap, false, 0);
     mRunning = false;
     mQueryCount = 0;
+    mExplosion = tExplosionNotice();
     SetLoadAndDecompHeapVacatingMode(false);
     while (mHeapPushes > 0) PopResourceHeaps();
     if (mScene != nullptr) {

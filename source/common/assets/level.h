@@ -281,6 +281,18 @@ public:
     static float GetTuningB(int32_t levelId);
     static float GetTuningC(int32_t levelId);
 
+    // ---- Explosions ----
+    // The props' blast reaction tells the level of every explosion, its point and radius. The level keeps
+    // the latest and how many came since it was last unloaded, for whoever reads its state; nothing of
+    // its own acts on them.
+    struct tExplosionNotice {
+        COORD3 mPoint{0.0f, 0.0f, 0.0f};
+        float mRadius = 0.0f;
+        int32_t mCount = 0;  // 0: none yet
+    };
+    void NotifyExplosion(const COORD3& point, float radius);
+    const tExplosionNotice& GetExplosionNotice() const { return mExplosion; }
+
     // ---- Loading ----
     int32_t GetLoadState() const { return mLoadState; }
     bool IsLoadInProgress() const {
@@ -509,6 +521,7 @@ private:
     tLevelServices mServices;
     tLevelInfo mInfo;
     int32_t mGasState = 0;
+    tExplosionNotice mExplosion;
     bool mLevelSet = false;
     bool mRunning = false;
     bool mHoldLoad = false;

@@ -358,7 +358,7 @@ void cEnvironmentManager::ReactToExplosion(cGameActor* thrower, cDynamicProp* ex
         if (info->mChainIgnition) TryChainIgnition(*prop, blast);
         if (info->mUtilityStart) gServices->StartUtilityObject(*prop);
     }
-    gServices->NotifyLevelExplosion(blast.mPoint, blast.mRadius);
+    gServices->NotifyLevelExplosion(GetScene(), blast.mPoint, blast.mRadius);
 }
 
 void cEnvironmentManager::ReactToItemUse(cGameActor* actor, bool drop) {

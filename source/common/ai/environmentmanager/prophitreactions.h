@@ -75,8 +75,10 @@ public:
     virtual void ApplyAngularImpulse(cDynamicProp& prop, const COORD3& impulse);
     // The prestige points manager forgets what it noted of the prop.
     virtual void ForgetTrackedProp(const cDynamicProp& prop);
-    // neutral until missions
-    virtual void NotifyLevelExplosion(const COORD3& point, float radius) { (void)point, (void)radius; }
+    // The scene's level is told of the explosion: its point and radius.
+    virtual void NotifyLevelExplosion(cScene* scene, const COORD3& point, float radius) {
+        (void)scene, (void)point, (void)radius;
+    }
     // Item use and discarding.
     virtual void ReturnInventoryItemToHands(cGameActor&) {}
     virtual cDynamicProp* GetHeldObject(cGameActor&) { return nullptr; }

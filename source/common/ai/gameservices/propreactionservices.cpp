@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -158,6 +159,11 @@ void cGamePropReactionServices::Ignite(cDynamicProp& prop, float defaultFuse, cG
     if (explosive == nullptr) return;
     if (thrower != nullptr) explosive->ThrowBy(thrower);
     explosive->Ignite(defaultFuse);
+}
+
+void cGamePropReactionServices::NotifyLevelExplosion(cScene* scene, const COORD3& point, float radius) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr) level->NotifyExplosion(point, radius);
 }
 
 void InstallPropReactionServices() { SetPropReactionServices(&gServices); }

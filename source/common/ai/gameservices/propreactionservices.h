@@ -1,6 +1,6 @@
 // The game's answers to what the props' hit reactions ask of the audio-visual side: an effect played
 // at a point through the effect spawner, and a struck part broken off on every machine through the
-// static props' destruction event. One set serves every scene.
+// static props' destruction event; and of the level, told of every blast. One set serves every scene.
 #pragma once
 
 #include "source/common/ai/environmentmanager/prophitreactions.h"
@@ -46,6 +46,8 @@ public:
     void SetExplosiveThrower(cDynamicProp& prop, cGameActor* thrower) override;
     bool IsFuseIdle(const cDynamicProp& prop) override;
     void Ignite(cDynamicProp& prop, float defaultFuse, cGameActor* thrower) override;
+    // The blast is told to the level of the scene it went off in.
+    void NotifyLevelExplosion(cScene* scene, const COORD3& point, float radius) override;
 
 private:
     // A blast's reaction holds the exploding prop's record while it asks for a nearby explosive's, so

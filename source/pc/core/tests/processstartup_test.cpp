@@ -5451,8 +5451,9 @@ TEST_F(ProcessTest, TheSamplePlayerFiresTheSampleLauncherAndItsQueuedFireworkFli
 }
 
 // A sample firework set off beside a sample zombie and a sample crate explodes on its next update:
-// one explosion goes out through the AI manager, the crate takes the blast's damage once and the
-// zombie the explosion's hit, which takes health off it.
+// one explosion goes out through the AI manager, the crate takes the blast's damage once, the level
+// is told of the blast with the firework's radius and the zombie takes the explosion's hit, which
+// takes health off it.
 TEST_F(ProcessTest, ASampleFireworkExplodingBesideASampleZombieAndACrateHurtsBothOnce) {
     cHarnessRun run(*this, 1500);
     bool ok =
@@ -5502,6 +5503,7 @@ TEST_F(ProcessTest, ASampleFireworkExplodingBesideASampleZombieAndACrateHurtsBot
     EXPECT_EQ(count("Explosion affected "), 1) << output;
     EXPECT_EQ(count("Explosion affected 0 zombies"), 0) << output;
     EXPECT_EQ(count("[ENV] SampleCrate takes "), 1) << output;
+    EXPECT_EQ(count("cLevel: an explosion of radius 6.00 at "), 1) << output;
     EXPECT_TRUE(hurt) << after.mHealth << " of " << zombie.mHealth << "\n" << output;
 }
 

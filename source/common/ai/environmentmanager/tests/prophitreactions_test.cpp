@@ -92,7 +92,7 @@ public:
         mCalls.push_back("angular");
         mImpulses.push_back({&prop, impulse});
     }
-    void NotifyLevelExplosion(const COORD3&, float radius) override {
+    void NotifyLevelExplosion(cScene*, const COORD3&, float radius) override {
         mCalls.push_back("level explosion " + std::to_string(static_cast<int32_t>(radius)));
     }
     void ReturnInventoryItemToHands(cGameActor&) override { mCalls.push_back("to hands"); }

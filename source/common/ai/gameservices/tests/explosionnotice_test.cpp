@@ -1,0 +1,54 @@
+// An explosive going off in a started game scene, with nothing faked: the props' blast reaction tells
+// the scene's level of the explosion, at the explosive's place with its item's radius, and the level
+// forgets it when it unloads.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/tests/startedscene.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/level.h"
+
+namespace {
+
+class ExplosionNoticeTest : public gametest::cStartedSceneTest {
+protected:
+    // The item outlives the scene's props, which the fixture's tear-down destroys.
+    std::unique_ptr<cExplosiveItem> mGrenade = testsupport::MakeItem<cExplosiveItem>("Grenade");
+};
+
+TEST_F(ExplosionNoticeTest, AnExplosionReachesTheLevelWithItsPointAndRadius) {
+    cLevel* level = AI()->GetLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetExplosionNotice().mCount, 0);
+    mGrenade->mExplodeRadius = 6.0f;
+    const COORD3 at(3.0f, 1.0f, -2.0f);
+    tDynamicPropParams params;
+    params.mItem = mGrenade.get();
+    params.mPosition = at;
+    params.mInstanceId = MakePropInstanceId(1, 1);
+    cDynamicProp* prop = Environment().CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(prop->mTransform, nullptr);
+    prop->mTransform->mPosition = at;
+    cExplosive* explosive = prop->GetExtension() != nullptr ? prop->GetExtension()->AsExplosive() : nullptr;
+    ASSERT_NE(explosive, nullptr);
+
+    explosive->Explode();
+    const cLevel::tExplosionNotice& notice = level->GetExplosionNotice();
+    EXPECT_EQ(notice.mCount, 1);
+    EXPECT_EQ(notice.mPoint, at);
+    EXPECT_FLOAT_EQ(notice.mRadius, 6.0f);
+
+    level->Unload();
+    EXPECT_EQ(level->GetExplosionNotice().mCount, 0) << "the last level's explosion is not the next one's";
+}
+
+}  // namespace
