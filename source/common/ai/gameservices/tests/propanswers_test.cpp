@@ -8,13 +8,13 @@
 
 #include "library/renderlib/common/debugrender.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/dynamicpropnetstate.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/helicopter.h"
+#include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/pokertableseatservices.h"
@@ -83,6 +83,61 @@ TEST_F(PropAnswersTest, ADestroyedChildPropLeavesItsParentsSlot) {
     child->Destroy();
     EXPECT_EQ(parentObject->GetAttachSlots()[0].mChild.GetProp(), nullptr);
     EXPECT_EQ(childObject->mParentLink.mParent.GetProp(), nullptr);
+}
+
+// A child named in its owner's saved record comes back hung: the record is written by the prop's own
+// save step while the child hangs on the owner through the attachment manager, then read by the
+// owner of a fresh scene, where the child is announced to the AI manager and hung again.
+TEST_F(PropAnswersTest, AChildInItsOwnersSavedRecordIsHungAgainOnAFreshSceneByTheAttachmentManager) {
+    auto item = testsupport::MakeItem<cPlayerWeaponItem>("Bat");
+    tDynamicPropParams params;
+    params.mItem = item.get();
+    params.mInstanceId = Environment().NewPropInstanceId();
+    cDynamicProp* owner = Environment().CreateDynamicProp(params);
+    params.mInstanceId = Environment().NewPropInstanceId();
+    cDynamicProp* child = Environment().CreateDynamicProp(params);
+    ASSERT_NE(owner, nullptr);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(owner->GetExtension(), nullptr);
+    ASSERT_GT(owner->GetExtension()->GetNumAttachSlots(), 1);
+    const int32_t ownerId = owner->GetInstanceId();
+    const int32_t childId = child->GetInstanceId();
+    ASSERT_NE(childId, -1);
+    ASSERT_NE(childId, ownerId);
+    GetDynamicPropServices().OnPropAttached(*owner, *child);
+    ASSERT_EQ(owner->GetExtension()->GetAttachSlots()[0].mChild.GetProp(), child);
+    constexpr uint32_t LOCATOR = 0x5a17c0deu;
+    child->mAttachLocatorName = LOCATOR;
+
+    uint8_t area[128] = {};
+    cSaveStream writing = cSaveStream::Writing(area, sizeof(area));
+    uint32_t cursor = 0;
+    ASSERT_TRUE(owner->Serialize(writing, cursor, 0));
+    const uint32_t written = cursor;
+
+    // The props come back under their saved ids, the child hanging nowhere yet.
+    StopScene();
+    StartScene();
+    params.mInstanceId = ownerId;
+    cDynamicProp* restored = Environment().CreateDynamicProp(params);
+    params.mInstanceId = childId;
+    cDynamicProp* restoredChild = Environment().CreateDynamicProp(params);
+    ASSERT_NE(restored, nullptr);
+    ASSERT_NE(restoredChild, nullptr);
+    ASSERT_NE(restoredChild->GetExtension(), nullptr);
+    tParentLink* slots = restored->GetExtension()->GetAttachSlots();
+    ASSERT_EQ(slots[0].mChild.GetProp(), nullptr);
+    ASSERT_EQ(restoredChild->mAttachLocatorName, 0u);
+
+    cSaveStream reading = cSaveStream::Reading(area, written);
+    cursor = 0;
+    ASSERT_TRUE(restored->Serialize(reading, cursor, 0));
+    EXPECT_EQ(cursor, written) << "the whole record is read";
+    EXPECT_EQ(slots[0].mChild.GetProp(), restoredChild);
+    EXPECT_EQ(slots[1].mChild.GetProp(), nullptr) << "hung once";
+    EXPECT_EQ(restoredChild->GetExtension()->mParentLink.mParent.GetProp(), restored);
+    EXPECT_EQ(restoredChild->mAttachLocatorType, LOCATORTYPE_WEAPON_ATTACHMENT_POSITION);
+    EXPECT_EQ(restoredChild->mAttachLocatorName, LOCATOR);
 }
 
 // The helicopter's debug marks reach the debug renderer; its render flag goes on the named mesh only.
