@@ -59,8 +59,6 @@ constexpr int32_t ANIM_STATE_REVIVING = 150;
 constexpr int32_t ANIM_STATE_BEING_REVIVED = 627;
 constexpr int32_t REVIVER_REQUEST_FLAGS = 2;
 constexpr int32_t REVIVED_REQUEST_FLAGS = 10;
-constexpr float REVIVE_BONUS_SECONDS = 60.0f;
-constexpr int32_t REVIVE_BONUS_EFFECT = 3;
 constexpr int32_t ACHIEVEMENT_REVIVER = 32;
 constexpr const char* CARRIED_PARTNER = "cast_mirel";
 
@@ -276,10 +274,8 @@ void PlayerRevivalHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     services.SetAnimRequest(reviver, ANIM_STATE_REVIVING, item, reviverAt, towardPlayer, REVIVER_REQUEST_FLAGS);
     services.SetAnimRequest(player, ANIM_STATE_BEING_REVIVED, item, playerAt, towardReviver, REVIVED_REQUEST_FLAGS);
     ai->OnNotify98(player, reviver);
+    // No item info carries a revive bonus flag, so the revival's timed bonus effect never starts.
     status.SetHealth(static_cast<float>(RevivedHealth(item ? services.GetReviveHealValue(item) : 0.0f)));
-    if (!services.IsRemote(player) && item && services.HasReviveBonus(item)) {
-        status.StartTimedState(REVIVE_BONUS_SECONDS, 0, REVIVE_BONUS_EFFECT);
-    }
     if (!services.IsRemote(reviver)) services.AwardAchievement(reviver, ACHIEVEMENT_REVIVER);
 }
 

@@ -277,8 +277,6 @@ public:
     virtual void ThrowProp(cDynamicProp*, const tEventObjectRef&, const COORD3&, const COORD3&) {}
     virtual bool IsPortableItem(const cDynamicProp* prop);
     virtual float GetThrowForce(const cDynamicProp* prop, cGameActor* thrower);
-    // The thrown-object game object and its release from the actor belong to combat.
-    virtual void SetThrownObjectOwner(cDynamicProp*, cGameActor*) {}  // neutral until combat
     // A prop's render bits are the player marks of its control record, which the game answers; the
     // render classes belong to scene rendering.
     virtual void SetRenderLayerBits(cDynamicProp*, int32_t, int32_t, bool) {}
@@ -818,9 +816,8 @@ public:
     // The actor that carries the NPC, or none.
     virtual cGameActor* GetCarrier(const cGameActor*) { return nullptr; }
     virtual void SetGameOver() {}
-    // The revive item's heal value, and whether its info carries the bonus flag.
-    virtual float GetReviveHealValue(const cDynamicProp*) { return 0.0f; }  // neutral until combat
-    virtual bool HasReviveBonus(const cDynamicProp*) { return false; }  // neutral until combat
+    // The revive item's heal value.
+    virtual float GetReviveHealValue(const cDynamicProp*) { return 0.0f; }
     // The achievement manager: only the local player's count on this machine.
     virtual void AwardAchievement(cGameActor*, int32_t) {}
     // The actor plays an animation state at once, with flags.

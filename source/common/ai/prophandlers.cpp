@@ -175,8 +175,6 @@ void CreateAndLaunchPropHandler(cScene* owner, const tBroadcastMessage& envelope
     prop->SetLinearVelocity(COORD3(d.x * LAUNCH_SPEED, d.y * LAUNCH_SPEED, d.z * LAUNCH_SPEED));
     SetFlag(prop, FLAG_THROWN);
     services->SetThrower(prop, launch->mActor);
-    if (services->GetExtension(prop) == ePropExtension::THROWN_OBJECT)
-        services->SetThrownObjectOwner(prop, launch->mActor);
 }
 
 bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -255,7 +253,7 @@ void PropCreationRequestHandler(cScene* owner, const tBroadcastMessage& envelope
         services->SetActorFixedRenderClass(prop);
     }
     if (services->GetExtension(prop) == ePropExtension::THROWN_OBJECT && request->mHidden[2]) {
-        services->SetThrownObjectOwner(prop, request->mActor);
+        services->SetThrower(prop, request->mActor);
         services->ThrowPropFromActor(request->mActor, prop, -1.0f);
     }
 }

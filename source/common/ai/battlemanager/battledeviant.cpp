@@ -4,6 +4,7 @@
 
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -38,7 +39,13 @@ void cBattleDeviant::AdjustHitRepeatDelay(float* delay, const tHitInfo& hit) {
 
 void cBattleDeviant::OnBossRegistered(cGameActor* actor, int32_t slot) {
     if (slot == SURVIVOR_SLOT && actor != nullptr) actor->SetHeading(SURVIVOR_HEADING);
-    // neutral until combat: the chainsaw's item state 15 (its weapon props keep no item state yet).
+}
+
+void cBattleDeviant::OnWeaponRegistered(cDynamicProp* prop, int32_t index) {
+    // The state bits are added to the prop's own: clearing the fifth creation bit would keep the
+    // battle waiting for a chainsaw that is already made.
+    if (index == WEAPON_CHAINSAW && prop != nullptr && prop->mTransform != nullptr)
+        prop->mTransform->mFlag2 |= CHAINSAW_ITEM_STATE;
 }
 
 void cBattleDeviant::UpdateBattle(float) {

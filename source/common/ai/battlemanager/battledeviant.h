@@ -16,6 +16,8 @@ public:
     static constexpr int32_t BOSS_SLOT = 0;
     static constexpr int32_t SURVIVOR_SLOT = 1;
     static constexpr int32_t WEAPON_CHAINSAW = 0;
+    // The item state the chainsaw takes when it is registered.
+    static constexpr uint32_t CHAINSAW_ITEM_STATE = 15;
     static constexpr float SURVIVOR_HEADING = 1.5707964f;
     static constexpr float THROWN_OFF_REPEAT_DELAY = 0.15f;
     // The bullet cap and the kiss come from the deviant's tuning ("DEVIANT_MAX_BULLET_DAMAGE",
@@ -35,6 +37,7 @@ public:
     bool CheckRegistration() override;
     void AdjustHitRepeatDelay(float* delay, const tHitInfo& hit) override;
     void OnBossRegistered(cGameActor* actor, int32_t slot) override;
+    void OnWeaponRegistered(cDynamicProp* prop, int32_t index) override;
     void OnReadyHost() override { GiveWeaponToBoss(BOSS_SLOT, WEAPON_CHAINSAW, false); }
     void UpdateBattle(float dt) override;
     // On the host or offline, the deviant's boss logic draws its debug display.

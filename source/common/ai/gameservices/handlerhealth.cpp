@@ -1,7 +1,9 @@
 // The handlers' health answers: the status of the hit actor, the AV manager and telemetry.
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
@@ -23,6 +25,11 @@ void cGameHandlerServices::SetActorHealth(cGameActor* actor, float health, float
     status.mLastHitDamage = damage;
     // A zombie's hit is the one that comes this way.
     ReportActorEvent(actor, old, health, "zombie");
+}
+
+float cGameHandlerServices::GetReviveHealValue(const cDynamicProp* item) {
+    const cFoodItem* food = item != nullptr ? AsItem<cFoodItem>(item->mItemDef) : nullptr;
+    return food != nullptr ? food->mHealthBoost : 0.0f;
 }
 
 void cGameHandlerServices::SetDead(cGameActor* actor, bool dead) {

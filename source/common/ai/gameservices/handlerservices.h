@@ -96,6 +96,8 @@ public:
     void NoteDeathBy(cGameActor* actor, int32_t bodyType, bool kindEnabled) override;
     void NotifyAVHealthChange(cGameActor* actor, float health) override;
     void ReportActorEvent(cGameActor* actor, float oldValue, float newValue, const char* label) override;
+    // A revive item heals by its food's health boost; any other item heals by nothing.
+    float GetReviveHealValue(const cDynamicProp* item) override;
 
     // Trigger volumes (handlertriggervolumes.cpp).
     // A volume of the pool shaped as the event describes it, registered with the scene's environment

@@ -245,15 +245,10 @@ TEST_F(CombatHandlers, PlayerRevivalAloneOrByAnotherPlayer) {
     cDynamicProp* item[2] = {};
     CreateEverywhere("Medkit", item);
     Services().mHealValue = 150.0f;
-    Services().mReviveBonus = true;
     cPlayerRevivalBroadcastEvent byPartner(Remote(), item[HOST], Local());
     Deliver(HOST, byPartner);
     EXPECT_EQ(Local()->GetStatusInfo().GetHealth(), 200.0f);
     EXPECT_EQ(Services().Count("SetAnimRequest"), 2);
-    const tTimedState& bonus = Local()->GetStatusInfo().mTimedState;
-    EXPECT_TRUE(bonus.mActive) << "the local revived player gets the bonus";
-    EXPECT_EQ(bonus.mKind, 3);
-    EXPECT_FLOAT_EQ(bonus.mEnd - bonus.mStart, 60.0f);
     EXPECT_EQ(Services().mAchievement, -1) << "a remote reviver earns nothing here";
 
     cPlayerRevivalBroadcastEvent byLocal(Local(), nullptr, Remote());

@@ -494,7 +494,6 @@ public:
     bool mCoop = false;
     cGameActor* mCarrier = nullptr;
     float mHealValue = 0.0f;
-    bool mReviveBonus = false;
     int32_t mAnimState = -1;
     std::map<const cGameActor*, int32_t> mSurvivorStates;
     std::vector<uint32_t> mSecondListRemovals;
@@ -577,7 +576,6 @@ public:
     cGameActor* GetCarrier(const cGameActor*) override { return mCarrier; }
     void SetGameOver() override { Call("SetGameOver"); }
     float GetReviveHealValue(const cDynamicProp*) override { return mHealValue; }
-    bool HasReviveBonus(const cDynamicProp*) override { return mReviveBonus; }
     void AwardAchievement(cGameActor*, int32_t achievement) override { mAchievement = achievement; }
     void PlayAnimState(cGameActor*, int32_t state, int32_t) override { Call("PlayAnimState:" + std::to_string(state)); }
     int32_t GetAnimState(cGameActor*) override { return mAnimState; }

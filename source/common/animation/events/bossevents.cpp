@@ -109,7 +109,7 @@ void MarkThrownByBoss(cGameActor* boss, cDynamicProp* prop) {
     if (prop->mTransform != nullptr) prop->mTransform->mFlag |= PROP_FLAG_THROWN_BY_BOSS;
     prop->mStateBits &= static_cast<uint8_t>(~cDynamicProp::STATE_NO_DAMAGE);
     if (cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(boss)))
-        ai->GetHandlerServices().SetThrownObjectOwner(prop, boss);
+        ai->GetHandlerServices().SetThrower(prop, boss);
     if (prop->mControl != nullptr) SetRenderLayerBits(*prop->mControl, boss->GetPlayerIndex(), BOSS_LAYER_MARK, false);
 }
 

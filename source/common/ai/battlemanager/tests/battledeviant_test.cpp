@@ -1,5 +1,6 @@
 // The deviant battle's hit rules: bullets only sting the deviant, a grapple blow deals a fixed amount,
-// his blows on the survivor are kisses or nothing, and his thrown-off blows repeat sooner.
+// his blows on the survivor are kisses or nothing, his thrown-off blows repeat sooner, and the chainsaw
+// takes its item state when it is registered.
 #include "source/common/ai/battlemanager/battledeviant.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include <cstring>
 
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -124,6 +126,18 @@ TEST_F(BattleDeviantTest, OnlyTheDeviantsThrownOffBlowsOnTheLivingRepeatSooner) 
         battle.AdjustHitRepeatDelay(&delay, hit);
         EXPECT_FLOAT_EQ(delay, c.mExpected);
     }
+}
+
+// The chainsaw takes its item state when the battle registers it, on top of the state bits it has.
+TEST_F(BattleDeviantTest, TheChainsawTakesItsItemStateWhenItIsRegistered) {
+    cDynamicProp* chainsaw = mWorld.MakeProp(cBattleDeviant::CHAINSAW_NAME);
+    ASSERT_NE(chainsaw, nullptr);
+    ASSERT_NE(chainsaw->mTransform, nullptr);
+    chainsaw->mTransform->mFlag2 = (chainsaw->mTransform->mFlag2 & ~0x1Fu) | 0x10u;
+    cBattleDeviant battle(Record());
+    battle.RegisterBosses();
+    ASSERT_EQ(battle.GetWeapon(cBattleDeviant::WEAPON_CHAINSAW), chainsaw);
+    EXPECT_EQ(chainsaw->mTransform->mFlag2 & 0x1Fu, 0x1Fu) << "state 15 with the fifth bit kept";
 }
 
 }  // namespace

@@ -4,19 +4,28 @@
 // character's carry kind; a grabbing blob makes the player hand its survivor over; the player data, the
 // status's combo flag and the actor's busy state answer the handlers' queries; both co-op players down
 // end the game on the story clock of each machine; a grapple blow names the actor as the zombie's last
-// attacker; exploding limbs end a zombie's latch; a grappled player is too busy for a table.
+// attacker; exploding limbs end a zombie's latch; a grappled player is too busy for a table; a partner's
+// revival heals by the revive item's food.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "library/physicslib/common/physicslib.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraionfootlogic.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -294,6 +303,54 @@ TEST(HandlerActors, TheAnimationControllersStepIsTheFaceAndHandsOfEveryActor) {
         EXPECT_GE(before[1], 0);
         EXPECT_GE(before[2], 0);
     }
+}
+
+// A partner's revival heals by the revive item's food: a health boost of 150 brings the player back with
+// 200 health, an item that is no food with 100.
+TEST(HandlerActors, ARevivalByAPartnerHealsByTheReviveFoodsHealthBoost) {
+    ASSERT_TRUE(CreateLibPhysics(0x1100000));
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
+    {
+        auto food = testsupport::MakeItem<cFoodItem>("Soda");
+        food->mHealthBoost = 150.0f;
+        auto crate = testsupport::MakeItem<cPortableItem>("Crate");
+        testsupport::cBorrowedItems items;
+        items.AddTopLevel(food.get());
+        items.AddTopLevel(crate.get());
+        cItemManager::SetInstance(&items);
+        {
+            gametest::cGameWorld world;
+            cGameActor* player = PlayerInPlay(world);
+            cGameActor* partner = world.ActivePlayer(1);
+            ASSERT_TRUE(player && partner);
+            cEnvironmentManager* environment = world.Scene().GetAIManager()->GetEnvironmentManager();
+            struct tCase {
+                const cBaseItem* mItem;
+                float mHealth;
+            };
+            int32_t raw = 1;
+            for (const tCase& c : {tCase{food.get(), 200.0f}, tCase{crate.get(), 100.0f}}) {
+                SCOPED_TRACE(c.mItem->GetName());
+                tDynamicPropParams params;
+                params.mItem = c.mItem;
+                params.mName = c.mItem->GetName();
+                // The event names its item by instance id.
+                params.mInstanceId = MakePropInstanceId(0, raw++);
+                cDynamicProp* item = environment->CreateDynamicProp(params);
+                ASSERT_NE(item, nullptr);
+                player->GetStatusInfo().SetHealth(0.0f);
+                cPlayerRevivalBroadcastEvent revival(partner, item, player);
+                SendLocal(world, revival);
+                EXPECT_EQ(player->GetStatusInfo().GetHealth(), c.mHealth);
+            }
+            environment->DestroyAllObjects();
+        }
+        cItemManager::SetInstance(nullptr);
+    }
+    if (ownFactory) cGameObjectFactory::DestroyInstance();
+    DestroyLibPhysics();
+    ResetPhysicsObjectIds();
 }
 
 }  // namespace
