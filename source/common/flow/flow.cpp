@@ -625,6 +625,13 @@ void AdvanceAI(void*, float seconds) {
     if (scene == nullptr || scene->RunsFullUpdate()) return;
     if (cAIManager* ai = scene->GetAIManager()) ai->AdvanceFrame(seconds);
 }
+void UpdateLevel(void*, float seconds) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    // A frame whose scene update steps the whole world has stepped the level already.
+    if (scene != nullptr && scene->RunsFullUpdate()) return;
+    if (cLevel* level = GameLevel()) level->Update(seconds);
+}
 void UpdateLevelLoad(void*) {
     cLevel* level = GameLevel();
     if (level != nullptr && level->IsLoadInProgress() && !level->IsLoadHeld()) level->UpdateLoad();
@@ -856,6 +863,7 @@ void GameFlowStartUp() {
         world.mIsPokerLoaded = IsPokerLoaded;
         world.mUpdateLevelLoad = UpdateLevelLoad;
         world.mAdvanceAI = AdvanceAI;
+        world.mUpdateLevel = UpdateLevel;
         world.mBroadcastLevelTransition = BroadcastLevelTransition;
         world.mApplyLevelClothing = ApplyLevelClothing;
         world.mSendSyncPoint = SendGameStateSyncPoint;
