@@ -424,9 +424,8 @@ public:
     virtual void PoseZombieInBattle(cZombieInfo*, int32_t) {}
     // A latched zombie lets go of what it latched onto.
     virtual void EndZombieLatch(cZombieInfo*) {}
-    // The part of a prop stuck into something that the prop names; null when it names none. Combat
-    // answers this and the next.
-    virtual cDynamicProp* GetStuckPart(cDynamicProp*) { return nullptr; }  // neutral until combat
+    // The part of a prop stuck into something that the prop names; null when it names none.
+    virtual cDynamicProp* GetStuckPart(cDynamicProp*) { return nullptr; }
     virtual void NoteWeaponStuckInZombie(cGameActor*) {}
     // The prop's attach operation onto a zombie's bone, at an offset and rotation and a locator.
     // A portable prop sticks on the zombie's bone with the placement the event carries.

@@ -17,6 +17,7 @@
 #include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -540,11 +541,46 @@ void cDynamicProp::DefaultUpdate() {
         UpdateNodeAnimations();
         RefreshLightAssignment();
         UpdateEffects(mScene != nullptr ? mScene->GetFrameTime() : 0.0f);
-        if (mHomingState == 1 && GetLinearVelocity().y < 0.0f) mHomingState = 2;
-        if (mHomingState == 2 && mHomingTarget.Get() == nullptr) mHomingState = 0;
+        UpdateHoming();
     }
     if (mTransform != nullptr && (mTransform->mFlag2 & FLAG2_COPY_ACTIVE_POSE) != 0 && HasActivePhysics())
         CopyPhysicsPose();
+}
+
+void cDynamicProp::StartHoming(cZombieInfo* zombie) {
+    if (zombie == nullptr) return;
+    mHomingState = HOMING_ARMED;
+    mHomingTarget.Clear();
+    mHomingZombie = tZombieHandle::Of(zombie);
+}
+
+void cDynamicProp::UpdateHoming() {
+    if (mHomingState == HOMING_ARMED && GetLinearVelocity().y < 0.0f) mHomingState = HOMING_STEERING;
+    if (mHomingState != HOMING_STEERING || mTransform == nullptr) return;
+    // Only a zombie standing, chasing or thrown about is homed on; one down or dying is let go.
+    const cZombieInfo* zombie = mHomingZombie.Get();
+    const int32_t state = zombie != nullptr ? zombie->GetState() : ZOMBIESTATE_NONE;
+    if (state < ZOMBIESTATE_IDLE || state > ZOMBIESTATE_RAGDOLL) {
+        mHomingState = 0;
+        return;
+    }
+    const MATRIX44* head = zombie->GetBoneMatrix(HOMING_AIM_BONE);
+    const COORD3 aim =
+        head != nullptr ? head->GetTranslation() : zombie->GetPosition() + COORD3(0.0f, HOMING_AIM_HEIGHT, 0.0f);
+    const COORD3 toAim = aim - mTransform->mPosition;
+    const float distanceSq = toAim.LengthSquared();
+    if (distanceSq < HOMING_NEAR * HOMING_NEAR) {
+        mHomingState = 0;
+        return;
+    }
+    const COORD3 velocity = GetLinearVelocity();
+    const float speed = velocity.Length();
+    if (!(speed > 0.0f)) return;
+    const COORD3 direction = toAim * (HOMING_TURN / std::sqrt(distanceSq)) + velocity * ((1.0f - HOMING_TURN) / speed);
+    const float length = direction.Length();
+    // Flying straight away from the target the two parts can cancel: the flight is kept.
+    if (!(length > 0.0f)) return;
+    SetLinearVelocity(direction * (speed / length));
 }
 
 void cDynamicProp::CopyPhysicsPose() {
@@ -828,6 +864,8 @@ void cDynamicProp::ResetState() {
     mCallback = nullptr;
     mHomingState = 0;
     mHomingTarget.Clear();
+    mHomingZombie.Clear();
+    mStuckPartInstanceId = -1;
     mUses = 0.0f;
     mUsesInitial = 0.0f;
     mResetTime = SceneSeconds();

@@ -7,6 +7,7 @@
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/onlineai/propnetstate.h"
+#include "source/common/ai/zombiehandle.h"
 
 class cBaseItem;
 class cEnvironmentManager;
@@ -162,6 +163,17 @@ public:
     void Update(float seconds);
     // The prop's own step after the physics.
     void DefaultUpdate();
+    // A homing throw at a zombie: armed (state 1) until the prop starts to fall, then steering (state 2)
+    // towards the zombie's head at the flight's own speed, until the prop comes near, the zombie goes or
+    // leaves its idle, chasing and ragdoll states; any contact ends it. No zombie: nothing is armed.
+    static constexpr int32_t HOMING_ARMED = 1;
+    static constexpr int32_t HOMING_STEERING = 2;
+    static constexpr int32_t HOMING_AIM_BONE = 15;          // the head of the zombies' skeleton
+    static constexpr float HOMING_AIM_HEIGHT = 1.5240185f;  // five feet above the feet, without a pose
+    static constexpr float HOMING_NEAR = 1.5f;
+    static constexpr float HOMING_TURN = 0.3f;  // 30 parts towards the target, 70 the present flight
+    void StartHoming(cZombieInfo* zombie);
+    void UpdateHoming();
     // The render entries of the environment manager: the game object's first, then the debug markers.
     void RenderPasses(void* passes, int32_t passMask, float seconds);
     void RenderDirect(float seconds, void* passData);
@@ -478,6 +490,10 @@ public:
     void (*mCallback)(cDynamicProp&) = nullptr;
     int32_t mHomingState = 0;
     tActorHandle mHomingTarget;
+    // Zombies are no actors: the zombie a homing throw steers to is held here, beside the actor target.
+    tZombieHandle mHomingZombie;
+    // The part this prop becomes when it sticks in a zombie, by instance id; -1 for none.
+    int32_t mStuckPartInstanceId = -1;
     float mUses = 0.0f;
     float mUsesInitial = 0.0f;
     float mResetTime = 0.0f;

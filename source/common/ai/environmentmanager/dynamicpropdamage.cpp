@@ -196,6 +196,7 @@ bool cDynamicProp::Destroy() {
 bool cDynamicProp::OnContact(cDynamicProp* other, const void*) {
     mHomingState = 0;
     mHomingTarget.Clear();
+    mHomingZombie.Clear();
     if (other == nullptr || mTransform == nullptr) return false;
     if (!other->IsDynamic() || (mTransform->mFlag2 & FLAG2_WAKES_ON_MOMENTUM) == 0) return false;
     // Without a physics body the other prop carries no momentum.

@@ -70,6 +70,12 @@ void cGameHandlerServices::ThrowProp(cDynamicProp* prop, const tEventObjectRef& 
         prop->Throw(actor, velocity, spin);
 }
 
+cDynamicProp* cGameHandlerServices::GetStuckPart(cDynamicProp* prop) {
+    cEnvironmentManager* environment = Environment();
+    if (prop == nullptr || prop->mStuckPartInstanceId == -1 || environment == nullptr) return nullptr;
+    return environment->GetDynamicPropByInstanceId(prop->mStuckPartInstanceId);
+}
+
 void cGameHandlerServices::ThrowPropFromActor(cGameActor* actor, cDynamicProp* prop, float strength) {
     if (prop == nullptr) return;
     cGameActor* holder = actor != nullptr ? actor : prop->GetParentAsActor();

@@ -189,6 +189,8 @@ public:
     // at the item's throw angle, with the holder's throw force for a negative strength; without a
     // holder it goes straight up.
     void ThrowPropFromActor(cGameActor* actor, cDynamicProp* prop, float strength) override;
+    // The environment's prop of the prop's stuck-part instance id; none for -1 or an id no prop has.
+    cDynamicProp* GetStuckPart(cDynamicProp* prop) override;
     bool ZombieHasAnimationPart(const cZombieInfo* zombie) override;
     void SetZombieMoveRequest(cZombieInfo* zombie, uint32_t animation, float heading) override;
     void AcquireZombieForUse(cZombieInfo* zombie, int32_t mode) override;

@@ -316,6 +316,10 @@ bool cGameWeaponAttackWorld::HasBreakableParts(const cProp* prop) {
     return owner->GetPropState(instance).mCollisionMeshes > 0;
 }
 
+void cGameWeaponAttackWorld::SetHomingTarget(cProp* prop, cZombieInfo* zombie) {
+    if (prop != nullptr && prop->IsDynamic()) static_cast<cDynamicProp*>(prop)->StartHoming(zombie);
+}
+
 bool cGameWeaponAttackWorld::IsBeingDestroyed(const cProp* prop) {
     if (prop == nullptr || !prop->IsDynamic()) return false;
     const auto* dynamic = static_cast<const cDynamicProp*>(prop);

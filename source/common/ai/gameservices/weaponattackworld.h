@@ -71,6 +71,8 @@ public:
     bool HasBreakableParts(const cProp* prop) override;
     // A dynamic prop in its dying life state, or queued for destruction.
     bool IsBeingDestroyed(const cProp* prop) override;
+    // A dynamic prop keeps the zombie as its homing target; a static prop is never thrown.
+    void SetHomingTarget(cProp* prop, cZombieInfo* zombie) override;
 };
 
 void InstallWeaponAttackWorld();

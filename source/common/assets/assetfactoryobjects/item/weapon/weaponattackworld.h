@@ -114,7 +114,8 @@ public:
     virtual void RaiseNotification(int32_t, const tAttackHitNotice&) {}
     // The AI manager's hit processing of the actor's scene; 0 without one.
     virtual int32_t ProcessHit(cGameActor* attacker, tHitInfo& hit);
-    virtual void SetHomingTarget(cProp*, cZombieInfo*) {}  // neutral until combat
+    // A throw that found its zombie: the prop steers to it once it falls.
+    virtual void SetHomingTarget(cProp*, cZombieInfo*) {}
     virtual void OnPropHit(cProp*, cGameActor*, float /*seconds*/) {}
 };
 
