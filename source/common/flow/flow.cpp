@@ -28,6 +28,7 @@
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/ai/zonemanager/zoneunloader.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/animation/animchoosers.h"
 #include "source/common/animation/events/animevent.h"
@@ -625,12 +626,16 @@ void AdvanceAI(void*, float seconds) {
     if (scene == nullptr || scene->RunsFullUpdate()) return;
     if (cAIManager* ai = scene->GetAIManager()) ai->AdvanceFrame(seconds);
 }
-void UpdateLevel(void*, float seconds) {
+void StepLevelUnloader(void*) {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;
     // A frame whose scene update steps the whole world has stepped the level already.
     if (scene != nullptr && scene->RunsFullUpdate()) return;
-    if (cLevel* level = GameLevel()) level->Update(seconds);
+    cLevel* level = GameLevel();
+    if (level == nullptr || !level->IsWorldLoaded() || level->IsLoadInProgress()) return;
+    // Only the unloader's step: what it streams out comes back in play, where streamed objects take
+    // their blocks from the top end.
+    if (cZoneUnloader* unloader = level->GetUnloader()) unloader->Update();
 }
 void UpdateLevelLoad(void*) {
     cLevel* level = GameLevel();
@@ -863,7 +868,7 @@ void GameFlowStartUp() {
         world.mIsPokerLoaded = IsPokerLoaded;
         world.mUpdateLevelLoad = UpdateLevelLoad;
         world.mAdvanceAI = AdvanceAI;
-        world.mUpdateLevel = UpdateLevel;
+        world.mStepLevelUnloader = StepLevelUnloader;
         world.mBroadcastLevelTransition = BroadcastLevelTransition;
         world.mApplyLevelClothing = ApplyLevelClothing;
         world.mSendSyncPoint = SendGameStateSyncPoint;

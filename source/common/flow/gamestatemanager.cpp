@@ -498,7 +498,7 @@ bool GamestateMan::RunCurrentStep(float seconds) {
             const bool ready = Ask(mWorld.mIsAIReady);
             if (loaded && !ready && mWorld.mAdvanceAI) mWorld.mAdvanceAI(mWorld.mContext, seconds);
             if (!loaded || !ready) {
-                if (mWorld.mUpdateLevel) mWorld.mUpdateLevel(mWorld.mContext, seconds);
+                if (mWorld.mStepLevelUnloader) mWorld.mStepLevelUnloader(mWorld.mContext);
                 if (mWaitTraceDue || mWaitTraceSeconds >= WAIT_TRACE_SECONDS) {
                     dbLog("WAITING: location_load = %c, ai_ready = %c\n", loaded ? 'Y' : 'N', ready ? 'Y' : 'N');
                     mWaitTraceDue = false;

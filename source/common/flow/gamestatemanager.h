@@ -89,9 +89,9 @@ struct tGamestateWorld {
     // managers it waits on (the environment and the battles), so that a battle resumed while the scene
     // is held can find its bosses and become ready.
     void (*mAdvanceAI)(void* context, float seconds) = nullptr;
-    // Each frame STREAMING LEVEL waits, the level's own frame step (its streaming, its unloader): held
-    // scenes do not step it, and its loading settles only in it.
-    void (*mUpdateLevel)(void* context, float seconds) = nullptr;
+    // Each frame STREAMING LEVEL waits, the level's unloader step: a held scene does not step the level,
+    // and an unloader left with work below its threshold would keep the level's loading from settling.
+    void (*mStepLevelUnloader)(void* context) = nullptr;
     void (*mPostAVEvent)(void* context, int32_t id) = nullptr;
     // The level has streamed in and the AI manager reports it ready: the gameplay managers' level-ready
     // step (the player actors are activated there).

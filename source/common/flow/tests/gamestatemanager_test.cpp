@@ -330,13 +330,12 @@ TEST(GamestateManTest, StreamingStepsTheAIWhileItWaitsOnItWithTheLevelLoaded) {
     EXPECT_EQ(state.mSteps, 3) << "ready: normal play steps it";
 }
 
-// While STREAMING LEVEL waits, the level takes its own frame step with each frame's time: a level whose
-// streaming settles only in that step (an unloader with work below its threshold) lets the wait end,
-// instead of holding the game for good; once the command ends, normal play steps it.
-TEST(GamestateManTest, StreamingStepsTheLevelUntilItsStreamingSettles) {
+// While STREAMING LEVEL waits, the level's unloader takes a step each frame: a level whose streaming
+// settles only in that step (an unloader with work below its threshold) lets the wait end, instead of
+// holding the game for good; once the command ends, normal play steps it.
+TEST(GamestateManTest, StreamingStepsTheLevelsUnloaderUntilItsStreamingSettles) {
     struct tState {
         int32_t mSettledAfter = 4;
-        float mStepped = 0.0f;
         int32_t mSteps = 0;
     };
     static tState state;
@@ -346,16 +345,12 @@ TEST(GamestateManTest, StreamingStepsTheLevelUntilItsStreamingSettles) {
     tGamestateWorld world = MakeWorld(recorder);
     world.mIsLevelLoaded = [](void*) { return state.mSteps >= state.mSettledAfter; };
     world.mIsAIReady = [](void*) { return true; };
-    world.mUpdateLevel = [](void*, float seconds) {
-        state.mStepped += seconds;
-        ++state.mSteps;
-    };
+    world.mStepLevelUnloader = [](void*) { ++state.mSteps; };
     manager.SetWorld(world);
     ASSERT_TRUE(manager.QueueCommand(GS_STREAMING_LEVEL, nullptr, nullptr));
     for (int32_t frame = 0; frame < 20 && manager.IsBusy(true); ++frame) manager.Update(0.25f);
     EXPECT_FALSE(manager.IsBusy(true)) << "the wait ends once the level's steps have settled it";
     EXPECT_EQ(state.mSteps, 4);
-    EXPECT_FLOAT_EQ(state.mStepped, 1.0f);
     manager.Update(0.25f);
     EXPECT_EQ(state.mSteps, 4) << "no wait: normal play steps it";
 }
