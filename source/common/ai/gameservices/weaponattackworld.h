@@ -1,7 +1,6 @@
 // The game's weapon attack world: what a weapon's attack asks of the zombies it strikes, answered from
-// the zombie's limb tables and record, and the attacker's buttons from the player interface. Every
-// other question keeps its neutral answer until combat,
-// which owns the attack world, answers it.
+// the zombie's limb tables and record, the combat manager, the attacker's buttons from the player
+// interface, and the props it strikes or throws.
 #pragma once
 
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
