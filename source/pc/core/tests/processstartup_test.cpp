@@ -8471,12 +8471,14 @@ TEST_F(ProcessTest, TheSampleObjectiveMissionsSucceedByAnEventAndByTheFollowersW
                            run.AwaitLog("[MISSION] Event SampleObjectiveSignal sent: taken 1") &&
                            run.AwaitLog("[MISSION] Mission SampleEventMission ended in state 2");
     std::string replies;
-    // Put on the room's floor seven metres short of the waypoint, away from the zombies outside.
+    // Put on the room's floor seven metres short of the waypoint, away from the zombies outside, before
+    // the follower takes the mission: its path is planned from where the player stands then (placed
+    // after, on a busy machine the plan could start from the old place and never get there).
     const bool following =
-        signalled && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr &&
+        signalled && run.Send("setplayerpos 0 6 0 -7\n") &&
+        AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr &&
         AwaitNamedReply(run, "auto_vardo set_mission SampleReachMission\n", "auto_vardo", &replies) != nullptr &&
-        run.AwaitLog("AutoVardo: set_mission SampleReachMission: the mission manager's mission") &&
-        run.Send("setplayerpos 0 6 0 -7\n");
+        run.AwaitLog("AutoVardo: set_mission SampleReachMission: the mission manager's mission");
     const bool reached = following && run.AwaitLog("[MISSION] Mission SampleReachMission ended in state 2");
     const char* reported = reached ? AwaitNamedReply(run, "getmissions\n", "missions", &replies) : nullptr;
     const std::string missions = reported != nullptr ? std::string(reported, std::strcspn(reported, "\n")) : "";
