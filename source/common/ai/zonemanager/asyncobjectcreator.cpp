@@ -452,6 +452,9 @@ bool cAsyncObjectCreator::CompleteRow(int32_t row) {
         if (record->mPending > 0) return false;
     }
     if (mWorld == nullptr) return false;
+    // A row can complete outside its objects' creation (the loader's resident hold on it ending last):
+    // what it makes then takes top-end blocks as well.
+    const cModelHeapScope modelHeap(0, MEM_TEMP);
     cStreamingWorldServices& services = mWorld->Services();
     const int32_t zone = static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(record->mId));
     const int32_t index = static_cast<int32_t>(GLOBALOBJ_GET_INDEX(record->mId));

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/testing/rendertesting.h"
+#include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -51,6 +53,10 @@ public:
         *files = mFiles;
         return true;
     }
+    int32_t SetCharacterModel(int32_t, int32_t, int32_t) override {
+        mCharacterModelModes.push_back(ModelHeapMode());
+        return 0;
+    }
     int32_t CreateIconGroup(const int32_t*, int32_t count) override {
         mIconGroupSizes.push_back(count);
         return 7;
@@ -67,6 +73,7 @@ public:
     std::vector<tStreamedPropVisuals> mVisuals;
     std::vector<std::pair<uint32_t, int32_t>> mAlternates;
     std::vector<int32_t> mBanksLoaded, mBumped, mIconGroupSizes;
+    std::vector<uint32_t> mCharacterModelModes;
     tStreamedPropFiles mFiles;
 };
 
@@ -427,4 +434,28 @@ TEST_F(cObjectCreatorTest, AGivenUpLoadOfACharacterOrStreamedTextureLeavesItsRow
     late.mAssetType = ASSETTYPE_MODEL;
     mCreator.RemoveRows(late);
     EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+}
+
+// A character slot's row whose last hold is the loader's resident piece completes when that piece's
+// finish arrives, outside any object's creation: the slot's instances are made then, while the level
+// plays, so they too take top-end blocks of the primary heap, which refuses permanent ones.
+TEST_F(cObjectCreatorTest, ACharacterRowCompletedByTheLoadersResidentHoldMakesItsInstancesInTopEndBlocks) {
+    const int32_t row = Row(ASYNCROW_CHARACTER_MODEL, ((2u | 0x7000u) << 16) | 5u);
+    mCreator.AddExpectedAsset(row, ASSETTYPE_MODEL);
+    mCreator.AddExpectedAsset(row, ASSETTYPE_TEXTURESET);
+    mCreator.SetAsset(row, ASSETTYPE_MODEL, 3);
+    mCreator.SetAsset(row, ASSETTYPE_TEXTURESET, 4);
+    mCreator.AddPending(row, 1);
+    cZoneLoadRequest request;
+    request.mObjID = mCreator.MakeRowId(row);
+    request.mFlags = LOADREQ_RESIDENT;
+    tAsyncFileOperation result{};
+    result.mStatus = ASYNCFILESTATUS_DONE;
+    cStreamingWorldLoaderOwner owner(mWorld);
+    ASSERT_EQ(ModelHeapMode(), MEM_PERM);
+    cStreamingWorldLoaderOwner::OnLoadFinished(&owner, request, result);
+    ASSERT_EQ(mServices.mCharacterModelModes.size(), 1u);
+    EXPECT_EQ(mServices.mCharacterModelModes[0], MEM_TEMP);
+    EXPECT_EQ(ModelHeapMode(), MEM_PERM);
+    EXPECT_FALSE(mCreator.GetRow(row)->mInUse);
 }
