@@ -18,7 +18,8 @@ const char HELP_TEXT[] =
     "                      window, null headless\n"
     "  --frames=N          end through the game's own shutdown after N frames (1 to 1000000000);\n"
     "                      without it the game runs until its window closes or it is stopped (Ctrl+C)\n"
-    "  --harness-port=N    listen for the test harness on the loopback address, port N (1 to 65535)\n"
+    "  --harness-port=N    listen for the test harness on the loopback address, port N (1 to 65535;\n"
+    "                      0 takes any free port, which the log names)\n"
     "  --level-frame=DIR   draw the main-menu level's frame the same way every run and keep it in DIR:\n"
     "                      the hour fixed at noon, the clock stepping 1/60 s a frame, a 320 x 180\n"
     "                      back buffer and the zones' objects read as soon as they are asked for;\n"
@@ -58,11 +59,14 @@ int main(int argc, char** argv) {
         } else if (std::strncmp(argument, "--harness-port=", 15) == 0) {
             uint16_t port = 0;
             if (!ParseHarnessPortOption(argument + 15, &port)) {
-                std::fprintf(stderr, "gravemarch2: --harness-port needs a port from 1 to 65535, not \"%s\"\n",
+                std::fprintf(stderr, "gravemarch2: --harness-port needs a port from 0 to 65535, not \"%s\"\n",
                              argument + 15);
                 return 2;
             }
-            SetHarnessPort(port);
+            if (port == 0)
+                SetHarnessAnyPort();
+            else
+                SetHarnessPort(port);
         } else if (std::strncmp(argument, "--level-frame=", 14) == 0) {
             if (!SetLevelFrameFolder(argument + 14)) {
                 std::fprintf(stderr, "gravemarch2: --level-frame needs a folder\n");

@@ -181,6 +181,9 @@ bool ParseFrameCountOption(const char* text, uint32_t* frames) {
 namespace {
 
 uint16_t gHarnessPort = 0;
+// Set by "--harness-port=0": the listener takes a free port the system gives and the log names it, so
+// that runs side by side never race for one.
+bool gHarnessAnyPort = false;
 bool gHarnessOpen = false;
 cHarnessChannel gHarnessChannel;
 
@@ -194,15 +197,22 @@ bool ParseHarnessPortOption(const char* text, uint16_t* port) {
         value = value * 10 + static_cast<uint32_t>(*digit - '0');
         if (value > 65535) return false;
     }
-    if (value == 0) return false;
     *port = static_cast<uint16_t>(value);
     return true;
 }
 
-void SetHarnessPort(uint16_t port) { gHarnessPort = port; }
+void SetHarnessPort(uint16_t port) {
+    gHarnessPort = port;
+    gHarnessAnyPort = false;
+}
+
+void SetHarnessAnyPort() {
+    gHarnessPort = 0;
+    gHarnessAnyPort = true;
+}
 
 bool StartHarnessChannel() {
-    if (gHarnessPort == 0) return false;
+    if (gHarnessPort == 0 && !gHarnessAnyPort) return false;
     {
         // The interpreter's "changeflow" asks the game's flows for the named one.
         tCustomTestHooks hooks;

@@ -24,11 +24,13 @@ extern uint8_t gDlcDisabled;
 // The value of "--frames=N": N from 1 to 10^9 in decimal digits only; false for anything else.
 bool ParseFrameCountOption(const char* text, uint32_t* frames);
 
-// The value of "--harness-port=N": a port from 1 to 65535 in decimal digits only; false for anything else.
+// The value of "--harness-port=N": a port from 0 to 65535 in decimal digits only; false for anything else.
 bool ParseHarnessPortOption(const char* text, uint16_t* port);
 // The test harness's listener: closed unless a port was set (0, the default, keeps it closed). It listens
 // on the loopback address only, opens once the game has started and is polled at the start of each frame.
 void SetHarnessPort(uint16_t port);
+// Opens the listener on any free port; "Test harness: listening on 127.0.0.1:N" names it.
+void SetHarnessAnyPort();
 bool StartHarnessChannel();
 void StopHarnessChannel();
 bool IsHarnessChannelOpen();

@@ -101,6 +101,16 @@ void RecordProcessStep(const char* phase, const char* step) {
     if (name == "WinMain" || name == "Shutdown") gSteps.push_back(name + ": " + step);
 }
 
+// The harness port a run's game names in its log once it listens; 0 when it never does.
+template <typename tRun>
+uint16_t ListeningPort(const tRun& run) {
+    static constexpr const char* LISTENING = "Test harness: listening on 127.0.0.1:";
+    if (!run.AwaitLog(LISTENING)) return 0;
+    const std::string log = run.Log();
+    const unsigned long port = std::strtoul(log.c_str() + log.find(LISTENING) + std::strlen(LISTENING), nullptr, 10);
+    return port <= 65535 ? static_cast<uint16_t>(port) : 0;
+}
+
 // Keeps the lock file, the documents folder and the working folder of a run inside a temporary folder.
 class ProcessTest : public ::testing::Test {
 protected:
@@ -202,14 +212,8 @@ protected:
                     const std::string& extra = "")
             : mFile(test.mFolder.File("game.txt")),
               mPidFile(end == eEnd::AtFinish ? test.mFolder.File("game.pid") : std::string()) {
-            {
-                // A port the system has just given out is free to listen on again.
-                cCustomTestManager probe;
-                cHarnessChannel channel;
-                if (channel.Open(0, probe)) mPort = channel.GetPort();
-            }
-            const std::string arguments = "--headless --frames=" + std::to_string(frames) +
-                                          " --harness-port=" + std::to_string(mPort) +
+            // The game takes any free port and names it in its log: runs side by side never race for one.
+            const std::string arguments = "--headless --frames=" + std::to_string(frames) + " --harness-port=0" +
                                           (extra.empty() ? "" : " " + extra);
             if (!mPidFile.empty()) std::filesystem::remove(mPidFile);
             mGame = std::thread([this, &test, arguments, environment] {
@@ -241,6 +245,7 @@ protected:
             return now.str();
         }
         bool Connect() {
+            if (mPort == 0) mPort = ListeningPort(*this);
             if (mPort == 0) return false;
             mHarness = sockets::CreateSocket(sockets::eSocketKind::Stream);
             return sockets::ConnectWithTimeout(mHarness, {sockets::ADDRESS_LOOPBACK, mPort}, 5000) == 0;
@@ -3211,15 +3216,10 @@ public:
         : mFile(folder.File(name + ".txt")) {
         const std::string runtime = folder.File(name);
         std::filesystem::create_directories(runtime);
-        {
-            cCustomTestManager probe;
-            cHarnessChannel channel;
-            if (channel.Open(0, probe)) mPort = channel.GetPort();
-        }
         const std::string command = "XDG_RUNTIME_DIR=\"" + runtime + "\" XDG_DOCUMENTS_DIR=\"" + runtime +
                                     "/Documents\" timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) +
                                     " \"" + GM_GAME_EXECUTABLE + "\" --headless --frames=" + std::to_string(frames) +
-                                    " --harness-port=" + std::to_string(mPort) + " >\"" + mFile + "\" 2>&1";
+                                    " --harness-port=0 >\"" + mFile + "\" 2>&1";
         mGame = std::thread([this, command] {
             const int status = std::system(command.c_str());
             mStatus = (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
@@ -3241,6 +3241,7 @@ public:
         return false;
     }
     bool Connect() {
+        if (mPort == 0) mPort = ListeningPort(*this);
         if (mPort == 0) return false;
         mHarness = sockets::CreateSocket(sockets::eSocketKind::Stream);
         return sockets::ConnectWithTimeout(mHarness, {sockets::ADDRESS_LOOPBACK, mPort}, 5000) == 0;

@@ -254,14 +254,14 @@ TEST(FrameCountOptionTest, AcceptsWholeNumbersFromOneToOneBillionOnly) {
     EXPECT_FALSE(ParseFrameCountOption(nullptr, &frames));
 }
 
-TEST(HarnessPortOptionTest, AcceptsPortsFromOneTo65535Only) {
+TEST(HarnessPortOptionTest, AcceptsPortsFrom0To65535Only) {
     struct tCase {
         const char* mText;
         bool mAccepted;
         uint16_t mPort;
     };
     const tCase cases[] = {{"1", true, 1},    {"4000", true, 4000},     {"65535", true, 65535}, {"65536", false, 0},
-                           {"0", false, 0},   {"", false, 0},           {"-1", false, 0},       {"80x", false, 0},
+                           {"0", true, 0},    {"", false, 0},           {"-1", false, 0},       {"80x", false, 0},
                            {" 80", false, 0}, {"99999999999", false, 0}};
     for (const tCase& entry : cases) {
         uint16_t port = 0;
@@ -279,17 +279,11 @@ TEST(HarnessChannelStartUp, ClosedByDefaultAndPolledByEachFrameWhenAPortIsSet) {
     EXPECT_FALSE(StartHarnessChannel());
     EXPECT_FALSE(IsHarnessChannelOpen());
 
-    // A port the system has just given out is free to listen on again.
-    uint16_t port = 0;
-    {
-        cCustomTestManager probe;
-        cHarnessChannel channel;
-        ASSERT_TRUE(channel.Open(0, probe));
-        port = channel.GetPort();
-    }
-    SetHarnessPort(port);
+    // Port 0 takes any free port, which the channel then answers.
+    SetHarnessAnyPort();
     ASSERT_TRUE(StartHarnessChannel());
-    EXPECT_EQ(GetHarnessChannelPort(), port);
+    const uint16_t port = GetHarnessChannelPort();
+    EXPECT_NE(port, 0);
     const int32_t harness = sockets::CreateSocket(sockets::eSocketKind::Stream);
     ASSERT_EQ(sockets::ConnectWithTimeout(harness, {sockets::ADDRESS_LOOPBACK, port}, 5000), 0);
     const std::string line = "connect\n";
