@@ -14,6 +14,7 @@
 #include "library/renderlib/pc/hwrender.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/thread.h"
 
 struct tRenderFrameCycle;
 class cShaderConstantSetManager;
@@ -1144,6 +1145,9 @@ public:
     bool IsReadyToRender(float) const { return true; }
     bool AreAllDrawsFinishedOnGPU() const;
     bool IsBetweenMTEndFrameAndMTBeginFrame() const;
+    // The draw thread opens and closes its take-over window under this lock; a setter that writes both
+    // tables holds it, so it never meets the window left open by a draw thread paused inside it.
+    cMutex& GetTakeOverLock();
     int32_t GetDrawnFrames() const;
 
     // Textures whose level 0 the draw thread keeps locked while it takes the frame over (list 0 or 1,

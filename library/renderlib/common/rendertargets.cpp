@@ -171,14 +171,19 @@ void WriteTables(int32_t renderTarget, bool bSubmitOnlyRTInfo, tWrite write) {
         dbPrintf("Render target %d is out of range\n", renderTarget);
         return;
     }
-    bool window = false;
-    if (RenderObjectExists()) {
-        dbAssert(bSubmitOnlyRTInfo || !cDrawRender::DrawInstance()->IsBetweenMTEndFrameAndMTBeginFrame());
-        window = cDrawRender::DrawInstance()->IsBetweenMTEndFrameAndMTBeginFrame();
-    }
     tRenderTargetState& state = RenderTargetState();
     write(state.mTables[state.mSubmitTable][renderTarget]);
-    if (!bSubmitOnlyRTInfo && !window) write(state.mTables[state.mSubmitTable ^ 1][renderTarget]);
+    if (bSubmitOnlyRTInfo) return;
+    if (!RenderObjectExists()) {
+        write(state.mTables[state.mSubmitTable ^ 1][renderTarget]);
+        return;
+    }
+    // The window is checked and the draw table written with the window shut, so a draw thread paused
+    // inside its window is waited for rather than raced.
+    cDrawRender* draw = cDrawRender::DrawInstance();
+    cMutexLock shut(draw->GetTakeOverLock());
+    dbAssert(bSubmitOnlyRTInfo || !draw->IsBetweenMTEndFrameAndMTBeginFrame());
+    if (!draw->IsBetweenMTEndFrameAndMTBeginFrame()) write(state.mTables[state.mSubmitTable ^ 1][renderTarget]);
 }
 
 tRenderTargetInfo* SubmitInfo(int32_t renderTarget) {

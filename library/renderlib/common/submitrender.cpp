@@ -139,6 +139,7 @@ struct tRenderFrameCycle {
     // The draw side.
     std::atomic<bool> mAllDrawsFinishedOnGPU{true};
     std::atomic<bool> mBetweenEndFrameAndBeginFrame{false};
+    cMutex mTakeOverMutex{"Take-Over Window Mutex"};
     std::atomic<int32_t> mPresents{0};
     int32_t mPresentsCounted = 0;
     int32_t mDrawnFrames = 0;
@@ -1355,8 +1356,11 @@ void cSubmitRender::DrawFrame() {
     }
     static_cast<cDrawRender*>(this)->BeginDeviceFrame();
     RunQueuedTextureClears();
-    cycle.mBetweenEndFrameAndBeginFrame = true;
-    cycle.mBetweenEndFrameAndBeginFrame = false;
+    {
+        cMutexLock window(cycle.mTakeOverMutex);
+        cycle.mBetweenEndFrameAndBeginFrame = true;
+        cycle.mBetweenEndFrameAndBeginFrame = false;
+    }
     for (int32_t i = 0; i < cycle.mTextureLockCount[list]; ++i) {
         tTextureLock& lock = cycle.mTextureLocks[list][i];
         if (lock.mData) device->UnlockTexture(lock.mObject, 0);
@@ -1740,6 +1744,8 @@ bool cDrawRender::AreRenderTargetsDone() const { return mCycle->mRenderTargetsDo
 
 bool cDrawRender::AreAllDrawsFinishedOnGPU() const { return mCycle->mAllDrawsFinishedOnGPU; }
 bool cDrawRender::IsBetweenMTEndFrameAndMTBeginFrame() const { return mCycle->mBetweenEndFrameAndBeginFrame; }
+
+cMutex& cDrawRender::GetTakeOverLock() { return mCycle->mTakeOverMutex; }
 int32_t cDrawRender::GetDrawnFrames() const { return mCycle->mDrawnFrames; }
 
 bool cDrawRender::AddTextureLock(int32_t texture, int32_t list) {
