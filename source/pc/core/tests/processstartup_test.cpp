@@ -5917,7 +5917,9 @@ TEST_F(ProcessTest, TheShootingGalleryOpensItsStationsOverTheClockAndFinishes) {
 // zombies in turn ("weaponhitzombie") reaches a presented one, which the host scores for its station's
 // points; the game runs through time up to its finish.
 TEST_F(ProcessTest, TheShootingGalleryScoresAHitOnAPresentedZombieAndFinishes) {
-    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 8\n");
+    // Sixteen seconds of play: on a loaded machine the presented zombies are among the updating ones for
+    // only part of the time, and eight seconds once passed without a blow reaching one.
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 16\n");
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
               run.Send("connect\nspawnprop SamplePlank 20 1 24\n");
