@@ -1934,19 +1934,24 @@ const char* AwaitNamedReply(const tRun& run, const std::string& command, const s
     return nullptr;
 }
 
-// Reads the harness's replies onto the ones so far until the running minigame's "minigame_finished".
+// Reads the harness's replies onto the ones so far until the running minigame's "minigame_finished", or
+// until the run ends: however long the game's time takes on a busy machine, only the game decides.
 template <typename tRun>
 bool AwaitMinigameFinished(const tRun& run, std::string* replies) {
-    for (int32_t tries = 0; tries < 500; ++tries) {
+    for (bool running = true;;) {
         if (replies->find("minigame_finished") != std::string::npos) return true;
         char buffer[256];
         const int32_t got = run.Receive(buffer, sizeof(buffer));
-        if (got > 0)
+        if (got > 0) {
             replies->append(buffer, static_cast<size_t>(got));
-        else
+        } else if (!running) {
+            return false;
+        } else {
+            // One more read after the run has ended takes what it sent last.
+            running = run.Running();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
-    return replies->find("minigame_finished") != std::string::npos;
 }
 
 // The spawned sample diva is ordered 5 m across the floor through her logic's order: her logic's pass
@@ -5920,7 +5925,7 @@ TEST_F(ProcessTest, TheShootingGalleryScoresAHitOnAPresentedZombieAndFinishes) {
     // Sixteen seconds of play: on a loaded machine the presented zombies are among the updating ones for
     // only part of the time, and eight seconds once passed without a blow reaching one.
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 16\n");
-    cHarnessRun run(*this, 3000);
+    cHarnessRun run(*this, 6000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
               run.Send("connect\nspawnprop SamplePlank 20 1 24\n");
     ok = ok && AwaitProp(run, "SamplePlank");
