@@ -11,6 +11,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -33,13 +34,39 @@ protected:
         }
         if (mOwnFactory) cGameObjectFactory::DestroyInstance();
         mOwnFactory = false;
+        mZombiePoolsMade = false;
     }
 
     cScene& Scene() { return mWorld->Scene(); }
     cAIManager* AI() { return Scene().GetAIManager(); }
     cEnvironmentManager& Environment() { return *AI()->GetEnvironmentManager(); }
+    // The scene's zombie records, made on first use: 200 in the players' pools and the shared one, with
+    // every body type loaded.
+    cZombieManager& Zombies() {
+        cZombieManager& zombies = *Scene().GetZombieManager();
+        if (!mZombiePoolsMade) {
+            mZombiePoolsMade = true;
+            for (int32_t set = 0; set < cZombieManager::NUM_BODY_TYPES; ++set) zombies.SetBodyTypeLoaded(set, true);
+            tZombiePoolConfig config;
+            config.mTotal = 200;
+            config.mPoolCount = cZombieManager::NUM_POOLS;
+            config.mFraction[0] = 0.25f;
+            config.mFraction[1] = 0.25f;
+            config.mFraction[cZombieManager::SHARED_POOL] = 0.5f;
+            EXPECT_TRUE(zombies.AllocateZombies(config));
+        }
+        return zombies;
+    }
+    // A zombie of the shared pool at the point; null when none is free.
+    cZombieInfo* MakeZombie(const COORD3& at) {
+        tZombieCreateRequest request;
+        request.mPool = cZombieManager::SHARED_POOL;
+        request.mPosition = at;
+        return Zombies().CreateZombie(request);
+    }
 
     bool mOwnFactory = false;
+    bool mZombiePoolsMade = false;
     std::unique_ptr<cGameWorld> mWorld;
 };
 

@@ -64,25 +64,9 @@ protected:
         ResetPhysicsObjectIds();
     }
     cHandlerServices& Handlers() { return AI()->GetHandlerServices(); }
-    cZombieManager& Zombies() {
-        cZombieManager& zombies = *Scene().GetZombieManager();
-        if (!mPoolsMade) {
-            mPoolsMade = true;
-            for (int32_t set = 0; set < cZombieManager::NUM_BODY_TYPES; ++set) zombies.SetBodyTypeLoaded(set, true);
-            tZombiePoolConfig config;
-            config.mTotal = 10;
-            config.mPoolCount = cZombieManager::NUM_POOLS;
-            config.mFraction[cZombieManager::SHARED_POOL] = 1.0f;
-            EXPECT_TRUE(zombies.AllocateZombies(config));
-        }
-        return zombies;
-    }
     // A standing zombie at the point.
     cZombieInfo* MakeZombie(const COORD3& at) {
-        tZombieCreateRequest request;
-        request.mPool = cZombieManager::SHARED_POOL;
-        request.mPosition = at;
-        cZombieInfo* zombie = Zombies().CreateZombie(request);
+        cZombieInfo* zombie = cStartedSceneTest::MakeZombie(at);
         if (zombie != nullptr) zombie->GetPriorityCalcInfo()->SetState(ZOMBIESTATE_IDLE);
         return zombie;
     }
@@ -119,7 +103,6 @@ protected:
     std::unique_ptr<cPortableItem> mItem;
     tCrateModel mCrateModel;
     std::vector<cDynamicProp*> mProps;
-    bool mPoolsMade = false;
     int32_t mNextRaw = 1;
 };
 

@@ -26,30 +26,6 @@ namespace {
 class WeaponAnswersTest : public gametest::cStartedSceneTest {
 protected:
     cHandlerServices& Handlers() { return AI()->GetHandlerServices(); }
-    // Zombie records in the players' pools and the shared one, with every body type loaded.
-    cZombieManager& Zombies() {
-        cZombieManager& zombies = *Scene().GetZombieManager();
-        if (!mPoolsMade) {
-            mPoolsMade = true;
-            for (int32_t set = 0; set < cZombieManager::NUM_BODY_TYPES; ++set) zombies.SetBodyTypeLoaded(set, true);
-            tZombiePoolConfig config;
-            config.mTotal = 200;
-            config.mPoolCount = cZombieManager::NUM_POOLS;
-            config.mFraction[0] = 0.25f;
-            config.mFraction[1] = 0.25f;
-            config.mFraction[cZombieManager::SHARED_POOL] = 0.5f;
-            EXPECT_TRUE(zombies.AllocateZombies(config));
-        }
-        return zombies;
-    }
-    cZombieInfo* MakeZombie(const COORD3& at) {
-        tZombieCreateRequest request;
-        request.mPool = cZombieManager::SHARED_POOL;
-        request.mPosition = at;
-        return Zombies().CreateZombie(request);
-    }
-
-    bool mPoolsMade = false;
 };
 
 TEST_F(WeaponAnswersTest, AFreeRocketThatTouchesAnActorGoesOffAndAnotherExplosiveDoesNot) {
