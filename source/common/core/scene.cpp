@@ -42,6 +42,7 @@
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/cinematic/cinematicproprig.h"
+#include "source/common/fe/screen/custom/mainmenu/femmmainmenu.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -653,7 +654,7 @@ void cScene::ResetGameplay() {
 void cScene::RefreshPlayerOwnership() {
     if (!mActorManager) return;
     const cGameData* data = cGameData::Instance();
-    const int32_t controller = data ? data->GetTwoWordRecord()[1] : -1;
+    const int32_t controller = data ? data->GetControllerIndex() : -1;
     cGameActor* first = mActorManager->GetActor(0);
     if (first) first->mControllerIndex = controller;
     if (GetConnectedMesh()) {
@@ -747,6 +748,8 @@ void cFrontEndScene::Update(float dt) {
     // The menu is opened by the check and then takes its input step in the same frame; neither is
     // part of a final build.
     CheckDebugInput();
+    // The front end's screens: until it draws layouts, the main menu's press-start and title screens.
+    cFEMainMenuScreens::Update(dt);
     if (!gFinal) UpdateDebugMenu();
     UpdateSubObjects(dt);
     CountFrame(dt);

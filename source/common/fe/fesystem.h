@@ -20,6 +20,9 @@ public:
     static constexpr int32_t SCREEN_SET_IN_GAME = 7;
     static constexpr int32_t SCREEN_SET_KXR_MATCH = 8;
     static void SwitchScreenSet(int32_t screenSet) { mScreenSet = screenSet; }
+    // Makes the set the front end's root; its start-up work runs on the front end's next update.
+    static constexpr int32_t SCREEN_SET_FE_TO_GAME = 5;
+    static void SetScreenSet(int32_t screenSet) { mScreenSet = screenSet; }
     static int32_t GetScreenSet() { return mScreenSet; }
     static void CloseCurrentScreens() { ++mScreenCloses; }
     static int32_t GetScreenCloseCount() { return mScreenCloses; }

@@ -135,6 +135,12 @@ public:
     cPlayerDataTracker* GetTracker() const { return mTracker; }
     void ClearFirstPlayFlag() { mFirstPlayFlag = 0; }
     const int32_t* GetTwoWordRecord() const { return mTwoWordRecord; }
+    // The controller the local player plays with: the second word of the two-word record, 16 for none.
+    int32_t GetControllerIndex() const { return mTwoWordRecord[1]; }
+    void SetControllerIndex(int32_t controller) { mTwoWordRecord[1] = controller; }
+    // Set when the profile changed under the front end; the press-start and title screens take it.
+    bool GetProfileEventFlag() const { return mProfileEventFlag; }
+    void SetProfileEventFlag(bool on) { mProfileEventFlag = on; }
     bool IsCreated() const { return mCreatedFlag != 0; }
 
     // Section entry points over a payload address and the room left in its area. Sizes are counted
@@ -184,6 +190,7 @@ private:
     static cGameData* mInstance;
     cGameModeManager* mGameModeManager = nullptr;
     int32_t mTwoWordRecord[2] = {0, 16};
+    bool mProfileEventFlag = false;
     cPlayerDataTracker* mTracker = nullptr;
     // Play values owned by the game-play subsystems that give them their meaning.
     int32_t mPlayValue = 2;
