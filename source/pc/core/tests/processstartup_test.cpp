@@ -208,12 +208,14 @@ protected:
         // busy machine, so a test that waits on loads ends at its own signal.
         enum class eEnd { AfterFrames, AtFinish };
         // The environment and the further arguments go to the game as they are.
+        // A windowed run (not headless) needs a display in the environment.
         cHarnessRun(ProcessTest& test, int32_t frames, eEnd end = eEnd::AtFinish, const std::string& environment = "",
-                    const std::string& extra = "")
+                    const std::string& extra = "", bool headless = true)
             : mFile(test.mFolder.File("game.txt")),
               mPidFile(end == eEnd::AtFinish ? test.mFolder.File("game.pid") : std::string()) {
             // The game takes any free port and names it in its log: runs side by side never race for one.
-            const std::string arguments = "--headless --frames=" + std::to_string(frames) + " --harness-port=0" +
+            const std::string arguments = std::string(headless ? "--headless " : "") + "--frames=" +
+                                          std::to_string(frames) + " --harness-port=0" +
                                           (extra.empty() ? "" : " " + extra);
             if (!mPidFile.empty()) std::filesystem::remove(mPidFile);
             mGame = std::thread([this, &test, arguments, environment] {
@@ -10956,4 +10958,152 @@ TEST_F(ProcessTest, TheMainMenusDynamicPropsStreamAsDefinitionsAndTheFarOnesStre
         << movedText;
     EXPECT_EQ(output.find("Merged file ("), std::string::npos) << output;
     EXPECT_EQ(output.find("so using MissingProp object"), std::string::npos) << output;
+}
+
+// ---- Play at the keyboard: real key and pointer events on a virtual X display ----
+
+// An X server of the test's own (Xvfb picks a free display number and names it once it is ready) and
+// the X test extension's key and pointer events sent to it (xdotool). Not ready when either program is
+// missing or the server does not come up.
+class cVirtualDisplay {
+public:
+    explicit cVirtualDisplay(const std::string& folder) {
+        if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) return;
+        const std::string numberFile = folder + "/display", pidFile = folder + "/xvfb.pid";
+        const std::string command = "sh -c 'Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>\"" + numberFile +
+                                    "\" >/dev/null 2>&1 & echo $! >\"" + pidFile + "\"'";
+        if (std::system(command.c_str()) != 0) return;
+        std::ifstream(pidFile) >> mPid;
+        // The server writes its number once it takes clients; the test's own limit bounds the wait.
+        while (mPid > 0 && mNumber < 0 && kill(static_cast<pid_t>(mPid), 0) == 0) {
+            std::ifstream in(numberFile);
+            if (!(in >> mNumber)) {
+                mNumber = -1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+    }
+    ~cVirtualDisplay() {
+        if (mPid > 0) kill(static_cast<pid_t>(mPid), SIGTERM);
+    }
+    bool Ready() const { return mNumber >= 0; }
+    std::string Name() const { return ":" + std::to_string(mNumber); }
+    // One xdotool command on this display ("keydown w", "mousemove_relative 40 0").
+    bool Send(const std::string& arguments) const {
+        return std::system(("DISPLAY=" + Name() + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    // A key pressed and let go after a moment, so that the game's polling sees it down.
+    bool Tap(const std::string& key) const {
+        const bool down = Send("keydown " + key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        return Send("keyup " + key) && down;
+    }
+
+private:
+    long mPid = 0;
+    int mNumber = -1;
+};
+
+// A windowed game on its own virtual display, driven as a user drives it: into play through the main
+// menu's press-start and title screens with Return, then by the keys and the mouse. The test
+// interpreter only reads what happened.
+class KeyboardPlayTest : public ProcessTest {
+protected:
+    static constexpr const char* STORY_STARTED_LINE = "[FE] Title menu: story game started with controller ";
+    void SetUp() override {
+        ProcessTest::SetUp();
+        mDisplay = std::make_unique<cVirtualDisplay>(mFolder.Path());
+        if (!mDisplay->Ready()) GTEST_SKIP() << "no X server could be started (Xvfb and xdotool come with scripts/setup)";
+    }
+    void TearDown() override {
+        mDisplay.reset();
+        ProcessTest::TearDown();
+    }
+    std::string Environment() const {
+        return "env DISPLAY=" + mDisplay->Name() + " GALLIUM_DRIVER=llvmpipe LSAN_OPTIONS=suppressions=" +
+               GM_DISPLAY_LEAK_SUPPRESSIONS;
+    }
+    // Return until the title menu has started a story game (the first press claims the keyboard, the
+    // screen then takes a few frames before it listens), then the wait for play.
+    bool EnterPlay(cHarnessRun& run) const {
+        if (!run.AwaitLog(LEVEL_RESTART_LINE)) return false;
+        while (run.Running() && run.Log().find(STORY_STARTED_LINE) == std::string::npos) {
+            mDisplay->Tap("Return");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return run.AwaitLog("[FLOW] Entering GameplayFlow") && run.AwaitLog(LEVEL_RESTART_LINE, 2) && run.Connect() &&
+               run.Send("connect\n");
+    }
+    static bool Position(const cHarnessRun& run, std::string& replies, COORD3& at) {
+        std::vector<float> values;
+        if (!run.AskValues(true, replies, "getplayerinfo 0\n", "playerinfo:", values) || values.size() < 3) return false;
+        at = COORD3(values[0], values[1], values[2]);
+        return true;
+    }
+    // The main view's eye and look direction.
+    static bool Camera(const cHarnessRun& run, std::string& replies, COORD3& eye, COORD3& look) {
+        std::vector<float> values;
+        if (!run.AskValues(true, replies, "getcamera\n", "camera:", values) || values.size() < 6) return false;
+        eye = COORD3(values[0], values[1], values[2]);
+        look = COORD3(values[3], values[4], values[5]);
+        return true;
+    }
+    static bool Heading(const cHarnessRun& run, std::string& replies, float& heading) {
+        std::vector<float> values;
+        if (!run.AskValues(true, replies, "getplayerheading 0\n", "playerheading:", values) || values.empty())
+            return false;
+        heading = values[0];
+        return true;
+    }
+    static float Flat(const COORD3& a, const COORD3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+    static float AngleBetween(float a, float b) {
+        const float d = std::fabs(std::remainder(a - b, 2.0f * float(M_PI)));
+        return d;
+    }
+    // The hero's place once he has stood still for a moment; false when he never settles.
+    static bool SettledPosition(const cHarnessRun& run, std::string& replies, COORD3& at) {
+        COORD3 before;
+        if (!Position(run, replies, before)) return false;
+        for (int32_t tries = 0; tries < 100 && run.Running(); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (!Position(run, replies, at)) return false;
+            if (Flat(at, before) < 0.01f) return true;
+            before = at;
+        }
+        return false;
+    }
+    std::unique_ptr<cVirtualDisplay> mDisplay;
+};
+
+// W is the move stick's forward: held, the hero runs away from the camera along its view; let go, he
+// stops; D turns him.
+TEST_F(KeyboardPlayTest, WMovesTheHeroAlongTheViewLettingGoStopsHimAndDTurnsHim) {
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
+    std::string replies;
+    COORD3 start, eye, look;
+    ASSERT_TRUE(EnterPlay(run) && SettledPosition(run, replies, start) && Camera(run, replies, eye, look)) << run.Log();
+
+    // Held until he has run a metre: a loaded machine only takes longer.
+    ASSERT_TRUE(mDisplay->Send("keydown w"));
+    COORD3 now = start;
+    while (run.Running() && Flat(now, start) < 1.0f && Position(run, replies, now))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(mDisplay->Send("keyup w"));
+    ASSERT_GE(Flat(now, start), 1.0f) << run.Log();
+    // Along the view: the run and the camera's look agree in the ground plane within 30 degrees.
+    const float runHeading = std::atan2(now.x - start.x, now.z - start.z);
+    EXPECT_LT(AngleBetween(runHeading, std::atan2(look.x, look.z)), 0.5236f)
+        << "ran towards " << runHeading << ", looking towards " << std::atan2(look.x, look.z);
+    COORD3 stopped;
+    EXPECT_TRUE(SettledPosition(run, replies, stopped)) << "he keeps running once W is let go";
+
+    float before = 0.0f, after = 0.0f;
+    ASSERT_TRUE(Heading(run, replies, before));
+    ASSERT_TRUE(mDisplay->Send("keydown d"));
+    after = before;
+    while (run.Running() && AngleBetween(after, before) < 0.5f && Heading(run, replies, after))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(mDisplay->Send("keyup d"));
+    EXPECT_GE(AngleBetween(after, before), 0.5f) << "D does not turn him";
+    EXPECT_EQ(run.Finish(), 0);
 }

@@ -79,6 +79,8 @@ public:
     // Back to press-start, uninitialised: the next front-end visit starts over.
     static void Reset();
     static void RequestNavigation(int32_t screenId) { mPendingScreen = screenId; }
+    // The screen a navigation asked for, -1 for none.
+    static int32_t GetPendingScreen() { return mPendingScreen; }
     // -1 while neither screen is up.
     static int32_t GetCurrentScreenId() { return mCurrentScreen; }
     static cFEMMPressStart& GetPressStart() { return mPressStart; }
