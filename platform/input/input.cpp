@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -80,6 +84,12 @@ struct tState {
     int32_t mCursorX = 0, mCursorY = 0, mClientWidth = 0, mClientHeight = 0;
     bool mCursorShown = true;
     uint32_t mPadReads = 0;
+
+    // A pad of SDL's own for process tests: attached when GM_VIRTUAL_PAD names a file, whose lines
+    // ("axis <n> <value>", "button <n> <0|1>", SDL's controller numbering) set its state when it changes.
+    SDL_Joystick* mVirtualPad = nullptr;
+    std::string mVirtualPadFile;
+    std::string mVirtualPadText;
 };
 
 tState& State() {
@@ -639,6 +649,49 @@ eBackend GetActiveBackend() {
     return State().mActive;
 }
 
+void AttachVirtualPad(tState& s) {
+    const char* file = std::getenv("GM_VIRTUAL_PAD");
+    if (file == nullptr || file[0] == '\0' || !s.mSdlStarted) return;
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.vendor_id = FIRST_PAD_VENDOR;
+    desc.product_id = FIRST_PAD_PRODUCT;
+    desc.name = "Virtual pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    s.mVirtualPad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    if (s.mVirtualPad == nullptr) {
+        std::fprintf(stderr, "input: the virtual pad could not be attached (%s)\n", SDL_GetError());
+        return;
+    }
+    s.mVirtualPadFile = file;
+    std::fprintf(stderr, "input: virtual pad attached, driven by %s\n", file);
+}
+
+// The virtual pad's state file, applied when its text changed; a line that is not understood is skipped.
+void ReadVirtualPad(tState& s) {
+    if (s.mVirtualPad == nullptr) return;
+    std::ifstream in(s.mVirtualPadFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str() == s.mVirtualPadText) return;
+    s.mVirtualPadText = text.str();
+    std::istringstream lines(s.mVirtualPadText);
+    for (std::string line; std::getline(lines, line);) {
+        char kind[16] = {};
+        int number = -1;
+        long value = 0;
+        if (std::sscanf(line.c_str(), "%15s %d %ld", kind, &number, &value) != 3) continue;
+        if (std::strcmp(kind, "axis") == 0 && number >= 0 && number < SDL_CONTROLLER_AXIS_MAX)
+            SDL_JoystickSetVirtualAxis(s.mVirtualPad, number, static_cast<Sint16>(std::clamp(value, -32768L, 32767L)));
+        if (std::strcmp(kind, "button") == 0 && number >= 0 && number < SDL_CONTROLLER_BUTTON_MAX)
+            SDL_JoystickSetVirtualButton(s.mVirtualPad, number, value != 0 ? 1 : 0);
+    }
+}
+
 void Startup() {
     tState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mLock);
@@ -660,6 +713,7 @@ void Startup() {
         std::fprintf(stderr, "input: SDL pads are unavailable (%s)\n", SDL_GetError());
     }
     SDL_AddEventWatch(EventWatch, nullptr);
+    AttachVirtualPad(s);
     s.mScanPending = s.mSdlStarted;
     Pump();
 }
@@ -673,6 +727,13 @@ void Shutdown() {
         if (!s.mCursorShown) SDL_ShowCursor(SDL_ENABLE);
         for (tPadRecord& pad : s.mPads) pad.mDetached = true;
         CloseDetachedPads();
+        if (s.mVirtualPad != nullptr) {
+            SDL_JoystickClose(s.mVirtualPad);
+            for (int index = SDL_NumJoysticks() - 1; index >= 0; --index)
+                if (SDL_JoystickIsVirtual(index)) SDL_JoystickDetachVirtual(index);
+            s.mVirtualPad = nullptr;
+            s.mVirtualPadText.clear();
+        }
         if (s.mSdlStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
     for (cDevice* device : s.mDevices) delete device;
@@ -698,6 +759,7 @@ void Pump() {
     std::lock_guard<std::recursive_mutex> lock(s.mLock);
     if (s.mActive != eBackend::Sdl || std::this_thread::get_id() != s.mMainThread) return;
     if (s.mSdlStarted) {
+        ReadVirtualPad(s);
         CloseDetachedPads();
         if (s.mScanPending) {
             s.mScanPending = false;
