@@ -5,6 +5,8 @@
 // written out directly. And the over-shoulder camera's boom collision over a small physics world with a
 // wall across the boom, against the same rays cast alone. And a frame of the third-person camera's
 // eleven components in their run order over a physics world with walls, against the same casts alone.
+// And the main view's update with the gameplay over-shoulder boom following a walking hero in a walled
+// room, beside the same update with the main menu's fixed camera.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -283,6 +285,86 @@ void BoomRaysAlone(benchmark::State& state) {
 }
 BENCHMARK(BoomRaysAlone);
 
+// ---- The main view's gameplay camera beside its fixed camera ----
+
+// The focus the boom follows: a hero walking round the room, a step a frame.
+class cWalkingScene : public cSceneBase {
+public:
+    int32_t GetObjectIndex() const override { return 0; }
+    COORD3 GetFocusPoint(int32_t) override { return mFocus; }
+    void Step() {
+        mAngle += 0.02f;
+        mFocus = COORD3(2.0f * std::sin(mAngle), 1.54f, 2.0f * std::cos(mAngle));
+        CountFrame(1.0f / 30.0f);
+    }
+    COORD3 mFocus{0.0f, 1.54f, 0.0f};
+    float mAngle = 0.0f;
+};
+
+// The sample's main-menu camera and over-shoulder boom (as the sample camera file defines them), each on
+// a main view of its own, in a room of four walls 6 m from the centre; the stick turns the boom.
+struct tGameplayCameraWorld {
+    tGameplayCameraWorld() {
+        BoomWorld();  // the camera family and the physics world
+        for (int32_t i = 0; i < 4; ++i) {
+            const bool alongX = i < 2;
+            const float side = (i % 2 == 0) ? 6.25f : -6.25f;
+            wallShapes[i] = physics::CreateBoxShape(alongX ? physics::tVector{6.5f, 2.0f, 0.25f}
+                                                           : physics::tVector{0.25f, 2.0f, 6.5f});
+            walls[i] = new cPhysicsObject(1, 0x288DF3E, 0);
+            const COORD3 at = alongX ? COORD3(0.0f, 2.0f, side) : COORD3(side, 2.0f, 0.0f);
+            gLibPhysics->CreateRigidBody(wallShapes[i], at, QUAT(), MOTION_FIXED, 0.0f, walls[i], true, false);
+        }
+        cCameraFactory::Instance()->LoadText(
+            "cStandardCam BenchMainMenuCam\n{\n  PosX = 0\n  PosY = 1.7\n  PosZ = -8\n  PosDamp = 1\n  Pitch = 0\n"
+            "  Heading = 0\n  TargetDamp = 1\n  FOV = 45\n}\n"
+            "cOverShoulderCam BenchOverShoulderCam\n{\n  PoleLength = 3.5\n  PoleLengthTowardsCam = 4.2\n"
+            "  FOV = 50\n  PosDamp = 0.5\n  TargetDamp = 0.6\n  MinUserPitch = -15\n  MaxUserPitch = 30\n"
+            "  BoomRotationDamp = 1\n  BoomLengthDamp = 1\n}\n",
+            "bench");
+        fixed = std::make_unique<cRenderView>(cRenderView::MAIN_VIEW, false);
+        gameplay = std::make_unique<cRenderView>(cRenderView::MAIN_VIEW, false);
+        fixed->GetCameraManager()->SetCamera("BenchMainMenuCam", true, 22, 0, tCameraBlend{});
+        gameplay->GetCameraManager()->SetCamera("BenchOverShoulderCam", true, 1, 0, tCameraBlend{});
+        gameplay->GetCameraManager()->SetHeadingPitch(3.1415927f, 0.0f);
+    }
+    void FixedFrame() {
+        scene.Step();
+        fixed->GetCameraManager()->Update(&scene, 0.0f);
+        benchmark::DoNotOptimize(fixed->GetCamera().mPosition);
+    }
+    void GameplayFrame() {
+        scene.Step();
+        cCameraManager& manager = *gameplay->GetCameraManager();
+        // The stick's turn, as the input step gives it (the bench scene has no player to read it from).
+        manager.SetHeadingPitch(manager.GetHeading() - cCameraManager::STICK_TURN_RATE * 0.5f, 0.0f);
+        manager.Update(&scene, 0.0f);
+        benchmark::DoNotOptimize(gameplay->GetCamera().mPosition);
+    }
+    cWalkingScene scene;
+    physics::cShape* wallShapes[4] = {};
+    cPhysicsObject* walls[4] = {};
+    std::unique_ptr<cRenderView> fixed;
+    std::unique_ptr<cRenderView> gameplay;
+};
+
+tGameplayCameraWorld& GameplayCameraWorld() {
+    static tGameplayCameraWorld world;
+    return world;
+}
+
+void FixedCameraUpdates(benchmark::State& state) {
+    tGameplayCameraWorld& world = GameplayCameraWorld();
+    for (auto _ : state) world.FixedFrame();
+}
+BENCHMARK(FixedCameraUpdates);
+
+void GameplayCameraUpdates(benchmark::State& state) {
+    tGameplayCameraWorld& world = GameplayCameraWorld();
+    for (auto _ : state) world.GameplayFrame();
+}
+BENCHMARK(GameplayCameraUpdates);
+
 // ---- The third-person components over a physics world ----
 
 // A proxy that runs: the corner logic works only for an actor on the move.
@@ -541,6 +623,13 @@ int main(int argc, char** argv) {
                 "over-shoulder boom collision: %.2f us per evaluation (%zu rays), the same rays cast alone: "
                 "%.2f us, ratio %.2f\n",
                 boom / 1000.0, gRecordedRays.size(), rays / 1000.0, boom / rays);
+        const double fixedCamera = times.GetTime("FixedCameraUpdates");
+        const double gameplayCamera = times.GetTime("GameplayCameraUpdates");
+        if (fixedCamera > 0.0 && gameplayCamera > 0.0)
+            std::printf(
+                "main view: the gameplay over-shoulder boom %.2f us per update, the main menu's fixed camera "
+                "%.2f us, ratio %.2f\n",
+                gameplayCamera / 1000.0, fixedCamera / 1000.0, gameplayCamera / fixedCamera);
         const double follow = times.GetTime("ThirdPersonFrames");
         const double casts = times.GetTime("ThirdPersonCastsAlone");
         if (follow > 0.0 && casts > 0.0)

@@ -259,7 +259,12 @@ void cCameraDirector::SetHeadingPitch(float heading, float pitch) {
 
 void cCameraDirector::SnapView(float heading, float pitch) {
     SetHeadingPitch(heading, pitch);
-    if (cCameraManager* manager = GetCameraManager()) manager->Snap();
+    // The manager's snap restores its base angles: they become the ones asked, or the snap would turn
+    // the view back to where the camera last put them.
+    if (cCameraManager* manager = GetCameraManager()) {
+        manager->SetBaseHeadingPitch(heading, pitch);
+        manager->Snap();
+    }
 }
 
 void cCameraDirector::SetBaseHeadingPitch(float heading, float pitch, bool snap) {
@@ -397,6 +402,17 @@ void cCameraDirector::RunHandler(int32_t mode, bool entered) {
 
 void cCameraDirector::SetDefaultPlayerCamera(bool entered) {
     const char* name = TableCamera(0);
+    // Come into play from the main menu (or from no mode at all), the boom has no heading of its own:
+    // it starts behind the local player, level with him, once there is one. Other modes hand their
+    // heading on.
+    if (entered) mStartBehindPlayer = mPreviousMode == MODE_MAIN_MENU || mPreviousMode == 0;
+    if (mStartBehindPlayer)
+        if (const cGameActor* player = LocalPlayer()) {
+            mStartBehindPlayer = false;
+            const float behind = WrapAngle(player->GetHeading() + PI);
+            SetHeadingPitch(behind, 0.0f);
+            if (cCameraManager* own = GetCameraManager()) own->SetBaseHeadingPitch(behind, 0.0f);
+        }
     const cCameraManager* manager = GetCameraManager();
     const bool changed = entered || manager == nullptr || std::strcmp(manager->GetCameraName(), name) != 0;
     const bool arena = IsArenaLevel();

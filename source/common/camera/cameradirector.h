@@ -333,6 +333,8 @@ private:
     float mFadeOutTime = 0.0f;
     float mLockTime = 0.0f;
     bool mNoFadeOut = false;
+    // Mode 1 entered from the main menu waits for a local player to start the boom behind.
+    bool mStartBehindPlayer = false;
     // Kept while there is no manager to hold the view.
     float mHeading = 0.0f;
     float mPitch = 0.0f;

@@ -31,8 +31,13 @@ namespace {
 
 float ReadControllerAnalog(int32_t action, int32_t slot) { return cController::GetAnalog(action, slot, nullptr); }
 
-// The director modes in which the stick does not turn the camera.
-bool IsModeWithoutInput(int32_t mode) { return mode == 1 || mode == 23 || mode == 29 || mode == 39; }
+// The director modes in which the stick does not turn the camera. The gameplay mode's camera is turned
+// by its own stick component when it is a logic camera; a boom camera there has no heading but the
+// manager's, so the stick turns it here as in every other boom mode.
+bool IsModeWithoutInput(int32_t mode, const cCameraLogicEvaluator* evaluator) {
+    if (mode == 1) return evaluator != nullptr && evaluator->HasLogicCamera();
+    return mode == 23 || mode == 29 || mode == 39;
+}
 
 cPlayerActor* LocalPlayer(cSceneBase* scene) {
     cScene* game = scene != nullptr ? scene->AsGameScene() : nullptr;
@@ -272,7 +277,7 @@ void cCameraManager::RecordLogicCamera(cBaseCam* camera) {
 void cCameraManager::ApplyUserInput(cSceneBase* scene) {
     if (scene == nullptr) return;
     const cCameraDirector* director = scene->GetCameraDirector();
-    if (director != nullptr && IsModeWithoutInput(director->GetMode())) return;
+    if (director != nullptr && IsModeWithoutInput(director->GetMode(), Evaluator())) return;
     cPlayerActor* player = LocalPlayer(scene);
     if (player == nullptr || player->mNoCameraInput) return;
     cScene* game = scene->AsGameScene();

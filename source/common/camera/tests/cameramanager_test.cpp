@@ -98,11 +98,26 @@ TEST_F(CameraManagerTest, TheWeaponAimAxesHaveADeadZoneAndScaleWithTheFieldOfVie
 TEST_F(CameraManagerTest, TheStickIsIgnoredInTheSkipModesAndForAPlayerWithoutCameraInput) {
     Manager().Update(&mScene, 0.0f);
     gAnalog = {{COMMAND_USER_CAM_LEFTRIGHT, 1.0f}};
+    // The gameplay mode's logic camera turns itself by its stick component: the manager leaves it.
+    CameraBehavior logic;
+    mView->GetCameraLogicEvaluator()->SetActiveBehavior(&logic, tCameraBlend{});
     for (const int32_t mode : {1, 23, 29, 39}) {
         mScene.GetCameraDirector()->SetMode(mode);
         Manager().ApplyUserInput(&mScene);
         EXPECT_FLOAT_EQ(Manager().GetHeading(), 0.0f) << mode;
     }
+    // A boom camera in the gameplay mode has only the manager's heading: the stick turns it there, and
+    // still not in the other three.
+    mView->GetCameraLogicEvaluator()->SetActiveBehavior(nullptr, tCameraBlend{});
+    for (const int32_t mode : {23, 29, 39}) {
+        mScene.GetCameraDirector()->SetMode(mode);
+        Manager().ApplyUserInput(&mScene);
+        EXPECT_FLOAT_EQ(Manager().GetHeading(), 0.0f) << mode;
+    }
+    mScene.GetCameraDirector()->SetMode(cCameraDirector::MODE_GAMEPLAY);
+    Manager().ApplyUserInput(&mScene);
+    EXPECT_NEAR(Manager().GetHeading(), -RATE, 1e-6f);
+    Manager().SetHeadingPitch(0.0f, 0.0f);
     mScene.GetCameraDirector()->SetMode(3);
     Player()->mNoCameraInput = 1;
     Manager().ApplyUserInput(&mScene);

@@ -9188,6 +9188,12 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
                   std::fabs(eye[0] - previous[0]) + std::fabs(eye[1] - previous[1]) + std::fabs(eye[2] - previous[2]) <
                       1e-3f;
     }
+    // A boom that settles at once has been evaluated only a few times: a few more asks, each a frame or
+    // more of evaluations, before the hand-offs are counted.
+    for (int32_t asks = 0; ok && settled && asks < 8; ++asks) {
+        std::vector<float> still;
+        ok = ask("getcamera\n", "camera:", still) && still.size() == 12;
+    }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
