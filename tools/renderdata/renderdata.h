@@ -349,6 +349,10 @@ uint32_t DecalLayerSampler(const char* shader);
 // As BindStripsToShader, but each strip asks for its pass by the draw's context (so a layer draw takes
 // the program's texture-space or surface pass) and binds the layer samplers by name.
 void BindStripsToLayeredShader(tModelFile& model, const char* shader);
+// Gives every drawn strip of the model the opaque draw state (no blending, depth written and tested) at
+// the head of its list. A list without a draw state of its own draws with whatever state the node
+// before it left: after the sun's additive glow, a body would be added over what lies behind it.
+void DrawStripsSolid(tModelFile& model);
 // A model of the main-menu level and its texture set, under "<name>.big" and "<name>.tex".
 struct tSampleLevelModel {
     std::string mName;

@@ -302,8 +302,9 @@ void AddBodyMeshes(int32_t kind, tModelFile& model) {
         model.mMeshes.push_back(SkinnedBoxMesh(model, part.mName, part.mLo, part.mHi, 0, node));
     }
     // Lit and textured, stained through the decal layers: the strips bind the skinned program and their
-    // material's texture.
+    // material's texture, and draw solid whatever drew before them.
     BindStripsToLayeredShader(model, LIT_SKINNED_STRIP_SHADER);
+    DrawStripsSolid(model);
 }
 
 }  // namespace

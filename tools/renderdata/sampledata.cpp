@@ -387,6 +387,7 @@ tModelFile SampleCutZombie() {
         model.mMeshes.push_back(mesh);
     }
     BindStripsToShader(model, "SkinnedStrip");
+    DrawStripsSolid(model);
     return model;
 }
 
@@ -594,6 +595,19 @@ void BindStripsToLayeredShader(tModelFile& model, const char* shader) {
     }
 }
 
+void DrawStripsSolid(tModelFile& model) {
+    using namespace graphics;
+    for (tModelMeshFile& mesh : model.mMeshes) {
+        if (mesh.mCollision) continue;
+        for (tModelStripFile& strip : mesh.mStrips) {
+            if (strip.mCommands.empty() || strip.mMaterial < 0) continue;
+            strip.mCommands.insert(strip.mCommands.begin(),
+                                   {MakeCommand(SET_DRAW_STATE, DEFAULT_DRAW_STATE_A), DEFAULT_DRAW_STATE_B});
+            if (strip.mBlockIndex >= 0) strip.mBlockIndex += 2;
+        }
+    }
+}
+
 namespace {
 
 // A lit model of boxes over one material each, rooted at its origin.
@@ -610,11 +624,7 @@ tModelFile LitBoxes(const std::string& name, const std::vector<std::string>& tex
     }
     BindStripsToShader(model, LIT_STATIC_STRIP_SHADER);
     // Solid: each writes its depth and hides what lies behind it, whatever drew before it.
-    for (tModelMeshFile& mesh : model.mMeshes)
-        for (tModelStripFile& strip : mesh.mStrips)
-            if (!strip.mCommands.empty() && strip.mMaterial >= 0)
-                strip.mCommands.insert(strip.mCommands.begin(),
-                                       {MakeCommand(SET_DRAW_STATE, DEFAULT_DRAW_STATE_A), DEFAULT_DRAW_STATE_B});
+    DrawStripsSolid(model);
     return model;
 }
 
@@ -995,6 +1005,9 @@ tModelFile SampleZombieSetModel(const std::string& set, int32_t level) {
     // Lit and textured in the main view, stained through the decal layers; the zombies' levels go out in
     // bulk, whose depth passes (the shadow cascades) run the block entries.
     BindStripsToLayeredShader(model, LIT_SKINNED_STRIP_SHADER);
+    // Solid bodies: the bulk block copies each strip's own draw state, and one without any would draw
+    // with the state of the node sorted before the crowd's.
+    DrawStripsSolid(model);
     CastShadows(model, "SkinnedStrip");
     return model;
 }

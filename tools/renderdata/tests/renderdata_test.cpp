@@ -9,6 +9,8 @@
 #include <iterator>
 
 #include "library/renderlib/common/boneslots.h"
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/particleeffectfile.h"
 #include "library/renderlib/common/renderobject.h"
@@ -580,5 +582,49 @@ TEST(RenderSampleData, TheSampleCharacterRigsLoadWithEveryBoneWhereTheSlotTableP
         };
         EXPECT_NEAR(height(BONE_HEAD), 1.7f, 1e-4f) << kind;
         EXPECT_NEAR(height(BONE_LEFT_FOOT), 0.05f, 1e-4f) << kind;
+    }
+}
+
+// The sample bodies draw solid whatever the node before them left set: every drawn strip of the zombie
+// sets' three detail levels, of the actors' body and of the cut zombie starts with the opaque draw
+// state, and a shadow caster's block entry still sets the depth program and goes back to the list's
+// geometry. Without a draw state of its own a crowd's bulk block drew with the sun's additive one.
+TEST(RenderSampleData, TheSampleBodiesDrawSolidWhateverDrewBefore) {
+    tModelFile rigs[NUM_SAMPLE_CHARACTER_PARTS];
+    ASSERT_TRUE(SampleCharacterRigs(0, rigs));
+    const std::pair<std::string, tModelFile> bodies[] = {
+        {"zombie_fat level 1", SampleZombieSetModel("zombie_fat", 1)},
+        {"zombie_fat level 2", SampleZombieSetModel("zombie_fat", 2)},
+        {"zombie_skinny level 3", SampleZombieSetModel("zombie_skinny", 3)},
+        {"actor body", rigs[SAMPLE_PART_FULL_BODY]},
+        {"cut zombie", SampleCutZombie()},
+    };
+    for (const auto& [name, model] : bodies) {
+        int32_t drawn = 0;
+        for (const tModelMeshFile& mesh : model.mMeshes) {
+            if (mesh.mCollision) continue;
+            for (const tModelStripFile& strip : mesh.mStrips) {
+                if (strip.mCommands.empty() || strip.mMaterial < 0) continue;
+                ++drawn;
+                ASSERT_GE(strip.mCommands.size(), 2u) << name;
+                EXPECT_EQ(strip.mCommands[0], MakeCommand(SET_DRAW_STATE, DEFAULT_DRAW_STATE_A))
+                    << name << " " << mesh.mName;
+                EXPECT_EQ(strip.mCommands[1], DEFAULT_DRAW_STATE_B) << name << " " << mesh.mName;
+                if (strip.mBlockIndex < 0) continue;
+                const size_t block = static_cast<size_t>(strip.mBlockIndex);
+                ASSERT_LT(block + 2, strip.mCommands.size()) << name;
+                EXPECT_EQ(CommandOpcode(strip.mCommands[block]), static_cast<uint32_t>(SET_SHADER)) << name;
+                const uint32_t back = strip.mCommands[block + 2];
+                ASSERT_EQ(CommandOpcode(back), static_cast<uint32_t>(CMD_REF)) << name;
+                // Relative to the block entry, where the draw side enters the list.
+                const int64_t target = static_cast<int64_t>(block) + (static_cast<int32_t>(back) >> 8);
+                ASSERT_GE(target, 0) << name;
+                ASSERT_LT(target, static_cast<int64_t>(strip.mCommands.size())) << name;
+                EXPECT_EQ(CommandOpcode(strip.mCommands[static_cast<size_t>(target)]),
+                          static_cast<uint32_t>(SET_VERTEX_DECL))
+                    << name << ": the depth pass draws the strip's geometry";
+            }
+        }
+        EXPECT_GT(drawn, 0) << name;
     }
 }

@@ -2849,22 +2849,50 @@ double SkyShare(const std::vector<uint32_t>& pixels) {
 }
 
 // Figures standing against the room's back wall: runs of at least FIGURE_COLUMNS neighbouring columns
-// each holding FIGURE_PIXELS pale pixels (red and green above FIGURE_CHANNEL) in the rows between the
-// wall's top and the floor. The dark wall, shelves and mirror hold none; a lit shelf edge is a row.
+// each holding FIGURE_PIXELS pixels of the kind asked for in the rows between the wall's top and the
+// floor. The wall's colour is the one most of those rows' pixels have.
 constexpr int32_t WALL_ROWS[2] = {70, 106};
 constexpr int32_t FIGURE_CHANNEL = 200, FIGURE_PIXELS = 6, FIGURE_COLUMNS = 3;
-int32_t FiguresAgainstTheWall(const std::vector<uint32_t>& pixels) {
+// A solid body is lit (a channel above LIT_CHANNEL) and darker than the wall behind it by this much in
+// every channel: the sample sets' bodies are lit from textures far darker than the wall's, and a body
+// added over the wall would be at least as bright as the wall in every channel. The room's wood, and
+// the mirror's picture of it, are brown: red above green by at least BROWN_RED; the bodies are not.
+constexpr int32_t SOLID_MARGIN = 12, BROWN_RED = 8;
+enum class eFigure { Pale, Solid };
+
+uint32_t WallColour(const std::vector<uint32_t>& pixels) {
+    std::map<uint32_t, int32_t> counts;
+    for (int32_t y = WALL_ROWS[0]; y < WALL_ROWS[1]; ++y)
+        for (int32_t x = 0; x < LEVEL_FRAME_WIDTH; ++x)
+            ++counts[pixels[static_cast<size_t>(y) * LEVEL_FRAME_WIDTH + x] & 0xFFFFFFu];
+    uint32_t wall = 0;
+    int32_t most = 0;
+    for (const auto& [colour, count] : counts) {
+        if (count <= most) continue;
+        most = count;
+        wall = colour;
+    }
+    return wall;
+}
+
+int32_t FiguresAgainstTheWall(const std::vector<uint32_t>& pixels, eFigure kind) {
     if (pixels.size() != static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) return 0;
+    const uint32_t wall = WallColour(pixels);
+    const auto channel = [](uint32_t pixel, int32_t shift) { return static_cast<int32_t>((pixel >> shift) & 0xFFu); };
+    const auto counts = [&](uint32_t pixel) {
+        const int32_t red = channel(pixel, 16), green = channel(pixel, 8), blue = channel(pixel, 0);
+        if (kind == eFigure::Pale) return red > FIGURE_CHANNEL && green > FIGURE_CHANNEL;
+        const bool lit = red > LIT_CHANNEL || green > LIT_CHANNEL || blue > LIT_CHANNEL;
+        const bool darker = red + SOLID_MARGIN <= channel(wall, 16) && green + SOLID_MARGIN <= channel(wall, 8) &&
+                            blue + SOLID_MARGIN <= channel(wall, 0);
+        return lit && darker && red < green + BROWN_RED;
+    };
     int32_t figures = 0, run = 0;
     for (int32_t x = 0; x <= LEVEL_FRAME_WIDTH; ++x) {
-        int32_t pale = 0;
-        for (int32_t y = WALL_ROWS[0]; x < LEVEL_FRAME_WIDTH && y < WALL_ROWS[1]; ++y) {
-            const uint32_t pixel = pixels[static_cast<size_t>(y) * LEVEL_FRAME_WIDTH + x];
-            if (static_cast<int32_t>((pixel >> 16) & 0xFFu) > FIGURE_CHANNEL &&
-                static_cast<int32_t>((pixel >> 8) & 0xFFu) > FIGURE_CHANNEL)
-                ++pale;
-        }
-        if (pale >= FIGURE_PIXELS) {
+        int32_t matching = 0;
+        for (int32_t y = WALL_ROWS[0]; x < LEVEL_FRAME_WIDTH && y < WALL_ROWS[1]; ++y)
+            if (counts(pixels[static_cast<size_t>(y) * LEVEL_FRAME_WIDTH + x])) ++matching;
+        if (matching >= FIGURE_PIXELS) {
             ++run;
         } else {
             if (run >= FIGURE_COLUMNS) ++figures;
@@ -2947,8 +2975,10 @@ TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
     ASSERT_FALSE(run.mRenderer.empty());
     EXPECT_GE(LitShare(run.mPixels), MIN_LIT_SHARE) << "the level is not drawn lit";
     EXPECT_GE(SkyShare(run.mPixels), MIN_SKY_SHARE) << "no sky over the walls";
-    // The two zombies the level's mission brings into the room stand in the camera's view.
-    EXPECT_GE(FiguresAgainstTheWall(run.mPixels), 2) << "no zombie stands in view";
+    // The two zombies the level's mission brings into the room stand in the camera's view, solid and lit
+    // as the room lights them: the wall does not show through them, and none is drawn pale.
+    EXPECT_GE(FiguresAgainstTheWall(run.mPixels, eFigure::Solid), 2) << "no solid zombie stands in view";
+    EXPECT_EQ(FiguresAgainstTheWall(run.mPixels, eFigure::Pale), 0) << "a zombie is drawn over-bright";
     if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
         LEVEL_FRAME_VALUES.Rewrite("gl-renderer", run.mRenderer);
         const std::vector<uint32_t> before =
