@@ -11143,3 +11143,132 @@ TEST_F(KeyboardPlayTest, WMovesTheHeroAlongTheViewLettingGoStopsHimAndDTurnsHim)
     EXPECT_GE(AngleBetween(after, before), 0.5f) << "D does not turn him";
     EXPECT_EQ(run.Finish(), 0);
 }
+
+// The mouse turns the gameplay camera round the hero, and the camera keeps behind him as he runs.
+TEST_F(KeyboardPlayTest, TheMouseTurnsTheCameraWhichKeepsBehindTheHeroAsHeRuns) {
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
+    std::string replies;
+    COORD3 start, eye, look;
+    ASSERT_TRUE(EnterPlay(run) && SettledPosition(run, replies, start) && Camera(run, replies, eye, look)) << run.Log();
+    // Behind him: he stands ahead of the eye along its view, a boom's length away.
+    const auto behind = [](const COORD3& hero, const COORD3& from, const COORD3& view) {
+        const float toHero = std::atan2(hero.x - from.x, hero.z - from.z);
+        return AngleBetween(toHero, std::atan2(view.x, view.z)) < 0.5236f && Flat(hero, from) > 0.5f &&
+               Flat(hero, from) < 8.0f;
+    };
+    EXPECT_TRUE(behind(start, eye, look)) << "eye " << eye.x << "," << eye.z << " hero " << start.x << "," << start.z;
+
+    // Moved right, a little each time, until the view has turned: the mouse's frames are the game's.
+    const float heading = std::atan2(look.x, look.z);
+    COORD3 turnedEye = eye, turned = look;
+    for (int32_t moves = 0; moves < 400 && run.Running() && AngleBetween(std::atan2(turned.x, turned.z), heading) < 0.3f;
+         ++moves) {
+        mDisplay->Send("mousemove_relative -- 40 0");
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (!Camera(run, replies, turnedEye, turned)) break;
+    }
+    ASSERT_GE(AngleBetween(std::atan2(turned.x, turned.z), heading), 0.3f) << "the mouse does not turn the camera";
+
+    // He runs forward, away from the turned camera, and it follows him.
+    ASSERT_TRUE(mDisplay->Send("keydown w"));
+    COORD3 now = start;
+    while (run.Running() && Flat(now, start) < 1.5f && Position(run, replies, now))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(mDisplay->Send("keyup w"));
+    COORD3 stopped, followEye, followLook;
+    ASSERT_TRUE(SettledPosition(run, replies, stopped));
+    ASSERT_TRUE(Camera(run, replies, followEye, followLook));
+    EXPECT_GE(Flat(stopped, start), 1.5f);
+    EXPECT_GE(Flat(followEye, turnedEye), 1.0f) << "the camera stayed where it was";
+    EXPECT_TRUE(behind(stopped, followEye, followLook))
+        << "eye " << followEye.x << "," << followEye.z << " hero " << stopped.x << "," << stopped.z;
+    EXPECT_EQ(run.Finish(), 0);
+}
+
+// The attack key swings at the zombies that come to him: one in reach loses health, and more blows
+// kill it.
+TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
+    std::string replies;
+    COORD3 hero;
+    ASSERT_TRUE(EnterPlay(run) && SettledPosition(run, replies, hero)) << run.Log();
+    // The zombies' health, summed over those updating, and the kill tally.
+    const auto health = [&](float& sum, int32_t& alive) {
+        std::vector<float> count, zombie;
+        sum = 0.0f;
+        alive = 0;
+        if (!run.AskValues(true, replies, "getnumactivezombies\n", "numactivezombies:", count) || count.empty())
+            return false;
+        for (int32_t i = 0; i < static_cast<int32_t>(count[0]); ++i) {
+            if (!run.AskValues(true, replies, "getactivezombieinfo " + std::to_string(i) + "\n", "zombieinfo:", zombie) ||
+                zombie.size() < 5)
+                continue;
+            if (zombie[4] > 0.0f) ++alive;
+            sum += std::max(zombie[4], 0.0f);
+        }
+        return true;
+    };
+    const auto kills = [&]() {
+        std::vector<float> values;
+        return run.AskValues(true, replies, "getzombiekills\n", "zombiekills:", values) && !values.empty()
+                   ? static_cast<int32_t>(values[0])
+                   : -1;
+    };
+    float before = 0.0f, now = 0.0f;
+    int32_t alive = 0;
+    ASSERT_TRUE(health(before, alive));
+    ASSERT_GT(alive, 0) << run.Log();
+    const int32_t killsBefore = kills();
+    // J, over and over, as the zombies walk up to him; a busy machine only needs more presses.
+    bool hurt = false;
+    for (int32_t presses = 0; presses < 600 && run.Running() && kills() <= killsBefore; ++presses) {
+        mDisplay->Tap("j");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        if (!hurt && health(now, alive) && now < before) hurt = true;
+    }
+    EXPECT_TRUE(hurt) << "no zombie lost health to the attack key";
+    EXPECT_GT(kills(), killsBefore) << "no zombie died of the blows";
+    EXPECT_EQ(run.Finish(), 0);
+}
+
+// A pad (SDL's own virtual pad) presses start: it plays through the keyboard's slot, its A starts the
+// story game and its left stick runs the hero.
+TEST_F(KeyboardPlayTest, APadClaimsTheControllerAndItsStickMovesTheHero) {
+    const std::string padFile = mFolder.File("pad.txt");
+    std::ofstream(padFile) << "";
+    // Written whole and renamed, so that the game never reads half a state.
+    const auto pad = [&](const std::string& lines) {
+        std::ofstream(padFile + ".new") << lines;
+        std::filesystem::rename(padFile + ".new", padFile);
+    };
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment() + " GM_VIRTUAL_PAD=" + padFile, "",
+                    false);
+    ASSERT_TRUE(run.AwaitLog(LEVEL_RESTART_LINE)) << run.Log();
+    if (run.Log().find("input: virtual pad attached") == std::string::npos)
+        GTEST_SKIP() << "this SDL has no virtual pad";
+    // Start, let go, until the press-start screen took it; then A until the title menu did.
+    const auto pressUntil = [&](const char* button, const std::string& line) {
+        while (run.Running() && run.Log().find(line) == std::string::npos) {
+            pad(std::string("button ") + button + " 1\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+            pad(std::string("button ") + button + " 0\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        }
+        return run.Log().find(line) != std::string::npos;
+    };
+    ASSERT_TRUE(pressUntil("6", "[FE] Press start: controller 4 claimed (pressed on slot 0)")) << run.Log();
+    ASSERT_TRUE(pressUntil("0", STORY_STARTED_LINE)) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("[FLOW] Entering GameplayFlow") && run.AwaitLog(LEVEL_RESTART_LINE, 2) && run.Connect() &&
+                run.Send("connect\n"))
+        << run.Log();
+    std::string replies;
+    COORD3 start, now;
+    ASSERT_TRUE(SettledPosition(run, replies, start));
+    pad("axis 1 -32767\n");  // the left stick pushed forward
+    now = start;
+    while (run.Running() && Flat(now, start) < 1.0f && Position(run, replies, now))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pad("axis 1 0\n");
+    EXPECT_GE(Flat(now, start), 1.0f) << "the pad's stick does not move him";
+    EXPECT_EQ(run.Finish(), 0);
+}
