@@ -54,6 +54,7 @@
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/fe/femanager.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingmanager.h"
@@ -747,6 +748,7 @@ void cFrontEndScene::Update(float dt) {
     // The menu is opened by the check and then takes its input step in the same frame; neither is
     // part of a final build.
     CheckDebugInput();
+    cFESystem::Update(dt);
     if (!gFinal) UpdateDebugMenu();
     UpdateSubObjects(dt);
     CountFrame(dt);
