@@ -126,6 +126,7 @@
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
 #include "source/common/fe/fesavedialog.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/storage/gamedata.h"
@@ -4129,6 +4130,11 @@ void cCustomTestManager::ChangeFlow(const char* flowClass) {
     mState = STATE_WAITING_FOR_FLOW;
     gAssertNoBreak = 1;
     const int32_t flow = GetFlowNumber(flowClass);
+    // The way into the game is the front end's own: its screen set leads to the flow.
+    if (flow == cFlow::FLOW_FE_TO_GAME) {
+        cFESystem::SetScreenSet(cFESystem::SCREEN_SET_FE_TO_GAME);
+        return;
+    }
     if (mHooks.mChangeFlow) mHooks.mChangeFlow(flow);
 }
 

@@ -55,6 +55,7 @@
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/fe/femanager.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingmanager.h"
@@ -750,6 +751,7 @@ void cFrontEndScene::Update(float dt) {
     CheckDebugInput();
     // The front end's screens: until it draws layouts, the main menu's press-start and title screens.
     cFEMainMenuScreens::Update(dt);
+    cFESystem::Update(dt);
     if (!gFinal) UpdateDebugMenu();
     UpdateSubObjects(dt);
     CountFrame(dt);

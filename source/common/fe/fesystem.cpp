@@ -6,6 +6,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
+#include "source/common/flow/flow.h"
 
 namespace {
 
@@ -28,6 +29,33 @@ cGameOptionsRecord* gGameOptions = nullptr;
 }  // namespace
 
 cFESystem* cFESystem::Instance() { return gFESystem; }
+
+void cFESystem::SetScreenSet(int32_t screenSet) {
+    mScreenSet = screenSet;
+    mPendingScreenSet = screenSet;
+}
+
+void cFESystem::SwitchScreenSet(int32_t screenSet) {
+    mScreenSet = screenSet;
+    mPendingScreenSet = screenSet;
+    OnScreenSetChanged();
+}
+
+void cFESystem::Update(float) {
+    if (mPendingScreenSet != NO_SCREEN_SET) OnScreenSetChanged();
+}
+
+void cFESystem::OnScreenSetChanged() {
+    mPendingScreenSet = NO_SCREEN_SET;
+    cFlow* flow = cFlow::Instance();
+    if (flow == nullptr) return;
+    // The screens, packs and loading screen of the other sets come with the front end's screens.
+    switch (mScreenSet) {
+        case SCREEN_SET_FE_TO_GAME: flow->SetFlow(cFlow::FLOW_FE_TO_GAME); break;
+        case SCREEN_SET_FE_TO_GAME_SHOW: flow->SetFlow(cFlow::FLOW_FE_TO_GAME_SHOW); break;
+        default: break;
+    }
+}
 
 void cFESystem::Shutdown() {}
 

@@ -40,12 +40,14 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/camera/cameradirector.h"
 #include "source/common/camera/camerafactory.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
+#include "source/common/core/customtestmanager.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -328,24 +330,46 @@ private:
     static constexpr const char* TITLE_CINEMATIC = "001_z_approach";
 };
 
+cScene* GameScene() {
+    cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetGameScene() : nullptr;
+}
+
 class cFEToGameFlow : public cFlowState {
 public:
-    void OnEnter() override { mStep = 0; }
+    void OnEnter() override {
+        GetCustomTestManager().StartLoadTiming();
+        mStep = 0;
+    }
     void OnUpdate(float) override {
         switch (mStep) {
             case 0:
                 mStep = 1;
+                // Play is seen from behind the hero: the director leaves the menu's fixed camera.
+                if (cScene* scene = GameScene(); scene != nullptr && scene->GetCameraDirector() != nullptr) {
+                    // Its gameplay mode is the one whose camera is the over-shoulder camera; the mode
+                    // is entered at once, so that the first frame of play is already seen through it.
+                    cCameraDirector* director = scene->GetCameraDirector();
+                    director->SwitchToDefaultMode();
+                    director->Update(0.0f);
+                    const cCameraManager* cameras = director->GetCameraManager();
+                    dbLog("[FLOW] The camera director is on %s for play\n",
+                          cameras != nullptr ? cameras->GetCameraName() : "no camera");
+                }
                 Flow().LoadFrontEndPack(gConfig.enable_prolog_experience ? "ingamep" : "ingame");
                 break;
             case 1:
                 if (!Flow().Ask(Flow().GetServices().mIsAsyncLoadIdle)) return;
                 mStep = 2;
-                if (cGame* game = cGame::Instance(); game != nullptr && game->GetGameScene() != nullptr)
-                    game->GetGameScene()->Reset();
+                // The game scene is reset for a level that is still to load. The level behind the main
+                // menu is the one played, and no level start follows: a reset would unload the
+                // zombies that level made and remake the players' proxies inside the level's memory
+                // region, so the scene is kept as the level left it.
                 break;
             case 2:
                 if (Flow().Ask(Flow().GetServices().mIsLevelLoaded) &&
                     Flow().Ask(Flow().GetServices().mIsStreamPlayerIdle)) {
+                    cDrawRender::WaitForAllDrawsFinished();
                     Flow().SetFrontEndState(7);
                     Flow().SetFlow(cFlow::FLOW_GAMEPLAY);
                 }
@@ -353,6 +377,7 @@ public:
             default: break;
         }
     }
+    void OnExit() override { GetCustomTestManager().EndLoadTiming("cFEToGameFlow"); }
 
 private:
     int32_t mStep = 0;
@@ -364,6 +389,10 @@ public:
     void OnExit() override {
         dbLog("[FLOW] Exiting GameplayFlow\n");
         Flow().SetFrontEndState(6);
+        cGame* game = cGame::Instance();
+        if (game != nullptr && game->IsViewportFrozen()) game->SetViewportPause(false, true);
+        if (cScene* scene = GameScene()) scene->EndLevel();
+        cDrawRender::WaitForAllDrawsFinished();
     }
 };
 

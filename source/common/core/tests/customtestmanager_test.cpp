@@ -26,6 +26,7 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/render/renderview.h"
 
 namespace {
@@ -129,6 +130,18 @@ TEST_F(CustomTestManagerTest, ChangeflowNamesMapToTheirNumbers) {
     Run("changeflow cFEFlow extra");  // exactly one argument
     EXPECT_EQ(gFlows, (std::vector<int32_t>{2, 7, 8}));
     EXPECT_EQ(mManager.GetState(), cCustomTestManager::STATE_WAITING_FOR_FLOW);
+}
+
+// The way into the game is the front end's: the change to it makes the front end's screen set 5 the
+// root, which the front end's next update turns into the flow.
+TEST_F(CustomTestManagerTest, ChangeflowIntoTheGameGoesThroughTheFrontEndsScreenSet) {
+    cFESystem::SwitchScreenSet(cFESystem::SCREEN_SET_IN_GAME);
+    Run("changeflow cFEToGameFlow");
+    EXPECT_TRUE(gFlows.empty());
+    EXPECT_EQ(cFESystem::GetPendingScreenSet(), cFESystem::SCREEN_SET_FE_TO_GAME);
+    EXPECT_EQ(mManager.GetState(), cCustomTestManager::STATE_WAITING_FOR_FLOW);
+    cFESystem::SwitchScreenSet(cFESystem::SCREEN_SET_IN_GAME);
+    EXPECT_EQ(cFESystem::GetPendingScreenSet(), cFESystem::NO_SCREEN_SET);
 }
 
 TEST_F(CustomTestManagerTest, SetparamTakesNineHundredNinetyEightCharactersAndRefusesMore) {

@@ -12,9 +12,11 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/assets/level.h"
+#include "source/common/camera/cameradirector.h"
 #include "source/common/core/config.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/render/renderview.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
@@ -232,6 +234,76 @@ TEST_F(FlowCourseTest, MainMenuLevelAndLevelSizes) {
     EXPECT_EQ(GetCopiedDataHeapSize(), 0x53D400u);
     EXPECT_EQ(GetDefaultPropAudioHeapSize(), 0x1600000u);
     EXPECT_EQ(ONLINE_HEAP_SIZE, 0x17D000u);
+}
+
+// The front end leaves for the game through its screen sets: a set made the root is handled on the
+// front end's next update, a switched set at once; only the sets that lead out of the front end
+// change the flow.
+TEST_F(FlowCourseTest, TheScreenSetsThatLeaveTheFrontEndLeadToTheirFlows) {
+    mFlow->SetFlow(cFlow::FLOW_FE);
+    cFESystem::SetScreenSet(cFESystem::SCREEN_SET_FE_TO_GAME);
+    EXPECT_EQ(mFlow->GetFlowIndex(), cFlow::FLOW_FE) << "the change waits for the front end's update";
+    EXPECT_EQ(cFESystem::GetPendingScreenSet(), cFESystem::SCREEN_SET_FE_TO_GAME);
+    cFESystem::Update(0.016f);
+    EXPECT_EQ(mFlow->GetFlowIndex(), cFlow::FLOW_FE_TO_GAME);
+    EXPECT_EQ(cFESystem::GetPendingScreenSet(), cFESystem::NO_SCREEN_SET);
+    // Handled once: the next update leaves a flow requested since alone.
+    mFlow->SetFlow(cFlow::FLOW_LOAD_FE);
+    cFESystem::Update(0.016f);
+    EXPECT_EQ(mFlow->GetFlowIndex(), cFlow::FLOW_LOAD_FE);
+    cFESystem::SwitchScreenSet(cFESystem::SCREEN_SET_FE_TO_GAME_SHOW);
+    EXPECT_EQ(mFlow->GetFlowIndex(), cFlow::FLOW_FE_TO_GAME_SHOW);
+    for (int32_t set : {cFESystem::SCREEN_SET_IN_GAME, cFESystem::SCREEN_SET_KXR_MATCH}) {
+        mFlow->SetFlow(cFlow::FLOW_GAMEPLAY);
+        cFESystem::SwitchScreenSet(set);
+        cFESystem::SetScreenSet(set);
+        cFESystem::Update(0.016f);
+        EXPECT_EQ(mFlow->GetFlowIndex(), cFlow::FLOW_GAMEPLAY) << set;
+        EXPECT_EQ(cFESystem::GetScreenSet(), set);
+    }
+    cFESystem::SwitchScreenSet(cFESystem::SCREEN_SET_IN_GAME);
+}
+
+// From the front end into play: the director leaves the menu's camera for its gameplay mode, the
+// in-game pack loads, the flow waits for the loads and the level, and play keeps what the level made.
+TEST_F(FlowCourseTest, TheWayIntoPlayPutsTheDirectorInItsGameplayModeAndKeepsTheLevelsScene) {
+    gametest::cGameWorld world;
+    cCameraDirector* director = world.Scene().GetCameraDirector();
+    ASSERT_NE(director, nullptr);
+    director->SwitchMode(cCameraDirector::MODE_MAIN_MENU);
+    static bool loadsIdle = false, levelLoaded = false;
+    loadsIdle = levelLoaded = false;
+    tFlowServices services;
+    services.mIsAsyncLoadIdle = [](void*) { return loadsIdle; };
+    services.mIsLevelLoaded = [](void*) { return levelLoaded; };
+    mFlow->SetServices(services);
+    // A scene reset would start the frames again.
+    world.Scene().cSceneBase::Update(0.016f);
+    const uint32_t frames = world.Scene().GetFrameCount();
+    ASSERT_GT(frames, 0u);
+    mFlow->SetFlow(cFlow::FLOW_FE);
+    mFlow->Update(0.016f);
+    cFESystem::SetScreenSet(cFESystem::SCREEN_SET_FE_TO_GAME);
+    cFESystem::Update(0.016f);
+    mFlow->Update(0.016f);  // step 0
+    EXPECT_EQ(mFlow->GetCurrent(), mFlow->GetFlowState(cFlow::FLOW_FE_TO_GAME));
+    EXPECT_EQ(director->GetMode(), cCameraDirector::MODE_GAMEPLAY);
+    EXPECT_STREQ(mFlow->GetFrontEndPack(), "ingame");
+    for (int32_t i = 0; i < 3; ++i) mFlow->Update(0.016f);
+    EXPECT_EQ(mFlow->GetFlowIndex(), cFlow::FLOW_FE_TO_GAME) << "the loads are not idle";
+    loadsIdle = true;
+    for (int32_t i = 0; i < 3; ++i) mFlow->Update(0.016f);
+    EXPECT_EQ(mFlow->GetFlowIndex(), cFlow::FLOW_FE_TO_GAME) << "the level is not loaded";
+    levelLoaded = true;
+    mFlow->Update(0.016f);
+    EXPECT_EQ(mFlow->GetFlowIndex(), cFlow::FLOW_GAMEPLAY);
+    EXPECT_EQ(mFlow->GetFrontEndState(), 7);
+    mFlow->Update(0.016f);
+    EXPECT_EQ(mFlow->GetCurrent(), mFlow->GetFlowState(cFlow::FLOW_GAMEPLAY));
+    EXPECT_EQ(director->GetMode(), cCameraDirector::MODE_GAMEPLAY);
+    // The scene the level left is the one played: it was not reset under it.
+    EXPECT_EQ(world.Scene().GetFrameCount(), frames);
+    cFESystem::SwitchScreenSet(cFESystem::SCREEN_SET_IN_GAME);
 }
 
 struct tReport {

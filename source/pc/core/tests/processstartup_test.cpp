@@ -180,8 +180,10 @@ protected:
                          const std::string& pidFile = "") {
         const std::string file = mFolder.File("game.txt");
         const std::string game = std::string("\"") + mExecutable + "\" " + arguments;
-        const std::string run = pidFile.empty() ? prefix + " " + game
-                                                : "sh -c 'echo $$ >\"" + pidFile + "\" && exec " + game + "'";
+        // The prefix goes on the exec too, so that a run with a process-id file keeps its environment.
+        const std::string run = pidFile.empty()
+                                    ? prefix + " " + game
+                                    : "sh -c 'echo $$ >\"" + pidFile + "\" && exec " + prefix + " " + game + "'";
         const std::string command = "timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) + " " + run +
                                     " >\"" + file + "\" 2>&1";
         const int status = std::system(command.c_str());
@@ -11067,8 +11069,7 @@ protected:
             mDisplay->Tap("Return");
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return run.AwaitLog("[FLOW] Entering GameplayFlow") && run.AwaitLog(LEVEL_RESTART_LINE, 2) && run.Connect() &&
-               run.Send("connect\n");
+        return run.AwaitLog("[FLOW] Entering GameplayFlow") && run.Connect() && run.Send("connect\n");
     }
     static bool Position(const cHarnessRun& run, std::string& replies, COORD3& at) {
         std::vector<float> values;
@@ -11258,8 +11259,7 @@ TEST_F(KeyboardPlayTest, APadClaimsTheControllerAndItsStickMovesTheHero) {
     };
     ASSERT_TRUE(pressUntil("6", "[FE] Press start: controller 4 claimed (pressed on slot 0)")) << run.Log();
     ASSERT_TRUE(pressUntil("0", STORY_STARTED_LINE)) << run.Log();
-    ASSERT_TRUE(run.AwaitLog("[FLOW] Entering GameplayFlow") && run.AwaitLog(LEVEL_RESTART_LINE, 2) && run.Connect() &&
-                run.Send("connect\n"))
+    ASSERT_TRUE(run.AwaitLog("[FLOW] Entering GameplayFlow") && run.Connect() && run.Send("connect\n"))
         << run.Log();
     std::string replies;
     COORD3 start, now;
@@ -11271,4 +11271,81 @@ TEST_F(KeyboardPlayTest, APadClaimsTheControllerAndItsStickMovesTheHero) {
     pad("axis 1 0\n");
     EXPECT_GE(Flat(now, start), 1.0f) << "the pad's stick does not move him";
     EXPECT_EQ(run.Finish(), 0);
+}
+
+// The front end's own way into play: the interpreter's change to the front-end-to-game flow makes the
+// front end's screen set 5 the root, the front end's next update hands over to that flow, and it ends
+// in the gameplay flow with the level behind the menu kept: its eight zombies alive and walking, the
+// hero there, and the camera director on the gameplay camera. The run reports no assertion.
+TEST_F(ProcessTest, TheFrontEndsWayIntoPlayEndsInTheGameplayFlowWithTheLevelsZombiesWalking) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow");
+    std::string replies, cameraText;
+    std::vector<float> camera, hero, zombies;
+    ok = ok && run.AskValues(ok, replies, "getcamera\n", "camera:", camera, &cameraText);
+    ok = ok && run.AskValues(ok, replies, "getplayerinfo 0\n", "playerinfo:", hero);
+    ok = ok && run.AskValues(ok, replies, "getnumactivezombies\n", "numactivezombies:", zombies) && !zombies.empty();
+    // The first updating zombie's place as the frames go: a zombie that leaves the list answers "zombie
+    // not found", and the next one read starts the watch again.
+    auto ask = [&](float* x, float* z) {
+        if (!run.Send("getactivezombieinfo 0\n")) return false;
+        const std::string named = "zombieinfo:";
+        for (int32_t tries = 0; tries < 100; ++tries) {
+            const size_t at = replies.rfind(named);
+            if (at != std::string::npos && replies.find('\n', at) != std::string::npos) {
+                const std::string reply = replies.substr(at + named.size());
+                replies.clear();
+                float y = 0.0f;
+                return std::sscanf(reply.c_str(), "%f,%f,%f", x, &y, z) == 3;
+            }
+            if (replies.find("zombie not found") != std::string::npos) {
+                replies.clear();
+                return false;
+            }
+            char buffer[256];
+            const int32_t got = run.Receive(buffer, sizeof(buffer));
+            if (got > 0)
+                replies.append(buffer, static_cast<size_t>(got));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    bool watching = false, walked = false;
+    float firstX = 0.0f, firstZ = 0.0f;
+    for (int32_t asks = 0; ok && asks < 100 && !walked; ++asks) {
+        float x = 0.0f, z = 0.0f;
+        if (!ask(&x, &z)) {
+            watching = false;
+        } else if (!watching) {
+            watching = true;
+            firstX = x;
+            firstZ = z;
+        } else {
+            walked = std::fabs(x - firstX) + std::fabs(z - firstZ) > 0.05f;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string log = run.Log();
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+    ASSERT_TRUE(ok) << run.Output();
+    const std::string& output = run.Output();
+    // The way went through the front end's flows in their order, once.
+    const size_t feExit = output.find("[FLOW] Exiting FEFlow");
+    const size_t director = output.find("[FLOW] The camera director is on OverShoulderCam for play");
+    const size_t play = output.find("[FLOW] Entering GameplayFlow");
+    ASSERT_NE(feExit, std::string::npos);
+    EXPECT_LT(feExit, director);
+    EXPECT_LT(director, play);
+    EXPECT_NE(cameraText.find(",OverShoulderCam,"), std::string::npos) << cameraText;
+    EXPECT_EQ(hero.size(), 3u);
+    // The level was kept: its zombies were made once and are in play.
+    size_t made = 0;
+    for (size_t at = output.find(LEVEL_ZOMBIES_LINE); at != std::string::npos;
+         at = output.find(LEVEL_ZOMBIES_LINE, at + 1))
+        ++made;
+    EXPECT_EQ(made, 1u);
+    EXPECT_GT(zombies[0], 0.0f);
+    EXPECT_TRUE(walked) << log;
 }

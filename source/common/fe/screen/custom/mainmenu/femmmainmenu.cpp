@@ -230,19 +230,13 @@ void cFEMainMenuScreens::FeedInput(int32_t screenId) {
 }
 
 void cFEMainMenuScreens::Update(float dt) {
-    cFlow* flow = cFlow::Instance();
+    const cFlow* flow = cFlow::Instance();
     const int32_t flowIndex = flow != nullptr ? flow->GetFlowIndex() : cFlow::NUM_FLOWS;
     // Play takes the pad and keyboard: the in-game overlay's controller state, once per entry.
     if (flowIndex == cFlow::FLOW_GAMEPLAY && mLastFlow != cFlow::FLOW_GAMEPLAY) cController::SetState(1);
     mLastFlow = flowIndex;
     if (flowIndex != cFlow::FLOW_FE) {
         if (mCurrentScreen != -1) Reset();
-        return;
-    }
-    // A story game asked for: the front-end-to-game set starts the route into play.
-    if (mCurrentScreen == cFEMMMainMenu::SCREEN_ID && mMainMenu.IsStarted() &&
-        cFESystem::GetScreenSet() == cFESystem::SCREEN_SET_FE_TO_GAME) {
-        flow->SetFlow(cFlow::FLOW_FE_TO_GAME);
         return;
     }
     if (mCurrentScreen == -1) SwitchTo(cFEMMPressStart::SCREEN_ID);
