@@ -296,6 +296,24 @@ void ForgetBodyInCharacterProxies(const cBody* body) {
     for (cCharacterProxy* proxy : Proxies()) proxy->ForgetBody(body);
 }
 
+int32_t FindProxyContactsWithBody(const cBody* body, tBodyProxyContact* out, int32_t max) {
+    if (body == nullptr || out == nullptr) return 0;
+    int32_t count = 0;
+    for (const cCharacterProxy* proxy : Proxies()) {
+        if (!IsInWorld(proxy->mInfo.phantom)) continue;
+        for (int32_t i = 0; i < proxy->mManifoldCount && count < max; ++i) {
+            const tProxyContact& point = proxy->mManifold[i];
+            if (point.body != body) continue;
+            tBodyProxyContact& contact = out[count++];
+            contact.proxy = proxy;
+            contact.proxyPosition = proxy->mPosition;
+            contact.position = point.position;
+            contact.normal = point.normal;
+        }
+    }
+    return count;
+}
+
 int32_t cCharacterProxy::MakeConstraints(float dt, tSurfaceConstraint* out) {
     const int32_t count = std::min(mManifoldCount, MAX_SURFACE_CONSTRAINTS);
     for (int32_t i = 0; i < count; ++i) {

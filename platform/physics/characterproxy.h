@@ -122,6 +122,19 @@ struct tCharacterProxyInfo {
 // never keep a body past its life.
 void ForgetBodyInCharacterProxies(const cBody* body);
 
+// A point where a character proxy touches a body, as the body sees it: the proxy, where it stands, and
+// the point and normal of the proxy's manifold (the normal from the body towards the proxy).
+struct tBodyProxyContact {
+    const cCharacterProxy* proxy = nullptr;
+    tVector proxyPosition;
+    tVector position;
+    tVector normal;
+};
+// The points that the manifolds of the proxies in the world hold with the body, proxy by proxy in the
+// order the proxies were made; returns how many (at most max). A proxy is no body of the step, so the
+// step's own contacts of the body never name one: these are the body's contacts with the characters.
+int32_t FindProxyContactsWithBody(const cBody* body, tBodyProxyContact* out, int32_t max);
+
 class cCharacterProxy {
 public:
     static constexpr int32_t MAX_LISTENERS = 4;
@@ -155,6 +168,7 @@ public:
     void RemoveListener(cCharacterProxyListener* listener);
 
 private:
+    friend int32_t FindProxyContactsWithBody(const cBody* body, tBodyProxyContact* out, int32_t max);
     explicit cCharacterProxy(const tCharacterProxyInfo& info);
     ~cCharacterProxy();
     tTransform Pose(const tVector& position) const;

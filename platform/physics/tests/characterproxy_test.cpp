@@ -290,6 +290,38 @@ TEST_F(CharacterProxyWorld, ADestroyedBodyLeavesTheManifoldsItWasIn) {
     proxy->RemoveListener(&listener);
 }
 
+// A body that stands against proxies learns of them from their manifolds: each touching proxy with
+// where it stands and the normals of its points (from the body towards the proxy); a proxy out of the
+// world and a body nobody touches give none.
+TEST_F(CharacterProxyWorld, ABodyFindsTheProxiesThatTouchIt) {
+    cBody* crate = AddBox({0.5f, 0.5f, 0.5f}, {0, 0.5f, 0}, eMotion::DYNAMIC);
+    cBody* far = AddBox({0.5f, 0.5f, 0.5f}, {10, 0.5f, 0}, eMotion::DYNAMIC);
+    cCharacterProxy* east = AddProxy({0.5f + RADIUS + KEEP, 0.9f + KEEP, 0});
+    cCharacterProxy* west = AddProxy({-0.5f - RADIUS - KEEP, 0.9f + KEEP, 0});
+    east->RefreshManifold();
+    west->RefreshManifold();
+    tBodyProxyContact found[8];
+    const int32_t count = FindProxyContactsWithBody(crate, found, 8);
+    ASSERT_GE(count, 2);
+    int32_t eastPoints = 0, westPoints = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const bool isEast = found[i].proxy == east;
+        ASSERT_TRUE(isEast || found[i].proxy == west);
+        ++(isEast ? eastPoints : westPoints);
+        EXPECT_NEAR(found[i].proxyPosition.x, isEast ? east->GetPosition().x : west->GetPosition().x, 1e-5f);
+        EXPECT_NEAR(found[i].normal.x, isEast ? 1.0f : -1.0f, 1e-3f) << "from the body towards the proxy";
+        // The points come proxy by proxy: the east proxy's first.
+        if (i > 0 && found[i - 1].proxy == west) EXPECT_EQ(found[i].proxy, west);
+    }
+    EXPECT_GT(eastPoints, 0);
+    EXPECT_GT(westPoints, 0);
+    EXPECT_EQ(FindProxyContactsWithBody(far, found, 8), 0);
+    EXPECT_EQ(FindProxyContactsWithBody(crate, found, 1), 1) << "no more than asked";
+    mWorld->RemovePhantoms(&mPhantoms[0], 1);
+    for (int32_t i = 0, n = FindProxyContactsWithBody(crate, found, 8); i < n; ++i) EXPECT_EQ(found[i].proxy, west);
+    mWorld->AddPhantoms(&mPhantoms[0], 1);
+}
+
 TEST_F(CharacterProxyWorld, APlaneTheListenerFreesNoLongerBlocks) {
     AddBox({1, 2, 5}, {5, 2, 0});
     cCharacterProxy* proxy = AddProxy({3.5f, 0.9f + KEEP, 0});

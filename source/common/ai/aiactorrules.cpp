@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/physics/actorproxies.h"
+#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -42,8 +44,11 @@ void cAIManager::ApplyZombieContactRule() {
     for (int32_t n = 0; n < zombies->GetUpdatingCount(); ++n) {
         cZombieInfo* zombie = zombies->GetUpdatingZombie(n);
         const tZombieUpdateInfo* update = zombie->GetUpdateInfo();
-        cPhysicsObject* body = zombie->mPhysicsObject;
-        if (update == nullptr || update->mSettleTime > MAX_SETTLE_TIME || body == nullptr) continue;
+        // The zombie's own body: the proxy object of the physics entry it walks on.
+        cPhysicsProxyObject* body = zombie->mPhysicsProxy != nullptr ? zombie->mPhysicsProxy->mProxy : nullptr;
+        if (update == nullptr || update->mSettleTime > MAX_SETTLE_TIME || body == nullptr ||
+            body->GetRigidBody() == nullptr)
+            continue;
         tZombieContact contacts[MAX_CONTACTS_PER_ZOMBIE];
         const int32_t count =
             std::min(mZombieContacts(zombie, contacts, MAX_CONTACTS_PER_ZOMBIE), MAX_CONTACTS_PER_ZOMBIE);
@@ -51,7 +56,8 @@ void cAIManager::ApplyZombieContactRule() {
             if (contacts[c].mKind != tZombieContact::KIND_RIGID) continue;
             const COORD3 before = body->GetLinearVelocity();
             const COORD3 after = ApplyZombieContact(body->GetPosition(), before, contacts[c]);
-            if (after.x != before.x || after.y != before.y || after.z != before.z) body->SetLinearVelocity(after);
+            // Without a time step the velocity is set as it is, and the body woken.
+            if (after.x != before.x || after.y != before.y || after.z != before.z) body->SetVelocity(after, 0.0f);
         }
     }
 }

@@ -346,7 +346,7 @@ inline constexpr int32_t NUM_ZOMBIE_LOW_FREQUENCY_POOLS = 11;
 
 // What the zombie manager lends a zombie while it updates.
 struct tZombieUpdateInfo : tZombieBodyPart {
-    float mSettleTime = 0.0f;  // seconds since the zombie last changed its movement mode
+    float mSettleTime = 0.0f;  // the seconds the zombie still settles after it started updating
     bool mReaction = false;    // the zombie shows a hit reaction now
     int32_t mState = 0;        // 2: the zombie is being given back
     int32_t mPushedFlag = 0;   // the push-aside rule sets 1

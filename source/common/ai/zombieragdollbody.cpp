@@ -139,9 +139,15 @@ void cZombieInfo::SyncPositionFromBody() {
     if (!GetUpdating() || mUpdateInfo == nullptr || !mUpdateInfo->mAnimationActive || mPhysicsProxy == nullptr ||
         !mPhysicsProxy->mInWorld || GetState() == ZOMBIESTATE_GRAPPLESECONDARY)
         return;
-    COORD3 position = mPhysicsProxy->GetBodyPosition();
-    if (mUpdateInfo->mCurrentAnimation == VEHICLE_LAUNCH_KEY) position = GetPosition();
-    StorePosition(position);
+    // The body's centre stands the ground offset and the height offset above the zombie's feet.
+    const float lift = (mBodyTypeInfo != nullptr ? mBodyTypeInfo->mGroundOffset : 0.0f) + mHeightOffset;
+    COORD3 position = mPhysicsProxy->GetBodyPosition() - COORD3(0.0f, lift, 0.0f);
+    if (mUpdateInfo->mCurrentAnimation == VEHICLE_LAUNCH_KEY || !std::isfinite(position.x) ||
+        !std::isfinite(position.y) || !std::isfinite(position.z))
+        position = GetPosition();
+    // Where the step left the body is where the zombie stands: the animation goes on from there, so the
+    // slots' roots move with it.
+    SetPosition(position, false);
     const MATRIX44 turn = MATRIX44::FromQuatTranslation(mPhysicsProxy->GetBodyRotation(), COORD3(0.0f, 0.0f, 0.0f));
     const COORD3 forward = turn.TransformVector(COORD3(0.0f, 0.0f, 1.0f));
     if (forward.x * forward.x + forward.z * forward.z > 1e-12f) SetDesiredHeading(std::atan2(forward.x, forward.z), false);

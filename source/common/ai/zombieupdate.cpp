@@ -61,6 +61,8 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
     if (mUpdateInfo != nullptr) {
         mUpdateInfo->mAttackCooldown -= dt;
         mUpdateInfo->mChaseTimer -= dt;
+        // The settle time a zombie starts updating with runs out with the frames.
+        if (mUpdateInfo->mSettleTime > 0.0f) mUpdateInfo->mSettleTime = std::max(0.0f, mUpdateInfo->mSettleTime - dt);
         mUpdateInfo->mAttachedProps.Update(dt);
     }
     note(ZOMBIE_STEP_UPDATE_FREEZE);

@@ -451,12 +451,13 @@ bool cZombieInfo::PostPhysicsStep(cScene* scene, float dt) {
     if (!updating || mUpdateInfo == nullptr || mUpdateInfo->mRagdollPoseSource) return updating;
     if (mUpdateInfo->mAnimationActive && mPoseBuffer != nullptr) {
         bool held = false;
+        // The zombie stands where its body was let go: what stopped the body stopped the zombie.
         if (IsLocallyOwned()) {
-            if (mPhysicsProxy != nullptr) ReadBackPhysicsBody();
+            if (mPhysicsProxy != nullptr) SyncPositionFromBody();
         } else {
             const bool applied = mDeadReckonInfo != nullptr &&
                                  (mDeadReckonInfo->mFlags & tZombieDeadReckonInfo::SNAPSHOT_APPLIED) != 0;
-            if (mPhysicsProxy != nullptr && !applied) ReadBackPhysicsBody();
+            if (mPhysicsProxy != nullptr && !applied) SyncPositionFromBody();
             held = true;
         }
         AttachToHolder(dt, held);

@@ -50,6 +50,7 @@
 #include "source/common/ai/gameservices/vehicleservices.h"
 #include "source/common/ai/gameservices/weaponattackworld.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/ai/gameservices/zombiecontacts.h"
 #include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/gameservices/zombiehitreactionservices.h"
 #include "source/common/ai/gameservices/sessionplayerservices.h"
@@ -184,6 +185,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     scene.SetEventReferences(mEventReferences);
     mHitServices = new (MAP_AI, 0, MEM_PERM) cGameHitServices(&scene);
     if (cAIManager* ai = scene.GetAIManager()) ai->SetHitServices(mHitServices);
+    // The zombie contact rule reads what touches each zombie's body.
+    if (cAIManager* ai = scene.GetAIManager()) ai->SetZombieContactSource(GatherZombieBodyContacts);
     mHandlerServices = new (MAP_AI, 0, MEM_PERM) cGameHandlerServices;
     // The handlers queue the game state manager's commands (START CINEMATIC among them).
     if (mHandlerServices != nullptr && cGame::Instance() != nullptr)
@@ -216,6 +219,7 @@ cGameServices::~cGameServices() {
     if (cAIManager* ai = mScene.GetAIManager()) ai->SetHandlerServices(nullptr);
     delete mHandlerServices;
     mHandlerServices = nullptr;
+    if (cAIManager* ai = mScene.GetAIManager()) ai->SetZombieContactSource(nullptr);
     if (cAIManager* ai = mScene.GetAIManager()) ai->SetHitServices(nullptr);
     delete mHitServices;
     mHitServices = nullptr;

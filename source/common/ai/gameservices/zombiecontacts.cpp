@@ -7,6 +7,8 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/debug.h"
+#include "platform/physics/characterproxy.h"
+#include "source/common/ai/actorrules.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/door.h"
@@ -25,6 +27,7 @@
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -315,4 +318,30 @@ bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, 
     }
     GetZombiePropContactList(scene).Report(zombie, contact, 0, point, point);
     return true;
+}
+
+int32_t GatherZombieBodyContacts(const cZombieInfo* zombie, tZombieContact* out, int32_t capacity) {
+    if (zombie == nullptr || out == nullptr || capacity <= 0 || zombie->mPhysicsProxy == nullptr) return 0;
+    const cZombieProxyObject* proxy = zombie->mPhysicsProxy->mProxy;
+    const physics::cBody* body = proxy != nullptr ? proxy->GetRigidBody() : nullptr;
+    if (body == nullptr) return 0;
+    physics::tBodyProxyContact points[physics::MAX_PROXY_CONTACTS];
+    const int32_t found = physics::FindProxyContactsWithBody(body, points, physics::MAX_PROXY_CONTACTS);
+    int32_t count = 0;
+    const physics::cCharacterProxy* last = nullptr;
+    for (int32_t i = 0; i < found; ++i) {
+        // The points come proxy by proxy: a new proxy opens the next contact.
+        if (points[i].proxy != last) {
+            if (count == capacity) break;
+            last = points[i].proxy;
+            tZombieContact& contact = out[count++];
+            contact = tZombieContact{};
+            contact.mKind = tZombieContact::KIND_RIGID;
+            contact.mOtherPosition = COORD3(points[i].proxyPosition.x, points[i].proxyPosition.y, points[i].proxyPosition.z);
+        }
+        tZombieContact& contact = out[count - 1];
+        if (contact.mPointCount == tZombieContact::MAX_POINTS) continue;
+        contact.mNormals[contact.mPointCount++] = COORD3(points[i].normal.x, points[i].normal.y, points[i].normal.z);
+    }
+    return count;
 }

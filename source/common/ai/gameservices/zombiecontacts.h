@@ -16,6 +16,7 @@ class cZombiePropContactList;
 struct tZombiePropContact;
 struct tZombiePushableContact;
 struct tZombieVehicleContact;
+struct tZombieContact;
 
 // The zombie whose character proxy the object is; none for any other object or a record not in use.
 cZombieInfo* GetZombieOfObject(const cPhysicsObject* object);
@@ -29,3 +30,7 @@ void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushabl
 cZombiePropContactList& GetZombiePropContactList(cScene& scene);
 // True when one side was a zombie and the contact went to the zombie's rules.
 bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, const tCollisionReport& report);
+// The contacts of a zombie's body that the per-frame zombie contact rule reads: one a character proxy
+// that touches it (the proxy's position and the normals of its points). The physics step keeps the
+// body off every other body by itself, but never sees a proxy. Returns how many (at most capacity).
+int32_t GatherZombieBodyContacts(const cZombieInfo* zombie, tZombieContact* out, int32_t capacity);

@@ -357,6 +357,36 @@ TEST(ZombieBody, TheDriveReachesThePositionInTheFrame) {
     EXPECT_EQ(world.Body().mVelocity, COORD3(0.0f, 0.0f, 0.0f));
 }
 
+// After the physics step the zombie stands where its body was let go (its feet the lift below the
+// body's centre), and the animation goes on from there: what stopped the body stopped the zombie.
+TEST(ZombieBody, AfterTheStepTheZombieStandsWhereItsBodyWasStopped) {
+    cBodyWorld world;
+    cZombieInfo& zombie = world.Zombie();
+    ASSERT_NE(zombie.AcquirePoseBuffer(), nullptr);
+    world.Info().mAnimationActive = true;
+    world.SetState(ZOMBIESTATE_ATTACK);
+    world.Body().mInWorld = true;
+    zombie.mHeightOffset = 0.1f;
+    zombie.StorePosition(COORD3(0.0f, 0.0f, 1.3f));  // where its animation took it
+    tZombieAnimSlot& slot = zombie.GetAnimInfo()->mSlots[0];
+    slot.mRootPosition = COORD3(0.0f, 0.0f, 1.3f);
+    world.Body().mPosition = COORD3(0.4f, 1.0f, 1.0f);  // where the step left the body
+
+    zombie.PostPhysicsStep(&world.Scene(), FRAME);
+    EXPECT_NEAR(zombie.GetPosition().x, 0.4f, 1e-5f);
+    EXPECT_NEAR(zombie.GetPosition().y, 0.0f, 1e-5f);
+    EXPECT_NEAR(zombie.GetPosition().z, 1.0f, 1e-5f);
+    EXPECT_NEAR(slot.mRootPosition.x, 0.4f, 1e-5f) << "the root moved with it";
+    EXPECT_NEAR(slot.mRootPosition.z, 1.0f, 1e-5f);
+    EXPECT_EQ(world.Body().mPlacements, 0) << "the body stays where it is";
+
+    // A zombie launched by a vehicle keeps its own position.
+    world.Info().mCurrentAnimation = 0x2AB8EEE8u;
+    world.Body().mPosition = COORD3(3.0f, 1.0f, 3.0f);
+    zombie.PostPhysicsStep(&world.Scene(), FRAME);
+    EXPECT_NEAR(zombie.GetPosition().x, 0.4f, 1e-5f);
+}
+
 TEST(ZombieBody, TheDriveStaysFiniteForEveryAcceptedFrameTime) {
     const float TIMES[] = {1e-20f, 1e-12f, 1e-6f, FRAME, 1.0f, 100.0f};
     for (float dt : TIMES) {

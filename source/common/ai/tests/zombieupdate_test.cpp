@@ -247,6 +247,8 @@ TEST(ZombieUpdate, BehaviourStopsEarlyAndFadesToADestroyRequest) {
     zombie.GetUpdateInfo()->mAnimationActive = true;
     EXPECT_TRUE(zombie.UpdateBehaviour(&world.Scene(), 0.25f));
     EXPECT_FLOAT_EQ(zombie.GetUpdateInfo()->mAttackCooldown, 0.75f);
+    // The settle time the zombie started updating with runs out with the frames, and stops at 0.
+    EXPECT_FLOAT_EQ(zombie.GetUpdateInfo()->mSettleTime, 1.75f);
     std::vector<int32_t> steps;
     for (const auto& step : world.mSteps) steps.push_back(step.mStep);
     EXPECT_EQ(steps, (std::vector<int32_t>{ZOMBIE_STEP_UPDATE_FREEZE, ZOMBIE_STEP_ADVANCE_ANIMATION,
@@ -273,6 +275,8 @@ TEST(ZombieUpdate, BehaviourStopsEarlyAndFadesToADestroyRequest) {
         EXPECT_EQ(zombie.StepFadeTimer(&world.Scene()), each.mResult) << each.mTimer;
         EXPECT_FLOAT_EQ(zombie.GetUpdateInfo()->mFadeTimer, each.mTimer + 0.5f);
     }
+    for (int32_t frame = 0; frame < 8; ++frame) zombie.UpdateBehaviour(&world.Scene(), 0.25f);
+    EXPECT_EQ(zombie.GetUpdateInfo()->mSettleTime, 0.0f);
     zombie.GetUpdateInfo()->mFadeTimer = 2.0f;
     EXPECT_FALSE(zombie.UpdateBehaviour(&world.Scene(), 0.25f));
     EXPECT_TRUE(zombie.IsQueuedForRelease());

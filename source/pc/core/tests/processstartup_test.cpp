@@ -35,6 +35,7 @@
 #include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
 #include "source/common/ai/economyai/mgmoneybooth.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/zombiestates.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -11348,4 +11349,68 @@ TEST_F(ProcessTest, TheFrontEndsWayIntoPlayEndsInTheGameplayFlowWithTheLevelsZom
     EXPECT_EQ(made, 1u);
     EXPECT_GT(zombies[0], 0.0f);
     EXPECT_TRUE(walked) << log;
+
+// ---- Bodies meet on the sample level ----
+
+// The hero's health after the last zombie blow the run logged; the start value before any.
+float HealthAfterLastBlow(const std::string& log, float start) {
+    static const std::string blow = "[AI] A zombie's blow takes actor 0 from health ";
+    const size_t at = log.rfind(blow);
+    float before = 0.0f, after = start;
+    if (at != std::string::npos && std::sscanf(log.c_str() + at + blow.size(), "%f to %f", &before, &after) != 2)
+        return start;
+    return after;
+}
+
+// The sample level's zombies chase the hero by themselves (nothing here moves anyone; the interpreter
+// only reads where they stand). One that reaches him stops at his body: while he lives, the distance
+// between its centre and his stays above the two character proxies' radii, less a small tolerance, and
+// it strikes him from there. (A dead hero's proxy no longer meets zombies.)
+TEST_F(ProcessTest, ASampleZombieThatReachesTheHeroStopsAtHisBodyAndStrikesHimFromThere) {
+    cHarnessRun run(*this, 6000);
+    bool ok =
+        run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
+    constexpr float BODIES = ACTOR_PROXY_RADIUS + ZOMBIE_PROXY_RADIUS;
+    constexpr float TOLERANCE = 0.05f;
+    constexpr float REACHED = 1.0f;       // within a zombie's attack range of the hero
+    constexpr int32_t WATCHED_ROUNDS = 40;  // rounds of asks after he is first reached
+    constexpr int32_t ZOMBIES = 12;
+    const std::string strike = "[COMBAT] A zombie's attack reaches player 0";
+    int32_t reachedAt = -1, rounds = 0, strikesAtReach = 0, strikesWatched = 0;
+    float closest = 1e9f;
+    std::string seen;
+    auto count = [](const std::string& log, const std::string& text) {
+        int32_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    for (; ok && run.Running() && rounds < 4000 && (reachedAt < 0 || rounds - reachedAt < WATCHED_ROUNDS); ++rounds) {
+        const std::string log = run.Log();
+        if (HealthAfterLastBlow(log, 1.0f) <= 0.0f) break;
+        if (reachedAt >= 0) strikesWatched = count(log, strike) - strikesAtReach;
+        float px = 0.0f, py = 0.0f, pz = 0.0f;
+        if (!PlayerPosition(run, &px, &py, &pz)) break;
+        for (int32_t n = 0; n < ZOMBIES; ++n) {
+            tHarnessZombie zombie;
+            if (!AskZombie(run, n, &zombie)) break;
+            const float d = std::hypot(zombie.mX - px, zombie.mZ - pz);
+            if (d >= REACHED) continue;
+            if (reachedAt < 0) {
+                reachedAt = rounds;
+                strikesAtReach = count(log, strike);
+            }
+            closest = std::min(closest, d);
+            char step[48];
+            std::snprintf(step, sizeof(step), "%d:%d@%.2f ", n, zombie.mFullState, d);
+            seen += step;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_GE(reachedAt, 0) << "no zombie reached the hero";
+    EXPECT_GE(rounds - reachedAt, WATCHED_ROUNDS) << "he was not watched long enough: " << seen;
+    EXPECT_GT(closest, BODIES - TOLERANCE) << "a zombie stood inside the hero: " << seen;
+    EXPECT_GT(strikesWatched, 0) << "the zombie that reached him strikes him from his body: " << seen;
 }

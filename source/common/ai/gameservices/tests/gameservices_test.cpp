@@ -43,6 +43,8 @@
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/ai/gameservices/combostationservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
+#include "source/common/ai/actorrules.h"
+#include "source/common/ai/gameservices/zombiecontacts.h"
 #include "source/common/ai/gameservices/combostationservices.h"
 #include "source/common/ai/gameservices/worldobjectservices.h"
 #include "source/common/ai/gameservices/worldobjectservices.h"
@@ -55,6 +57,7 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/tests/zombiepools.h"
+#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -467,6 +470,61 @@ TEST_F(GameServicesTest, AnActorsProxyPushesTheRealPropsItWalksIntoAndTimesTheir
     EXPECT_LE(times.mLastContact, mWorld->Scene().GetElapsedSeconds());
     EXPECT_GT(times.mContactRunStart, before) << "the run began on this walk";
     EXPECT_LT(times.mContactRunStart, times.mLastContact) << "and went on over its frames";
+}
+
+// A zombie's body walking into an actor: the actor's proxy holds the body in its manifold, the game
+// hands that contact to the AI manager's zombie contact rule before the physics step, and the body
+// loses its speed towards the actor and keeps the rest. A body walking away keeps all of it.
+TEST_F(GameServicesTest, AZombieBodyWalkingIntoAnActorsProxyLosesItsSpeedTowardsHim) {
+    PlaceGround(0);
+    cScene& scene = mWorld->Scene();
+    cGameActor actor(&scene);
+    cPhysicsProxyObject* proxy = MakeProxy(actor, COORD3(0.0f, PROXY_STANDING_HEIGHT, 0.0f));
+    ASSERT_NE(proxy, nullptr);
+    testsupport::cLoneZombie zombie(&scene);
+    tZombieUpdateInfo info;
+    zombie.mUpdateInfo = &info;
+    // Just off the actor along +z: the radii and a little gap apart, feet on the ground.
+    const float apart = ACTOR_PROXY_RADIUS + ZOMBIE_PROXY_RADIUS + 0.05f;
+    // Given back with the actors' proxies.
+    cZombieProxyObject* body = new cZombieProxyObject();
+    mProxies.push_back(body);
+    CreateZombieProxy(Physics(), &zombie, body, COORD3(0.0f, 0.02f, apart));
+    ASSERT_NE(body->GetRigidBody(), nullptr);
+    gLibPhysics->AddEntity(body->GetRigidBody());
+    tZombiePhysicsEntry entry;
+    entry.mProxy = body;
+    zombie.mPhysicsProxy = &entry;
+    ASSERT_TRUE(scene.GetZombieManager()->AddUpdatingZombie(&zombie));
+    proxy->Integrate(1.0f / 30.0f);
+
+    tZombieContact contacts[4];
+    ASSERT_EQ(GatherZombieBodyContacts(&zombie, contacts, 4), 1);
+    EXPECT_NEAR(contacts[0].mOtherPosition.z, 0.0f, 1e-3f) << "where the actor stands";
+    ASSERT_GT(contacts[0].mPointCount, 0);
+
+    struct tCase {
+        const char* mName;
+        float mSettleTime;
+        COORD3 mVelocity;
+        COORD3 mAfter;
+    } cases[] = {
+        {"towards him", 0.0f, COORD3(0.5f, 0.0f, -1.0f), COORD3(0.5f, 0.0f, 0.0f)},
+        {"away", 0.0f, COORD3(0.5f, 0.0f, 1.0f), COORD3(0.5f, 0.0f, 1.0f)},
+        {"still settling", 2.0f, COORD3(0.5f, 0.0f, -1.0f), COORD3(0.5f, 0.0f, -1.0f)},
+    };
+    for (const tCase& c : cases) {
+        info.mSettleTime = c.mSettleTime;
+        body->SetVelocity(c.mVelocity, 0.0f);
+        scene.GetAIManager()->PrePhysicsUpdate(1.0f / 30.0f);
+        const COORD3 after = body->GetLinearVelocity();
+        EXPECT_NEAR(after.x, c.mAfter.x, 0.05f) << c.mName;
+        EXPECT_NEAR(after.z, c.mAfter.z, 0.05f) << c.mName;
+    }
+    scene.GetZombieManager()->ClearUpdatingZombies();
+    entry.mProxy = nullptr;
+    zombie.mPhysicsProxy = nullptr;
+    zombie.mUpdateInfo = nullptr;
 }
 
 // A driven vehicle answers for itself: its prop, place, heading, seats and health.
