@@ -2,10 +2,13 @@
 #include "tools/zonewrite/zonewrite.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "library/systemlib/common/hash.h"
 #include "tools/renderdata/renderdata.h"
@@ -319,11 +322,18 @@ tEntry ModelEntry(const std::string& name, const renderdata::tModelFile& model) 
     renderdata::MakeModelImage(model, &image);
     return {name + ".big", image};
 }
-// A texture archive of one texture of the stated size (packed, so the files stay small while the
-// textures take their full size once made).
-tEntry SampleTextures(const std::string& file, const std::string& texture, uint32_t size) {
+// A texture archive of one wood-coloured texture of width x height texels of 32 bits (packed, so the
+// files stay small while the textures take their full size once made).
+tEntry SampleTextures(const std::string& file, const std::string& texture, int32_t width, int32_t height) {
+    renderdata::tPixels pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const int32_t plank = std::max(1, height / 8);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                (y / plank) & 1 ? 0xFF73512Eu : 0xFF8A6238u;
+    const renderdata::tQztFile made = renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, width, height, pixels, 1);
     tBytes image;
-    MakeArchiveImage({{texture, tBytes(size, 0), 1}}, &image);
+    MakeArchiveImage({{texture, renderdata::QztBytes(made), 1}}, &image);
     return {file, image};
 }
 tEntry TextureSetEntry(const std::string& file, const std::vector<renderdata::tNamedImage>& textures) {
@@ -433,6 +443,39 @@ void AddRoomLights(tZone& zone) {
 
 // Half the width of the camera room's floor model.
 constexpr float SAMPLE_ROOM_HALF_WIDTH = 10.0f;
+// How far the first zone's ground reaches in front of its box (towards -z): under the lawn's rows.
+constexpr float SAMPLE_FIRST_GROUND_FRONT = 30.0f;
+
+namespace {
+// The drawn top of a zone's ground: the floor's slab over the ground's extent, its top at 0, in the
+// instance "<name>" of the model of that name; around the camera room's floor, which draws its own,
+// when the ground holds the room.
+void AddDrawnGround(tZone& zone, const std::string& name, const float (&low)[3], const float (&high)[3],
+                    bool aroundRoom) {
+    using tBox = std::pair<std::array<float, 6>, int32_t>;
+    constexpr float TOP = 0.0f, BOTTOM = -0.1f, R = SAMPLE_ROOM_HALF_WIDTH;
+    std::vector<tBox> boxes;
+    const auto add = [&boxes](float x0, float z0, float x1, float z1) {
+        if (x1 > x0 && z1 > z0) boxes.push_back({{x0, BOTTOM, z0, x1, TOP, z1}, 0});
+    };
+    if (aroundRoom) {
+        add(low[0], low[2], high[0], -R);
+        add(low[0], R, high[0], high[2]);
+        add(low[0], -R, -R, R);
+        add(R, -R, high[0], R);
+    } else {
+        add(low[0], low[2], high[0], high[2]);
+    }
+    const renderdata::tModelFile model = renderdata::SampleLitBoxes(name, {"level_floor"}, boxes);
+    for (const renderdata::tSampleLevelModel& floor : renderdata::SampleLevelModels()) {
+        if (floor.mName != "level_floor") continue;
+        zone.mExtraEntries.push_back(ModelEntry(name, model));
+        zone.mExtraEntries.push_back(TextureSetEntry(name + ".tex", floor.mTextures));
+    }
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    zone.mInstances.push_back(PlacedInstance(name.c_str(), name, model, origin, false));
+}
+}  // namespace
 
 const tSampleRoomPlacement SAMPLE_ROOM_PLACEMENTS[SAMPLE_ROOM_INSTANCES] = {
     {"room_floor", "level_floor", {0.0f, 0.0f, 0.0f}, false},
@@ -495,19 +538,22 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
             zone.mInstances.push_back(shelf);
             const std::string texture = std::string(model) + "_diffuse";
             zone.mExtraEntries.push_back(ModelEntry(model, renderdata::SampleLevelShelf(texture)));
-            zone.mExtraEntries.push_back(SampleTextures(std::string(model) + ".tex", texture, 2u << 20));
-            zone.mExtraEntries.push_back(SampleTextures(std::string(model) + "_LOD.tex", texture, 128u << 10));
+            // 2 MB and 128 KB of texels.
+            zone.mExtraEntries.push_back(SampleTextures(std::string(model) + ".tex", texture, 1024, 512));
+            zone.mExtraEntries.push_back(SampleTextures(std::string(model) + "_LOD.tex", texture, 256, 128));
         }
         if (z == 0) AddCameraRoom(zone);
         if (z == 0) AddRoomLights(zone);
         zone.mCollision = {MakeCollisionEntry("crate_col", "crate", 7), MakeCollisionEntry("ground_col", nullptr, 0)};
-        // The zone's ground: a slab whose top is the zone's floor at height 0. The first zone's reaches
-        // under the whole camera room, whose floor runs from -10 m on both axes: the players start at
-        // the room's middle, and what walks there must stand on something.
-        const float roomEdge = z == 0 ? -SAMPLE_ROOM_HALF_WIDTH : 0.0f;
-        const float groundLow[3] = {box[0] + roomEdge, -1.0f, box[2] + roomEdge},
+        // The zone's ground: a slab whose top is the zone's floor at height 0, drawn where it lies. The
+        // first zone's reaches under the whole camera room, whose floor runs from -10 m on both axes
+        // (the players start at the room's middle, and what walks there must stand on something), and
+        // in front of the zone under the lawn's rows.
+        const float groundLow[3] = {box[0] - (z == 0 ? SAMPLE_ROOM_HALF_WIDTH : 0.0f), -1.0f,
+                                    box[2] - (z == 0 ? SAMPLE_FIRST_GROUND_FRONT : 0.0f)},
                     groundHigh[3] = {box[3], 0.0f, box[5]};
         zone.mCollisionMeshes = {{"ground_col", BoxCollisionMesh(groundLow, groundHigh, SAMPLE_COLLISION_MESH_FLAGS)}};
+        AddDrawnGround(zone, std::string(names[z]) + "_ground", groundLow, groundHigh, z == 0);
         zone.mCommonTextureParts = 1;
         if (!renderdata::MakeCommonTextureSet(&zone.mCommonTextureSet)) return false;
         if (!WriteZone(base + folder + "/" + names[z] + ".big", zone)) return false;

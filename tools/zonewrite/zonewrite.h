@@ -78,9 +78,10 @@ bool WriteZoneList(const std::string& path, const std::vector<tZoneRecord>& zone
 bool WriteZone(const std::string& path, const tZone& zone);
 
 // The sample level: a zone list of three zones under <root>/data/models/environment/<folder>/, each
-// with a crate, a barrel and this many shelves, and in the first the room the main-menu camera looks
-// into, of that many instances.
+// with a crate, a barrel, this many shelves and its drawn ground, and in the first the room the
+// main-menu camera looks into, of that many instances.
 constexpr int32_t SAMPLE_SHELVES_PER_ZONE = 8;
+constexpr int32_t SAMPLE_GROUND_INSTANCES = 1;
 constexpr int32_t SAMPLE_ROOM_INSTANCES = 11;
 bool WriteSampleLevel(const std::string& root, const std::string& folder);
 // The room in front of the fixed main-menu camera (at (0, 1.7, -8), looking along +z): a floor, three

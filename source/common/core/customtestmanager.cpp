@@ -935,6 +935,32 @@ cZombieInfo* FindUpdatingZombie(const char* word) {
     return zombies != nullptr && ParseInt(word, &index) ? zombies->GetUpdatingZombie(index) : nullptr;
 }
 
+// How far below a bottom point the first thing under it lies, for the grounding read-out: rays
+// straight down from a metre above the bottom, at the middle and the four corners of the footprint
+// (half extents hx, hz); what a ray meets above the bottom (the object itself, what it stands in) is
+// passed. The smallest drop of the rays; -1 when none meets anything within reach.
+constexpr float GROUNDING_RAY_ABOVE = 1.0f;
+constexpr float GROUNDING_REACH = 50.0f;
+constexpr float GROUNDING_SELF_TOLERANCE = 0.1f;
+float GroundingDrop(const COORD3& bottom, float hx, float hz) {
+    const float corners[5][2] = {{0.0f, 0.0f}, {-hx, -hz}, {hx, -hz}, {-hx, hz}, {hx, hz}};
+    float best = -1.0f;
+    for (const auto& corner : corners) {
+        const COORD3 from(bottom.x + corner[0], bottom.y + GROUNDING_RAY_ABOVE, bottom.z + corner[1]);
+        const COORD3 to(from.x, bottom.y - GROUNDING_REACH, from.z);
+        cRayCastHit hits[cWorldPhysics::MAX_RAY_HITS];
+        const int32_t count = WorldRayCastAll(nullptr, from, to, hits, cWorldPhysics::MAX_RAY_HITS);
+        for (int32_t i = 0; i < count; ++i) {
+            if (hits[i].mObject != nullptr && hits[i].mObject == GetFloorObject()) continue;
+            const float y = from.y + (to.y - from.y) * hits[i].mFraction;
+            if (y > bottom.y + GROUNDING_SELF_TOLERANCE) continue;
+            const float drop = bottom.y - y;
+            if (best < 0.0f || drop < best) best = drop < 0.0f ? 0.0f : drop;
+        }
+    }
+    return best;
+}
+
 // The level ground from the zombie towards the player, for a prop sent at the zombie from that side.
 COORD3 TowardsPlayer(const cZombieInfo& zombie, const cPlayerActor& player) {
     COORD3 away = player.GetPosition() - zombie.GetPosition();
@@ -2443,6 +2469,67 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(owner, sizeof(owner), "%d", zombie->GetOwner());
         const char* values[] = {x, y, z, state, health, fullState, owner};
         SendNamed("zombieinfo", values, 7);
+    } else if (Is(command, "getgrounding")) {
+        // "getgrounding": what stands where in the level: every zombie in use, then every dynamic prop
+        // that is shown and held by nobody, one "grounding:<kind>,<name>,<x>,<y>,<z>,<drop>" line each
+        // (kind "zombie" or "prop"; the point is the middle of its bottom; drop as GroundingDrop),
+        // then "grounding_end:<count>".
+        const cZombieManager* zombies = GameSceneZombies();
+        cEnvironmentManager* environment = GameEnvironment();
+        int32_t sent = 0;
+        const auto sendOne = [this, &sent](const char* kind, const char* name, const COORD3& at, float drop) {
+            char x[32], y[32], z[32], gap[32];
+            std::snprintf(x, sizeof(x), "%.3f", at.x);
+            std::snprintf(y, sizeof(y), "%.3f", at.y);
+            std::snprintf(z, sizeof(z), "%.3f", at.z);
+            std::snprintf(gap, sizeof(gap), "%.3f", drop);
+            const char* values[] = {kind, name, x, y, z, gap};
+            SendNamed("grounding", values, 6);
+            ++sent;
+        };
+        for (int32_t i = 0; zombies != nullptr && i < zombies->GetNumZombies(); ++i) {
+            const cZombieInfo* zombie = zombies->ResolveZombieIndex(i);
+            if (zombie == nullptr) continue;
+            char name[24];
+            std::snprintf(name, sizeof(name), "zombie%d", i);
+            const COORD3 feet = zombie->GetPosition();
+            sendOne("zombie", name, feet, GroundingDrop(feet, 0.0f, 0.0f));
+        }
+        for (int32_t slot = 0; environment != nullptr && slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+            cProp* prop = environment->GetPropInSlot(slot);
+            const cDynamicProp* dynamic = prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
+            if (dynamic == nullptr || dynamic->mTransform == nullptr || dynamic->mModelInstance == nullptr ||
+                dynamic->GetParentAsActor() != nullptr)
+                continue;
+            // The bottom of all its bodies; a prop without one stands at its own position.
+            COORD3 bottom = dynamic->mTransform->mPosition;
+            float hx = 0.0f, hz = 0.0f;
+            bool bodied = false;
+            float box[6] = {};
+            for (int32_t part = 0; part < dynamic->mNumPhysicsObjects || part == 0; ++part) {
+                const cPhysicsObject* body = dynamic->GetPhysicsObjectAt(part);
+                if (body == nullptr) break;
+                float aabb[6];
+                body->GetAabb(aabb, 0.0f);
+                for (int32_t axis = 0; axis < 3; ++axis) {
+                    box[axis] = bodied ? std::min(box[axis], aabb[axis]) : aabb[axis];
+                    box[axis + 3] = bodied ? std::max(box[axis + 3], aabb[axis + 3]) : aabb[axis + 3];
+                }
+                bodied = true;
+            }
+            if (bodied) {
+                bottom = COORD3((box[0] + box[3]) * 0.5f, box[1], (box[2] + box[5]) * 0.5f);
+                // The corner rays stay a little inside the footprint.
+                hx = (box[3] - box[0]) * 0.4f;
+                hz = (box[5] - box[2]) * 0.4f;
+            }
+            const char* name = dynamic->mName.GetLength() > 0 ? dynamic->mName.GetText() : "none";
+            sendOne("prop", name, bottom, GroundingDrop(bottom, hx, hz));
+        }
+        char total[16];
+        std::snprintf(total, sizeof(total), "%d", sent);
+        const char* values[] = {total};
+        SendNamed("grounding_end", values, 1);
     } else if (Is(command, "coopopen") && count >= 2) {
         // A loopback co-op session with a second copy of the game: this copy's user (0 hosts, 1
         // joins) and the port its peer sends to.

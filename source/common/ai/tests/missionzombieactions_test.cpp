@@ -50,6 +50,15 @@ std::vector<tMade> InUse(const cZombieManager& zombies) {
     return made;
 }
 
+// The fixture's ground for the spawn finder: flat at y = 0 everywhere, nothing standing on it.
+bool FlatGroundDownRay(const COORD3& from, const COORD3& to, float* fraction) {
+    if (from.y < 0.0f || to.y > 0.0f) return false;
+    *fraction = from.y / (from.y - to.y);
+    return true;
+}
+bool NothingOverlaps(const COORD3&, const COORD3&) { return false; }
+bool FlatGroundRay(const COORD3& from, const COORD3& to) { return from.y >= 0.0f && to.y <= 0.0f; }
+
 int32_t CountOf(const std::string& text, const std::string& what) {
     int32_t count = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
@@ -60,6 +69,7 @@ class MissionZombieActions : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::PrepareZombiePools(Zombies()));
+        Zombies().GetSpawnPlacer().SetWorld({FlatGroundDownRay, {NothingOverlaps, FlatGroundRay}});
         SetZombieSpawnProbe(&ProbeAnswer);
         cMissionSpawnZombieCrate::SetCameraSphereTest(&CameraAnswer);
         gProbeOverlaps = gCameraSees = false;

@@ -350,12 +350,13 @@ TEST_F(ZombieSpawnPlacer, RefusesWithoutGroundBlockedSpotsAndOutsideTheRegion) {
         float mHoleMinX;
         bool mRegionRefuses;
         bool mFound;
+        bool mGround;  // the ground step alone
     };
     const tCase cases[] = {
-        {"open ground", 1000.0f, 1000.0f, false, true},
-        {"no ground below", 1000.0f, -1000.0f, false, false},
-        {"walls everywhere", -1000.0f, 1000.0f, false, false},
-        {"the region refuses", 1000.0f, 1000.0f, true, false},
+        {"open ground", 1000.0f, 1000.0f, false, true, true},
+        {"no ground below", 1000.0f, -1000.0f, false, false, false},
+        {"walls everywhere", -1000.0f, 1000.0f, false, false, true},
+        {"the region refuses", 1000.0f, 1000.0f, true, false, true},
     };
     for (const tCase& c : cases) {
         cZombieSpawnPlacer placer;
@@ -367,6 +368,10 @@ TEST_F(ZombieSpawnPlacer, RefusesWithoutGroundBlockedSpotsAndOutsideTheRegion) {
         COORD3 spot;
         EXPECT_EQ(placer.FindSpawnPosition(1.0f, 0.0f, 0.5f, 0.0f, &spot, &region), c.mFound) << c.mName;
         EXPECT_EQ(placer.GetFailureCount(), c.mFound ? 0 : 1) << c.mName;
+        COORD3 ground(9.0f, 9.0f, 9.0f);
+        EXPECT_EQ(placer.FindGround(0.0f, 0.5f, 0.0f, &ground), c.mGround) << c.mName;
+        if (c.mGround) EXPECT_NEAR(ground.y, cZombieSpawnPlacer::GROUND_LIFT, 1e-5f) << c.mName;
+        EXPECT_EQ(placer.GetFailureCount(), c.mFound ? 0 : 1) << "the ground step counts nothing: " << c.mName;
     }
 }
 

@@ -11413,4 +11413,83 @@ TEST_F(ProcessTest, ASampleZombieThatReachesTheHeroStopsAtHisBodyAndStrikesHimFr
     EXPECT_GE(rounds - reachedAt, WATCHED_ROUNDS) << "he was not watched long enough: " << seen;
     EXPECT_GT(closest, BODIES - TOLERANCE) << "a zombie stood inside the hero: " << seen;
     EXPECT_GT(strikesWatched, 0) << "the zombie that reached him strikes him from his body: " << seen;
+
+// What "getgrounding" tells of one zombie or prop: its kind, name, bottom and the drop under it.
+struct tGrounding {
+    std::string mKind, mName;
+    float mX = 0.0f, mY = 0.0f, mZ = 0.0f, mDrop = -1.0f;
+};
+
+// Sends "getgrounding" and reads its lines up to "grounding_end"; false when the answer does not come.
+template <typename tRun>
+bool AskGrounding(const tRun& run, std::vector<tGrounding>* out) {
+    out->clear();
+    std::string replies;
+    if (!run.Send("getgrounding\n")) return false;
+    for (int32_t tries = 0; tries < 500 && replies.find("grounding_end:") == std::string::npos; ++tries) {
+        char buffer[4096];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const size_t end = replies.find("grounding_end:");
+    if (end == std::string::npos || replies.find('\n', end) == std::string::npos) return false;
+    std::stringstream lines(replies.substr(0, end));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find("grounding:");
+        if (at == std::string::npos) continue;
+        std::stringstream fields(line.substr(at + std::strlen("grounding:")));
+        tGrounding each;
+        std::string x, y, z, drop;
+        if (std::getline(fields, each.mKind, ',') && std::getline(fields, each.mName, ',') &&
+            std::getline(fields, x, ',') && std::getline(fields, y, ',') && std::getline(fields, z, ',') &&
+            std::getline(fields, drop, ',')) {
+            each.mX = std::strtof(x.c_str(), nullptr);
+            each.mY = std::strtof(y.c_str(), nullptr);
+            each.mZ = std::strtof(z.c_str(), nullptr);
+            each.mDrop = std::strtof(drop.c_str(), nullptr);
+            out->push_back(each);
+        }
+    }
+    return true;
+}
+
+// The sample level's zombies and props come to stand on the ground it gives them: read through
+// "getgrounding" once the props dropped into the level have landed, each stands within a few centimetres
+// of what lies under it, and nothing hangs in the air or has fallen out of the world (the lawn's gates,
+// bikes and first droppers among them, which stand in front of the first zone's box).
+TEST_F(ProcessTest, TheSampleLevelsZombiesAndPropsStandOnItsGround) {
+    constexpr float ZOMBIE_DROP = 0.05f, PROP_DROP = 0.1f;
+    const auto grounded = [&](const tGrounding& each) {
+        return each.mDrop >= 0.0f && each.mDrop <= (each.mKind == "zombie" ? ZOMBIE_DROP : PROP_DROP);
+    };
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
+    // Asked again while dropped props still fall or bounce; a run that ends first answers no more.
+    std::vector<tGrounding> standing;
+    bool settled = false;
+    while (ok && !settled && run.Running()) {
+        ok = AskGrounding(run, &standing);
+        settled = ok && !standing.empty() && std::all_of(standing.begin(), standing.end(), grounded);
+        if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_FALSE(standing.empty()) << output;
+    int32_t zombies = 0;
+    std::set<std::string> props;
+    for (const tGrounding& each : standing) {
+        EXPECT_TRUE(grounded(each)) << each.mKind << " " << each.mName << " at " << each.mX << " " << each.mY << " "
+                                    << each.mZ << ": " << each.mDrop << " m above what is under it";
+        if (each.mKind == "zombie") ++zombies;
+        if (each.mKind == "prop") props.insert(each.mName);
+    }
+    EXPECT_EQ(zombies, 8);
+    for (const char* name : {"MenuCrate", "MenuVan", "HamsterBall_Red", "gate1", "ChainsawBike4", "zombiedropper12",
+                             "preload_flower", "loose_crate"})
+        EXPECT_EQ(props.count(name), 1u) << name;
+    EXPECT_TRUE(settled);
 }

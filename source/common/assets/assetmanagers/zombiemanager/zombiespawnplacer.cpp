@@ -63,14 +63,10 @@ bool cZombieSpawnPlacer::FindSpawnPosition(float time, float x, float y, float z
     mLastPoint = requested;
     *out = requested;
 
-    const COORD3 from(x, y + ZOMBIE_RADIUS + RAY_START_ABOVE, z);
-    const COORD3 to = from - COORD3(0.0f, RAY_LENGTH, 0.0f);
-    float fraction = 0.0f;
-    if (mWorld.mDownRay == nullptr || !mWorld.mDownRay(from, to, &fraction)) {
+    if (!FindGround(x, y, z, out)) {
         ++mFailureCount;
         return false;
     }
-    *out = from + (to - from) * fraction + COORD3(0.0f, GROUND_LIFT, 0.0f);
 
     if (mUsedCount > MAX_USED_POINTS) {
         ++mFailureCount;
@@ -85,6 +81,15 @@ bool cZombieSpawnPlacer::FindSpawnPosition(float time, float x, float y, float z
     }
     ++mFailureCount;
     return false;
+}
+
+bool cZombieSpawnPlacer::FindGround(float x, float y, float z, COORD3* out) const {
+    const COORD3 from(x, y + ZOMBIE_RADIUS + RAY_START_ABOVE, z);
+    const COORD3 to = from - COORD3(0.0f, RAY_LENGTH, 0.0f);
+    float fraction = 0.0f;
+    if (out == nullptr || mWorld.mDownRay == nullptr || !mWorld.mDownRay(from, to, &fraction)) return false;
+    *out = from + (to - from) * fraction + COORD3(0.0f, GROUND_LIFT, 0.0f);
+    return true;
 }
 
 bool cZombieSpawnPlacer::SpiralPass(COORD3* point, const tZombieSpawnRegion* region) {

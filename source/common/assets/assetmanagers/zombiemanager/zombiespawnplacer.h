@@ -56,6 +56,9 @@ public:
                            const tZombieSpawnRegion* region = nullptr);
     bool FindSpawnPosition(float time, float x, float y, float z, COORD3* out,
                            const tZombieSpawnRegion* region = nullptr);
+    // The search's first step alone: the ground under (x, y, z) that the ray from above the zombie's
+    // radius finds, raised by the lift; false when the ray meets nothing. Nothing is counted or used.
+    bool FindGround(float x, float y, float z, COORD3* out) const;
     void Reset();
 
     // The world queries: the game's by default, a test's script otherwise.
