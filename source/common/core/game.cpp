@@ -428,8 +428,20 @@ void cGame::UpdateTopLevelObjects(tTicks step, tTicks rawTicks) {
     float stepSeconds = TicksToSeconds(step);
     if (mGameStateHooks.mUpdateFlow) mGameStateHooks.mUpdateFlow(mGameStateHooks.mContext, stepSeconds);
     cRenderView* main = mViewports[MAIN_VIEWPORT];
-    const MATRIX44 cameraTransform = main ? main->GetCameraTransform() : MATRIX44();
-    cController::Update(main ? cameraTransform.m : nullptr);
+    // The controller reads the camera's forward axis at floats 4 to 6 and, at 7 to 9, the axis whose
+    // cross product with it is the side: the view's look and up (the view's own side is look x up).
+    // The view's transform keeps its axes in columns, so its rows there are not axes at all.
+    float cameraAxes[10] = {};
+    if (main != nullptr) {
+        const cCameraRecord& camera = main->GetCamera();
+        const COORD3 axes[2] = {camera.mLook, camera.mUp};
+        for (int32_t i = 0; i < 2; ++i) {
+            cameraAxes[4 + 3 * i] = axes[i].x;
+            cameraAxes[5 + 3 * i] = axes[i].y;
+            cameraAxes[6 + 3 * i] = axes[i].z;
+        }
+    }
+    cController::Update(main ? cameraAxes : nullptr);
     cController::ApplyKeyboardStick(113, 114, 115, 116);
     cSceneBase* active = mTopLevel[0];
     if (!active) return;

@@ -63,6 +63,7 @@ TEST_F(MainMenuScreens, StartOnAPadClaimsTheKeyboardsSlotAndRedirectsThePadOntoI
     EXPECT_EQ(cFEGameData::GetActiveController(), KEYBOARD_SLOT);
     EXPECT_EQ(ControllerIndex(), KEYBOARD_SLOT);
     EXPECT_EQ(cController::GetRedirect(KEYBOARD_SLOT), PAD_SLOT);
+    EXPECT_FALSE(cController::IsKeyboardMouseMode()) << "a pad pressed start";
     // The profile check ends at once and the screen goes to the title menu.
     screen.Update(1.0f / 60.0f);
     EXPECT_EQ(cFEMainMenuScreens::GetPendingScreen(), cFEMMMainMenu::SCREEN_ID);
@@ -73,6 +74,7 @@ TEST_F(MainMenuScreens, StartOnAPadClaimsTheKeyboardsSlotAndRedirectsThePadOntoI
     EXPECT_TRUE(screen.OnInput(FE_INPUT_ACCEPT, KEYBOARD_SLOT));
     EXPECT_EQ(ControllerIndex(), KEYBOARD_SLOT);
     EXPECT_EQ(cController::GetRedirect(KEYBOARD_SLOT), cController::NO_SLOT);
+    EXPECT_TRUE(cController::IsKeyboardMouseMode()) << "the keyboard pressed start";
 }
 
 TEST_F(MainMenuScreens, WithoutAKeyboardThePadThatPressedStartIsClaimed) {

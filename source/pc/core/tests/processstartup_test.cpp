@@ -11194,7 +11194,7 @@ TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
     std::string replies;
     COORD3 hero;
     ASSERT_TRUE(EnterPlay(run) && SettledPosition(run, replies, hero)) << run.Log();
-    // The zombies' health, summed over those updating, and the kill tally.
+    // The health of the zombies updating, summed, and how many of them still live.
     const auto health = [&](float& sum, int32_t& alive) {
         std::vector<float> count, zombie;
         sum = 0.0f;
@@ -11210,26 +11210,22 @@ TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
         }
         return true;
     };
-    const auto kills = [&]() {
-        std::vector<float> values;
-        return run.AskValues(true, replies, "getzombiekills\n", "zombiekills:", values) && !values.empty()
-                   ? static_cast<int32_t>(values[0])
-                   : -1;
-    };
     float before = 0.0f, now = 0.0f;
-    int32_t alive = 0;
-    ASSERT_TRUE(health(before, alive));
-    ASSERT_GT(alive, 0) << run.Log();
-    const int32_t killsBefore = kills();
-    // J, over and over, as the zombies walk up to him; a busy machine only needs more presses.
+    int32_t aliveBefore = 0, alive = 0;
+    ASSERT_TRUE(health(before, aliveBefore));
+    ASSERT_GT(aliveBefore, 0) << run.Log();
+    // J, over and over, as the zombies walk up to him, until one has died; a busy machine only needs
+    // more presses.
     bool hurt = false;
-    for (int32_t presses = 0; presses < 600 && run.Running() && kills() <= killsBefore; ++presses) {
+    alive = aliveBefore;
+    for (int32_t presses = 0; presses < 600 && run.Running() && alive >= aliveBefore; ++presses) {
         mDisplay->Tap("j");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        if (!hurt && health(now, alive) && now < before) hurt = true;
+        if (!health(now, alive)) break;
+        hurt = hurt || now < before;
     }
     EXPECT_TRUE(hurt) << "no zombie lost health to the attack key";
-    EXPECT_GT(kills(), killsBefore) << "no zombie died of the blows";
+    EXPECT_LT(alive, aliveBefore) << "no zombie died of the blows";
     EXPECT_EQ(run.Finish(), 0);
 }
 
@@ -11349,6 +11345,7 @@ TEST_F(ProcessTest, TheFrontEndsWayIntoPlayEndsInTheGameplayFlowWithTheLevelsZom
     EXPECT_EQ(made, 1u);
     EXPECT_GT(zombies[0], 0.0f);
     EXPECT_TRUE(walked) << log;
+}
 
 // ---- Bodies meet on the sample level ----
 
@@ -11413,6 +11410,7 @@ TEST_F(ProcessTest, ASampleZombieThatReachesTheHeroStopsAtHisBodyAndStrikesHimFr
     EXPECT_GE(rounds - reachedAt, WATCHED_ROUNDS) << "he was not watched long enough: " << seen;
     EXPECT_GT(closest, BODIES - TOLERANCE) << "a zombie stood inside the hero: " << seen;
     EXPECT_GT(strikesWatched, 0) << "the zombie that reached him strikes him from his body: " << seen;
+}
 
 // What "getgrounding" tells of one zombie or prop: its kind, name, bottom and the drop under it.
 struct tGrounding {

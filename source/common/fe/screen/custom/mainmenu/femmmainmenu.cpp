@@ -119,6 +119,11 @@ void cFEMMPressStart::Advance(int32_t slot) {
         }
         chosen = keyboard;
     }
+    // The player plays with what pressed start: keyboard and mouse, or a pad (whose rumble then mixes and
+    // which the mouse no longer steers). Until the front end follows every input, the claim decides it.
+    const int32_t kind = cController::GetDeviceKind(slot);
+    cController::SetKeyboardMouseMode(kind == DEVICE_KIND_KEYBOARD || kind == DEVICE_KIND_MOUSE ||
+                                      kind == DEVICE_KIND_KEYBOARD_MOUSE);
     cFEGameData::SetActiveController(chosen);
     if (cGameData* data = cGameData::Instance()) data->SetControllerIndex(chosen);
     // The local player follows the front end's controller (the synchroniser's notice).
