@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,7 +67,28 @@ struct tState {
     bool mKeyboardAttached = false;
     tGuid mKeyboard;
     eResult mKeyboardFailure = eResult::Ok;
-    std::deque<tKeyEvent> mKeys;
+    // The buffered key changes: a fixed ring, so that the hardware thread's reads never free memory
+    // another thread made (the game's heaps watch who frees what); a device buffers at most this many.
+    struct tKeyRing {
+        static constexpr size_t CAPACITY = 256;
+        tKeyEvent mEvents[CAPACITY] = {};
+        size_t mFirst = 0;
+        size_t mCount = 0;
+        size_t size() const { return mCount; }
+        bool empty() const { return mCount == 0; }
+        void clear() { mFirst = mCount = 0; }
+        void push_back(const tKeyEvent& event) {
+            if (mCount == CAPACITY) return;
+            mEvents[(mFirst + mCount++) % CAPACITY] = event;
+        }
+        const tKeyEvent& front() const { return mEvents[mFirst]; }
+        void pop_front() {
+            if (mCount == 0) return;
+            mFirst = (mFirst + 1) % CAPACITY;
+            --mCount;
+        }
+    };
+    tKeyRing mKeys;
     bool mKeyOverflow = false;
 
     bool mMouseAttached = false;
@@ -163,7 +183,7 @@ void PushKey(uint32_t scanCode, bool down) {
     for (const cDevice* device : state.mDevices)
         if (device->mInstance == state.mKeyboard && device->mAcquired) capacity = device->mBufferSize;
     if (capacity == 0) return;  // no acquired keyboard: nothing is buffered
-    if (state.mKeys.size() >= capacity) {
+    if (state.mKeys.size() >= capacity || state.mKeys.size() >= tState::tKeyRing::CAPACITY) {
         state.mKeyOverflow = true;  // the newest events are the ones lost
         return;
     }

@@ -19,12 +19,13 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/flow/flow.h"
 #include "source/common/render/spritecrowd.h"
 
 namespace {
 
-enum class eStage { Off, Waiting, Settling, Kept };
+enum class eStage { Off, Waiting, EnteringPlay, Settling, Kept };
 
 struct tLevelFrame {
     eStage mStage = eStage::Off;
@@ -32,6 +33,7 @@ struct tLevelFrame {
     uint32_t mFrames = 0;        // frames run since the start
     int32_t mSettleLeft = 0;     // frames still to draw before the kept one
     int32_t mSettleFrames = LEVEL_FRAME_SETTLE_FRAMES;
+    bool mPlay = false;          // the kept frame is one of play
     bool mReadBackDone = false;  // the draw side's copy of the kept frame
     std::vector<uint32_t> mPixels;
     std::string mRenderer;
@@ -120,6 +122,8 @@ bool SetLevelFrameSettleFrames(uint32_t frames) {
     return true;
 }
 
+void SetLevelFramePlay(bool play) { gLevelFrame.mPlay = play; }
+
 bool IsCapturingLevelFrame() { return gLevelFrame.mStage != eStage::Off; }
 
 tTicks LevelFrameTicks(tTicks measured) {
@@ -132,8 +136,22 @@ void AfterLevelFrame() {
     ++frame.mFrames;
     if (frame.mStage == eStage::Waiting) {
         if (!LevelIsSettled()) return;
+        if (frame.mPlay) {
+            // The title menu's start of a story game: the front end's way into play.
+            dbLog("Level frame: the main-menu level is in after %u frames; a story game starts\n", frame.mFrames);
+            cFESystem::SetScreenSet(cFESystem::SCREEN_SET_FE_TO_GAME);
+            frame.mStage = eStage::EnteringPlay;
+            return;
+        }
         dbLog("Level frame: the main-menu level is in and streaming is idle after %u frames; %d frames more\n",
               frame.mFrames, frame.mSettleFrames);
+        frame.mStage = eStage::Settling;
+        frame.mSettleLeft = frame.mSettleFrames;
+    }
+    if (frame.mStage == eStage::EnteringPlay) {
+        const cFlow* flow = cFlow::Instance();
+        if (flow == nullptr || flow->GetFlowIndex() != cFlow::FLOW_GAMEPLAY || !LevelIsSettled()) return;
+        dbLog("Level frame: in play after %u frames; %d frames more\n", frame.mFrames, frame.mSettleFrames);
         frame.mStage = eStage::Settling;
         frame.mSettleLeft = frame.mSettleFrames;
     }
@@ -157,6 +175,7 @@ void AfterLevelFrame() {
 void ResetLevelFrame() {
     gLevelFrame.mStage = eStage::Off;
     gLevelFrame.mSettleFrames = LEVEL_FRAME_SETTLE_FRAMES;
+    gLevelFrame.mPlay = false;
     gLevelFrame.mPixels.clear();
     gLevelFrame.mCrowdSheet.clear();
     gAfterEndOfSceneHook = nullptr;

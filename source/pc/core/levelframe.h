@@ -28,6 +28,9 @@ bool SetLevelFrameFolder(const char* folder);
 // The frames drawn after the level is in, the kept one the last (1 to LEVEL_FRAME_SETTLE_FRAMES; false
 // for any other count). A picture that does not follow the exposure needs fewer than the default.
 bool SetLevelFrameSettleFrames(uint32_t frames);
+// A frame of play instead of the main menu's: once the level is settled, a story game starts as the title
+// menu starts one, and the settle frames count from the gameplay flow's first frame.
+void SetLevelFramePlay(bool play);
 bool IsCapturingLevelFrame();
 // The frame's ticks: the measured ones, or the fixed step while the level frame is captured.
 tTicks LevelFrameTicks(tTicks measured);

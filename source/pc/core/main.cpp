@@ -29,6 +29,9 @@ const char HELP_TEXT[] =
     "                      then the game ends through its shutdown\n"
     "  --level-frame-settle=N  with --level-frame, draw N frames (1 to 60) instead of 60 once the level\n"
     "                      is in; fewer frames for a picture that need not wait for the exposure\n"
+    "  --level-frame-play  with --level-frame, keep a frame of play instead: once the level is in, a\n"
+    "                      story game starts as the title menu starts one, and the frame is kept once\n"
+    "                      the gameplay camera has taken the view\n"
     "  --help              print these options and exit\n";
 
 }  // namespace
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "gravemarch2: --level-frame needs a folder\n");
                 return 2;
             }
+        } else if (std::strcmp(argument, "--level-frame-play") == 0) {
+            SetLevelFramePlay(true);
         } else if (std::strncmp(argument, "--level-frame-settle=", 21) == 0) {
             uint32_t frames = 0;
             if (!ParseFrameCountOption(argument + 21, &frames) || !SetLevelFrameSettleFrames(frames)) {

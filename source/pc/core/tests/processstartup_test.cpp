@@ -2823,7 +2823,18 @@ struct tLevelFrameRun {
     std::vector<uint8_t> mDump;
     std::vector<uint32_t> mPixels;
     std::string mRenderer;
+    std::string mFolder;  // where the run kept it
 };
+
+// The gameplay view's frame, pinned the same way.
+const std::string LEVEL_FRAME_PLAY_TGA = LEVEL_FRAME_DIR + "/levelframe-play.tga";
+const pinnedframe::cStoredValues LEVEL_FRAME_PLAY_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe-play.txt",
+    std::string("The gameplay view's frame as pinned by source/pc/core/tests/processstartup_test.cpp; "
+                "rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "gameplay frame");
+
 
 double LitShare(const std::vector<uint32_t>& pixels) {
     size_t lit = 0;
@@ -2905,6 +2916,42 @@ int32_t FiguresAgainstTheWall(const std::vector<uint32_t>& pixels, eFigure kind)
     return figures;
 }
 
+// The GL read-back against its stored picture: every pixel within the tolerance on the renderer it was
+// pinned on, most of them on any other; rewritten instead when asked.
+void ExpectPinnedPicture(const tLevelFrameRun& run, const std::string& tga, const pinnedframe::cStoredValues& stored) {
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        stored.Rewrite("gl-renderer", run.mRenderer);
+        const std::vector<uint32_t> before =
+            pinnedframe::ReadTgaPicture(tga, LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT);
+        std::filesystem::copy_file(run.mFolder + "/levelframe.tga", tga,
+                                   std::filesystem::copy_options::overwrite_existing);
+        if (before.empty())
+            std::printf("level frame: %s written\n", tga.c_str());
+        else
+            std::printf("level frame: %s rewritten; %lld pixels differ by more than %d from the one before\n",
+                        tga.c_str(),
+                        static_cast<long long>(
+                            pinnedframe::CountDifferingPixels(before, run.mPixels, LEVEL_FRAME_CHANNEL_TOLERANCE)),
+                        LEVEL_FRAME_CHANNEL_TOLERANCE);
+        return;
+    }
+    const pinnedframe::tValues values = stored.Read();
+    const std::vector<uint32_t> reference =
+        pinnedframe::ReadTgaPicture(tga, LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT);
+    ASSERT_FALSE(reference.empty()) << tga << " is missing or not a 320 x 180 32-bit TGA";
+    if (values.count("gl-renderer") == 1 && values.at("gl-renderer") == run.mRenderer) {
+        EXPECT_EQ(pinnedframe::CountDifferingPixels(run.mPixels, reference, LEVEL_FRAME_CHANNEL_TOLERANCE), 0)
+            << "the level frame drawn on " << run.mRenderer << " changed; if the change is meant, run with "
+            << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+        return;
+    }
+    const int64_t differing = pinnedframe::CountDifferingPixels(run.mPixels, reference, LEVEL_FRAME_CHANNEL_TOLERANCE);
+    EXPECT_LE(static_cast<double>(differing), LEVEL_FRAME_MAX_DIFFERING_SHARE * LEVEL_FRAME_WIDTH * LEVEL_FRAME_HEIGHT)
+        << differing << " pixels differ by more than " << LEVEL_FRAME_CHANNEL_TOLERANCE
+        << " from the reference drawn on " << (values.count("gl-renderer") ? values.at("gl-renderer") : "?")
+        << " (here: " << run.mRenderer << ")";
+}
+
 class LevelFrameTest : public ProcessTest {
 protected:
     // The game run (behind the prefix) with the arguments and the level frame kept in the test's folder;
@@ -2915,10 +2962,14 @@ protected:
         std::filesystem::create_directories(folder);
         const int status = RunGame(prefix, arguments + " --level-frame=\"" + folder + "\"", output);
         if (status != 0) return false;
-        // What it waited for, said before the kept frame.
-        if (output->find("Level frame: the main-menu level is in and streaming is idle after ") == std::string::npos ||
+        // What it waited for, said before the kept frame: the level, or play.
+        const bool play = arguments.find("--level-frame-play") != std::string::npos;
+        if (output->find(play ? "Level frame: in play after "
+                              : "Level frame: the main-menu level is in and streaming is idle after ") ==
+                std::string::npos ||
             output->find("Level frame: frame ") == std::string::npos)
             return false;
+        run->mFolder = folder;
         run->mDump = pinnedframe::ReadBytes(folder + "/renderframedump_000.txt");
         run->mPixels = pinnedframe::ReadTgaPicture(folder + "/levelframe.tga", LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT);
         std::getline(std::ifstream(folder + "/levelframe.txt"), run->mRenderer);
@@ -2982,37 +3033,23 @@ TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
     // as the room lights them: the wall does not show through them, and none is drawn pale.
     EXPECT_GE(FiguresAgainstTheWall(run.mPixels, eFigure::Solid), 2) << "no solid zombie stands in view";
     EXPECT_EQ(FiguresAgainstTheWall(run.mPixels, eFigure::Pale), 0) << "a zombie is drawn over-bright";
-    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
-        LEVEL_FRAME_VALUES.Rewrite("gl-renderer", run.mRenderer);
-        const std::vector<uint32_t> before =
-            pinnedframe::ReadTgaPicture(LEVEL_FRAME_TGA, LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT);
-        std::filesystem::copy_file(mFolder.File("levelframe/levelframe.tga"), LEVEL_FRAME_TGA,
-                                   std::filesystem::copy_options::overwrite_existing);
-        if (before.empty())
-            std::printf("level frame: %s written\n", LEVEL_FRAME_TGA.c_str());
-        else
-            std::printf("level frame: %s rewritten; %lld pixels differ by more than %d from the one before\n",
-                        LEVEL_FRAME_TGA.c_str(),
-                        static_cast<long long>(
-                            pinnedframe::CountDifferingPixels(before, run.mPixels, LEVEL_FRAME_CHANNEL_TOLERANCE)),
-                        LEVEL_FRAME_CHANNEL_TOLERANCE);
-        return;
-    }
-    const pinnedframe::tValues values = LEVEL_FRAME_VALUES.Read();
-    const std::vector<uint32_t> reference =
-        pinnedframe::ReadTgaPicture(LEVEL_FRAME_TGA, LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT);
-    ASSERT_FALSE(reference.empty()) << LEVEL_FRAME_TGA << " is missing or not a 320 x 180 32-bit TGA";
-    if (values.count("gl-renderer") == 1 && values.at("gl-renderer") == run.mRenderer) {
-        EXPECT_EQ(pinnedframe::CountDifferingPixels(run.mPixels, reference, LEVEL_FRAME_CHANNEL_TOLERANCE), 0)
-            << "the level frame drawn on " << run.mRenderer << " changed; if the change is meant, run with "
-            << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
-        return;
-    }
-    const int64_t differing = pinnedframe::CountDifferingPixels(run.mPixels, reference, LEVEL_FRAME_CHANNEL_TOLERANCE);
-    EXPECT_LE(static_cast<double>(differing), LEVEL_FRAME_MAX_DIFFERING_SHARE * LEVEL_FRAME_WIDTH * LEVEL_FRAME_HEIGHT)
-        << differing << " pixels differ by more than " << LEVEL_FRAME_CHANNEL_TOLERANCE
-        << " from the reference drawn on " << (values.count("gl-renderer") ? values.at("gl-renderer") : "?")
-        << " (here: " << run.mRenderer << ")";
+    ExpectPinnedPicture(run, LEVEL_FRAME_TGA, LEVEL_FRAME_VALUES);
+}
+
+// The gameplay view's frame: the story game started from the main menu, the gameplay camera behind the
+// hero with the room's zombies in front of him, drawn solid, and pinned as the main menu's frame is.
+TEST_F(LevelFrameTest, TheGameplayViewsGlReadBackIsPinned) {
+    tLevelFrameRun run;
+    std::string output;
+    const bool kept =
+        RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --level-frame-play", &run, &output);
+    if (GlMissing(output)) GTEST_SKIP() << "no OpenGL context here; the level frame on GL is not checked";
+    ASSERT_TRUE(kept) << output;
+    ASSERT_EQ(run.mPixels.size(), static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) << output;
+    EXPECT_NE(output.find("[CAMERA] Camera director: mode 1 entered"), std::string::npos) << output;
+    EXPECT_GE(LitShare(run.mPixels), MIN_LIT_SHARE) << "the level is not drawn lit";
+    EXPECT_EQ(FiguresAgainstTheWall(run.mPixels, eFigure::Pale), 0) << "a zombie is drawn over-bright";
+    ExpectPinnedPicture(run, LEVEL_FRAME_PLAY_TGA, LEVEL_FRAME_PLAY_VALUES);
 }
 
 // With "ForceCustomZombieFaceDecal" on, the GL level frame shows the face decal on the heads of the two
@@ -11148,7 +11185,10 @@ TEST_F(KeyboardPlayTest, WMovesTheHeroAlongTheViewLettingGoStopsHimAndDTurnsHim)
 
 // The mouse turns the gameplay camera round the hero, and the camera keeps behind him as he runs.
 TEST_F(KeyboardPlayTest, TheMouseTurnsTheCameraWhichKeepsBehindTheHeroAsHeRuns) {
-    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
+    // The virtual pointer stops at the screen's edge; with SDL keeping the captured pointer centred, every
+    // move it is sent reaches the game.
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment() + " SDL_MOUSE_RELATIVE_MODE_WARP=1", "",
+                    false);
     std::string replies;
     COORD3 start, eye, look;
     ASSERT_TRUE(EnterPlay(run) && SettledPosition(run, replies, start) && Camera(run, replies, eye, look)) << run.Log();
