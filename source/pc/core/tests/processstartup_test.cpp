@@ -11185,10 +11185,7 @@ TEST_F(KeyboardPlayTest, WMovesTheHeroAlongTheViewLettingGoStopsHimAndDTurnsHim)
 
 // The mouse turns the gameplay camera round the hero, and the camera keeps behind him as he runs.
 TEST_F(KeyboardPlayTest, TheMouseTurnsTheCameraWhichKeepsBehindTheHeroAsHeRuns) {
-    // The virtual pointer stops at the screen's edge; with SDL keeping the captured pointer centred, every
-    // move it is sent reaches the game.
-    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment() + " SDL_MOUSE_RELATIVE_MODE_WARP=1", "",
-                    false);
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
     std::string replies;
     COORD3 start, eye, look;
     ASSERT_TRUE(EnterPlay(run) && SettledPosition(run, replies, start) && Camera(run, replies, eye, look)) << run.Log();
@@ -11200,16 +11197,19 @@ TEST_F(KeyboardPlayTest, TheMouseTurnsTheCameraWhichKeepsBehindTheHeroAsHeRuns) 
     };
     EXPECT_TRUE(behind(start, eye, look)) << "eye " << eye.x << "," << eye.z << " hero " << start.x << "," << start.z;
 
-    // Moved right, a little each time, until the view has turned: the mouse's frames are the game's.
+    // Moved right a few pixels at a time, until the view has turned: a frame turns it by at most the
+    // stick's turn rate however far the mouse went, and the virtual pointer stops at the screen's edge.
+    constexpr float TURNED = 0.1f;
     const float heading = std::atan2(look.x, look.z);
     COORD3 turnedEye = eye, turned = look;
-    for (int32_t moves = 0; moves < 400 && run.Running() && AngleBetween(std::atan2(turned.x, turned.z), heading) < 0.3f;
-         ++moves) {
-        mDisplay->Send("mousemove_relative -- 40 0");
+    ASSERT_TRUE(mDisplay->Send("mousemove 20 360"));
+    for (int32_t moves = 0;
+         moves < 300 && run.Running() && AngleBetween(std::atan2(turned.x, turned.z), heading) < TURNED; ++moves) {
+        mDisplay->Send("mousemove_relative -- 4 0");
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         if (!Camera(run, replies, turnedEye, turned)) break;
     }
-    ASSERT_GE(AngleBetween(std::atan2(turned.x, turned.z), heading), 0.3f) << "the mouse does not turn the camera";
+    ASSERT_GE(AngleBetween(std::atan2(turned.x, turned.z), heading), TURNED) << "the mouse does not turn the camera";
 
     // He runs forward, away from the turned camera, and it follows him.
     ASSERT_TRUE(mDisplay->Send("keydown w"));
