@@ -11090,6 +11090,11 @@ protected:
         ProcessTest::SetUp();
         mDisplay = std::make_unique<cVirtualDisplay>(mFolder.Path());
         if (!mDisplay->Ready()) GTEST_SKIP() << "no X server could be started (Xvfb and xdotool come with scripts/setup)";
+        // A small back buffer, as a player's render settings may ask: the software rasteriser then keeps
+        // up a frame rate at which keys and blows follow one another as they do on a real machine.
+        const std::string saves = mFolder.File("Documents/My Games/Gravemarch 2");
+        std::filesystem::create_directories(saves);
+        std::ofstream(saves + "/rendersettings.ini") << "RenderWidth = 480\nRenderHeight = 270\n";
     }
     void TearDown() override {
         mDisplay.reset();
@@ -11261,6 +11266,8 @@ TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
     for (int32_t presses = 0; presses < 600 && run.Running() && alive >= aliveBefore; ++presses) {
         mDisplay->Tap("j");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // The zombies are read after every fourth blow: each read waits on the game's frames.
+        if (presses % 4 != 3) continue;
         if (!health(now, alive)) break;
         hurt = hurt || now < before;
     }
