@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -312,15 +313,25 @@ TEST(JobManagerWithoutThreads, WorkRunsOnTheCallerUntilThreadsStart) {
 }
 
 TEST_F(JobManager, EarlyReleaseWaitsForTheTasks) {
-    // The assertion of an early release opens the gate, so the wait that follows it ends.
+    // The assertion of an early release opens the gate, so the wait that follows it ends. With gFinal on
+    // no assertion reports: a thread of the test opens the gate a little later instead, while the
+    // release waits.
+    const bool asserts = gFinal == 0;
     gPreAssertHook = [](const char*, const char*, int) { gGate->Set(); };
     std::atomic<int32_t> counts[2] = {};
     int32_t holder = NewJob("hold", 1, HoldThread, QUEUE_THREAD1);
     int32_t handle = mManager->Submit(holder, 1, 0);
     int32_t work = NewJob("work", 0, CountItems, QUEUE_THREAD1);
     int32_t queued = mManager->Submit(work, 2, reinterpret_cast<uintptr_t>(counts));
+    std::thread opener;
+    if (!asserts)
+        opener = std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            gGate->Set();
+        });
     mManager->Release(queued);
-    EXPECT_TRUE(cAssertRecorder::Saw("Release of a job whose tasks have not all run."));
+    if (opener.joinable()) opener.join();
+    if (asserts) EXPECT_TRUE(cAssertRecorder::Saw("Release of a job whose tasks have not all run."));
     EXPECT_EQ(counts[0].load() + counts[1].load(), 2) << "released only after its tasks ran";
     mManager->Release(handle);
     EXPECT_EQ(mManager->GetTasksInUse(), 0);

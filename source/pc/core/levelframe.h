@@ -29,6 +29,8 @@ bool SetLevelFrameFolder(const char* folder);
 // for any other count). A picture that does not follow the exposure needs fewer than the default.
 bool SetLevelFrameSettleFrames(uint32_t frames);
 bool IsCapturingLevelFrame();
+// The kept frame could not be written: the run ends with a failure status rather than success.
+bool LevelFrameFailed();
 // The frame's ticks: the measured ones, or the fixed step while the level frame is captured.
 tTicks LevelFrameTicks(tTicks measured);
 // Called by the main loop after each frame it ran.

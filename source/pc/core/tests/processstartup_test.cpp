@@ -3151,11 +3151,22 @@ TEST_F(ProcessTest, AnUnknownOptionIsRefusedWithTheUsage) {
     }
 }
 
-// The level frame needs the folder it keeps the frame in, and a settle count it can draw.
+// The level frame needs the folder it keeps the frame in, one that exists (a run that could keep
+// nothing must not end as if it had), and a settle count it can draw; the settle count alone changes
+// nothing and is refused too.
 TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --level-frame=", &output), 2) << output;
     EXPECT_NE(output.find("--level-frame needs a folder"), std::string::npos) << output;
+    EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
+    const std::string missing = mFolder.File("no-such-folder");
+    EXPECT_EQ(RunGame("", "--headless --frames=3 --level-frame=\"" + missing + "\"", &output), 2) << output;
+    EXPECT_NE(output.find("--level-frame needs a folder that exists, not \"" + missing + "\""), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(RunGame("", "--headless --level-frame-settle=5", &output), 2) << output;
+    EXPECT_NE(output.find("--level-frame-settle needs --level-frame=DIR"), std::string::npos) << output;
     EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
     for (const char* count : {"0", "61", "-1", "x", ""}) {
         EXPECT_EQ(RunGame("", std::string("--headless --level-frame-settle=") + count, &output), 2) << count;
