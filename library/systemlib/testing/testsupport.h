@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "library/systemlib/common/bigfile.h"
-#include "library/systemlib/common/debug.h"
 
 namespace testsupport {
 
@@ -37,13 +36,6 @@ void SetTestSeconds(int seconds);
 // the child and report (CHILD_MARGIN_SECONDS); at least 1.
 constexpr int CHILD_MARGIN_SECONDS = 10;
 int ChildSeconds();
-
-// A failed assertion reports only while gFinal is off: in the delivered configuration (gFinal on from
-// the start) a test of what an assertion reports has nothing to observe, and says so as it skips.
-#define GM_SKIP_WITHOUT_ASSERTIONS()                                                     \
-    do {                                                                                 \
-        if (gFinal) GTEST_SKIP() << "assertions report nothing with gFinal on (the delivered configuration)"; \
-    } while (0)
 
 // Sets gFinal for a scope and restores it.
 class cFinalSwitch {
