@@ -111,6 +111,13 @@ bool cAssertRecorder::Saw(const std::string& expression) {
     return false;
 }
 
+namespace {
+// Read before the first test changes it.
+const bool gBuildStartsFinal = gFinal != 0;
+}  // namespace
+
+bool BuildStartsFinal() { return gBuildStartsFinal; }
+
 cFinalSwitch::cFinalSwitch(uint8_t value) : mSaved(gFinal) { gFinal = value; }
 
 cFinalSwitch::~cFinalSwitch() { gFinal = mSaved; }
@@ -208,7 +215,7 @@ int ChildSeconds() {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (gFinal != 0)
+    if (testsupport::BuildStartsFinal())
         std::printf("gFinal starts on in this build (the delivered configuration); each test starts with it off "
                     "and the tests of the delivered behaviour switch it on themselves\n");
     gAssertHandler = testsupport::cAssertRecorder::Record;
