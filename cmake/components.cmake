@@ -35,6 +35,7 @@ function(gm_test_binary target)
     list(APPEND sources ${found})
   endforeach()
   add_executable(${target} ${sources})
+  set_property(GLOBAL APPEND PROPERTY GM_TEST_BINARIES ${target})
   # Every test binary links the system library, and with it the replaced operator new and delete.
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} gm_systemlib GTest::gtest GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120
@@ -48,7 +49,9 @@ function(gm_test_binary target)
     math(EXPR last "${ARG_WHOLE_SHARDS} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${target}.whole.${shard} COMMAND ${target} WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>)
-      set_tests_properties(${target}.whole.${shard} PROPERTIES TIMEOUT 600
+      # A shard runs for minutes: with a cost it starts first even on a fresh clone, which has no
+      # timing record yet, and is not left to run alone after the short cases have finished.
+      set_tests_properties(${target}.whole.${shard} PROPERTIES TIMEOUT 600 COST 10000
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_WHOLE_SHARDS};GTEST_SHARD_INDEX=${shard};${GM_TEST_SANITIZER_OPTIONS}")
     endforeach()
   endif()

@@ -111,6 +111,13 @@ bool cAssertRecorder::Saw(const std::string& expression) {
     return false;
 }
 
+namespace {
+// Read before the first test changes it.
+const bool gBuildStartsFinal = gFinal != 0;
+}  // namespace
+
+bool BuildStartsFinal() { return gBuildStartsFinal; }
+
 cFinalSwitch::cFinalSwitch(uint8_t value) : mSaved(gFinal) { gFinal = value; }
 
 cFinalSwitch::~cFinalSwitch() { gFinal = mSaved; }
@@ -162,11 +169,16 @@ void Watch() {
     }
 }
 
-// Restores the process-wide switches after every test and tells the watchdog which test runs.
+// Restores the process-wide switches after every test and tells the watchdog which test runs. Every
+// test starts with the development switch (gFinal off), whatever the build starts the game with: the
+// tests observe assertion reports and log lines, which the switch silences, and a test of the delivered
+// behaviour sets the switch itself (cFinalSwitch). Assertions exist in every build (dbAssert always
+// evaluates its condition), so no test of one needs to be left out of the delivered configuration.
 class cTestGuard : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo& info) override {
         mSavedFinal = gFinal;
+        gFinal = 0;
         cAssertRecorder::Clear();
         std::snprintf(gWatch->mName, sizeof(gWatch->mName), "%s.%s", info.test_suite_name(), info.name());
         gWatch->mSeconds.store(TEST_SECONDS);
@@ -203,6 +215,9 @@ int ChildSeconds() {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (testsupport::BuildStartsFinal())
+        std::printf("gFinal starts on in this build (the delivered configuration); each test starts with it off "
+                    "and the tests of the delivered behaviour switch it on themselves\n");
     gAssertHandler = testsupport::cAssertRecorder::Record;
     gAssertNoBreak = 1;
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::cTestGuard);

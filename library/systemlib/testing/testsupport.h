@@ -37,6 +37,10 @@ void SetTestSeconds(int seconds);
 constexpr int CHILD_MARGIN_SECONDS = 10;
 int ChildSeconds();
 
+// Whether this build starts the game with gFinal on (the delivered configuration). Every test starts
+// with the switch off whatever the build; a test that runs the game itself cannot switch it there.
+bool BuildStartsFinal();
+
 // Sets gFinal for a scope and restores it.
 class cFinalSwitch {
 public:

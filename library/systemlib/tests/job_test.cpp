@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -312,18 +313,34 @@ TEST(JobManagerWithoutThreads, WorkRunsOnTheCallerUntilThreadsStart) {
 }
 
 TEST_F(JobManager, EarlyReleaseWaitsForTheTasks) {
-    // The assertion of an early release opens the gate, so the wait that follows it ends.
+    // The assertion of an early release opens the gate, so the wait that follows it ends. With gFinal on,
+    // as delivered, no assertion reports: a thread of the test opens the gate a little later instead,
+    // while the release waits.
     gPreAssertHook = [](const char*, const char*, int) { gGate->Set(); };
-    std::atomic<int32_t> counts[2] = {};
-    int32_t holder = NewJob("hold", 1, HoldThread, QUEUE_THREAD1);
-    int32_t handle = mManager->Submit(holder, 1, 0);
-    int32_t work = NewJob("work", 0, CountItems, QUEUE_THREAD1);
-    int32_t queued = mManager->Submit(work, 2, reinterpret_cast<uintptr_t>(counts));
-    mManager->Release(queued);
-    EXPECT_TRUE(cAssertRecorder::Saw("Release of a job whose tasks have not all run."));
-    EXPECT_EQ(counts[0].load() + counts[1].load(), 2) << "released only after its tasks ran";
-    mManager->Release(handle);
-    EXPECT_EQ(mManager->GetTasksInUse(), 0);
+    for (uint8_t final : {uint8_t{0}, uint8_t{1}}) {
+        testsupport::cFinalSwitch delivered(final);
+        mGate.Reset();
+        cAssertRecorder::Clear();
+        std::atomic<int32_t> counts[2] = {};
+        int32_t holder = NewJob("hold", 1, HoldThread, QUEUE_THREAD1);
+        int32_t handle = mManager->Submit(holder, 1, 0);
+        int32_t work = NewJob("work", 0, CountItems, QUEUE_THREAD1);
+        int32_t queued = mManager->Submit(work, 2, reinterpret_cast<uintptr_t>(counts));
+        std::thread opener;
+        if (final != 0)
+            opener = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                gGate->Set();
+            });
+        mManager->Release(queued);
+        if (opener.joinable()) opener.join();
+        EXPECT_EQ(cAssertRecorder::Saw("Release of a job whose tasks have not all run."), final == 0) << +final;
+        EXPECT_EQ(counts[0].load() + counts[1].load(), 2) << "released only after its tasks ran, gFinal " << +final;
+        mManager->Release(handle);
+        mManager->FreeJob(holder);
+        mManager->FreeJob(work);
+        EXPECT_EQ(mManager->GetTasksInUse(), 0) << +final;
+    }
 }
 
 // A caller that did a submission's work itself takes back the tasks no thread has started: they count

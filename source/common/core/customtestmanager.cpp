@@ -680,9 +680,11 @@ void LogTestNPCCommand(const char* name) {
     const int32_t slot = actors && npc ? actors->GetNPCIndex(npc) : -1;
     const tActorCommand* command = npcAI ? npcAI->GetCommand(slot) : nullptr;
     if (!goals || !command) return;
-    // A scripted goal names the state it plays.
+    // A scripted goal names the state it plays, a boss goal the animation state its logic asks for.
     char scripted[32] = "";
     if (command->mType == GOAL_SCRIPT) std::snprintf(scripted, sizeof(scripted), ", state %d", command->mScripted.mState);
+    if (command->mType == GOAL_BOSSGOAL)
+        std::snprintf(scripted, sizeof(scripted), ", anim state %d", command->mBoss.mState);
     dbLog("[ACTOR] NPC %s command: logic %d, goal %s; its block asks for %s and upper body %s%s\n", name,
           npcAI->GetCommandLogicId(slot), GetGoalDebugName(command->mType), GetGoalDebugName(goals->mRequestedGoal),
           GetGoalDebugName(goals->mRequestedUpperBodyGoal), scripted);
@@ -2242,7 +2244,8 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         // "settarget <player> <prop>": the prop becomes the player's interaction target, as the
         // target finder would announce it (the local player's finder holds it from then on).
         // "pressaction <player> <action> [0|1]": the action held (1, the default) or let go in the
-        // player's interface slot, signed in as the first pad would.
+        // player's interface slot, signed in as the first pad would, and read as that pad's button:
+        // unclaimed, so readers that do not consume see it too, and let go through the slot's update.
         int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
@@ -2267,12 +2270,13 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         }
         int32_t action = -1;
         int32_t held = 1;
-        if (!ParseInt(words[2], &action) || (count >= 4 && !ParseInt(words[3], &held))) {
+        if (!ParseInt(words[2], &action) || !cPlayerInterface::IsValidAction(action) ||
+            (count >= 4 && !ParseInt(words[3], &held))) {
             SendError("bad arguments");
             return true;
         }
         if (cPlayerInterface::SlotOf(player) < 0) player->mControllerIndex = 0;
-        input->SetActionState(cPlayerInterface::SlotOf(player), action, held != 0);
+        input->SetScriptedAction(cPlayerInterface::SlotOf(player), action, held != 0);
         dbLog("[PlayerAI] Player %d action %d %s\n", index, action, held != 0 ? "held" : "released");
         return true;
     }

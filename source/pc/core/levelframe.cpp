@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "library/renderlib/common/framedump.h"
@@ -35,6 +37,7 @@ struct tLevelFrame {
     int32_t mSettleFrames = LEVEL_FRAME_SETTLE_FRAMES;
     bool mPlay = false;          // the kept frame is one of play
     bool mReadBackDone = false;  // the draw side's copy of the kept frame
+    bool mFailed = false;        // the kept frame was not written
     std::vector<uint32_t> mPixels;
     std::string mRenderer;
     std::vector<uint32_t> mCrowdSheet;  // the sprite crowd's figure sheet, where a crowd draws one
@@ -72,9 +75,24 @@ bool LevelIsSettled() {
            level->IsLoadComplete(true, false, false) && !cFEScreenManager::IsLoadingShown();
 }
 
+bool HasFrameDump(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind("renderframedump_", 0) == 0) return true;
+    return false;
+}
+
 void WriteKeptFrame() {
     const std::string folder = gLevelFrame.mFolder;
     if (gLevelFrame.mPixels.size() != static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) {
+        // The dump was opened as the frame was drawn: it is the only thing kept, so it must be there.
+        std::error_code error;
+        if (!std::filesystem::is_directory(folder, error) || !HasFrameDump(folder)) {
+            dbPrintf("Level frame: frame %u could not be kept: no frame dump was written in %s\n", gLevelFrame.mFrames,
+                     folder.c_str());
+            gLevelFrame.mFailed = true;
+            return;
+        }
         dbLog("Level frame: frame %u kept as its frame dump (no read-back on this device)\n", gLevelFrame.mFrames);
         return;
     }
@@ -88,10 +106,12 @@ void WriteKeptFrame() {
     const bool written = WriteTgaFile(tga.c_str(), picture) && renderer != nullptr &&
                          std::fprintf(renderer, "%s\n", gLevelFrame.mRenderer.c_str()) >= 0;
     if (renderer != nullptr) std::fclose(renderer);
-    if (written)
+    if (written) {
         dbLog("Level frame: frame %u kept as its frame dump and %s\n", gLevelFrame.mFrames, tga.c_str());
-    else
-        dbLog("Level frame: %s could not be written\n", tga.c_str());
+    } else {
+        dbPrintf("Level frame: %s could not be written\n", tga.c_str());
+        gLevelFrame.mFailed = true;
+    }
     if (gLevelFrame.mCrowdSheet.empty()) return;
     picture.mWidth = cSpriteCrowd::SHEET_WIDTH;
     picture.mHeight = cSpriteCrowd::SHEET_HEIGHT;
@@ -125,6 +145,8 @@ bool SetLevelFrameSettleFrames(uint32_t frames) {
 void SetLevelFramePlay(bool play) { gLevelFrame.mPlay = play; }
 
 bool IsCapturingLevelFrame() { return gLevelFrame.mStage != eStage::Off; }
+
+bool LevelFrameFailed() { return gLevelFrame.mFailed; }
 
 tTicks LevelFrameTicks(tTicks measured) {
     return IsCapturingLevelFrame() ? SecondsToTicks(LEVEL_FRAME_STEP) : measured;
@@ -174,6 +196,7 @@ void AfterLevelFrame() {
 
 void ResetLevelFrame() {
     gLevelFrame.mStage = eStage::Off;
+    gLevelFrame.mFailed = false;
     gLevelFrame.mSettleFrames = LEVEL_FRAME_SETTLE_FRAMES;
     gLevelFrame.mPlay = false;
     gLevelFrame.mPixels.clear();

@@ -32,6 +32,8 @@ bool SetLevelFrameSettleFrames(uint32_t frames);
 // menu starts one, and the settle frames count from the gameplay flow's first frame.
 void SetLevelFramePlay(bool play);
 bool IsCapturingLevelFrame();
+// The kept frame could not be written: the run ends with a failure status rather than success.
+bool LevelFrameFailed();
 // The frame's ticks: the measured ones, or the fixed step while the level frame is captured.
 tTicks LevelFrameTicks(tTicks measured);
 // Called by the main loop after each frame it ran.

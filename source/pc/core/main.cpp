@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/graphics/gldevice.h"
 #include "platform/window/window.h"
@@ -20,7 +21,8 @@ const char HELP_TEXT[] =
     "                      without it the game runs until its window closes or it is stopped (Ctrl+C)\n"
     "  --harness-port=N    listen for the test harness on the loopback address, port N (1 to 65535;\n"
     "                      0 takes any free port, which the log names)\n"
-    "  --level-frame=DIR   draw the main-menu level's frame the same way every run and keep it in DIR:\n"
+    "  --level-frame=DIR   draw the main-menu level's frame the same way every run and keep it in DIR\n"
+    "                      (a folder that exists):\n"
     "                      the hour fixed at noon, the clock stepping 1/60 s a frame, a 320 x 180\n"
     "                      back buffer and the zones' objects read as soon as they are asked for;\n"
     "                      once the level has loaded and streaming is idle, 60 frames\n"
@@ -39,6 +41,7 @@ const char HELP_TEXT[] =
 int main(int argc, char** argv) {
     window::InstallQuitSignals();
     graphics::eDeviceChoice device = graphics::eDeviceChoice::Automatic;
+    bool settle = false, play = false;
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];
         if (std::strcmp(argument, "--help") == 0) {
@@ -75,8 +78,17 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "gravemarch2: --level-frame needs a folder\n");
                 return 2;
             }
+            // The frame is kept in the folder, which the run does not make: a run that could keep nothing
+            // must not end as if it had.
+            std::error_code error;
+            if (!std::filesystem::is_directory(argument + 14, error)) {
+                std::fprintf(stderr, "gravemarch2: --level-frame needs a folder that exists, not \"%s\"\n",
+                             argument + 14);
+                return 2;
+            }
         } else if (std::strcmp(argument, "--level-frame-play") == 0) {
             SetLevelFramePlay(true);
+            play = true;
         } else if (std::strncmp(argument, "--level-frame-settle=", 21) == 0) {
             uint32_t frames = 0;
             if (!ParseFrameCountOption(argument + 21, &frames) || !SetLevelFrameSettleFrames(frames)) {
@@ -84,6 +96,7 @@ int main(int argc, char** argv) {
                              LEVEL_FRAME_SETTLE_FRAMES, argument + 21);
                 return 2;
             }
+            settle = true;
         } else {
             // Nothing else reads the command line: a misspelt option would otherwise be dropped silently,
             // and a headless run without its frame count would never end.
@@ -92,7 +105,17 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // Alone it would change nothing, and a headless run without its frame count would never end.
+    if (settle && !IsCapturingLevelFrame()) {
+        std::fprintf(stderr, "gravemarch2: --level-frame-settle needs --level-frame=DIR\n");
+        return 2;
+    }
+    if (play && !IsCapturingLevelFrame()) {
+        std::fprintf(stderr, "gravemarch2: --level-frame-play needs --level-frame=DIR\n");
+        return 2;
+    }
     // GL with a display, the null device headless, unless the option names one.
     graphics::SelectDevice(device);
-    return WinMain(nullptr, nullptr, "", 1);
+    const int32_t status = WinMain(nullptr, nullptr, "", 1);
+    return status == 0 && LevelFrameFailed() ? 1 : status;
 }

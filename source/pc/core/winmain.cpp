@@ -241,6 +241,20 @@ bool IsHarnessChannelOpen() { return gHarnessOpen; }
 
 uint16_t GetHarnessChannelPort() { return gHarnessOpen ? gHarnessChannel.GetPort() : 0; }
 
+bool StartAudio(uint32_t heapSize) {
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.SetLogVerbosity(gConfig.audio_log_verbosity);
+    if (audio.Init(heapSize, 0)) return true;
+    dbPrintf("WinMain: the audio manager could not start (a heap of %u bytes); the game runs without sound\n",
+             heapSize);
+    return false;
+}
+
+void StartAudioEngine() {
+    // An engine set running without its manager would be asked for sound nothing can play.
+    if (!gConfig.not_a_team_player && cAudioManager::Instance().IsInitialised()) cAudioEngine::SetState(true);
+}
+
 int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "working folder");
     MakeProgramFolderCurrent();
@@ -300,8 +314,7 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "downloadable content manager");
     CreateDLCManager();
     TraceStartupStep("WinMain", "audio manager");
-    cAudioManager::Instance().SetLogVerbosity(gConfig.audio_log_verbosity);
-    cAudioManager::Instance().Init(cAudioManager::HEAP_SIZE, 0);
+    StartAudio(cAudioManager::HEAP_SIZE);
     TraceStartupStep("WinMain", "front end");
     CreateFrontEndHeaps(gConfig.swap_buttons != 0);
     TraceStartupStep("WinMain", "game start-up");
@@ -313,7 +326,7 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "game options");
     if (!cGameOptionsRecord::Instance()) cGameOptionsRecord::Create();
     TraceStartupStep("WinMain", "audio engine");
-    if (!gConfig.not_a_team_player) cAudioEngine::SetState(true);
+    StartAudioEngine();
     TraceStartupStep("WinMain", "main loop");
     StartHarnessChannel();
     RunMainLoop(commandLine);

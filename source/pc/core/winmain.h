@@ -36,6 +36,13 @@ void StopHarnessChannel();
 bool IsHarnessChannelOpen();
 uint16_t GetHarnessChannelPort();
 
+// The start-up's audio manager step: its heap, the audio engine and the audio thread. A manager that
+// cannot start is said so in the log and the game runs without sound; false then.
+bool StartAudio(uint32_t heapSize);
+// The start-up's audio engine step: the engine is set running only when the manager started and
+// "not_a_team_player" is off.
+void StartAudioEngine();
+
 // Returns 0, or 1 when another instance holds the single-instance lock.
 int32_t WinMain(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand);
 

@@ -36,6 +36,14 @@ bool IsSoft(const cDynamicProp* prop) { return (AudioBits(SoundItem(prop)) & col
 
 }  // namespace
 
+bool cAVManager::IsFirstSilence(const void* item) {
+    for (int32_t i = 0; i < mSilentItemCount; ++i)
+        if (mSilentItems[i] == item) return false;
+    if (mSilentItemCount >= NUM_SILENT_ITEMS) return false;
+    mSilentItems[mSilentItemCount++] = item;
+    return true;
+}
+
 bool cAVManager::PlayPropContactSound(const cDynamicProp* prop, const char* surfaceClass, const COORD3& position,
                                       const char* warningSource) {
     const cPhysicsItem* sound = SoundItem(prop);
@@ -43,7 +51,8 @@ bool cAVManager::PlayPropContactSound(const cDynamicProp* prop, const char* surf
     const cPhysicsItem& item = *sound;
     char bank[collisionsounds::BANK_NAME_LENGTH];
     if (!collisionsounds::FormatBankName(Text(item.mAudioFilename), AudioBits(&item), bank)) {
-        dbLog("Warning: cAVManager::%s - No AudioFileName for prop = %s\n", warningSource, prop->GetName());
+        if (IsFirstSilence(&item))
+            dbLog("Warning: cAVManager::%s - No AudioFileName for prop = %s\n", warningSource, prop->GetName());
         return false;
     }
     char name[cAudioManager::NAME_LENGTH];
@@ -72,8 +81,9 @@ void cAVManager::DynamicPropCollidedWithStaticProp(const cDynamicProp* prop, int
     const cPhysicsItem& item = *sound;
     const char* itemName = Text(item.mAudioItemName);
     if (itemName[0] == '\0') {
-        dbLog("Warning: cAVManager::DynamicPropCollidedWithStaticProp - No AudioItemName for prop = %s\n",
-              prop->GetName());
+        if (IsFirstSilence(&item))
+            dbLog("Warning: cAVManager::DynamicPropCollidedWithStaticProp - No AudioItemName for prop = %s\n",
+                  prop->GetName());
     } else {
         PlayPropContactSound(prop, collisionsounds::GetSurfaceClass(surface), contact,
                              "DynamicPropCollidedWithStaticProp");

@@ -129,6 +129,7 @@ void cAVManager::ClearZombificationRecords() {
 
 void cAVManager::Init() {
     PostEvent(AV_EVENT_INIT);
+    mSilentItemCount = 0;
     mSequencer->Reset();
     mCameraDirector->Reset();
     mCounter = 0;

@@ -591,4 +591,11 @@ private:
     int32_t mArcLights = 0;
     int32_t mLastHamstroContactFrame = -1000;  // lights the arcs added, until there is a light manager to add them to
     int32_t mFootprintFoot[NUM_FOOTPRINT_PLAYERS] = {};
+    // The items whose props had no sound to name at a contact: a prop touches many times a second, so
+    // each item is said once (until the manager starts again), and further items once the list is full
+    // are not said.
+    static constexpr int32_t NUM_SILENT_ITEMS = 32;
+    const void* mSilentItems[NUM_SILENT_ITEMS] = {};
+    int32_t mSilentItemCount = 0;
+    bool IsFirstSilence(const void* item);
 };

@@ -85,6 +85,7 @@ void cGyroscopeHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGameActo
     mCage = tPropHandle::Of(environment != nullptr ? environment->FindPropByName(HashName(CAGE)) : nullptr);
     mEntered = false;
     mWon = false;
+    mDecided = false;
     // A kept value from a save or a peer is clamped before it indexes the counts.
     mLevel = std::clamp(economy.GetMicroGameValue(cEconomyAI::KIND_GYROSCOPE), 0, TOP_LEVEL);
     const cMicroGameItem* item = cEconomyAI::GetMicroGameItem(prop);
@@ -144,16 +145,18 @@ void cGyroscopeHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
         }
         return;
     }
+    // Only the rider's machine reads the pad, so only it judges: another machine's ride waits for its
+    // judgements (OnEvent) and never decides a window by itself.
+    const bool remote = actor->IsRemote();
     const bool running = mWindow > 0.0f;
     if (running) {
         mWindow -= dt;
-        if (mWindow < CHECK_SECONDS[mSpeedIndex]) {
-            // Only the actor's own machine reads its pad.
+        if (!remote && mWindow < CHECK_SECONDS[mSpeedIndex]) {
             bool pushed[NUM_DIRECTIONS] = {};
-            if (!actor->IsRemote())
-                GetPushedDirections(services.GetAnalog(*actor, STICK_X_COMMAND),
-                                    services.GetAnalog(*actor, STICK_Y_COMMAND), pushed);
+            GetPushedDirections(services.GetAnalog(*actor, STICK_X_COMMAND),
+                                services.GetAnalog(*actor, STICK_Y_COMMAND), pushed);
             if (!IsCorrectInput(mDirection, pushed)) {
+                SendRideJudgement(cEconomyAI::KIND_GYROSCOPE, JUDGED_LOST);
                 services.PostAudioEvent("GyroscopeWrongButton", "ButtonPressed", mDirection);
                 EndRide(prop, false);
                 return;
@@ -166,9 +169,15 @@ void cGyroscopeHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
     } else {
         mSpin = std::max(mSpin - SPIN_STEP, 0.0f);
     }
-    if (!running || mWindow > 0.0f) return;
+    if (!running || mWindow > 0.0f || remote) return;
+    SendRideJudgement(cEconomyAI::KIND_GYROSCOPE, JUDGED_RIGHT);
+    AdvanceDirection(prop);
+}
+
+void cGyroscopeHandler::AdvanceDirection(cDynamicProp* prop) {
+    mWindow = 0.0f;
     ++mCount;
-    services.PostAudioEvent("GyroscopeCorrectButton", "ButtonPressed", mDirection);
+    GetMicroGameHandlerServices().PostAudioEvent("GyroscopeCorrectButton", "ButtonPressed", mDirection);
     if (mCount >= TargetOf(mLevel)) {
         EndRide(prop, true);
         return;
@@ -179,6 +188,7 @@ void cGyroscopeHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
 
 void cGyroscopeHandler::EndRide(cDynamicProp* prop, bool won) {
     mWindow = 0.0f;
+    mDecided = true;
     SendHud(prop, "HideButton", 0);
     const bool local = IsLocalActor();
     if (local) ShowNotice(won ? WIN_STRING : LOSS_STRING, 0);
@@ -205,7 +215,7 @@ void cGyroscopeHandler::EndRide(cDynamicProp* prop, bool won) {
     dbLog("[Gyroscope] Won with %d directions: %d prestige points\n", mCount, local ? mPrize : 0);
 }
 
-void cGyroscopeHandler::OnEvent(cDynamicProp* prop, uint32_t name, int32_t) {
+void cGyroscopeHandler::OnEvent(cDynamicProp* prop, uint32_t name, int32_t value) {
     if (name == HashName("CageOpen")) {
         if (cDynamicProp* ball = mBall.Get())
             GetMicroGameHandlerServices().PlayPropAnimation(*ball, BALL_OPEN_ANIMATION_KEY, true);
@@ -216,6 +226,18 @@ void cGyroscopeHandler::OnEvent(cDynamicProp* prop, uint32_t name, int32_t) {
         mRideState = RIDE_DONE;
     } else if (name == HashName("AnimEnd")) {
         Finish(prop);
+    } else if (name == HashName(RIDE_JUDGED_EVENT)) {
+        // Only the rider's machine's word counts, and only while the ride is undecided here.
+        const cGameActor* actor = mActor.Get();
+        if (actor == nullptr || !actor->IsRemote() || mDecided) return;
+        if (value == JUDGED_RIGHT) {
+            AdvanceDirection(prop);
+        } else if (value == JUDGED_LOST) {
+            GetMicroGameHandlerServices().PostAudioEvent("GyroscopeWrongButton", "ButtonPressed", mDirection);
+            EndRide(prop, false);
+        } else {
+            dbLog("[Gyroscope] Judgement %d refused\n", value);
+        }
     }
 }
 

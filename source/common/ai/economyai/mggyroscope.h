@@ -29,6 +29,9 @@ public:
     static constexpr float MAX_SPIN = 1.5f;
     static constexpr int32_t MAX_STEP = 12;
     static constexpr int32_t PRIZE_MULTIPLIERS[3] = {1, 5, 10};
+    // The rider's machine's judgements, as the other machines receive them.
+    static constexpr int32_t JUDGED_LOST = 0;
+    static constexpr int32_t JUDGED_RIGHT = 1;
     enum eRideState : int32_t { RIDE_RIDING = 196, RIDE_LOST = 197, RIDE_WON = 198, RIDE_DONE = 450 };
     static constexpr int32_t WIN_STRING = 12961;
     static constexpr int32_t LOSS_STRING = 5654;
@@ -76,6 +79,8 @@ public:
 private:
     void ChooseDirection(cDynamicProp* prop);
     void EndRide(cDynamicProp* prop, bool won);
+    // The shown direction was pushed through its window: the next one, or the win.
+    void AdvanceDirection(cDynamicProp* prop);
     void ResetRideParameters();
 
     tPropHandle mBall;
@@ -84,6 +89,8 @@ private:
     float mWindow = 0.0f;
     bool mWon = false;
     bool mEntered = false;
+    // Won or lost: a late judgement from the rider's machine changes nothing.
+    bool mDecided = false;
     int32_t mDirection = 0;
     int32_t mPrize = 0;
     int32_t mLevel = 0;

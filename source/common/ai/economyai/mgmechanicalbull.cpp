@@ -47,6 +47,7 @@ void cMechanicalBullHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGam
     }
     mPressCount = 0;
     mSpeedIndex = 0;
+    mDecided = false;
     PreparePrompt(prop);
     SetPropState(prop, cMicroGame::STATE_ENTERING);
     if (prop != nullptr) GetMicroGameHandlerServices().PlayPropAnimation(*prop, BULL_ANIMATION_KEY, true);
@@ -87,30 +88,36 @@ void cMechanicalBullHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
         }
     }
     if (mRideTime <= 0.0f) return;
+    // Only the rider's machine reads the pad, so only it judges: another machine's ride waits for its
+    // judgements (OnEvent) and never decides a window or the ride's end by itself.
+    const bool remote = actor->IsRemote();
     // An open prompt holds the ride until it is answered: the ride cannot end under it.
     const bool promptOpen = mWindow > 0.0f;
     if (!promptOpen || mRideTime > dt) mRideTime -= dt;
     if (mRideTime <= 0.0f) {
+        if (remote) return;
+        SendRideJudgement(mKind, JUDGED_RIDE_OVER);
         Win(prop);
         return;
     }
     if (!promptOpen) return;
     mWindow -= dt;
+    if (remote) return;
     bool pressed = false;
     bool correct = false;
-    // Only the actor's own machine reads its pad. The buttons are judged in order: the answer is the
-    // last button pressed, so the right one pressed with a later one is wrong.
-    if (!actor->IsRemote()) {
-        cMicroGameHandlerServices& services = GetMicroGameHandlerServices();
-        for (int32_t button = 0; button < NUM_BUTTONS; ++button) {
-            if (!services.IsActionNewlyPressed(*actor, ButtonAction(button))) continue;
-            pressed = true;
-            correct = button == mDirection;
-            dbLog("!MG BUTTON PRESSED! command_idx:%d, mPressCount:%d, correct:%s\n", button, mPressCount,
-                    correct ? "true" : "false");
-        }
+    // The buttons are judged in order: the answer is the last button pressed, so the right one pressed
+    // with a later one is wrong.
+    cMicroGameHandlerServices& services = GetMicroGameHandlerServices();
+    for (int32_t button = 0; button < NUM_BUTTONS; ++button) {
+        if (!services.IsActionNewlyPressed(*actor, ButtonAction(button))) continue;
+        pressed = true;
+        correct = button == mDirection;
+        dbLog("!MG BUTTON PRESSED! command_idx:%d, mPressCount:%d, correct:%s\n", button, mPressCount,
+              correct ? "true" : "false");
     }
-    if (pressed || mWindow <= 0.0f) Answer(prop, pressed && correct);
+    if (!pressed && mWindow > 0.0f) return;
+    SendRideJudgement(mKind, pressed && correct ? JUDGED_RIGHT : JUDGED_WRONG);
+    Answer(prop, pressed && correct);
 }
 
 void cMechanicalBullHandler::Answer(cDynamicProp* prop, bool correct) {
@@ -140,6 +147,7 @@ void cMechanicalBullHandler::StopRide() {
 
 void cMechanicalBullHandler::Win(cDynamicProp* prop) {
     StopRide();
+    mDecided = true;
     SendHud(prop, "HideButton", 0);
     if (IsLocalActor()) {
         ShowNotice(WIN_STRING, 0);
@@ -157,6 +165,7 @@ void cMechanicalBullHandler::Win(cDynamicProp* prop) {
 
 void cMechanicalBullHandler::Lose(cDynamicProp* prop) {
     StopRide();
+    mDecided = true;
     SendHud(prop, "HideButton", 0);
     if (IsLocalActor()) ShowNotice(LOSS_STRING, 0);
     GetMicroGameHandlerServices().PostAudioEvent("MicroGameMechRideLose", nullptr, 0);
@@ -167,8 +176,22 @@ void cMechanicalBullHandler::Lose(cDynamicProp* prop) {
     dbLog("[MechanicalBull] %s: thrown off after %d presses\n", MicroGamePropName(prop), mPressCount);
 }
 
-void cMechanicalBullHandler::OnEvent(cDynamicProp* prop, uint32_t name, int32_t) {
-    if (name == HashName("EndGame")) Finish(prop);
+void cMechanicalBullHandler::OnEvent(cDynamicProp* prop, uint32_t name, int32_t value) {
+    if (name == HashName("EndGame")) {
+        Finish(prop);
+        return;
+    }
+    if (name != HashName(RIDE_JUDGED_EVENT)) return;
+    // Only the rider's machine's word counts, and only while the ride is undecided here.
+    const cGameActor* actor = mActor.Get();
+    if (actor == nullptr || !actor->IsRemote() || mDecided) return;
+    if (value == JUDGED_RIDE_OVER) {
+        Win(prop);
+    } else if (value == JUDGED_RIGHT || value == JUDGED_WRONG) {
+        Answer(prop, value == JUDGED_RIGHT);
+    } else {
+        dbLog("[MechanicalBull] %s: judgement %d refused\n", MicroGamePropName(prop), value);
+    }
 }
 
 void cMechanicalBullHandler::Finish(cDynamicProp* prop) {

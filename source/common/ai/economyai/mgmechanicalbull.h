@@ -30,6 +30,11 @@ public:
     static constexpr float DISMOUNT_OFFSET = 0.3048037f;
     static constexpr float GROUND_DEPTH = 160.0f;
 
+    // The rider's machine's judgements, as the other machines receive them.
+    static constexpr int32_t JUDGED_WRONG = 0;
+    static constexpr int32_t JUDGED_RIGHT = 1;
+    static constexpr int32_t JUDGED_RIDE_OVER = 2;
+
     // The player-interface action of each button, in the order the answer is judged.
     static int32_t ButtonAction(int32_t button);
     // The speed index of a press count at a level; a level outside 0..3 counts as the nearest.
@@ -70,4 +75,6 @@ private:
     // The bull's kind (1 or 15), whose kept value is its level, and that level at the start.
     int32_t mKind = 0;
     int32_t mLevel = 0;
+    // Won or lost: a late judgement from the rider's machine changes nothing.
+    bool mDecided = false;
 };

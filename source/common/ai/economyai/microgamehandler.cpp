@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/economyai/microgamehandlers.h"
@@ -12,6 +14,8 @@
 #include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -66,6 +70,19 @@ void cMicroGameHandler::SendHud(cDynamicProp* prop, const char* name, int32_t va
 
 void cMicroGameHandler::HideHud() const {
     if (mEconomy != nullptr) mEconomy->SendMicroGameHud(mActor.Get(), 0, "", 0);
+}
+
+void cMicroGameHandler::SendRideJudgement(int32_t kind, int32_t judgement) const {
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    cMicrogameAnimBroadcastEvent event;
+    event.mRoutingMode = BROADCAST_NET_ONLY;
+    event.mMicrogameType = kind;
+    event.mAnimEvent = static_cast<int32_t>(HashName(RIDE_JUDGED_EVENT));
+    event.mArg = judgement;
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
 }
 
 void cMicroGameHandler::ShowNotice(int32_t stringId, int32_t value) const {

@@ -18,6 +18,11 @@ const char* MicroGamePropName(const cDynamicProp* prop);
 
 class cMicroGameHandler {
 public:
+    // A ride judged by the rider's pad is judged on the rider's machine only: it tells the other
+    // machines each judgement as this named event of the kind (value: the judgement), and they take it
+    // rather than judge without the pad.
+    static constexpr const char* RIDE_JUDGED_EVENT = "RideJudged";
+
     virtual ~cMicroGameHandler() = default;
     virtual void Update(cEconomyAI& economy, cDynamicProp* prop, float dt) = 0;
     // The actor plays; a given prop becomes the running prop of its kind (its item's "Type").
@@ -64,6 +69,8 @@ protected:
     void ShowNotice(int32_t stringId, int32_t value) const;
     void ShowTextNotice(const char* text, int32_t value) const;
     static constexpr int32_t NOTICE_EVENT = 100;
+    // Sends the judgement, as RIDE_JUDGED_EVENT of the kind, to the other machines only.
+    void SendRideJudgement(int32_t kind, int32_t judgement) const;
 
     tActorHandle mActor;
     cEconomyAI* mEconomy = nullptr;

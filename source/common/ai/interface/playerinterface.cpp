@@ -181,6 +181,7 @@ void cPlayerInterface::Update(float dt) {
             continue;
         }
         UpdateAllActions(slot, dt);
+        mScriptedRelease[slot] = false;
         uint8_t pressed[NUM_ACTIONS];
         GetPressedBytes(slot, pressed);
         GetPlayerQuickMenu().Update(pressed, mScene);
@@ -694,7 +695,9 @@ void cPlayerInterface::SetScriptedMoveStick(int32_t slot, float right, float for
 }
 
 void cPlayerInterface::SetScriptedAction(int32_t slot, int32_t action, bool held) {
-    if (IsValidSlot(slot) && IsValidAction(action)) mScriptedActions[slot][action] = held ? 1 : 0;
+    if (!IsValidSlot(slot) || !IsValidAction(action)) return;
+    if (!held && mScriptedActions[slot][action] != 0) mScriptedRelease[slot] = true;
+    mScriptedActions[slot][action] = held ? 1 : 0;
 }
 
 void cPlayerInterface::SetScriptedTaps(int32_t slot, int32_t action, int32_t taps) {
@@ -708,6 +711,7 @@ void cPlayerInterface::SetScriptedTaps(int32_t slot, int32_t action, int32_t tap
 }
 
 bool cPlayerInterface::HasScriptedActions(int32_t slot) const {
+    if (mScriptedRelease[slot]) return true;
     for (int32_t taps : mScriptedTaps[slot])
         if (taps > 0) return true;
     for (uint8_t held : mScriptedActions[slot])

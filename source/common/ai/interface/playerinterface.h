@@ -211,6 +211,9 @@ private:
     tScriptedStick mScriptedMove[NUM_PLAYER_SLOTS];
     // Actions the test interpreter holds down, read as the pad's buttons would be.
     uint8_t mScriptedActions[NUM_PLAYER_SLOTS][NUM_ACTIONS] = {};
+    // A held action let go still needs one update of its slot, which a slot without a pad gets only
+    // while something scripted is in it: until then the record would keep the press.
+    bool mScriptedRelease[NUM_PLAYER_SLOTS] = {};
     // Taps the test interpreter asks for: each one holds the action for one update and lets it go for
     // the next, as a player mashing the button would.
     int32_t mScriptedTaps[NUM_PLAYER_SLOTS][NUM_ACTIONS] = {};

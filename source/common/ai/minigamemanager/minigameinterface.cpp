@@ -138,7 +138,9 @@ void cMiniGameInterface::Reset() {
 
 float cMiniGameInterface::GetClockStep() const { return mClockStep; }
 
-bool cMiniGameInterface::DecidesTheClock() const { return IsHostOrOffline() || !IsNetworkSessionActive(); }
+// A client decides only once it has no connected session left (its host gone): a session whose
+// client side is not ready yet is still the host's to decide.
+bool cMiniGameInterface::DecidesTheClock() const { return IsHostOrOffline() || !IsOnlineCoop(); }
 
 void cMiniGameInterface::SendAction(int32_t action) const {
     cMinigameActionBroadcastEvent event;

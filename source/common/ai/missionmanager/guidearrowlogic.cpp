@@ -110,6 +110,7 @@ void cGuideArrowLogic::Init() {
     mRecalculate = false;
     mPath = tPath{};
     Copy(mReason, "cGuideArrow::Init()");
+    mLastLoggedError[0] = '\0';
 }
 
 const char* cGuideArrowLogic::StateName(int32_t state) {
@@ -126,7 +127,10 @@ void cGuideArrowLogic::SetReason(const char* reason) { Copy(mReason, reason); }
 void cGuideArrowLogic::Error(const char* format, const char* a, const char* b, const char* c) {
     char text[256];
     std::snprintf(text, sizeof(text), format, a, b, c);
-    dbLog("[GUIDE] %s\n", text);
+    if (std::strcmp(text, mLastLoggedError) != 0) {
+        dbLog("[GUIDE] %s\n", text);
+        std::snprintf(mLastLoggedError, sizeof(mLastLoggedError), "%s", text);
+    }
     if (mReports.mError != nullptr) mReports.mError(mReports.mContext, format, a, b, c);
 }
 

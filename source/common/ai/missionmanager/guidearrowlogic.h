@@ -166,6 +166,8 @@ private:
     cGuideRoute::tRoute mRoute;
     char mExitName[NAME_LENGTH] = {};
     char mReason[NAME_LENGTH] = {};
+    // The last error logged: the search runs every frame, and a condition that holds is said once.
+    char mLastLoggedError[256] = {};
     // The last missing exit reported: current level, next level and mission, so that it is not posted
     // twice in a row.
     int32_t mMissingExitFrom = -1;

@@ -71,6 +71,7 @@ TEST(CollisionSounds, BulletTypeIsTheItemsOnlyWithItsBit) {
 
 // ---- The AV manager's contact sounds ----
 
+#include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -133,6 +134,24 @@ TEST_F(ContactSounds, APropWithoutABankPlaysNothing) {
     EXPECT_EQ(Played(), (std::vector<std::string>{"TeddyHitSoftSurface@fx_teddy_p"}));
     mA.mItemDef = nullptr;
     EXPECT_FALSE(mAV.PlayPropContactSound(&mA, "HardSurface", {0, 0, 0}, "test"));
+}
+
+// A prop touches many times a second: a prop without a bank is said once for its item, not at every
+// contact; its item said, another item without a bank is still said.
+TEST_F(ContactSounds, APropWithoutABankIsSaidOnceForItsItem) {
+    testsupport::cFinalSwitch logging(0);
+    mBankA.Set("_none");
+    testing::internal::CaptureStdout();
+    for (int32_t contact = 0; contact < 5; ++contact) mAV.DynamicPropCollidedWithDynamicProp(&mA, &mB, {0, 0, 0});
+    mBankB.Set("_none");
+    for (int32_t contact = 0; contact < 5; ++contact) mAV.DynamicPropCollidedWithDynamicProp(&mA, &mB, {0, 0, 0});
+    const std::string log = testing::internal::GetCapturedStdout();
+    const auto count = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("No AudioFileName for prop = "), 2u) << log;
 }
 
 TEST_F(ContactSounds, StaticContactsSoundByClassAndGrassAddsTheSizeSound) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/systemlib/testing/testsupport.h"
 #include "source/common/assets/levelnames.h"
 
 namespace {
@@ -90,6 +91,23 @@ TEST_F(GuideArrowLogicTest, TheLevelRouteSearchTakesTheTableTheOverridesAndTheFa
     gGuideArrowNoOverrides = true;
     EXPECT_EQ(Levels(mLogic.FindLevelRoute(LEVEL_CRESTFIELD, LEVEL_MAREMONT_CASINO, "Case2-2", false).mRoute),
               (std::vector<int32_t>{12, 6}));
+}
+
+// The search runs every frame: a missing route is logged once while it stays missing (each search still
+// reports it), and again once another error came between.
+TEST_F(GuideArrowLogicTest, ARouteThatStaysMissingIsLoggedOnce) {
+    testsupport::cFinalSwitch logging(0);
+    testing::internal::CaptureStdout();
+    for (int32_t frame = 0; frame < 3; ++frame) mLogic.FindLevelRoute(LEVEL_PROLOGUE, LEVEL_TAPE_DIE, "Any", false);
+    mLogic.FindLevelRoute(LEVEL_PROLOGUE, LEVEL_TAPE_DIE, "Other", false);
+    mLogic.FindLevelRoute(LEVEL_PROLOGUE, LEVEL_TAPE_DIE, "Any", false);
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string line = "[GUIDE] No failover path from LEVEL_PROLOGUE to GLIMMER_EXTERIOR in 'Any'.\n";
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    EXPECT_EQ(count, 2u) << log;
+    EXPECT_NE(log.find("in 'Other'."), std::string::npos) << log;
+    EXPECT_EQ(mRecorded.mErrors.size(), 5u);
 }
 
 TEST_F(GuideArrowLogicTest, TheExitIsTheNamedVolumeElseTheNearestOpenWayToTheLevel) {

@@ -213,10 +213,13 @@ TEST_F(CinematicEventsTest, PlacedZombiesHeadPopsAndZombieSets) {
             const std::string tried = "zombie set " + std::to_string(set) + " (";
             EXPECT_EQ(read.find(tried) != std::string::npos, (c.mMask & (1u << set)) != 0) << set << read;
         }
+        // A new renderer, told by the count of renderers made: its address may be the freed one's.
+        const uint32_t generation = mZombies.GetRendererGeneration();
         load.OnEnd();
         EXPECT_EQ(load.mLastMask, 0u);
         EXPECT_TRUE(load.mLastOwnSets) << "the end rebuilds the level's own sets";
-        EXPECT_NE(mZombies.GetRenderer(), renderer);
+        EXPECT_EQ(mZombies.GetRendererGeneration(), generation + 1);
+        ASSERT_NE(mZombies.GetRenderer(), nullptr);
         EXPECT_EQ(load.mRebuilds, 2);
     }
 }

@@ -17,6 +17,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
@@ -322,6 +323,36 @@ TEST_F(CustomTestManagerTest, OverlongLinesAndTooManyWordsAreRefused) {
 }  // namespace
 
 namespace {
+
+// "pressaction" and "playerbutton" hold an action as a pad's button would and let it go again, in a
+// slot without a pad: a reader that does not consume sees the press, and after the release nothing.
+TEST_F(CustomTestManagerTest, PressedActionsReadAsHeldAndLetGoAsReleased) {
+    gametest::cGameWorld world;
+    cPlayerInterface* input = world.Scene().GetPlayerInterface();
+    cGameActor* player = world.Scene().GetPlayer(0);
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(player, nullptr);
+    constexpr int32_t USE = 6;
+    float now = 0.0f;
+    const auto frames = [&](int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            now += 0.025f;
+            world.Scene().SetElapsedSeconds(now);
+            input->Update(0.025f);
+        }
+    };
+    for (const char* command : {"pressaction", "playerbutton"}) {
+        const std::string press = std::string(command) + " 0 6 1";
+        const std::string release = std::string(command) + " 0 6 0";
+        EXPECT_EQ(Run(press.c_str()), tReplies{}) << command;
+        frames(2);
+        EXPECT_TRUE(input->IsActionPressed(player, USE, false)) << command;
+        EXPECT_EQ(Run(release.c_str()), tReplies{}) << command;
+        frames(2);
+        EXPECT_FALSE(input->IsActionPressed(player, USE, false)) << command;
+        EXPECT_EQ(input->GetActionFlag(player, USE), 0) << command;
+    }
+}
 
 // The zombie commands answer from the game scene's updating list: its count, a zombie's position,
 // state (low 3 bits) and health, and a new position for one; a position that is not finite is refused.

@@ -124,6 +124,9 @@ protected:
         Remember("XDG_DOCUMENTS_DIR", mSavedDocuments, mHadDocuments);
         setenv("XDG_RUNTIME_DIR", mFolder.Path().c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", mFolder.File("Documents").c_str(), 1);
+        if (testsupport::BuildStartsFinal())
+            GTEST_SKIP() << "the game of this build starts with gFinal on and prints no log lines, which a "
+                            "process test waits on";
     }
     void TearDown() override {
         Restore("XDG_RUNTIME_DIR", mSavedRuntime, mHadRuntime);
@@ -3223,11 +3226,24 @@ TEST_F(ProcessTest, AnUnknownOptionIsRefusedWithTheUsage) {
     }
 }
 
-// The level frame needs the folder it keeps the frame in, and a settle count it can draw.
+// The level frame needs the folder it keeps the frame in, one that exists (a run that could keep
+// nothing must not end as if it had), and a settle count it can draw; the settle count alone changes
+// nothing and is refused too.
 TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --level-frame=", &output), 2) << output;
     EXPECT_NE(output.find("--level-frame needs a folder"), std::string::npos) << output;
+    EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
+    const std::string missing = mFolder.File("no-such-folder");
+    EXPECT_EQ(RunGame("", "--headless --frames=3 --level-frame=\"" + missing + "\"", &output), 2) << output;
+    EXPECT_NE(output.find("--level-frame needs a folder that exists, not \"" + missing + "\""), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(RunGame("", "--headless --level-frame-settle=5", &output), 2) << output;
+    EXPECT_NE(output.find("--level-frame-settle needs --level-frame=DIR"), std::string::npos) << output;
+    EXPECT_EQ(RunGame("", "--headless --level-frame-play", &output), 2) << output;
+    EXPECT_NE(output.find("--level-frame-play needs --level-frame=DIR"), std::string::npos) << output;
     EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
     for (const char* count : {"0", "61", "-1", "x", ""}) {
         EXPECT_EQ(RunGame("", std::string("--headless --level-frame-settle=") + count, &output), 2) << count;
@@ -6093,10 +6109,10 @@ TEST_F(ProcessTest, TheHamstroBallsCarrierScoresOnABouncerThatFiresThrowsAndRais
     ASSERT_TRUE(done) << replies << output;
     ExpectInOrder(output, {"[Minigame] 3 begun", "[HamstroBall] player 0 enters HamsterBall_Red",
                            "[HamstroBall] carrier 0 (was 4, announcements left 2)",
-                           "[HamstroBall] set up: 11 bouncers, first carrier 0", "[HamstroBall] bouncer 0 raises ",
+                           "[HamstroBall] set up: 11 bouncers, first carrier 0", "[HamstroBall] bouncer 0 raises zombie ",
                            "[HamstroBall] player 0 scores 500", "[HamstroBall] bouncer 0 hit by carrier 0",
                            "[HamstroBall] bouncer 0 fires", "[HamstroBall] bouncer 0 throws zombie ",
-                           "[HamstroBall] bouncer 0 raises ", "[Minigame] 3 time up", "[Minigame] 3 finished"});
+                           "[HamstroBall] bouncer 0 raises zombie ", "[Minigame] 3 time up", "[Minigame] 3 finished"});
 }
 
 // "startminigame 7" starts the tank minigame in the running game: it finds the sample level's four
@@ -10167,7 +10183,8 @@ TEST_F(ProcessTest, TheSampleHelicopterRunsItsOwnLogicAndAnnouncesItsMoves) {
 
 // The army battle started for a test on its level ("setparam BossBattle Army"), with the broadcast log
 // on: the first sample gunner its file places is driven by the army's logic (id 30, the boss goal),
-// which enters Idle through its BossStateChange.
+// which enters Idle through its BossStateChange and, in its own idle step, asks for the gunner's
+// animation.
 TEST_F(ProcessTest, TheSampleArmyGunnerRunsTheArmysLogic) {
     UseOwnGameFolder("main_menu_level = LEVEL_PROLOGUE\n");
     cHarnessRun run(*this, 3000);
@@ -10178,6 +10195,9 @@ TEST_F(ProcessTest, TheSampleArmyGunnerRunsTheArmysLogic) {
     const std::string commandLine = "[ACTOR] NPC boss_army_helicopter_1 command: logic 30, goal bossgoal";
     ok = ok && SendUntilLogged(run, "getnpccommand boss_army_helicopter_1\n", commandLine);
     ok = ok && run.AwaitLog("OUT: BossStateChange (Normal): npcaibosslogic");
+    // The army's own step: the gunner asks for his gunner animation (state 20), which no other boss
+    // logic asks for from its idle.
+    ok = ok && SendUntilLogged(run, "getnpccommand boss_army_helicopter_1\n", ", anim state 20\n");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
@@ -10638,7 +10658,8 @@ TEST_F(ProcessTest, TheMilitiaMenRunTheirOwnLogicAndTakeTheirRifles) {
 }
 
 // The postman battle at Crown Point with the broadcast log on: the postman its file places is driven by
-// his own logic (logic 30, the boss goal), whose first frame's BossStateChange comes from the boss logic.
+// his own logic (logic 30, the boss goal), whose first frame's BossStateChange comes from the boss logic,
+// and which then plays his own states' animations.
 TEST_F(ProcessTest, ThePostmanRunsHisOwnLogic) {
     UseOwnGameFolder("main_menu_level = LEVEL_CROWN_POINT\n");
     cHarnessRun run(*this, 3000);
@@ -10646,6 +10667,20 @@ TEST_F(ProcessTest, ThePostmanRunsHisOwnLogic) {
     bool ok = StartLoggedBattle(run, "Postman", "[BATTLE] Battle 12 ready", &early);
     ok = ok && AwaitBossCommand(run, "boss_postman", 10);
     const std::string commandLine = "[ACTOR] NPC boss_postman command: ";
+    // His own logic: once his battle's nodes and shotgun are found he asks for the animations of his
+    // own states (555 to 565), which no other boss logic asks for.
+    const auto ownAnimation = [&run, &commandLine]() {
+        const std::string& log = run.Log();
+        for (size_t at = log.find(commandLine); at != std::string::npos; at = log.find(commandLine, at + 1)) {
+            const size_t end = log.find('\n', at);
+            const size_t anim = log.rfind(", anim state ", end);
+            if (anim == std::string::npos || anim < at) continue;
+            const int32_t state = std::atoi(log.c_str() + anim + 13);
+            if (state >= 555 && state <= 565) return true;
+        }
+        return false;
+    };
+    ok = ok && SendUntil(run, "getnpccommand boss_postman\n", ownAnimation);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;

@@ -18,6 +18,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/harnesschannel.h"
@@ -394,3 +395,24 @@ TEST_F(SaveFolderTest, PathsThatWouldNotFitFallBackToTheRelativeSavesFolder) {
 }
 
 }  // namespace
+
+// The audio engine is set running only over an audio manager that started: one that could not start
+// (its heap, its engine or its thread) leaves the engine stopped, and the game runs without sound.
+TEST(AudioStartUp, TheEngineRunsOnlyOverAManagerThatStarted) {
+    const tConfig saved = gConfig;
+    gConfig.not_a_team_player = 0;
+    cAudioEngine::SetState(false);
+    ASSERT_FALSE(cAudioManager::Instance().IsInitialised());
+    StartAudioEngine();
+    EXPECT_FALSE(cAudioEngine::GetState()) << "no engine runs without its manager";
+    EXPECT_TRUE(StartAudio(cAudioManager::HEAP_SIZE));
+    gConfig.not_a_team_player = 1;
+    StartAudioEngine();
+    EXPECT_FALSE(cAudioEngine::GetState()) << "not a team player";
+    gConfig.not_a_team_player = 0;
+    StartAudioEngine();
+    EXPECT_TRUE(cAudioEngine::GetState());
+    cAudioManager::Instance().Shutdown();
+    cAudioEngine::SetState(false);
+    gConfig = saved;
+}

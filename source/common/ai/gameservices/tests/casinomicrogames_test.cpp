@@ -946,8 +946,6 @@ TEST_F(MechanicalBullTest, TenRightPressesWinThePrizeOfTheLevelAndAWrongOneLoses
         {3, false, Right, 10, 0, 3, cMicroGame::STATE_WON, 12961},
         {0, false, missThird, 2, 0, 0, cMicroGame::STATE_LOST, 5654},
         {1, false, withLater, 3, 0, 1, cMicroGame::STATE_LOST, 5654},
-        // Another machine's rider: this machine reads no pad for it and awards nothing.
-        {0, true, Right, 0, 0, 0, cMicroGame::STATE_LOST, 0},
     };
     for (const tCase& c : cases) {
         mServices = cRecordingHandlerServices();
@@ -979,6 +977,67 @@ TEST_F(MechanicalBullTest, TenRightPressesWinThePrizeOfTheLevelAndAWrongOneLoses
                   1);
         Leave(1, actor);
     }
+}
+
+// What the rider's machine tells the others: each judgement of a bull or gyroscope ride (its kind and
+// value), as the handlers send it.
+std::vector<std::pair<int32_t, int32_t>> gJudgements;
+void RecordJudgement(cScene*, const cBroadcastEvent& event) {
+    if (event.mBroadcastType != cMicrogameAnimBroadcastEvent::TYPE) return;
+    const auto& anim = static_cast<const cMicrogameAnimBroadcastEvent&>(event);
+    if (static_cast<uint32_t>(anim.mAnimEvent) == HashName(cMicroGameHandler::RIDE_JUDGED_EVENT))
+        gJudgements.emplace_back(anim.mMicrogameType, anim.mArg);
+}
+
+// The rider's machine judges the ride and tells the other machines each judgement; another machine's
+// ride, judged without the rider's pad, decides nothing by itself and follows those judgements, so both
+// machines end the ride alike and only the rider's pays.
+TEST_F(MechanicalBullTest, TheRidersMachineJudgesAndAnotherMachineTakesItsJudgements) {
+    cBroadcastManager& broadcasts = *mWorld->Scene().GetAIManager()->GetBroadcastManager();
+    broadcasts.SetSendObserver(RecordJudgement);
+    const auto missThird = [](int32_t presses, int32_t button, int32_t) {
+        return presses == 2 ? std::set<int32_t>{} : std::set<int32_t>{button};
+    };
+    struct tCase {
+        tPolicy mPolicy;
+        int32_t mState, mPresses;
+    };
+    const tCase cases[] = {{Right, cMicroGame::STATE_WON, 10}, {missThird, cMicroGame::STATE_LOST, 2}};
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mServices.mStreamNumbers = {5, 2, 7, 0, 3, 1, 6, 4, 9, 8, 10};
+        gJudgements.clear();
+        Ride(1, mPlayer, c.mPolicy);
+        Leave(1, mPlayer);
+        const std::vector<std::pair<int32_t, int32_t>> told = gJudgements;
+        ASSERT_EQ(told.size(), static_cast<size_t>(c.mState == cMicroGame::STATE_WON ? 10 : 3));
+        for (size_t i = 0; i < told.size(); ++i) {
+            EXPECT_EQ(told[i].first, 1);
+            EXPECT_EQ(told[i].second, i < static_cast<size_t>(c.mPresses) ? cMechanicalBullHandler::JUDGED_RIGHT
+                                                                          : cMechanicalBullHandler::JUDGED_WRONG);
+        }
+        // The same ride on this machine for another machine's rider: with no judgement it waits, its
+        // prompts held open, and it ends as the rider's machine told it.
+        mServices = cRecordingHandlerServices();
+        mServices.mStreamNumbers = {5, 2, 7, 0, 3, 1, 6, 4, 9, 8, 10};
+        gJudgements.clear();
+        auto& bull = Handler<cMechanicalBullHandler>(1);
+        Ride(1, &mRemote, Right);
+        EXPECT_EQ(cEconomyAI::GetMicroGame(mBulls[1])->GetState(), cMicroGame::STATE_PLAYING);
+        EXPECT_EQ(mServices.Count("MicroGameMechRideLose") + mServices.Count("MicroGameMechRideWin"), 0);
+        EXPECT_TRUE(gJudgements.empty()) << "only the rider's machine judges";
+        for (const auto& judgement : told) Economy().SendToMicroGame(1, HashName("RideJudged"), judgement.second);
+        EXPECT_EQ(cEconomyAI::GetMicroGame(mBulls[1])->GetState(), c.mState);
+        EXPECT_EQ(bull.GetPressCount(), c.mPresses);
+        EXPECT_TRUE(mServices.mNotices.empty()) << "no notice or award for another machine's rider";
+        EXPECT_EQ(Economy().GetMicroGameValue(1), c.mState == cMicroGame::STATE_WON ? 1 : 0);
+        // A late or repeated judgement changes nothing once the ride is decided.
+        Economy().SendToMicroGame(1, HashName("RideJudged"), cMechanicalBullHandler::JUDGED_WRONG);
+        EXPECT_EQ(cEconomyAI::GetMicroGame(mBulls[1])->GetState(), c.mState);
+        Leave(1, &mRemote);
+        mTracker->SetCountByType(1, 0);
+    }
+    broadcasts.SetSendObserver(nullptr);
 }
 
 TEST_F(MechanicalBullTest, TheRideEndsAsAWinOnlyBetweenPrompts) {
@@ -1209,14 +1268,12 @@ TEST_F(GyroscopeTest, NothingPushedInTheCheckingSpanOrALaterDirectionTooLosesAtO
         {"nothing", [this](cGyroscopeHandler&) { Push(-1); }, 0},
         // Directions alternate 1 and 2 here: the second (2) with 3, which comes after it, loses.
         {"later", [this](cGyroscopeHandler& g) { Push(g.GetDirection(), g.GetCount() == 1 ? 3 : -1); }, 1},
-        {"remote", [this](cGyroscopeHandler& g) { Push(g.GetDirection()); }, 0},
     };
     for (const tCase& c : cases) {
         mServices = cRecordingHandlerServices();
         mServices.mRands[0] = 1;
         mServices.mRands[1] = 2;
-        const bool remote = std::string(c.mName) == "remote";
-        cGameActor* actor = remote ? &mRemote : mPlayer;
+        cGameActor* actor = mPlayer;
         auto& gyroscope = Handler<cGyroscopeHandler>(7);
         Ride(actor, c.mStick);
         EXPECT_FALSE(gyroscope.HasWon()) << c.mName;
@@ -1224,12 +1281,55 @@ TEST_F(GyroscopeTest, NothingPushedInTheCheckingSpanOrALaterDirectionTooLosesAtO
         EXPECT_EQ(cEconomyAI::GetMicroGame(mBooth)->GetState(), cMicroGame::STATE_LOST) << c.mName;
         EXPECT_EQ(gyroscope.GetRideState(), cGyroscopeHandler::RIDE_LOST);
         EXPECT_EQ(mServices.Count("GyroscopeWrongButton"), 1) << c.mName;
-        EXPECT_EQ(mServices.mNotices.size(), remote ? 0u : 1u) << c.mName;
+        EXPECT_EQ(mServices.mNotices.size(), 1u) << c.mName;
         // The loss came inside the checking span of the window, not before it.
         EXPECT_LT(gyroscope.GetWindow(), cGyroscopeHandler::CHECK_SECONDS[0] + DT) << c.mName;
         EXPECT_EQ(Economy().GetMicroGameValue(7), 0);
         Leave(actor);
     }
+}
+
+// The rider's machine judges each window and tells the other machines; another machine's ride waits
+// for those judgements rather than lose at its first window without the rider's pad.
+TEST_F(GyroscopeTest, TheRidersMachineJudgesAndAnotherMachineTakesItsJudgements) {
+    cBroadcastManager& broadcasts = *mWorld->Scene().GetAIManager()->GetBroadcastManager();
+    broadcasts.SetSendObserver(RecordJudgement);
+    gJudgements.clear();
+    auto& gyroscope = Handler<cGyroscopeHandler>(7);
+    Ride(mPlayer, [this](cGyroscopeHandler& g) { Push(g.GetDirection(), g.GetCount() == 3 ? 3 : -1); });
+    Leave(mPlayer);
+    ASSERT_EQ(gJudgements.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(gJudgements[i].first, 7);
+        EXPECT_EQ(gJudgements[i].second, i < 3 ? cGyroscopeHandler::JUDGED_RIGHT : cGyroscopeHandler::JUDGED_LOST);
+    }
+    const std::vector<std::pair<int32_t, int32_t>> told = gJudgements;
+    gJudgements.clear();
+    mServices = cRecordingHandlerServices();
+    mServices.mRands[0] = 1;
+    mServices.mRands[1] = 2;
+    Ride(&mRemote, [this](cGyroscopeHandler&) { Push(-1); });
+    EXPECT_EQ(cEconomyAI::GetMicroGame(mBooth)->GetState(), cMicroGame::STATE_PLAYING);
+    EXPECT_FALSE(gyroscope.HasWon());
+    EXPECT_EQ(mServices.Count("GyroscopeWrongButton"), 0);
+    EXPECT_TRUE(gJudgements.empty()) << "only the rider's machine judges";
+    for (const auto& judgement : told) Economy().SendToMicroGame(7, HashName("RideJudged"), judgement.second);
+    EXPECT_EQ(gyroscope.GetCount(), 3);
+    EXPECT_EQ(cEconomyAI::GetMicroGame(mBooth)->GetState(), cMicroGame::STATE_LOST);
+    EXPECT_EQ(gyroscope.GetRideState(), cGyroscopeHandler::RIDE_LOST);
+    EXPECT_TRUE(mServices.mNotices.empty());
+    // Twelve right judgements win there too, with no award on this machine.
+    Leave(&mRemote);
+    mServices = cRecordingHandlerServices();
+    const int32_t points = Points();
+    Ride(&mRemote, [this](cGyroscopeHandler&) { Push(-1); });
+    for (int32_t k = 0; k < 12; ++k)
+        Economy().SendToMicroGame(7, HashName("RideJudged"), cGyroscopeHandler::JUDGED_RIGHT);
+    EXPECT_TRUE(gyroscope.HasWon());
+    EXPECT_EQ(cEconomyAI::GetMicroGame(mBooth)->GetState(), cMicroGame::STATE_WON);
+    EXPECT_EQ(Points(), points);
+    Leave(&mRemote);
+    broadcasts.SetSendObserver(nullptr);
 }
 
 TEST_F(GyroscopeTest, TheSpinAndStepFollowTheWindowAndTheBallReadsTheRidersParameters) {

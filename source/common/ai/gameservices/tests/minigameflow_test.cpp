@@ -35,6 +35,7 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/flow/flow.h"
 #include "source/common/storage/gamedata.h"
 
@@ -534,6 +535,45 @@ TEST(MinigameSession, PointsReachTheOtherMachineInOneBatchAndARefusedSenderChang
         EXPECT_EQ(games[machine]->Count("Cleanup"), 1) << machine;
         EXPECT_EQ(games[machine]->GetState(), cMiniGameInterface::STATE_FINISHED) << machine;
     }
+    for (int32_t machine : {0, 1}) session.As(machine, [&] { managers[machine]->SetMiniGame(4, nullptr); });
+    if (ownGameData) cGameData::Destroy();
+    cController::SetState(controllerState);
+}
+
+// A client's clock that runs ahead of the host's waits for the host's time up; once the client has lost
+// its host (no connected session) it decides the clock itself, so its game still ends.
+TEST(MinigameSession, TheClientFollowsTheHostsClockUntilItLosesTheHost) {
+    const uint32_t controllerState = cController::GetState();
+    const bool ownGameData = cGameData::Instance() == nullptr;
+    cGameData::Create();
+    gametest::cTwoSceneSession session;
+    cMiniGameManager* managers[2];
+    std::unique_ptr<cRecordingMiniGame> games[2];
+    for (int32_t machine : {0, 1}) {
+        session.As(machine, [&] {
+            managers[machine] = session.Scene(machine).GetAIManager()->GetMiniGameManager();
+            games[machine] = std::make_unique<cRecordingMiniGame>(&session.Scene(machine), 4, 2);
+            managers[machine]->SetMiniGame(4, games[machine].get());
+            managers[machine]->StartMiniGame(4);
+            games[machine]->StartPlay();
+            games[machine]->mExtraTime = 0.0f;
+            games[machine]->mTimeLimit = 2.0f;
+        });
+    }
+    for (int32_t frame = 0; frame < 4; ++frame) session.As(1, [&] { managers[1]->Update(1.0f); });
+    EXPECT_EQ(games[1]->Count("TimeUp"), 0) << "the client decided the time up";
+    EXPECT_EQ(games[1]->GetState(), cMiniGameInterface::STATE_RUNNING);
+    session.As(0, [&] { managers[0]->Update(3.0f); });
+    session.Pump();
+    EXPECT_EQ(games[1]->Count("TimeUp"), 1);
+    EXPECT_EQ(games[1]->Count("Cleanup"), 0);
+    // The host is gone: the client ends the game on its own clock.
+    session.As(1, [&] {
+        SetOnlineSessionState(false, nullptr);
+        managers[1]->Update(1.0f);
+    });
+    EXPECT_EQ(games[1]->Count("Cleanup"), 1);
+    EXPECT_EQ(games[1]->GetState(), cMiniGameInterface::STATE_FINISHED);
     for (int32_t machine : {0, 1}) session.As(machine, [&] { managers[machine]->SetMiniGame(4, nullptr); });
     if (ownGameData) cGameData::Destroy();
     cController::SetState(controllerState);

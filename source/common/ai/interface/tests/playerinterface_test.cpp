@@ -388,6 +388,23 @@ TEST_F(PlayerInterfaceTest, AScriptedTapInASlotWithoutAPadIsANewPressOnItsFirstF
     }
 }
 
+// A slot without a pad is updated only while the interpreter holds something in it: letting the last
+// held action go still reaches the record, so the action reads as released, not held for ever.
+TEST_F(PlayerInterfaceTest, AScriptedReleaseInASlotWithoutAPadLetsTheActionGo) {
+    constexpr int32_t MINIGAME_A = 48;
+    cGameActor* second = mWorld->Scene().GetPlayer(1);
+    ASSERT_NE(second, nullptr);
+    second->mControllerIndex = 1;
+    mInput->SetScriptedAction(1, MINIGAME_A, true);
+    Frame();
+    EXPECT_TRUE(mInput->IsActionPressed(second, MINIGAME_A, false));
+    mInput->SetScriptedAction(1, MINIGAME_A, false);
+    Frames(2);
+    EXPECT_FALSE(mInput->IsActionPressed(second, MINIGAME_A, false));
+    EXPECT_EQ(mInput->GetActionFlag(second, MINIGAME_A), 0);
+    EXPECT_LT(mInput->GetActionHeldTime(1, MINIGAME_A), 0.001f);
+}
+
 // A pushable reads its input through its owner's slot; a pushable nobody holds (slot 16) or any slot
 // outside 0..15 reads nothing, and a write there changes nothing.
 TEST(PlayerInterfacePushableInput, OnlySlotsZeroToFifteenCarryInput) {

@@ -411,6 +411,7 @@ void cZombieManager::CreateRenderer(const uint8_t* forcedSets, bool asynchronous
     const int32_t heap = cMemSystem::GetHeapSize(mRendererHeap) > 0 ? mRendererHeap : 0;
     mRenderer = new (MAP_RENDER, heap, MEM_PERM) cZombieRenderer(mScene, nullptr, forcedSets, asynchronous);
     if (mRenderer == nullptr) return;
+    ++mRendererGeneration;
     if (mRenderManager != nullptr) {
         mRenderManager->SetRenderer(mRenderer);
         // Cut bodies draw patched from the zombies' clip records.

@@ -575,6 +575,8 @@ public:
     // The level's zombie renderer, the render pass's draw side from CreateRenderer until the arrays
     // are released.
     cZombieRenderer* GetRenderer() const { return mRenderer; }
+    // Counts the renderers made: a new one may take the freed address of the one before it.
+    uint32_t GetRendererGeneration() const { return mRendererGeneration; }
     int32_t GetRenderingZombie(int32_t n) const { return n >= 0 && n < mNumRenderingZombies ? mRendering[n] : -1; }
     // The in-view byte of the rendering zombie's candidate.
     bool IsRenderingZombieInView(int32_t n) const { return n >= 0 && n < mNumRenderingZombies && mRenderingInView[n] != 0; }
@@ -884,6 +886,7 @@ private:
     int32_t mAliveCount = 0;
     int32_t mZombieSetOverride = 0;
     bool mHasRenderer = false;
+    uint32_t mRendererGeneration = 0;
     bool mZombieSetsLoaded = false;
     cZombieAabbPhantom* mAabbPhantom = nullptr;
     int32_t mMaxSpriteZombies = 650;
