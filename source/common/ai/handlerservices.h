@@ -555,8 +555,6 @@ public:
     virtual bool AllowsQueenBees() { return false; }
     virtual void LoadEnemyAnimBank(int32_t) {}
     virtual bool FindSpawnPoint(const COORD3&, COORD3*) { return false; }
-    // Whether the spawn finder's ground ray finds ground under the point.
-    virtual bool HasSpawnGround(const COORD3&) { return true; }
     virtual const cBaseItem* FindItemByHash(uint32_t) { return nullptr; }
     virtual bool IsPushableItem(const cBaseItem*) { return false; }
     // The environment's spawn of a prop a zombie is made with.

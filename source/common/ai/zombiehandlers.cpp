@@ -1255,15 +1255,6 @@ cZombieInfo* cBroadcastManager::CreateZombie(cCreateZombieBroadcastEvent& event,
         if (services->FindSpawnPoint(event.mPosition, &found)) {
             event.mPosition = found;
         } else {
-            // A crowded point takes the fallback; a point, or a fallback, with no ground under it is
-            // refused: the zombie would stand in the air or fall out of the world.
-            const bool grounded = services->HasSpawnGround(event.mPosition);
-            const COORD3& refused = grounded ? mFallbackSpawnPosition : event.mPosition;
-            if (!grounded || !services->HasSpawnGround(mFallbackSpawnPosition)) {
-                dbLog("[AI] CreateZombie refused: no ground under (%.2f, %.2f, %.2f)\n", refused.x, refused.y,
-                      refused.z);
-                return nullptr;
-            }
             event.mPosition = mFallbackSpawnPosition;
             mFallbackSpawnPosition.x += 2.0f;
         }

@@ -155,7 +155,6 @@ public:
     bool IsPushableItem(const cBaseItem* item) override;
     // The zombie manager's spawn placer: a free, grounded spot near the point.
     bool FindSpawnPoint(const COORD3& position, COORD3* found) override;
-    bool HasSpawnGround(const COORD3& position) override;
     // Made at once on every machine at the reference prop, with the reference's owner.
     cDynamicProp* SpawnReplacementProp(const char* itemName, cDynamicProp* reference, int32_t kind) override;
     bool HasExplosivePart(const cDynamicProp* prop) override;

@@ -139,12 +139,6 @@ bool cGameHandlerServices::FindSpawnPoint(const COORD3& position, COORD3* found)
     return zombies->GetSpawnPlacer().FindSpawnPosition(mScene, position.x, position.y, position.z, found);
 }
 
-bool cGameHandlerServices::HasSpawnGround(const COORD3& position) {
-    cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
-    COORD3 ground;
-    return zombies != nullptr && zombies->GetSpawnPlacer().FindGround(position.x, position.y, position.z, &ground);
-}
-
 cDynamicProp* cGameHandlerServices::SpawnReplacementProp(const char* itemName, cDynamicProp* reference, int32_t) {
     cEnvironmentManager* environment = Environment();
     if (environment == nullptr || itemName == nullptr || reference == nullptr) return nullptr;

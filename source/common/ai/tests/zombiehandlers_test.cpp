@@ -549,9 +549,6 @@ public:
         if (mSpawnFound) *found = COORD3(7.0f, 0.0f, 7.0f);
         return mSpawnFound;
     }
-    // Ground lies under the points short of this x.
-    float mGroundShortOfX = 1000.0f;
-    bool HasSpawnGround(const COORD3& position) override { return position.x < mGroundShortOfX; }
     const cBaseItem* mItem = nullptr;
     bool mPushableItem = false;
     const cBaseItem* FindItemByHash(uint32_t) override { return mItem; }
@@ -1068,45 +1065,6 @@ TEST_F(ZombieDamage, TheBroadcastManagerMakesTheZombieOnceAndSendsTheEventOnlyFo
         EXPECT_EQ(mSession.Broadcasts(CLIENT).CreateZombie(hostOnly, __FILE__, __LINE__), nullptr);
     });
     EXPECT_EQ(Made(), 0);
-}
-
-// A point the spawn finder finds no ground under is refused, logged, and so is a crowded point whose
-// fallback has no ground; a crowded point over ground takes the fallback, which moves on only when used.
-TEST_F(ZombieDamage, TheBroadcastManagerRefusesAZombieWithNoGroundUnderIt) {
-    cBroadcastManager& broadcasts = mSession.Broadcasts(HOST);
-    struct tCase {
-        const char* mName;
-        float mX;  // the requested point's x
-        float mGroundShortOfX;
-        bool mMade;
-        float mFallbackAfter;  // the fallback's x afterwards
-        const char* mLogged;
-    };
-    const tCase cases[] = {
-        {"no ground under the point", 5.0f, 1.0f, false, 0.0f,
-         "[AI] CreateZombie refused: no ground under (5.00, 0.00, 5.00)"},
-        {"a crowded point over ground", 5.0f, 10.0f, true, 2.0f, nullptr},
-        {"a fallback with no ground", 0.5f, 1.0f, false, 2.0f,
-         "[AI] CreateZombie refused: no ground under (2.00, 0.00, 0.00)"},
-    };
-    for (const tCase& c : cases) {
-        ResetMade();
-        mDamage[HOST].mGroundShortOfX = c.mGroundShortOfX;
-        cCreateZombieBroadcastEvent create;
-        create.Set(0, COORD3(c.mX, 0.0f, 5.0f), 0.0f, 5, 0, 0, 0, 0);
-        const size_t sent = gSentTypes.size();
-        cZombieInfo* made = nullptr;
-        testing::internal::CaptureStdout();
-        mSession.As(HOST, [&] { made = broadcasts.CreateZombie(create, __FILE__, __LINE__); });
-        const std::string log = testing::internal::GetCapturedStdout();
-        mSession.Pump();
-        EXPECT_EQ(made != nullptr, c.mMade) << c.mName;
-        EXPECT_EQ(Made(), c.mMade ? 2 : 0) << c.mName;
-        EXPECT_EQ(gSentTypes.size() > sent, c.mMade) << "a refused zombie sends no event: " << c.mName;
-        EXPECT_FLOAT_EQ(broadcasts.GetFallbackSpawnPosition().x, c.mFallbackAfter) << c.mName;
-        if (c.mLogged != nullptr) EXPECT_NE(log.find(c.mLogged), std::string::npos) << c.mName << "\n" << log;
-        if (c.mMade) EXPECT_FLOAT_EQ(create.mPosition.x, 0.0f) << "the fallback: " << c.mName;
-    }
 }
 
 }  // namespace
