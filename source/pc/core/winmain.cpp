@@ -241,6 +241,22 @@ bool IsHarnessChannelOpen() { return gHarnessOpen; }
 
 uint16_t GetHarnessChannelPort() { return gHarnessOpen ? gHarnessChannel.GetPort() : 0; }
 
+namespace {
+bool gAudioManagerStarted = false;
+bool InitAudioManager() { return cAudioManager::Instance().Init(cAudioManager::HEAP_SIZE, 0); }
+}  // namespace
+
+bool StartAudioManager(tAudioManagerInit init) {
+    cAudioManager::Instance().SetLogVerbosity(gConfig.audio_log_verbosity);
+    gAudioManagerStarted = (init != nullptr ? init : InitAudioManager)();
+    if (!gAudioManagerStarted) dbLog("The audio manager could not start: the game runs without sound\n");
+    return gAudioManagerStarted;
+}
+
+void StartAudioEngine() {
+    if (gAudioManagerStarted && !gConfig.not_a_team_player) cAudioEngine::SetState(true);
+}
+
 int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "working folder");
     MakeProgramFolderCurrent();
@@ -300,8 +316,7 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "downloadable content manager");
     CreateDLCManager();
     TraceStartupStep("WinMain", "audio manager");
-    cAudioManager::Instance().SetLogVerbosity(gConfig.audio_log_verbosity);
-    cAudioManager::Instance().Init(cAudioManager::HEAP_SIZE, 0);
+    StartAudioManager();
     TraceStartupStep("WinMain", "front end");
     CreateFrontEndHeaps(gConfig.swap_buttons != 0);
     TraceStartupStep("WinMain", "game start-up");
@@ -313,7 +328,7 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "game options");
     if (!cGameOptionsRecord::Instance()) cGameOptionsRecord::Create();
     TraceStartupStep("WinMain", "audio engine");
-    if (!gConfig.not_a_team_player) cAudioEngine::SetState(true);
+    StartAudioEngine();
     TraceStartupStep("WinMain", "main loop");
     StartHarnessChannel();
     RunMainLoop(commandLine);

@@ -36,6 +36,15 @@ void StopHarnessChannel();
 bool IsHarnessChannelOpen();
 uint16_t GetHarnessChannelPort();
 
+// The audio manager's start-up (its own heap): a manager that cannot start is logged, and its engine is
+// then never set running, so the game goes on without sound. The initialiser is the manager's own
+// unless a test gives one.
+using tAudioManagerInit = bool (*)();
+bool StartAudioManager(tAudioManagerInit init = nullptr);
+// Sets the audio engine running after the game's start-up: only once the manager started, and not for
+// "not_a_team_player".
+void StartAudioEngine();
+
 // Returns 0, or 1 when another instance holds the single-instance lock.
 int32_t WinMain(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand);
 

@@ -272,6 +272,33 @@ TEST(HarnessPortOptionTest, AcceptsPortsFrom0To65535Only) {
     EXPECT_FALSE(ParseHarnessPortOption(nullptr, &port));
 }
 
+// An audio manager that cannot start is said so, and its engine is never set running; one that starts
+// has its engine running after the game's start-up unless the settings keep it stopped.
+TEST(AudioStartUp, AnAudioManagerThatCannotStartLeavesTheEngineStopped) {
+    const bool savedState = cAudioEngine::GetState();
+    const auto savedTeamPlayer = gConfig.not_a_team_player;
+    struct tCase {
+        tAudioManagerInit mInit;
+        bool mNotATeamPlayer, mRunning;
+    } cases[] = {
+        {[] { return false; }, false, false}, {[] { return true; }, false, true}, {[] { return true; }, true, false}};
+    for (const tCase& c : cases) {
+        cAudioEngine::SetState(false);
+        gConfig.not_a_team_player = c.mNotATeamPlayer;
+        testing::internal::CaptureStdout();
+        const bool started = StartAudioManager(c.mInit);
+        StartAudioEngine();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(started, c.mInit());
+        EXPECT_EQ(cAudioEngine::GetState(), c.mRunning) << c.mNotATeamPlayer;
+        EXPECT_EQ(log.find("The audio manager could not start: the game runs without sound") != std::string::npos,
+                  !started)
+            << log;
+    }
+    gConfig.not_a_team_player = savedTeamPlayer;
+    cAudioEngine::SetState(savedState);
+}
+
 TEST(HarnessChannelStartUp, ClosedByDefaultAndPolledByEachFrameWhenAPortIsSet) {
     const uint8_t savedNoBreak = gAssertNoBreak;
     GetCustomTestManager().ResetForTest();
