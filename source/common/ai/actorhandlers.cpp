@@ -514,7 +514,7 @@ void BossBattleActionHandler(cScene* owner, const tBroadcastMessage& envelope, c
                 return;
             }
             if (cBattleInterface* battle = battles->GetFirstActiveBattle())
-                battle->mEndTime = battle->Now() - action->mEndDeltaTime;
+                battle->SetEndTime(battle->Now() - action->mEndDeltaTime);
             break;
         default: break;
     }

@@ -728,6 +728,9 @@ void cAIManager::RestartMiniGameReset() {
     });
     cMemoryNanny::SetEnabled(nanny);
     if (cAIInterface* environment = mMembers[AI_MEMBER_ENVIRONMENT_MANAGER]) environment->Init();
+    // The round restarts in the same level, whose start will not come again: the players take their
+    // (emptied) inventories back now, as a level start gives them.
+    if (cAIInterface* inventory = mMembers[AI_MEMBER_INVENTORY_MANAGER]) inventory->OnLevelRestart();
 }
 
 void cAIManager::ForwardLevelOperation223(tAIWord, tAIWord) {}
@@ -1024,12 +1027,16 @@ bool cAIManager::WriteProgressHeader(cSerializeStream* stream, uint32_t* positio
     return result;
 }
 
+static_assert(cAIManager::PROGRESS_SNAPSHOT_SIZE == cTimeManager::CLOCK_RECORD_BYTES + 6 * 4,
+              "the snapshot holds the clock's record and the header's six words");
+
 void cAIManager::RefreshProgressSnapshot() {
     const cLevel* level = GetLevel();
     mProgressCounter = ((level ? level->GetLevelId() : 0) + mProgressCounter) % 101;
     cAIMemoryStream writer(mProgressSnapshot, sizeof(mProgressSnapshot), false);
     uint32_t position = 0;
-    WriteProgressHeader(&writer, &position, 0);
+    if (!WriteProgressHeader(&writer, &position, 0))
+        dbLog("[AI] The progress header does not fit its %d-byte snapshot\n", PROGRESS_SNAPSHOT_SIZE);
 }
 
 void cAIManager::CopyProgressSnapshot(uint8_t* buffer, int32_t length) const {

@@ -179,7 +179,9 @@ struct cRayCastHit;
 class cAIManager : public cAIInterface {
 public:
     static constexpr int32_t CONTACT_QUEUE_CAPACITY = 1000;
-    static constexpr int32_t PROGRESS_SNAPSHOT_SIZE = 48;
+    // The progress header whole: the clock's record (25 bytes) and six words. It lives in memory only; no
+    // save carries it.
+    static constexpr int32_t PROGRESS_SNAPSHOT_SIZE = 25 + 6 * 4;
     static constexpr int32_t MAX_LIVE_DEBRIS = 75;
     static constexpr int32_t MAX_DEBRIS_BURSTS = 8;
     static constexpr float DEBRIS_BURST_SECONDS = 5.0f;

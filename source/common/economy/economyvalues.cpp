@@ -17,7 +17,11 @@ constexpr int32_t QUELLIX_PRICES[cEconomyValues::NUM_QUELLIX_PRICES] = {25000, 5
 
 bool SerializeEconomyValues(cGuardedStream& stream, uint32_t mode) {
     // Without the table there is nothing to carry, and the save's other sections still go through.
-    return gEconomyValues == nullptr || gEconomyValues->Serialize(stream, mode);
+    return gEconomyValues == nullptr || gEconomyValues->SerializeStaged(stream, mode);
+}
+
+void CommitEconomyValues(bool apply) {
+    if (gEconomyValues != nullptr) gEconomyValues->CommitStaged(apply);
 }
 }  // namespace
 
@@ -25,6 +29,7 @@ cEconomyValues* cEconomyValues::Create() {
     if (!gEconomyValues) {
         gEconomyValues = new (MAP_MISC, 0, MEM_PERM) cEconomyValues;
         cGameData::SetSubStream(cGameData::eSubStream::ECONOMY, SerializeEconomyValues);
+        cGameData::SetSubStreamCommit(cGameData::eSubStream::ECONOMY, CommitEconomyValues);
         dbLog("[ECONOMY] Economy values made: %d keys, saved in the ECONOMY sub-stream (%d bytes)\n", MAX_KEYS,
               RECORD_SIZE);
     }
@@ -33,6 +38,7 @@ cEconomyValues* cEconomyValues::Create() {
 
 void cEconomyValues::Destroy() {
     cGameData::SetSubStream(cGameData::eSubStream::ECONOMY, nullptr);
+    cGameData::SetSubStreamCommit(cGameData::eSubStream::ECONOMY, nullptr);
     delete gEconomyValues;
     gEconomyValues = nullptr;
 }
@@ -67,34 +73,64 @@ void cEconomyValues::Clear() {
     gQuellixPurchaseCount = 0;
 }
 
-bool cEconomyValues::Serialize(cGuardedStream& stream, uint32_t) {
-    // A read goes into a copy first, so that a short or damaged record changes nothing.
-    int32_t count = mNumKeys;
-    tEntry entries[MAX_KEYS];
-    for (int32_t i = 0; i < MAX_KEYS; ++i) entries[i] = mEntries[i];
-    int32_t purchases = gQuellixPurchaseCount;
-    uint8_t firstVisit = gPawnShopFirstVisit;
-    bool carried = stream.Value(count);
+cEconomyValues::tRecord cEconomyValues::Current() const {
+    tRecord record;
+    record.mCount = mNumKeys;
+    for (int32_t i = 0; i < MAX_KEYS; ++i) record.mEntries[i] = mEntries[i];
+    record.mPurchases = gQuellixPurchaseCount;
+    record.mFirstVisit = gPawnShopFirstVisit;
+    return record;
+}
+
+bool cEconomyValues::Carry(cGuardedStream& stream, tRecord& record) {
+    bool carried = stream.Value(record.mCount);
     for (int32_t i = 0; carried && i < MAX_KEYS; ++i)
-        carried = stream.Value(entries[i].mKey) && stream.Value(entries[i].mValue);
-    carried = carried && stream.Value(purchases) && stream.Value(firstVisit);
+        carried = stream.Value(record.mEntries[i].mKey) && stream.Value(record.mEntries[i].mValue);
+    carried = carried && stream.Value(record.mPurchases) && stream.Value(record.mFirstVisit);
     if (!stream.IsReading()) return carried;
     if (!carried) {
         dbLog("[ECONOMY] Economy values: the saved record is short, nothing read\n");
         return false;
     }
-    if (count < 0 || count > MAX_KEYS || purchases < 0 || purchases >= NUM_QUELLIX_PRICES || firstVisit > 1) {
+    if (record.mCount < 0 || record.mCount > MAX_KEYS || record.mPurchases < 0 ||
+        record.mPurchases >= NUM_QUELLIX_PRICES || record.mFirstVisit > 1) {
         dbLog("[ECONOMY] Economy values: the saved record holds %d keys, %d purchases and flag %d, nothing read\n",
-              count, purchases, firstVisit);
+              record.mCount, record.mPurchases, record.mFirstVisit);
         return false;
     }
-    mNumKeys = count;
-    for (int32_t i = 0; i < MAX_KEYS; ++i) mEntries[i] = entries[i];
-    gQuellixPurchaseCount = purchases;
-    gPawnShopFirstVisit = firstVisit;
-    dbLog("[ECONOMY] Economy values read: %d keys, %d Quellix purchases, first visit %d\n", count, purchases,
-          firstVisit);
     return true;
+}
+
+void cEconomyValues::Apply(const tRecord& record) {
+    mNumKeys = record.mCount;
+    for (int32_t i = 0; i < MAX_KEYS; ++i) mEntries[i] = record.mEntries[i];
+    gQuellixPurchaseCount = record.mPurchases;
+    gPawnShopFirstVisit = record.mFirstVisit;
+    dbLog("[ECONOMY] Economy values read: %d keys, %d Quellix purchases, first visit %d\n", record.mCount,
+          record.mPurchases, record.mFirstVisit);
+}
+
+bool cEconomyValues::Serialize(cGuardedStream& stream, uint32_t) {
+    // A read goes into a copy first, so that a short or damaged record changes nothing.
+    tRecord record = Current();
+    if (!Carry(stream, record)) return false;
+    if (stream.IsReading()) Apply(record);
+    return true;
+}
+
+bool cEconomyValues::SerializeStaged(cGuardedStream& stream, uint32_t mode) {
+    if (!stream.IsReading()) return Serialize(stream, mode);
+    mHasStaged = false;
+    tRecord record = Current();
+    if (!Carry(stream, record)) return false;
+    mStaged = record;
+    mHasStaged = true;
+    return true;
+}
+
+void cEconomyValues::CommitStaged(bool apply) {
+    if (mHasStaged && apply) Apply(mStaged);
+    mHasStaged = false;
 }
 
 bool cEconomyValues::IsPawnShopFirstVisit() { return gPawnShopFirstVisit != 0; }

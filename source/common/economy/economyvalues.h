@@ -33,6 +33,10 @@ public:
     // record came through with the count within 0 to 50, the purchase count within 0 to 4 and the flag
     // 0 or 1; false on any failure, and the caller abandons the save or load.
     bool Serialize(cGuardedStream& stream, uint32_t mode);
+    // The save's sub-stream: a read is held, not applied, until the whole section it rides in has been
+    // read and checked; CommitStaged applies it (apply) or drops it. A write is Serialize's.
+    bool SerializeStaged(cGuardedStream& stream, uint32_t mode);
+    void CommitStaged(bool apply);
     // The looter minigame's value: the player's looter logic sets it to 1.0 as the minigame finishes,
     // and the looter minigame (minigames and casino games) reads it once built. It is not saved.
     float GetLooterMinigameValue() const { return mLooterMinigameValue; }
@@ -47,8 +51,22 @@ private:
         uint32_t mKey;
         int32_t mValue;
     };
+    // The saved record as it travels.
+    struct tRecord {
+        int32_t mCount = 0;
+        tEntry mEntries[MAX_KEYS] = {};
+        int32_t mPurchases = 0;
+        uint8_t mFirstVisit = 1;
+    };
+    tRecord Current() const;
+    // Through the stream; a read is checked whole (false, and logged, when short or out of range).
+    static bool Carry(cGuardedStream& stream, tRecord& record);
+    void Apply(const tRecord& record);
+
     tEntry mEntries[MAX_KEYS] = {};
     int32_t mNumKeys = 0;
+    tRecord mStaged;
+    bool mHasStaged = false;
     float mLooterMinigameValue = 0.0f;
 };
 

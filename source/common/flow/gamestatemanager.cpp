@@ -17,6 +17,7 @@
 #include "source/common/camera/camerabehaviorboom.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/economy/economyvalues.h"
 #include "source/common/fe/fesavedialog.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
@@ -628,6 +629,8 @@ void GamestateMan::SetupNewGame(bool demoExperience, bool prologueExperience) {
     cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr) clock->Reset();
+    // Nor do the last game's prices and purchases carry over.
+    if (cEconomyValues* economy = GetEconomyValues()) economy->Clear();
     if (demoExperience) {
         // The demo case names its own level and entry point.
         SafeStrCopy(mStartEntryPoint, "Case1-1Demo", sizeof(mStartEntryPoint));

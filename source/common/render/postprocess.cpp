@@ -182,7 +182,9 @@ bool cPostProcess::CreateSharedTargets(int32_t width, int32_t height) {
             all = false;
             continue;
         }
-        if (shape.mShift >= 0) render.RegisterScreenRelativeTexture(target.mTexture, 1 << shape.mShift, 1.0f);
+        // No width factor: after a device reset the width follows the back buffer's width as the height
+        // follows its height (a factor would make the width a multiple of the height).
+        if (shape.mShift >= 0) render.RegisterScreenRelativeTexture(target.mTexture, 1 << shape.mShift, 0.0f);
     }
     render.SetRenderTargetInfo(VELOCITY_TARGET, 0, gSharedTargets[TEX_VELOCITY_BUFFER].mTexture);
     render.SetViewportRect(VELOCITY_TARGET, 0, {0.0f, 0.0f, 1.0f, 1.0f});

@@ -23,7 +23,10 @@
 #include "source/common/render/renderview.h"
 
 namespace {
-constexpr int32_t SHEET_FORMAT = 20;
+// Colour with alpha (A8R8G8B8): the figures keep their colours and the cleared rest stays see-through.
+// A one-channel format would read back, and be sampled by the stands, as red with green, blue and
+// alpha at 1.
+constexpr int32_t SHEET_FORMAT = 0;
 // The crowd's moods draw from the stream the decals' rotations use.
 constexpr int RANDOM_STREAM = 1;
 // A figure stands at the origin of its cell's camera, this far ahead of it: a seated spectator about

@@ -13,6 +13,7 @@
 namespace {
 
 cGameData::tSubStream gSubStreams[int32_t(cGameData::eSubStream::COUNT)] = {};
+cGameData::tSubStreamCommit gSubStreamCommits[int32_t(cGameData::eSubStream::COUNT)] = {};
 bool (*gHostOrOffline)() = nullptr;
 
 bool RunSubStream(cGameData::eSubStream which, cGuardedStream& stream, uint32_t mode) {
@@ -135,6 +136,11 @@ void cGameData::SetSubStream(eSubStream which, tSubStream stream) {
     gSubStreams[int32_t(which)] = stream;
 }
 
+void cGameData::SetSubStreamCommit(eSubStream which, tSubStreamCommit commit) {
+    if (which < eSubStream::MINIGAMES || which >= eSubStream::COUNT) return;
+    gSubStreamCommits[int32_t(which)] = commit;
+}
+
 void cGameData::SetHostOrOfflineQuery(bool (*query)()) { gHostOrOffline = query; }
 bool cGameData::IsHostOrOffline() { return gHostOrOffline == nullptr || gHostOrOffline(); }
 
@@ -226,6 +232,9 @@ bool cGameData::ReadTrackerSection(bool (cGameData::*section)(cGuardedStream&, u
     }
     if (read) *mTracker = *copy;
     delete copy;
+    // What the committing sub-streams held goes in only with the whole section.
+    for (tSubStreamCommit commit : gSubStreamCommits)
+        if (commit != nullptr) commit(read);
     return read;
 }
 

@@ -122,6 +122,10 @@ public:
     enum class eSubStream { MINIGAMES, CLOTHING, SAFE_HOUSE, OBJECT_STORE, AI_MANAGER, ECONOMY, COUNT };
     using tSubStream = bool (*)(cGuardedStream& stream, uint32_t mode);
     static void SetSubStream(eSubStream which, tSubStream stream);
+    // A sub-stream with a commit holds what it reads until its section has been read whole and checked:
+    // then the commit applies it (true) or drops it (false). One without applies as it reads.
+    using tSubStreamCommit = void (*)(bool apply);
+    static void SetSubStreamCommit(eSubStream which, tSubStreamCommit commit);
     // Whether this machine is the host of a network game or plays offline; offline until set.
     static void SetHostOrOfflineQuery(bool (*query)());
     static bool IsHostOrOffline();

@@ -176,7 +176,7 @@ void cBattleInterface::Reset() {
     mMissionStarted = true;
     mState = STATE_IDLE;
     mElapsed = 0.0f;
-    mEndTime = -1.0f;
+    ClearEndTime();
     mDataLoaded = false;
     mReady = false;
     mHitCounts = false;
@@ -434,14 +434,14 @@ void cBattleInterface::Update(float dt) {
     UpdateBattle(dt);
     const int32_t outcome = GetPlayersOutcome();
     if (outcome == OUTCOME_UNDECIDED) {
-        mEndTime = -1.0f;
+        ClearEndTime();
         RestoreTimeScale();
         return;
     }
     gTimeScale = GetEndTimeScale();
     mHoldsTimeScale = true;
-    if (mEndTime < 0.0f) BroadcastEndDelta(0.0f);
-    if (mState != STATE_RUNNING || mEndTime < 0.0f) return;
+    if (!mHasEndTime) BroadcastEndDelta(0.0f);
+    if (mState != STATE_RUNNING || !mHasEndTime) return;
     if (Now() - mEndTime > GetEndDelay()) {
         int32_t status = 0;
         int32_t playerId = 0;
@@ -558,7 +558,7 @@ void cBattleInterface::DrawDebugPath(cDebugRender* debug) const {
 void cBattleInterface::BroadcastEndDelta(float delta) {
     cBroadcastManager* broadcasts = BattleBroadcasts(mScene);
     if (broadcasts == nullptr) {
-        mEndTime = Now() - delta;
+        SetEndTime(Now() - delta);
         return;
     }
     cBossBattleActionBroadcastEvent end;

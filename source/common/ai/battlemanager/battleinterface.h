@@ -204,7 +204,7 @@ public:
     virtual void PostPhysicsUpdate(float) {}
     virtual bool IsInBattleLevel() const;
     bool IsInBattleLevel(int32_t currentLevel) const { return currentLevel == mLevelId; }
-    virtual bool IsEnding() const { return mState == STATE_RUNNING && mEndTime > 0.0f; }
+    virtual bool IsEnding() const { return mState == STATE_RUNNING && mHasEndTime; }
     virtual bool ShouldSpawnBoss(const char*) { return true; }
     virtual bool UsesGrappleMeter() { return false; }
     // Whether the battle frames the camera, and the framing it changes from the record's defaults.
@@ -275,7 +275,18 @@ public:
     char mPathFile[NAME_LENGTH] = {};
     char mAnimBank[NAME_LENGTH] = {};
     float mElapsed = 0.0f;
+    // When the decided battle's end delay began, in scene seconds; it may lie before 0 (a battle decided
+    // before it was suspended resumes a delay back). -1 while none is set: mHasEndTime tells.
     float mEndTime = -1.0f;
+    bool mHasEndTime = false;
+    void SetEndTime(float time) {
+        mEndTime = time;
+        mHasEndTime = true;
+    }
+    void ClearEndTime() {
+        mEndTime = -1.0f;
+        mHasEndTime = false;
+    }
     // The battle has read its data, and its bosses are ready: a mission's battle action waits for both.
     bool mDataLoaded = false;
     bool mReady = false;

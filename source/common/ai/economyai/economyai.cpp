@@ -116,7 +116,7 @@ void cEconomyAI::OnMicroGameUse(cGameActor* actor, cDynamicProp* prop, int32_t k
     if (prop != nullptr) {
         dbLog("[Economy] Microgame %d started at %s\n", kind, prop->GetName() != nullptr ? prop->GetName() : "");
         if (actor != nullptr) {
-            actor->RequestAnimState(START_ANIM_STATE, START_ANIM_MODE);
+            actor->RequestAnimState(START_ANIM_STATE, cGameActor::MAIN_ANIM_CONTROLLER);
             actor->RequestAnimState(START_CONTROLLER_STATES[0], cGameActor::UPPER_BODY_ANIM_CONTROLLER);
             actor->RequestAnimState(START_CONTROLLER_STATES[1], cGameActor::FACIAL_ANIM_CONTROLLER);
         }

@@ -26,9 +26,9 @@ public:
     static constexpr int32_t KIND_GOLF_BOOTH = 3;
     static constexpr int32_t KIND_GYROSCOPE = 7;
     static constexpr int32_t KIND_SECOND_BULL = 15;
-    // A starting player plays this state in mode 3, its two further controllers these.
+    // A starting player plays this state on its main (whole-body) controller, its upper-body and face
+    // controllers these.
     static constexpr int32_t START_ANIM_STATE = 62;
-    static constexpr int32_t START_ANIM_MODE = 3;
     static constexpr int32_t START_CONTROLLER_STATES[2] = {216, 139};
     // The front end's event records go out with this kind.
     static constexpr int32_t HUD_EVENT_KIND = 3;

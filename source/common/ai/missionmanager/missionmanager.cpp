@@ -230,10 +230,13 @@ void cMissionManager::ClearMissions() { DeleteMissions(true); }
 
 void cMissionManager::DeleteMissions(bool definitionsLive) {
     for (int32_t i = 0; i < mMissionCount; ++i) {
-        cMissionDefinition* definition = mMissions[i] != nullptr ? mMissions[i]->mDefinition : nullptr;
-        if (definitionsLive && definition != nullptr && definition->mMission == mMissions[i])
-            definition->mMission = nullptr;
-        if (mOwned[i]) delete mMissions[i];
+        // A mission kept for someone else is theirs, and may be gone already: it is only let go of.
+        if (mOwned[i] && mMissions[i] != nullptr) {
+            cMissionDefinition* definition = mMissions[i]->mDefinition;
+            if (definitionsLive && definition != nullptr && definition->mMission == mMissions[i])
+                definition->mMission = nullptr;
+            delete mMissions[i];
+        }
         mMissions[i] = nullptr;
         mOwned[i] = false;
     }

@@ -579,6 +579,8 @@ void cMissionManager::FinishPendingPickup() {
 void cMissionManager::StartShockwave(float x, float y, float z, float rate) {
     mShockwaveCentre = COORD3(x, y, z);
     mShockwaveRate = rate;
+    // Every wave grows from its centre; an earlier wave's time would start it at full size.
+    mShockwaveElapsed = 0.0f;
 }
 
 void cMissionManager::UpdateShockwave(float frameTime) {

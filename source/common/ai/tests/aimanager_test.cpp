@@ -19,6 +19,7 @@
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/recordingaiinterface.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -118,6 +119,7 @@ TEST_F(AIManager, RecordedCallsFollowEachOrder) {
     reset.push_back("cZombieManager::Reset");  // after the managers
     std::vector<std::string> restart = Names({eAIOrder::RESTART});
     restart.push_back(GetAIMemberName(AI_MEMBER_ENVIRONMENT_MANAGER));  // initialised again
+    restart.push_back(inventory[0]);                                    // its players taken back
     const tCase cases[] = {
         {"initialisation", Names({eAIOrder::LISTENERS}), [&] { ai.Init(); }},
         {"fan-out", Names({eAIOrder::LISTENERS}), [&] { ai.OnLevelReady(); }},
@@ -633,6 +635,37 @@ TEST_F(AIManagerGame, TheProgressSnapshotCopiesAtMostItsOwnBytes) {
     EXPECT_LE(Manager().GetProgressCounter(), 100);
     Manager().OnProfileReset();
     for (int32_t i = 0; i < cAIManager::PROGRESS_SNAPSHOT_SIZE; ++i) EXPECT_EQ(Manager().GetProgressSnapshot()[i], 0);
+}
+
+// An arena round's restart keeps the level: each player keeps an inventory record to take items into,
+// as after the level's start, not only from the next level start on.
+TEST_F(AIManagerGame, AMinigameRestartLeavesEachPlayerItsInventory) {
+    cInventoryManager& inventory = *Manager().GetInventoryManager();
+    Manager().OnLevelRestart();
+    cGameActor* player = mWorld.ActivePlayer(0);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(inventory.GetInventoryInfo(player), nullptr);
+    Manager().RestartMiniGameReset();
+    EXPECT_NE(inventory.GetInventoryInfo(player), nullptr) << "the player has no inventory until the next level";
+    EXPECT_EQ(inventory.GetCurrentItem(player), nullptr) << "the round starts empty-handed";
+}
+
+// The header is the clock's record and six words: all of it fits the snapshot, the last word too.
+TEST_F(AIManagerGame, TheProgressHeaderFitsTheSnapshotWhole) {
+    Manager().GetTimeManager()->SetClock(3, 14, 15, 9);
+    uint8_t buffer[cAIManager::PROGRESS_SNAPSHOT_SIZE] = {};
+    cAIMemoryStream writer(buffer, sizeof(buffer), false);
+    uint32_t position = 0;
+    EXPECT_TRUE(Manager().WriteProgressHeader(&writer, &position, 0));
+    EXPECT_EQ(position, static_cast<uint32_t>(cAIManager::PROGRESS_SNAPSHOT_SIZE)) << "the snapshot holds the header";
+    // The clock comes back whole from the snapshot's bytes.
+    cTimeManager& time = *Manager().GetTimeManager();
+    time.SetClock(0, 0, 0, 0);
+    cAIMemoryStream reader(buffer, sizeof(buffer), true);
+    uint32_t at = 0;
+    EXPECT_TRUE(time.Serialise(&reader, &at, cTimeManager::SERIALISE_APPLY));
+    EXPECT_EQ(time.mDays, 3);
+    EXPECT_EQ(time.mHours, 14);
 }
 
 TEST_F(AIManagerGame, ALocalControllerChangeNeedsTheSceneAndTreatsNegativeDevicesAsNone) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/npcai/assignments/npcaibosslogic.h"
@@ -361,6 +362,31 @@ TEST(BossSupport, StartTimesAndUprightProps) {
     }
     EXPECT_TRUE(IsPropUpright(nullptr)) << "no body: upright";
     EXPECT_FALSE(IsActorOfListedKinds(nullptr));
+}
+
+// A prop with a body counts as upright while its up axis stays near the world's, either way up.
+TEST(BossSupport, APropWithABodyIsUprightWhileItsUpAxisStaysNearTheWorlds) {
+    class cBodiedProp : public cProp {
+    public:
+        explicit cBodiedProp(tPropTransform* transform) : cProp(transform) {}
+        cPhysicsObject* GetPhysicsObject() const override { return &mBody; }
+        mutable cPhysicsObject mBody;
+    };
+    struct tCase {
+        const char* mWhat;
+        float mAngle;
+        bool mUpright;
+    } cases[] = {
+        {"standing", 0.0f, true},          {"leaning 30 degrees", 0.5235988f, true},
+        {"on its side", HALF_PI, false},   {"leaning 60 degrees", 1.0471976f, false},
+        {"upside down", 3.1415927f, true},
+    };
+    for (const tCase& c : cases) {
+        tPropTransform transform;
+        transform.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 0.0f, 1.0f), c.mAngle, false);
+        cBodiedProp prop(&transform);
+        EXPECT_EQ(IsPropUpright(&prop), c.mUpright) << c.mWhat;
+    }
 }
 
 TEST_F(BossSpatialTests, AnUnarmedShooterAimsAtNothing) {

@@ -176,6 +176,22 @@ TEST_F(MissionObjects, AnActionSkippedInCoopRunsOfflineOnly) {
     EXPECT_EQ(Executed(testing::internal::GetCapturedStdout()), (std::vector<std::string>{"Solo"}));
 }
 
+// The manager lets go only of what it made: a mission kept for someone else (and its definition) is
+// not touched, since its owner may have freed it already.
+TEST_F(MissionObjects, ClearingTheMissionsTouchesOnlyTheMissionsTheManagerMade) {
+    cMissionDefinition made, keptDefinition;
+    cMission kept;
+    kept.mDefinition = &keptDefinition;
+    keptDefinition.mMission = &kept;
+    ASSERT_NE(Missions().AddMission(&made), nullptr);
+    ASSERT_TRUE(Missions().RegisterMission(&kept));
+    Missions().ClearMissions();
+    EXPECT_EQ(Missions().GetMissionCount(), 0);
+    EXPECT_EQ(made.mMission, nullptr) << "the manager's own mission is gone from its definition";
+    EXPECT_EQ(keptDefinition.mMission, &kept) << "a kept mission is its owner's";
+    EXPECT_EQ(kept.mDefinition, &keptDefinition);
+}
+
 TEST_F(MissionObjects, AResetClearsTheSwitchesThePlayerStateActionsLeave) {
     cMissionManager& missions = Missions();
     missions.mFrontEndSyncFlag = missions.mLevelStartFlag = missions.mVariantSwapDisabled = true;

@@ -552,7 +552,8 @@ TEST_F(TimeManager, OnceTheGameIsOverNoMissionStarts) {
     EXPECT_EQ(Missions().FindMission("Soon")->mState, cMission::STATE_RUNNING);
 }
 
-// An ending played as a level plays its cinematic once that level is ready; others play nothing.
+// An ending played as a level plays its cinematic once, when that level is first ready; others play
+// nothing.
 TEST_F(TimeManager, AnEndingLevelPlaysItsCinematicOnceTheLevelIsReady) {
     const struct {
         int32_t mType;
@@ -573,6 +574,10 @@ TEST_F(TimeManager, AnEndingLevelPlaysItsCinematicOnceTheLevelIsReady) {
         ASSERT_EQ(CountSent(cPlayCinematicBroadcastEvent::TYPE), 1) << c.mType;
         EXPECT_EQ(Sent().front().mName, c.mCinematic);
         EXPECT_EQ(Sent().front().mRouting, BROADCAST_NORMAL);
+        // The ending level readied again (a restart, a joining player) does not replay it.
+        Clock().OnLevelReady();
+        Clock().OnLevelReady();
+        EXPECT_EQ(CountSent(cPlayCinematicBroadcastEvent::TYPE), 1) << c.mType;
     }
 }
 

@@ -166,6 +166,7 @@ void cTimeManager::Reset() {
     mOvertimeFailed = false;
     mEndingAsLevel = false;
     mEndingType = 0;
+    mEndingCinematicPlayed = false;
 }
 
 void cTimeManager::Update(float frameTime) {
@@ -326,6 +327,7 @@ void cTimeManager::EndGame(const tClockEnding& ending) {
     mGameOver = true;
     mEndingType = ending.mEndingType;
     mEndingAsLevel = ending.mPlayAsLevel;
+    mEndingCinematicPlayed = false;
     cScene* scene = GetScene();
     dbLog("[CLOCK] Ending %d starts: %s %s\n", ending.mEndingType, ending.mPlayAsLevel ? "level" : "cinematic",
           ending.mPlayAsLevel ? GetLevelName(ending.mLevel) : ending.mCinematicName);
@@ -356,11 +358,11 @@ void cTimeManager::EndGame(const tClockEnding& ending) {
 }
 
 void cTimeManager::OnLevelReady() {
-    if (!mGameOver || !mEndingAsLevel) return;
-    if (mEndingType == 0)
-        PlayEndingCinematic("063a_ending_a2", BROADCAST_NORMAL);
-    else if (mEndingType == 3)
-        PlayEndingCinematic("071_ending_c", BROADCAST_NORMAL);
+    if (!mGameOver || !mEndingAsLevel || mEndingCinematicPlayed) return;
+    const char* cinematic = mEndingType == 0 ? "063a_ending_a2" : mEndingType == 3 ? "071_ending_c" : nullptr;
+    if (cinematic == nullptr) return;
+    mEndingCinematicPlayed = true;
+    PlayEndingCinematic(cinematic, BROADCAST_NORMAL);
 }
 
 // ---- Debug text ----
@@ -426,6 +428,8 @@ bool cTimeManager::Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_
             if (!timeOnly) {
                 mForward = record.mFlags[0] != 0;
                 mPaused = record.mFlags[1] != 0;
+                // A game over read in afresh plays its ending level's cinematic again.
+                if (!mGameOver) mEndingCinematicPlayed = false;
                 mGameOver = record.mFlags[2] != 0;
                 mFinalPhase = record.mFlags[3] != 0;
                 mEndingAsLevel = record.mFlags[4] != 0;

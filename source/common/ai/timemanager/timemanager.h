@@ -38,6 +38,8 @@ public:
     static constexpr uint32_t SERIALISE_APPLY = 0x40000;
     static constexpr uint32_t SERIALISE_TIME_ONLY = 0x100000;
     static constexpr int32_t TIME_RECORD_BYTES = 16;
+    // The whole clock record: the time, five flag bytes and the ending type.
+    static constexpr int32_t CLOCK_RECORD_BYTES = TIME_RECORD_BYTES + 5 + 4;
     // The five key missions of the mission manager, in its order.
     enum eKeyMission : int32_t { KEY_OVERTIME, KEY_THE_FACTS, KEY_QUELLIX5, KEY_QUELLIX4_GIVE, KEY_CASE6_1 };
 
@@ -93,6 +95,7 @@ public:
     void Init() override {
         mEndingAsLevel = false;
         mEndingType = 0;
+        mEndingCinematicPlayed = false;
     }
     // Only while the gameplay flow runs and the game-show flow does not: the frame's advance.
     void Update(float frameTime) override;
@@ -136,6 +139,9 @@ public:
     bool mGameOver = false;
     bool mFinalPhase = false;
     bool mEndingAsLevel = false;
+    // The ending level's cinematic has played: a level ready later (a restart, a joining player)
+    // does not play it again. Not saved: a loaded game over plays it once more.
+    bool mEndingCinematicPlayed = false;
     int32_t mEndingType = 0;
     bool mOvertimeFailed = false;
 

@@ -461,9 +461,10 @@ void FirePaintBall(cGameActor* boss, const cBossLogic& logic, cBattleInterface* 
     COORD3 aim = logic.mTargetPosition - position;
     const float flat = std::sqrt(aim.x * aim.x + aim.z * aim.z);
     if (flat > 0.0f) {
-        // Sideways: perpendicular to the aim in the horizontal plane.
-        aim.x += -aim.z / flat * event.mMurderBallHeadingDeltaMetres;
-        aim.z += aim.x / flat * event.mMurderBallHeadingDeltaMetres;
+        // Sideways: perpendicular to the aim in the horizontal plane, both parts from the aim as it was.
+        const COORD3 side(-aim.z / flat, 0.0f, aim.x / flat);
+        aim.x += side.x * event.mMurderBallHeadingDeltaMetres;
+        aim.z += side.z * event.mMurderBallHeadingDeltaMetres;
     }
     const float heading = std::atan2(aim.x, aim.z);
     const float pitch = std::atan2(aim.y, std::sqrt(aim.x * aim.x + aim.z * aim.z)) +

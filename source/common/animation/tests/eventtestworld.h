@@ -24,7 +24,7 @@ struct tSent {
     int32_t mState = -1;                 // PlayerAttachToObjectData, AttachToNPC
     float mHealth = 0.0f;                // PlayerHealthChange
     bool mFlag = false;                  // PlayerHealthChange
-    COORD3 mVelocity{0.0f, 0.0f, 0.0f};  // PropThrown
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};  // PropThrown; CreateAndThrowProp's direction
     const cGameActor* mActor = nullptr;  // the acting actor of the kinds above
     const cBaseItem* mItem = nullptr;    // CreateAndThrowProp: the item definition it names
 };
@@ -110,6 +110,7 @@ protected:
         } else if (sent.mType == cCreateAndThrowPropBroadcastEvent::TYPE) {
             const auto& create = static_cast<const cCreateAndThrowPropBroadcastEvent&>(event);
             sent.mItem = create.mRequest.mParams.mItemDefinition;
+            sent.mVelocity = create.mDirection;
             sent.mActor = create.mActor;
         }
         Sent().push_back(sent);

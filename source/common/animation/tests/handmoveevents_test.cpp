@@ -165,6 +165,18 @@ TEST_F(HandMoveEvents, BossPropsChangeOnlyOnTheHostOrOfflineAndOnlyInTheirBattle
     EXPECT_EQ(Sent()[0].mType, cCreateAndThrowPropBroadcastEvent::TYPE);
     EXPECT_EQ(Sent()[0].mItem, ballItem.get());
     Sent().clear();
+    // Its sideways offset turns the aim 5 m to the side of a target 10 m ahead, both from the aim as it
+    // was: level, the shot flies 1 sideways for every 2 ahead.
+    const COORD3 muzzle = mSecondProp->GetWorldMatrix().TransformPoint(
+        mSecondProp->GetNodeModelMatrix(cCustomMascotEvent::PAINT_BALL_NODE).GetTranslation());
+    logic.mTargetPosition = muzzle + COORD3(0.0f, 0.0f, 10.0f);
+    shot.mMurderBallHeadingDeltaMetres = 5.0f;
+    shot.OnActorGainFocus(&mLocal);
+    ASSERT_EQ(Sent().size(), 1u);
+    ASSERT_GT(Sent()[0].mVelocity.z, 0.0f);
+    EXPECT_NEAR(Sent()[0].mVelocity.x / Sent()[0].mVelocity.z, -0.5f, 1e-4f);
+    EXPECT_NEAR(Sent()[0].mVelocity.y, 0.0f, 1e-4f);
+    Sent().clear();
     cItemManager::SetInstance(savedItems);
     spray.OnActorGainFocus(&mLocal);
     EXPECT_EQ(TakeSentTypes(), (std::vector<int32_t>{cPropActionBroadcastEvent::TYPE}));

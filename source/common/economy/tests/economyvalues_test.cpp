@@ -10,6 +10,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -167,6 +168,50 @@ TEST_F(EconomyValuesTest, ASaveSlotCarriesTheValuesAndADamagedRecordFailsTheLoad
     EXPECT_EQ(mValues->GetKeyCount(), 1);
     EXPECT_EQ(mValues->GetValue(9), 9);
     EXPECT_EQ(gQuellixPurchaseCount, 0);
+    cGameData::Destroy();
+}
+
+// The world section is checked whole before anything of it is applied: a good economy record behind a
+// player record out of range stays unread, and so does one before a later failure.
+TEST_F(EconomyValuesTest, AWorldSectionThatFailsAnywhereLeavesTheValuesAsTheyWere) {
+    cGameData::Create();
+    cGameData& data = *cGameData::Instance();
+    cPlayerDataTracker& tracker = *data.GetTracker();
+    struct tCase {
+        const char* mWhat;
+        void (*mSpoil)(cPlayerDataTracker&);
+    } cases[] = {
+        {"negative zombie kills", [](cPlayerDataTracker& t) { t.mRerodiKills[0] = -1; }},
+        {"a beach ball counted twice", [](cPlayerDataTracker& t) { t.mBeachBallProgress[3] = 2; }},
+    };
+    for (const tCase& c : cases) {
+        tracker.ResetAll();
+        mValues->Clear();
+        mValues->SetValue(HashName("Katana"), 1234);
+        gQuellixPurchaseCount = 3;
+        c.mSpoil(tracker);
+        std::vector<uint8_t> payload(cGameData::SlotOffset(cGameData::NUM_SLOTS));
+        ASSERT_TRUE(data.WriteSlot(payload.data(), payload.size(), 1)) << c.mWhat;
+        tracker.ResetAll();
+        mValues->Clear();
+        mValues->SetValue(9, 9);
+        gQuellixPurchaseCount = 1;
+        EXPECT_FALSE(data.ReadSlot(payload.data(), payload.size(), 1)) << c.mWhat;
+        EXPECT_EQ(mValues->GetKeyCount(), 1) << c.mWhat;
+        EXPECT_EQ(mValues->GetValue(9), 9) << c.mWhat;
+        EXPECT_EQ(mValues->GetValue(HashName("Katana")), 0) << c.mWhat;
+        EXPECT_EQ(gQuellixPurchaseCount, 1) << c.mWhat;
+        EXPECT_TRUE(tracker.IsValid()) << c.mWhat;
+    }
+    // A whole, valid section is applied as before.
+    tracker.ResetAll();
+    mValues->Clear();
+    mValues->SetValue(HashName("Katana"), 1234);
+    std::vector<uint8_t> payload(cGameData::SlotOffset(cGameData::NUM_SLOTS));
+    ASSERT_TRUE(data.WriteSlot(payload.data(), payload.size(), 1));
+    mValues->Clear();
+    ASSERT_TRUE(data.ReadSlot(payload.data(), payload.size(), 1));
+    EXPECT_EQ(mValues->GetValue(HashName("Katana")), 1234);
     cGameData::Destroy();
 }
 

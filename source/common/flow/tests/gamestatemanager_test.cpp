@@ -11,6 +11,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/camera/camerabehaviorboom.h"
+#include "source/common/economy/economyvalues.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
@@ -400,6 +401,21 @@ TEST(GamestateManTest, PlayerFlagsHistoryAndNewGame) {
     EXPECT_EQ(manager.GetStartLevelId(), 7);
     manager.SetupNewGame(true, false);
     EXPECT_STREQ(manager.GetStartEntryPoint(), "Case1-1Demo");
+}
+
+// Prices and purchases of the game before do not carry into a new one, the demo's included.
+TEST(GamestateManTest, ANewGameClearsTheEconomyValues) {
+    cEconomyValues* values = cEconomyValues::Create();
+    for (bool demo : {false, true}) {
+        values->SetValue(HashName("Katana"), 900);
+        gQuellixPurchaseCount = 3;
+        GamestateMan manager;
+        manager.SetupNewGame(demo, false);
+        EXPECT_EQ(values->GetKeyCount(), 0) << demo;
+        EXPECT_EQ(values->GetValue(HashName("Katana")), 0) << demo;
+        EXPECT_EQ(gQuellixPurchaseCount, 0) << demo;
+    }
+    cEconomyValues::Destroy();
 }
 
 TEST(GamestateManTest, LoadingMessageByLevelAndEntryPoint) {

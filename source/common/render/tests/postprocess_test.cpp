@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
@@ -21,12 +22,12 @@
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/model.h"
-#include "library/renderlib/common/transmodel.h"
-#include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderlibshaderconstantmanager.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/rendertargets.h"
 #include "library/renderlib/common/scalabilityprofile.h"
+#include "library/renderlib/common/transmodel.h"
 #include "library/renderlib/testing/gltesting.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -416,6 +417,17 @@ TEST_F(PostProcessChain, ThePassesRunInTheirOrderInEachMode) {
 
 // A device reset remakes a view's own targets, and the next chain starts its exposure afresh; a chain
 // that is gone is asked nothing by a later reset.
+// The shared targets' texture records as the reset's managers remake them, before the chain's own
+// reset work.
+std::vector<std::pair<int32_t, int32_t>> gResetSizes;
+void RecordSharedTargetSizes(void*) {
+    gResetSizes.clear();
+    for (int32_t target : {TEX_SCREEN_FULL, TEX_SCREEN_HALF_3, TEX_SCREEN_QUARTER, TEX_SCREEN_SIXTEENTH}) {
+        const tTexture* texture = cSubmitRender::Instance().GetTexture(cPostProcess::GetSharedTarget(target).mTexture);
+        gResetSizes.emplace_back(texture ? texture->mHWTexture.mWidth : -1, texture ? texture->mHWTexture.mHeight : -1);
+    }
+}
+
 TEST_F(PostProcessChain, ADeviceResetRemakesTheViewsTargets) {
     ASSERT_TRUE(CreateChain(false));
     cDrawRender& render = *cDrawRender::DrawInstance();
@@ -429,7 +441,13 @@ TEST_F(PostProcessChain, ADeviceResetRemakesTheViewsTargets) {
         device->ScriptLost(false);
         render.CheckDevice();
     };
+    cSubmitRender::Instance().RegisterDeviceCallback(RecordSharedTargetSizes, 1, nullptr);
     reset();
+    cSubmitRender::Instance().UnregisterDeviceCallback(RecordSharedTargetSizes, nullptr);
+    // Remade by the managers in the screen's shape, each its share of the back buffer both ways.
+    const std::vector<std::pair<int32_t, int32_t>> shapes = {
+        {WIDTH, HEIGHT}, {WIDTH / 2, HEIGHT / 2}, {WIDTH / 4, HEIGHT / 4}, {WIDTH / 16, HEIGHT / 16}};
+    EXPECT_EQ(gResetSizes, shapes);
     EXPECT_TRUE(mPost->GetResetExposure()) << "the remade exposure holds nothing yet";
     // The shared targets are remade at the back buffer's size, not at one pixel.
     EXPECT_EQ(cPostProcess::GetSharedTarget(TEX_SCREEN_FULL).mWidth, WIDTH);

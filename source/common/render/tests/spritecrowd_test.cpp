@@ -355,6 +355,7 @@ TEST_F(SpriteCrowdRender, InitMakesBothSheetsWithTheirNamedDepthStencilsAndCellV
         ASSERT_TRUE(colour != nullptr && depth != nullptr) << sheet.mTarget;
         EXPECT_EQ(colour->mHWTexture.mWidth, 1024);
         EXPECT_EQ(colour->mHWTexture.mHeight, sheet.mHeight);
+        EXPECT_EQ(colour->mHWTexture.mFormat, 0) << "the sheets hold colour and alpha (A8R8G8B8)";
         EXPECT_EQ(depth->mHWTexture.mWidth, 1024);
         EXPECT_EQ(depth->mHWTexture.mHeight, sheet.mHeight);
         EXPECT_EQ(depth->mHWTexture.mFormat, 25);

@@ -3173,8 +3173,8 @@ TEST_F(LevelFrameTest, TheSampleArenaMakesTheSpriteCrowdAndDrawsBothSheetsEveryF
 
 // On the GL device the crowd's figure sheet is read back at the kept frame: each of the 32 cells holds a
 // figure drawn inside it (lit pixels over a good part of the cell, none on its edge, most of it still the
-// clear). The sheet is 24-bit; its read-back is judged by the red channel, which every figure's clothes
-// and the seat carry. The sheets are drawn from the level's first frame and follow no exposure, so the
+// clear, transparent black). Lit pixels are judged by the red channel, which every figure's clothes and
+// the seat carry. The sheets are drawn from the level's first frame and follow no exposure, so the
 // frame after the level is in is kept: each of the arena's frames costs about a second on software GL
 // (the cells' anisotropic sampling), and the default 60 would hold the run for a minute.
 TEST_F(LevelFrameTest, TheSampleArenasGlReadBackShowsAFigureInEachSheetCell) {
@@ -3193,10 +3193,11 @@ TEST_F(LevelFrameTest, TheSampleArenasGlReadBackShowsAFigureInEachSheetCell) {
     ASSERT_EQ(sheet.size(), static_cast<size_t>(WIDTH) * HEIGHT) << output;
     for (int32_t row = 0; row < HEIGHT / CELL; ++row)
         for (int32_t column = 0; column < WIDTH / CELL; ++column) {
-            int32_t lit = 0, onEdge = 0;
+            int32_t lit = 0, onEdge = 0, clear = 0;
             for (int32_t y = 0; y < CELL; ++y)
                 for (int32_t x = 0; x < CELL; ++x) {
                     const uint32_t pixel = sheet[static_cast<size_t>(row * CELL + y) * WIDTH + column * CELL + x];
+                    if (pixel == 0u) ++clear;
                     if (static_cast<int32_t>((pixel >> 16) & 0xFFu) <= LIT_RED) continue;
                     ++lit;
                     if (x < EDGE || y < EDGE || x >= CELL - EDGE || y >= CELL - EDGE) ++onEdge;
@@ -3204,6 +3205,7 @@ TEST_F(LevelFrameTest, TheSampleArenasGlReadBackShowsAFigureInEachSheetCell) {
             EXPECT_GE(lit, CELL * CELL / 80) << "no figure in cell (" << row << ", " << column << ")";
             EXPECT_LE(lit, CELL * CELL / 2) << "cell (" << row << ", " << column << ") is drawn over";
             EXPECT_EQ(onEdge, 0) << "the figure of cell (" << row << ", " << column << ") runs past it";
+            EXPECT_GE(clear, CELL * CELL / 2) << "cell (" << row << ", " << column << ") is not see-through";
         }
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }

@@ -403,6 +403,30 @@ TEST_F(BattleManagerTest, SuspendedBattlesKeepTheirBossesAndResumeInTheirLevel) 
     EXPECT_NE(log.find("[BATTLE] Battle 7 complete: status 1, player 0"), std::string::npos) << log;
 }
 
+// A decided battle resumed ends on its next frame however early in the scene's time it resumes: its end
+// time lies a delay back, below 0 when the scene is younger than the delay, and is still an end time.
+TEST_F(BattleManagerTest, ADecidedBattleResumedEarlyEndsOnItsNextFrame) {
+    cScriptedBattle& battle = Scripted();
+    for (const float elapsed : {10.0f, 1.5f, 1.0f, 0.0f}) {
+        mWorld.Scene().SetElapsedSeconds(5.0f);
+        Battles().StartBattle(HOTEL, 1);
+        Frame(0.1f);
+        cCinematic replacing;
+        Battles().OnCinematicStart(&replacing);
+        ASSERT_EQ(battle.mState, cBattleInterface::STATE_SUSPENDED) << elapsed;
+        battle.mOutcome = cBattleInterface::OUTCOME_LOST;
+        mWorld.Scene().SetElapsedSeconds(elapsed);
+        Battles().OnCinematicEnd(&replacing);
+        ASSERT_EQ(battle.mState, cBattleInterface::STATE_RUNNING) << elapsed;
+        EXPECT_TRUE(battle.IsEnding()) << elapsed;
+        battle.mReady = true;
+        const std::string log = Logged([&] { Frame(0.01f); });
+        EXPECT_EQ(battle.mState, cBattleInterface::STATE_ENDED) << elapsed << "\n" << log;
+        battle.mOutcome = cBattleInterface::OUTCOME_UNDECIDED;
+        Battles().EndBattleByIndex(HOTEL);
+    }
+}
+
 // The interpreter's pending start: dropped (flags cleared, index kept) when the battle's level is not
 // current; started as a test start in its level.
 TEST_F(BattleManagerTest, ThePendingStartRunsAtWorldReadyOnlyInTheBattlesLevel) {

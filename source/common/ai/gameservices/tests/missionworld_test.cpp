@@ -325,6 +325,31 @@ TEST_F(MissionWorld, TheShockwaveReachesWhatItsRateCoversInThreeAndAHalfSecondsA
     }
 }
 
+TEST_F(MissionWorld, ASecondShockwaveExpandsFromNothingAgain) {
+    gametest::cGameWorld world;
+    cMissionManager& missions = Missions(world);
+    AllocateZombies(*world.Scene().GetZombieManager());
+    ASSERT_NE(AddZombie(*world.Scene().GetZombieManager(), COORD3(30.0f, 0.0f, 0.0f)), nullptr);
+    // The first wave runs out far from the zombie.
+    missions.StartShockwave(500.0f, 0.0f, 0.0f, 10.0f);
+    for (int32_t frames = 0; missions.GetShockwaveRate() != 0.0f && frames < 100; ++frames)
+        missions.UpdateShockwave(0.1f);
+    ASSERT_EQ(missions.GetShockwaveHits(), 0);
+    // The second starts at radius 0: one frame later it has not reached 30 units, and it keeps growing.
+    missions.StartShockwave(0.0f, 0.0f, 0.0f, 10.0f);
+    EXPECT_EQ(missions.GetShockwaveRadius(), 0.0f);
+    missions.UpdateShockwave(0.1f);
+    EXPECT_EQ(missions.GetShockwaveHits(), 0);
+    EXPECT_NE(missions.GetShockwaveRate(), 0.0f);
+    int32_t frames = 1;
+    while (missions.GetShockwaveRate() != 0.0f && frames < 100) {
+        missions.UpdateShockwave(0.1f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 36);
+    EXPECT_GT(missions.GetShockwaveHits(), 0);
+}
+
 TEST_F(MissionWorld, AKeyItemAPlayerTakesIsLearnedAndUsedUpAtTheNextStoreUpdate) {
     const bool ownGameData = cGameData::Instance() == nullptr;
     if (ownGameData) cGameData::Create();

@@ -22,9 +22,9 @@ void PlacePropOnProp(cProp* prop, const cProp* carrier, const COORD3& offset, fl
 // The item-name table entries of the gloves, in the order they are tried.
 constexpr int32_t LISTED_GLOVE_KINDS[] = {297, 298, 90, 142, 257};
 bool IsActorOfListedKinds(const cProp* prop);
-// True without a physics body. With one the threshold is beyond any unit vector's reach, so such a
-// prop never counts as upright: the callers rely on that.
-constexpr float PROP_UPRIGHT_THRESHOLD = 3.3e33f;
+// True without a physics body. With one, true while the prop's up axis stays within about 45 degrees
+// of the world's (either way up), the upright threshold the seats use as well.
+constexpr float PROP_UPRIGHT_THRESHOLD = 0.7f;
 bool IsPropUpright(const cProp* prop);
 // The status info is an NPC's whose activity (its NPC mode word) is 10.
 bool HasActivityKind10(const cHumanStatusInfo* status);
