@@ -213,10 +213,16 @@ TEST_F(CinematicEventsTest, PlacedZombiesHeadPopsAndZombieSets) {
             const std::string tried = "zombie set " + std::to_string(set) + " (";
             EXPECT_EQ(read.find(tried) != std::string::npos, (c.mMask & (1u << set)) != 0) << set << read;
         }
+        testing::internal::CaptureStdout();
         load.OnEnd();
+        const std::string rebuilt = testing::internal::GetCapturedStdout();
         EXPECT_EQ(load.mLastMask, 0u);
         EXPECT_TRUE(load.mLastOwnSets) << "the end rebuilds the level's own sets";
-        EXPECT_NE(mZombies.GetRenderer(), renderer);
+        // A renderer made afresh loads its sets (the freed one's block may well be the new one's, so its
+        // address tells nothing): the level's own, none of which the test has.
+        ASSERT_NE(mZombies.GetRenderer(), nullptr);
+        EXPECT_NE(rebuilt.find("Zombie renderer: loading complete"), std::string::npos) << rebuilt;
+        EXPECT_EQ(rebuilt.find("is not loaded: no set file"), std::string::npos) << rebuilt;
         EXPECT_EQ(load.mRebuilds, 2);
     }
 }
