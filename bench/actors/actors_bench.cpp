@@ -1,7 +1,8 @@
 // The actor layer's cost: fourteen actors (four players with an upper-body layer, ten NPCs) of 112
 // bones, each playing a two-layer blend on its main controller, through the game actor update and the
-// gameplay pose build for 600 frames. Side by side in the same run, the same actors' controllers
-// updated alone. Both report ms per frame, and "ratio" is the actors' time over the controllers'.
+// gameplay pose build for 600 frames. Side by side in the same run, the reference: the same controllers
+// stepped and posed by hand. Both report ms per frame, and "ratio" is the actors' time over the
+// reference's, what the actor layer adds to its animation.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/renderlib/common/boneslots.h"
 #include "library/renderlib/common/renderobject.h"
@@ -47,6 +49,8 @@ struct tLevel {
     const cModel* mModel = nullptr;
     cTwoLayerChooser mChooser;
     std::vector<std::unique_ptr<cHumanActor>> mActors;
+    // The reference's pose buffers, one an actor, on the actors' rig.
+    std::vector<std::unique_ptr<cAnimationPoseBuffer>> mPoses;
 };
 
 bool Build(tLevel& level) {
@@ -113,6 +117,9 @@ bool Build(tLevel& level) {
         main->Update(0.0f);
         if (main->mCurrentState != 11) return false;
         level.mActors.push_back(std::move(actor));
+        auto pose = std::make_unique<cAnimationPoseBuffer>(level.mModel);
+        if (!pose->AllocateMatrices(BONES)) return false;
+        level.mPoses.push_back(std::move(pose));
     }
     return true;
 }
@@ -124,7 +131,7 @@ tLevel& Level() {
     return *level;
 }
 
-void BM_ActorsAgainstTheirControllers(benchmark::State& state) {
+void BM_ActorsAgainstTheirAnimation(benchmark::State& state) {
     tLevel& level = Level();
     if (!level.mReady) {
         state.SkipWithError("the actors' animations could not be built");
@@ -132,6 +139,7 @@ void BM_ActorsAgainstTheirControllers(benchmark::State& state) {
     }
     double actorSeconds = 0.0, controllerSeconds = 0.0;
     MATRIX44 head;
+    const MATRIX44 root = MATRIX44::MakeTranslation(COORD3(0.0f, 0.0f, 0.0f));
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         for (int32_t frame = 0; frame < FRAMES; ++frame) {
@@ -142,21 +150,38 @@ void BM_ActorsAgainstTheirControllers(benchmark::State& state) {
         }
         actorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         begin = std::chrono::steady_clock::now();
-        for (int32_t frame = 0; frame < FRAMES; ++frame)
-            for (auto& actor : level.mActors)
-                for (int32_t index : cGameActor::CONTROLLER_UPDATE_ORDER)
-                    if (cAnimStateController* controller = actor->GetAnimController(index))
+        // The same work as the actors' without their layer: each controller the actor steps is stepped,
+        // and the pose the head is read from is built from the same controllers and slots into a buffer
+        // on the same rig, with its model matrices.
+        for (int32_t frame = 0; frame < FRAMES; ++frame) {
+            for (size_t i = 0; i < level.mActors.size(); ++i) {
+                cHumanActor& actor = *level.mActors[i];
+                for (int32_t index : cGameActor::CONTROLLER_UPDATE_ORDER) {
+                    if (index == cGameActor::UPPER_BODY_ANIM_CONTROLLER && !actor.HasUpperBodyLayer()) continue;
+                    if (cAnimStateController* controller = actor.GetAnimController(index))
                         controller->Update(FRAME_SECONDS);
+                }
+                cAnimationPoseBuffer& pose = *level.mPoses[i];
+                pose.ResetToRestPose();
+                for (int32_t index : {cGameActor::HAND_ANIM_CONTROLLER, cGameActor::FACIAL_ANIM_CONTROLLER,
+                                      cGameActor::MAIN_ANIM_CONTROLLER, cGameActor::UPPER_BODY_ANIM_CONTROLLER})
+                    if (cAnimStateController* controller = actor.GetAnimController(index))
+                        controller->BuildLocalPose(root, pose, true, 2);
+                pose.ComputeModelMatrices(root);
+                const int32_t headBone = actor.FindBoneIndex(BONE_HEAD);
+                if (headBone >= 0 && headBone < pose.GetNumBones()) head = pose.GetMatrices()[headBone];
+            }
+        }
         controllerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     benchmark::DoNotOptimize(head);
     const double frames = static_cast<double>(state.iterations()) * FRAMES;
     state.counters["actors_ms_per_frame"] = actorSeconds * 1e3 / frames;
-    state.counters["controllers_ms_per_frame"] = controllerSeconds * 1e3 / frames;
+    state.counters["reference_ms_per_frame"] = controllerSeconds * 1e3 / frames;
     state.counters["ratio"] = controllerSeconds > 0.0 ? actorSeconds / controllerSeconds : 0.0;
 }
 
-BENCHMARK(BM_ActorsAgainstTheirControllers)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ActorsAgainstTheirAnimation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -177,9 +177,16 @@ struct tViewWorld {
     }
 };
 
+// The world and the room are kept to the end of the program, never destroyed: a later benchmark of the
+// run shuts the render library's pools down, and their models and views would give blocks back to them.
 tViewWorld& World() {
-    static tViewWorld world;
-    return world;
+    static tViewWorld* world = new tViewWorld;
+    return *world;
+}
+
+tRoomModels& Room() {
+    static tRoomModels* room = new tRoomModels;
+    return *room;
 }
 
 void ViewUpdatesAgainstDirectRecords(benchmark::State& state) {
@@ -262,7 +269,7 @@ void SampleLevelFrameAgainstOnePass(benchmark::State& state) {
         state.SkipWithError("the render object or the views could not be made");
         return;
     }
-    static tRoomModels room;
+    tRoomModels& room = Room();
     if (!room.mMade) {
         state.SkipWithError("the room's models could not be loaded");
         return;

@@ -11,6 +11,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -622,6 +623,23 @@ int64_t ReadPerformanceCounter() {
 int64_t GetPerformanceFrequency() { return PERFORMANCE_FREQUENCY; }
 
 void SetPerformanceCounterSource(tCounterSource source) { gCounterSource.store(source); }
+
+void SleepUntilPerformanceCounter(int64_t counter) {
+    if (gCounterSource.load() != nullptr || counter <= 0) return;
+    // The counter is the monotonic clock in 100-ns ticks, so the deadline is an absolute time on it: a
+    // wake-up late by a signal or a busy scheduler does not add to the next sleep.
+    const struct timespec deadline = {static_cast<time_t>(counter / PERFORMANCE_FREQUENCY),
+                                      static_cast<long>(counter % PERFORMANCE_FREQUENCY) * 100L};
+    // The kernel may let a timer run up to its thread's slack (50 us by default) late to batch wake-ups;
+    // a thread that sleeps to deadlines asks for a microsecond, once.
+    static thread_local bool fineSlack = false;
+    if (!fineSlack) {
+        prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+        fineSlack = true;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
 
 int64_t GetCalendarSeconds() { return static_cast<int64_t>(::time(nullptr)); }
 

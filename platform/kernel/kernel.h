@@ -176,6 +176,11 @@ int64_t GetPerformanceFrequency();
 // Tests replace the counter's source; null restores the monotonic clock.
 using tCounterSource = int64_t (*)();
 void SetPerformanceCounterSource(tCounterSource source);
+// Sleeps until the performance counter reaches `counter`, to well under a millisecond (the clock's own
+// timer, not whole milliseconds); returns at once when it already has. A replaced counter source is not
+// the clock the sleep waits on, so against one it returns at once and the caller polls. The calling
+// thread's timer slack becomes a microsecond at its first sleep.
+void SleepUntilPerformanceCounter(int64_t counter);
 int64_t GetCalendarSeconds();  // seconds since 1970
 
 // ---- Interlocked operations ----

@@ -141,11 +141,20 @@ float cAnimationPoser::GetPreviousFramePosition() const { return FramePosition(G
 
 tAnimDecodeTarget cAnimationPoser::GetDecodeTarget() { return tAnimDecodeTarget{mJoints, mNumJoints, nullptr}; }
 
-void cAnimationPoser::SampleAnimation(float time, const tAnimation* animation) {
+bool cAnimationPoser::SampleAnimation(float time, const tAnimation* animation) {
+    if (animation == nullptr || mChannelInfo == nullptr || mJoints == nullptr || mNumJoints == 0) return false;
+    AcquireDecompressionBuffer(mChannelInfo);
+    if (mDecompressionBuffer == nullptr) return false;  // none to be had: the joints keep their values
+    return mDecompressionBuffer->Decode(*mChannelInfo, *animation, GetDecodeTarget(), time);
+}
+
+void cAnimationPoser::SampleFirstJoints(float time, const tAnimation* animation, int32_t joints) {
     if (animation == nullptr || mChannelInfo == nullptr || mJoints == nullptr || mNumJoints == 0) return;
     AcquireDecompressionBuffer(mChannelInfo);
-    if (mDecompressionBuffer == nullptr) return;  // none to be had: the joints keep their values
-    mDecompressionBuffer->Decode(*mChannelInfo, *animation, GetDecodeTarget(), time);
+    if (mDecompressionBuffer == nullptr) return;
+    tAnimDecodeTarget target = GetDecodeTarget();
+    target.mEvaluatedJoints = joints > 0 ? joints : 1;
+    mDecompressionBuffer->Decode(*mChannelInfo, *animation, target, time);
 }
 
 void cAnimationPoser::SampleAtEnd() {

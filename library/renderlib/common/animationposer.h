@@ -103,8 +103,13 @@ public:
 
     // ---- Sampling ----
     // Each writes the joints the animation has tracks for; the others keep their values.
-    void SampleAnimation(float time, const tAnimation* animation);
+    // False when nothing was decoded (no animation, joints, channel description or decoder to be had, or
+    // data that does not fit): the joints then keep what they hold.
+    bool SampleAnimation(float time, const tAnimation* animation);
     void Update() { SampleAnimation(mTime, GetAnimation()); }
+    // The first `joints` joints only, at the time (the decoder goes there all the same); the others keep
+    // what they hold.
+    void SampleFirstJoints(float time, const tAnimation* animation, int32_t joints);
     void SampleAtStart() { SampleAnimation(0.0f, GetAnimation()); }
     void SampleAtEnd();
     void SampleForPreviousPose() { SampleAnimation(GetSampleTime(), GetAnimation()); }

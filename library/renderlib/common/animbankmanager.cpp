@@ -364,6 +364,7 @@ void cAnimBankManager::IndexSlot(const cAnimBankSlot& slot, int32_t group) {
             entry.mSize = size;
             entry.mGroup = group;
             entry.mSlot = slot.mIndex;
+            entry.mKeysChecked = true;
             // A full index asserts for each animation it leaves out.
             if (!index.Add(entry)) continue;
         }

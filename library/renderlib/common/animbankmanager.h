@@ -26,6 +26,9 @@ struct tAnimBankEntry {
     uint32_t mSize = 0;
     int32_t mGroup = -1;
     int32_t mSlot = -1;
+    // The index took the entry only after reading its bytes soundly, keys and all: a controller binding
+    // it at every state start need not walk its keys again.
+    bool mKeysChecked = false;
 };
 
 // The animation index of one channel: entries sorted by hash (signed, ascending).

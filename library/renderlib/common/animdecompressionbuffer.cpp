@@ -300,7 +300,7 @@ bool GetModelAnimChannelInfo(const cModel* model, tAnimChannelInfo* out) {
 
 // ---- The animation ----
 
-bool tAnimation::Read(const uint8_t* data, uint32_t size, tAnimation* out) {
+bool tAnimation::Read(const uint8_t* data, uint32_t size, tAnimation* out, bool keysChecked) {
     *out = tAnimation{};
     if (data == nullptr || size < HEADER_BYTES) return Refuse("its header is cut short");
     tAnimation a;
@@ -349,11 +349,14 @@ bool tAnimation::Read(const uint8_t* data, uint32_t size, tAnimation* out) {
     for (uint32_t t = 0; t < a.mNumTracks; ++t)
         if (!a.HasKey(t, 0) || !a.HasKey(t, a.mNumFrames - 1))
             return Refuse("a track has no key at its first or last frame");
+    if (keysChecked) {
+        *out = a;
+        return true;
+    }
 
     // The dry walk: every key in the order a forward decode reads them, each inside the bytes and each
     // value sound. A track's latest value is all a later key needs.
-    // Controllers read their animations whenever a state starts, so the usual skeletons check on the
-    // stack; only a very large one takes memory.
+    // The usual skeletons check on the stack; only a very large one takes memory.
     constexpr uint32_t STACK_VALUE_FLOATS = 1024;
     float stackValues[STACK_VALUE_FLOATS];
     float* values = valueFloats <= STACK_VALUE_FLOATS ? stackValues : new (MAP_TEMP, 0, MEM_TEMP) float[valueFloats];
@@ -587,8 +590,14 @@ void cAnimDecompressionBuffer::Evaluate(const tAnimation& animation, const tAnim
     const uint16_t* lKeys = KeyFrames(left);
     const uint16_t* rKeys = KeyFrames(right);
     const float rate = animation.mFrameRate;
+    const int32_t evaluated = target.mEvaluatedJoints;
     for (uint32_t t = 0; t < animation.mNumTracks; ++t) {
         const uint8_t type = animation.GetTrackType(t);
+        if (evaluated > 0 && animation.GetTrackJoint(t) >= evaluated) {
+            lValues += GetAnimTrackValueFloats(type);
+            rValues += GetAnimTrackValueFloats(type);
+            continue;
+        }
         const float tl = static_cast<float>(lKeys[t]) / rate;
         const float tr = static_cast<float>(rKeys[t]) / rate;
         float u = tl == tr ? 1.0f : (time - tl) / (tr - tl);

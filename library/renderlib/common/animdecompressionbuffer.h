@@ -78,7 +78,9 @@ struct tAnimation {
     // False (logged, out cleared) unless the bytes hold a whole animation: header, table, masks and
     // keys inside, types in order, every track keyed at frames 0 and F - 1, and a walk of every key
     // inside the bytes.
-    static bool Read(const uint8_t* data, uint32_t size, tAnimation* out);
+    // `keysChecked`: the same bytes were read soundly before (an animation bank checks each one as it
+    // indexes it), so the walk over every key is not made again; the header and tables still are.
+    static bool Read(const uint8_t* data, uint32_t size, tAnimation* out, bool keysChecked = false);
     bool IsValid() const { return mData != nullptr; }
     uint8_t GetTrackJoint(uint32_t track) const { return mData[HEADER_BYTES + 2 * track]; }
     uint8_t GetTrackType(uint32_t track) const { return mData[HEADER_BYTES + 2 * track + 1]; }
@@ -96,6 +98,9 @@ struct tAnimDecodeTarget {
     TRANSFORM* mJoints = nullptr;
     int32_t mNumJoints = 0;
     float* mExtraValue = nullptr;
+    // Above 0, only the tracks of the joints below it are evaluated (the decoder's streams still move to
+    // the time): a caller after the root's motion alone does not pay for the whole skeleton.
+    int32_t mEvaluatedJoints = 0;
 };
 
 // The fast approximations the axis-angle tracks are evaluated with.

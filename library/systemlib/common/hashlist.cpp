@@ -44,14 +44,20 @@ void cHashList::FreeRunTable() {
 
 // One or two entries a run. Without a block for the table the list is simply halved.
 void cHashList::BuildRunTable() {
+    mRunTableValid = CountRuns();
+}
+
+// Fills the run table with where each run starts (the entries need not be in order yet); false when
+// the list is short or no block for the table can be had.
+bool cHashList::CountRuns() {
     mRunTableValid = false;
-    if (mCount < RUN_TABLE_MIN_COUNT) return;
+    if (mCount < RUN_TABLE_MIN_COUNT) return false;
     uint32_t bits = 0;
     while (bits < RUN_TABLE_MAX_BITS && (2 << bits) <= mCount) ++bits;
     if (bits != mRunBits) {
         FreeRunTable();
         mRunStarts = new (mPool, mHeap, mMode, 16) int32_t[(static_cast<size_t>(1) << bits) + 1];
-        if (mRunStarts == nullptr) return;
+        if (mRunStarts == nullptr) return false;
         mRunBits = static_cast<uint8_t>(bits);
     }
     // Counted, then summed: a walk that stops at every run's end mispredicts about once an entry.
@@ -59,7 +65,7 @@ void cHashList::BuildRunTable() {
     MemSet(mRunStarts, (static_cast<size_t>(runs) + 1) * sizeof(int32_t), 0);
     for (int32_t i = 0; i < mCount; ++i) ++mRunStarts[RunOf(mEntries[i].mKey, bits) + 1];
     for (uint32_t run = 1; run <= runs; ++run) mRunStarts[run] += mRunStarts[run - 1];
-    mRunTableValid = true;
+    return true;
 }
 
 bool cHashList::Reset(int32_t capacity, eMemAnalysisPool pool, const char* debugName, int32_t heap, uint32_t mode) {
@@ -129,11 +135,55 @@ bool cHashList::Insert(const tHashEntry& entry) {
 }
 
 void cHashList::Sort() {
+    mUnsorted = false;
+    if (mCount > 1 && SortByRuns()) return;
     if (mCount > 1)
         std::sort(mEntries, mEntries + mCount,
                   [](const tHashEntry& a, const tHashEntry& b) { return a.mKey < b.mKey; });
-    mUnsorted = false;
     BuildRunTable();
+}
+
+// The keys are name hashes, spread evenly over their range, so the run table's counts place every
+// entry in its run with one pass into a block of the list's capacity, and each run of one or two
+// entries is put in order where it lies: the sort and the table cost two passes over the list instead
+// of a comparison sort's n log n. A run the keys crowd into is sorted as a whole. False, with nothing
+// changed, for a short list or when the blocks cannot be had.
+bool cHashList::SortByRuns() {
+    if (mCount < RUN_TABLE_MIN_COUNT || !CountRuns()) return false;
+    tHashEntry* sorted = AllocateEntries(mCapacity, mPool, mHeap, mMode);
+    if (sorted == nullptr) {
+        mRunTableValid = false;
+        return false;
+    }
+    const uint32_t bits = mRunBits;
+    const uint32_t runs = 1u << bits;
+    // The starts are the placing cursors; afterwards each holds its run's end, the next run's start.
+    for (int32_t i = 0; i < mCount; ++i) sorted[mRunStarts[RunOf(mEntries[i].mKey, bits)]++] = mEntries[i];
+    for (uint32_t run = runs; run > 0; --run) mRunStarts[run] = mRunStarts[run - 1];
+    mRunStarts[0] = 0;
+    delete[] mEntries;
+    mEntries = sorted;
+    constexpr int32_t INSERTION_RUN = 24;
+    for (uint32_t run = 0; run < runs; ++run) {
+        const int32_t begin = mRunStarts[run], end = mRunStarts[run + 1];
+        if (end - begin < 2) continue;
+        if (end - begin > INSERTION_RUN) {
+            std::stable_sort(mEntries + begin, mEntries + end,
+                             [](const tHashEntry& a, const tHashEntry& b) { return a.mKey < b.mKey; });
+            continue;
+        }
+        for (int32_t i = begin + 1; i < end; ++i) {
+            const tHashEntry entry = mEntries[i];
+            int32_t at = i;
+            while (at > begin && mEntries[at - 1].mKey > entry.mKey) {
+                mEntries[at] = mEntries[at - 1];
+                --at;
+            }
+            mEntries[at] = entry;
+        }
+    }
+    mRunTableValid = true;
+    return true;
 }
 
 // The search by halving over the whole list; among equal keys its position is the one reported.

@@ -1,8 +1,8 @@
 // cHashList: the program's general map from a 32-bit key (almost always a name hash) to a pointer
 // and a user word. A flat array, sorted lazily on the first search after an append and searched by
-// halving, so bulk loading appends without sorting and pays for one sort. A sorted list of many
-// entries also keeps a side table from the top bits of a key to where their run starts, so that a
-// search reads one short run instead of halving the whole array.
+// halving, so bulk loading appends without sorting and pays for one sort (of a long list, two passes
+// by the runs below). A sorted list of many entries also keeps a side table from the top bits of a key
+// to where their run starts, so that a search reads one short run instead of halving the whole array.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +61,8 @@ public:
 private:
     bool EnsureSpace();
     void BuildRunTable();
+    bool CountRuns();
+    bool SortByRuns();
     void FreeRunTable();
     bool Halve(int32_t key, int32_t* index) const;
 

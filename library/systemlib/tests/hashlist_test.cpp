@@ -212,3 +212,51 @@ TEST(HashList, FindGivesTheHalvingAnswerThroughEveryChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long list is put in order by the runs of its keys' top bits: whatever the keys (spread, crowded into
+// one run, the signed extremes, repeated), the sorted list holds every entry once, in key order, with
+// repeated keys in the order they were added, and keeps its capacity.
+TEST(HashList, LongListSortsEveryEntryIntoKeyOrder) {
+    struct tCase {
+        const char* mName;
+        int32_t (*mKey)(uint32_t draw, int32_t i);
+    };
+    const tCase cases[] = {
+        {"spread", [](uint32_t draw, int32_t) { return static_cast<int32_t>(draw); }},
+        {"one run", [](uint32_t draw, int32_t) { return static_cast<int32_t>(draw % 5000); }},
+        {"extremes and repeats",
+         [](uint32_t draw, int32_t i) {
+             return i % 3 == 0 ? INT32_MIN : i % 3 == 1 ? INT32_MAX : static_cast<int32_t>(draw % 7) - 3;
+         }},
+    };
+    for (const tCase& entry : cases) {
+        SCOPED_TRACE(entry.mName);
+        constexpr int32_t COUNT = 5000;
+        cHashList list(COUNT + 100, MAP_MISC, "test", 0, MEM_PERM);
+        uint32_t state = 99;
+        for (int32_t i = 0; i < COUNT; ++i) {
+            state = state * 1664525u + 1013904223u;
+            list.Add(entry.mKey(state, i), nullptr, static_cast<uint32_t>(i));
+        }
+        list.Sort();
+        ASSERT_EQ(list.GetCount(), COUNT);
+        EXPECT_EQ(list.GetCapacity(), COUNT + 100);
+        std::vector<bool> seen(COUNT, false);
+        for (int32_t i = 0; i < COUNT; ++i) {
+            const tHashEntry& item = *list.GetItem(i);
+            ASSERT_LT(item.mUser, static_cast<uint32_t>(COUNT));
+            EXPECT_FALSE(seen[item.mUser]);
+            seen[item.mUser] = true;
+            if (i == 0) continue;
+            const tHashEntry& before = *list.GetItem(i - 1);
+            ASSERT_LE(before.mKey, item.mKey) << i;
+            if (before.mKey == item.mKey) {
+                EXPECT_LT(before.mUser, item.mUser) << i;
+            }
+        }
+    }
+}
+
+}  // namespace

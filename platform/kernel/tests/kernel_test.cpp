@@ -334,6 +334,23 @@ TEST(KernelClock, CounterSourceCanBeReplaced) {
     EXPECT_GT(GetCalendarSeconds(), 1600000000);
 }
 
+// The sleep never ends before its deadline, whether that lies ahead or has passed. Against a replaced
+// counter the real clock is not the one asked about, so the sleep hands back to the poller at once (a
+// deadline an hour off would otherwise hold the test).
+TEST(KernelClock, SleepUntilPerformanceCounterWakesAtItsDeadline) {
+    for (int64_t ahead : {int64_t{0}, int64_t{-10000000}, int64_t{20000}, int64_t{2000000}}) {
+        const int64_t deadline = ReadPerformanceCounter() + ahead;
+        SleepUntilPerformanceCounter(deadline);
+        EXPECT_GE(ReadPerformanceCounter(), deadline) << ahead;
+    }
+    const int64_t hourAhead = ReadPerformanceCounter() + 3600 * GetPerformanceFrequency();
+    gFakeCounter = 0;
+    SetPerformanceCounterSource(FakeCounter);
+    SleepUntilPerformanceCounter(hourAhead);
+    SetPerformanceCounterSource(nullptr);
+    EXPECT_LT(ReadPerformanceCounter(), hourAhead);
+}
+
 TEST(KernelInterlocked, OperationsReturnWhatTheGameExpects) {
     volatile int32_t value = 5;
     EXPECT_EQ(InterlockedIncrement(&value), 6);

@@ -200,6 +200,8 @@ void cAnimStateWorkspace::UnbindLayer(tAnimLayer& layer) {
         if (layer.mPosers[channel] != nullptr) layer.mPosers[channel]->SetAnimation(nullptr);
         layer.mAnimations[channel] = tAnimation{};
     }
+    layer.mRootSampleData = nullptr;
+    layer.mRootTracksData = nullptr;
 }
 
 void cAnimStateWorkspace::Reset() {
@@ -314,7 +316,7 @@ void cAnimStateWorkspace::BindPoser(tAnimLayer& layer, int32_t channel) {
         return;
     }
     tAnimation& view = layer.mAnimations[channel];
-    if (!tAnimation::Read(entry->mData, entry->mSize, &view) || !poser->SetAnimation(&view)) {
+    if (!tAnimation::Read(entry->mData, entry->mSize, &view, entry->mKeysChecked) || !poser->SetAnimation(&view)) {
         view = tAnimation{};
         return;
     }
@@ -432,6 +434,22 @@ void cAnimStateWorkspace::SampleLayers(cBoneRemap* const remaps[NUM_CONTROLLER_R
     }
 }
 
+namespace {
+
+// Whether every sample of the animation writes the root joint's translation.
+bool WritesRootTranslation(const tAnimation& animation) {
+    for (uint32_t t = 0; t < animation.mNumTracks; ++t) {
+        if (animation.GetTrackJoint(t) != 0) continue;
+        const uint8_t type = animation.GetTrackType(t);
+        if (type == ANIM_TRACK_RAW_TRANSLATION || type == ANIM_TRACK_PACKED_TRANSLATION ||
+            type == ANIM_TRACK_CONSTANT_TRANSLATION)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void cAnimStateWorkspace::ExtractRootMotion(bool keepPreviousFrame) {
     // Every layer that needs no rebuilding gets its posers' frames from the workspace's time here: this
     // is where the frame's advance reaches the posers.
@@ -451,16 +469,34 @@ void cAnimStateWorkspace::ExtractRootMotion(bool keepPreviousFrame) {
         COORD3 from{0.0f, 0.0f, 0.0f};
         COORD3 wrap{0.0f, 0.0f, 0.0f};
         if (!absolute) {
-            poser->SampleAnimation(previous, animation);
-            from = root[0].mTranslation;
+            // Only the root joint is read from these samples, and the current one below writes every
+            // joint they would: the rest of the skeleton is not evaluated for them. The previous time is
+            // usually the one the last frame sampled, whose root is kept.
+            if (layer.mRootSampleData != nullptr && layer.mRootSampleData == animation->mData &&
+                layer.mRootSampleTime == previous) {
+                from = layer.mRootSampleTranslation;
+            } else {
+                poser->SampleFirstJoints(previous, animation, 1);
+                from = root[0].mTranslation;
+            }
             if (previous > current) {
-                poser->SampleAtEnd();
+                poser->SampleFirstJoints(animation->mDuration, animation, 1);
                 wrap = root[0].mTranslation - from;
-                poser->SampleAtStart();
+                poser->SampleFirstJoints(0.0f, animation, 1);
                 from = root[0].mTranslation;
             }
         }
-        poser->SampleAnimation(current, animation);
+        if (poser->SampleAnimation(current, animation)) {
+            if (layer.mRootTracksData != animation->mData) {
+                layer.mRootTracksData = animation->mData;
+                layer.mRootTranslated = WritesRootTranslation(*animation);
+            }
+            layer.mRootSampleData = layer.mRootTranslated ? animation->mData : nullptr;
+            layer.mRootSampleTime = current;
+            layer.mRootSampleTranslation = root[0].mTranslation;
+        } else {
+            layer.mRootSampleData = nullptr;
+        }
         if (!keepPreviousFrame) poser->mPreviousTime = current;
         if (!absolute) {
             root[0].mTranslation.x = root[0].mTranslation.x - from.x + wrap.x;

@@ -88,6 +88,15 @@ struct tAnimLayer {
     COORD3 mPositionOffset{0.0f, 0.0f, 0.0f};
     cAnimationPoser* mPosers[NUM_POSE_CHANNELS] = {};
     tAnimation mAnimations[NUM_POSE_CHANNELS];
+    // The root joint's translation as the root motion last sampled it, at that time from those bytes: the
+    // next frame's motion starts from that time, so it is not sampled a second time there.
+    const uint8_t* mRootSampleData = nullptr;
+    float mRootSampleTime = 0.0f;
+    COORD3 mRootSampleTranslation{0.0f, 0.0f, 0.0f};
+    // Whether the animation of those bytes has a track that writes the root's translation: without one
+    // the root keeps what the motion left there, which is not the sample's.
+    const uint8_t* mRootTracksData = nullptr;
+    bool mRootTranslated = false;
 };
 
 // What a state asks a workspace to play: one animation reference (or none) with its weight.

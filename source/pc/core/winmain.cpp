@@ -69,7 +69,7 @@ constexpr uint64_t MAX_FRAME_COUNT_OPTION = 1000000000;
 
 cFrameLimiter gFrameLimiter;
 
-void KernelSleep(uint32_t milliseconds) { kernel::Sleep(milliseconds); }
+void KernelSleep(tTicks until) { kernel::SleepUntilPerformanceCounter(until); }
 tMainLoopSleep gMainLoopSleep = KernelSleep;
 
 // Appends to a bounded path; false, leaving the path as it was, when the result would not fit.
@@ -433,11 +433,11 @@ void RunMainLoop(const char*) {
             window::DispatchMessage(&message);
             continue;
         }
-        // With no frame due the loop sleeps to shortly before the next one and spins the rest, so that an
-        // idle game leaves the processor alone and the frame still starts on time.
+        // With no frame due the loop sleeps to a deadline just before the next one and spins the rest, so
+        // that an idle game leaves the processor alone and the frame still starts on time.
         tTicks now = ReadTimer();
         if (!gFrameLimiter.IsFrameDue(now)) {
-            if (uint32_t idle = gFrameLimiter.IdleMilliseconds(now)) gMainLoopSleep(idle);
+            if (gFrameLimiter.ShouldSleep(now)) gMainLoopSleep(gFrameLimiter.WakeAt());
             continue;
         }
         RunFrame();

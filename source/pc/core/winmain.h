@@ -49,30 +49,38 @@ int32_t WinMain(void* instance, void* previousInstance, const char* commandLine,
 void CreateGameWindow(const char16_t* title, int32_t clientWidth, int32_t clientHeight, uint32_t style);
 int64_t GameWindowProc(window::cWindow* target, uint32_t message, uint64_t wParam, int64_t lParam);
 void RunMainLoop(const char* commandLine);
-// How the main loop sleeps between frames; nullptr restores the kernel's sleep. Tests that drive the
-// counter themselves advance it here instead.
-using tMainLoopSleep = void (*)(uint32_t milliseconds);
+// How the main loop sleeps between frames: until the counter reaches the value given. nullptr restores
+// the kernel's sleep. Tests that drive the counter themselves advance it here instead.
+using tMainLoopSleep = void (*)(tTicks until);
 void SetMainLoopSleep(tMainLoopSleep sleep);
 void BeginShutdown();
 // 0, or the error code of the folder that could not be made.
 uint32_t CreateSaveFolder();
 
-// What the main loop leaves to spinning before a frame is due: its sleep ends at least this long before,
-// so that waking a little late does not move the frame.
-constexpr float FRAME_SPIN_SECONDS = 0.0005f;
+// What the main loop leaves to spinning before a frame is due: its sleep ends this long before, so that
+// the scheduler waking it a little late does not move the frame.
+constexpr float FRAME_SPIN_SECONDS = 0.0002f;
 
 // The frame limiter of the main loop. The last-frame counter starts at 0, so the first frame runs at once.
 class cFrameLimiter {
 public:
     static constexpr bool IsFrameDueAfter(float elapsedSeconds) { return elapsedSeconds >= FRAME_INTERVAL_SECONDS; }
-    // The whole milliseconds the loop may sleep that far into the interval: 0 once the spin has begun.
-    static uint32_t IdleMillisecondsAfter(float elapsedSeconds) {
-        const float left = FRAME_INTERVAL_SECONDS - FRAME_SPIN_SECONDS - elapsedSeconds;
-        return left >= 0.001f ? static_cast<uint32_t>(left * 1000.0f) : 0u;
+    // The fewest counter ticks after a frame at which the next is due: exactly where IsFrameDueAfter turns
+    // true at the counter's frequency, so that a sleep to it never wakes a tick too early.
+    static tTicks IntervalTicks() {
+        // Seconds to ticks truncates and the due test compares single-precision seconds: step to the edge.
+        tTicks ticks = SecondsToTicks(FRAME_INTERVAL_SECONDS);
+        if (ticks < 1) ticks = 1;
+        while (!IsFrameDueAfter(TicksToSeconds(ticks))) ++ticks;
+        while (ticks > 1 && IsFrameDueAfter(TicksToSeconds(ticks - 1))) --ticks;
+        return ticks;
     }
 
     bool IsFrameDue(tTicks now) const { return IsFrameDueAfter(TimerDeltaSeconds(mLastFrame, now)); }
-    uint32_t IdleMilliseconds(tTicks now) const { return IdleMillisecondsAfter(TimerDeltaSeconds(mLastFrame, now)); }
+    tTicks FrameDueAt() const { return mLastFrame + IntervalTicks(); }
+    // Where the loop's sleep ends: the spin before the frame is due. A pass at or after it spins.
+    tTicks WakeAt() const { return FrameDueAt() - SecondsToTicks(FRAME_SPIN_SECONDS); }
+    bool ShouldSleep(tTicks now) const { return now < WakeAt(); }
     void FrameStarted(tTicks now) { mLastFrame = now; }
     tTicks GetLastFrame() const { return mLastFrame; }
 

@@ -29,11 +29,11 @@ namespace {
 std::atomic<int64_t> gCounter{0};
 std::atomic<int64_t> gCounterStep{0};
 int64_t FakeCounter() { return gCounter.fetch_add(gCounterStep.load()) + gCounterStep.load(); }
-// The main loop's sleeps move the driven counter on by as long, and are kept in order.
-std::vector<uint32_t> gSleeps;
-void FakeSleep(uint32_t milliseconds) {
-    gSleeps.push_back(milliseconds);
-    gCounter.fetch_add(static_cast<int64_t>(milliseconds) * 10000);
+// The main loop's sleeps move the driven counter on to where they end, and are kept in order.
+std::vector<tTicks> gSleeps;
+void FakeSleep(tTicks until) {
+    gSleeps.push_back(until);
+    if (gCounter.load() < until) gCounter = until;
 }
 
 class FakeCounterTest : public ::testing::Test {
@@ -80,28 +80,31 @@ TEST_F(FakeCounterTest, FrameIsDueFromOneHundredTwentiethOfASecondIncludingEqual
     }
 }
 
-// The sleep, in whole milliseconds, ends half a millisecond or more before the frame is due; that and
-// what the whole milliseconds leave of the interval are spun.
-TEST_F(FakeCounterTest, IdleSleepEndsAtLeastTheSpinBeforeTheFrameIsDue) {
+// The sleep ends at a counter value, the spin before the frame is due, never after it: a pass from there
+// on spins, and the frame is due on exactly the tick where the seconds reach 1/120.
+TEST_F(FakeCounterTest, IdleSleepEndsTheSpinBeforeTheFrameIsDue) {
+    EXPECT_EQ(cFrameLimiter::IntervalTicks(), 83334);
+    const tTicks spin = SecondsToTicks(FRAME_SPIN_SECONDS);
+    EXPECT_GT(spin, 0);
+    EXPECT_LT(spin, 83334 / 8);
     struct tCase {
-        float mSeconds;
-        uint32_t mMilliseconds;
+        tTicks mLast;
+        tTicks mNow;
+        bool mSleeps;
     };
-    const tCase cases[] = {{0.0f, 7},    {0.0008f, 7}, {0.0009f, 6},      {0.0067f, 1},
-                           {0.0069f, 0}, {0.0078f, 0}, {0.008333334f, 0}, {1.0f, 0}};
+    const tCase cases[] = {
+        {1000000, 1000000, true},         {1000000, 1000001, true},  {1000000, 1083334 - spin - 1, true},
+        {1000000, 1083334 - spin, false}, {1000000, 1083333, false}, {1000000, 1083334, false}};
     for (const tCase& entry : cases) {
-        const uint32_t idle = cFrameLimiter::IdleMillisecondsAfter(entry.mSeconds);
-        EXPECT_EQ(idle, entry.mMilliseconds) << entry.mSeconds;
-        if (idle > 0) {
-            EXPECT_LE(entry.mSeconds + static_cast<float>(idle) / 1000.0f + FRAME_SPIN_SECONDS,
-                      FRAME_INTERVAL_SECONDS + 1e-6f)
-                << entry.mSeconds;
-        }
+        cFrameLimiter limiter;
+        limiter.FrameStarted(entry.mLast);
+        EXPECT_EQ(limiter.FrameDueAt(), entry.mLast + 83334);
+        EXPECT_EQ(limiter.WakeAt(), entry.mLast + 83334 - spin);
+        EXPECT_EQ(limiter.ShouldSleep(entry.mNow), entry.mSleeps) << entry.mNow;
+        EXPECT_FALSE(limiter.IsFrameDue(limiter.WakeAt()));
+        EXPECT_FALSE(limiter.IsFrameDue(limiter.FrameDueAt() - 1));
+        EXPECT_TRUE(limiter.IsFrameDue(limiter.FrameDueAt()));
     }
-    cFrameLimiter limiter;
-    limiter.FrameStarted(1000000);
-    EXPECT_EQ(limiter.IdleMilliseconds(1000001), 7u);
-    EXPECT_EQ(limiter.IdleMilliseconds(1000000 + 72000), 0u);
 }
 
 TEST_F(FakeCounterTest, FirstFrameRunsAtOnceBecauseTheLastFrameCounterStartsAtZero) {
@@ -163,10 +166,13 @@ TEST_F(GameWindowTest, MainLoopRunsFramesUntilTheCloseAfterFramesEndsItThroughQu
         gSleeps.clear();
         RunMainLoop("");
         EXPECT_EQ(cGame::Instance()->GetFrameCount(), entry.mFrames) << entry.mStep;
-        // A counter read a tick apart: one sleep of 7 ms after each frame (and before the first), the
-        // remaining 1.33 ms spun, so that every frame still starts on the first read it is due.
+        // A counter read a tick apart: one sleep after each frame (and before the first) to the spin
+        // before the next, the rest spun, so that every frame still starts on the first read it is due.
         if (entry.mStep == 1) {
-            EXPECT_EQ(gSleeps, std::vector<uint32_t>(entry.mFrames, 7u));
+            ASSERT_EQ(gSleeps.size(), entry.mFrames);
+            const tTicks spin = SecondsToTicks(FRAME_SPIN_SECONDS);
+            EXPECT_EQ(gSleeps[0], 83334 - spin);
+            for (size_t i = 1; i < gSleeps.size(); ++i) EXPECT_EQ(gSleeps[i] - gSleeps[i - 1], 83334) << i;
             EXPECT_LT(gCounter.load(), entry.mFrames * 83334 + 100);
         }
         EXPECT_EQ(gMainWindow, nullptr);  // closed, then destroyed
