@@ -289,9 +289,24 @@ void cProtoAssetFactory::ReportRefusedValue(const char* key, int32_t keyLength, 
           keyLength < 100 ? keyLength : 100, key, path != nullptr ? path : "", line);
 }
 
+namespace {
+// The file a parse reads, for the objects' range checks, put back when the parse ends.
+class cParsePathScope {
+public:
+    explicit cParsePathScope(const char* path) : mPrevious(GetAssetParsePath()) { SetAssetParsePath(path); }
+    ~cParsePathScope() { SetAssetParsePath(mPrevious); }
+    cParsePathScope(const cParsePathScope&) = delete;
+    cParsePathScope& operator=(const cParsePathScope&) = delete;
+
+private:
+    const char* mPrevious;
+};
+}  // namespace
+
 bool cProtoAssetFactory::ParseFile(const char* textStart, const char** cursor, cAssetFactoryObject* parent,
                                    int32_t depth, const char* path) {
     if (textStart == nullptr || cursor == nullptr || *cursor == nullptr) return false;
+    const cParsePathScope pathScope(path);
     if (depth > 0 && parent == nullptr) {
         dbAssert(parent != nullptr && "A nested block needs the object it belongs to");
         return false;

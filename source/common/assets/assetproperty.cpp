@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/textnode.h"
 #include "library/systemlib/common/textscan.h"
@@ -109,6 +110,22 @@ const void* FindObjectPropertyMember(cAssetFactoryObject* object, const char* na
     }
     ClearAssetProperties();
     return member;
+}
+
+namespace {
+// Parses run on the loading thread, one file at a time.
+thread_local const char* gParsePath = "";
+}  // namespace
+
+const char* GetAssetParsePath() { return gParsePath; }
+void SetAssetParsePath(const char* path) { gParsePath = path != nullptr ? path : ""; }
+
+int32_t KeepAssetIntInRange(const char* object, const char* key, int32_t value, int32_t low, int32_t high,
+                            int32_t fallback) {
+    if (value >= low && value <= high) return value;
+    dbLog("[LOAD] %s in file %s: %s %d is outside %d to %d; the default %d is kept\n", object != nullptr ? object : "",
+          gParsePath, key, value, low, high, fallback);
+    return fallback;
 }
 
 float ParseAssetFloat(const char* value, int32_t length) {

@@ -152,6 +152,14 @@ bool ReadAssetProperty(cAssetFactoryObject* object, const char* name, tPropertyM
 bool SetAssetProperty(uint32_t nameHash, const char* value, int32_t valueLength);
 bool SetAssetPropertyByName(const char* name, int32_t nameLength, const char* value, int32_t valueLength);
 
+// The definition file the parser reads (empty outside a parse), named by the range checks' log lines.
+const char* GetAssetParsePath();
+void SetAssetParsePath(const char* path);
+// A read value that sizes, counts or is summed, checked when its object completes: outside low to high
+// it is logged with the file, the object and the key, and the default is taken. The value kept.
+int32_t KeepAssetIntInRange(const char* object, const char* key, int32_t value, int32_t low, int32_t high,
+                            int32_t fallback);
+
 // The value conversions, one per kind, as the definition format reads them.
 float ParseAssetFloat(const char* value, int32_t length);
 bool ParseAssetFlag(const char* value, int32_t length);
