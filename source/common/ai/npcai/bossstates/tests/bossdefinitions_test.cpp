@@ -374,6 +374,18 @@ TEST_F(BossDefinitionLoad, TuningValuesThatBreakTheirChecksKeepTheirDefaults) {
          [] { return gChefBossTuning.mPanMaxAmmo; }, tChefBossTuning{}.mPanMaxAmmo, true},
         {"a count that saturates below", "bossdef boss_kc { rope_segments = -99999999999 }",
          [] { return gKCBossTuning.mRopeSegments; }, tKCBossTuning{}.mRopeSegments, true},
+        // A rope's or cable's segment count sizes its chain: past the chain's limit it would overflow the
+        // point count or hang the run, and a chain needs a segment.
+        {"a cable of 2^31 - 1 segments", "bossdef boss_helicopter { cable_segments = 2147483647 }",
+         [] { return gHelicopterBossTuning.mCableSegments; }, 30.0, true},
+        {"a cable of 100,000 segments", "bossdef boss_helicopter { cable_segments = 100000 }",
+         [] { return gHelicopterBossTuning.mCableSegments; }, 30.0, true},
+        {"a cable of no segment", "bossdef boss_helicopter { cable_segments = 0 }",
+         [] { return gHelicopterBossTuning.mCableSegments; }, 30.0, true},
+        {"a cable at the chain's limit is taken", "bossdef boss_helicopter { cable_segments = 256 }",
+         [] { return gHelicopterBossTuning.mCableSegments; }, 256.0, false},
+        {"a rope of 2^31 - 1 segments", "bossdef boss_kc { rope_segments = 2147483647 }",
+         [] { return gKCBossTuning.mRopeSegments; }, tKCBossTuning{}.mRopeSegments, true},
         {"a count of 0 is a count", "bossdef boss_militia { clearout_shot_count = 0 }",
          [] { return gMilitiaBossTuning.mClearoutShotCount; }, 0.0, false},
         {"the militia's first clearout_hit_limit is checked, the unreachable second keeps 1",
