@@ -2,7 +2,6 @@
 #include "source/common/assets/assetproperty.h"
 
 #include <cmath>
-
 #include <cstdio>
 
 #include "library/systemlib/common/debug.h"

@@ -209,7 +209,7 @@ TEST_F(AVManager, ZombieEffectIdsOutsideTheirRangeAreRefusedByKey) {
         const char* mId;
         int32_t mKept;
     } cases[] = {
-        {"2147483647", 2147483647}, {"0", 0}, {"-1", -1}, {"2147483648", -1},
+        {"2147483647", 2147483647}, {"0", 0},           {"-1", -1}, {"2147483648", -1},
         {"3000000000", -1},         {"9999999999", -1}, {"-2", -1},
     };
     for (const auto& c : cases) {
@@ -221,9 +221,9 @@ TEST_F(AVManager, ZombieEffectIdsOutsideTheirRangeAreRefusedByKey) {
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(ids[0], c.mKept) << c.mId;
         EXPECT_EQ(ids[1], 13) << c.mId;
-        const bool refused = log.find(std::string("data/datafile/zombie_effects.txt gives effect id ") + c.mId +
-                                      " for \"EFFECT_CONDITION_SWIPE_AT_PLAYER\", outside 0 to 2147483647") !=
-                             std::string::npos;
+        const bool refused =
+            log.find(std::string("data/datafile/zombie_effects.txt gives effect id ") + c.mId +
+                     " for \"EFFECT_CONDITION_SWIPE_AT_PLAYER\", outside 0 to 2147483647") != std::string::npos;
         EXPECT_EQ(refused, c.mKept == -1 && std::string(c.mId) != "-1") << c.mId << " logged " << log;
     }
 }

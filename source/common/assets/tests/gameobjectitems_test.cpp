@@ -81,7 +81,7 @@ TEST_F(GameObjectItemsTest, CasinoCostsAndPayoutsOutsideTheirRangeReadAsZero) {
         ASSERT_NE(item, nullptr) << text;
         const bool slot = std::string(c.mClass) == "cSlotMachineItem";
         const auto* machine = static_cast<const cSlotMachineItem*>(item);
-        const int32_t value = !slot ? static_cast<const cPokerTableItem*>(item)->mCost
+        const int32_t value = !slot                           ? static_cast<const cPokerTableItem*>(item)->mCost
                               : std::string(c.mKey) == "Cost" ? machine->mCost
                                                               : machine->mPayoutAmount;
         EXPECT_EQ(value, c.mKept) << text;

@@ -470,11 +470,7 @@ TEST_F(StreamingTest, ANewEntrysRaisedPrioritySaturatesAtTheLimits) {
         int32_t mPriority;
         int32_t mRaised;
     } cases[] = {
-        {100, 1200},
-        {-2000000000, INT32_MIN},
-        {INT32_MIN, INT32_MIN},
-        {2000000000, INT32_MAX},
-        {INT32_MAX, INT32_MAX},
+        {100, 1200}, {-2000000000, INT32_MIN}, {INT32_MIN, INT32_MIN}, {2000000000, INT32_MAX}, {INT32_MAX, INT32_MAX},
     };
     for (const auto& c : cases) {
         mUnloader.Reset();

@@ -370,8 +370,8 @@ TEST_F(BossDefinitionLoad, TuningValuesThatBreakTheirChecksKeepTheirDefaults) {
          [] { return gDivaBossTuning.mDivaFireworksMaxSpeed; }, tDivaBossTuning{}.mDivaFireworksMaxSpeed, true},
         {"a positive fireworks speed is taken", "bossdef boss_diva { DIVA_FIREWORKS_INIT_SPEED = 1.5 }",
          [] { return gDivaBossTuning.mDivaFireworksInitSpeed; }, 1.5, false},
-        {"a negative ammo count", "bossdef boss_chef { pan_max_ammo = -1 }",
-         [] { return gChefBossTuning.mPanMaxAmmo; }, tChefBossTuning{}.mPanMaxAmmo, true},
+        {"a negative ammo count", "bossdef boss_chef { pan_max_ammo = -1 }", [] { return gChefBossTuning.mPanMaxAmmo; },
+         tChefBossTuning{}.mPanMaxAmmo, true},
         {"a count that saturates below", "bossdef boss_kc { rope_segments = -99999999999 }",
          [] { return gKCBossTuning.mRopeSegments; }, tKCBossTuning{}.mRopeSegments, true},
         // A rope's or cable's segment count sizes its chain: past the chain's limit it would overflow the
