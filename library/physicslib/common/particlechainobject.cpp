@@ -31,7 +31,8 @@ void cParticleChainObject::AddStick(float length, int32_t a, int32_t b) {
 }
 
 void cParticleChainObject::BuildChain(float length, int32_t segments) {
-    if (segments < 1) return;  // no segment length to divide by
+    // No segment length to divide by, or a chain too long to relax (and its point count past 32 bits).
+    if (segments < 1 || segments > MAX_SEGMENTS) return;
     const int32_t first = mParticleCount;
     const float s = length / static_cast<float>(segments);
     for (int32_t k = 1; k <= segments + 1; ++k)

@@ -12,6 +12,8 @@ class cParticleChainObject : public cPhysicsObject {
 public:
     static constexpr float MOVABLE_INVERSE_MASS = 0.5f;
     static constexpr int32_t DEFAULT_ITERATIONS = 64;
+    // The most segments a chain is built of: each is relaxed every pass of every step.
+    static constexpr int32_t MAX_SEGMENTS = 256;
 
     struct tParticle {
         COORD3 mPosition{0.0f, 0.0f, 0.0f};
@@ -36,7 +38,8 @@ public:
     // Integrate, relax and derive the velocities; a step of no time does nothing.
     virtual void Step(float timeStep);
 
-    // A chain of the length hanging below the origin in segments; fewer than one segment makes none.
+    // A chain of the length hanging below the origin in segments; fewer than one segment, or more than
+    // MAX_SEGMENTS, makes none.
     void BuildChain(float length, int32_t segments);
     void AddParticle(const COORD3& position, bool pinned);
     int32_t GetNumParticles() const { return mParticleCount; }

@@ -33,6 +33,9 @@ TEST(ParticleChain, BuildsAHangingChainOfEqualSticks) {
     // No segments, and indices outside the chain, change nothing.
     chain.BuildChain(2.0f, 0);
     chain.BuildChain(2.0f, -3);
+    // Nor do more segments than a chain holds: 2^31 - 1 would overflow the point count.
+    chain.BuildChain(2.0f, cParticleChainObject::MAX_SEGMENTS + 1);
+    chain.BuildChain(2.0f, 2147483647);
     EXPECT_EQ(chain.GetNumParticles(), 5);
     chain.SetParticlePosition(5, COORD3(1.0f, 1.0f, 1.0f));
     chain.Pin(-1);

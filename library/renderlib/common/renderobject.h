@@ -314,6 +314,7 @@ public:
     // How many mirror view records the render object keeps (the capacity setting, copied at device start).
     int32_t GetMirrorViewLimit() const;
     int32_t FindMirrorView(int32_t n) const;
+    // The n-th current mirror view: its own copy of the mirror record and its matrix (nulls past them).
     void GetMirrorView(int32_t n, const tSceneMirror** mirror, const float** matrix) const;
     // 0 when the point is at the mirror's centre or the camera has no field of view.
     float GetMirrorWeight(const tSceneMirror& mirror, const float* matrix, const COORD3& point);

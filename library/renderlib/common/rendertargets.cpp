@@ -858,7 +858,7 @@ void cSubmitRender::ResizeScreenRelativeTextures() {
 // ---- Mirror views ----
 
 namespace {
-bool IsCurrent(const tMirrorView& view) { return view.mMirror != nullptr && (view.mAge == 0 || view.mAge == 1); }
+bool IsCurrent(const tMirrorView& view) { return view.mUsed && (view.mAge == 0 || view.mAge == 1); }
 }  // namespace
 
 void cSubmitRender::AgeMirrorViews() {
@@ -892,10 +892,10 @@ bool cSubmitRender::AddMirrorView(const tSceneMirror* mirror, const float* matri
 
     tMirrorView* slot = nullptr;
     for (int32_t i = 0; i < state.mMirrorCount && !slot; ++i)
-        if (state.mMirrorViews[i].mMirror && state.mMirrorViews[i].mIdentifier == mirror->mIdentifier)
+        if (state.mMirrorViews[i].mUsed && state.mMirrorViews[i].mMirror.mIdentifier == mirror->mIdentifier)
             slot = &state.mMirrorViews[i];
     for (int32_t i = 0; i < state.mMirrorCount && !slot; ++i)
-        if (!state.mMirrorViews[i].mMirror) slot = &state.mMirrorViews[i];
+        if (!state.mMirrorViews[i].mUsed) slot = &state.mMirrorViews[i];
     for (int32_t i = 0; i < state.mMirrorCount && !slot; ++i)
         if (state.mMirrorViews[i].mAge > 2) slot = &state.mMirrorViews[i];
     if (!slot) {
@@ -905,8 +905,8 @@ bool cSubmitRender::AddMirrorView(const tSceneMirror* mirror, const float* matri
         if (lowest && weight > lowest->mWeight) slot = lowest;
     }
     if (!slot) return false;
-    slot->mMirror = mirror;
-    slot->mIdentifier = mirror->mIdentifier;
+    slot->mMirror = *mirror;
+    slot->mUsed = true;
     slot->mWeight = weight;
     slot->mAge = 0;
     std::memcpy(slot->mMatrix, matrix, sizeof(slot->mMatrix));
@@ -934,7 +934,7 @@ int32_t cSubmitRender::FindMirrorView(int32_t n) const {
 void cSubmitRender::GetMirrorView(int32_t n, const tSceneMirror** mirror, const float** matrix) const {
     const int32_t index = FindMirrorView(n);
     const tMirrorView* view = index >= 0 ? &RenderTargetState().mMirrorViews[index] : nullptr;
-    if (mirror) *mirror = view ? view->mMirror : nullptr;
+    if (mirror) *mirror = view ? &view->mMirror : nullptr;
     if (matrix) *matrix = view ? view->mMatrix : nullptr;
 }
 

@@ -125,15 +125,15 @@ struct tSceneMirror {
     uint32_t mIdentifier = 0;
 };
 
-// A mirror seen this frame: the record, its weight, its age in game renders and the 3 x 4 matrix that
-// placed it. The identifier is kept as well, so that choosing a record never reads a mirror record
-// whose model may be gone.
+// A mirror seen this frame: a copy of its record, its weight, its age in game renders and the 3 x 4
+// matrix that placed it. The record is copied, never pointed at: its model (and the level that holds
+// it) may go while the view is still current, and the mirror view's update reads it a frame later.
 struct tMirrorView {
-    const tSceneMirror* mMirror = nullptr;
+    tSceneMirror mMirror;
+    bool mUsed = false;
     float mWeight = 0.0f;
     int32_t mAge = 0;
     float mMatrix[12] = {};
-    uint32_t mIdentifier = 0;
 };
 
 // The game's second view of the scene: while it is set and its source render target is current, model

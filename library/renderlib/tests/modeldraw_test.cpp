@@ -195,13 +195,16 @@ TEST_F(ModelDrawTest, MirrorViewsKeepTheirIdentifierAndTheHeaviest) {
     const tSceneMirror* found = nullptr;
     const float* matrix = nullptr;
     mRender->GetMirrorView(0, &found, &matrix);
-    EXPECT_EQ(found, &again1);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->mIdentifier, again1.mIdentifier);
+    EXPECT_EQ(found->mCentre, again1.mCentre);  // the record of identifier 1 holds the later mirror
     // Full: a heavier mirror takes the lightest record (far2); an equal one does not.
     const tSceneMirror equal5 = mirror(40.0f, 5);
     EXPECT_FALSE(mRender->AddMirrorView(&equal5, identity));
     EXPECT_TRUE(mRender->AddMirrorView(&nearer3, identity));
     mRender->GetMirrorView(1, &found, &matrix);
-    EXPECT_EQ(found, &nearer3);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->mIdentifier, nearer3.mIdentifier);
     // Records older than two renders are taken first, whatever their weight.
     for (int32_t i = 0; i < 3; ++i) mRender->AgeMirrorViews();
     EXPECT_EQ(mRender->CountMirrorViews(), 0);
@@ -764,7 +767,10 @@ TEST_F(ModelInstanceDrawTest, CullingMirrorsAndMeshUVOffsets) {
     const tSceneMirror* mirror = nullptr;
     const float* matrix = nullptr;
     mRender->GetMirrorView(0, &mirror, &matrix);
-    EXPECT_EQ(mirror, instance.GetMirror(0));
+    ASSERT_NE(mirror, nullptr);
+    ASSERT_NE(instance.GetMirror(0), nullptr);
+    EXPECT_EQ(mirror->mIdentifier, instance.GetMirror(0)->mIdentifier);
+    EXPECT_EQ(mirror->mCentre, instance.GetMirror(0)->mCentre);
     EXPECT_FLOAT_EQ(matrix[11], AtDepth(0.5f).z);
 
     // UV mode 0: the entry's offsets for slot 0; mode 1 also overrides sampler 0's texture.

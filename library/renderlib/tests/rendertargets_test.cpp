@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -293,7 +294,8 @@ TEST_F(RenderTargetTest, MirrorViewsAgeAndFramePairsStopAtTen) {
     const tSceneMirror* found = nullptr;
     const float* matrix = nullptr;
     mRender->GetMirrorView(0, &found, &matrix);
-    EXPECT_EQ(found, &b);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->mIdentifier, b.mIdentifier);
     mRender->GetMirrorView(1, &found, &matrix);
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(matrix, nullptr);
@@ -314,6 +316,34 @@ TEST_F(RenderTargetTest, MirrorViewsAgeAndFramePairsStopAtTen) {
     EXPECT_EQ(mRender->FindDrawFramePair(10), -1);
     mRender->BeginFrame(0.016f);
     EXPECT_TRUE(mRender->AddFramePair(10, 110));  // the submit parity's list starts empty
+}
+
+// A mirror view keeps its own copy of the model's mirror record: the model (and its level) may go while
+// the view is still current, and the mirror view's update then reads the view, not freed memory.
+TEST_F(RenderTargetTest, AMirrorViewKeepsItsRecordWhenTheModelsRecordGoes) {
+    InitMirrorViews(2);
+    Target(2, 1, 1);
+    ASSERT_TRUE(mRender->SetRenderPass(2, 0, 0, 0, 0, 0, nullptr, nullptr));
+    mRender->SetCameraProjectionMatrix(MATRIX44{});
+    const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    auto model = std::make_unique<tSceneMirror>(tSceneMirror{{0.0f, 0.0f, -4.0f}, {0.0f, 0.0f, 1.0f}, 2.0f, 3.0f, 7});
+    ASSERT_TRUE(mRender->AddMirrorView(model.get(), identity));
+    // The level goes: its memory is taken over by something else, then freed.
+    *model = tSceneMirror{{9.0f, 9.0f, 9.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 99};
+    model.reset();
+    mRender->AgeMirrorViews();
+    ASSERT_EQ(mRender->CountMirrorViews(), 1);
+    const tSceneMirror* found = nullptr;
+    const float* matrix = nullptr;
+    mRender->GetMirrorView(0, &found, &matrix);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->mCentre, COORD3(0.0f, 0.0f, -4.0f));
+    EXPECT_EQ(found->mNormal, COORD3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(found->mWidth, 2.0f);
+    EXPECT_EQ(found->mHeight, 3.0f);
+    EXPECT_EQ(found->mIdentifier, 7u);
+    ASSERT_NE(matrix, nullptr);
+    EXPECT_EQ(matrix[0], 1.0f);
 }
 
 // The draw thread binds the target's surfaces, clears what its flags ask, sets up each viewport and

@@ -280,9 +280,33 @@ void cProtoAssetFactory::ReportParseError(const char* message, const char* textS
     dbAssert(0 && "Please look at your debug output for the name of the bogus file.");
 }
 
+void cProtoAssetFactory::ReportRefusedValue(const char* key, int32_t keyLength, const char* textStart,
+                                            const char* valuePosition, const char* path) {
+    int32_t line = 1;
+    for (const char* c = textStart; c != nullptr && c < valuePosition && *c != '\0'; ++c)
+        if (*c == '\n') ++line;
+    dbLog("Warning: refused %.*s in file %s, line %d: not a finite number; the default is kept\n",
+          keyLength < 100 ? keyLength : 100, key, path != nullptr ? path : "", line);
+}
+
+namespace {
+// The file a parse reads, for the objects' range checks, put back when the parse ends.
+class cParsePathScope {
+public:
+    explicit cParsePathScope(const char* path) : mPrevious(GetAssetParsePath()) { SetAssetParsePath(path); }
+    ~cParsePathScope() { SetAssetParsePath(mPrevious); }
+    cParsePathScope(const cParsePathScope&) = delete;
+    cParsePathScope& operator=(const cParsePathScope&) = delete;
+
+private:
+    const char* mPrevious;
+};
+}  // namespace
+
 bool cProtoAssetFactory::ParseFile(const char* textStart, const char** cursor, cAssetFactoryObject* parent,
                                    int32_t depth, const char* path) {
     if (textStart == nullptr || cursor == nullptr || *cursor == nullptr) return false;
+    const cParsePathScope pathScope(path);
     if (depth > 0 && parent == nullptr) {
         dbAssert(parent != nullptr && "A nested block needs the object it belongs to");
         return false;
@@ -388,7 +412,8 @@ bool cProtoAssetFactory::ParseFile(const char* textStart, const char** cursor, c
                 for (int32_t i = 0; i < wordLength; ++i)
                     if (word[i] == '\\')
                         dbAssert(word[i] != '\\' && "backslashes are not allowed, use a forward slash");
-                SetAssetProperty(HashNameNoCase(propertyName, propertyLength), word, wordLength);
+                if (!SetAssetProperty(HashNameNoCase(propertyName, propertyLength), word, wordLength))
+                    ReportRefusedValue(propertyName, propertyLength, textStart, token, path);
                 state = STATE_OBJECT_OR_PROPERTY;
                 break;
             }

@@ -125,6 +125,10 @@ public:
                    const char* path);
     static void ReportParseError(const char* message, const char* textStart, const char* errorPosition,
                                  const char* path);
+    // A value the property refused (not a finite number): logged with the key, the file and the line; the
+    // parse goes on with the member's default.
+    static void ReportRefusedValue(const char* key, int32_t keyLength, const char* textStart, const char* valuePosition,
+                                   const char* path);
 
     cAssetFactoryObject* GetRoot() const { return mRoot; }
     // Changes whenever objects of the forest are destroyed, and differs between factories: a holder

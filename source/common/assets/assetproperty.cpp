@@ -1,8 +1,10 @@
 // The property registry and the conversion of text values by type code.
 #include "source/common/assets/assetproperty.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/textnode.h"
 #include "library/systemlib/common/textscan.h"
@@ -109,6 +111,22 @@ const void* FindObjectPropertyMember(cAssetFactoryObject* object, const char* na
     return member;
 }
 
+namespace {
+// Parses run on the loading thread, one file at a time.
+thread_local const char* gParsePath = "";
+}  // namespace
+
+const char* GetAssetParsePath() { return gParsePath; }
+void SetAssetParsePath(const char* path) { gParsePath = path != nullptr ? path : ""; }
+
+int32_t KeepAssetIntInRange(const char* object, const char* key, int32_t value, int32_t low, int32_t high,
+                            int32_t fallback) {
+    if (value >= low && value <= high) return value;
+    dbLog("[LOAD] %s in file %s: %s %d is outside %d to %d; the default %d is kept\n", object != nullptr ? object : "",
+          gParsePath, key, value, low, high, fallback);
+    return fallback;
+}
+
 float ParseAssetFloat(const char* value, int32_t length) {
     // Short values take the digit reader (no exponent), longer ones the standard conversion.
     return cTextSpan(value, Limit(length, MAX_CONVERTED_LENGTH)).ToFloat();
@@ -141,25 +159,29 @@ int64_t ParseAssetInt64(const char* value, int32_t length) {
     return result;
 }
 
-void ParseAssetComponents(const char* value, int32_t length, float* out, int32_t count) {
+bool ParseAssetComponents(const char* value, int32_t length, float* out, int32_t count) {
     for (int32_t i = 0; i < count; ++i) out[i] = 0.0f;
     int32_t budget = length;
     for (int32_t i = 0; i < count && budget > 0; ++i) value = ParseFloatField(value, &budget, &out[i]);
+    for (int32_t i = 0; i < count; ++i)
+        if (!std::isfinite(out[i])) return false;
+    return true;
 }
 
-void ParseAssetLevelLocation(const char* value, int32_t length, tLevelLocation* out) {
+bool ParseAssetLevelLocation(const char* value, int32_t length, tLevelLocation* out) {
     int32_t nameLength = 0;
     while (nameLength < length && value[nameLength] != ',' && !IsBlank(value[nameLength])) ++nameLength;
-    out->mLevel = GetLevelIdFromName(value, nameLength);
     int32_t rest = nameLength;
     while (rest < length && IsBlank(value[rest])) ++rest;
     if (rest < length && value[rest] == ',') ++rest;
     float components[3];
-    ParseAssetComponents(value + rest, length - rest, components, 3);
+    if (!ParseAssetComponents(value + rest, length - rest, components, 3)) return false;
+    out->mLevel = GetLevelIdFromName(value, nameLength);
     out->mPosition = COORD3(components[0], components[1], components[2]);
+    return true;
 }
 
-void SetAssetProperty(uint32_t nameHash, const char* value, int32_t valueLength) {
+bool SetAssetProperty(uint32_t nameHash, const char* value, int32_t valueLength) {
     const tAssetProperty* entry = nullptr;
     for (int32_t i = 0; i < gRegistry.mCount; ++i) {
         if (gRegistry.mEntries[i].mNameHash == nameHash) {
@@ -167,13 +189,20 @@ void SetAssetProperty(uint32_t nameHash, const char* value, int32_t valueLength)
             break;
         }
     }
-    if (entry == nullptr || entry->mMember == nullptr || value == nullptr || valueLength < 0) return;
+    if (entry == nullptr || entry->mMember == nullptr || value == nullptr || valueLength < 0) return true;
     void* member = entry->mMember;
+    // Numbers that are not finite would spread through every sum and product made with them: such a
+    // value is refused whole and the member keeps what it held.
     switch (entry->mType) {
         case PROPERTY_TYPE_STRING:
             static_cast<cStringName*>(member)->Set(value, Limit(valueLength, MAX_STORED_NAME_LENGTH));
             break;
-        case PROPERTY_TYPE_FLOAT: *static_cast<float*>(member) = ParseAssetFloat(value, valueLength); break;
+        case PROPERTY_TYPE_FLOAT: {
+            const float number = ParseAssetFloat(value, valueLength);
+            if (!std::isfinite(number)) return false;
+            *static_cast<float*>(member) = number;
+            break;
+        }
         case PROPERTY_TYPE_INT:
         case PROPERTY_TYPE_INT_ALT:
         case PROPERTY_TYPE_TEXT_NUMBER: *static_cast<int32_t*>(member) = ParseInt(value); break;
@@ -181,25 +210,24 @@ void SetAssetProperty(uint32_t nameHash, const char* value, int32_t valueLength)
         case PROPERTY_TYPE_HASH_NUMBER: *static_cast<uint32_t*>(member) = static_cast<uint32_t>(ParseInt(value)); break;
         case PROPERTY_TYPE_VECTOR: {
             float components[3];
-            ParseAssetComponents(value, valueLength, components, 3);
+            if (!ParseAssetComponents(value, valueLength, components, 3)) return false;
             *static_cast<COORD3*>(member) = COORD3(components[0], components[1], components[2]);
             break;
         }
         case PROPERTY_TYPE_FOUR_FLOATS: {
             float components[4];
-            ParseAssetComponents(value, valueLength, components, 4);
+            if (!ParseAssetComponents(value, valueLength, components, 4)) return false;
             *static_cast<COORD4*>(member) = COORD4(components[0], components[1], components[2], components[3]);
             break;
         }
         case PROPERTY_TYPE_ROTATION: {
             float components[4];
-            ParseAssetComponents(value, valueLength, components, 4);
+            if (!ParseAssetComponents(value, valueLength, components, 4)) return false;
             *static_cast<QUAT*>(member) = QUAT(components[0], components[1], components[2], components[3]);
             break;
         }
         case PROPERTY_TYPE_LEVEL_LOCATION:
-            ParseAssetLevelLocation(value, valueLength, static_cast<tLevelLocation*>(member));
-            break;
+            return ParseAssetLevelLocation(value, valueLength, static_cast<tLevelLocation*>(member));
         case PROPERTY_TYPE_HASHED_NAME:
         case PROPERTY_TYPE_HASHED_NAME_ALT:
             // An empty value hashes to 0; a length of 0 would otherwise mean "to the terminator".
@@ -208,9 +236,10 @@ void SetAssetProperty(uint32_t nameHash, const char* value, int32_t valueLength)
         case PROPERTY_TYPE_INT64: *static_cast<int64_t*>(member) = ParseAssetInt64(value, valueLength); break;
         default: break;
     }
+    return true;
 }
 
-void SetAssetPropertyByName(const char* name, int32_t nameLength, const char* value, int32_t valueLength) {
-    if (name == nullptr || nameLength <= 0) return;
-    SetAssetProperty(HashNameNoCase(name, nameLength), value, valueLength);
+bool SetAssetPropertyByName(const char* name, int32_t nameLength, const char* value, int32_t valueLength) {
+    if (name == nullptr || nameLength <= 0) return true;
+    return SetAssetProperty(HashNameNoCase(name, nameLength), value, valueLength);
 }

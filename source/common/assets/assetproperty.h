@@ -147,17 +147,28 @@ bool ReadAssetProperty(cAssetFactoryObject* object, const char* name, tPropertyM
 }
 
 // Converts the value into the first entry of that name hash; unknown hashes, type codes outside the
-// table and code 9 change nothing.
-void SetAssetProperty(uint32_t nameHash, const char* value, int32_t valueLength);
-void SetAssetPropertyByName(const char* name, int32_t nameLength, const char* value, int32_t valueLength);
+// table and code 9 change nothing. False when the value is refused (a number in it is not finite): the
+// member then keeps what it held, and the caller says so with the file and key.
+bool SetAssetProperty(uint32_t nameHash, const char* value, int32_t valueLength);
+bool SetAssetPropertyByName(const char* name, int32_t nameLength, const char* value, int32_t valueLength);
+
+// The definition file the parser reads (empty outside a parse), named by the range checks' log lines.
+const char* GetAssetParsePath();
+void SetAssetParsePath(const char* path);
+// A read value that sizes, counts or is summed, checked when its object completes: outside low to high
+// it is logged with the file, the object and the key, and the default is taken. The value kept.
+int32_t KeepAssetIntInRange(const char* object, const char* key, int32_t value, int32_t low, int32_t high,
+                            int32_t fallback);
 
 // The value conversions, one per kind, as the definition format reads them.
 float ParseAssetFloat(const char* value, int32_t length);
 bool ParseAssetFlag(const char* value, int32_t length);
 int64_t ParseAssetInt64(const char* value, int32_t length);
-// Up to count components separated by runs of "," and "x"; missing ones are 0.
-void ParseAssetComponents(const char* value, int32_t length, float* out, int32_t count);
-void ParseAssetLevelLocation(const char* value, int32_t length, tLevelLocation* out);
+// Up to count components separated by runs of "," and "x"; missing ones are 0. False when one of them
+// is not a finite number.
+bool ParseAssetComponents(const char* value, int32_t length, float* out, int32_t count);
+// False, and the location unchanged, when a component is not a finite number.
+bool ParseAssetLevelLocation(const char* value, int32_t length, tLevelLocation* out);
 
 // ---- Declarations ----
 // A class lists its properties once, in a template member

@@ -1921,7 +1921,8 @@ void cLevel::Unload() {
     while (mHeapPushes > 0) PopResourceHeaps();
     if (mScene != nullptr) {
         if (cLayoutObjectManager* layout = mScene->GetLayoutObjectManager()) layout->Clear();
-        if (cWorldObjectManager* world = mScene->GetWorldObjectManager()) world->DeleteAll();
+        // The trigger volumes and the other registries keep no definition of the emptied forest.
+        if (cWorldObjectManager* world = mScene->GetWorldObjectManager()) world->UnloadWaypoints();
     }
     if (mInfo.mLevelId == LEVEL_NONE || !HasStreamingWorld()) return;
     mUnloader->Reset();

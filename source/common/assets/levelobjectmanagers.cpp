@@ -164,6 +164,11 @@ void cWorldObjectManager::ForgetRegistrations() {
     cAudioManager::Instance().ClearWorldAudio();
 }
 
+void cWorldObjectManager::UnloadWaypoints() {
+    ForgetRegistrations();
+    DeleteAll();
+}
+
 cWorldObjectManager::~cWorldObjectManager() {
     // The audio manager outlives every scene; the environment manager may already be gone.
     cAudioManager::Instance().ClearWorldAudio();

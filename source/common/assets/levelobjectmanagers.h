@@ -42,6 +42,9 @@ public:
     // Loads "data/datafile/waypoint_" and the level's data file name and registers what it holds with
     // the environment and audio managers; false when nothing loaded.
     bool LoadWaypoints(int32_t levelId);
+    // Empties the forest as a level unloads, after dropping the environment's and the audio manager's
+    // registrations of its objects: none of them may keep a pointer into it.
+    void UnloadWaypoints();
     // Creating an environment volume, acoustics preset or audio material registers it as the load
     // does; removing one unregisters it first.
     cAssetFactoryObject* Create(const char* objectName, const char* className) override;

@@ -3,6 +3,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,14 +57,15 @@ const char* NextToken(const char*& cursor, int32_t* length) {
     return start;
 }
 
-bool TokenIsNumber(const char* token, int32_t length, int32_t* value) {
+// A decimal number of up to ten characters, whole, as it was written.
+bool TokenIsNumber(const char* token, int32_t length, int64_t* value) {
     if (length <= 0 || length > 10) return false;
     char digits[12] = {};
     std::memcpy(digits, token, static_cast<size_t>(length));
     char* end = nullptr;
-    const long number = std::strtol(digits, &end, 10);
+    const long long number = std::strtoll(digits, &end, 10);
     if (end != digits + length) return false;
-    *value = static_cast<int32_t>(number);
+    *value = number;
     return true;
 }
 
@@ -310,9 +312,16 @@ void cAVManager::ParseZombieEffects(const char* text, int32_t (&ids)[NUM_ZOMBIE_
         if (*cursor != '"') continue;
         ++cursor;
         token = NextToken(cursor, &length);
-        int32_t value = -1;
+        int64_t value = -1;
         given[key] = TokenIsNumber(token, length, &value);
-        if (given[key]) ids[key] = value;
+        if (!given[key]) continue;
+        // An effect id is an index of the effect table (-1: none); ten digits reach past 32 bits.
+        if (value < -1 || value > INT32_MAX) {
+            dbLog("cAVManager: %s gives effect id %.*s for \"%s\", outside 0 to %d; the effect stays off\n",
+                  ZOMBIE_EFFECTS_FILE, length, token, ZOMBIE_EFFECT_KEYS[key], INT32_MAX);
+            continue;
+        }
+        ids[key] = static_cast<int32_t>(value);
     }
     // A key out of place or without a number leaves its effect off; the file is data, so say which.
     for (int32_t key = 0; key < NUM_ZOMBIE_EFFECTS; ++key) {

@@ -34,6 +34,8 @@ constexpr float MAX_COORDINATE = 1.0e6f;
 // The longest number a vertex or corner token may hold.
 constexpr int32_t MAX_NUMBER_TEXT = 127;
 constexpr float MIN_EDGE_LENGTH_SQUARED = 1e-20f;
+// Some corner of a block must stand at least this far (a millimetre, squared) off the line of the others.
+constexpr float MIN_OFF_LINE_SQUARED = 1e-6f;
 constexpr int32_t FIRST_LINK_CAPACITY = 4;
 // The debug drawing's reach: outlines and links within 40 units, labels within 10.
 constexpr float DEBUG_OUTLINE_RANGE = 40.0f;
@@ -223,6 +225,32 @@ struct cNavMesh::tParser {
     }
 };
 
+namespace {
+// Some corner stands off the line through the first corner and the one farthest from it: the block then
+// has a plane and a normal, whatever order its corners come in. An upright block is a wall, not a fault.
+bool HasArea(const COORD3* vertices, const int16_t* corners, int32_t count) {
+    const COORD3& first = vertices[corners[0]];
+    int32_t far = 0;
+    float farthest = 0.0f;
+    for (int32_t k = 1; k < count; ++k) {
+        const float squared = (vertices[corners[k]] - first).LengthSquared();
+        if (squared > farthest) {
+            farthest = squared;
+            far = k;
+        }
+    }
+    if (!(farthest > MIN_EDGE_LENGTH_SQUARED)) return false;
+    const COORD3 line = vertices[corners[far]] - first;
+    for (int32_t k = 1; k < count; ++k) {
+        const COORD3 d = vertices[corners[k]] - first;
+        const COORD3 cross(line.y * d.z - line.z * d.y, line.z * d.x - line.x * d.z, line.x * d.y - line.y * d.x);
+        // The cross product's length is the line's length times the corner's distance off it.
+        if (cross.LengthSquared() > MIN_OFF_LINE_SQUARED * farthest) return true;
+    }
+    return false;
+}
+}  // namespace
+
 void cNavMesh::LoadFrom(const char* path) {
     Clear();
     const char* name = path != nullptr ? path : "";
@@ -303,6 +331,9 @@ void cNavMesh::LoadFromText(const char* path, const char* text) {
             }
         }
         if (ok && count == 0) ok = parser.Fail("a block without corners");
+        // A block's normal and its searches need a plane: three corners, not all on one line.
+        if (ok && count < 3) ok = parser.Fail("a block of fewer than three corners");
+        if (ok && !HasArea(mVertices, corners, count)) ok = parser.Fail("a block whose corners lie on one line");
         if (!ok || !pushing) continue;
         // Corners in ascending heading around their mean.
         COORD3 centroid(0.0f, 0.0f, 0.0f);

@@ -257,9 +257,12 @@ public:
     // Points of an award kind at a place, with the player's attribute bonus; the awards are counted.
     void AwardPointsWithAttributeBonus(int32_t kind, const COORD3& position);
     // A mission's reward for the player (0..3); the points' own bookkeeping comes with the prestige
-    // points, until then each player's sum is kept.
+    // points, until then each player's sum is kept. The rewards come from the mission files: the sum
+    // stops at the 32-bit limit rather than wrapping, as the progress record's points do.
     void AddMissionPoints(int32_t player, int32_t points) {
-        if (player >= 0 && player < 4 && points > 0) mMissionPoints[player] += points;
+        if (player < 0 || player >= 4 || points <= 0) return;
+        const int64_t sum = static_cast<int64_t>(mMissionPoints[player]) + points;
+        mMissionPoints[player] = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
     }
     int32_t GetMissionPoints(int32_t player) const { return player >= 0 && player < 4 ? mMissionPoints[player] : 0; }
     // A mission's reward paid into this machine's progress record (message 3144), then AV event 31;

@@ -202,6 +202,32 @@ TEST_F(AVManager, TheZombieEffectsFileIsReadKeyByKeyFromOneCursor) {
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(mHub.GetZombieEffectId(i), -1);  // no data file here
 }
 
+// An id past the 32-bit limit (or below -1) is refused with the file and the key and leaves the
+// effect off; it never turns into another, negative id.
+TEST_F(AVManager, ZombieEffectIdsOutsideTheirRangeAreRefusedByKey) {
+    const struct {
+        const char* mId;
+        int32_t mKept;
+    } cases[] = {
+        {"2147483647", 2147483647}, {"0", 0},           {"-1", -1}, {"2147483648", -1},
+        {"3000000000", -1},         {"9999999999", -1}, {"-2", -1},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("EFFECT_CONDITION_SWIPE_AT_PLAYER = \"") + c.mId +
+                                 "\"\nEFFECT_CONDITION_FINISHING_SWIPE_AT_PLAYER = \"13\"\n";
+        int32_t ids[cAVManager::NUM_ZOMBIE_EFFECTS] = {7, 7, 7, 7};
+        testing::internal::CaptureStdout();
+        cAVManager::ParseZombieEffects(text.c_str(), ids);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ids[0], c.mKept) << c.mId;
+        EXPECT_EQ(ids[1], 13) << c.mId;
+        const bool refused =
+            log.find(std::string("data/datafile/zombie_effects.txt gives effect id ") + c.mId +
+                     " for \"EFFECT_CONDITION_SWIPE_AT_PLAYER\", outside 0 to 2147483647") != std::string::npos;
+        EXPECT_EQ(refused, c.mKept == -1 && std::string(c.mId) != "-1") << c.mId << " logged " << log;
+    }
+}
+
 TEST_F(AVManager, AMovieTextureOpensFromTheMoviesFolderAndAssertsWithoutATexture) {
     movietesting::cMovieStage stage;
     ASSERT_NO_FATAL_FAILURE(stage.Begin());

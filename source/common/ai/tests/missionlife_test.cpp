@@ -279,6 +279,20 @@ TEST_F(MissionLife, AResultRunsItsTriggersAndRewardOnceAndASecondResultChangesNo
     EXPECT_EQ(quiet.mState, MISSION_STATE_SUCCEEDED);
 }
 
+// Two missions paying near the 32-bit limit: each player's sum stops at the limit instead of wrapping
+// below 0, as the progress record's points do.
+TEST_F(MissionLife, MissionPointsNearTheLimitSaturateTheSum) {
+    const char* text =
+        "cMissionDefinition RichOne { MissionType = 8 Duration = 36000 MissionComplete_PP = 2000000000 }\n"
+        "cMissionDefinition RichTwo { MissionType = 8 Duration = 36000 MissionComplete_PP = 2000000000 }\n";
+    LoadInto(mWorld.Scene(), text);
+    cPrestigePointsManager& points = *mWorld.Scene().GetAIManager()->GetPrestigePointsManager();
+    const int32_t before = points.GetMissionPoints(2);
+    Logged([&] { Mission("RichOne").Succeed(2, false, false); });
+    Logged([&] { Mission("RichTwo").Succeed(2, false, false); });
+    EXPECT_EQ(points.GetMissionPoints(2), INT32_MAX) << "from " << before;
+}
+
 TEST_F(MissionLife, AFailedParentFailsItsUnfinishedChildrenOnly) {
     LoadInto(mWorld.Scene(),
              "cMissionDefinition Parent { Duration = 36000 }\n"

@@ -3,6 +3,7 @@
 #include "source/common/ai/zonemanager/zoneunloader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
@@ -13,6 +14,13 @@
 
 namespace {
 double ProgramSeconds() { return static_cast<double>(GetSecondsSinceStart()); }
+
+// A prop that came in less than a second ago is kept a little longer: its priority doubled and raised.
+// Priorities reach the 32-bit limits for a view far out, so the raise saturates rather than wraps.
+int32_t RaiseNewEntryPriority(int32_t priority) {
+    const int64_t raised = static_cast<int64_t>(priority) * 2 + 1000;
+    return static_cast<int32_t>(std::clamp<int64_t>(raised, INT32_MIN, INT32_MAX));
+}
 }  // namespace
 
 cZoneUnloader::cZoneUnloader() {
@@ -46,7 +54,7 @@ bool cZoneUnloader::Push(int32_t zone, int32_t object, int32_t priority) {
     entry = tEntry{};
     entry.mZoneId = zone;
     entry.mObjectId = object;
-    entry.mPriority = priority * 2 + 1000;
+    entry.mPriority = RaiseNewEntryPriority(priority);
     entry.mAddedAt = Now();
     mUnsorted = true;
     return true;
@@ -92,8 +100,7 @@ void cZoneUnloader::RefreshPriorities() {
     for (int32_t i = 0; i < mCount; ++i) {
         tEntry& entry = mEntries[i];
         const int32_t priority = CurrentPriority(entry);
-        // A prop that came in less than a second ago is kept a little longer.
-        entry.mPriority = now - entry.mAddedAt < NEW_ENTRY_SECONDS ? priority * 2 + 1000 : priority;
+        entry.mPriority = now - entry.mAddedAt < NEW_ENTRY_SECONDS ? RaiseNewEntryPriority(priority) : priority;
     }
     mUnsorted = true;
 }

@@ -132,6 +132,45 @@ TEST_F(DefinitionParserTest, ValueFormsOfEveryTypeCode) {
     EXPECT_EQ(std::string(Values("Long")->mLabel.GetText()), longText.substr(0, 63));
 }
 
+// A value whose numbers are not all finite (NaN, an infinity, or beyond a float) is refused: the
+// member keeps its default, the file goes on, and the log names the file, the line and the key.
+TEST_F(DefinitionParserTest, NumbersThatAreNotFiniteAreRefusedWithTheFileLineAndKey) {
+    struct tCase {
+        const char* mLine;
+        const char* mKey;
+        std::function<bool(const cTestValues&)> mKeptDefault;
+    };
+    const auto location = [](const cTestValues& v) { return v.mLocation == COORD3(0.0f, 1.0f, 0.0f); };
+    const tCase cases[] = {
+        {R"(Location = "nan, 0, 0")", "Location", location},
+        {R"(Location = "1, inf, 2")", "Location", location},
+        {R"(Location = "1,2,-infinity")", "Location", location},
+        {R"(Location = "1e39, 0, 0")", "Location", location},
+        {R"(Colour = "0,0,nan,0")", "Colour", [](const cTestValues& v) { return v.mColour == COORD4(1, 1, 1, 1); }},
+        {R"(Rotation = "0,0,0,inf")", "Rotation",
+         [](const cTestValues& v) { return v.mRotation.w == QUAT().w && v.mRotation.x == QUAT().x; }},
+        {R"(Place = "LEVEL_ARENA_MINIGAMES, 4, nan, 6")", "Place",
+         [](const cTestValues& v) { return v.mPlace.mLevel == tLevelLocation().mLevel; }},
+        {R"(Radius = "1e39000000000")", "Radius", [](const cTestValues& v) { return v.mRadius == 1.5f; }},
+        {R"(Radius = "nan0000000000")", "Radius", [](const cTestValues& v) { return v.mRadius == 1.5f; }},
+    };
+    int32_t index = 0;
+    for (const tCase& c : cases) {
+        const std::string name = "N" + std::to_string(index++);
+        bool result = false;
+        const std::string log = ParseLogged("cTestValues " + name + " {\n  Count = 7\n  " + c.mLine + "\n}\n", &result);
+        EXPECT_TRUE(result) << c.mLine;
+        const cTestValues* object = Values(name.c_str());
+        ASSERT_NE(object, nullptr) << c.mLine;
+        EXPECT_TRUE(c.mKeptDefault(*object)) << c.mLine;
+        EXPECT_EQ(object->mCount, 7) << c.mLine;
+        EXPECT_NE(log.find(std::string("refused ") + c.mKey + " in file defs/test.txt, line 3: not a finite number"),
+                  std::string::npos)
+            << c.mLine << " logged " << log;
+    }
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
 TEST_F(DefinitionParserTest, SyntaxErrorsAreReportedOnceAndKeepWhatWasBuilt) {
     struct tCase {
         const char* text;

@@ -50,6 +50,48 @@ TEST_F(GameObjectItemsTest, EachKindFailsWithoutWhatItNeeds) {
     cPawnShopDisplayItem::sTubeToUse.Set("");
 }
 
+// A casino game's cost or payout outside 0 to a million dollars (-1 would pay for a play, 2^31 - 1
+// overflows the payout's multipliers) is logged with the file and key and reads as 0; the block loads.
+TEST_F(GameObjectItemsTest, CasinoCostsAndPayoutsOutsideTheirRangeReadAsZero) {
+    struct tCase {
+        const char* mClass;
+        const char* mKey;
+        const char* mValue;
+        int32_t mKept;
+    };
+    const tCase cases[] = {
+        {"cSlotMachineItem", "Cost", "25", 25},
+        {"cSlotMachineItem", "Cost", "1000000", 1000000},
+        {"cSlotMachineItem", "Cost", "-1", 0},
+        {"cSlotMachineItem", "Cost", "2147483647", 0},
+        {"cSlotMachineItem", "PayoutAmount", "500", 500},
+        {"cSlotMachineItem", "PayoutAmount", "-1", 0},
+        {"cSlotMachineItem", "PayoutAmount", "2147483647", 0},
+        {"cPokerTableItem", "Cost", "100", 100},
+        {"cPokerTableItem", "Cost", "-1", 0},
+        {"cPokerTableItem", "Cost", "2147483647", 0},
+    };
+    for (const tCase& c : cases) {
+        const std::string text = std::string(c.mClass) + " Game { " + c.mKey + " = " + c.mValue + " }\n";
+        testing::internal::CaptureStdout();
+        const bool parsed = Parse(text);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(parsed) << text;
+        const cPhysicsItem* item = Find<cPhysicsItem>("Game");
+        ASSERT_NE(item, nullptr) << text;
+        const bool slot = std::string(c.mClass) == "cSlotMachineItem";
+        const auto* machine = static_cast<const cSlotMachineItem*>(item);
+        const int32_t value = !slot                           ? static_cast<const cPokerTableItem*>(item)->mCost
+                              : std::string(c.mKey) == "Cost" ? machine->mCost
+                                                              : machine->mPayoutAmount;
+        EXPECT_EQ(value, c.mKept) << text;
+        const std::string line = std::string("[LOAD] Game in file items_test.txt: ") + c.mKey + " " + c.mValue +
+                                 " is outside 0 to 1000000; the default 0 is kept";
+        EXPECT_EQ(log.find(line) != std::string::npos, std::to_string(c.mKept) != c.mValue) << text << log;
+        mItems.DeleteAll();
+    }
+}
+
 TEST_F(GameObjectItemsTest, MachinesAndDoorsAreUsedFromTheirOwnReach) {
     ASSERT_TRUE(
         Parse("cVendingMachineItem Vend { Cost = 5 DispensedItem = \"Soda\" InteractDistance = 4 "

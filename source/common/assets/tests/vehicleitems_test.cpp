@@ -53,6 +53,16 @@ TEST_F(VehicleItemsTest, CountsTheVehicleObjectCannotBuildFromFailCompletion) {
     ASSERT_TRUE(
         Parse("cVehicleItem Van { NumberOfWheels = 6 NumberOfSeats = 4 NumberOfDoors = 4 Gears_NumberOfGears = 5 "
               "Engine_EngineModel = 1 Engine_MaxRPM = 0 }\n"));
+    mItems.DeleteAll();
+    // Wheels per axle near the 32-bit limit put every wheel in the first set: the check of three sets'
+    // room must not overflow on the way (three times 1431655766 wraps to 2).
+    for (const char* perAxle : {"1431655766", "2147483647"}) {
+        ASSERT_TRUE(
+            Parse(std::string("cVehicleItem Van { NumberOfWheels = 4 NumberOfWheelsPerAxle = ") + perAxle + " }\n"))
+            << perAxle;
+        EXPECT_EQ(Find<cVehicleItem>("Van")->GetAxleSetOfWheel(3), 0) << perAxle;
+        mItems.DeleteAll();
+    }
 }
 
 TEST_F(VehicleItemsTest, EachWheelUsesTheAxleSetOfItsPair) {

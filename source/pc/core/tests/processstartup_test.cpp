@@ -9766,6 +9766,82 @@ TEST_F(ProcessTest, TheMainMenuLevelsStartRunsTheLevelChangeStepsPlacesThePlayer
     EXPECT_NE(output.find("[MISSION] Area entered 7 (1)", placed), std::string::npos) << output;
 }
 
+// A mission's level load ("missionevent LevelChangeCall" runs its cMissionLoadLevel) takes the running
+// main-menu level down and loads it again. The level's memory goes with it: no view, volume or registry
+// may read it afterwards, which the sanitizer build would stop at. The run gets through the second level
+// start, frames past it, and its own shutdown.
+TEST_F(ProcessTest, AMissionsLevelLoadLeavesNothingReadingTheOldLevelsMemory) {
+    UseOwnGameFolder("");
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(mExecutable).parent_path() / "data";
+    // The game folder's own copy of the data, so that a loose mission file can stand in for the archive's.
+    fs::remove(data);
+    fs::copy(fs::path(GM_GAME_EXECUTABLE).parent_path() / "data", data, fs::copy_options::recursive);
+    std::ofstream(data / "datafile" / "missions.txt") << "cMissionDefinition LevelChangeMission\n{\n"
+                                                         "    Module = 0 MissionType = 8 StartTime = 0\n"
+                                                         "    Duration = 86400 WaitUntilEnd = \"true\"\n"
+                                                         "    cMissionOnEvent LevelChangeCall\n    {\n"
+                                                         "        EventString = \"LevelChangeCall\"\n"
+                                                         "        OnlyExecuteOnce = \"true\"\n"
+                                                         "        cMissionLoadLevel LevelChangeStep { Level = "
+                                                         "\"MAIN_MENU\" LevelSpawnPoint = \"Start\" }\n"
+                                                         "    }\n}\n";
+    // The run is driven here rather than through cHarnessRun: the level change's memory-region reports
+    // are not this test's point, its memory's lifetime is.
+    std::string output;
+    std::atomic<bool> ended{false};
+    int status = -1;
+    const std::string pidFile = mFolder.File("game.pid");
+    std::thread game([&] {
+        status = RunGameUnchecked("", "--headless --frames=20000 --harness-port=0", &output, pidFile);
+        ended = true;
+    });
+    const std::string file = mFolder.File("game.txt");
+    auto log = [&] {
+        std::stringstream now;
+        now << std::ifstream(file).rdbuf();
+        return now.str();
+    };
+    auto await = [&](const std::string& text, int32_t n) {
+        for (;;) {
+            const bool over = ended;
+            const std::string now = log();
+            int32_t found = 0;
+            for (size_t at = now.find(text); at != std::string::npos; at = now.find(text, at + 1)) ++found;
+            if (found >= n) return true;
+            if (over || now.find("Shutdown: begin shutdown") != std::string::npos) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    static constexpr const char* LISTENING = "Test harness: listening on 127.0.0.1:";
+    bool ok = await(LISTENING, 1) && await("[MISSION] Mission LevelChangeMission started", 1);
+    const std::string started = log();
+    const unsigned long port =
+        ok ? std::strtoul(started.c_str() + started.find(LISTENING) + std::strlen(LISTENING), nullptr, 10) : 0;
+    const int32_t harness = sockets::CreateSocket(sockets::eSocketKind::Stream);
+    ok = ok && port > 0 && port <= 65535 &&
+         sockets::ConnectWithTimeout(harness, {sockets::ADDRESS_LOOPBACK, static_cast<uint16_t>(port)}, 5000) == 0;
+    const std::string line = "connect\nmissionevent LevelChangeCall\n";
+    ok = ok && sockets::SendAll(harness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
+    const bool changed = ok && await("[MISSION] Level about to change", 2);
+    const bool ready = changed && await("[MISSION] Level ready: ", 2);
+    // Frames after the new start: the area tracking finds the player on the sample floor again.
+    const bool onwards = ready && await("[MISSION] Area entered 7 (1)", 2);
+    sockets::Close(harness);
+    long pid = 0;
+    std::ifstream(pidFile) >> pid;
+    if (pid > 0 && !ended) kill(static_cast<pid_t>(pid), SIGTERM);
+    game.join();
+    fs::remove_all(data);
+    EXPECT_TRUE(changed) << output;
+    EXPECT_TRUE(ready) << output;
+    EXPECT_TRUE(onwards) << output;
+    EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
+    EXPECT_EQ(output.find("runtime error:"), std::string::npos) << output;
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
 TEST_F(ProcessTest, ADebugJumpStartsTheNamedMissionWithTheEarlierOnesOfTheModuleCompleted) {
     UseOwnGameFolder("DefaultMission = SampleLaterMission\n");
     std::string output;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "library/physicslib/common/particlechainobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/textnode.h"
 #include "library/systemlib/common/textscan.h"
@@ -1394,13 +1395,13 @@ constexpr tBossTuningCheck BOSS_TUNING_CHECKS[] = {
     // A fireworks game's beats and track divide by its speed, which starts at the first and is capped by the second.
     {eBossTuningList::Diva, "DIVA_FIREWORKS_INIT_SPEED", eBossTuningRule::Positive},
     {eBossTuningList::Diva, "DIVA_FIREWORKS_MAX_SPEED", eBossTuningRule::Positive},
-    // Counts.
+    // Counts; a rope's and the cable's segments size their chains.
     {eBossTuningList::Chef, "pan_max_ammo", eBossTuningRule::Count},
     {eBossTuningList::Chef, "dishes_max_ammo", eBossTuningRule::Count},
     {eBossTuningList::Chef, "butcherknife_max_ammo", eBossTuningRule::Count},
     {eBossTuningList::Chef, "num_failed_clearouts_before_retreat", eBossTuningRule::Count},
     {eBossTuningList::Chef, "CHEF_MINIGAME_WIGGLES", eBossTuningRule::Count},
-    {eBossTuningList::Helicopter, "cable_segments", eBossTuningRule::Count},
+    {eBossTuningList::Helicopter, "cable_segments", eBossTuningRule::Segments},
     {eBossTuningList::Helicopter, "max_shoot_from_loc", eBossTuningRule::Count},
     {eBossTuningList::Tundra, "wiggle_count", eBossTuningRule::Count},
     {eBossTuningList::Tundra, "hits_for_relent", eBossTuningRule::Count},
@@ -1441,7 +1442,7 @@ constexpr tBossTuningCheck BOSS_TUNING_CHECKS[] = {
     {eBossTuningList::KC, "minigame_num_button_events", eBossTuningRule::Count},
     {eBossTuningList::KC, "minigame_win_button_events", eBossTuningRule::Count},
     {eBossTuningList::KC, "minigame_tie_button_events", eBossTuningRule::Count},
-    {eBossTuningList::KC, "rope_segments", eBossTuningRule::Count},
+    {eBossTuningList::KC, "rope_segments", eBossTuningRule::Segments},
     {eBossTuningList::KC, "num_firework_cycles", eBossTuningRule::Count},
     {eBossTuningList::KC, "num_firework_cycles_circular", eBossTuningRule::Count},
     {eBossTuningList::KC, "num_firework_doublehalf_cycles", eBossTuningRule::Count},
@@ -1457,12 +1458,14 @@ constexpr tBossTuningCheck BOSS_TUNING_CHECKS[] = {
 // clang-format on
 constexpr int32_t NUM_BOSS_TUNING_CHECKS = static_cast<int32_t>(std::size(BOSS_TUNING_CHECKS));
 static_assert(NUM_BOSS_TUNING_CHECKS <= tBossTuningCheckedValues::CAPACITY);
+static_assert(cParticleChainObject::MAX_SEGMENTS == 256, "the segment rule's text names the chain's limit");
 
 const char* RuleText(eBossTuningRule rule) {
     switch (rule) {
         case eBossTuningRule::Count: return "a count below 0";
         case eBossTuningRule::Positive: return "a divisor of 0 or less";
         case eBossTuningRule::AtLeastTwo: return "below 2";
+        case eBossTuningRule::Segments: return "a segment count outside 1 to 256";
     }
     return "";
 }
@@ -1472,6 +1475,7 @@ bool Holds(eBossTuningRule rule, double value) {
         case eBossTuningRule::Count: return value >= 0.0;
         case eBossTuningRule::Positive: return value > 0.0;
         case eBossTuningRule::AtLeastTwo: return value >= 2.0;
+        case eBossTuningRule::Segments: return value >= 1.0 && value <= cParticleChainObject::MAX_SEGMENTS;
     }
     return true;
 }

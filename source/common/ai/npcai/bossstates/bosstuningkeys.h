@@ -109,9 +109,10 @@ void ApplyMilitiaPhaseTuning(const tMilitiaPhaseTuning& phase);
 int32_t TakeMilitiaDebugJump(int32_t currentPhase);
 
 // The checks a few values take once the files are read: the counts the logics count with (never
-// below 0) and the values they divide by (above 0; the bomber's "shot_count", which it divides by
-// less one, at least 2). A value that breaks its rule is logged and its default is kept.
-enum class eBossTuningRule : uint8_t { Count, Positive, AtLeastTwo };
+// below 0), the values they divide by (above 0; the bomber's "shot_count", which it divides by
+// less one, at least 2) and the segments a rope or cable is built of (1 to the chain's limit). A value
+// that breaks its rule is logged and its default is kept.
+enum class eBossTuningRule : uint8_t { Count, Positive, AtLeastTwo, Segments };
 struct tBossTuningCheck {
     eBossTuningList mList;
     const char* mKey;  // the entry's exact name: the first entry of the list so named

@@ -117,7 +117,7 @@ TEST(NavMeshTest, TheGrammarTakesMasksQuotesRepeatsAndHeadings) {
         {"mask", "{ " + vertices + "{ PolyhedronEdges { mask = 5 0 1 2 3 } }", 5, 4},
         {"quoted mask and corners", "{ " + vertices + "{ PolyhedronEdges { mask = \"5\" \"0\" \"1\" \"2\" } }", 5, 3},
         {"repeated corner", "{ " + vertices + "{ PolyhedronEdges { 0 1 1 2 0 3 } }", 1, 4},
-        {"heading and comments", "nm_x // a name\n{ // the vertices\n" + vertices + "junk { Other { 3 2 } }", 1, 2},
+        {"heading and comments", "nm_x // a name\n{ // the vertices\n" + vertices + "junk { Other { 3 2 1 } }", 1, 3},
     };
     for (const tCase& c : cases) {
         const tLoaded loaded = LoadText(c.mText);
@@ -157,6 +157,13 @@ TEST(NavMeshTest, AMalformedFileLeavesTheMeshEmptyWithItsPathAndToken) {
         {"negative corner", "{ " + square + "{ PolyhedronEdges { 0 -1 2 } }", "-1"},
         {"corner that is no number", "{ " + square + "{ PolyhedronEdges { 0 one 2 } }", "one"},
         {"block without corners", "{ " + square + "{ PolyhedronEdges { mask = 3 } }", "}"},
+        // A block needs an area: one or two corners, or corners on one line across the ground, make none.
+        {"block of one corner", "{ " + square + "{ PolyhedronEdges { 2 } }", "}"},
+        {"block of two corners", "{ " + square + "{ PolyhedronEdges { 0 1 } }", "}"},
+        {"block of one repeated corner", "{ " + square + "{ PolyhedronEdges { 3 3 3 } }", "}"},
+        {"block of collinear corners", "{ \"0 0 0\" \"1 0 1\" \"2 0 2\" \"3 0 3\" } { PolyhedronEdges { 0 1 2 3 } }",
+         "}"},
+        {"block on one vertical line", "{ \"1 0 1\" \"1 2 1\" \"1 5 1\" } { PolyhedronEdges { 0 1 2 } }", "}"},
         {"vertex of two numbers", "{ \"0 0\" } { PolyhedronEdges { 0 } }", "\"0 0\""},
         {"vertex not finite", "{ \"0 nan 0\" } { PolyhedronEdges { 0 } }", "\"0 nan 0\""},
         {"vertex past the level", "{ \"0 0 1e30\" } { PolyhedronEdges { 0 } }", "\"0 0 1e30\""},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -460,6 +461,25 @@ TEST_F(StreamingTest, ANewResidentPropIsKeptALittleLonger) {
     // The list refuses entries beyond its room.
     for (int32_t i = 1; i < cZoneUnloader::MAX_ENTRIES; ++i) ASSERT_TRUE(mUnloader.Push(STREAMED, id, 0));
     EXPECT_FALSE(mUnloader.Push(STREAMED, id, 0));
+}
+
+// A new entry's doubled priority saturates: a camera far out (2^31) gives priorities near the 32-bit
+// limit, which must not wrap into the most wanted.
+TEST_F(StreamingTest, ANewEntrysRaisedPrioritySaturatesAtTheLimits) {
+    const struct {
+        int32_t mPriority;
+        int32_t mRaised;
+    } cases[] = {
+        {100, 1200}, {-2000000000, INT32_MIN}, {INT32_MIN, INT32_MIN}, {2000000000, INT32_MAX}, {INT32_MAX, INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        mUnloader.Reset();
+        const int32_t id = Prop(c.mPriority);
+        ASSERT_TRUE(mUnloader.Push(STREAMED, id, c.mPriority));
+        EXPECT_EQ(mUnloader.GetEntry(0)->mPriority, c.mRaised) << c.mPriority;
+        mUnloader.RefreshPriorities();
+        EXPECT_EQ(mUnloader.GetEntry(0)->mPriority, c.mRaised) << c.mPriority;
+    }
 }
 
 // ---- Streamed prop definitions ----

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
+#include "source/common/assets/assetproperty.h"
 
 namespace {
 
@@ -54,6 +55,16 @@ void tSlotMachineAssets::Take(const cStringName& shared, cPhysicsItem& machine) 
 bool cSlotMachineItem::Finalise() {
     const bool result = cPhysicsItem::Finalise();
     mAssets.Take(sAssets, *this);
+    // A cost of -1 would pay the player for each play; the payout is multiplied and dropped as bills.
+    mCost = KeepAssetIntInRange(GetName(), "Cost", mCost, 0, MAX_CASINO_AMOUNT, 0);
+    mPayoutAmount = KeepAssetIntInRange(GetName(), "PayoutAmount", mPayoutAmount, 0, MAX_CASINO_AMOUNT, 0);
+    return result;
+}
+
+bool cPokerTableItem::Finalise() {
+    const bool result = cPhysicsItem::Finalise();
+    // The buy-in is taken from the wallet: -1 would pay the player for sitting down.
+    mCost = KeepAssetIntInRange(GetName(), "Cost", mCost, 0, MAX_CASINO_AMOUNT, 0);
     return result;
 }
 

@@ -78,11 +78,17 @@ public:
     bool mMeshVisible = true;
 };
 
+// The most a casino game charges or pays, in dollars: the wallet's sums and the payouts' multipliers
+// and bills stay far inside 32 bits with it.
+constexpr int32_t MAX_CASINO_AMOUNT = 1000000;
+
 class cPokerTableItem : public cPhysicsItem {
     GM_ITEM_CLASS(cPokerTableItem, cPhysicsItem, "cPokerTableItem", ITEM_QUERY_POKER_TABLE)
 
 public:
     GM_ITEM_PROPERTIES(cPokerTableItem, cPhysicsItem)
+    // A seat's cost outside 0 to MAX_CASINO_AMOUNT is logged and reads as 0.
+    bool Finalise() override;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -180,6 +186,7 @@ public:
     static constexpr float DEFAULT_LOAD_DISTANCE = 50.0f;
 
     GM_ITEM_PROPERTIES(cSlotMachineItem, cPhysicsItem)
+    // The cost and the payout outside 0 to MAX_CASINO_AMOUNT are logged and read as 0.
     bool Finalise() override;
     float GetLoadDistance() const override { return GetScaledLoadDistance(DEFAULT_LOAD_DISTANCE); }
 

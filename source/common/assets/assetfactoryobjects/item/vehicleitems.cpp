@@ -34,7 +34,7 @@ bool cVehicleItem::Finalise() {
     const char* fault = nullptr;
     if (mNumberOfWheelsPerAxle <= 0)
         fault = "NumberOfWheelsPerAxle must be at least 1";
-    else if (mNumberOfWheels > NUM_AXLE_SETS * mNumberOfWheelsPerAxle)
+    else if (mNumberOfWheels > static_cast<int64_t>(NUM_AXLE_SETS) * mNumberOfWheelsPerAxle)
         fault = "NumberOfWheels needs more than three axle sets";
     else if (mNumberOfSeats > NUM_SEATS)
         fault = "NumberOfSeats is above 4";
