@@ -318,6 +318,32 @@ protected:
         std::string mOutput;
         std::thread mGame;
     };
+    // Where the first updating zombie stands ("getactivezombieinfo 0"); false when none answers, or the
+    // zombie left the list ("zombie not found").
+    static bool FirstZombieAt(const cHarnessRun& run, std::string& replies, float* x, float* z) {
+        static const std::string named = "zombieinfo:";
+        if (!run.Send("getactivezombieinfo 0\n")) return false;
+        for (int32_t tries = 0; tries < 100; ++tries) {
+            const size_t at = replies.rfind(named);
+            if (at != std::string::npos && replies.find('\n', at) != std::string::npos) {
+                const std::string reply = replies.substr(at + named.size());
+                replies.clear();
+                float y = 0.0f;
+                return std::sscanf(reply.c_str(), "%f,%f,%f", x, &y, z) == 3;
+            }
+            if (replies.find("zombie not found") != std::string::npos) {
+                replies.clear();
+                return false;
+            }
+            char buffer[256];
+            const int32_t got = run.Receive(buffer, sizeof(buffer));
+            if (got > 0)
+                replies.append(buffer, static_cast<size_t>(got));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
     // Where the sample survivor stands along x on the run's n-th "getnpcpos" answer.
     static bool SurvivorX(const cHarnessRun& run, int32_t n, float* x) {
         const std::string at = "[ACTOR] NPC SampleSurvivor at ";
@@ -1793,30 +1819,7 @@ TEST_F(ProcessTest, TheSampleLevelsZombiesMoveByTheirAnimationsOnTheirBodies) {
     ok = ok && run.Send("connect\n");
     // The last whole "zombieinfo" reply to one question: x, y, z, state, health.
     std::string replies;
-    const std::string named = "zombieinfo:";
-    auto ask = [&](float* x, float* z) {
-        if (!run.Send("getactivezombieinfo 0\n")) return false;
-        for (int32_t tries = 0; tries < 100; ++tries) {
-            const size_t at = replies.rfind(named);
-            if (at != std::string::npos && replies.find('\n', at) != std::string::npos) {
-                const std::string reply = replies.substr(at + named.size());
-                replies.clear();
-                float y = 0.0f;
-                return std::sscanf(reply.c_str(), "%f,%f,%f", x, &y, z) == 3;
-            }
-            if (replies.find("zombie not found") != std::string::npos) {
-                replies.clear();
-                return false;
-            }
-            char buffer[256];
-            const int32_t got = run.Receive(buffer, sizeof(buffer));
-            if (got > 0)
-                replies.append(buffer, static_cast<size_t>(got));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    };
+    auto ask = [&](float* x, float* z) { return FirstZombieAt(run, replies, x, z); };
     // The zombies join the updating list in the frames after their spawn.
     float firstX = 0.0f, firstZ = 0.0f;
     bool found = false;
@@ -11445,30 +11448,7 @@ TEST_F(ProcessTest, TheFrontEndsWayIntoPlayEndsInTheGameplayFlowWithTheLevelsZom
     ok = ok && run.AskValues(ok, replies, "getnumactivezombies\n", "numactivezombies:", zombies) && !zombies.empty();
     // The first updating zombie's place as the frames go: a zombie that leaves the list answers "zombie
     // not found", and the next one read starts the watch again.
-    auto ask = [&](float* x, float* z) {
-        if (!run.Send("getactivezombieinfo 0\n")) return false;
-        const std::string named = "zombieinfo:";
-        for (int32_t tries = 0; tries < 100; ++tries) {
-            const size_t at = replies.rfind(named);
-            if (at != std::string::npos && replies.find('\n', at) != std::string::npos) {
-                const std::string reply = replies.substr(at + named.size());
-                replies.clear();
-                float y = 0.0f;
-                return std::sscanf(reply.c_str(), "%f,%f,%f", x, &y, z) == 3;
-            }
-            if (replies.find("zombie not found") != std::string::npos) {
-                replies.clear();
-                return false;
-            }
-            char buffer[256];
-            const int32_t got = run.Receive(buffer, sizeof(buffer));
-            if (got > 0)
-                replies.append(buffer, static_cast<size_t>(got));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    };
+    auto ask = [&](float* x, float* z) { return FirstZombieAt(run, replies, x, z); };
     bool watching = false, walked = false;
     float firstX = 0.0f, firstZ = 0.0f;
     for (int32_t asks = 0; ok && asks < 100 && !walked; ++asks) {
