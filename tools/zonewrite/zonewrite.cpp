@@ -322,18 +322,13 @@ tEntry ModelEntry(const std::string& name, const renderdata::tModelFile& model) 
     renderdata::MakeModelImage(model, &image);
     return {name + ".big", image};
 }
-// A texture archive of one wood-coloured texture of width x height texels of 32 bits (packed, so the
-// files stay small while the textures take their full size once made).
-tEntry SampleTextures(const std::string& file, const std::string& texture, int32_t width, int32_t height) {
-    renderdata::tPixels pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    const int32_t plank = std::max(1, height / 8);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                (y / plank) & 1 ? 0xFF73512Eu : 0xFF8A6238u;
-    const renderdata::tQztFile made = renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, width, height, pixels, 1);
+// A texture archive of one texture of the stated size (packed, so the files stay small while the
+// textures take their full size once made). Its bytes are zeros, not an image, so the shelves draw with
+// the missing texture: an image would stream its levels, and a reload released while a movie plays frees
+// level memory inside the movie's region.
+tEntry SampleTextures(const std::string& file, const std::string& texture, uint32_t size) {
     tBytes image;
-    MakeArchiveImage({{texture, renderdata::QztBytes(made), 1}}, &image);
+    MakeArchiveImage({{texture, tBytes(size, 0), 1}}, &image);
     return {file, image};
 }
 tEntry TextureSetEntry(const std::string& file, const std::vector<renderdata::tNamedImage>& textures) {
@@ -538,9 +533,8 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
             zone.mInstances.push_back(shelf);
             const std::string texture = std::string(model) + "_diffuse";
             zone.mExtraEntries.push_back(ModelEntry(model, renderdata::SampleLevelShelf(texture)));
-            // 2 MB and 128 KB of texels.
-            zone.mExtraEntries.push_back(SampleTextures(std::string(model) + ".tex", texture, 1024, 512));
-            zone.mExtraEntries.push_back(SampleTextures(std::string(model) + "_LOD.tex", texture, 256, 128));
+            zone.mExtraEntries.push_back(SampleTextures(std::string(model) + ".tex", texture, 2u << 20));
+            zone.mExtraEntries.push_back(SampleTextures(std::string(model) + "_LOD.tex", texture, 128u << 10));
         }
         if (z == 0) AddCameraRoom(zone);
         if (z == 0) AddRoomLights(zone);

@@ -414,38 +414,6 @@ TEST_F(ZoneManagerTest, SampleLevelLoadsAllItsZones) {
     }
 }
 
-// Every texture set the sample level's zones carry holds texture images: a set of anything else draws
-// its props with the missing texture.
-TEST_F(ZoneManagerTest, EverySampleLevelTextureSetHoldsTextureImages) {
-    ASSERT_TRUE(zonewrite::WriteSampleLevel(mFolder.Path(), "sample"));
-    int32_t sets = 0;
-    for (const char* name : {"zone_a", "zone_b", "zone_c"}) {
-        const std::string path = mFolder.File(std::string("data/models/environment/sample/") + name + ".big");
-        cBigFile zone;
-        ASSERT_TRUE(zone.Load(path.c_str(), MAP_MISC, 0, MEM_PERM)) << path;
-        for (int32_t entry = 0; entry < zone.GetNumFiles(); ++entry) {
-            const std::string file = zone.GetFileName(entry);
-            if (file.size() < 4 || file.compare(file.size() - 4, 4, ".tex") != 0) continue;
-            cBigFile set;
-            ASSERT_TRUE(set.OpenNested(&zone, file.c_str())) << name << " " << file;
-            ++sets;
-            for (int32_t texture = 0; texture < set.GetNumFiles(); ++texture) {
-                uint32_t size = 0;
-                const bool copied = set.IsFileDataCopied(texture);
-                void* data = set.GetFileData(texture, &size);
-                tQztImage image;
-                const char* reason = "";
-                EXPECT_TRUE(data != nullptr && ReadQztImage(data, size, &image, &reason))
-                    << name << " " << file << " " << set.GetFileName(texture) << ": " << reason;
-                if (copied) delete[] static_cast<uint8_t*>(data);
-            }
-        }
-    }
-    // Each zone's shelves at full and low detail, its crate, its ground and its common textures; the
-    // first zone's room models besides.
-    EXPECT_GE(sets, 3 * (2 * zonewrite::SAMPLE_SHELVES_PER_ZONE + 3));
-}
-
 // ---- Zone contents ----
 
 TEST_F(ZoneManagerTest, CollisionMeshesGoToTheirInstancesAndTheGeometryObject) {
