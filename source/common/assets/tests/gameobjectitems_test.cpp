@@ -80,10 +80,13 @@ TEST_F(GameObjectItemsTest, CasinoCostsAndPayoutsOutsideTheirRangeReadAsZero) {
         const cPhysicsItem* item = Find<cPhysicsItem>("Game");
         ASSERT_NE(item, nullptr) << text;
         const bool slot = std::string(c.mClass) == "cSlotMachineItem";
-        const auto* machine = static_cast<const cSlotMachineItem*>(item);
-        const int32_t value = !slot                           ? static_cast<const cPokerTableItem*>(item)->mCost
-                              : std::string(c.mKey) == "Cost" ? machine->mCost
-                                                              : machine->mPayoutAmount;
+        int32_t value = 0;
+        if (!slot)
+            value = static_cast<const cPokerTableItem*>(item)->mCost;
+        else if (std::string(c.mKey) == "Cost")
+            value = static_cast<const cSlotMachineItem*>(item)->mCost;
+        else
+            value = static_cast<const cSlotMachineItem*>(item)->mPayoutAmount;
         EXPECT_EQ(value, c.mKept) << text;
         const std::string line = std::string("[LOAD] Game in file items_test.txt: ") + c.mKey + " " + c.mValue +
                                  " is outside 0 to 1000000; the default 0 is kept";

@@ -525,6 +525,8 @@ TEST_F(GameServicesTest, AZombieBodyWalkingIntoAnActorsProxyLosesItsSpeedTowards
     entry.mProxy = nullptr;
     zombie.mPhysicsProxy = nullptr;
     zombie.mUpdateInfo = nullptr;
+    // The body outlives the test's zombie in the fixture's world: its contacts must not lead back to it.
+    body->mProxyOwner = nullptr;
 }
 
 // A driven vehicle answers for itself: its prop, place, heading, seats and health.
