@@ -15,6 +15,7 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/hitservices.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
+#include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -66,8 +67,13 @@ uint32_t cCombatManager::DrawBlastLimb() {
 }
 
 bool cCombatManager::IsBlastLineClear(const COORD3& from, const COORD3& centre) const {
-    cRayCastHit hit;
-    return !WorldRayCast(nullptr, from, centre, &hit);
+    // Zombie bodies stand in the world so that actors meet them; they shield nothing from a blast, and a
+    // ray from a zombie's middle starts inside its own.
+    cRayCastHit hits[cWorldPhysics::MAX_RAY_HITS];
+    const int32_t count = WorldRayCastAll(nullptr, from, centre, hits, cWorldPhysics::MAX_RAY_HITS);
+    for (int32_t i = 0; i < count; ++i)
+        if (hits[i].mObject == nullptr || hits[i].mObject->mType != cWorldCollisionListener::TYPE_ZOMBIE) return false;
+    return true;
 }
 
 int32_t cCombatManager::ProcessBlastHit(tHitInfo& hit) {
