@@ -332,6 +332,8 @@ public:
     virtual float DrawUnit();
     // Whether the line from the victim to the centre is clear (virtual so that a test scripts it).
     virtual bool IsBlastLineClear(const COORD3& from, const COORD3& centre) const;
+    // The exploding prop's own body while its blast is dealt out: the line ends inside it.
+    const cPhysicsObject* mBlastBody = nullptr;
     // A blast's hit handed to hit processing (virtual so that a test records it).
     virtual int32_t ProcessBlastHit(tHitInfo& hit);
     // The limb event of a frozen zombie a freezer bomb shatters.

@@ -71,8 +71,12 @@ bool cCombatManager::IsBlastLineClear(const COORD3& from, const COORD3& centre) 
     // ray from a zombie's middle starts inside its own.
     cRayCastHit hits[cWorldPhysics::MAX_RAY_HITS];
     const int32_t count = WorldRayCastAll(nullptr, from, centre, hits, cWorldPhysics::MAX_RAY_HITS);
-    for (int32_t i = 0; i < count; ++i)
-        if (hits[i].mObject == nullptr || hits[i].mObject->mType != cWorldCollisionListener::TYPE_ZOMBIE) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        const cPhysicsObject* object = hits[i].mObject;
+        if (object != nullptr && (object == mBlastBody || object->mType == cWorldCollisionListener::TYPE_ZOMBIE))
+            continue;
+        return false;
+    }
     return true;
 }
 
@@ -134,6 +138,7 @@ int32_t cCombatManager::ExplodeOnZombies(cGameActor* attacker, cDynamicPropExten
                                   cZombieAssetPhysicsManager::CATEGORY_WHOLE_BODY) > 0;
 
     int32_t count = 0;
+    mBlastBody = prop->GetPhysicsObject();
     for (int32_t n = 0; n < zombies->GetUpdatingCount(); ++n) {
         cZombieInfo* zombie = zombies->GetUpdatingZombie(n);
         if (zombie == nullptr || zombie->GetUpdateInfo() == nullptr || !(zombie->mHealth > 0.0f)) continue;
@@ -225,6 +230,7 @@ int32_t cCombatManager::ExplodeOnZombies(cGameActor* attacker, cDynamicPropExten
         if (shattered || (queenBee && (zombie->mFlags & cZombieInfo::FLAG_QUEEN_BEE_PROOF) != 0)) continue;
         ProcessBlastHit(hit);
     }
+    mBlastBody = nullptr;
     dbLog("Explosion affected %d zombies\n", count);
     return count;
 }
@@ -243,7 +249,10 @@ bool cCombatManager::ExplodeOnActor(cGameActor* attacker, cDynamicPropExtension*
     const float distance = (nearest - centre).Length();
     const float direction = object->AsPortableProp() != nullptr ? GetPropActorHeadingDifference(*actor, centre) : 0.0f;
     if (item->mCannotHitActors || !(distance < item->mExplodeRadius)) return false;
-    if (!IsBlastLineClear(feet + COORD3(0.0f, ACTOR_HALF_HEIGHT, 0.0f), centre)) return false;
+    mBlastBody = prop->GetPhysicsObject();
+    const bool clear = IsBlastLineClear(feet + COORD3(0.0f, ACTOR_HALF_HEIGHT, 0.0f), centre);
+    mBlastBody = nullptr;
+    if (!clear) return false;
     tHitInfo hit(nullptr, actor, attacker, prop, tHitInfo::ClampAttackType(item->mAttackType), direction, nearest);
     hit.mFromObject = true;
     // The damage is hit processing's, from the item's damage operation; it spares a boss the queen

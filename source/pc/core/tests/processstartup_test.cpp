@@ -11323,10 +11323,11 @@ TEST_F(KeyboardPlayTest, TheMouseTurnsTheCameraWhichKeepsBehindTheHeroAsHeRuns) 
     constexpr float TURNED = 0.1f;
     const float heading = std::atan2(look.x, look.z);
     COORD3 turnedEye = eye, turned = look;
-    ASSERT_TRUE(mDisplay->Send("mousemove 20 360"));
+    // Over the window (its top left corner is the screen's), with room to the right.
+    ASSERT_TRUE(mDisplay->Send("mousemove 240 135"));
     for (int32_t moves = 0;
-         moves < 300 && run.Running() && AngleBetween(std::atan2(turned.x, turned.z), heading) < TURNED; ++moves) {
-        mDisplay->Send("mousemove_relative -- 4 0");
+         moves < 500 && run.Running() && AngleBetween(std::atan2(turned.x, turned.z), heading) < TURNED; ++moves) {
+        mDisplay->Send("mousemove_relative -- 2 0");
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         if (!Camera(run, replies, turnedEye, turned)) break;
     }
