@@ -11446,7 +11446,6 @@ TEST_F(ProcessTest, TheFrontEndsWayIntoPlayEndsInTheGameplayFlowWithTheLevelsZom
     std::vector<float> camera, hero, zombies;
     ok = ok && run.AskValues(ok, replies, "getcamera\n", "camera:", camera, &cameraText);
     ok = ok && run.AskValues(ok, replies, "getplayerinfo 0\n", "playerinfo:", hero);
-    ok = ok && run.AskValues(ok, replies, "getnumactivezombies\n", "numactivezombies:", zombies) && !zombies.empty();
     // The first updating zombie's place as the frames go: a zombie that leaves the list answers "zombie
     // not found", and the next one read starts the watch again.
     auto ask = [&](float* x, float* z) { return FirstZombieAt(run, replies, x, z); };
@@ -11465,6 +11464,9 @@ TEST_F(ProcessTest, TheFrontEndsWayIntoPlayEndsInTheGameplayFlowWithTheLevelsZom
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // Counted once a zombie has walked: on the first frame of the flow the active list can still be empty
+    // (a busy machine lets the interpreter answer before the population's first update).
+    ok = ok && run.AskValues(ok, replies, "getnumactivezombies\n", "numactivezombies:", zombies) && !zombies.empty();
     const std::string log = run.Log();
     ASSERT_EQ(run.Finish(), 0) << run.Output();
     ASSERT_TRUE(ok) << run.Output();
