@@ -339,6 +339,29 @@ TEST(ZombieManager, TheLevelsEdgeDetectorLivesInThePhysicsWorldFromLoadToUnload)
     ResetPhysicsObjectIds();
 }
 
+// An offline level's pools come from the game's own plan: the full crowd of 4,096 (and the partition's
+// 300) in the first pool, less the shared pool's 0.4%, with no setting or count given.
+TEST(ZombieManager, AnOfflineLevelTakesTheFullCrowdInFivePoolsFromThePlan) {
+    ASSERT_TRUE(CreateLibPhysics(0x1100000));
+    ASSERT_TRUE(gLibPhysics->Setup(false));
+    {
+        gametest::cGameWorld world;
+        cZombieManager& zombies = *world.Scene().GetZombieManager();
+        zombies.LoadLevel();
+        ASSERT_TRUE(zombies.AllocateZombies());
+        const int32_t total = 4096 + cZombieManager::POOL_PARTITION_EXTRA;
+        EXPECT_EQ(zombies.GetTotalZombies(), total);
+        EXPECT_EQ(zombies.GetPoolConfig().mPoolCount, cZombieManager::NUM_POOLS);
+        const int32_t first = static_cast<int32_t>(static_cast<float>(total) * (1.0f - 0.004f));
+        const int32_t sizes[cZombieManager::NUM_POOLS] = {first, 0, 0, 0, total - first};
+        for (int32_t pool = 0; pool < cZombieManager::NUM_POOLS; ++pool)
+            EXPECT_EQ(zombies.GetPoolFreeCount(pool), sizes[pool]) << pool;
+        zombies.UnloadLevel();
+    }
+    DestroyLibPhysics();
+    ResetPhysicsObjectIds();
+}
+
 // What each machine's manager says after a step: every pool's two checksums.
 std::vector<uint32_t> Checksums(const cZombieManager& zombies) {
     std::vector<uint32_t> sums;

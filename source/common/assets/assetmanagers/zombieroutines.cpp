@@ -135,17 +135,14 @@ bool SnapZombieToGround(cZombieInfo& zombie, tZombieGroundRay ray) {
     return true;
 }
 
-bool ChooseZombieRenderBudget(const tZombieBudgetInputs& inputs, tZombieBudget* budget) {
-    constexpr int32_t BIKE_TUTORIAL = 5;
+tZombieBudget PlanZombiePopulation(const tZombieBudgetInputs& inputs) {
     constexpr int32_t FULL_COUNT = 4096;
     constexpr int32_t MINIGAME_COUNT = 1000;
-    if (budget == nullptr) return false;
-    if (!inputs.mInArena && inputs.mCurrentMiniGame != BIKE_TUTORIAL && inputs.mSettingsStand) return false;
-    *budget = tZombieBudget();
-    auto set = [budget](int32_t count, float a, float b, float c, float d, float e) {
-        budget->mCount = count;
+    tZombieBudget budget;
+    auto set = [&budget](int32_t count, float a, float b, float c, float d, float e) {
+        budget.mCount = count;
         const float weights[tZombieBudget::NUM_WEIGHTS] = {a, b, c, d, e};
-        for (int32_t i = 0; i < tZombieBudget::NUM_WEIGHTS; ++i) budget->mWeights[i] = weights[i];
+        for (int32_t i = 0; i < tZombieBudget::NUM_WEIGHTS; ++i) budget.mWeights[i] = weights[i];
     };
     if (inputs.mGameMode == 6 || inputs.mGameMode == 7) {
         switch (inputs.mMiniGameKind) {
@@ -153,19 +150,28 @@ bool ChooseZombieRenderBudget(const tZombieBudgetInputs& inputs, tZombieBudget* 
             case 2: set(MINIGAME_COUNT, 0.25f, 0.25f, 0.25f, 0.25f, 0.0f); break;
             case 6:
                 set(MINIGAME_COUNT, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-                budget->mEntries = 5;
+                budget.mEntries = 5;
                 break;
             case 9: set(MINIGAME_COUNT, 0.1f, 0.0f, 0.0f, 0.0f, 0.9f); break;
             default: set(FULL_COUNT, 0.25f, 0.25f, 0.25f, 0.25f, 0.0f); break;
         }
-        return true;
+        return budget;
     }
     float x = 0.5f;
     if (!inputs.mManagerFlag) {
         const int32_t n = inputs.mConfiguredCount;
-        x = n <= 0 ? 0.0f : static_cast<float>(n + 1) / static_cast<float>(FULL_COUNT);
+        // Above the full count the share would pass 1 and leave the first pool a negative one.
+        x = n <= 0 ? 0.0f : std::fmin(static_cast<float>(n) + 1.0f, FULL_COUNT) / static_cast<float>(FULL_COUNT);
     }
-    set(FULL_COUNT, 1.0f - x - 0.004f, x, 0.0f, 0.0f, 0.004f);
+    set(FULL_COUNT, std::fmax(1.0f - x - 0.004f, 0.0f), x, 0.0f, 0.0f, 0.004f);
+    return budget;
+}
+
+bool ChooseZombieRenderBudget(const tZombieBudgetInputs& inputs, tZombieBudget* budget) {
+    constexpr int32_t BIKE_TUTORIAL = 5;
+    if (budget == nullptr) return false;
+    if (!inputs.mInArena && inputs.mCurrentMiniGame != BIKE_TUTORIAL && inputs.mSettingsStand) return false;
+    *budget = PlanZombiePopulation(inputs);
     return true;
 }
 

@@ -117,6 +117,8 @@ struct tZombieBudgetInputs {
     bool mManagerFlag = false;
     int32_t mConfiguredCount = 0;
 };
+// The count and the five pool weights for the game mode: the level's population plan.
+tZombieBudget PlanZombiePopulation(const tZombieBudgetInputs& inputs);
 // False when nothing changes: outside the arena and the bike tutorial while the session's settings
 // stand.
 bool ChooseZombieRenderBudget(const tZombieBudgetInputs& inputs, tZombieBudget* budget);

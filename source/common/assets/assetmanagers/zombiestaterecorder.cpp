@@ -7,8 +7,8 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 
@@ -95,9 +95,9 @@ void cZombieStateRecorder::RecordTrackedZombies() {
     }
 }
 
-void cZombieStateRecorder::ChooseRenderBudget() {
-    if (mZombies == nullptr) return;
+tZombieBudgetInputs cZombieStateRecorder::BudgetInputs() const {
     tZombieBudgetInputs inputs;
+    if (mZombies == nullptr) return inputs;
     const cMinigamesAssetManager* arena = mScene != nullptr ? mScene->GetMinigamesAssetManager() : nullptr;
     inputs.mInArena = arena != nullptr && arena->IsActive();
     const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
@@ -109,6 +109,11 @@ void cZombieStateRecorder::ChooseRenderBudget() {
         inputs.mGameMode = data->GetGameModeManager()->GetCurrentModeIndex();
     inputs.mManagerFlag = mZombies->GetBudgetFlag();
     inputs.mConfiguredCount = mZombies->GetConfiguredZombieCount();
+    return inputs;
+}
+
+void cZombieStateRecorder::ChooseRenderBudget() {
+    if (mZombies == nullptr) return;
     tZombieBudget budget;
-    if (ChooseZombieRenderBudget(inputs, &budget)) mZombies->SetRenderBudget(budget);
+    if (ChooseZombieRenderBudget(BudgetInputs(), &budget)) mZombies->SetRenderBudget(budget);
 }

@@ -55,6 +55,8 @@ public:
 
     // Hands the zombie manager the budget for the game mode, unless nothing is to change.
     void ChooseRenderBudget();
+    // What the population plan is chosen by: the arena, the minigame, the game mode and the manager's count.
+    tZombieBudgetInputs BudgetInputs() const;
     // One record per tracked zombie among the zombie manager's updating ones.
     void RecordTrackedZombies();
     cZombieRecordRing& GetRing() { return mRing; }

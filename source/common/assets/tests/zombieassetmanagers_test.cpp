@@ -265,6 +265,7 @@ TEST(ZombieBudget, TheGameModeAndTheMinigameKindChooseTheCountAndWeights) {
         {"flagged", inputs(true, 0, 11, true, 99), true, 4096, {1 - 0.5f - 0.004f, 0.5f, 0, 0, 0.004f}},
         {"configured 99", inputs(true, 0, 11, false, 99), true, 4096, {1 - x - 0.004f, x, 0, 0, 0.004f}},
         {"configured none", inputs(true, 0, 11, false, -3), true, 4096, {1 - 0.004f, 0, 0, 0, 0.004f}},
+        {"configured past the count", inputs(true, 0, 11, false, 1 << 30), true, 4096, {0, 1, 0, 0, 0.004f}},
     };
     for (const tCase& c : cases) {
         tZombieBudget budget;

@@ -81,14 +81,11 @@ cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager(
 
 // ---- The population planner ----
 
-tZombiePoolConfig cZombiePopulationPlanner::ChooseConfig(int32_t configuredTotal) const {
+tZombiePoolConfig cZombiePopulationPlanner::ChooseConfig(const tZombieBudget& plan) const {
     tZombiePoolConfig config;
-    config.mTotal = configuredTotal > 0 ? configuredTotal : 0;
+    config.mTotal = plan.mCount > 0 ? plan.mCount : 0;
     config.mPoolCount = tZombiePoolConfig::MAX_POOLS;
-    // User players 0 and 1 and the shared pool; players 2 and 3 have none.
-    config.mFraction[0] = 0.4f;
-    config.mFraction[1] = 0.4f;
-    config.mFraction[cZombieManager::SHARED_POOL] = 0.2f;
+    for (int32_t pool = 0; pool < tZombiePoolConfig::MAX_POOLS; ++pool) config.mFraction[pool] = plan.mWeights[pool];
     return config;
 }
 
@@ -213,7 +210,6 @@ void cZombieManager::ChooseRenderBudget() {
 }
 void cZombieManager::PrepareZombies() { TraceServiceCall("cZombieManager::PrepareZombies"); }
 
-
 bool cZombieManager::AddUpdatingZombie(cZombieInfo* zombie) {
     if (zombie == nullptr || mUpdatingCount >= MAX_UPDATING_ZOMBIES) return false;
     mUpdating[mUpdatingCount++] = zombie;
@@ -237,7 +233,9 @@ void cZombieManager::LoadLevel() {
     if (mIdleSources.mSkeleton == nullptr) mIdleSources.mSkeleton = skeleton;
     LoadPrePosedIdleAnimations(0);
     mIdleSources = given;
-    mPoolConfig = mPlanner.ChooseConfig(mConfiguredZombieCount);
+    // The pools follow the game mode's plan, so the offline city holds its full crowd with no setting.
+    if (mStateRecorder != nullptr)
+        mPoolConfig = mPlanner.ChooseConfig(PlanZombiePopulation(mStateRecorder->BudgetInputs()));
     mZombieSetsLoaded = true;
     mAabbPhantom = new cZombieAabbPhantom();
     mAabbPhantom->Construct(mScene);
@@ -378,7 +376,8 @@ bool cZombieManager::AllocateZombies(const tZombiePoolConfig& requested) {
         stack.mItems = new (MAP_AI, 0, MEM_TEMP) uint16_t[size];
         stack.mCapacity = size;
         stack.mCount = 0;
-        for (int32_t index = config.mBase[pool] + size - 1; index >= config.mBase[pool]; --index) ReleaseZombie(pool, index);
+        for (int32_t index = config.mBase[pool] + size - 1; index >= config.mBase[pool]; --index)
+            ReleaseZombie(pool, index);
     }
     dbPrintf("**** cZombieInfo: count: %d, size: %d, total: %d\n", capacity, static_cast<int32_t>(sizeof(cZombieInfo)),
              capacity * static_cast<int32_t>(sizeof(cZombieInfo)));
@@ -433,7 +432,6 @@ bool cZombieManager::IsBodyTypeLoaded(int32_t bodyType) const {
 }
 
 void cZombieManager::CompleteLevelStart() { mCreatedCount = 0; }
-
 
 uint32_t cZombieManager::GetLevelSeed() const {
     const cAIManager* ai = AIOf(mScene);
@@ -492,7 +490,8 @@ void cZombieManager::EmptyPool(int32_t pool) {
 
 tZombieCreateRequest cZombieManager::RequestOf(const cCreateZombieBroadcastEvent& event) {
     tZombieCreateRequest request;
-    request.mPool = event.mCreatingPlayer >= 0 && event.mCreatingPlayer < SHARED_POOL ? event.mCreatingPlayer : SHARED_POOL;
+    request.mPool =
+        event.mCreatingPlayer >= 0 && event.mCreatingPlayer < SHARED_POOL ? event.mCreatingPlayer : SHARED_POOL;
     request.mSet = event.mBodyType;
     request.mVariation = event.mBodyVariation;
     request.mPosition = event.mPosition;
@@ -500,10 +499,13 @@ tZombieCreateRequest cZombieManager::RequestOf(const cCreateZombieBroadcastEvent
     request.mAppearanceMask = event.mBodyPartFlags;
     if (event.mFlags & cCreateZombieBroadcastEvent::FLAG_INITIAL_STATE) request.mInitialState = event.mInitialState;
     if (event.mFlags & cCreateZombieBroadcastEvent::FLAG_BURN_LEVEL)
-        request.mCharAmount = static_cast<uint8_t>(event.mBurnLevel < 0 ? 0 : event.mBurnLevel > 255 ? 255 : event.mBurnLevel);
+        request.mCharAmount = static_cast<uint8_t>(event.mBurnLevel < 0     ? 0
+                                                   : event.mBurnLevel > 255 ? 255
+                                                                            : event.mBurnLevel);
     if (event.mFlags & cCreateZombieBroadcastEvent::FLAG_ZOMBIFIED_SURVIVOR)
         request.mSpecialItemHash = event.mZombifiedSurvivorHashName;
-    if (event.mFlags & cCreateZombieBroadcastEvent::FLAG_HALF_POSITION) request.mFlags |= tZombieCreateRequest::FLAG_KEEP_POSITION;
+    if (event.mFlags & cCreateZombieBroadcastEvent::FLAG_HALF_POSITION)
+        request.mFlags |= tZombieCreateRequest::FLAG_KEEP_POSITION;
     return request;
 }
 
@@ -578,8 +580,7 @@ cZombieInfo* cZombieManager::CreateZombie(const tZombieCreateRequest& request) {
     zombie->SetHeading(request.mHeading);
     zombie->mHealth = 100.0f;
     zombie->mPartMask = special ? SPECIAL_APPEARANCE_MASK : request.mAppearanceMask;
-    if (IsRealZombieState(request.mInitialState))
-        zombie->SetDesiredState(request.mInitialState, false);
+    if (IsRealZombieState(request.mInitialState)) zombie->SetDesiredState(request.mInitialState, false);
 
     // The network record starts over, naming the zombie, with its first snapshot.
     tZombieDeadReckonInfo* net = zombie->GetDeadReckonInfo();
@@ -589,9 +590,7 @@ cZombieInfo* cZombieManager::CreateZombie(const tZombieCreateRequest& request) {
     snapshot.Clear();
     snapshot.mHeading = request.mHeading;
     snapshot.mPosition = request.mPosition;
-    snapshot.SetState(IsRealZombieState(request.mInitialState)
-                          ? request.mInitialState
-                          : ZOMBIESTATE_NONE);
+    snapshot.SetState(IsRealZombieState(request.mInitialState) ? request.mInitialState : ZOMBIESTATE_NONE);
     net->mFlags &= ~(tZombieDeadReckonInfo::SNAPSHOT_WAITING | tZombieDeadReckonInfo::POSITION_BLEND);
     net->mFlags = (net->mFlags & ~tZombieDeadReckonInfo::OWNER_MASK) |
                   (IsNetworkGame() ? static_cast<uint32_t>(tZombieDeadReckonInfo::OWNER_NONE) : 0u);
@@ -738,8 +737,9 @@ void cZombieManager::ProcessDestroyRequests() {
                 entry.mDone = true;
                 break;
             case DESTROY_KIND_HANDSHAKE: {
-                const uint32_t release = (zombie->GetDeadReckonInfo()->mFlags & tZombieDeadReckonInfo::RELEASE_STATE_MASK) >>
-                                         tZombieDeadReckonInfo::RELEASE_STATE_SHIFT;
+                const uint32_t release =
+                    (zombie->GetDeadReckonInfo()->mFlags & tZombieDeadReckonInfo::RELEASE_STATE_MASK) >>
+                    tZombieDeadReckonInfo::RELEASE_STATE_SHIFT;
                 if (release == RELEASE_STATE_DONE) {
                     mDestroyRequests[n] = mDestroyRequests[--mNumDestroyRequests];
                     broadcast(DESTROY_ACTION_NOW, zombie);
@@ -838,7 +838,8 @@ void cZombieManager::StopUpdating(cZombieInfo& zombie) {
 }
 
 void cZombieManager::StopRendering(cZombieInfo& zombie) {
-    if (zombie.GetRendered() || zombie.GetAnimInfo() != nullptr || zombie.mPoseBuffer != nullptr) zombie.SetRendered(false);
+    if (zombie.GetRendered() || zombie.GetAnimInfo() != nullptr || zombie.mPoseBuffer != nullptr)
+        zombie.SetRendered(false);
     for (int32_t n = 0; n < mNumRenderingZombies; ++n) {
         if (mRendering[n] != zombie.GetZombieIndex()) continue;
         // The in-view byte moves with its entry.
@@ -1013,7 +1014,8 @@ size_t cZombieManager::GetLevelHeapBytes() const {
     const size_t count = static_cast<size_t>(GetZombieCapacity());
     size_t bytes = count * (sizeof(cZombieInfo) + sizeof(tZombiePriorityCalcInfo) + sizeof(tZombieDeadReckonInfo) +
                             sizeof(tZombieCreationRecord) + sizeof(tDestroyRequest));
-    for (const tZombieIndexStack& stack : mZombiePoolIndexStack) bytes += static_cast<size_t>(stack.mCapacity) * sizeof(uint16_t);
+    for (const tZombieIndexStack& stack : mZombiePoolIndexStack)
+        bytes += static_cast<size_t>(stack.mCapacity) * sizeof(uint16_t);
     return bytes;
 }
 

@@ -83,7 +83,8 @@ struct tZombieCreateRequest {
 class cZombiePopulationPlanner {
 public:
     static constexpr int32_t NUM_STATISTICS = 50;
-    tZombiePoolConfig ChooseConfig(int32_t configuredTotal) const;
+    // The pools of a population plan: its count shared by its five weights.
+    tZombiePoolConfig ChooseConfig(const tZombieBudget& plan) const;
     void AddStatistic(int32_t count);
     // The frame's entry: the squared change of the locally owned updating count since the last one.
     void AddLocalCountStatistic(int32_t localCount);
