@@ -9,6 +9,7 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
@@ -180,6 +181,8 @@ void cZombieInfo::SetHealth(float health) {
 void cZombieInfo::SetClassInfo(const cZombieBehaviourItem* behaviour) {
     if (behaviour == nullptr) return;
     mBehaviourItem = behaviour;
+    // The class's name hash is what the class tests compare (a headache or stick-it zombie, a gas one).
+    mDefinitionHash = behaviour->GetNameHash();
     SetHealth(mBodyTypeInfo != nullptr ? mBodyTypeInfo->mInitialHealth : 100.0f);
 }
 

@@ -535,6 +535,7 @@ void cZombieInfo::CopyFrom(cZombieInfo& other, bool takeState) {
         mPhysicsProxy->mTuning[1] = other.mPhysicsProxy->mTuning[1];
     }
     mBehaviourItem = other.mBehaviourItem;
+    mDefinitionHash = other.mDefinitionHash;
     mAnimSetItem = other.mAnimSetItem;
     if (takeState && mZombiePriorityCalcInfo != nullptr) {
         const int32_t state = other.GetState();

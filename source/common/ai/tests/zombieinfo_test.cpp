@@ -18,6 +18,7 @@
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/tests/zombietestworld.h"
 #include "source/common/ai/zombiestates.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -218,17 +219,22 @@ TEST(ZombieRecord, NewRecordsAndTheArrayThatBindsThem) {
     EXPECT_EQ(world.Scene().GetEventReferences()->GetZombieIndex(&merc), 3);
 }
 
-TEST(ZombieRecord, ClassInfoGivesTheBodyTypesHealth) {
+// The class gives the body type's health and its name hash, which the class tests compare.
+TEST(ZombieRecord, ClassInfoGivesTheBodyTypesHealthAndTheClassesHash) {
     cZombieTestWorld world;
     cZombieInfo& zombie = world.Spawn(0);
-    const cZombieBehaviourItem* behaviour = reinterpret_cast<const cZombieBehaviourItem*>(&world);
+    cZombieBehaviourItem headache;
+    headache.SetNameHash(HashName("HeadacheZombie"));
+    const cZombieBehaviourItem* behaviour = &headache;
     zombie.mHealth = 40.0f;
     zombie.SetClassInfo(nullptr);
     EXPECT_EQ(zombie.mHealth, 40.0f);
     EXPECT_EQ(zombie.GetBehaviourItem(), nullptr);
+    EXPECT_EQ(zombie.mDefinitionHash, 0u);
     zombie.SetClassInfo(behaviour);
     EXPECT_EQ(zombie.mHealth, 100.0f);
     EXPECT_EQ(zombie.GetBehaviourItem(), behaviour);
+    EXPECT_EQ(zombie.mDefinitionHash, HashName("HeadacheZombie"));
     EXPECT_FALSE(zombie.IsDead());
     tZombieBodyTypeInfo stillborn;
     stillborn.mInitialHealth = 0.0f;
