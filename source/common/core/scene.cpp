@@ -518,6 +518,13 @@ COORD3 cScene::GetFocusPoint(int32_t kind) {
 COORD3 cScene::GetCameraFocusPoint(int32_t) {
     const cPlayerActor* actor = mActorManager != nullptr ? mActorManager->GetPlayer(mLocalUserPlayer) : nullptr;
     if (actor == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
+    // A player inside a ball is looked at where the ball rolls, whether the ball holds him already or only
+    // the attach event put him in it: his own place follows the ball only through his rolling animation
+    // state.
+    const cHumanStatusInfo& status = actor->GetStatusInfo();
+    const cDynamicProp* ball = status.mAttachedRollable.Get();
+    if (ball == nullptr) ball = status.mEvents.mMobileProp.Get();
+    if (ball != nullptr) return ball->GetWorldMatrix().GetTranslation();
     return actor->GetPosition() + COORD3(0.0f, CAMERA_FOCUS_HEIGHT, 0.0f);
 }
 

@@ -218,8 +218,8 @@ public:
         return mInputRecords[device & 15][action < 0 || action >= NUM_INPUT_ACTIONS ? 0 : action];
     }
     COORD3 GetFocusPoint(int32_t kind) override;
-    // The point the local player's cameras look at: the player raised by its aim height. The replay mode
-    // answers the same point until replays record a focus of their own.
+    // The point the local player's cameras look at: the ball he rides, else the player raised by its aim
+    // height. The replay mode answers the same point until replays record a focus of their own.
     static constexpr int32_t FOCUS_PLAYER = 1;
     static constexpr int32_t FOCUS_REPLAY = 2;
     static constexpr float CAMERA_FOCUS_HEIGHT = 1.54f;

@@ -418,7 +418,10 @@ bool cPlayerDataTracker::AwardStripPoints(int32_t points) {
 }
 
 void cPlayerDataTracker::AwardOnceByKind(const tOnceAward& award) {
-    if (award.mKind < 0 || award.mKind >= NUM_ONCE_AWARD_KINDS || mOnceAwardGiven[award.mKind]) return;
+    // A refused award keeps its flag clear, so that it pays another time.
+    if (award.mKind < 0 || award.mKind >= NUM_ONCE_AWARD_KINDS || mOnceAwardGiven[award.mKind] ||
+        gServices->IsPrestigeRefused())
+        return;
     mOnceAwardGiven[award.mKind] = 1;
     if (award.mKind == STANDALONE_AWARD_KIND) {
         AddPrestigePoints(award.mAmount, STANDALONE_AWARD_TEXT_ID);
@@ -433,13 +436,14 @@ void cPlayerDataTracker::AwardOnceByKind(const tOnceAward& award) {
 }
 
 void cPlayerDataTracker::AwardOnce10000() {
-    if (mAward10000Given) return;
+    if (mAward10000Given || gServices->IsPrestigeRefused()) return;
     mAward10000Given = 1;
     AddPrestigePoints(ALL_FIVE_AWARD_BONUS, AWARD_10000_TEXT_ID);
 }
 
 bool cPlayerDataTracker::AwardStandee(const char* definitionName) {
-    if (definitionName == nullptr || std::strcmp(definitionName, "Standee") != 0 || mAwardBytes[STANDEE_AWARD_BYTE])
+    if (definitionName == nullptr || std::strcmp(definitionName, "Standee") != 0 || mAwardBytes[STANDEE_AWARD_BYTE] ||
+        gServices->IsPrestigeRefused())
         return false;
     mAwardBytes[STANDEE_AWARD_BYTE] = 1;
     AddPrestigePoints(STANDEE_AWARD_POINTS, STANDEE_AWARD_TEXT_ID);
@@ -449,7 +453,7 @@ bool cPlayerDataTracker::AwardStandee(const char* definitionName) {
 // One of a named set pays the first time, the whole set its bonus once every one has paid; the award
 // bytes hold one flag a name and the set's done flag after them.
 bool cPlayerDataTracker::AwardOneOfSet(const char* name, const tSetAward& set) {
-    if (name == nullptr || mAwardBytes[set.mFirstByte + set.mCount]) return false;
+    if (name == nullptr || mAwardBytes[set.mFirstByte + set.mCount] || gServices->IsPrestigeRefused()) return false;
     const uint32_t hash = HashName(name);
     int32_t member = 0;
     while (member < set.mCount && set.mNames[member] != hash) ++member;

@@ -217,7 +217,10 @@ cDynamicProp* cBattleInterface::GetWeapon(int32_t index) const {
 }
 
 void cBattleInterface::ClearWeaponsAndSlots() {
-    for (tPropHandle& weapon : mWeapons) weapon.Clear();
+    for (tPropHandle& weapon : mWeapons) {
+        ReleaseBattleWeapon(weapon.Get());
+        weapon.Clear();
+    }
     for (bool& extra : mWeaponExtra) extra = false;
     for (tBattleBossSlot& slot : mBosses) slot = tBattleBossSlot();
 }
@@ -342,7 +345,10 @@ void cBattleInterface::Suspend() {
         slot.mActor.Clear();
     }
     RemoveWorldEnemies();
-    for (tPropHandle& weapon : mWeapons) weapon.Clear();
+    for (tPropHandle& weapon : mWeapons) {
+        ReleaseBattleWeapon(weapon.Get());
+        weapon.Clear();
+    }
     UnloadBattleData();
     mReady = false;
     RestoreTimeScale();
@@ -682,15 +688,26 @@ void cBattleInterface::RegisterBossWeapon(const char* name, int32_t index, bool 
     cEnvironmentManager* environment = EnvironmentOf(mScene);
     cDynamicProp* prop = environment != nullptr ? environment->FindPropByName(HashName(name)) : nullptr;
     if (prop == nullptr) return;
-    if (prop->mTransform != nullptr) {
-        // Out of the players' interactions; the battle's bosses may take it up when it is grabbable.
-        prop->mTransform->mFlag &= ~cDynamicProp::FLAG_INTERACTIVE;
-        if (makeGrabbable) prop->mTransform->mFlag |= cDynamicProp::FLAG_USABLE_BY_ACTORS;
-    }
-    SetActorFixedRenderClass(prop);
+    HoldAsBattleWeapon(prop);
+    // The battle's bosses may take it up when it is grabbable.
+    if (makeGrabbable && prop->mTransform != nullptr) prop->mTransform->mFlag |= cDynamicProp::FLAG_USABLE_BY_ACTORS;
     mWeaponExtra[index] = flag;
     mWeapons[index] = tPropHandle::Of(prop);
     OnWeaponRegistered(prop, index);
+}
+
+void cBattleInterface::HoldAsBattleWeapon(cDynamicProp* prop) {
+    if (prop == nullptr) return;
+    if (prop->mTransform != nullptr) {
+        prop->mTransform->mFlag &= ~cDynamicProp::FLAG_INTERACTIVE;
+        prop->mTransform->mFlag |= BATTLE_HELD_FLAGS;
+    }
+    prop->mAudioBankFlags |= cDynamicProp::AUDIO_BANKS_REQUESTED;
+    SetActorFixedRenderClass(prop);
+}
+
+void cBattleInterface::ReleaseBattleWeapon(cDynamicProp* prop) {
+    if (prop != nullptr) prop->mAudioBankFlags &= static_cast<uint8_t>(~cDynamicProp::AUDIO_BANKS_REQUESTED);
 }
 
 void cBattleInterface::GiveWeaponToBoss(int32_t slot, int32_t weaponIndex, bool flag) {

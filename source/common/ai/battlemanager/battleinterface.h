@@ -9,6 +9,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/propflags.h"
 #include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/zombiehandle.h"
 #include "source/common/assets/levelobjects.h"
@@ -128,6 +129,10 @@ public:
     // readiness test advances it by a frame.
     static constexpr uint32_t WEAPON_CREATED_BITS = 0x1F;
     static constexpr float WEAPON_CREATION_STEP = 1.0f / 30.0f;
+    // The transform flags a battle's hold sets on its weapons, as a battle-held creation request does: the
+    // fixed-render bit and the kept-in-sync bit, which the prop pass also keeps at the fixed streaming
+    // priority.
+    static constexpr uint32_t BATTLE_HELD_FLAGS = 0x10000u | tPropFlags::FLAG_KEPT_IN_SYNC;
     // The zombie type of a world enemy's sub-type (0 to 4), 255 for any other.
     static int32_t WorldEnemyZombieType(int32_t subType);
 
@@ -185,6 +190,12 @@ public:
 
     bool RegisterBoss(const char* name, int32_t slot);
     void RegisterBossWeapon(const char* name, int32_t index, bool makeGrabbable, bool flag);
+    // A prop the battle takes as one of its weapons: out of the players' interactions, drawn in the fixed
+    // render class, kept loaded wherever it stands (fixed streaming priority), and its sound banks asked
+    // for, since the readiness test waits for them and they would otherwise load only near the camera.
+    static void HoldAsBattleWeapon(cDynamicProp* prop);
+    // The battle lets go of a weapon it held: its banks are no longer asked for on the battle's behalf.
+    static void ReleaseBattleWeapon(cDynamicProp* prop);
     void GiveWeaponToBoss(int32_t slot, int32_t weaponIndex, bool flag);
     void BroadcastBattleAction(int32_t status, int32_t playerId);
     // Judges a hit while the battle runs: whether it counts as new, its scaled damage, the battle's rule.

@@ -282,8 +282,7 @@ void cBattleTrainB::RegisterBosses() {
         cDynamicProp* prop = environment->FindPropByName(HashName(i < NUM_CARS ? CAR_NAMES[i] : GUN_NAME));
         if (prop == nullptr) continue;
         // Held by the battle as a boss weapon is, but left in view.
-        if (prop->mTransform != nullptr) prop->mTransform->mFlag &= ~cDynamicProp::FLAG_INTERACTIVE;
-        SetActorFixedRenderClass(prop);
+        HoldAsBattleWeapon(prop);
         mWeapons[i] = tPropHandle::Of(prop);
         dbLog("[BATTLE] Battle %d weapon %d registered: %s\n", mIndex, i, prop->GetName());
         OnWeaponRegistered(prop, i);

@@ -10,6 +10,8 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/fade.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/staticprop.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zonemanager/propdefmanager.h"
@@ -241,6 +243,32 @@ TEST_F(BoomCameraTest, TheRollableCameraEasesItsFieldOfViewAndMovesToANonPropHit
     COORD3 eye(0.0f, 0.0f, 4.0f);
     EXPECT_FALSE(camera->AdjustPosition(&mScene, &Manager(), Record(), eye));
     EXPECT_NEAR(eye.z, 2.0f, 1e-5f);
+}
+
+// A player inside a ball far from where he climbed in: the rolling-ball camera stands on its boom from
+// the ball, within its tuned pole length, not beside the rider's own place; whether the ball holds him
+// already or only the attach event put him in it.
+TEST_F(BoomCameraTest, TheRollableCameraStandsOnItsBoomFromTheBallItsPlayerRides) {
+    ASSERT_NE(Load<cRollableCam>("cRollableCam Ball\n{\n  PoleLength = 6\n  PoleLengthTowardsCam = 6\n"
+                                 "  PosDamp = 0.5\n  TargetDamp = 0.5\n}\n"),
+              nullptr);
+    cEnvironmentManager environment(&mScene);
+    tDynamicPropParams params;
+    params.mName = "Ball";
+    cDynamicProp* ball = environment.CreateDynamicProp(params);
+    ASSERT_NE(ball, nullptr);
+    const COORD3 rolled(160.0f, 1.0f, 40.0f);
+    ball->SetPosition(rolled);
+    Player()->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    cHumanStatusInfo& status = Player()->GetStatusInfo();
+    for (tPropHandle* held : {&status.mAttachedRollable, &status.mEvents.mMobileProp}) {
+        *held = tPropHandle::Of(ball);
+        Manager().SetCamera("Ball", true, 1, 0, tCameraBlend{});
+        for (int32_t frame = 0; frame < 20; ++frame) Manager().Update(&mScene, 0.1f);
+        EXPECT_LE((Record().mPosition - rolled).Length(), 6.0f + 1e-3f) << (held == &status.mAttachedRollable);
+        held->Clear();
+        Record().mPosition = COORD3(0.0f, 0.0f, 0.0f);
+    }
 }
 
 TEST_F(BoomCameraTest, TheAnimViewCameraFliesAlongItsBoomUndamped) {

@@ -311,6 +311,33 @@ TEST_F(PrestigeTest, CollectionMembersPayOnceAndTheLastPaysTheBonus) {
     EXPECT_TRUE(mTracker.ReportCollectionMember(C::COLLECTION_FITNESS_BIKES, "fitness_bike_01"));
 }
 
+// A one-time award refused while awards are refused (a minigame runs, the no-prestige flag) is not
+// spent: it pays once the refusal has passed, and then only once.
+TEST_F(PrestigeTest, ARefusedOneTimeAwardPaysOnceTheRefusalHasPassed) {
+    mTracker.mLevel = 50;
+    const struct tCase {
+        const char* mName;
+        void (*mAward)(cPlayerDataTracker&);
+    } cases[] = {
+        {"standee", [](cPlayerDataTracker& t) { t.AwardStandee("Standee"); }},
+        {"peep show", [](cPlayerDataTracker& t) { t.AwardPeepShow("PeepShow1"); }},
+        {"fitness bike", [](cPlayerDataTracker& t) { t.AwardFitnessBike("fitness_bike_01"); }},
+        {"movie", [](cPlayerDataTracker& t) { t.AwardOnceByKind({0, 100}); }},
+        {"movie 10000", [](cPlayerDataTracker& t) { t.AwardOnce10000(); }},
+    };
+    for (const tCase& c : cases) {
+        mServices.mEvents.clear();
+        mServices.mRefused = true;
+        c.mAward(mTracker);
+        EXPECT_TRUE(mServices.Notices().empty()) << c.mName;
+        mServices.mRefused = false;
+        c.mAward(mTracker);
+        EXPECT_EQ(mServices.Notices().size(), 1u) << c.mName;
+        c.mAward(mTracker);
+        EXPECT_EQ(mServices.Notices().size(), 1u) << c.mName << ": paid twice";
+    }
+}
+
 TEST_F(PrestigeTest, ThePosterBonusPaysAtTheThirtyThirdPosterWithItsAchievement) {
     mTracker.mLevel = 50;
     const char* posters[] = {

@@ -10774,7 +10774,8 @@ TEST_F(ProcessTest, ThePostmanRunsHisOwnLogic) {
 // The sample train gunner spawned into the train chase ("setparam BossBattle Train Chase") with the
 // broadcast log on, and the sample thug beside him, since the thug reads only the running battle: each
 // is driven by his own boss logic (logic 30, the boss goal) whose first frame's BossStateChange comes
-// from the boss logic; the gunner is taken from where he was spawned to his post on the train.
+// from the boss logic; the gunner is taken from where he was spawned to his post on the train. The chase
+// holds the gun its file places and is ready with it, although the view stands far from the gun.
 TEST_F(ProcessTest, TheSampleTrainGunnerRidesTheChasesTrainAndTheThugRunsHisOwnLogic) {
     UseOwnGameFolder("main_menu_level = LEVEL_UNDERGROUND\n");
     cHarnessRun run(*this, 3000);
@@ -10795,6 +10796,9 @@ TEST_F(ProcessTest, TheSampleTrainGunnerRidesTheChasesTrainAndTheThugRunsHisOwnL
     ASSERT_TRUE(ok) << output;
     for (const char* name : names) ASSERT_NO_FATAL_FAILURE(ExpectBossGoal(output, name));
     EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
+    const size_t gun = output.find("[BATTLE] Battle 18 weapon 5 registered: ThugGun");
+    ASSERT_NE(gun, std::string::npos) << output;
+    EXPECT_LT(gun, output.find("[BATTLE] Battle 18 ready")) << output;
     ASSERT_TRUE(placed) << replies;
     EXPECT_GT(std::hypot(x - 0.0f, z - 5.0f), 5.0f) << "still where he was spawned: " << replies;
 }

@@ -15,6 +15,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/environmentmanager/proppass.h"
 #include "source/common/ai/gameservices/triggervolumeservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/tests/zombiepools.h"
@@ -665,6 +666,24 @@ TEST_F(BattleManagerTest, ABossWeaponHoldsTheReadinessUntilItIsCreated) {
     EXPECT_NE(log.find("flag2=0x7)"), std::string::npos) << log;
     bat->mTransform->mFlag2 |= cBattleInterface::WEAPON_CREATED_BITS;
     EXPECT_TRUE(battle.CheckBossesReady());
+}
+
+// The readiness test waits for a weapon's sound bank too, which loads only near the camera unless it is
+// asked for: a weapon the battle holds is asked for wherever it stands, kept loaded at the fixed
+// streaming priority, and let go when the battle ends.
+TEST_F(BattleManagerTest, AHeldWeaponAsksForItsBanksAndStaysLoadedUntilTheBattleEnds) {
+    cDynamicProp* gun = mWorld.MakeProp("BossGun");
+    ASSERT_NE(gun, nullptr);
+    cBattleInterface battle(&mWorld.Scene());
+    battle.RegisterBossWeapon("BossGun", 5, false, false);
+    ASSERT_EQ(battle.GetWeapon(5), gun);
+    EXPECT_NE(gun->mAudioBankFlags & cDynamicProp::AUDIO_BANKS_REQUESTED, 0);
+    tPropPassFrame frame;
+    tDynamicPropTransform far = *gun->GetDynamicTransform();
+    far.mPosition = COORD3(900.0f, 0.0f, 0.0f);
+    EXPECT_EQ(ComputePropPassPriority(far, frame), tPropPass::FIXED_PRIORITY);
+    battle.End();
+    EXPECT_EQ(gun->mAudioBankFlags & cDynamicProp::AUDIO_BANKS_REQUESTED, 0);
 }
 
 // Ending a running battle lets each boss go of its target and each player a boss holds go of the
