@@ -25,6 +25,7 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -246,6 +247,60 @@ bool cCinematicManager::StartCinematic(int32_t playerId, const char* name) {
     return true;
 }
 
+// ---- The wardrobe cinematics' clothes ----
+
+namespace {
+
+cClothingManager* CinematicClothingOf(cScene* scene) {
+    cAIManager* ai = AIOf(scene);
+    return ai != nullptr ? static_cast<cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+}
+
+cGameActor* CinematicPlayerOf(cScene* scene, int32_t playerIndex) {
+    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    return actors != nullptr && playerIndex >= 0 && playerIndex < cCinematicManager::NO_PLAYER
+               ? actors->GetPlayer(playerIndex)
+               : nullptr;
+}
+
+}  // namespace
+
+void SaveCinematicClothes(cScene* scene, int32_t playerIndex, cStringName (&saved)[CINE_CLOTHING_PARTS]) {
+    for (cStringName& name : saved) name.Set("");
+    cClothingManager* clothing = CinematicClothingOf(scene);
+    cGameActor* player = CinematicPlayerOf(scene, playerIndex);
+    if (clothing == nullptr || player == nullptr) return;
+    const int32_t slot = clothing->GetPlayerSlotOfActor(player);
+    for (int32_t part = 0; part < CINE_CLOTHING_PARTS; ++part)
+        if (const cStringName* name = clothing->GetPartName(slot, part)) saved[part].Set(name->GetText());
+}
+
+void DressForWardrobeCinematic(cScene* scene, int32_t playerIndex) {
+    gConfig.override_player_patch_table = 1;
+    gConfig.use_nth_uniform = 3;
+    cClothingManager* clothing = CinematicClothingOf(scene);
+    cGameActor* player = CinematicPlayerOf(scene, playerIndex);
+    if (clothing != nullptr && player != nullptr) clothing->ResetToDefaults(clothing->GetPlayerSlotOfActor(player));
+}
+
+void RestoreCinematicClothes(cScene* scene, int32_t playerIndex, const cStringName (&saved)[CINE_CLOTHING_PARTS]) {
+    cGameActor* player = CinematicPlayerOf(scene, playerIndex);
+    cAIManager* ai = AIOf(scene);
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (player == nullptr || broadcasts == nullptr) return;
+    for (int32_t part = 0; part < CINE_CLOTHING_PARTS; ++part) {
+        const char* name = saved[part].GetText();
+        if (name[0] == '\0') continue;
+        // The event carries the name without its part prefix.
+        const char* prefix = cClothingManager::GetPartPrefix(part);
+        const size_t length = std::strlen(prefix);
+        if (std::strncmp(name, prefix, length) == 0) name += length;
+        cPlayerPutOnClothingBroadcastEvent event;
+        event.Set(player, part, -1, name, true);
+        broadcasts->Broadcast(event, __FILE__, __LINE__);
+    }
+}
+
 void cCinematicManager::LoadCinematic(int32_t playerId, const char* name) {
     mRestoring = false;
     mStartName.Set(name);
@@ -275,6 +330,8 @@ void cCinematicManager::LoadCinematic(int32_t playerId, const char* name) {
     mTime = 0.0f;
     mCurrentName.Set(name);
     mCurrent->SetPlayedName(name);
+    if (mWardrobeCinematic && mPlayerIndex >= 0 && mPlayerIndex < NO_PLAYER)
+        SaveCinematicClothes(mScene, mPlayerIndex, mSavedClothes[mPlayerIndex]);
     mActiveEvents.mCount = 0;
     mActiveEvents.mPreviousCount = 0;
     mPlaybackBegun = false;
@@ -900,6 +957,8 @@ void cCinematicManager::EndCinematic() {
     // A lighting event's take-over ends with the cinematic whatever its kind.
     GiveBackLighting();
     if (exclusive) mLoadState = 1;
+    if (exclusive && mUsesPlayerBank && mWardrobeCinematic && mPlayerIndex >= 0 && mPlayerIndex < NO_PLAYER)
+        RestoreCinematicClothes(mScene, mPlayerIndex, mSavedClothes[mPlayerIndex]);
     if (mLastCinematic.mFlushAudio) cAudioManager::Instance().PostByName("CinematicStop");
     if (cDrawRender* draw = cDrawRender::DrawInstance()) draw->WaitForAllDrawsFinished();
     if (exclusive) mWorldSaved = true;
@@ -1113,6 +1172,7 @@ void cCinematicManager::PreloadTrack(const char* trackName) {
     cAssetManager* assets = cAssetManager::Instance();
     switch (ClassifyTrackName(role)) {
         case CINE_TRACK_PLAYER:
+            if (mWardrobeCinematic) DressForWardrobeCinematic(mScene, mPlayerIndex);
             if (!IsBankRowResident(CINE_BANK_PLAYER) && assets != nullptr)
                 assets->LoadBodyPartBanks(CINE_BANK_PLAYER, false);
             mUsesPlayerBank = true;

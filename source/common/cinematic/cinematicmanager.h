@@ -133,6 +133,16 @@ struct tCineSavedNPC {
     int32_t mPokerSecondSeat = -1;
 };
 
+// The wardrobe cinematics dress their player in the default clothes and give the player's own back
+// at the end. The seven clothing names a player wears (with their part prefixes, as the clothing
+// manager keeps them); empty names for a player the clothing manager does not hold.
+constexpr int32_t CINE_CLOTHING_PARTS = 7;
+void SaveCinematicClothes(cScene* scene, int32_t playerIndex, cStringName (&saved)[CINE_CLOTHING_PARTS]);
+// The patch table is overridden with the third uniform, and the player's clothes reset to the defaults.
+void DressForWardrobeCinematic(cScene* scene, int32_t playerIndex);
+// Each saved name that is not empty goes back on its part through PlayerPutOnClothing.
+void RestoreCinematicClothes(cScene* scene, int32_t playerIndex, const cStringName (&saved)[CINE_CLOTHING_PARTS]);
+
 class cCinematicManager {
 public:
     static constexpr int32_t NO_PLAYER = 4;
@@ -496,6 +506,8 @@ private:
     bool mWorldSaved = false;
     bool mForceNight = false;
     bool mWardrobeCinematic = false;
+    // Per player, what it wore when a wardrobe cinematic loaded.
+    cStringName mSavedClothes[NO_PLAYER][CINE_CLOTHING_PARTS];
     bool mGiftCinematic = false;
     bool mHidePropsDuringCinematic = true;
     int32_t mPlayerIndex = NO_PLAYER;

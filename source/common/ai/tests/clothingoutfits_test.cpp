@@ -20,6 +20,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/storage/guardedstream.h"
@@ -256,6 +257,37 @@ TEST_F(ClothingSession, AnOutfitGoesOnPartByPartOnBothMachines) {
         mClothing[HOST].ApplyOutfit(0, 191, false);
     });
     EXPECT_EQ(mSession.Pump(), 0);
+}
+
+// A wardrobe cinematic: what the player wears is kept, the defaults go on, and at the end every kept
+// part comes back on both machines (an empty part stays as the defaults left it).
+TEST_F(ClothingSession, AWardrobeCinematicKeepsThePlayersClothesAndGivesThemBack) {
+    mSession.As(HOST, [&] { mClothing[HOST].ApplyOutfit(0, 0, false); });
+    mSession.Pump();
+    mSession.As(HOST, [&] { mClothing[HOST].ApplyOutfit(0, 1, false); });
+    mSession.Pump();
+    const std::string cowboy = "headwear_hat,head_naked,,chest_vest,hands_Banana_Hammock,leg_jeans,feet_cowboy_boots";
+    ASSERT_EQ(Worn(HOST, 0), cowboy);
+    cStringName saved[CINE_CLOTHING_PARTS];
+    cScene* host = &mSession.Scene(HOST);
+    mSession.As(HOST, [&] {
+        SaveCinematicClothes(host, 0, saved);
+        DressForWardrobeCinematic(host, 0);
+    });
+    mSession.Pump();
+    EXPECT_STREQ(saved[0].GetText(), "headwear_hat");
+    EXPECT_STREQ(saved[2].GetText(), "");
+    const std::string defaults =
+        "headwear_base,head_naked,,chest_default,hands_Banana_Hammock,leg_default,feet_Default_Riding_Boots_under";
+    EXPECT_EQ(Worn(HOST, 0), defaults);
+    EXPECT_EQ(gConfig.override_player_patch_table, 1);
+    EXPECT_EQ(gConfig.use_nth_uniform, 3);
+    mSession.As(HOST, [&] { RestoreCinematicClothes(host, 0, saved); });
+    mSession.Pump();
+    for (int32_t machine : {HOST, CLIENT}) EXPECT_EQ(Worn(machine, 0), cowboy) << machine;
+    // A player the scene does not have keeps nothing.
+    mSession.As(HOST, [&] { SaveCinematicClothes(host, 4, saved); });
+    EXPECT_STREQ(saved[0].GetText(), "");
 }
 
 // At the poker table the player strips the first part of 2, 1, 6, 0, 4, 3, 5 not worn as a default:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsproxyobject.h"
@@ -628,19 +629,25 @@ uint32_t cHumanActor::GetReplayRecordBytes() const { return cGameActor::GetRepla
 
 int32_t cHumanActor::WriteReplay(cReplayPacket& packet, int32_t reason) {
     const int32_t result = cGameActor::WriteReplay(packet, reason);
-    if (result == REPLAY_WROTE_KEY) packet.WriteU32(EncodeAnimWord(0, mRole, mControlId));
+    if (result == REPLAY_WROTE_KEY) {
+        packet.WriteU32(EncodeAnimWord(0, mRole, mControlId));
+        WriteReplayTail(packet);
+    }
     return result;
 }
 
 void cHumanActor::PlayReplay(cReplayPacket& earlier, cReplayPacket& later, float fraction) {
     if (mUseStoredPose) return;
     cGameActor::PlayReplay(earlier, later, fraction);
-    // The word ends the record: a record that read back whole has exactly its 4 bytes left.
-    const bool whole = earlier.GetRecordBytesLeft() == 4;
+    // The word ends the record but for a tail: a record that read back whole has exactly its 4 bytes
+    // left, or at least those when a tail may follow.
+    const uint32_t left = earlier.GetRecordBytesLeft();
+    const bool whole = HasReplayTail() ? left >= 4 : left == 4;
     uint32_t earlierWord = 0, laterWord = 0;
     const bool read = earlier.ReadU32(&earlierWord);
-    later.ReadU32(&laterWord);
+    const bool laterRead = later.ReadU32(&laterWord);
     if (whole && read && !mRenderHidden) DecodeAnimWord(earlierWord, mRenderKind, mRenderControlId);
+    if (whole && read && laterRead) PlayReplayTail(earlier, later, fraction);
     // Both readers go on to the next object's record.
     earlier.NextBlock();
     later.NextBlock();
@@ -845,3 +852,24 @@ COORD3 cNPCActor::GetScale() const {
 }
 
 bool cNPCActor::IsScaleUnlocked() const { return !mNPCStatusInfo.mScale.mOverride; }
+
+// ---- The boss NPC's replay tail ----
+
+void cNPCActor::WriteReplayTail(cReplayPacket& packet) {
+    const cNPCAIBossStateInfo& info = mNPCStatusInfo.mBossStateInfo;
+    if (info.mKind == BOSS_KIND_NONE) return;
+    cBossReplayStream stream;
+    info.WriteReplay(stream);
+    if (stream.Size() > 0) packet.Write(stream.Data(), static_cast<uint32_t>(stream.Size()));
+}
+
+void cNPCActor::PlayReplayTail(cReplayPacket& earlier, cReplayPacket& later, float) {
+    cNPCAIBossStateInfo& info = mNPCStatusInfo.mBossStateInfo;
+    if (info.mKind == BOSS_KIND_NONE) return;
+    std::vector<uint8_t> earlierBytes(earlier.GetRecordBytesLeft()), laterBytes(later.GetRecordBytesLeft());
+    if (!earlier.Read(earlierBytes.data(), static_cast<uint32_t>(earlierBytes.size())) ||
+        !later.Read(laterBytes.data(), static_cast<uint32_t>(laterBytes.size())))
+        return;
+    cBossReplayStream a(laterBytes.data(), laterBytes.size()), b(earlierBytes.data(), earlierBytes.size());
+    info.Sync(a, b);
+}

@@ -104,6 +104,13 @@ public:
     // The game actor's skip, then on to the next record's data (past the animation word).
     bool SkipReplayRecord(float frameTime, cReplayPacket& packet) override;
     uint32_t GetReplayRecordBytes() const override;
+    // What a kind of human appends after the animation word of a whole record, and reads back from
+    // both records once the word has read whole; a kind without a tail ends its record at the word.
+    virtual void WriteReplayTail(cReplayPacket&) {}
+    virtual bool HasReplayTail() const { return false; }
+    virtual void PlayReplayTail(cReplayPacket& earlier, cReplayPacket& later, float fraction) {
+        (void)earlier, (void)later, (void)fraction;
+    }
     // ---- Limb IK on the built pose ----
     // The flagged limbs of the pose bent towards their targets, then the head look-at.
     void ApplyPostPoseWorldSpaceIK(const MATRIX44& modelToWorld, const MATRIX44& worldToModel) override;
@@ -508,6 +515,11 @@ public:
     // The human display, then with "npc_show_debug_info" the name, behaviour and action status and
     // the NPC status info's display.
     void DrawDebug(float position[2], float lineStep) override;
+    // A boss NPC's record carries its boss state info's replay record ("enable_boss_replay"), and
+    // playing it back syncs the state info from the earlier record, the later one stepped past alike.
+    void WriteReplayTail(cReplayPacket& packet) override;
+    bool HasReplayTail() const override { return true; }
+    void PlayReplayTail(cReplayPacket& earlier, cReplayPacket& later, float fraction) override;
 
 private:
     void ConstructNPC();

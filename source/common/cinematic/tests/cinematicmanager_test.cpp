@@ -117,7 +117,9 @@ protected:
         ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
         cGameObjectFactory::CreateInstance();
         mSavedConfig = gConfig;
-        const char* names[] = {"shared.txt", "short.txt", "looping.txt", "exclusive.txt", "fixed.txt"};
+        const char* names[] = {"shared.txt",    "short.txt",           "looping.txt",
+                               "exclusive.txt", "fixed.txt",           "002_vardo_green.txt",
+                               "vardo_plain.txt"};
         const std::string texts[] = {
             "cCinematic cinematic { Duration = 4 Exclusive = \"false\"\n"
             "  cCineVignette a { Time = 0 Duration = 3 }\n  cCineScreenTint b { Time = 1 Duration = 1 } }\n",
@@ -126,19 +128,24 @@ protected:
             "cCinematic cinematic { Duration = 2 cCineVignette a { Time = 0.5 } }\n",
             "cCinematic cinematic { Duration = 2 Exclusive = \"false\" IsStreamingWorldFixed = \"true\"\n"
             "  StreamingWorldFixedPos = 1x2x3 }\n",
+            // A wardrobe cinematic and another, each with a track of the player.
+            "cCinematic cinematic { Duration = 1 Exclusive = \"false\" cCineAnim p { AnimationName = \"w~vardo\" } }\n",
+            "cCinematic cinematic { Duration = 1 Exclusive = \"false\" cCineAnim p { AnimationName = \"w~vardo\" } }\n",
         };
-        tBigFileConstruction* construction = BeginBigFileConstruction("data/cinematics/permanent.big", 5, names);
+        tBigFileConstruction* construction = BeginBigFileConstruction("data/cinematics/permanent.big", 7, names);
         ASSERT_NE(construction, nullptr);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 7; ++i)
             ASSERT_TRUE(AddDataToBigFile(construction, names[i], static_cast<int32_t>(texts[i].size()),
                                          texts[i].data(), 4, 0));
         ASSERT_TRUE(EndBigFileConstruction(construction, nullptr));
         gFakeCounter = 1000;
         kernel::SetPerformanceCounterSource(FakeCounter);
         mCinematics = new cCinematicManager(nullptr, nullptr);
+        SetEventCinematicManager(mCinematics);
         cAudioManager::Instance().ClearNamedPosts();
     }
     void TearDown() override {
+        SetEventCinematicManager(nullptr);
         delete mCinematics;
         kernel::SetPerformanceCounterSource(nullptr);
         gConfig = mSavedConfig;
@@ -189,6 +196,24 @@ TEST_F(CinematicManagerTest, ANonExclusiveCinematicPlaysItsEventsAndEndsByItsDur
     EXPECT_EQ(mCinematics->GetObjectManager()->GetRoot(), nullptr) << "the family is cleared at the end";
     EXPECT_EQ(Posted(), (std::vector<std::string>{"CinematicStart", "CinematicStop", "CinematicStart",
                                                    "CinematicStop"}));
+}
+
+// Only a wardrobe cinematic's player track overrides the patch table with the third uniform.
+TEST_F(CinematicManagerTest, AWardrobeCinematicsPlayerTrackDressesThePlayerInTheDefaults) {
+    struct tCase {
+        const char* mName;
+        int32_t mOverride;
+        int32_t mUniform;
+    };
+    for (const tCase& c : {tCase{"vardo_plain", 0, 0}, tCase{"002_vardo_green", 1, 3}}) {
+        gConfig.override_player_patch_table = 0;
+        gConfig.use_nth_uniform = 0;
+        ASSERT_TRUE(mCinematics->StartCinematic(0, c.mName)) << c.mName;
+        EXPECT_TRUE(mCinematics->UsesPlayerBank()) << c.mName;
+        EXPECT_EQ(gConfig.override_player_patch_table, c.mOverride) << c.mName;
+        EXPECT_EQ(gConfig.use_nth_uniform, c.mUniform) << c.mName;
+        mCinematics->StopCinematic();
+    }
 }
 
 TEST_F(CinematicManagerTest, EndsLoopsAndSkipsFollowTheCinematicsFlags) {

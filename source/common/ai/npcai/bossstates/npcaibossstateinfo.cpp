@@ -374,6 +374,80 @@ void WritePlan(cBossReplayStream& out, const tPathRecord& path) {
     out.WriteU32(0);
 }
 
+void WriteVector(cBossReplayStream& out, const COORD3& v) {
+    for (float value : {v.x, v.y, v.z}) out.WriteFloat(value);
+}
+
+// The mover's plain values in its field order; the boss it is bound to, its query volume and its plan
+// link are this machine's own. The record ends in zeros up to its size.
+void WriteMover(cBossReplayStream& out, const cBossMover& m) {
+    out.WriteI32(m.mCurrentLocoDef);
+    out.WriteI32(m.mPreviousLocoDef);
+    WriteVector(out, m.mTarget);
+    for (float value : {m.mMoveSpeed, m.mTurnSpeed, m.mSteeringHeading, m.mHeading, m.mTargetHeading})
+        out.WriteFloat(value);
+    out.WriteI32(m.mApproachMode);
+    WriteVector(out, m.mPathStart);
+    WriteVector(out, m.mPathGoal);
+    for (float value : {m.mArrivalDistance, m.mStopTurnAngle, m.mPivotAngle, m.mRunningTurnAngle, m.mStuckTime,
+                        m.mStuckRadius, m.mCornerFactor})
+        out.WriteFloat(value);
+    WriteByteWord(out, m.mPathActive, m.mArrived, m.mStopLocked);
+    WriteByteWord(out, m.mStationary, m.mStopTriggered, m.mRunningTurn);
+    WriteByteWord(out, m.mFinalApproachAtChoice);
+    WriteVector(out, m.mSteerPoint);
+    WriteVector(out, m.mPositionAtChoice);
+    out.WriteFloat(m.mHeadingAtChoice);
+    const tBossLocoNeed& need = m.mNeed;
+    for (const COORD3* v : {&need.mStartPosition, &need.mSteerPoint, &need.mTarget, &need.mToSteer,
+                            &need.mSteerToTarget, &need.mToTarget})
+        WriteVector(out, *v);
+    for (float value : {need.mCurrentSpeed, need.mStartHeading, need.mCurrentRelativeFacing, need.mCurrentMoveHeading,
+                        need.mTargetSpeed, need.mTargetMoveHeading, need.mTargetFacing, need.mTargetRelativeFacing,
+                        need.mTurn})
+        out.WriteFloat(value);
+    WriteByteWord(out, need.mFinalApproach);
+    WriteVector(out, m.mSteerDirection);
+    WriteVector(out, m.mProbeSteer);
+    WriteVector(out, m.mAvoidance);
+    out.WriteFloat(m.mLookAheadDistance);
+    WriteByteWord(out, m.mAvoidPlayers, m.mAvoidBosses, m.mAvoidNPCs);
+    WriteVector(out, m.mProbeStart);
+    WriteVector(out, m.mProbeVector);
+    for (float value : m.mProbeResults) out.WriteFloat(value);
+    WriteByteWord(out, m.mStuck, m.mStuckRecovery, m.mNavMeshSnapping);
+    WriteVector(out, m.mProgressPosition);
+    out.WriteFloat(m.mProgressTime);
+    WriteVector(out, m.mRememberedSteerPoint);
+    out.WriteFloat(m.mBestDistance);
+    out.WriteI32(m.mCategory);
+    WriteByteWord(out, m.mBossMode);
+    WriteVector(out, m.mStartPosition);
+    out.WriteFloat(m.mStartHeading);
+    WriteVector(out, m.mLookPoint);
+    out.WriteFloat(m.mLookWeight);
+    WriteVector(out, m.mSidestepForward);
+    WriteVector(out, m.mArrivedPoint);
+    out.WriteI32(m.mPathRequests);
+    out.WriteZeros(BOSS_REPLAY_MOVER_BYTES - BOSS_REPLAY_MOVER_VALUE_BYTES);
+}
+
+// The motion of the logic's scripted moves: its line-up and its warp switches.
+struct tBossReplayMotion {
+    tBossLineUp mLineUp;
+    bool mJumpWarp = false;
+    bool mWarpStartSet = false;
+    bool mWarpTurn = false;
+};
+
+void WriteMotion(cBossReplayStream& out, const cBossLogic& logic) {
+    WriteVector(out, logic.mLineUp.mStart);
+    out.WriteFloat(logic.mLineUp.mStartHeading);
+    WriteVector(out, logic.mLineUp.mTarget);
+    out.WriteFloat(logic.mLineUp.mTargetHeading);
+    WriteByteWord(out, logic.mJumpWarp, logic.mWarpStartSet, logic.mWarpTurn);
+}
+
 void WriteThrow(cBossReplayStream& out, const tBossThrowDescription& record) {
     for (int32_t id : record.mPropIds) out.WriteI32(id);
     out.WriteI32(record.mPropsToCreate);
@@ -457,6 +531,44 @@ public:
         tBossTargetCandidate::EachScoreTerm(candidate, [this, &ok](int32_t& term) { ok = ok && AnyInt(&term); });
         return ok;
     }
+    bool Mover(cBossMover& m) {
+        bool ok = Int(&m.mCurrentLocoDef, 0, NUM_BOSS_LOCODEFS - 1, "a locomotion index is past 31") &&
+                  Int(&m.mPreviousLocoDef, 0, NUM_BOSS_LOCODEFS - 1, "a locomotion index is past 31") &&
+                  Vector(&m.mTarget) && Float(&m.mMoveSpeed) && Float(&m.mTurnSpeed) && Float(&m.mSteeringHeading) &&
+                  Float(&m.mHeading) && Float(&m.mTargetHeading) &&
+                  Int(&m.mApproachMode, 0, 2, "the mover's approach mode is none of 0 to 2") &&
+                  Vector(&m.mPathStart) && Vector(&m.mPathGoal) && Float(&m.mArrivalDistance) &&
+                  Float(&m.mStopTurnAngle) && Float(&m.mPivotAngle) && Float(&m.mRunningTurnAngle) &&
+                  Float(&m.mStuckTime) && Float(&m.mStuckRadius) && Float(&m.mCornerFactor) &&
+                  Bytes(&m.mPathActive, &m.mArrived, &m.mStopLocked) &&
+                  Bytes(&m.mStationary, &m.mStopTriggered, &m.mRunningTurn) && Bytes(&m.mFinalApproachAtChoice) &&
+                  Vector(&m.mSteerPoint) && Vector(&m.mPositionAtChoice) && Float(&m.mHeadingAtChoice);
+        tBossLocoNeed& need = m.mNeed;
+        for (COORD3* v : {&need.mStartPosition, &need.mSteerPoint, &need.mTarget, &need.mToSteer, &need.mSteerToTarget,
+                          &need.mToTarget})
+            ok = ok && Vector(v);
+        for (float* value : {&need.mCurrentSpeed, &need.mStartHeading, &need.mCurrentRelativeFacing,
+                             &need.mCurrentMoveHeading, &need.mTargetSpeed, &need.mTargetMoveHeading,
+                             &need.mTargetFacing, &need.mTargetRelativeFacing, &need.mTurn})
+            ok = ok && Float(value);
+        ok = ok && Bytes(&need.mFinalApproach) && Vector(&m.mSteerDirection) && Vector(&m.mProbeSteer) &&
+             Vector(&m.mAvoidance) && Float(&m.mLookAheadDistance) &&
+             Bytes(&m.mAvoidPlayers, &m.mAvoidBosses, &m.mAvoidNPCs) && Vector(&m.mProbeStart) &&
+             Vector(&m.mProbeVector);
+        for (float& value : m.mProbeResults) ok = ok && Float(&value);
+        return ok && Bytes(&m.mStuck, &m.mStuckRecovery, &m.mNavMeshSnapping) && Vector(&m.mProgressPosition) &&
+               Float(&m.mProgressTime) && Vector(&m.mRememberedSteerPoint) && Float(&m.mBestDistance) &&
+               Int(&m.mCategory, 0, NUM_LOCO_CATEGORIES - 1, "the mover's locomotion category is unknown") &&
+               Bytes(&m.mBossMode) && Vector(&m.mStartPosition) && Float(&m.mStartHeading) &&
+               Vector(&m.mLookPoint) && Float(&m.mLookWeight) && Vector(&m.mSidestepForward) &&
+               Vector(&m.mArrivedPoint) && AnyInt(&m.mPathRequests) &&
+               Skip(BOSS_REPLAY_MOVER_BYTES - BOSS_REPLAY_MOVER_VALUE_BYTES);
+    }
+    bool Motion(tBossReplayMotion& motion) {
+        return Vector(&motion.mLineUp.mStart) && Float(&motion.mLineUp.mStartHeading) &&
+               Vector(&motion.mLineUp.mTarget) && Float(&motion.mLineUp.mTargetHeading) &&
+               Bytes(&motion.mJumpWarp, &motion.mWarpStartSet, &motion.mWarpTurn);
+    }
     bool Throw(tBossThrowDescription& record) {
         bool ok = true;
         for (int32_t& id : record.mPropIds) ok = ok && AnyInt(&id);
@@ -512,7 +624,8 @@ struct tBossReplayFrame {
     tBossTargetCandidate mCandidates[2];
     tBossRankEntry mRankings[4][NUM_BOSS_CANDIDATES];
     tTimedEntryList mTimedList;
-    int32_t mLocoDefs[2] = {};
+    cBossMover mMover;
+    tBossReplayMotion mMotion;
     tBossLocoWarpRecord mLocoWarp;
     tBossThrowDescription mThrow;
     const tBossStateDef* mStates[2] = {};
@@ -801,13 +914,9 @@ void cNPCAIBossStateInfo::WriteReplay(cBossReplayStream& stream) const {
             stream.WriteFloat(ranking[i].mValue);
         }
     WriteTimedList(stream, mTimedList);
-    // The mover: its locomotion indices; the rest of its record is zero until the mover's fields land.
-    stream.WriteI32(mMover.mCurrentLocoDef);
-    stream.WriteI32(mMover.mPreviousLocoDef);
-    stream.WriteZeros(BOSS_REPLAY_MOVER_BYTES - 8);
+    WriteMover(stream, mMover);
     WriteLocoWarp(stream, mLocoWarp);
-    // The motion block: zero until the logics that fill it land.
-    stream.WriteZeros(BOSS_REPLAY_MOTION_BYTES);
+    WriteMotion(stream, mLogicRecords);
     WriteThrow(stream, mLogicRecords.mThrow);
     stream.WriteI32(StateRecordIndex(mCurrentState));
     stream.WriteI32(StateRecordIndex(mPreviousState));
@@ -840,10 +949,8 @@ bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
             ok = ok && reader.Int(&entry.mIndex, 0, NUM_BOSS_CANDIDATES - 1, "a ranking names no candidate") &&
                  reader.Float(&entry.mValue);
     ok = ok && reader.TimedList(frame->mTimedList);
-    for (int32_t& index : frame->mLocoDefs)
-        ok = ok && reader.Int(&index, 0, NUM_BOSS_LOCODEFS - 1, "a locomotion index is past 31");
-    ok = ok && reader.Skip(BOSS_REPLAY_MOVER_BYTES - 8) && reader.LocoWarp(frame->mLocoWarp) &&
-         reader.Skip(BOSS_REPLAY_MOTION_BYTES) && reader.Throw(frame->mThrow) &&
+    ok = ok && reader.Mover(frame->mMover) && reader.LocoWarp(frame->mLocoWarp) && reader.Motion(frame->mMotion) &&
+         reader.Throw(frame->mThrow) &&
          reader.State(&frame->mStates[0], mKind) && reader.State(&frame->mStates[1], mKind) &&
          reader.Float(&frame->mClock) &&
          reader.Int(&frame->mNextState, NO_RECORD, BOSS_STATE_NONE, "the stored next state is none of 0 to 52");
@@ -878,9 +985,23 @@ bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
     for (int32_t r = 0; r < 4; ++r)
         for (int32_t i = 0; i < NUM_BOSS_CANDIDATES; ++i) rankings[r][i] = frame->mRankings[r][i];
     mTimedList = frame->mTimedList;
-    mMover.mCurrentLocoDef = frame->mLocoDefs[0];
-    mMover.mPreviousLocoDef = frame->mLocoDefs[1];
+    {
+        // The boss, the kind, the query volume and the plan link stay this machine's own.
+        cGameActor* actor = mMover.mActor;
+        const int32_t kind = mMover.mKind;
+        std::shared_ptr<cPhysicsPhantomObject> phantom = mMover.mQueryPhantom;
+        cNPCPathFollowingPlan* link = mMover.mPathLink;
+        mMover = frame->mMover;
+        mMover.mActor = actor;
+        mMover.mKind = kind;
+        mMover.mQueryPhantom = std::move(phantom);
+        mMover.mPathLink = link;
+    }
     mLocoWarp = frame->mLocoWarp;
+    mLogicRecords.mLineUp = frame->mMotion.mLineUp;
+    mLogicRecords.mJumpWarp = frame->mMotion.mJumpWarp;
+    mLogicRecords.mWarpStartSet = frame->mMotion.mWarpStartSet;
+    mLogicRecords.mWarpTurn = frame->mMotion.mWarpTurn;
     // The prop name and the prop handle are this machine's own.
     const cStringName name = mLogicRecords.mThrow.mItemName;
     const tPropHandle prop = mLogicRecords.mThrow.mProp;

@@ -91,8 +91,10 @@ constexpr size_t BOSS_REPLAY_CANDIDATE_BYTES = 760;
 constexpr size_t BOSS_REPLAY_RANKINGS_BYTES = 448;
 constexpr size_t BOSS_REPLAY_TIMED_LIST_BYTES = 332;
 constexpr size_t BOSS_REPLAY_MOVER_BYTES = 440;
+// The mover's values within its record; zeros fill the rest.
+constexpr size_t BOSS_REPLAY_MOVER_VALUE_BYTES = 432;
 constexpr size_t BOSS_REPLAY_LOCO_WARP_BYTES = 52 + 16;
-constexpr size_t BOSS_REPLAY_MOTION_BYTES = 36;
+constexpr size_t BOSS_REPLAY_MOTION_BYTES = 36;  // the logic's line-up and its warp switches
 constexpr size_t BOSS_REPLAY_THROW_BYTES = 172;
 constexpr size_t BOSS_REPLAY_HEADER_BYTES = 5 * 4;
 // Follows the header only while the mover's path link is set.

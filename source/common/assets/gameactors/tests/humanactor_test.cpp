@@ -18,6 +18,9 @@
 #include "source/common/animation/tests/animationtesting.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers/zombiepose.h"
+#include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/core/config.h"
 #include "source/common/core/replay.h"
 
 namespace {
@@ -531,6 +534,52 @@ TEST(HumanActorReplay, ARecordWithABadValueOrCutShortShowsNothing) {
         if (earlier.Seek(7) && later.Seek(7)) shown.PlayReplay(earlier, later, 0.5f);
         EXPECT_EQ(shown.GetRenderPosition(), COORD3(0.0f, 0.0f, 0.0f));
     }
+}
+
+// A boss NPC's record carries its boss state info after the animation word while "enable_boss_replay"
+// is on; played back, the state info takes the earlier record's states and both readers move on.
+TEST(HumanActorReplay, ABossNPCsRecordCarriesItsBossStateInfo) {
+    constexpr int32_t DIVA = 18;
+    const auto saved = gConfig.enable_boss_replay;
+    gConfig.enable_boss_replay = 1;
+    cNPCActor boss(nullptr, 0, nullptr, nullptr, nullptr, 0);
+    boss.SetInactive(false);
+    cNPCAIBossStateInfo& info = boss.GetNPCStatusInfo()->mBossStateInfo;
+    info.Reset(DIVA);
+    info.EnterState(&BossStateDefTable[DIVA][4], 1.0f);
+    info.EnterState(&BossStateDefTable[DIVA][9], 2.0f);
+    info.mClock = 3.25f;
+    info.mMover.mTarget = COORD3(5.0f, 0.0f, 1.0f);
+    tRecorded recorded(boss);
+    ASSERT_EQ(recorded.mResult, REPLAY_WROTE_KEY);
+    EXPECT_EQ(recorded.mBytes,
+              REPLAY_HEADER_SIZE + boss.GetReplayRecordBytes() + BOSS_REPLAY_FRAME_BYTES + 4 + REPLAY_HEADER_SIZE)
+        << "the frame and the diva's one-word block after the human record";
+
+    cNPCActor shown(nullptr, 0, nullptr, nullptr, nullptr, 0);
+    cNPCAIBossStateInfo& copy = shown.GetNPCStatusInfo()->mBossStateInfo;
+    copy.Reset(DIVA);
+    cReplayPacket earlier, later;
+    earlier.View(recorded.mWriter.GetData(), recorded.mWriter.GetTotalDataLength());
+    later.View(recorded.mWriter.GetData(), recorded.mWriter.GetTotalDataLength());
+    ASSERT_TRUE(earlier.Seek(7) && later.Seek(7));
+    shown.PlayReplay(earlier, later, 0.5f);
+    EXPECT_EQ(copy.GetCurrentStateId(), 9);
+    EXPECT_EQ(copy.GetPreviousStateId(), 4);
+    EXPECT_FLOAT_EQ(copy.mClock, 3.25f);
+    EXPECT_EQ(copy.mMover.mTarget, COORD3(5.0f, 0.0f, 1.0f));
+    for (cReplayPacket* reader : {&earlier, &later}) {
+        uint32_t word = 0;
+        EXPECT_TRUE(reader->ReadU32(&word));
+        EXPECT_EQ(word, tRecorded::NEXT_RECORD_WORD);
+    }
+    // Off, or for an NPC that is no boss, the record ends at the animation word.
+    gConfig.enable_boss_replay = 0;
+    EXPECT_EQ(tRecorded(boss).mBytes, REPLAY_HEADER_SIZE + boss.GetReplayRecordBytes() + REPLAY_HEADER_SIZE);
+    gConfig.enable_boss_replay = 1;
+    info.Reset(BOSS_KIND_NONE);
+    EXPECT_EQ(tRecorded(boss).mBytes, REPLAY_HEADER_SIZE + boss.GetReplayRecordBytes() + REPLAY_HEADER_SIZE);
+    gConfig.enable_boss_replay = saved;
 }
 
 // The controllers' order within an update: each enters a forced state as it updates.

@@ -419,6 +419,69 @@ TEST_F(BossReplay, AFrameRoundTripsFieldByField) {
     EXPECT_EQ(std::memcmp(again.Data(), frame.Data(), frame.Size()), 0);
 }
 
+// The mover travels with its values and the logic's line-up and warp switches with it; what is this
+// machine's own (the bound boss, the query volume, the plan link) stays.
+TEST_F(BossReplay, TheMoverAndTheMotionTravelWithTheirValues) {
+    Fill(mInfo);
+    cBossMover& mover = mInfo.mMover;
+    mover.mTarget = COORD3(1.0f, 2.0f, 3.0f);
+    mover.mMoveSpeed = 1.5f;
+    mover.mApproachMode = 2;
+    mover.mArrivalDistance = 3.0f;
+    mover.mStopLocked = true;
+    mover.mNeed.mTurn = -0.75f;
+    mover.mNeed.mToTarget = COORD3(0.0f, 0.0f, 9.0f);
+    mover.mAvoidNPCs = true;
+    mover.mProbeResults[2] = 0.25f;
+    mover.mStuckRecovery = true;
+    mover.mCategory = LOCO_CYCLE;
+    mover.mLookWeight = 3.0f;
+    mover.mPathRequests = 6;
+    mInfo.mLogicRecords.mLineUp.mTarget = COORD3(4.0f, 5.0f, 6.0f);
+    mInfo.mLogicRecords.mLineUp.mTargetHeading = 0.5f;
+    mInfo.mLogicRecords.mWarpTurn = true;
+    const cBossReplayStream frame = Written(mInfo);
+    ASSERT_EQ(frame.Size(), BOSS_REPLAY_FRAME_BYTES + 4);
+    cBossReplayStream a(frame.Data(), frame.Size()), b(frame.Data(), frame.Size());
+    cNPCAIBossStateInfo copy;
+    copy.Reset(DIVA);
+    cBossMover& mine = copy.mMover;
+    const int32_t kind = mine.mKind;
+    ASSERT_TRUE(copy.Sync(a, b));
+    EXPECT_EQ(mine.mTarget, COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(mine.mMoveSpeed, 1.5f);
+    EXPECT_EQ(mine.mApproachMode, 2);
+    EXPECT_FLOAT_EQ(mine.mArrivalDistance, 3.0f);
+    EXPECT_TRUE(mine.mStopLocked);
+    EXPECT_FLOAT_EQ(mine.mNeed.mTurn, -0.75f);
+    EXPECT_FLOAT_EQ(mine.mNeed.mToTarget.z, 9.0f);
+    EXPECT_TRUE(mine.mAvoidNPCs);
+    EXPECT_FLOAT_EQ(mine.mProbeResults[2], 0.25f);
+    EXPECT_TRUE(mine.mStuckRecovery);
+    EXPECT_EQ(mine.mCategory, LOCO_CYCLE);
+    EXPECT_FLOAT_EQ(mine.mLookWeight, 3.0f);
+    EXPECT_EQ(mine.mPathRequests, 6);
+    EXPECT_EQ(mine.mKind, kind);
+    EXPECT_EQ(mine.mPathLink, nullptr);
+    EXPECT_EQ(copy.mLogicRecords.mLineUp.mTarget, COORD3(4.0f, 5.0f, 6.0f));
+    EXPECT_FLOAT_EQ(copy.mLogicRecords.mLineUp.mTargetHeading, 0.5f);
+    EXPECT_TRUE(copy.mLogicRecords.mWarpTurn);
+    const cBossReplayStream again = Written(copy);
+    ASSERT_EQ(again.Size(), frame.Size());
+    EXPECT_EQ(std::memcmp(again.Data(), frame.Data(), frame.Size()), 0);
+    // An approach mode or a category no mover has refuses the frame.
+    const size_t record = 4 + 2 * 760 + 448 + 332;
+    for (size_t offset : {record + 40, record + 364}) {
+        std::vector<uint8_t> bad(frame.Data(), frame.Data() + frame.Size());
+        bad[offset] = 0x7F;
+        cBossReplayStream c(bad.data(), bad.size()), d(bad.data(), bad.size());
+        cNPCAIBossStateInfo refused;
+        refused.Reset(DIVA);
+        EXPECT_FALSE(refused.Sync(c, d)) << offset;
+        EXPECT_FLOAT_EQ(refused.mMover.mMoveSpeed, 0.0f) << offset;
+    }
+}
+
 // A frame from a peer that fails any check loads nothing.
 TEST_F(BossReplay, AFrameThatFailsAnyCheckLoadsNothing) {
     Fill(mInfo);
