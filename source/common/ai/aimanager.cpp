@@ -48,6 +48,7 @@
 #include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/onlinefeatsmanager/onlinefeatsmanager.h"
 #include "source/common/ai/pathscheduler/pathscheduler.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
 #include "source/common/ai/playerhealthmanager/playerhealthmanager.h"
@@ -407,6 +408,7 @@ cAIManager::cAIManager(cScene* scene, cAIMemberFactory& factory)
     mOwningThread = GetCurrentThreadIndex();
     mContacts = new (MAP_AI, 0, MEM_PERM) tDeferredContact[CONTACT_QUEUE_CAPACITY];
     if (!mContacts) FailToCreate("the collision queue");
+    cPhysicsObjectFactory::AddReleaseObserver(ForgetReleasedObject, this);
     mProgressCounter = static_cast<int32_t>(Rand(1) % 101);
     mAIRandomizerSeed = GetRandState(0);
     mZombieRandomizerSeed = GetRandState(4);
@@ -461,6 +463,7 @@ cAIManager::~cAIManager() {
     delete mOwnBroadcastManager;
     mOwnBroadcastManager = nullptr;
     mBroadcastManager = nullptr;
+    cPhysicsObjectFactory::RemoveReleaseObserver(ForgetReleasedObject, this);
     delete[] mContacts;
     mContacts = nullptr;
 }
@@ -860,12 +863,36 @@ int32_t cAIManager::GetQueuedContactCount() const {
     return (write - read + CONTACT_QUEUE_CAPACITY) % CONTACT_QUEUE_CAPACITY;
 }
 
+void cAIManager::ForgetContacts(const cPhysicsObject* object) {
+    if (object == nullptr || mContacts == nullptr) return;
+    cMutexLock lock(mContactLock);
+    const int32_t read = mContactRead.load(std::memory_order_relaxed);
+    const int32_t write = mContactWrite.load(std::memory_order_relaxed);
+    // The ring closes up over the forgotten records, keeping the order of the rest.
+    int32_t kept = read;
+    for (int32_t i = read; i != write; i = (i + 1) % CONTACT_QUEUE_CAPACITY) {
+        if (mContacts[i].mFirst == object || mContacts[i].mSecond == object) continue;
+        if (kept != i) mContacts[kept] = mContacts[i];
+        kept = (kept + 1) % CONTACT_QUEUE_CAPACITY;
+    }
+    mContactWrite.store(kept, std::memory_order_release);
+}
+
+void cAIManager::ForgetReleasedObject(cPhysicsObject* object, void* manager) {
+    static_cast<cAIManager*>(manager)->ForgetContacts(object);
+}
+
 void cAIManager::DrainContacts() {
-    int32_t read = mContactRead.load(std::memory_order_relaxed);
-    while (read != mContactWrite.load(std::memory_order_acquire)) {
-        const tDeferredContact record = mContacts[read];
-        read = (read + 1) % CONTACT_QUEUE_CAPACITY;
-        mContactRead.store(read, std::memory_order_release);
+    for (;;) {
+        tDeferredContact record;
+        {
+            // Taken under the lock: a listener of an earlier record may release an object of this one.
+            cMutexLock lock(mContactLock);
+            const int32_t read = mContactRead.load(std::memory_order_relaxed);
+            if (read == mContactWrite.load(std::memory_order_relaxed)) break;
+            record = mContacts[read];
+            mContactRead.store((read + 1) % CONTACT_QUEUE_CAPACITY, std::memory_order_release);
+        }
         OnNotify147(record.mFirst, record.mSecond, &record.mContact);
     }
     const uint32_t dropped = mDroppedContacts.load(std::memory_order_relaxed);

@@ -256,6 +256,9 @@ public:
     // Called from the physics threads: false when the contact was not queued (a repeat or a full ring).
     bool QueueContact(cPhysicsObject* first, cPhysicsObject* second, const tPhysicsContact& contact);
     int32_t GetQueuedContactCount() const;
+    // Every queued contact naming the object leaves the queue: the object is going, and the drain
+    // must not reach it. Every physics object the factories take back comes here.
+    void ForgetContacts(const cPhysicsObject* object);
     uint32_t GetDroppedContactCount() const { return mDroppedContacts.load(std::memory_order_relaxed); }
 
     bool CanCreateDebris();
@@ -525,6 +528,7 @@ private:
     template <typename F>
     void ForEachInOrder(eAIOrder order, F&& call) const;
     [[noreturn]] static void FailToCreate(const char* what);
+    static void ForgetReleasedObject(cPhysicsObject* object, void* manager);
     void AppendListener(cAIInterface* listener);
     void UnlinkListener(cAIInterface* listener);
     void DrainContacts();
@@ -547,7 +551,7 @@ private:
     int32_t mOwningThread = -1;
 
     // The deferred contact ring: the physics threads push under the lock; the main thread alone moves
-    // the read index. Both indices are atomic, so the drain reads a record only after its push is done.
+    // the read index, taking each record under the lock, since a release may close the ring up meanwhile.
     tDeferredContact* mContacts = nullptr;
     std::atomic<int32_t> mContactWrite{0};
     std::atomic<int32_t> mContactRead{0};
