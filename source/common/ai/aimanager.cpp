@@ -464,6 +464,8 @@ cAIManager::~cAIManager() {
     mOwnBroadcastManager = nullptr;
     mBroadcastManager = nullptr;
     cPhysicsObjectFactory::RemoveReleaseObserver(ForgetReleasedObject, this);
+    delete[] mStagedRecord;
+    mStagedRecord = nullptr;
     delete[] mContacts;
     mContacts = nullptr;
 }
@@ -946,6 +948,60 @@ bool cAIManager::SerialiseGameModeRecord(cGuardedStream& stream, uint32_t mode) 
     cGameModeRecordStream records(stream);
     uint32_t position = static_cast<uint32_t>(stream.GetPosition());
     return Serialise(&records, &position, mode | GAME_MODE_RECORD);
+}
+
+bool cAIManager::StageGameModeRecord(cGuardedStream& stream, uint32_t mode) {
+    if (!stream.IsReading()) return SerialiseGameModeRecord(stream, mode);
+    CommitGameModeRecord(false);
+    const uint32_t checking = mode & ~SERIALISE_APPLY;
+    // What the members hold now, to be put back after the check: the check reads into them.
+    cGuardedStream counter = cGuardedStream::Counting();
+    if (!SerialiseGameModeRecord(counter, mode)) {
+        dbLog("cAIManager: the state before a load cannot be kept; the load is refused\n");
+        return false;
+    }
+    const size_t imageSize = counter.GetPosition();
+    uint8_t* image = new (MAP_AI, 0, MEM_TEMP) uint8_t[imageSize > 0 ? imageSize : 1];
+    if (image == nullptr) return false;
+    cGuardedStream writer = cGuardedStream::Writing(image, imageSize);
+    bool kept = SerialiseGameModeRecord(writer, mode);
+    // The check: the same bytes through a cursor of its own.
+    cGuardedStream check = stream;
+    const size_t start = stream.GetPosition();
+    const bool checked = kept && SerialiseGameModeRecord(check, checking);
+    if (kept) {
+        cGuardedStream restore = cGuardedStream::Reading(image, imageSize);
+        kept = SerialiseGameModeRecord(restore, checking);
+    }
+    delete[] image;
+    if (!kept) dbLog("cAIManager: the state before a load could not be put back\n");
+    if (!checked) {
+        dbLog("cAIManager: the saved record is short or out of range; nothing of it is applied\n");
+        return false;
+    }
+    const size_t size = check.GetPosition() - start;
+    mStagedRecord = new (MAP_AI, 0, MEM_TEMP) uint8_t[size > 0 ? size : 1];
+    if (mStagedRecord == nullptr || !stream.Bytes(mStagedRecord, size)) {
+        delete[] mStagedRecord;
+        mStagedRecord = nullptr;
+        return false;
+    }
+    mStagedRecordSize = static_cast<uint32_t>(size);
+    mStagedRecordMode = mode;
+    mHasStagedRecord = true;
+    return true;
+}
+
+void cAIManager::CommitGameModeRecord(bool apply) {
+    if (mHasStagedRecord && apply) {
+        cGuardedStream reader = cGuardedStream::Reading(mStagedRecord, mStagedRecordSize);
+        if (!SerialiseGameModeRecord(reader, mStagedRecordMode))
+            dbLog("cAIManager: a checked record did not apply whole\n");
+    }
+    delete[] mStagedRecord;
+    mStagedRecord = nullptr;
+    mStagedRecordSize = 0;
+    mHasStagedRecord = false;
 }
 
 bool cAIManager::SerialiseSnapshot(cSerializeStream* stream, uint32_t* position, uint32_t flags) {
