@@ -48,6 +48,7 @@
 #include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/onlinefeatsmanager/onlinefeatsmanager.h"
 #include "source/common/ai/pathscheduler/pathscheduler.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
 #include "source/common/ai/playerhealthmanager/playerhealthmanager.h"
@@ -407,6 +408,7 @@ cAIManager::cAIManager(cScene* scene, cAIMemberFactory& factory)
     mOwningThread = GetCurrentThreadIndex();
     mContacts = new (MAP_AI, 0, MEM_PERM) tDeferredContact[CONTACT_QUEUE_CAPACITY];
     if (!mContacts) FailToCreate("the collision queue");
+    cPhysicsObjectFactory::AddReleaseObserver(ForgetReleasedObject, this);
     mProgressCounter = static_cast<int32_t>(Rand(1) % 101);
     mAIRandomizerSeed = GetRandState(0);
     mZombieRandomizerSeed = GetRandState(4);
@@ -461,6 +463,9 @@ cAIManager::~cAIManager() {
     delete mOwnBroadcastManager;
     mOwnBroadcastManager = nullptr;
     mBroadcastManager = nullptr;
+    cPhysicsObjectFactory::RemoveReleaseObserver(ForgetReleasedObject, this);
+    delete[] mStagedRecord;
+    mStagedRecord = nullptr;
     delete[] mContacts;
     mContacts = nullptr;
 }
@@ -860,12 +865,36 @@ int32_t cAIManager::GetQueuedContactCount() const {
     return (write - read + CONTACT_QUEUE_CAPACITY) % CONTACT_QUEUE_CAPACITY;
 }
 
+void cAIManager::ForgetContacts(const cPhysicsObject* object) {
+    if (object == nullptr || mContacts == nullptr) return;
+    cMutexLock lock(mContactLock);
+    const int32_t read = mContactRead.load(std::memory_order_relaxed);
+    const int32_t write = mContactWrite.load(std::memory_order_relaxed);
+    // The ring closes up over the forgotten records, keeping the order of the rest.
+    int32_t kept = read;
+    for (int32_t i = read; i != write; i = (i + 1) % CONTACT_QUEUE_CAPACITY) {
+        if (mContacts[i].mFirst == object || mContacts[i].mSecond == object) continue;
+        if (kept != i) mContacts[kept] = mContacts[i];
+        kept = (kept + 1) % CONTACT_QUEUE_CAPACITY;
+    }
+    mContactWrite.store(kept, std::memory_order_release);
+}
+
+void cAIManager::ForgetReleasedObject(cPhysicsObject* object, void* manager) {
+    static_cast<cAIManager*>(manager)->ForgetContacts(object);
+}
+
 void cAIManager::DrainContacts() {
-    int32_t read = mContactRead.load(std::memory_order_relaxed);
-    while (read != mContactWrite.load(std::memory_order_acquire)) {
-        const tDeferredContact record = mContacts[read];
-        read = (read + 1) % CONTACT_QUEUE_CAPACITY;
-        mContactRead.store(read, std::memory_order_release);
+    for (;;) {
+        tDeferredContact record;
+        {
+            // Taken under the lock: a listener of an earlier record may release an object of this one.
+            cMutexLock lock(mContactLock);
+            const int32_t read = mContactRead.load(std::memory_order_relaxed);
+            if (read == mContactWrite.load(std::memory_order_relaxed)) break;
+            record = mContacts[read];
+            mContactRead.store((read + 1) % CONTACT_QUEUE_CAPACITY, std::memory_order_release);
+        }
         OnNotify147(record.mFirst, record.mSecond, &record.mContact);
     }
     const uint32_t dropped = mDroppedContacts.load(std::memory_order_relaxed);
@@ -919,6 +948,60 @@ bool cAIManager::SerialiseGameModeRecord(cGuardedStream& stream, uint32_t mode) 
     cGameModeRecordStream records(stream);
     uint32_t position = static_cast<uint32_t>(stream.GetPosition());
     return Serialise(&records, &position, mode | GAME_MODE_RECORD);
+}
+
+bool cAIManager::StageGameModeRecord(cGuardedStream& stream, uint32_t mode) {
+    if (!stream.IsReading()) return SerialiseGameModeRecord(stream, mode);
+    CommitGameModeRecord(false);
+    const uint32_t checking = mode & ~SERIALISE_APPLY;
+    // What the members hold now, to be put back after the check: the check reads into them.
+    cGuardedStream counter = cGuardedStream::Counting();
+    if (!SerialiseGameModeRecord(counter, mode)) {
+        dbLog("cAIManager: the state before a load cannot be kept; the load is refused\n");
+        return false;
+    }
+    const size_t imageSize = counter.GetPosition();
+    uint8_t* image = new (MAP_AI, 0, MEM_TEMP) uint8_t[imageSize > 0 ? imageSize : 1];
+    if (image == nullptr) return false;
+    cGuardedStream writer = cGuardedStream::Writing(image, imageSize);
+    bool kept = SerialiseGameModeRecord(writer, mode);
+    // The check: the same bytes through a cursor of its own.
+    cGuardedStream check = stream;
+    const size_t start = stream.GetPosition();
+    const bool checked = kept && SerialiseGameModeRecord(check, checking);
+    if (kept) {
+        cGuardedStream restore = cGuardedStream::Reading(image, imageSize);
+        kept = SerialiseGameModeRecord(restore, checking);
+    }
+    delete[] image;
+    if (!kept) dbLog("cAIManager: the state before a load could not be put back\n");
+    if (!checked) {
+        dbLog("cAIManager: the saved record is short or out of range; nothing of it is applied\n");
+        return false;
+    }
+    const size_t size = check.GetPosition() - start;
+    mStagedRecord = new (MAP_AI, 0, MEM_TEMP) uint8_t[size > 0 ? size : 1];
+    if (mStagedRecord == nullptr || !stream.Bytes(mStagedRecord, size)) {
+        delete[] mStagedRecord;
+        mStagedRecord = nullptr;
+        return false;
+    }
+    mStagedRecordSize = static_cast<uint32_t>(size);
+    mStagedRecordMode = mode;
+    mHasStagedRecord = true;
+    return true;
+}
+
+void cAIManager::CommitGameModeRecord(bool apply) {
+    if (mHasStagedRecord && apply) {
+        cGuardedStream reader = cGuardedStream::Reading(mStagedRecord, mStagedRecordSize);
+        if (!SerialiseGameModeRecord(reader, mStagedRecordMode))
+            dbLog("cAIManager: a checked record did not apply whole\n");
+    }
+    delete[] mStagedRecord;
+    mStagedRecord = nullptr;
+    mStagedRecordSize = 0;
+    mHasStagedRecord = false;
 }
 
 bool cAIManager::SerialiseSnapshot(cSerializeStream* stream, uint32_t* position, uint32_t flags) {

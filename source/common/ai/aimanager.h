@@ -228,6 +228,14 @@ public:
     // The save order through a game-mode record's stream (counting, writing or reading), with the
     // record's mode word and GAME_MODE_RECORD.
     bool SerialiseGameModeRecord(cGuardedStream& stream, uint32_t mode);
+    // A save's read of the record, checked whole before any of it is applied: it is read once without
+    // the apply flag (the members that make or change things only with it just check), the members'
+    // state written before that read is put back, and the record's bytes are held. CommitGameModeRecord
+    // then applies them (true) or drops them (false). False, logged, when the check fails.
+    bool StageGameModeRecord(cGuardedStream& stream, uint32_t mode);
+    void CommitGameModeRecord(bool apply);
+    // The members' apply flag of a read's mode word.
+    static constexpr uint32_t SERIALISE_APPLY = 0x40000u;
     virtual void NotifyPropReleased(cGameActor* actor, cProp* prop, tAIWord ignored);
     virtual void ForwardLevelOperation223(tAIWord a, tAIWord b);
     virtual void ForwardLevelOperation224(tAIWord a, tAIWord b);
@@ -256,6 +264,9 @@ public:
     // Called from the physics threads: false when the contact was not queued (a repeat or a full ring).
     bool QueueContact(cPhysicsObject* first, cPhysicsObject* second, const tPhysicsContact& contact);
     int32_t GetQueuedContactCount() const;
+    // Every queued contact naming the object leaves the queue: the object is going, and the drain
+    // must not reach it. Every physics object the factories take back comes here.
+    void ForgetContacts(const cPhysicsObject* object);
     uint32_t GetDroppedContactCount() const { return mDroppedContacts.load(std::memory_order_relaxed); }
 
     bool CanCreateDebris();
@@ -525,6 +536,7 @@ private:
     template <typename F>
     void ForEachInOrder(eAIOrder order, F&& call) const;
     [[noreturn]] static void FailToCreate(const char* what);
+    static void ForgetReleasedObject(cPhysicsObject* object, void* manager);
     void AppendListener(cAIInterface* listener);
     void UnlinkListener(cAIInterface* listener);
     void DrainContacts();
@@ -547,7 +559,7 @@ private:
     int32_t mOwningThread = -1;
 
     // The deferred contact ring: the physics threads push under the lock; the main thread alone moves
-    // the read index. Both indices are atomic, so the drain reads a record only after its push is done.
+    // the read index, taking each record under the lock, since a release may close the ring up meanwhile.
     tDeferredContact* mContacts = nullptr;
     std::atomic<int32_t> mContactWrite{0};
     std::atomic<int32_t> mContactRead{0};
@@ -555,6 +567,12 @@ private:
     uint32_t mDroppedContactsLogged = 0;
     float mLastDropLogTime = -1.0e9f;
     cMutex mContactLock{"cAIManager::mContactLock"};
+
+    // The game-mode record a save's read holds until its section is whole.
+    uint8_t* mStagedRecord = nullptr;
+    uint32_t mStagedRecordSize = 0;
+    uint32_t mStagedRecordMode = 0;
+    bool mHasStagedRecord = false;
 
     uint8_t mProgressSnapshot[PROGRESS_SNAPSHOT_SIZE] = {};
     int32_t mProgressCounter = 0;

@@ -1186,6 +1186,8 @@ bool cLevel::Serialise(cSerializeStream* stream, uint32_t* position, uint32_t fl
         dbLog("cLevel: a saved level id %u is outside the level table\n", level);
         return false;
     }
+    // A read without the apply flag checks the record and changes nothing.
+    if ((flags & cAIManager::SERIALISE_APPLY) == 0) return true;
     if (tLocalUserRecord* user = GetLocalUserRecord(0)) {
         user->mStartLevel = id;
         user->mHasStartLevel = true;

@@ -441,13 +441,20 @@ bool SerialiseGameSceneAI(cGuardedStream& stream, uint32_t mode) {
     cGame* game = cGame::Instance();
     cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai == nullptr || ai->SerialiseGameModeRecord(stream, mode);
+    return ai == nullptr || ai->StageGameModeRecord(stream, mode);
+}
+
+void CommitGameSceneAI(bool apply) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr) ai->CommitGameModeRecord(apply);
 }
 
 }  // namespace
 
 void CreateGameScene() {
     cGameData::SetSubStream(cGameData::eSubStream::AI_MANAGER, SerialiseGameSceneAI);
+    cGameData::SetSubStreamCommit(cGameData::eSubStream::AI_MANAGER, CommitGameSceneAI);
     cGame* game = cGame::Instance();
     if (game == nullptr || game->GetGameScene() != nullptr) return;
     cDrawRender::WaitForAllDrawsFinished();

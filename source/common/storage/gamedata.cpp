@@ -21,6 +21,11 @@ bool RunSubStream(cGameData::eSubStream which, cGuardedStream& stream, uint32_t 
     return sub == nullptr || sub(stream, mode);
 }
 
+void CommitSubStream(cGameData::eSubStream which, bool apply) {
+    const cGameData::tSubStreamCommit commit = gSubStreamCommits[int32_t(which)];
+    if (commit != nullptr) commit(apply);
+}
+
 }  // namespace
 
 // ---- Game modes ----
@@ -43,7 +48,10 @@ bool cGameMode::Save(uint8_t* area, size_t size, uint32_t mode) {
 
 bool cGameMode::Load(const uint8_t* area, size_t size, uint32_t mode) {
     cGuardedStream stream = cGuardedStream::Reading(area, size);
-    return RunSubStream(cGameData::eSubStream::AI_MANAGER, stream, mode);
+    const bool read = RunSubStream(cGameData::eSubStream::AI_MANAGER, stream, mode);
+    // The record is the whole of this load: what it held goes in now, or not at all.
+    CommitSubStream(cGameData::eSubStream::AI_MANAGER, read);
+    return read;
 }
 
 cGameModeGameShow::tAttributeValue cGameModeGameShow::mAttributeValue = nullptr;
@@ -141,6 +149,10 @@ void cGameData::SetSubStreamCommit(eSubStream which, tSubStreamCommit commit) {
     gSubStreamCommits[int32_t(which)] = commit;
 }
 
+void cGameData::CommitSubStreams(bool apply) {
+    for (int32_t which = 0; which < int32_t(eSubStream::COUNT); ++which) CommitSubStream(eSubStream(which), apply);
+}
+
 void cGameData::SetHostOrOfflineQuery(bool (*query)()) { gHostOrOffline = query; }
 bool cGameData::IsHostOrOffline() { return gHostOrOffline == nullptr || gHostOrOffline(); }
 
@@ -215,7 +227,7 @@ int32_t cGameData::CountSection(bool (cGameData::*section)(cGuardedStream&, uint
 }
 
 bool cGameData::ReadTrackerSection(bool (cGameData::*section)(cGuardedStream&, uint32_t), const uint8_t* address,
-                                   size_t room, uint32_t mode) {
+                                   size_t room, uint32_t mode, bool commit) {
     if (address == nullptr) return false;
     // The section is read into a copy; only a whole section with every value in range replaces the
     // tracker, so a damaged save leaves the player's record as it was.
@@ -226,6 +238,7 @@ bool cGameData::ReadTrackerSection(bool (cGameData::*section)(cGuardedStream&, u
     mTarget = copy;
     bool read = (this->*section)(stream, mode);
     mTarget = mTracker;
+    if (!read) dbLog("Save: a section could not be read whole and is not applied\n");
     if (read && !copy->IsValid()) {
         dbLog("Save: a section holds values out of range and is not applied\n");
         read = false;
@@ -233,8 +246,7 @@ bool cGameData::ReadTrackerSection(bool (cGameData::*section)(cGuardedStream&, u
     if (read) *mTracker = *copy;
     delete copy;
     // What the committing sub-streams held goes in only with the whole section.
-    for (tSubStreamCommit commit : gSubStreamCommits)
-        if (commit != nullptr) commit(read);
+    if (commit) CommitSubStreams(read);
     return read;
 }
 
@@ -278,14 +290,15 @@ bool cGameData::ReadSlot(const uint8_t* payload, size_t payloadSize, int32_t slo
     const uint8_t* start = payload + SlotOffset(slot);
     const int32_t character = GetSlotCharacterSize(MODE_WRITE);
     if (character <= 0 || character > SLOT_SIZE) return false;
-    // Both sections are checked before either is applied.
+    // Both sections are checked before either is applied: the sub-streams of both commit together.
     cPlayerDataTracker saved(*mTracker);
-    if (!ReadSlotCharacter(start, size_t(character), MODE_READ)) return false;
-    if (!ReadSlotWorld(start + character, size_t(SLOT_SIZE - character), MODE_READ)) {
-        *mTracker = saved;
-        return false;
-    }
-    return true;
+    const bool read =
+        ReadTrackerSection(&cGameData::SerializeSlotCharacter, start, size_t(character), MODE_READ, false) &&
+        ReadTrackerSection(&cGameData::SerializeSlotWorld, start + character, size_t(SLOT_SIZE - character), MODE_READ,
+                           false);
+    if (!read) *mTracker = saved;
+    CommitSubStreams(read);
+    return read;
 }
 
 // ---- Downloaded icons ----

@@ -126,6 +126,8 @@ public:
     // then the commit applies it (true) or drops it (false). One without applies as it reads.
     using tSubStreamCommit = void (*)(bool apply);
     static void SetSubStreamCommit(eSubStream which, tSubStreamCommit commit);
+    // Every committing sub-stream applies (true) or drops (false) what it holds.
+    static void CommitSubStreams(bool apply);
     // Whether this machine is the host of a network game or plays offline; offline until set.
     static void SetHostOrOfflineQuery(bool (*query)());
     static bool IsHostOrOffline();
@@ -188,8 +190,9 @@ private:
     ~cGameData();
     bool RunSection(bool (cGameData::*section)(cGuardedStream&, uint32_t), cGuardedStream& stream, uint32_t mode);
     int32_t CountSection(bool (cGameData::*section)(cGuardedStream&, uint32_t), uint32_t mode);
+    // With commit false the committing sub-streams keep what they read for the caller's CommitSubStreams.
     bool ReadTrackerSection(bool (cGameData::*section)(cGuardedStream&, uint32_t), const uint8_t* address, size_t room,
-                            uint32_t mode);
+                            uint32_t mode, bool commit = true);
 
     static cGameData* mInstance;
     cGameModeManager* mGameModeManager = nullptr;

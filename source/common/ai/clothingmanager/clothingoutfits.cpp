@@ -157,16 +157,41 @@ bool CopyLine(const char*& text, const char* end, char* out, size_t size) {
     return true;
 }
 
-// The player data tracker's clothing sub-stream: the local player's clothing record. Without a player
-// the fields still travel, empty, so that the stream keeps its shape.
-bool SerialiseLocalClothing(cGuardedStream& stream, uint32_t) {
+// The player data tracker's clothing sub-stream: the local player's clothing record, of one size whoever
+// wears it. Without a player the fields still travel, empty, so that the stream keeps its shape.
+constexpr size_t CLOTHING_RECORD_SIZE = cHumanStatusInfo::NUM_CLOTHING_PARTS * (12 + cGuardedStream::NAME_FIELD_SIZE) + 8;
+uint8_t gStagedClothing[CLOTHING_RECORD_SIZE];
+bool gHasStagedClothing = false;
+
+cGameActor* LocalPlayer() {
     const cGame* game = cGame::Instance();
     cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
-    cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
-    if (player != nullptr) return player->GetStatusInfo().SerialiseClothing(stream);
-    constexpr size_t EMPTY_SIZE = cHumanStatusInfo::NUM_CLOTHING_PARTS * (12 + cGuardedStream::NAME_FIELD_SIZE) + 8;
-    uint8_t empty[EMPTY_SIZE] = {};
+    return scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+}
+
+bool SerialiseLocalClothing(cGuardedStream& stream, uint32_t) {
+    if (stream.IsReading()) {
+        // A read is held whole and goes to the player only with its section (CommitLocalClothing).
+        gHasStagedClothing = false;
+        if (!stream.Bytes(gStagedClothing, sizeof(gStagedClothing))) {
+            dbLog("[CLOTHING] The saved clothing record is short: nothing of it is read\n");
+            return false;
+        }
+        gHasStagedClothing = true;
+        return true;
+    }
+    if (cGameActor* player = LocalPlayer()) return player->GetStatusInfo().SerialiseClothing(stream);
+    uint8_t empty[CLOTHING_RECORD_SIZE] = {};
     return stream.Bytes(empty, sizeof(empty));
+}
+
+void CommitLocalClothing(bool apply) {
+    const bool staged = gHasStagedClothing;
+    gHasStagedClothing = false;
+    cGameActor* player = staged && apply ? LocalPlayer() : nullptr;
+    if (player == nullptr) return;
+    cGuardedStream reader = cGuardedStream::Reading(gStagedClothing, sizeof(gStagedClothing));
+    player->GetStatusInfo().SerialiseClothing(reader);
 }
 
 // The shoe and cloth sounds follow the parts worn: an event names the database's type of the part
@@ -198,6 +223,7 @@ cClothingManager* cClothingManager::CreateInstance() {
             content->RegisterMetadataFile(METADATA_FILE, OnMetadataRegistered, OnPackagesReset);
     }
     cGameData::SetSubStream(cGameData::eSubStream::CLOTHING, SerialiseLocalClothing);
+    cGameData::SetSubStreamCommit(cGameData::eSubStream::CLOTHING, CommitLocalClothing);
     cHumanStatusInfo::sWearsOutfit = [](const cGameActor* actor, int32_t outfit) {
         return sInstance != nullptr && sInstance->IsWearingOutfit(actor, outfit);
     };
@@ -209,6 +235,7 @@ void cClothingManager::DestroyInstance() {
     cZoneStreamingLoader::SetClothingPieceHandler(nullptr, nullptr);
     cHumanStatusInfo::sWearsOutfit = [](const cGameActor*, int32_t) { return false; };
     cGameData::SetSubStream(cGameData::eSubStream::CLOTHING, nullptr);
+    cGameData::SetSubStreamCommit(cGameData::eSubStream::CLOTHING, nullptr);
     delete sInstance;
     sInstance = nullptr;
 }

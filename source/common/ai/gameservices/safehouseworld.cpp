@@ -6,6 +6,7 @@
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -443,14 +444,42 @@ private:
     cGuardedStream& mStream;
 };
 
-// The first-met flags travel with the profile; without a game scene there is nothing to carry.
-bool SerialiseFirstMetFlags(cGuardedStream& stream, uint32_t) {
+cSafeHouseManager* SafeHouse() {
     cAIManager* ai = AI();
-    cSafeHouseManager* safeHouse = ai != nullptr ? ai->GetSafeHouseManager() : nullptr;
+    return ai != nullptr ? ai->GetSafeHouseManager() : nullptr;
+}
+
+// A read's flags, held whole until their section has been read and checked.
+uint8_t gStagedFirstMet[cSafeHouseManager::MAX_RECORDS];
+bool gHasStagedFirstMet = false;
+
+// The first-met flags travel with the profile, a byte a record; without a game scene there is nothing
+// to carry.
+bool SerialiseFirstMetFlags(cGuardedStream& stream, uint32_t) {
+    cSafeHouseManager* safeHouse = SafeHouse();
     if (safeHouse == nullptr) return true;
-    cProfileStream flags(stream);
+    if (!stream.IsReading()) {
+        cProfileStream flags(stream);
+        uint32_t position = 0;
+        return safeHouse->SerialiseFirstMetFlags(&flags, &position);
+    }
+    gHasStagedFirstMet = false;
+    if (!stream.Bytes(gStagedFirstMet, sizeof(gStagedFirstMet))) {
+        dbLog("[SAFEHOUSE] The saved first-met flags are short: nothing of them is read\n");
+        return false;
+    }
+    gHasStagedFirstMet = true;
+    return true;
+}
+
+void CommitFirstMetFlags(bool apply) {
+    const bool staged = gHasStagedFirstMet;
+    gHasStagedFirstMet = false;
+    cSafeHouseManager* safeHouse = staged && apply ? SafeHouse() : nullptr;
+    if (safeHouse == nullptr) return;
+    cAIMemoryStream reader(gStagedFirstMet, sizeof(gStagedFirstMet), true);
     uint32_t position = 0;
-    return safeHouse->SerialiseFirstMetFlags(&flags, &position);
+    safeHouse->SerialiseFirstMetFlags(&reader, &position);
 }
 
 }  // namespace
@@ -458,9 +487,11 @@ bool SerialiseFirstMetFlags(cGuardedStream& stream, uint32_t) {
 void InstallSafeHouseWorld() {
     cSafeHouseWorld::Install(&gWorld);
     cGameData::SetSubStream(cGameData::eSubStream::SAFE_HOUSE, SerialiseFirstMetFlags);
+    cGameData::SetSubStreamCommit(cGameData::eSubStream::SAFE_HOUSE, CommitFirstMetFlags);
 }
 
 void RemoveSafeHouseWorld() {
     if (cSafeHouseWorld::GetInstalled() == &gWorld) cSafeHouseWorld::Install(nullptr);
     cGameData::SetSubStream(cGameData::eSubStream::SAFE_HOUSE, nullptr);
+    cGameData::SetSubStreamCommit(cGameData::eSubStream::SAFE_HOUSE, nullptr);
 }

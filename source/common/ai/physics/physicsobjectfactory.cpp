@@ -11,6 +11,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/thread.h"
 #include "source/common/ai/physics/ragdollfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldcollisionfilter.h"
@@ -324,8 +325,51 @@ bool cPhysicsObjectFactory::IsLive(const cPhysicsObject* object) const {
     return false;
 }
 
+namespace {
+
+struct tReleaseObserverSlot {
+    cPhysicsObjectFactory::tReleaseObserver mObserver = nullptr;
+    void* mContext = nullptr;
+};
+constexpr int32_t RELEASE_OBSERVER_SLOTS = 8;
+tReleaseObserverSlot gReleaseObservers[RELEASE_OBSERVER_SLOTS];
+// Never destroyed: objects may still go back during the process's exit.
+cMutex& ReleaseObserverLock() {
+    static cMutex& lock = *new cMutex("cPhysicsObjectFactory::ReleaseObserverLock");
+    return lock;
+}
+
+void TellReleaseObservers(cPhysicsObject* object) {
+    cMutexLock lock(ReleaseObserverLock());
+    for (const tReleaseObserverSlot& slot : gReleaseObservers)
+        if (slot.mObserver != nullptr) slot.mObserver(object, slot.mContext);
+}
+
+}  // namespace
+
+bool cPhysicsObjectFactory::AddReleaseObserver(tReleaseObserver observer, void* context) {
+    if (observer == nullptr) return false;
+    cMutexLock lock(ReleaseObserverLock());
+    for (tReleaseObserverSlot& slot : gReleaseObservers) {
+        if (slot.mObserver != nullptr) continue;
+        slot.mObserver = observer;
+        slot.mContext = context;
+        return true;
+    }
+    dbLog("cPhysicsObjectFactory: no room for another release observer (%d taken)\n", RELEASE_OBSERVER_SLOTS);
+    return false;
+}
+
+void cPhysicsObjectFactory::RemoveReleaseObserver(tReleaseObserver observer, void* context) {
+    cMutexLock lock(ReleaseObserverLock());
+    for (tReleaseObserverSlot& slot : gReleaseObservers)
+        if (slot.mObserver == observer && slot.mContext == context) slot = tReleaseObserverSlot{};
+}
+
 void cPhysicsObjectFactory::ReleaseObject(cPhysicsObject* object, int32_t mode) {
     if (object == nullptr) return;
+    // First, for every kind: a zombie proxy outlives this call, but its zombie may reuse it at once.
+    TellReleaseObservers(object);
     if (gCollisionGroupManager) gCollisionGroupManager->Release(object);
     // A zombie proxy belongs to its zombie, shapes and all.
     if (object->AsKind3()) return;

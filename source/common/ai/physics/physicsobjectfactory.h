@@ -183,6 +183,12 @@ public:
     // parts, its place in the live list, then the object itself. A zombie proxy stays as it is: its
     // zombie owns it. Null is ignored.
     void ReleaseObject(cPhysicsObject* object, int32_t mode);
+    // Told of every object a factory takes back, of every kind, before it goes and outside the world
+    // lock, so that nothing that keeps pointers to objects (the AI manager's contact queue) can reach a
+    // released one. Process wide; false when every observer slot is taken.
+    using tReleaseObserver = void (*)(cPhysicsObject* object, void* context);
+    static bool AddReleaseObserver(tReleaseObserver observer, void* context);
+    static void RemoveReleaseObserver(tReleaseObserver observer, void* context);
 
     int32_t GetLiveCount() const { return mCount; }
     cPhysicsObject* GetLiveObject(int32_t index) const {

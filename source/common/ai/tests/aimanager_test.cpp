@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aistreams.h"
@@ -20,6 +21,7 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/recordingaiinterface.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -340,6 +342,37 @@ TEST_F(AIManager, ARepeatedPairIsQueuedOnceAndDrainsAsNotification147) {
     EXPECT_TRUE(mManager->QueueContact(&b, &c, contact));
     mManager->PostPhysicsUpdate(0.02f);
     EXPECT_EQ(listener.CountCalls(147), 3);
+}
+
+// A prop that goes between the physics step and the drain (a cinematic of no length clears its props
+// in the same frame) takes its queued contacts with it: the drain never names a released object, even
+// when a new object has taken its address.
+TEST_F(AIManager, AReleasedObjectsContactsLeaveTheQueueBeforeTheDrain) {
+    cPhysicsObjectFactory& objects = *mWorld.Scene().GetWorldPhysics()->GetObjectFactory();
+    cPhysicsObject* gone = objects.CreateDynamicObject(HashName("gone"), tCollisionDescription{}, false);
+    cPhysicsObject* kept = objects.CreateDynamicObject(HashName("kept"), tCollisionDescription{}, false);
+    ASSERT_NE(gone, nullptr);
+    ASSERT_NE(kept, nullptr);
+    cPhysicsObject world;
+    const tPhysicsContact contact;
+    ASSERT_TRUE(mManager->QueueContact(gone, &world, contact));
+    ASSERT_TRUE(mManager->QueueContact(&world, kept, contact));
+    ASSERT_TRUE(mManager->QueueContact(kept, gone, contact));
+    objects.ReleaseObject(gone, 0);
+    cPhysicsObject* successor = objects.CreateDynamicObject(HashName("successor"), tCollisionDescription{}, false);
+    EXPECT_EQ(mManager->GetQueuedContactCount(), 1);
+    mManager->PostPhysicsUpdate(0.02f);
+    cRecordingAIInterface& listener = mMembers.Member(AI_MEMBER_ENVIRONMENT_MANAGER);
+    ASSERT_EQ(listener.CountCalls(147), 1);
+    const tAIRecordedCall& call = *std::find_if(listener.Calls().begin(), listener.Calls().end(),
+                                                [](const tAIRecordedCall& c) { return c.mSlot == 147; });
+    EXPECT_EQ(call.mArguments[0], AIArgumentWord(&world));
+    EXPECT_EQ(call.mArguments[1], AIArgumentWord(kept));
+    // The pair of the released object can be queued afresh for its successor.
+    EXPECT_TRUE(mManager->QueueContact(successor, &world, contact));
+    objects.ReleaseObject(successor, 0);
+    objects.ReleaseObject(kept, 0);
+    EXPECT_EQ(mManager->GetQueuedContactCount(), 0);
 }
 
 TEST_F(AIManager, AFullQueueDropsTheNewContactAndCountsIt) {

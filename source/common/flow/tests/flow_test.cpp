@@ -11,15 +11,22 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/config.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/economy/economyvalues.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/render/renderview.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -206,6 +213,93 @@ TEST_F(FlowCourseTest, AGameModeRecordCarriesTheGameScenesAIState) {
     EXPECT_TRUE(mode.Load(bytes.data(), bytes.size(), cGameData::MODE_READ));
     EXPECT_FALSE(mode.Load(bytes.data(), bytes.size() - 1, cGameData::MODE_READ)) << "a short record fails";
     cGameData::SetSubStream(cGameData::eSubStream::AI_MANAGER, nullptr);
+}
+
+// A slot's load is refused whole: whichever check fails, in whichever section, the clothing, the
+// first-met flags and the AI manager's record (its clock, its survivor records) stay as they were,
+// though each was read before the check that failed.
+TEST_F(FlowCourseTest, ASlotLoadThatFailsAnywhereLeavesEverySubStreamAsItWas) {
+    gametest::cGameWorld world;
+    CreateGameScene();
+    cScene& scene = world.Scene();
+    ASSERT_TRUE(scene.GetAIManager()->GetLevel()->SetLevel(LEVEL_MAIN_MENU, 1, -1, -1, 0));
+    const bool ownClothing = cClothingManager::Instance() == nullptr;
+    if (ownClothing) ASSERT_NE(cClothingManager::CreateInstance(), nullptr);
+    cEconomyValues* economy = cEconomyValues::Create();
+    cGameData::Create();
+    cGameData& data = *cGameData::Instance();
+    cPlayerDataTracker& tracker = *data.GetTracker();
+    cAIManager& ai = *scene.GetAIManager();
+    cTimeManager& clock = *ai.GetTimeManager();
+    cSafeHouseManager& safeHouse = *ai.GetSafeHouseManager();
+    cGameActor* player = scene.GetPlayer(scene.GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    cNPCPersistentInfo& survivor = *safeHouse.GetPersistentInfo(3);
+    // The state a save holds, and the state a refused load must leave.
+    auto setState = [&](bool saved) {
+        tracker.ResetAll();
+        clock.SetTime(saved ? 5000 : 700);
+        survivor.mMet = saved ? 1 : 0;
+        survivor.mFirstMet = saved ? 1 : 0;
+        if (saved)
+            status.SetClothingPart(2, "Hat01", 4, 0);
+        else
+            status.ClearClothingPart(2);
+        economy->Clear();
+        gQuellixPurchaseCount = saved ? 2 : 0;
+    };
+    auto expectBefore = [&](const char* what) {
+        EXPECT_EQ(clock.GetWholeSeconds(), 700) << what;
+        EXPECT_EQ(survivor.mMet, 0) << what;
+        EXPECT_EQ(survivor.mFirstMet, 0) << what;
+        EXPECT_STREQ(status.GetClothingPart(2)->mSuffix, "") << what;
+        EXPECT_EQ(gQuellixPurchaseCount, 0) << what;
+        EXPECT_TRUE(tracker.IsValid()) << what;
+    };
+    struct tCase {
+        const char* mWhat;
+        const char* mLogged;
+        void (*mSpoil)(cPlayerDataTracker& tracker, cAIManager& ai);
+    } cases[] = {
+        // The character section: its stats are checked after the clothing and flags were read.
+        {"negative money", "out of range", [](cPlayerDataTracker& t, cAIManager&) { t.mMoney = -1; }},
+        // The world section: the progress values, read before the AI manager's record.
+        {"negative zombie kills", "out of range", [](cPlayerDataTracker& t, cAIManager&) { t.mRerodiKills[0] = -1; }},
+        // The AI manager's record: its level comes after the clock and the survivor records.
+        {"a record of no level", "outside the level table",
+         [](cPlayerDataTracker&, cAIManager& a) { a.GetLevel()->SetLevel(0, 1, -1, -1, 0); }},
+        // The economy record, after the AI manager's.
+        {"purchases out of range", "nothing read", [](cPlayerDataTracker&, cAIManager&) { gQuellixPurchaseCount = 9; }},
+    };
+    std::vector<uint8_t> payload(cGameData::SlotOffset(cGameData::NUM_SLOTS));
+    for (const tCase& c : cases) {
+        setState(true);
+        c.mSpoil(tracker, ai);
+        ASSERT_TRUE(data.WriteSlot(payload.data(), payload.size(), 1)) << c.mWhat;
+        ASSERT_TRUE(ai.GetLevel()->SetLevel(LEVEL_MAIN_MENU, 1, -1, -1, 0));
+        setState(false);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(data.ReadSlot(payload.data(), payload.size(), 1)) << c.mWhat;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find(c.mLogged), std::string::npos) << c.mWhat << ": " << log;
+        expectBefore(c.mWhat);
+    }
+    // A whole slot still loads, every part of it.
+    setState(true);
+    ASSERT_TRUE(data.WriteSlot(payload.data(), payload.size(), 1));
+    setState(false);
+    ASSERT_TRUE(data.ReadSlot(payload.data(), payload.size(), 1));
+    EXPECT_EQ(clock.GetWholeSeconds(), 5000);
+    EXPECT_EQ(survivor.mMet, 1);
+    EXPECT_EQ(survivor.mFirstMet, 1);
+    EXPECT_STREQ(status.GetClothingPart(2)->mSuffix, "Hat01");
+    EXPECT_EQ(gQuellixPurchaseCount, 2);
+    cGameData::Destroy();
+    cEconomyValues::Destroy();
+    if (ownClothing) cClothingManager::DestroyInstance();
+    cGameData::SetSubStream(cGameData::eSubStream::AI_MANAGER, nullptr);
+    cGameData::SetSubStreamCommit(cGameData::eSubStream::AI_MANAGER, nullptr);
 }
 
 TEST_F(FlowCourseTest, MainMenuLevelAndLevelSizes) {
