@@ -350,7 +350,7 @@ tHitInfo cCombatManager::BuildStandardZombieHit(cGameActor* attacker, cZombieInf
                                                 float damage, cProp* source, const COORD3& impact) const {
     const int32_t type = attack != nullptr ? tHitInfo::ClampAttackType(attack->mAttackType) : tHitInfo::NO_ATTACK_TYPE;
     const COORD3 zero(0.0f, 0.0f, 0.0f);
-    return tHitInfo(nullptr, zombie, attacker, damage, source, type, GetAttackReaction(attacker, attack, false),
+    return tHitInfo(attack, zombie, attacker, damage, source, type, GetAttackReaction(attacker, attack, false),
                     GetAttackReaction(attacker, attack, true), 0, zero, zero, tHitInfo::NO_BONE, impact, 1.0f, nullptr,
                     false, false);
 }

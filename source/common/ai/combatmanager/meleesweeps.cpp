@@ -477,7 +477,7 @@ void cCombatManager::LimbHitActor(cGameActor* attacker, cGameActor* victim, cons
     if (IsHitImmune(victim, attacker)) return;
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     if (ai == nullptr) return;
-    tHitInfo hit(nullptr, victim, attacker, nullptr, tHitInfo::ClampAttackType(attack.mAttackType),
+    tHitInfo hit(&attack, victim, attacker, nullptr, tHitInfo::ClampAttackType(attack.mAttackType),
                  HeadingDifference(attacker->GetHeading(), victim->GetHeading()), contact);
     ai->ProcessHit(hit);
 }

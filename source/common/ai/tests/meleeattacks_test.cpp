@@ -53,6 +53,8 @@ protected:
         gUnarmedMoveDamage = 20.0f;
         mWorld->Broadcasts().SetSendObserver([](cScene*, const cBroadcastEvent& event) {
             if (gSent != nullptr) gSent->push_back(event.mBroadcastType);
+            if (event.mBroadcastType == cActorHitActorBroadcastEvent::TYPE && gActorDamage != nullptr)
+                gActorDamage->push_back(static_cast<const cActorHitActorBroadcastEvent&>(event).mDamage);
             if (event.mBroadcastType == cZombieHealthChangeBroadcastEvent::TYPE && gHealth != nullptr) {
                 const auto& health = static_cast<const cZombieHealthChangeBroadcastEvent&>(event);
                 gHealth->push_back(health.mAttackType);
@@ -60,11 +62,13 @@ protected:
         });
         gSent = &mSent;
         gHealth = &mHealthTypes;
+        gActorDamage = &mActorDamage;
     }
     void TearDown() override {
         mWorld->Broadcasts().SetSendObserver(nullptr);
         gSent = nullptr;
         gHealth = nullptr;
+        gActorDamage = nullptr;
         gUnarmedMoveDamage = 20.0f;
         mPlayer->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
         mZombies.clear();
@@ -90,12 +94,14 @@ protected:
 
     static inline std::vector<int32_t>* gSent = nullptr;
     static inline std::vector<int32_t>* gHealth = nullptr;
+    static inline std::vector<float>* gActorDamage = nullptr;
     std::unique_ptr<gametest::cGameWorld> mWorld;
     cPlayerActor* mPlayer = nullptr;
     cCombatManager* mCombat = nullptr;
     std::vector<std::unique_ptr<testsupport::cLoneZombie>> mZombies;
     std::vector<int32_t> mSent;
     std::vector<int32_t> mHealthTypes;
+    std::vector<float> mActorDamage;
 };
 
 // The stages run in their order, each under its flag: the limb sweep takes a push-aside attack
@@ -361,6 +367,46 @@ TEST_F(MeleeAttacks, TwoPropsStruckByOneAnimationCountOnce) {
     mCombat->MeleeHitProp(mPlayer, second, nullptr, impact, at);
     EXPECT_EQ(prestige->GetMeleeStrikes(), strikes + 2);
     first->mItemDef = second->mItemDef = nullptr;
+}
+
+// Every melee hit carries its attack block into hit processing: the block's effectiveness scales the
+// attacker's melee damage on an actor, and a
+// push-aside blow makes a zombie that cannot be grabbed take its damage without reacting, while any
+// other blow makes it react.
+TEST_F(MeleeAttacks, AHitCarriesItsAttackBlockIntoHitProcessing) {
+    cPlayerActor* victim = mWorld->ActivePlayer(1);
+    ASSERT_NE(victim, nullptr);
+    victim->SetPosition(mPlayer->GetPosition() + COORD3(0.0f, 0.0f, 0.5f));
+    mPlayer->GetStatusInfo().mMeleeDamage = 40.0f;
+    victim->GetStatusInfo().SetHealth(1000.0f);
+    tAttackInfo attack;
+    attack.mHandToHandAttack = true;
+    attack.mAttackEffectiveness = 0.5f;
+    mCombat->LimbHitActor(mPlayer, victim, attack, victim->GetPosition());
+    ASSERT_EQ(mActorDamage.size(), 1u);
+    EXPECT_FLOAT_EQ(mActorDamage[0], 20.0f) << "half the melee damage of 40";
+
+    struct tCase {
+        bool mPushAside;
+        bool mGrabbable;
+        bool mReacts;
+    };
+    const tCase cases[] = {{false, false, true}, {true, true, true}, {true, false, false}};
+    for (const tCase& c : cases) {
+        testsupport::cLoneZombie* zombie = Zombie(COORD3(0.0f, 0.0f, 1.0f), 60.0f);
+        tZombieUpdateInfo update;
+        zombie->mUpdateInfo = &update;
+        zombie->mCanBeGrabbed = c.mGrabbable;
+        tAttackInfo blow;
+        blow.mPushAsideAttack = c.mPushAside;
+        mSent.clear();
+        mCombat->ProcessStandardZombieHit(mPlayer, zombie, &blow, 10.0f, nullptr, COORD3(0.0f, 0.0f, 1.0f),
+                                          zombie->GetPosition(), 1.0f);
+        EXPECT_EQ(CountSent(cZombieTakingDamageBroadcastEvent::TYPE), c.mReacts ? 1 : 0)
+            << "push-aside " << c.mPushAside << ", grabbable " << c.mGrabbable;
+        EXPECT_EQ(CountSent(cZombieHealthChangeBroadcastEvent::TYPE), c.mReacts ? 0 : 1);
+        zombie->mUpdateInfo = nullptr;
+    }
 }
 
 // The held-zombie melee deals the zombie's health (70 for the facebreaker, 0 for the pick-up), sets the
