@@ -11,10 +11,17 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/simpleworldobjects.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -73,6 +80,7 @@ protected:
         mPlayer->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
         mZombies.clear();
         mWorld.reset();
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
     }
     int32_t CountSent(int32_t type) const {
         int32_t count = 0;
@@ -102,6 +110,7 @@ protected:
     std::vector<int32_t> mSent;
     std::vector<int32_t> mHealthTypes;
     std::vector<float> mActorDamage;
+    bool mOwnFactory = false;
 };
 
 // The stages run in their order, each under its flag: the limb sweep takes a push-aside attack
@@ -341,6 +350,33 @@ TEST_F(MeleeAttacks, ImmuneVictimsAreFoundInOrderAndTheStatesClearThePendingFlag
     SetState(62);
 }
 
+// A worn item that strikes an actor asks it for a reaction with the attack's hit type, heading against
+// the attacker's facing; an immune actor and one already in a hit reaction are left alone.
+TEST_F(MeleeAttacks, AWornItemStrikingAnActorAsksItForAReaction) {
+    cPlayerActor* attacker = mWorld->ActivePlayer(1);
+    ASSERT_NE(attacker, nullptr);
+    attacker->SetHeading(0.5f);
+    cHumanStatusInfo& status = mPlayer->GetStatusInfo();
+    tAttackInfo attack;
+    attack.mWearableAttack = true;
+    attack.mAttackType = 6;
+    const tShapeCastHit hit;
+    struct tCase {
+        int32_t mState;
+        bool mAsked;
+    };
+    for (const tCase& c : {tCase{62, true}, tCase{137, false}, tCase{286, false}}) {
+        SetState(c.mState);
+        status.mRequestedReaction = -1;
+        mCombat->WornItemHitActor(attacker, mPlayer, attack, hit);
+        EXPECT_EQ(status.mRequestedReaction, c.mAsked ? 6 : -1) << c.mState;
+        if (!c.mAsked) continue;
+        const COORD3 forward = attacker->GetObjectForwardVector();
+        EXPECT_FLOAT_EQ(status.mRequestedReactionDirection, std::atan2(-forward.x, -forward.z));
+    }
+    SetState(62);
+}
+
 // Two props struck in one animation: only the first takes the damage and the prestige strike.
 TEST_F(MeleeAttacks, TwoPropsStruckByOneAnimationCountOnce) {
     cBaseItem crate;
@@ -406,6 +442,29 @@ TEST_F(MeleeAttacks, AHitCarriesItsAttackBlockIntoHitProcessing) {
             << "push-aside " << c.mPushAside << ", grabbable " << c.mGrabbable;
         EXPECT_EQ(CountSent(cZombieHealthChangeBroadcastEvent::TYPE), c.mReacts ? 0 : 1);
         zombie->mUpdateInfo = nullptr;
+    }
+}
+
+// A prop struck by melee reacts to the impact: a utility object whose item turns under attacks spins
+// about the contact point, one whose item does not stays still.
+TEST_F(MeleeAttacks, AStruckPropReactsToTheImpact) {
+    // The props get their game objects from the factory the game makes at start-up; it outlives the
+    // scene's props.
+    mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+    if (mOwnFactory) cGameObjectFactory::CreateInstance();
+    for (const bool turns : {true, false}) {
+        std::unique_ptr<cUtilityItem> rack = testsupport::MakeItem<cUtilityItem>("Crate");
+        rack->mCanBeRotatedByAttacks = turns;
+        cDynamicProp* prop = mWorld->MakeProp(turns ? "SampleSpinningCrate" : "SampleStillCrate", rack.get());
+        ASSERT_NE(prop, nullptr);
+        cUtilityObject* utility = prop->GetExtension() != nullptr ? prop->GetExtension()->AsUtilityObject() : nullptr;
+        ASSERT_NE(utility, nullptr);
+        prop->mTransform->mPosition = COORD3(0.0f, 0.0f, 0.0f);
+        mPlayer->GetStatusInfo().mLastObjectStrikeAnimation = rack.get();
+        // A push at right angles to the line from the contact to the centre.
+        mCombat->MeleeHitProp(mPlayer, prop, nullptr, COORD3(0.0f, 0.0f, 1.0f), COORD3(1.0f, 1.0f, 0.0f));
+        EXPECT_FLOAT_EQ(utility->GetSpinSpeed(), turns ? -40.0f : 0.0f) << turns;
+        prop->mItemDef = nullptr;
     }
 }
 
