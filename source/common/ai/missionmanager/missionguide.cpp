@@ -8,6 +8,9 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/gameservices/maincameraview.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/npcai/pathrecord.h"
+#include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -30,6 +33,27 @@ cMission* cMissionManager::FindGuideMission() const {
         if (mActiveList.mEntries[i]->mActive && mActiveList.mEntries[i]->mKind == GUIDE_MISSION_TYPE)
             return mActiveList.mEntries[i];
     return nullptr;
+}
+
+bool cMissionManager::FindGuidePath(void* context, const COORD3& from, const COORD3& to, COORD3* points,
+                                    int32_t* count, bool* direct) {
+    const cScene* scene = static_cast<const cMissionManager*>(context)->mScene;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cNPCAI* npcs = ai != nullptr ? static_cast<cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+    cPathFinder* finder = npcs != nullptr ? npcs->GetPathFinder(cNPCAI::PATH_FINDER_EVERYONE) : nullptr;
+    cWorkSpace* space = npcs != nullptr ? npcs->GetWorkSpace(cNPCAI::PLAYER_WORK_SPACE) : nullptr;
+    if (finder == nullptr || space == nullptr || points == nullptr || count == nullptr) return false;
+    tPathRequest request = DefaultPathRequest();
+    request.mProbeType = cPathFinder::MESH_PROBE;
+    request.mFlags = 0;
+    tPathRecord plan;
+    if (FindPathForAgent(nullptr, *finder, *space, from, to, request, &plan) != cPathFinder::FOUND) return false;
+    const int32_t kept = plan.mCount < *count ? plan.mCount : *count;
+    for (int32_t i = 0; i < kept; ++i) points[i] = plan.GetPoint(i);
+    *count = kept;
+    // Two points are the way's ends: nothing stands between them.
+    if (direct != nullptr) *direct = plan.mCount <= 2;
+    return kept > 0;
 }
 
 void cMissionManager::FillGuideView(tGuideArrowView& view, tGuideExit* exits, int32_t capacity) const {
