@@ -8430,8 +8430,8 @@ TEST_F(ProcessTest, TheSampleMissionsRadioCallRings) {
 
 // The sample's guide mission (type 15, no story mission running) points the arrow at its goal on the
 // room's floor: the goal is in this level, the path finder's way over the level's mesh reaches it in one
-// leg and the arrow shows, drawn in
-// the main view, each draw adding its node to the frame, on the null device and on the GL device.
+// leg and the arrow shows, drawn in the main view, each draw adding its node to the frame, on the null
+// device and on the GL device.
 class GuideArrowProcessTest : public ProcessTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(GuideArrowProcessTest, TheSampleGuideMissionShowsTheArrowDrawnInTheMainView) {
