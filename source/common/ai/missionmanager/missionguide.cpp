@@ -1,5 +1,6 @@
 // The mission manager's guide arrow: the frame's view of the world it reads, its draw in the main view
 // and its debug page.
+#include <cmath>
 #include <cstdio>
 
 #include "library/renderlib/common/debugrender.h"
@@ -24,6 +25,8 @@ namespace {
 // Trigger volumes of this kind lead to another level.
 constexpr int32_t LEVEL_TRANSITION_KIND = 3;
 constexpr int32_t GUIDE_MISSION_TYPE = 15;
+// A plan point farther than this off the line from the way's start to its end turns the way.
+constexpr float GUIDE_PATH_TURN = 0.1f;
 
 }  // namespace
 
@@ -51,8 +54,18 @@ bool cMissionManager::FindGuidePath(void* context, const COORD3& from, const COO
     const int32_t kept = plan.mCount < *count ? plan.mCount : *count;
     for (int32_t i = 0; i < kept; ++i) points[i] = plan.GetPoint(i);
     *count = kept;
-    // Two points are the way's ends: nothing stands between them.
-    if (direct != nullptr) *direct = plan.mCount <= 2;
+    // The plan is cut into even steps; the way is direct when no step turns off the line from its start
+    // to its end.
+    if (direct != nullptr) {
+        *direct = true;
+        const COORD3 first = plan.GetPoint(0);
+        const COORD3 along = plan.GetPoint(plan.mCount - 1) - first;
+        const float length = std::sqrt(along.x * along.x + along.z * along.z);
+        for (int32_t i = 1; length > 0.0f && i + 1 < plan.mCount; ++i) {
+            const COORD3 offset = plan.GetPoint(i) - first;
+            if (std::fabs(offset.x * along.z - offset.z * along.x) / length > GUIDE_PATH_TURN) *direct = false;
+        }
+    }
     return kept > 0;
 }
 
