@@ -4,7 +4,7 @@
 #include "library/systemlib/common/textscan.h"
 #include "source/common/ai/hittypenames.h"
 
-tHitInfo::tHitInfo(const tHitAttackDefinition* attackDef, cGameActor* victim, cGameActor* attacker, cProp* source,
+tHitInfo::tHitInfo(const tAttackInfo* attackDef, cGameActor* victim, cGameActor* attacker, cProp* source,
                    int32_t attackType, float hitDirection, const COORD3& contactPoint)
     : tHitInfo() {
     mAttackDef = attackDef;
@@ -16,7 +16,7 @@ tHitInfo::tHitInfo(const tHitAttackDefinition* attackDef, cGameActor* victim, cG
     mContactPoint = contactPoint;
 }
 
-tHitInfo::tHitInfo(const tHitAttackDefinition* attackDef, cGameActor* victim, cZombieInfo* attackerZombie,
+tHitInfo::tHitInfo(const tAttackInfo* attackDef, cGameActor* victim, cZombieInfo* attackerZombie,
                    cProp* source, int32_t attackType, float hitDirection)
     : tHitInfo() {
     mAttackDef = attackDef;
@@ -27,7 +27,7 @@ tHitInfo::tHitInfo(const tHitAttackDefinition* attackDef, cGameActor* victim, cZ
     mHitDirection = hitDirection;
 }
 
-tHitInfo::tHitInfo(const tHitAttackDefinition* attackDef, cZombieInfo* victimZombie, cGameActor* attacker, float damage,
+tHitInfo::tHitInfo(const tAttackInfo* attackDef, cZombieInfo* victimZombie, cGameActor* attacker, float damage,
                    cProp* source, int32_t attackType, int32_t reaction, int32_t deathReaction, uint32_t limbMask,
                    const COORD3& contactPoint, const COORD3& sliceTravelDir, int32_t hitBone,
                    const COORD3& impactDirection, float hitMagnitude, const tPropCollidedSnapshot* snapshot,

@@ -12,12 +12,7 @@ class cGameActor;
 class cProp;
 class cSceneObject;
 class cZombieInfo;
-
-// What hit processing reads of the attack that dealt the blow.
-struct tHitAttackDefinition {
-    float mDamageMultiplier = 1.0f;
-    bool mInterrupt = false;  // the attack interrupts only zombies that can be grabbed
-};
+struct tAttackInfo;
 
 // A shot's part in a hit: its base damage, the prop it was launched as, and where it was.
 struct tHitProjectile {
@@ -71,13 +66,13 @@ struct tHitInfo {
 
     tHitInfo() { Clear(); }
     // A hit by an actor or an object.
-    tHitInfo(const tHitAttackDefinition* attackDef, cGameActor* victim, cGameActor* attacker, cProp* source,
+    tHitInfo(const tAttackInfo* attackDef, cGameActor* victim, cGameActor* attacker, cProp* source,
              int32_t attackType, float hitDirection, const COORD3& contactPoint);
     // A zombie's attack.
-    tHitInfo(const tHitAttackDefinition* attackDef, cGameActor* victim, cZombieInfo* attackerZombie, cProp* source,
+    tHitInfo(const tAttackInfo* attackDef, cGameActor* victim, cZombieInfo* attackerZombie, cProp* source,
              int32_t attackType, float hitDirection);
     // A hit on a zombie with all that a weapon knows of it; a null snapshot leaves the record's absent.
-    tHitInfo(const tHitAttackDefinition* attackDef, cZombieInfo* victimZombie, cGameActor* attacker, float damage,
+    tHitInfo(const tAttackInfo* attackDef, cZombieInfo* victimZombie, cGameActor* attacker, float damage,
              cProp* source, int32_t attackType, int32_t reaction, int32_t deathReaction, uint32_t limbMask,
              const COORD3& contactPoint, const COORD3& sliceTravelDir, int32_t hitBone, const COORD3& impactDirection,
              float hitMagnitude, const tPropCollidedSnapshot* snapshot, bool limbCutFlag, bool levelTargetFlag);
@@ -98,7 +93,9 @@ struct tHitInfo {
     static const char* GetReactionName(int32_t reaction);
     static int32_t FindReaction(const char* name);
 
-    const tHitAttackDefinition* mAttackDef;
+    // The attack block of the animation attack that dealt the blow: its effectiveness scales the
+    // attacker's melee damage, and a push-aside blow lets the zombie's own state decide its reaction.
+    const tAttackInfo* mAttackDef;
     cGameActor* mAttacker;
     cZombieInfo* mAttackerZombie;
     cGameActor* mVictim;

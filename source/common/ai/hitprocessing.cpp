@@ -12,6 +12,7 @@
 #include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -212,7 +213,7 @@ bool cAIManager::DecideReaction(tHitInfo& hit) {
         hit.mDamage = 0.0f;
         return false;
     }
-    if (hit.mAttackDef == nullptr || !hit.mAttackDef->mInterrupt) return true;
+    if (hit.mAttackDef == nullptr || !hit.mAttackDef->mPushAsideAttack) return true;
     return zombie->CanBeGrabbed();
 }
 
@@ -342,7 +343,7 @@ float cAIManager::ComputeActorAttackDamage(tHitInfo& hit) {
         if (IsPlayer(victim) && services.IsSpecialWeapon(hit.mSource)) damage = std::min(damage, 150.0f);
     } else if (hit.mAttackType != tHitInfo::HIT_TYPE_NO_MELEE) {
         const cHumanStatusInfo& attackerStatus = attacker->GetStatusInfo();
-        const float multiplier = hit.mAttackDef ? hit.mAttackDef->mDamageMultiplier : 1.0f;
+        const float multiplier = hit.mAttackDef ? hit.mAttackDef->mAttackEffectiveness : 1.0f;
         damage = attackerStatus.mCanAttack ? attackerStatus.mMeleeDamage * multiplier : 0.0f;
     }
 

@@ -50,9 +50,6 @@ const char* const WEAPON_NAMES[cBattleGunship::NUM_BOSS_WEAPONS] = {
 };
 const char* const EXPLOSION_PROP_NAMES[] = {"GunshipMajorExplosion", "GunshipMinorExplosion"};
 const char* const GROUND_BREAK_SOUND = "GunshipBattleGroundBreak";
-const char* const TRAIL_SOUND = "GunshipBombFly";
-const char* const TRAIL_SOUND_BANK = "fx_gunship";
-const char* const TRAIL_SUBMIX = "SubMixPostfix";
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
 
@@ -92,7 +89,7 @@ private:
 cBattleGunship::cBattleGunship(const tBattleRecord& record) : cBattleInterface(record) { ResetBattle(); }
 
 cBattleGunship::~cBattleGunship() {
-    for (tTrail& trail : mTrails) StopTrail(trail);
+    for (tBombFlyTrail& trail : mTrails) StopTrail(trail);
 }
 
 void cBattleGunship::ResetBattle() {
@@ -120,9 +117,9 @@ void cBattleGunship::InitBattleState() {
     std::fill(std::begin(mType6Nodes), std::end(mType6Nodes), nullptr);
     std::fill(std::begin(mType0List), std::end(mType0List), nullptr);
     mType5Node = mType11Node = mType1Node = nullptr;
-    for (tTrail& trail : mTrails) {
+    for (tBombFlyTrail& trail : mTrails) {
         StopTrail(trail);
-        trail = tTrail();
+        trail = tBombFlyTrail();
     }
     mTrailNext = 0;
 }
@@ -226,7 +223,7 @@ void cBattleGunship::OnEnd() {
     cAIManager* ai = AIOf(GetScene());
     if (cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr)
         for (const char* name : EXPLOSION_PROP_NAMES) environment->DestroyPropsNamed(name);
-    for (tTrail& trail : mTrails) StopTrail(trail);
+    for (tBombFlyTrail& trail : mTrails) StopTrail(trail);
 }
 
 // ---- The frame ----
@@ -307,43 +304,27 @@ void cBattleGunship::StepBreakables() {
 
 void cBattleGunship::StepTrails(float dt) {
     cAIManager* ai = AIOf(GetScene());
-    const float time = gVodevidaBossTuning.mBarrageTrailTime;
-    for (tTrail& trail : mTrails) {
-        if (trail.mActive == 0) continue;
-        trail.mElapsed += dt;
-        if (trail.mElapsed >= time || time <= 0.0f) {
-            StopTrail(trail);
-            continue;
-        }
-        const COORD3 at = trail.mStart + (trail.mEnd - trail.mStart) * (trail.mElapsed / time);
-        const COORD3 velocity = (trail.mEnd - trail.mStart) * (1.0f / time);
-        if (ai != nullptr && trail.mEffect > 0) ai->SetEffectPosition(trail.mEffect, at);
-        if (trail.mSound >= 0) cAudioManager::Instance().SetSoundMotion(trail.mSound, at, velocity);
-    }
+    for (tBombFlyTrail& trail : mTrails) trail.Update(dt, ai);
 }
 
-void cBattleGunship::StopTrail(tTrail& trail) {
+void cBattleGunship::StopTrail(tBombFlyTrail& trail) {
     cAIManager* ai = AIOf(GetScene());
-    if (trail.mEffect > 0 && ai != nullptr) ai->StopEffect(trail.mEffect);
-    if (trail.mSound >= 0) cAudioManager::Instance().StopRequest(trail.mSound);
-    trail.mEffect = -1;
-    trail.mSound = -1;
-    trail.mActive = 0;
+    if (trail.mEffect != tBombFlyTrail::NONE && ai != nullptr) ai->StopEffect(trail.mEffect);
+    if (trail.mAudioRequest != tBombFlyTrail::NONE) cAudioManager::Instance().StopRequest(trail.mAudioRequest);
+    trail.mEffect = tBombFlyTrail::NONE;
+    trail.mAudioRequest = tBombFlyTrail::NONE;
+    trail.mActive = false;
 }
 
 void cBattleGunship::StartTrail(const COORD3& start, const COORD3& end) {
     if (!IsFinitePoint(start) || !IsFinitePoint(end)) return;
-    tTrail& trail = mTrails[mTrailNext];
+    tBombFlyTrail& trail = mTrails[mTrailNext];
     StopTrail(trail);
     trail.mStart = start;
     trail.mEnd = end;
     trail.mElapsed = 0.0f;
-    trail.mActive = 1;
-    // The trail shows by its sound: no particle effect is named for it.
-    trail.mEffect = -1;
-    const float time = gVodevidaBossTuning.mBarrageTrailTime;
-    const COORD3 velocity = time > 0.0f ? (end - start) * (1.0f / time) : COORD3(0.0f, 0.0f, 0.0f);
-    trail.mSound = cAudioManager::Instance().StartSound(TRAIL_SOUND, TRAIL_SOUND_BANK, start, velocity, TRAIL_SUBMIX);
+    // The trail shows by its fly sound, which its first step starts: no particle effect is named for it.
+    trail.mActive = true;
     mTrailNext = (mTrailNext + 1) % NUM_TRAILS;
 }
 

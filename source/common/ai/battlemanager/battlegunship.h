@@ -7,6 +7,7 @@
 
 #include "source/common/ai/battlemanager/battlegunshipdestructionmanager.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
+#include "source/common/ai/npcai/bossstates/bosslogic.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 
 class cMarkedZone;
@@ -49,14 +50,6 @@ public:
         float mHeading = 0.0f;
         float mBank = 0.0f;
         tPropHandle mProp;
-    };
-    struct tTrail {
-        COORD3 mStart{0.0f, 0.0f, 0.0f};
-        COORD3 mEnd{0.0f, 0.0f, 0.0f};
-        float mElapsed = 0.0f;
-        uint8_t mActive = 0;
-        int32_t mEffect = -1;
-        int32_t mSound = -1;
     };
     // Where the gunship stands at an orbit angle, and how it is turned: its heading about the up axis,
     // then a roll by the bank about its forward axis.
@@ -168,7 +161,7 @@ public:
     cLevelBossNode* mType11Node = nullptr;
     cLevelBossNode* mType1Node = nullptr;
     int32_t mTrailNext = 0;
-    tTrail mTrails[NUM_TRAILS];
+    tBombFlyTrail mTrails[NUM_TRAILS];
 
 protected:
     void ResetBattle() override;
@@ -178,7 +171,7 @@ private:
     void StepOrbit(float dt);
     void StepBreakables();
     void StepTrails(float dt);
-    void StopTrail(tTrail& trail);
+    void StopTrail(tBombFlyTrail& trail);
     void OnHitOnBoss(tHitInfo& hit, cGameActor* boss);
     void OnHitByBoss(tHitInfo& hit, cGameActor* boss);
     // The whole second of the battle whose orbit was last logged.

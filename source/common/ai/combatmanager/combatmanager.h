@@ -23,6 +23,7 @@ class cPlayerWeapon;
 class cVehicle;
 struct tPhysicsContact;
 struct tAttackInfo;
+struct tShapeCastHit;
 
 // The switch of special zombies' arc attacks: off, an arc attack strikes nothing.
 inline bool gZombieArcAttacks = true;
@@ -165,6 +166,9 @@ public:
 
     // The stages of this manager (virtual so that a test sees the dispatch's order).
     virtual void WornItemAttack(cGameActor* attacker, const tAttackInfo& attack);
+    // What a worn item does to an actor it strikes: a reaction, and the boss's knock of a player.
+    void WornItemHitActor(cGameActor* attacker, cGameActor* victim, const tAttackInfo& attack,
+                          const tShapeCastHit& hit);
     virtual void GrabZombie(cGameActor* attacker, const tAttackInfo& attack);
     virtual void ReleaseGrabbedZombie(cGameActor* attacker);
     virtual void HeldZombieMelee(cGameActor* attacker, const tAttackInfo& attack);
@@ -278,6 +282,8 @@ public:
     // weapon that has a parent and no holder, the item of the parent's linked object; null for none.
     static const cWeaponItem* ZombieHitHandler(const cDynamicProp* weapon);
     static bool IsBehindAttacker(const cGameActor* attacker, const cZombieInfo* zombie);
+    // The actor whose character proxy the body is; null for any other body.
+    static cGameActor* ActorOfBody(cPhysicsObject* object);
     static bool IsRegisterWeaponTarget(const cBaseItem* weapon, const cZombieInfo* zombie);
     static bool HeldObjectIsWeapon(const cDynamicProp* object);
     bool HaymakerFinisher(cGameActor* attacker, cZombieInfo* zombie, const COORD3& contact);

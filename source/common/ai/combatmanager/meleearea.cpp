@@ -284,7 +284,7 @@ void cCombatManager::ProcessRadiusAttack(cGameActor* attacker, const tAttackInfo
         for (int32_t slot = 0; slot < NUM_PLAYER_SLOTS; ++slot) {
             cGameActor* victim = scene->GetPlayer(slot);
             if (victim == nullptr || victim == attacker || !IsActorInAttackRange(victim, attacker, attack)) continue;
-            tHitInfo hit(nullptr, victim, attacker, nullptr, tHitInfo::ClampAttackType(attack.mAttackType),
+            tHitInfo hit(&attack, victim, attacker, nullptr, tHitInfo::ClampAttackType(attack.mAttackType),
                          HeadingDifference(attacker->GetHeading(), victim->GetHeading()), attacker->GetPosition());
             hit.mHitMagnitude = GetHitMagnitude(attack);
             ai->ProcessHit(hit);
@@ -310,7 +310,7 @@ void cCombatManager::ProcessRadiusAttack(cGameActor* attacker, const tAttackInfo
             cGameActor* npc = npcs->GetEntry(n);
             if (npc == nullptr || npc == attacker || npc->GetStatusInfo().mLinkedActor.Get() == attacker) continue;
             if (!IsActorInAttackRange(npc, attacker, copy)) continue;
-            tHitInfo hit(nullptr, npc, attacker, nullptr, tHitInfo::ClampAttackType(copy.mAttackType),
+            tHitInfo hit(&copy, npc, attacker, nullptr, tHitInfo::ClampAttackType(copy.mAttackType),
                          HeadingDifference(attacker->GetHeading(), npc->GetHeading()), attacker->GetPosition());
             hit.mHitMagnitude = GetHitMagnitude(copy);
             ai->ProcessHit(hit);

@@ -321,6 +321,7 @@ void cCombatManager::MeleeHitProp(cGameActor* attacker, cDynamicProp* prop, cons
     if (ai != nullptr) ai->OnNotify104(word(attacker), word(prop), word(attack), word(&impact), word(&contact));
     if (cPrestigePointsManager* prestige = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr)
         prestige->OnPropHit(attacker, prop, attacker->GetStatusInfo().GetHeldObject(), impact, contact);
+    prop->ApplyHitSpin(contact, impact);
     prop->ApplyDamage(gUnarmedMoveDamage, &contact);
 }
 
@@ -350,7 +351,7 @@ tHitInfo cCombatManager::BuildStandardZombieHit(cGameActor* attacker, cZombieInf
                                                 float damage, cProp* source, const COORD3& impact) const {
     const int32_t type = attack != nullptr ? tHitInfo::ClampAttackType(attack->mAttackType) : tHitInfo::NO_ATTACK_TYPE;
     const COORD3 zero(0.0f, 0.0f, 0.0f);
-    return tHitInfo(nullptr, zombie, attacker, damage, source, type, GetAttackReaction(attacker, attack, false),
+    return tHitInfo(attack, zombie, attacker, damage, source, type, GetAttackReaction(attacker, attack, false),
                     GetAttackReaction(attacker, attack, true), 0, zero, zero, tHitInfo::NO_BONE, impact, 1.0f, nullptr,
                     false, false);
 }
@@ -389,6 +390,10 @@ void cCombatManager::WornItemAttack(cGameActor* attacker, const tAttackInfo& att
     const int32_t count = WorldConvexShapeCast(nullptr, shape, centre, radius, hits, WORN_ITEM_MAX_BODIES);
     for (int32_t n = 0; n < count; ++n) {
         status.mStruckObject = true;
+        if (cGameActor* victim = ActorOfBody(hits[n].mObject)) {
+            if (victim != attacker) WornItemHitActor(attacker, victim, attack, hits[n]);
+            continue;
+        }
         cZombieInfo* zombie = GetZombieOfObject(hits[n].mObject);
         // Only the big-bodied kind strikes zombies with what it wears.
         if (zombie == nullptr || !kind9 || !IsMeleeHittable(*zombie)) continue;
@@ -396,6 +401,23 @@ void cCombatManager::WornItemAttack(cGameActor* attacker, const tAttackInfo& att
         ProcessStandardZombieHit(attacker, zombie, &attack, GetMeleeDamage(attacker), held, forward,
                                  hits[n].mPosition, 1.0f);
     }
+}
+
+void cCombatManager::WornItemHitActor(cGameActor* attacker, cGameActor* victim, const tAttackInfo& attack,
+                                      const tShapeCastHit& hit) {
+    if (IsHitImmune(victim, attacker)) return;
+    const int32_t type = tHitInfo::ClampAttackType(attack.mAttackType);
+    cHumanStatusInfo& status = victim->GetStatusInfo();
+    // A victim already reacting to a hit plays that reaction out.
+    if (!status.IsInAnimStateSet21()) {
+        const COORD3 forward = attacker->GetObjectForwardVector();
+        status.RequestReaction(type, std::atan2(-forward.x, -forward.z), 0.0f);
+    }
+    if (!victim->IsPlayer() || !attacker->IsPlayerControlState2()) return;
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    auto word = [](const void* p) { return reinterpret_cast<tAIWord>(p); };
+    if (ai != nullptr)
+        ai->OnPlayerKnockedA(word(attacker), word(victim), 0, static_cast<tAIWord>(type), 0, word(&hit));
 }
 
 void cCombatManager::GrabZombie(cGameActor* attacker, const tAttackInfo&) {

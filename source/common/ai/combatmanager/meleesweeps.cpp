@@ -50,13 +50,6 @@ COORD3 Unit(const COORD3& v, const COORD3& fallback) {
     return length > 1e-6f ? v * (1.0f / length) : fallback;
 }
 
-// The actor whose character proxy the object is.
-cGameActor* ActorOfObject(cPhysicsObject* object) {
-    if (object == nullptr || object->mType != cWorldCollisionListener::TYPE_PLAYER) return nullptr;
-    cPhysicsObject* proxy = object->AsKind1();
-    return proxy != nullptr ? static_cast<cGameActor*>(static_cast<cPhysicsProxyObject*>(proxy)->mProxyOwner) : nullptr;
-}
-
 // A zombie's ragdoll body part: its owner is the zombie itself.
 cZombieInfo* ZombieOfBody(cPhysicsObject* object) {
     if (object == nullptr || object->mType != cWorldCollisionListener::TYPE_RAGDOLL) return nullptr;
@@ -100,6 +93,12 @@ struct tBlockCache {
 };
 
 }  // namespace
+
+cGameActor* cCombatManager::ActorOfBody(cPhysicsObject* object) {
+    if (object == nullptr || object->mType != cWorldCollisionListener::TYPE_PLAYER) return nullptr;
+    cPhysicsObject* proxy = object->AsKind1();
+    return proxy != nullptr ? static_cast<cGameActor*>(static_cast<cPhysicsProxyObject*>(proxy)->mProxyOwner) : nullptr;
+}
 
 const int32_t cCombatManager::LIMB_TRACKED_POINTS[tAttackInfo::NUM_LIMBS][MAX_LIMB_POINTS] = {
     {5, 4, 3, 2, NO_TRACKED_POINT},
@@ -262,7 +261,7 @@ void cCombatManager::ProcessWeaponSwing(cGameActor* attacker, const tAttackInfo&
         ++mSweptFrames;
         for (int32_t n = 0; n < count; ++n) {
             const tSweepContact& contact = contacts[n];
-            if (cGameActor* victim = ActorOfObject(contact.mObject)) {
+            if (cGameActor* victim = cCombatManager::ActorOfBody(contact.mObject)) {
                 if (victim == attacker) continue;
                 if (actorBlock.Ask(victim, [&] { return IsMeleeBlocked(attacker, victim->GetPosition()); })) continue;
                 const COORD3 impact = ClampHitDirection(attacker, victim->GetPosition() - contact.mPosition);
@@ -396,7 +395,7 @@ void cCombatManager::ProcessLimbSwing(cGameActor* attacker, const tAttackInfo& a
     ForEachLimbContact(status, attack, frames, forward, [&](const tSweepContact& contact, const COORD3& path) {
         // A front kick pushes along the attacker's facing, not the foot's path.
         const COORD3 along = attack.mHitReaction == FRONT_KICK_REACTION ? forward : path;
-        if (cGameActor* victim = ActorOfObject(contact.mObject)) {
+        if (cGameActor* victim = cCombatManager::ActorOfBody(contact.mObject)) {
             if (victim == attacker || pushAside) return;
             if (actorBlock.Ask(victim, [&] { return IsMeleeBlocked(attacker, victim->GetPosition()); })) return;
             if (weapon != nullptr) {
@@ -477,7 +476,7 @@ void cCombatManager::LimbHitActor(cGameActor* attacker, cGameActor* victim, cons
     if (IsHitImmune(victim, attacker)) return;
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     if (ai == nullptr) return;
-    tHitInfo hit(nullptr, victim, attacker, nullptr, tHitInfo::ClampAttackType(attack.mAttackType),
+    tHitInfo hit(&attack, victim, attacker, nullptr, tHitInfo::ClampAttackType(attack.mAttackType),
                  HeadingDifference(attacker->GetHeading(), victim->GetHeading()), contact);
     ai->ProcessHit(hit);
 }

@@ -69,7 +69,7 @@ bool cCombatManager::ZombieAttackActor(cGameActor* actor, cZombieInfo* zombie, c
     if (!IsInZombieReach(position, heading, actor->GetPosition(), ZombieReachOf(*zombie))) return false;
     cProp* source =
         zombie->mKind == SPECIAL_ZOMBIE_KIND && zombie->mBodyPart != nullptr ? zombie->mBodyPart->mHeldProp : nullptr;
-    tHitInfo hit(nullptr, actor, zombie, source, tHitInfo::ClampAttackType(attack.mAttackType),
+    tHitInfo hit(&attack, actor, zombie, source, tHitInfo::ClampAttackType(attack.mAttackType),
                  GetZombieActorHeadingDifference(*zombie, *actor));
     dbLog("[COMBAT] A zombie's attack reaches %s %d\n", actor->IsNPC() ? "NPC" : "player",
           static_cast<int>(actor->mIndex));

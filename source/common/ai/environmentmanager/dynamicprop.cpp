@@ -17,8 +17,10 @@
 #include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -617,6 +619,14 @@ void cDynamicProp::RenderDirect(float seconds, void* passData) {
         mExtension->PrepareRender(seconds, passData);
     else
         PrepareRender(seconds, passData);
+}
+
+bool cDynamicProp::ApplyHitSpin(const COORD3& hitPoint, const COORD3& impulse) {
+    cUtilityObject* utility = mExtension != nullptr ? mExtension->AsUtilityObject() : nullptr;
+    const cUtilityItem* item = mItemDef != nullptr ? mItemDef->As<cUtilityItem>() : nullptr;
+    if (utility == nullptr || item == nullptr || !item->mCanBeRotatedByAttacks) return false;
+    utility->ApplyHitSpin(hitPoint, impulse);
+    return true;
 }
 
 float cDynamicProp::GetRenderAlpha() const {

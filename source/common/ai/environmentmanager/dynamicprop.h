@@ -384,6 +384,9 @@ public:
     bool ApplyDamage(float amount, const COORD3* hitPoint, uint32_t flags = 0);
     // The behaviour object's event reaction; a prop without one takes 0.5 damage instead.
     bool TriggerEventReaction();
+    // A melee blow's push on the prop: a utility object whose item turns under attacks spins about
+    // the hit point; true when it did.
+    bool ApplyHitSpin(const COORD3& hitPoint, const COORD3& impulse);
     bool CanTakeDamage(uint32_t flags) const;
     // The amount after the carrying player's divisor or durability buff.
     float ScaleDamage(float amount) const;

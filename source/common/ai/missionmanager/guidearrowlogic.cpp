@@ -206,10 +206,12 @@ const tGuideExit* cGuideArrowLogic::FindExit(const tGuideArrowView& view, int32_
 
 cGuideArrowLogic::tPath cGuideArrowLogic::RequestPath(const COORD3& from, const COORD3& to) {
     tPath path;
-    path.mPoints[0] = from;
-    path.mPoints[1] = to;
-    path.mCount = 2;
-    path.mDirect = true;
+    if (mPathFinder.mFind == nullptr) return path;
+    int32_t count = MAX_PATH_POINTS;
+    bool direct = false;
+    if (!mPathFinder.mFind(mPathFinder.mContext, from, to, path.mPoints, &count, &direct) || count <= 0) return path;
+    path.mCount = count < MAX_PATH_POINTS ? count : MAX_PATH_POINTS;
+    path.mDirect = direct;
     path.mValid = true;
     return path;
 }

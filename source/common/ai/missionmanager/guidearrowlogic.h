@@ -62,6 +62,15 @@ struct tGuideArrowReports {
     void* mContext = nullptr;
 };
 
+// How the arrow asks the path finder for its way to the immediate goal: false when there is none;
+// otherwise up to *count points (the count written back) and whether the way reaches the goal in one
+// straight leg.
+struct tGuideArrowPathFinder {
+    bool (*mFind)(void* context, const COORD3& from, const COORD3& to, COORD3* points, int32_t* count,
+                  bool* direct) = nullptr;
+    void* mContext = nullptr;
+};
+
 class cGuideArrowLogic {
 public:
     enum eState : int32_t { GAS_LEVELGOAL_INVALID = 0, GAS_LEVELGOAL_VALID = 1, GAS_PATH_COMPLETE = 2 };
@@ -117,6 +126,7 @@ public:
     static float HeadingTowards(const COORD3& eye, const COORD3& aim, COORD3* level);
 
     void SetReports(const tGuideArrowReports& reports) { mReports = reports; }
+    void SetPathFinder(const tGuideArrowPathFinder& finder) { mPathFinder = finder; }
     void RequestRecalculate() { mRecalculate = true; }
     eState GetState() const { return mState; }
     static const char* StateName(int32_t state);
@@ -142,14 +152,14 @@ private:
     bool TestVisible(const tGuideArrowView& view);
     void SetReason(const char* reason);
     void Error(const char* format, const char* a, const char* b = "", const char* c = "");
-    // The least form of the path request until the path finder lands: the straight segment, which
-    // reaches the goal.
-    static tPath RequestPath(const COORD3& from, const COORD3& to);
+    // The path finder's way from the player to the immediate goal; not valid without one.
+    tPath RequestPath(const COORD3& from, const COORD3& to);
 
     const cGuideRoute& mRoutes;
     cGuideArrow mArrow;
     cGuideArrow mMarker;
     tGuideArrowReports mReports;
+    tGuideArrowPathFinder mPathFinder;
     bool mVisible = false;
     COORD3 mMissionGoal;
     int32_t mMissionGoalLevel = MISSION_AREA_NONE;

@@ -1,5 +1,6 @@
 // The mission manager's guide arrow: the frame's view of the world it reads, its draw in the main view
 // and its debug page.
+#include <cmath>
 #include <cstdio>
 
 #include "library/renderlib/common/debugrender.h"
@@ -8,6 +9,9 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/gameservices/maincameraview.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/npcai/pathrecord.h"
+#include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -21,6 +25,8 @@ namespace {
 // Trigger volumes of this kind lead to another level.
 constexpr int32_t LEVEL_TRANSITION_KIND = 3;
 constexpr int32_t GUIDE_MISSION_TYPE = 15;
+// A plan point farther than this off the line from the way's start to its end turns the way.
+constexpr float GUIDE_PATH_TURN = 0.1f;
 
 }  // namespace
 
@@ -30,6 +36,37 @@ cMission* cMissionManager::FindGuideMission() const {
         if (mActiveList.mEntries[i]->mActive && mActiveList.mEntries[i]->mKind == GUIDE_MISSION_TYPE)
             return mActiveList.mEntries[i];
     return nullptr;
+}
+
+bool cMissionManager::FindGuidePath(void* context, const COORD3& from, const COORD3& to, COORD3* points,
+                                    int32_t* count, bool* direct) {
+    const cScene* scene = static_cast<const cMissionManager*>(context)->mScene;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cNPCAI* npcs = ai != nullptr ? static_cast<cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+    cPathFinder* finder = npcs != nullptr ? npcs->GetPathFinder(cNPCAI::PATH_FINDER_EVERYONE) : nullptr;
+    cWorkSpace* space = npcs != nullptr ? npcs->GetWorkSpace(cNPCAI::PLAYER_WORK_SPACE) : nullptr;
+    if (finder == nullptr || space == nullptr || points == nullptr || count == nullptr) return false;
+    tPathRequest request = DefaultPathRequest();
+    request.mProbeType = cPathFinder::MESH_PROBE;
+    request.mFlags = 0;
+    tPathRecord plan;
+    if (FindPathForAgent(nullptr, *finder, *space, from, to, request, &plan) != cPathFinder::FOUND) return false;
+    const int32_t kept = plan.mCount < *count ? plan.mCount : *count;
+    for (int32_t i = 0; i < kept; ++i) points[i] = plan.GetPoint(i);
+    *count = kept;
+    // The plan is cut into even steps; the way is direct when no step turns off the line from its start
+    // to its end.
+    if (direct != nullptr) {
+        *direct = true;
+        const COORD3 first = plan.GetPoint(0);
+        const COORD3 along = plan.GetPoint(plan.mCount - 1) - first;
+        const float length = std::sqrt(along.x * along.x + along.z * along.z);
+        for (int32_t i = 1; length > 0.0f && i + 1 < plan.mCount; ++i) {
+            const COORD3 offset = plan.GetPoint(i) - first;
+            if (std::fabs(offset.x * along.z - offset.z * along.x) / length > GUIDE_PATH_TURN) *direct = false;
+        }
+    }
+    return kept > 0;
 }
 
 void cMissionManager::FillGuideView(tGuideArrowView& view, tGuideExit* exits, int32_t capacity) const {

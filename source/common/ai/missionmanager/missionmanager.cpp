@@ -143,6 +143,10 @@ cMissionManager::cMissionManager(cScene* scene) : mScene(scene) {
             telemetry->ReportPage(GUIDE_ARROW_ROUTE_PAGE, count, names, values);
     };
     mGuideArrow->SetReports(reports);
+    tGuideArrowPathFinder finder;
+    finder.mContext = this;
+    finder.mFind = FindGuidePath;
+    mGuideArrow->SetPathFinder(finder);
 }
 
 cMissionManager::~cMissionManager() {

@@ -798,5 +798,9 @@ private:
     cGuideArrowLogic* mGuideArrow = nullptr;
     // The arrow's view of the world, filled each store update.
     void FillGuideView(tGuideArrowView& view, tGuideExit* exits, int32_t capacity) const;
+    // The guide arrow's path request: a whole search of the NPC AI's "Everyone else" path finder in the
+    // local player's work space.
+    static bool FindGuidePath(void* context, const COORD3& from, const COORD3& to, COORD3* points, int32_t* count,
+                              bool* direct);
     static constexpr int32_t MAX_GUIDE_EXITS = 64;
 };

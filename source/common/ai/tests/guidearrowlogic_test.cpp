@@ -22,6 +22,25 @@ struct tRecorded {
     std::vector<std::string> mRoutes;
 };
 
+// The path finder as a test sets it: no way, the straight leg to the goal, or the leg by a waypoint.
+struct tFixturePaths {
+    enum eAnswer { NONE, STRAIGHT, BENT } mAnswer = STRAIGHT;
+    COORD3 mWaypoint;
+    int32_t mRequests = 0;
+    static bool Find(void* context, const COORD3& from, const COORD3& to, COORD3* points, int32_t* count,
+                     bool* direct) {
+        auto& paths = *static_cast<tFixturePaths*>(context);
+        ++paths.mRequests;
+        if (paths.mAnswer == NONE) return false;
+        points[0] = from;
+        if (paths.mAnswer == BENT) points[1] = paths.mWaypoint;
+        points[paths.mAnswer == BENT ? 2 : 1] = to;
+        *count = paths.mAnswer == BENT ? 3 : 2;
+        *direct = paths.mAnswer == STRAIGHT;
+        return true;
+    }
+};
+
 class GuideArrowLogicTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,6 +57,10 @@ protected:
             static_cast<tRecorded*>(context)->mRoutes.push_back(line);
         };
         mLogic.SetReports(reports);
+        tGuideArrowPathFinder finder;
+        finder.mContext = &mPaths;
+        finder.mFind = tFixturePaths::Find;
+        mLogic.SetPathFinder(finder);
         mLogic.Init();
     }
     void TearDown() override {
@@ -49,6 +72,7 @@ protected:
     cGuideRoute mRoutes;
     cGuideArrowLogic mLogic{mRoutes};
     tRecorded mRecorded;
+    tFixturePaths mPaths;
 };
 
 TEST_F(GuideArrowLogicTest, TheLevelRouteSearchTakesTheTableTheOverridesAndTheFailOver) {
@@ -183,7 +207,7 @@ TEST_F(GuideArrowLogicTest, TheStatesFollowAFixtureGoalThroughTheRouteToItsLevel
     EXPECT_EQ(mLogic.GetState(), cGuideArrowLogic::GAS_LEVELGOAL_VALID);
     EXPECT_EQ(mLogic.GetNextLevel(), LEVEL_GLIMMER_EXTERIOR) << "39 to 42 goes through 29";
     EXPECT_FALSE(mLogic.IsVisible()) << "no immediate goal yet";
-    // The exit to the next level is the immediate goal, which the straight path reaches.
+    // The exit to the next level is the immediate goal, which the path finder reaches straight.
     mLogic.Update(view);
     EXPECT_EQ(mLogic.GetState(), cGuideArrowLogic::GAS_PATH_COMPLETE);
     EXPECT_STREQ(mLogic.GetExitName(), "ExteriorGate");
@@ -231,6 +255,38 @@ TEST_F(GuideArrowLogicTest, TheStatesFollowAFixtureGoalThroughTheRouteToItsLevel
     EXPECT_EQ(mLogic.GetState(), cGuideArrowLogic::GAS_LEVELGOAL_INVALID);
     EXPECT_FALSE(mLogic.IsVisible());
     EXPECT_STREQ(mLogic.GetReason(), "no active mission");
+}
+
+// The way to the immediate goal is the path finder's: a way by a waypoint keeps the arrow valid and aims
+// it along the way, and no way at all sends it back to invalid, hidden, to look again.
+TEST_F(GuideArrowLogicTest, ThePathFindersWayAimsTheArrowAndNoWayHidesIt) {
+    tGuideArrowView view;
+    view.mMissionName = "Fixture";
+    view.mMissionGoal = COORD3(0, 0, 40);
+    view.mMissionGoalLevel = LEVEL_SOUTH_PLAZA;
+    view.mCurrentLevel = LEVEL_SOUTH_PLAZA;
+    mPaths.mAnswer = tFixturePaths::BENT;
+    mPaths.mWaypoint = COORD3(0, 0, 20);
+    mLogic.Update(view);
+    mLogic.Update(view);
+    EXPECT_EQ(mPaths.mRequests, 1);
+    EXPECT_EQ(mLogic.GetState(), cGuideArrowLogic::GAS_LEVELGOAL_VALID) << "the way is not straight";
+    EXPECT_TRUE(mLogic.IsAimValid());
+    EXPECT_TRUE(mLogic.IsVisible());
+    EXPECT_NEAR(mLogic.GetAimPoint().z, 10.0f, 1e-4f) << "the average of 5 to 15 along the way";
+    mPaths.mAnswer = tFixturePaths::NONE;
+    mLogic.Update(view);
+    EXPECT_EQ(mPaths.mRequests, 2);
+    EXPECT_EQ(mLogic.GetState(), cGuideArrowLogic::GAS_LEVELGOAL_INVALID);
+    EXPECT_FALSE(mLogic.IsAimValid());
+    mLogic.Update(view);
+    EXPECT_FALSE(mLogic.IsVisible());
+    // The finder finds the way again: the arrow comes back.
+    mPaths.mAnswer = tFixturePaths::STRAIGHT;
+    mLogic.Update(view);
+    mLogic.Update(view);
+    EXPECT_EQ(mLogic.GetState(), cGuideArrowLogic::GAS_PATH_COMPLETE);
+    EXPECT_TRUE(mLogic.IsVisible());
 }
 
 TEST_F(GuideArrowLogicTest, EachHidingConditionGivesItsReasonAndTheQuickStartSwitchShowsTheArrow) {

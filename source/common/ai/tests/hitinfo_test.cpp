@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "source/common/ai/tests/lonezombie.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(HitRecord, DefaultsAndClearLeaveTheSnapshotAlone) {
 }
 
 TEST(HitRecord, TheConstructorsFillTheirValuesInOrder) {
-    const tHitAttackDefinition attack;
+    const tAttackInfo attack;
     auto* victim = reinterpret_cast<cGameActor*>(std::uintptr_t{0x1000});
     auto* attacker = reinterpret_cast<cGameActor*>(std::uintptr_t{0x2000});
     auto* source = reinterpret_cast<cProp*>(std::uintptr_t{0x3000});

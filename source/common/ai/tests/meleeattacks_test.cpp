@@ -11,10 +11,17 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/simpleworldobjects.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -53,6 +60,8 @@ protected:
         gUnarmedMoveDamage = 20.0f;
         mWorld->Broadcasts().SetSendObserver([](cScene*, const cBroadcastEvent& event) {
             if (gSent != nullptr) gSent->push_back(event.mBroadcastType);
+            if (event.mBroadcastType == cActorHitActorBroadcastEvent::TYPE && gActorDamage != nullptr)
+                gActorDamage->push_back(static_cast<const cActorHitActorBroadcastEvent&>(event).mDamage);
             if (event.mBroadcastType == cZombieHealthChangeBroadcastEvent::TYPE && gHealth != nullptr) {
                 const auto& health = static_cast<const cZombieHealthChangeBroadcastEvent&>(event);
                 gHealth->push_back(health.mAttackType);
@@ -60,15 +69,18 @@ protected:
         });
         gSent = &mSent;
         gHealth = &mHealthTypes;
+        gActorDamage = &mActorDamage;
     }
     void TearDown() override {
         mWorld->Broadcasts().SetSendObserver(nullptr);
         gSent = nullptr;
         gHealth = nullptr;
+        gActorDamage = nullptr;
         gUnarmedMoveDamage = 20.0f;
         mPlayer->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
         mZombies.clear();
         mWorld.reset();
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
     }
     int32_t CountSent(int32_t type) const {
         int32_t count = 0;
@@ -90,12 +102,15 @@ protected:
 
     static inline std::vector<int32_t>* gSent = nullptr;
     static inline std::vector<int32_t>* gHealth = nullptr;
+    static inline std::vector<float>* gActorDamage = nullptr;
     std::unique_ptr<gametest::cGameWorld> mWorld;
     cPlayerActor* mPlayer = nullptr;
     cCombatManager* mCombat = nullptr;
     std::vector<std::unique_ptr<testsupport::cLoneZombie>> mZombies;
     std::vector<int32_t> mSent;
     std::vector<int32_t> mHealthTypes;
+    std::vector<float> mActorDamage;
+    bool mOwnFactory = false;
 };
 
 // The stages run in their order, each under its flag: the limb sweep takes a push-aside attack
@@ -335,6 +350,33 @@ TEST_F(MeleeAttacks, ImmuneVictimsAreFoundInOrderAndTheStatesClearThePendingFlag
     SetState(62);
 }
 
+// A worn item that strikes an actor asks it for a reaction with the attack's hit type, heading against
+// the attacker's facing; an immune actor and one already in a hit reaction are left alone.
+TEST_F(MeleeAttacks, AWornItemStrikingAnActorAsksItForAReaction) {
+    cPlayerActor* attacker = mWorld->ActivePlayer(1);
+    ASSERT_NE(attacker, nullptr);
+    attacker->SetHeading(0.5f);
+    cHumanStatusInfo& status = mPlayer->GetStatusInfo();
+    tAttackInfo attack;
+    attack.mWearableAttack = true;
+    attack.mAttackType = 6;
+    const tShapeCastHit hit;
+    struct tCase {
+        int32_t mState;
+        bool mAsked;
+    };
+    for (const tCase& c : {tCase{62, true}, tCase{137, false}, tCase{286, false}}) {
+        SetState(c.mState);
+        status.mRequestedReaction = -1;
+        mCombat->WornItemHitActor(attacker, mPlayer, attack, hit);
+        EXPECT_EQ(status.mRequestedReaction, c.mAsked ? 6 : -1) << c.mState;
+        if (!c.mAsked) continue;
+        const COORD3 forward = attacker->GetObjectForwardVector();
+        EXPECT_FLOAT_EQ(status.mRequestedReactionDirection, std::atan2(-forward.x, -forward.z));
+    }
+    SetState(62);
+}
+
 // Two props struck in one animation: only the first takes the damage and the prestige strike.
 TEST_F(MeleeAttacks, TwoPropsStruckByOneAnimationCountOnce) {
     cBaseItem crate;
@@ -361,6 +403,69 @@ TEST_F(MeleeAttacks, TwoPropsStruckByOneAnimationCountOnce) {
     mCombat->MeleeHitProp(mPlayer, second, nullptr, impact, at);
     EXPECT_EQ(prestige->GetMeleeStrikes(), strikes + 2);
     first->mItemDef = second->mItemDef = nullptr;
+}
+
+// Every melee hit carries its attack block into hit processing: the block's effectiveness scales the
+// attacker's melee damage on an actor, and a
+// push-aside blow makes a zombie that cannot be grabbed take its damage without reacting, while any
+// other blow makes it react.
+TEST_F(MeleeAttacks, AHitCarriesItsAttackBlockIntoHitProcessing) {
+    cPlayerActor* victim = mWorld->ActivePlayer(1);
+    ASSERT_NE(victim, nullptr);
+    victim->SetPosition(mPlayer->GetPosition() + COORD3(0.0f, 0.0f, 0.5f));
+    mPlayer->GetStatusInfo().mMeleeDamage = 40.0f;
+    victim->GetStatusInfo().SetHealth(1000.0f);
+    tAttackInfo attack;
+    attack.mHandToHandAttack = true;
+    attack.mAttackEffectiveness = 0.5f;
+    mCombat->LimbHitActor(mPlayer, victim, attack, victim->GetPosition());
+    ASSERT_EQ(mActorDamage.size(), 1u);
+    EXPECT_FLOAT_EQ(mActorDamage[0], 20.0f) << "half the melee damage of 40";
+
+    struct tCase {
+        bool mPushAside;
+        bool mGrabbable;
+        bool mReacts;
+    };
+    const tCase cases[] = {{false, false, true}, {true, true, true}, {true, false, false}};
+    for (const tCase& c : cases) {
+        testsupport::cLoneZombie* zombie = Zombie(COORD3(0.0f, 0.0f, 1.0f), 60.0f);
+        tZombieUpdateInfo update;
+        zombie->mUpdateInfo = &update;
+        zombie->mCanBeGrabbed = c.mGrabbable;
+        tAttackInfo blow;
+        blow.mPushAsideAttack = c.mPushAside;
+        mSent.clear();
+        mCombat->ProcessStandardZombieHit(mPlayer, zombie, &blow, 10.0f, nullptr, COORD3(0.0f, 0.0f, 1.0f),
+                                          zombie->GetPosition(), 1.0f);
+        EXPECT_EQ(CountSent(cZombieTakingDamageBroadcastEvent::TYPE), c.mReacts ? 1 : 0)
+            << "push-aside " << c.mPushAside << ", grabbable " << c.mGrabbable;
+        EXPECT_EQ(CountSent(cZombieHealthChangeBroadcastEvent::TYPE), c.mReacts ? 0 : 1);
+        zombie->mUpdateInfo = nullptr;
+    }
+}
+
+// A prop struck by melee reacts to the impact: a utility object whose item turns under attacks spins
+// about the contact point, one whose item does not stays still.
+TEST_F(MeleeAttacks, AStruckPropReactsToTheImpact) {
+    // The props get their game objects from the factory the game makes at start-up; it outlives the
+    // scene's props.
+    mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+    if (mOwnFactory) cGameObjectFactory::CreateInstance();
+    for (const bool turns : {true, false}) {
+        std::unique_ptr<cUtilityItem> rack = testsupport::MakeItem<cUtilityItem>("Crate");
+        rack->mCanBeRotatedByAttacks = turns;
+        cDynamicProp* prop = mWorld->MakeProp(turns ? "SampleSpinningCrate" : "SampleStillCrate", rack.get());
+        ASSERT_NE(prop, nullptr);
+        cUtilityObject* utility = prop->GetExtension() != nullptr ? prop->GetExtension()->AsUtilityObject() : nullptr;
+        ASSERT_NE(utility, nullptr);
+        prop->mTransform->mPosition = COORD3(0.0f, 0.0f, 0.0f);
+        mPlayer->GetStatusInfo().mLastObjectStrikeAnimation = rack.get();
+        // A push at right angles to the line from the contact to the centre.
+        mCombat->MeleeHitProp(mPlayer, prop, nullptr, COORD3(0.0f, 0.0f, 1.0f), COORD3(1.0f, 1.0f, 0.0f));
+        EXPECT_FLOAT_EQ(utility->GetSpinSpeed(), turns ? -40.0f : 0.0f) << turns;
+        prop->mItemDef = nullptr;
+    }
 }
 
 // The held-zombie melee deals the zombie's health (70 for the facebreaker, 0 for the pick-up), sets the

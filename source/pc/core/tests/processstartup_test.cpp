@@ -8429,8 +8429,9 @@ TEST_F(ProcessTest, TheSampleMissionsRadioCallRings) {
 }
 
 // The sample's guide mission (type 15, no story mission running) points the arrow at its goal on the
-// room's floor: the goal is in this level, so the straight path reaches it and the arrow shows, drawn in
-// the main view, each draw adding its node to the frame, on the null device and on the GL device.
+// room's floor: the goal is in this level, the path finder finds its way over the level's mesh (its
+// grid turns, so the arrow aims along the way rather than completing) and the arrow shows, drawn in the
+// main view, each draw adding its node to the frame, on the null device and on the GL device.
 class GuideArrowProcessTest : public ProcessTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(GuideArrowProcessTest, TheSampleGuideMissionShowsTheArrowDrawnInTheMainView) {
@@ -8441,12 +8442,13 @@ TEST_P(GuideArrowProcessTest, TheSampleGuideMissionShowsTheArrowDrawnInTheMainVi
               run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     std::string replies;
     std::string reply;
+    static constexpr const char* SHOWN = "GAS_LEVELGOAL_VALID,1,guide arrow is visible,";
     // The arrow settles within a few frames of the mission's start; each reply is one frame's answer.
     for (int32_t tries = 0; ok && tries < 40; ++tries) {
         const char* values = AwaitNamedReply(run, "getguidearrow\n", "guidearrow", &replies);
         if (values == nullptr) break;
         reply.assign(values, std::strcspn(values, "\n"));
-        if (reply.rfind("GAS_PATH_COMPLETE,1,", 0) == 0 && reply.find(",0,") == std::string::npos) break;
+        if (reply.rfind(SHOWN, 0) == 0 && reply.find(",0,") == std::string::npos) break;
     }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -8454,7 +8456,7 @@ TEST_P(GuideArrowProcessTest, TheSampleGuideMissionShowsTheArrowDrawnInTheMainVi
     const char* ci = std::getenv("CI");
     if (gl && output.find("OpenGL could not start") != std::string::npos && !(ci && std::strcmp(ci, "true") == 0))
         GTEST_SKIP() << "no OpenGL context here; the guide arrow's GL draw is not tested";
-    ASSERT_EQ(reply.rfind("GAS_PATH_COMPLETE,1,guide arrow is visible,", 0), 0u) << reply << "\n" << output;
+    ASSERT_EQ(reply.rfind(SHOWN, 0), 0u) << reply << "\n" << output;
     int32_t draws = 0, nodes = 0;
     ASSERT_EQ(std::sscanf(reply.c_str() + reply.rfind("visible,") + 8, "%d,%d", &draws, &nodes), 2) << reply;
     EXPECT_GT(draws, 0) << reply;

@@ -29,6 +29,7 @@
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/level.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -535,11 +536,21 @@ TEST_F(BattleGunshipTest, TheGunshipStepReachesTheRunningBattleByAction) {
     args.mVectors[1] = COORD3(3.0f, 0.0f, 0.0f);
     for (int32_t i = 0; i < 9; ++i) services.RunMinigameStep(eMinigameStep::GUNSHIP, args);
     EXPECT_EQ(battle.mTrailNext, 1) << "nine trails, modulo eight";
-    for (const cBattleGunship::tTrail& trail : battle.mTrails) EXPECT_EQ(trail.mActive, 1);
+    for (const auto& trail : battle.mTrails) EXPECT_TRUE(trail.mActive);
     Frame(1.0f);
-    EXPECT_EQ(battle.mTrails[1].mActive, 1);
+    EXPECT_TRUE(battle.mTrails[1].mActive);
+    // Each trail's looping fly sound follows it, in the sub-mix of no actor.
+    int32_t flying = 0;
+    for (int32_t handle = 0; handle < cAudioManager::MAX_PROP_SOUNDS; ++handle) {
+        const cAudioManager::tPropSound* sound = cAudioManager::Instance().GetSound(handle);
+        if (sound == nullptr || std::strcmp(sound->mName, "GunshipBombFly") != 0) continue;
+        ++flying;
+        EXPECT_STREQ(sound->mBank, "fx_gunship");
+        EXPECT_STREQ(sound->mSubMix, cAudioManager::GetActorAudioRole(nullptr));
+    }
+    EXPECT_EQ(flying, cBattleGunship::NUM_TRAILS);
     Frame(0.6f);
-    for (const cBattleGunship::tTrail& trail : battle.mTrails) EXPECT_EQ(trail.mActive, 0) << "after 1.5 s";
+    for (const auto& trail : battle.mTrails) EXPECT_FALSE(trail.mActive) << "after 1.5 s";
     const float nan = std::numeric_limits<float>::quiet_NaN();
     battle.StartTrail(COORD3(nan, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(battle.mTrailNext, 1) << "a trail that is no number is not started";
