@@ -76,6 +76,9 @@ class CallerCheckTest(unittest.TestCase):
                 ~cThing() {}
                 bool operator==(const cThing&) const { return true; }
                 void Lonely() {}
+                // Named together on the list: one of them called is enough.
+                int& At(int) { static int v; return v; }
+                const int& At(int) const { static int v; return v; }
             };
             void Run(cBase* base, tBox<int>& box) {
                 base->Step();
@@ -84,6 +87,7 @@ class CallerCheckTest(unittest.TestCase):
                 for (int& i : box) (void)i;
                 cThing a, b;
                 (void)(a == b);
+                (void)a.At(0);
             }
             int main() { return 0; }
             '''
