@@ -714,6 +714,25 @@ void NotifyLevelLoading(void*) {
         missions->OnLevelLoading();
     }
 }
+// The level start's mission steps belong to the host or an offline game: a client's missions follow the
+// host's.
+cMissionManager* HostMissionManager() {
+    if (!cGameData::IsHostOrOffline()) return nullptr;
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    return ai ? ai->GetMissionManager() : nullptr;
+}
+void SetMissionsStarted(void*, bool started) {
+    if (cMissionManager* missions = HostMissionManager()) missions->mMissionObjectsBusy = started ? 1 : 0;
+}
+// The scene is held while the level starts: the spawns the missions wait on move on here.
+bool AreLevelMissionsReady(void*, float seconds) {
+    cMissionManager* missions = HostMissionManager();
+    if (missions == nullptr) return true;
+    missions->UpdatePendingActions(seconds);
+    return missions->IsLevelReadyForMissions();
+}
 // The game state manager's sync points travel as SyncPoint events under its own token: the point
 // completes when this machine's SyncPoint handler calls the callback back. Without a game scene to
 // carry it, a point completes as it is sent.
@@ -912,6 +931,8 @@ void GameFlowStartUp() {
         world.mLevelRestart = NotifyLevelRestart;
         world.mLevelReady = NotifyLevelReady;
         world.mLevelLoading = NotifyLevelLoading;
+        world.mSetMissionsStarted = SetMissionsStarted;
+        world.mAreLevelMissionsReady = AreLevelMissionsReady;
         world.mStartCinematic = StartCinematic;
         world.mIsCinematicReady = IsCinematicReady;
         world.mBeginCinematic = BeginCinematic;

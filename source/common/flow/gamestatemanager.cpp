@@ -464,9 +464,15 @@ bool GamestateMan::RunCurrentStep(float seconds) {
             }
         case GS_FINISH_START_LEVEL:
             switch (mFinishStartStep) {
-                case 0:
-                case 1: ++mFinishStartStep; return false;
+                case 0: ++mFinishStartStep; return false;
+                case 1:
+                    if (mWorld.mSetMissionsStarted) mWorld.mSetMissionsStarted(mWorld.mContext, false);
+                    ++mFinishStartStep;
+                    return false;
                 case 2:
+                    if (mWorld.mAreLevelMissionsReady && !mWorld.mAreLevelMissionsReady(mWorld.mContext, seconds))
+                        return false;
+                    if (mWorld.mSetMissionsStarted) mWorld.mSetMissionsStarted(mWorld.mContext, true);
                     mFinishStartStep = 3;
                     SendSyncPoint(SYNC_FINISH_START);
                     return false;

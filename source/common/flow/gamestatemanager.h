@@ -102,6 +102,11 @@ struct tGamestateWorld {
     void (*mLevelRestart)(void* context) = nullptr;
     // START LEVEL begins loading a level: the missions' level-loading step.
     void (*mLevelLoading)(void* context) = nullptr;
+    // FIN. START LEVEL's mission steps: the missions-started flag cleared before the level's missions
+    // are prepared and set once they are; between the two the level start waits, each frame running
+    // the missions' pending actions (frame time), until their spawns and NPCs are ready.
+    void (*mSetMissionsStarted)(void* context, bool started) = nullptr;
+    bool (*mAreLevelMissionsReady)(void* context, float seconds) = nullptr;
     // The front end's loading screen: asked for with a kind, and taken down.
     void (*mActivateLoading)(void* context, uint32_t kind, bool second) = nullptr;
     void (*mBeginLoading)(void* context) = nullptr;
@@ -212,6 +217,7 @@ public:
     uint32_t GetPlayerFlags(int32_t player) const { return player >= 0 && player < NUM_PLAYERS ? mPlayerFlags[player] : 0; }
     bool IsLoadingScreenShown() const { return mLoadingScreenShown; }
     int32_t GetStartLevelStep() const { return mStartLevelStep; }
+    int32_t GetFinishStartStep() const { return mFinishStartStep; }
     int32_t GetStartLevelId() const { return mStartLevelId; }
     const char* GetStartEntryPoint() const { return mStartEntryPoint; }
     float GetHostWaitSeconds() const { return mHostWaitSeconds; }

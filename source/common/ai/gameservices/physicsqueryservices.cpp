@@ -18,6 +18,7 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/layoutobjects.h"
 
 namespace {
@@ -91,29 +92,13 @@ public:
     bool IsCarryingStateAlt(cGameActor* actor) override {
         return actor != nullptr && actor->GetStatusInfo().IsCarryingStateAlt();
     }
-    // A low prop the player has pressed against long enough is stepped through: the steeper (taller)
-    // it stands, the longer the steep contact must last; a door never is.
+    // A low prop the actor has walked against long enough is stepped through: the actor's own test.
     bool CanStepThroughProp(cGameActor* actor, cPhysicsObject* object) override {
-        if (actor == nullptr || object == nullptr) return false;
-        if (::IsDoorItem(GetPropItem(GetOwningProp(object)))) return false;
-        float& timer = actor->GetStatusInfo().mControl.mSteepContactTime;
-        if (timer < 0.0f) return false;
-        float box[6];
-        object->GetAabb(box, 0.0f);
-        const float height = box[4] - actor->GetPosition().y;
-        if (height >= STEP_THROUGH_MAX_HEIGHT) return false;
-        if (height < STEP_THROUGH_FREE_HEIGHT) return true;
-        if (timer <= 1.0f + (height - STEP_THROUGH_FREE_HEIGHT) / STEP_THROUGH_HEIGHT_PER_SECOND) return false;
-        timer = -1.0f;
-        if (actor->mProxy != nullptr) actor->mProxy->UpdateCollisionFilterFull();
-        object->UpdateCollisionFilterFull();
-        return true;
+        auto* human = dynamic_cast<cHumanActor*>(actor);
+        if (human == nullptr || object == nullptr) return false;
+        cDynamicProp* prop = GetOwningProp(object);
+        return human->CanStepOver(prop != nullptr ? prop->GetExtension() : nullptr, object);
     }
-
-private:
-    static constexpr float STEP_THROUGH_MAX_HEIGHT = 1.5f;
-    static constexpr float STEP_THROUGH_FREE_HEIGHT = 0.2f;
-    static constexpr float STEP_THROUGH_HEIGHT_PER_SECOND = 1.3f;
 };
 
 // The collision filter's questions about props.

@@ -415,7 +415,9 @@ public:
     uint8_t mSyncByte = 0;
     // Set by the sync load: the next level start keeps the watched props.
     uint8_t mKeepWatchedProps = 0;
-    // Set until the level's mission objects have been set up.
+    // The missions-started flag: set while the level's missions run, so that a mission started then runs
+    // its level triggers at once. The level start clears it while it prepares the level's missions and
+    // sets it again once their spawns are ready.
     uint8_t mMissionObjectsBusy = 1;
     // Set by the safe house while its rescue sequence plays.
     uint8_t mRescueScene = 0;
@@ -658,8 +660,8 @@ public:
     // The level the jump raises the player to: StartTime x 35 / (4 x 86400) in 64 bits.
     static int32_t JumpTargetLevel(int32_t startTime);
     void SkipTutorials();
-    // The store's spawns are done, no NPC waits for its character and the level's mission objects
-    // are set up.
+    // What the level start waits on: the store's spawns are done, no NPC waits for its character and
+    // the missions-started flag is clear (the level start has cleared it).
     bool IsLevelReadyForMissions() const;
     // Whether the actor's character registration waits to be finished.
     static bool IsCharacterBeingSetUp(const cCharacterManager& characters, const cGameActor* actor);

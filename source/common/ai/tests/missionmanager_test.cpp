@@ -228,6 +228,25 @@ TEST_F(MissionObjects, ThePendingTableStoresUpdatesCountsAndClearsByClass) {
     EXPECT_EQ(Missions().AddPendingAction(timer), 0);
 }
 
+// The level start waits while a spawn of an item or an NPC is pending; other pending actions do not
+// hold it, and once the missions have started (the flag set) the level start is past.
+TEST_F(MissionObjects, TheLevelIsReadyForItsMissionsOnceNoSpawnIsPendingAndTheMissionsHaveNotStarted) {
+    LoadInto(mWorld.Scene(), "cMissionDefinition R { cMissionAction Plain { } cMissionSpawnItem Item { } "
+                             "cMissionSpawnNPC Npc { } }\n");
+    Missions().mMissionObjectsBusy = 0;
+    EXPECT_TRUE(Missions().IsLevelReadyForMissions());
+    Missions().AddPendingAction(Object("Plain"));
+    EXPECT_TRUE(Missions().IsLevelReadyForMissions());
+    for (const char* spawn : {"Item", "Npc"}) {
+        Missions().AddPendingAction(Object(spawn));
+        EXPECT_FALSE(Missions().IsLevelReadyForMissions()) << spawn;
+        Missions().RemovePendingAction(Object(spawn));
+        EXPECT_TRUE(Missions().IsLevelReadyForMissions()) << spawn;
+    }
+    Missions().mMissionObjectsBusy = 1;
+    EXPECT_FALSE(Missions().IsLevelReadyForMissions());
+}
+
 using missiontest::cMemoryStream;
 
 TEST_F(MissionObjects, AMissionsStateIsSavedAndReplacesTheMissionsOnlyWithTheApplyFlag) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,45 @@ TEST(GamestateManTest, StartLevelWaitsWhileTheLevelLoadsAndStepsItsLoad) {
     EXPECT_GE(load.mSteps, 5);
     // The level was stepped in every frame START LEVEL waited for it.
     EXPECT_GE(framesInStartLevel, 4);
+}
+
+// FIN. START LEVEL clears the missions-started flag, then waits until the missions' spawns are ready,
+// stepping their pending actions each frame it waits, and only then sets the flag and sends its point.
+TEST(GamestateManTest, TheLevelStartWaitsForTheMissionsSpawnsBeforeTheMissionsStart) {
+    GamestateMan manager;
+    tRecorder recorder;
+    tGamestateWorld world = MakeWorld(recorder);
+    struct tMissions {
+        std::string mSteps;  // 'C' cleared, 'S' set, 'p' pending actions stepped while not ready
+        int32_t mStepsToReady = 3;
+        float mSeconds = 0.0f;
+    };
+    static tMissions missions;
+    missions = tMissions{};
+    world.mSetMissionsStarted = [](void*, bool started) { missions.mSteps += started ? 'S' : 'C'; };
+    world.mAreLevelMissionsReady = [](void*, float seconds) {
+        missions.mSeconds += seconds;
+        if (missions.mStepsToReady == 0) return true;
+        --missions.mStepsToReady;
+        missions.mSteps += 'p';
+        return false;
+    };
+    manager.SetWorld(world);
+    manager.StartLevel(nullptr, 28, nullptr, 0);
+    int32_t frames = 0;
+    size_t pointsWhileWaiting = 0;
+    for (; frames < 100 && (frames == 0 || manager.IsBusy(true)); ++frames) {
+        manager.Update(0.25f);
+        if (manager.GetCurrentCommand() == GS_FINISH_START_LEVEL && manager.GetFinishStartStep() == 2)
+            pointsWhileWaiting = recorder.mSyncPoints.size();
+    }
+    ASSERT_FALSE(manager.IsBusy(true));
+    EXPECT_EQ(missions.mSteps, "CpppS");
+    EXPECT_FLOAT_EQ(missions.mSeconds, 1.0f) << "four frames of 0.25 s";
+    // Point 11 goes out only once the missions have started.
+    ASSERT_GT(pointsWhileWaiting, 0u);
+    EXPECT_EQ(std::count(recorder.mSyncPoints.begin(), recorder.mSyncPoints.begin() + pointsWhileWaiting, 11), 0);
+    EXPECT_EQ(std::count(recorder.mSyncPoints.begin(), recorder.mSyncPoints.end(), 11), 1);
 }
 
 // A level start raises the level restart once, in its restore step (the level it began has loaded; the

@@ -1,6 +1,6 @@
 // What the special props and the physics rules read of actors and vehicles, answered in a started game
 // scene with nothing faked: the door-use bar and the ride record in the actor's status, a projectile's
-// gravity on its body, a player stepping through a low prop, a knocked carrier and its carried actor
+// gravity on its body, an actor stepping through a low prop it walks against, a knocked carrier and its carried actor
 // kept apart, and a vehicle's bumper shape and crashed mark.
 #include <gtest/gtest.h>
 
@@ -22,7 +22,9 @@
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -86,32 +88,63 @@ TEST_F(ActorRecordServices, AProjectilesGravityFactorReachesItsBody) {
     services.SetGravityFactor(*fireball, 0.0f);  // a prop without a body is left alone
 }
 
-// A low prop gives way at once, a knee-high one once the player has pressed against it long enough
-// (the steep contact time), a tall one never; giving way starts the pressing over.
-TEST_F(ActorRecordServices, APlayerStepsThroughALowPropOnceHeHasPressedAgainstItLongEnough) {
+// A low prop gives way at once, a knee-high one once the actor has walked against it long enough (its
+// blocked time), a tall one never; giving way starts the cool-down.
+TEST_F(ActorRecordServices, AnActorStepsThroughALowPropOnceItHasWalkedAgainstItLongEnough) {
     cGameActor* player = mWorld.ActivePlayer(0);
     player->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
-    float& pressed = player->GetStatusInfo().mControl.mSteepContactTime;
+    float& blocked = player->GetStatusInfo().mBlockedTime;
     cWorldPhysicsServices& services = GetWorldPhysicsServices();
     struct tCase {
         float mHalfHeight;
-        float mPressed;
+        float mBlocked;
         bool mSteps;
     };
     const tCase cases[] = {
         {0.05f, 0.0f, true},                          // 0.1 high: below 0.2
         {0.25f, 1.0f, false},                         // 0.5 high needs more than 1.23 seconds
         {0.25f, 1.3f, true},   {0.8f, 99.0f, false},  // 1.6 high: never
-        {0.05f, -1.0f, false},                        // just stepped through: not again until the pressing starts over
+        {0.05f, -1.0f, false},                        // just stepped through: not again until the cool-down ends
     };
     for (const tCase& c : cases) {
         tBox box(c.mHalfHeight);
-        pressed = c.mPressed;
-        EXPECT_EQ(services.CanStepThroughProp(player, &box.mObject), c.mSteps) << c.mHalfHeight << " " << c.mPressed;
-        if (c.mSteps && c.mPressed > 0.0f) { EXPECT_EQ(pressed, -1.0f); }
+        blocked = c.mBlocked;
+        EXPECT_EQ(services.CanStepThroughProp(player, &box.mObject), c.mSteps) << c.mHalfHeight << " " << c.mBlocked;
+        if (c.mSteps && c.mBlocked > 0.0f) { EXPECT_EQ(blocked, -1.0f); }
     }
-    pressed = 0.0f;
+    blocked = 0.0f;
     EXPECT_FALSE(services.CanStepThroughProp(player, nullptr));
+}
+
+// A survivor walking into a knee-high prop: its proxy stalls, the blocked time grows frame by frame, and
+// after the prop's wait the survivor's proxy stops treating the prop as solid.
+TEST_F(ActorRecordServices, ASurvivorWalkingAgainstAKneeHighPropStepsThroughItAfterItsWait) {
+    cNPCActor* npc = mWorld.Scene().GetActorManager()->GetNPC(0);
+    ASSERT_NE(npc, nullptr);
+    npc->Reset();
+    npc->SetInactive(false);
+    npc->mControlState = 0;
+    ASSERT_TRUE(npc->IsPlayerControlState0());
+    npc->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    cZombieProxyObject proxy;  // a proxy with no backing stands still
+    cPhysicsProxyObject* saved = npc->mProxy;
+    npc->mProxy = &proxy;
+    npc->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = 636;
+    tBox box(0.425f);  // 0.85 high: a 1.5 s wait
+    cDynamicProp* crate = mWorld.MakeProp("Crate");
+    ASSERT_NE(crate, nullptr);
+    crate->mPhysicsObject = &box.mObject;
+    box.mObject.SetOwner(static_cast<cProp*>(crate));
+    int32_t frames = 0;
+    while (cWorldPhysics::ShouldActorCollideWith(&mWorld.Scene(), npc, &box.mObject) && frames < 200) {
+        npc->GetStatusInfo().UpdateMotion(0.125f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 13) << "more than 1.5 s against it";
+    EXPECT_EQ(npc->GetStatusInfo().mBlockedTime, -1.0f);
+    box.mObject.mOwner = nullptr;
+    crate->mPhysicsObject = nullptr;
+    npc->mProxy = saved;
 }
 
 TEST_F(ActorRecordServices, AKnockedCarrierAndTheActorHeCarriesStopCollidingForAMoment) {

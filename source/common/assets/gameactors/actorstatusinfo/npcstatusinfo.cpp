@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
@@ -434,9 +435,28 @@ void cNPCStatusInfo::StartTurn(float angle) {
     mSurvivor.mTurnApplied = 0.0f;
 }
 
+bool cNPCStatusInfo::IsInBlockableMoveState(int32_t state) {
+    switch (state) {
+        case 636: case 637: case 638: case 651: case 656: case 657: case 726: case 730: return true;
+        default: return false;
+    }
+}
+
 void cNPCStatusInfo::UpdateMotion(float elapsed) {
     constexpr float TINY = 1e-20f;
     if (std::fabs(elapsed) < TINY || mActor == nullptr) return;
+    // The blocked time the step-over test waits on. A negative one (the cool-down after a step) is
+    // counted back by the shared per-frame step, once.
+    if (!IsInBlockableMoveState(GetCurrentAnimState())) {
+        mBlockedTime = 0.0f;
+    } else if (mBlockedTime >= 0.0f && mActor->mProxy != nullptr) {
+        // A survivor whose definitions give no step speed walks by the default one: with none it
+        // could never count as blocked.
+        cSurvivorItem* survivor = SurvivorDefinitionOf(mActor);
+        const float own = survivor != nullptr ? survivor->GetTuning(cSurvivorItem::TUNING_STEP_SPEED) : 0.0f;
+        const float step = own > 0.0f ? own : DEFAULT_STEP_SPEED;
+        if (mActor->mProxy->GetLinearVelocity().Length() < step) mBlockedTime += elapsed;
+    }
     if (std::fabs(mPushAngle) > TINY) {
         const float step = PUSH_STEP * mPushAngle;
         mPushAngle -= step;

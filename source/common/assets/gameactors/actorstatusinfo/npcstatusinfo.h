@@ -268,8 +268,13 @@ public:
     cNPCStatusInfo() = default;
     void Reset() override;
     void Update(float elapsed) override;
-    // The push and the heading smoothing on the proxy.
+    // The blocked time, the push and the heading smoothing on the proxy.
     void UpdateMotion(float elapsed) override;
+    // The walking states in which a proxy slower than the step speed counts as walking against something.
+    static bool IsInBlockableMoveState(int32_t state);
+    // The speed below which a walking NPC is blocked: a survivor's step speed when its definitions give
+    // one, else this.
+    static constexpr float DEFAULT_STEP_SPEED = 1.0f;
     // The level byte: set in the safehouse levels (PROLOGUE_SAFEHOUSE, SAFEHOUSE, X_TAPE_DIE).
     void OnLevelStart() override;
     // Not while the survivor's activity is 21.

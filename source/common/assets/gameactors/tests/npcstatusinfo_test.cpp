@@ -17,6 +17,7 @@
 #include "source/common/core/config.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
@@ -218,6 +219,53 @@ TEST_F(NPCStatusInfo, APushTurnsAFifthEachFrameAsAVelocityAndStopsBelowAThousand
     // Nothing moves in a frame of no time, and a push that is no number is refused.
     status.StartPush(NAN, COORD3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(status.mPushAngle, 0.0f);
+}
+
+// A proxy whose speed the test sets.
+class cMovingProxy : public cZombieProxyObject {
+public:
+    COORD3 GetLinearVelocity() const override { return mVelocity; }
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+};
+
+// The blocked time grows while the NPC walks slower than its step speed, waits out a cool-down as the
+// shared step counts it back, and clears outside the walking states.
+TEST_F(NPCStatusInfo, TheBlockedTimeGrowsWhileTheNPCWalksSlowerThanItsStepSpeed) {
+    cMovingProxy proxy;
+    mNPC.mProxy = &proxy;
+    struct tCase {
+        int32_t mState;
+        float mSpeed;
+        float mStepSpeed;  // the survivor's; 0: not a survivor
+        float mBefore;
+        float mAfter;
+    } cases[] = {
+        {636, 0.5f, 0.0f, 0.0f, 0.25f},  {730, 0.0f, 0.0f, 1.0f, 1.25f},  // walking, held back
+        {651, 1.0f, 0.0f, 0.5f, 0.5f},                                     // at the step speed: not blocked
+        {636, 1.5f, 2.0f, 0.5f, 0.75f},  {636, 2.5f, 2.0f, 0.5f, 0.5f},    // a survivor's own step speed
+        {636, 0.5f, 0.0f, -1.0f, -1.0f},                                   // the shared step counts a cool-down
+        {170, 0.0f, 0.0f, 0.7f, 0.0f},   {170, 0.0f, 0.0f, -1.0f, 0.0f},   // another state clears it
+    };
+    for (const tCase& c : cases) {
+        if (c.mStepSpeed > 0.0f) {
+            MakeSurvivor("srv_walker");
+            mSurvivor.mNPCType = cNPCItem::NPC_TYPE_SURVIVOR;
+            mSurvivor.mTuning[cSurvivorItem::TUNING_STEP_SPEED] = c.mStepSpeed;
+        } else {
+            mNPC.SetCharacterDefinition(nullptr);
+        }
+        PutInAnimState(mNPC, c.mState);
+        proxy.mVelocity = COORD3(c.mSpeed, 0.0f, 0.0f);
+        Status().mBlockedTime = c.mBefore;
+        Status().UpdateMotion(0.25f);
+        EXPECT_FLOAT_EQ(Status().mBlockedTime, c.mAfter) << c.mState << " " << c.mSpeed << " " << c.mBefore;
+    }
+    // Without a proxy nothing holds the NPC back.
+    mNPC.mProxy = nullptr;
+    PutInAnimState(mNPC, 636);
+    Status().mBlockedTime = 0.0f;
+    Status().UpdateMotion(0.25f);
+    EXPECT_EQ(Status().mBlockedTime, 0.0f);
 }
 
 TEST_F(NPCStatusInfo, SurvivorTuningTakesTheFirstValueUpTheParentChainAndStopsInALoop) {
