@@ -163,11 +163,8 @@ public:
     // What the weapon adds once the portable prop's attachment to a zombie took: an explosive whose
     // stick information says so is lit with its default fuse.
     void OnAttachedToZombie() override;
-    // The weapon's own spawn steps: the partner its item names, then the child (which shares the partner).
-    virtual void SpawnOwnAttachments(int32_t);
-    // Linked props that are weapons spawn their own in turn; item data that links weapons in a ring
-    // would spawn without end, so a chain stops this deep (logged).
-    static constexpr int32_t MAX_LINKED_SPAWN_DEPTH = 4;
+    // The weapon side's steps, empty in the base.
+    virtual void SpawnOwnAttachments(int32_t) {}
     // The weapon goes away: a pending leftover is spawned.
     virtual void LeaveBehind() { SpawnLeftover(); }
     // A prop of the pending leftover's item is requested a little above the weapon and the leftover is
@@ -177,8 +174,7 @@ public:
     const cBaseItem* GetPendingLeftover() const { return mPendingLeftover; }
     static constexpr float LEFTOVER_HEIGHT = 0.3048037f;
     static constexpr uint32_t LEFTOVER_REQUEST_FLAGS = 5;
-    // Picked up while part of another weapon: the partner leaves the actor's hands (TakePartnerFromActor).
-    virtual void ReleaseLinkedProp(cGameActor* actor);
+    virtual void ReleaseLinkedProp(cGameActor*) {}
 
     // ---- The linked props: the parent this weapon is part of, the child and the partner ----
     // The prop of the item's first linked-prop name becomes the child, placed at its holder (the partner,

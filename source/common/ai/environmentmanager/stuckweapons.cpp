@@ -335,21 +335,6 @@ cPlayerWeapon* MutableWeaponOf(cDynamicProp* prop) {
 
 }  // namespace
 
-void cPlayerWeapon::SpawnOwnAttachments(int32_t) {
-    static int32_t sDepth = 0;
-    if (sDepth >= MAX_LINKED_SPAWN_DEPTH) {
-        dbLog("cPlayerWeapon: linked props of %s nest deeper than %d: not spawned\n", mOwnerProp->GetName(),
-              MAX_LINKED_SPAWN_DEPTH);
-        return;
-    }
-    ++sDepth;
-    SpawnPartner();
-    SpawnChild();
-    --sDepth;
-}
-
-void cPlayerWeapon::ReleaseLinkedProp(cGameActor* actor) { TakePartnerFromActor(actor); }
-
 void cPlayerWeapon::SpawnChild() {
     const cSecondaryPropInfoItem* info = mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->GetFirstLinkedProp() : nullptr;
     if (info == nullptr) return;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -122,53 +121,6 @@ TEST_F(WeaponLinksTest, ThePartnerGoesIntoTheActorsHandsAndLeavesThemAgain) {
     mSession->As(HOST, [&] { sword->TakePartnerFromActor(actor); });
     EXPECT_FALSE(attachments->FindAttachment(actor, shield));
     EXPECT_EQ(sword->GetPartnerProp(), shield) << "the weapon keeps its partner";
-}
-
-// A weapon comes with the linked props its item names: the spawn's attachment step spawns the partner
-// and then the child, which shares it; an item that links weapons in a ring stops at the nesting depth.
-TEST_F(WeaponLinksTest, ASpawnedWeaponComesWithItsLinkedPropsAndARingOfLinksEnds) {
-    const int32_t id = SpawnOnBoth("TestSword", COORD3(2.0f, 1.0f, 3.0f));
-    ASSERT_NE(id, -1);
-    cPlayerWeapon* sword = Weapon(id);
-    ASSERT_NE(sword, nullptr);
-    cDynamicProp* shield = sword->GetPartnerProp();
-    cDynamicProp* sheath = sword->GetChildProp();
-    ASSERT_NE(shield, nullptr);
-    ASSERT_NE(sheath, nullptr);
-    EXPECT_EQ(shield->mItemDef, mShield.get());
-    EXPECT_EQ(WeaponOf(sheath)->GetPartnerProp(), shield) << "the partner came first";
-    EXPECT_EQ(WeaponOf(sheath)->GetParentProp(), sword->GetOwner());
-
-    // A sheath whose own item names the sword: each spawns the other, down to the depth.
-    auto ring = std::make_unique<cSecondaryPropInfoItem>();
-    ring->mSecondaryPropAssetName.Set("TestSword", 9);
-    mSheath->AddChild(ring.get());
-    mSheath->Finalise();
-    testing::internal::CaptureStdout();
-    const int32_t looped = SpawnOnBoth("TestSheath", COORD3(0.0f, 1.0f, 0.0f));
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(looped, -1);
-    EXPECT_NE(log.find("nest deeper than 4: not spawned"), std::string::npos) << log;
-}
-
-// Picked up while it is another weapon's part, a weapon takes its partner out of the actor's hands.
-TEST_F(WeaponLinksTest, APickedUpPartTakesItsPartnerOutOfTheActorsHands) {
-    const int32_t id = SpawnOnBoth("TestSword", COORD3(0.0f, 1.0f, 0.0f));
-    ASSERT_NE(id, -1);
-    cPlayerWeapon* sword = Weapon(id);
-    cGameActor* actor = mSession->Scene(HOST).GetActorManager()->GetPlayer(0);
-    ASSERT_TRUE(sword != nullptr && actor != nullptr);
-    actor->mRole = ROLE_PLAYER;
-    cAttachmentManager* attachments = ActorAttachments(actor);
-    ASSERT_NE(attachments, nullptr);
-    cPlayerWeapon* sheath = WeaponOf(sword->GetChildProp());
-    ASSERT_NE(sheath, nullptr);
-    cDynamicProp* shield = sheath->GetPartnerProp();
-    ASSERT_NE(shield, nullptr);
-    mSession->As(HOST, [&] { sheath->GivePartnerToActor(actor); });
-    ASSERT_TRUE(attachments->FindAttachment(actor, shield));
-    mSession->As(HOST, [&] { sheath->OnPickedUp(actor); });
-    EXPECT_FALSE(attachments->FindAttachment(actor, shield));
 }
 
 // A weapon made of parts reports its flight through its parent, and a peer's record sets it on the part
