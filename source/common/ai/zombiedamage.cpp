@@ -9,6 +9,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -216,6 +217,13 @@ void cZombieHitServices::OnZombiePropContact(cZombieInfo& zombie, const void* ow
 void cZombieHitServices::OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point) {
     cAIManager* ai = AIOf(zombie);
     if (ai != nullptr) ai->OnNotify155(prop, &zombie, reinterpret_cast<tAIWord>(&point));
+}
+
+void cZombieHitServices::OnThrownPropHitZombie(cGameActor* thrower, cProp* prop, cZombieInfo& zombie) {
+    cAIManager* ai = AIOf(zombie);
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr || prop == nullptr || !prop->IsDynamic()) return;
+    environment->OnThrownPropHitZombie(thrower, static_cast<cDynamicProp*>(prop), &zombie);
 }
 
 void cZombieHitServices::StickThrownWeapon(cProp* prop, cZombieInfo& zombie, cGameActor* thrower, const COORD3& point,
@@ -792,6 +800,7 @@ bool cZombieInfo::OnPropContact(const tZombiePropContact& prop, const COORD3& po
     // A thrown player weapon that struck may stay in the zombie.
     services.StickThrownWeapon(prop.mProp, *this, prop.mThrower, point, prop.mVelocity,
                                services.FindNearestBone(*this, point));
+    if (prop.mThrown) services.OnThrownPropHitZombie(prop.mThrower, prop.mProp, *this);
     services.OnPropHitZombie(prop.mProp, *this, point);
     return true;
 }
@@ -823,7 +832,8 @@ bool cZombiePropContactList::Report(cZombieInfo& zombie, const tZombiePropContac
         const bool run = zombie.GetState() == ZOMBIESTATE_TAKINGDAMAGE ? count > mSecondLimit : !pending;
         if (run) {
             zombie.OnPropContact(prop, point, ragdollPoint);
-            GetZombieHitServices().OnZombiePropContact(zombie, mOwner, value, point);
+            // The game's one list has no owner of its own: the object touched stands in for it.
+            GetZombieHitServices().OnZombiePropContact(zombie, mOwner != nullptr ? mOwner : prop.mProp, value, point);
             for (tEntry& entry : mEntries)
                 if (entry.mActive && entry.mZombie == &zombie) entry.mHandled = true;
             ran = true;

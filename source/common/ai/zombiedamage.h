@@ -241,6 +241,8 @@ public:
     // The AI events a prop contact raises: the contact list's reaction ran, and a prop's blow ended.
     virtual void OnZombiePropContact(cZombieInfo& zombie, const void* owner, int32_t value, const COORD3& point);
     virtual void OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point);
+    // A thrown prop struck the zombie: the environment manager lets a bouncable spring on from it.
+    virtual void OnThrownPropHitZombie(cGameActor* thrower, cProp* prop, cZombieInfo& zombie);
     // A thrown player weapon tries to stick where it struck.
     virtual void StickThrownWeapon(cProp* prop, cZombieInfo& zombie, cGameActor* thrower, const COORD3& point,
                                    const COORD3& velocity, int32_t bone);
@@ -292,7 +294,8 @@ public:
     static constexpr int32_t DEFAULT_SECOND_LIMIT = 0;
 
     explicit cZombiePropContactList(const void* owner = nullptr) : mOwner(owner) {}
-    // True when the zombie's own prop-contact reaction ran.
+    // True when the zombie's own prop-contact reaction ran. Its event names the list's owner, or the
+    // prop touched when the list has none.
     bool Report(cZombieInfo& zombie, const tZombiePropContact& prop, int32_t value, const COORD3& point,
                 const COORD3& ragdollPoint);
     void Clear();

@@ -651,7 +651,11 @@ bool cDynamicProp::Render(void*, int32_t, float seconds) {
     const float clock = mExtension != nullptr ? mExtension->GetAnimationClock(seconds) : seconds;
     if (mModelInstance != nullptr && mTransform != nullptr && (mTransform->mFlag & FLAG_INSTANCE_READY) != 0)
         mModelInstance->mUVAnimationTime = clock;
-    if (mModelInstance != nullptr) mModelInstance->mWorldMatrix = GetScaledWorldMatrix(GetWorldMatrix());
+    if (mModelInstance != nullptr) {
+        // The fade, and no prop in the face of the subject a close-follow camera looks through.
+        mModelInstance->mFade = GetRenderAlpha();
+        mModelInstance->mWorldMatrix = GetScaledWorldMatrix(GetWorldMatrix());
+    }
     PruneEffects();
     UpdateEffectTransforms();
     RenderChildren();

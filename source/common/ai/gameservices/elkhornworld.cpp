@@ -15,7 +15,6 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
-#include "source/common/ai/gameservices/contactpayload.h"
 #include "source/common/ai/gameservices/minigameworlds.h"
 #include "source/common/ai/minigamemanager/minigameelkhorn.h"
 #include "source/common/ai/physics/zombieragdoll.h"
@@ -226,7 +225,7 @@ public:
         zombie->SetClassInfo(mClass);
         return true;
     }
-    bool ReadTouch(cScene* scene, tAIWord zombieWord, tAIWord object, tAIWord contact, tTouch* out) override {
+    bool ReadTouch(cScene* scene, tAIWord zombieWord, tAIWord object, tAIWord, tTouch* out) override {
         auto* zombie = reinterpret_cast<cZombieInfo*>(zombieWord);
         auto* prop = reinterpret_cast<cProp*>(object);
         if (zombie == nullptr || prop == nullptr || !prop->IsDynamic()) return false;
@@ -237,12 +236,11 @@ public:
         out->mScale = -1;
         for (int32_t i = 0; i < cMiniGameInterface::NUM_PLAYERS; ++i)
             if (ScalePart(scene, i, PLATE) == dynamic) out->mScale = i;
-        out->mHasRagdoll = zombie->GetRagdoll() != nullptr;
-        if (contact != 0) {
-            const tCollisionReport report = ReadContactPayload(*reinterpret_cast<const tPhysicsContact*>(contact));
-            out->mSpeeds[0] = report.mVelocityA.y;
-            out->mSpeeds[1] = report.mVelocityB.y;
-        }
+        const cZombieRagdoll* ragdoll = zombie->GetRagdoll();
+        out->mHasRagdoll = ragdoll != nullptr;
+        // The touch carries only its point: the two bodies' own vertical speeds are the contact's.
+        if (ragdoll != nullptr && ragdoll->mRagdoll != nullptr) out->mSpeeds[0] = ragdoll->mRagdoll->GetLinearVelocity().y;
+        if (const cPhysicsObject* body = dynamic->GetPhysicsObject()) out->mSpeeds[1] = body->GetLinearVelocity().y;
         return true;
     }
 

@@ -141,7 +141,7 @@ public:
             if (PartProp(scene, PART_TANK, slot) == owner) return slot;
         return -1;
     }
-    int32_t StatueOf(cScene* scene, const cProp* prop) override {
+    int32_t StatueOf(cScene* scene, const cDynamicProp* prop) override {
         for (int32_t n = 0; prop != nullptr && n < cMiniGameTank::NUM_STATUES; ++n)
             if (PartProp(scene, PART_STATUE, n) == prop) return n;
         return -1;

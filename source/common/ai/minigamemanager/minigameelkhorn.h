@@ -84,7 +84,8 @@ public:
     virtual void MarkOnScale(cScene* scene, int32_t zombie) = 0;
     // The zombie takes the class "ElkhornZombie"; false when the class is missing.
     virtual bool SetElkhornClass(cScene* scene, cZombieInfo* zombie) = 0;
-    // What a touch of the zombie on the object says; false when it is no zombie's.
+    // What a touch of the zombie on the object (the touch's point with it) says; false when it is no
+    // zombie's.
     virtual bool ReadTouch(cScene* scene, tAIWord zombie, tAIWord object, tAIWord contact, tTouch* out) = 0;
 };
 void SetElkhornWorld(cElkhornWorld* world);

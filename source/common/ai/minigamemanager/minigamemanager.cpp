@@ -503,6 +503,10 @@ void cMiniGameManager::OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsC
 void cMiniGameManager::OnPropHitActor(tAIWord first, tAIWord second, tAIWord contact) {
     if (cMiniGameInterface* game = Forwarded()) game->OnObjectsCollided(first, second, contact);
 }
+void cMiniGameManager::OnNotify109(tAIWord hit) { OnPropStruck(hit); }
+void cMiniGameManager::OnNotify156(tAIWord zombie, tAIWord prop, tAIWord value, tAIWord point) {
+    OnZombieTouchedProp(zombie, prop, value, point);
+}
 void cMiniGameManager::OnObjectsCollided(const cMiniGameInterface::tMinigameCollision& collision) {
     if (cMiniGameInterface* game = Forwarded()) game->OnObjectsCollided(collision);
 }

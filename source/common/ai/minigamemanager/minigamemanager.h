@@ -93,7 +93,9 @@ public:
     //   slot 140 OnLevelTransitionFinishing -> OnLevelReset: the current minigame stops, none is current
     //   slot 142 OnLevelRestart             -> OnLevelStart: the bike tutorial mode ends, every minigame resets
     //   slot 150 OnPropHitStatic            -> OnObjectsImpact
+    //   slot 109 OnNotify109                -> OnPropStruck (a decal ray's prop hit record)
     //   slot 154 OnPropHitActor             -> OnObjectsCollided
+    //   slot 156 OnNotify156                -> OnZombieTouchedProp (zombie, prop touched, value, point)
     //   slot 171 OnNotify171                -> LevelReady (raised when the arena starts)
     //   slot 172 OnMinigamePlayerFreed      -> OnMiniGameTimeUp: TimeUp
     //   slot 173 OnMinigameEnded            -> OnMiniGameFinished: Finish, the test interpreter told
@@ -104,8 +106,8 @@ public:
     //   slot 214 OnNotify214                -> OnPlayerLeft: RemovePlayer
     //   slot 216 OnNotify216                -> OnMultiToSinglePlayer
     //   slot 217 OnNotify217                -> OnZombieCreated
-    // OnMiniGameIntro, OnActorUpdate, OnActorStateReset, OnZombieSpawned, OnZombieTouchedProp and
-    // OnPropStruck have no raiser among the slots yet: their raisers call the operations below.
+    // OnMiniGameIntro, OnActorUpdate, OnActorStateReset and OnZombieSpawned have no raiser among the
+    // slots yet: their raisers call the operations below.
     void OnNotify14(tAIWord prop, tAIWord other) override;
     void OnNotify20(cGameActor* thrower, cProp* prop, cZombieInfo* zombie) override;
     void OnPropLeftZombie(cProp* prop, cZombieInfo* zombie) override;
@@ -119,6 +121,8 @@ public:
     void OnLevelRestart() override;
     void OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsContact* contact) override;
     void OnPropHitActor(tAIWord first, tAIWord second, tAIWord contact) override;
+    void OnNotify109(tAIWord hit) override;
+    void OnNotify156(tAIWord zombie, tAIWord prop, tAIWord value, tAIWord point) override;
     // A ragdoll's contact, which only the running minigame hears.
     void OnObjectsCollided(const cMiniGameInterface::tMinigameCollision& collision);
     void OnNotify171() override;

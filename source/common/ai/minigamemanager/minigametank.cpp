@@ -8,6 +8,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
@@ -391,11 +392,12 @@ void cMiniGameTank::OnDropperGroup(int32_t dropper) {
 // ---- Hits and bounces ----
 
 void cMiniGameTank::OnPropStruck(tAIWord word) {
-    const auto* record = reinterpret_cast<const tPropStruckRecord*>(word);
+    // The prop hit record names the struck prop and, as the striking prop, the one that fired.
+    const auto* record = reinterpret_cast<const tPropHitRecord*>(word);
     cTankWorld* world = GetTankWorld();
     if (record == nullptr || world == nullptr || mLocalShooter == nullptr) return;
-    if (world->ShooterOf(GetScene(), record->mFiringPropId) != mLocalShooter) return;
-    const int32_t statue = world->StatueOf(GetScene(), record->mStruckProp);
+    if (world->ShooterOf(GetScene(), record->mAttackerId) != mLocalShooter) return;
+    const int32_t statue = world->StatueOf(GetScene(), record->mVictim);
     if (statue < 0 || statue >= NUM_STATUES || !mStatues[statue].mOpen) return;
     const int32_t local = LocalPlayer();
     AddPoints(local, GetScore(local) + STATUE_POINTS, STATUE_POINTS);

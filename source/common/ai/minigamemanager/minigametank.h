@@ -12,14 +12,9 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/minigamemanager/minigameinterface.h"
 
+class cDynamicProp;
 class cProp;
 class cZombieInfo;
-
-// What OnPropStruck hands over: the prop a shot struck and the instance id of the prop that fired it.
-struct tPropStruckRecord {
-    const cProp* mStruckProp = nullptr;
-    int32_t mFiringPropId = -1;
-};
 
 // A player as the dropper choice sees him.
 struct tTankPlayer {
@@ -57,7 +52,7 @@ public:
     virtual const void* ShooterOf(cScene* scene, int32_t propId) = 0;
     // The tank slot of an object of a vehicle contact, and the statue of a struck prop; -1 for none.
     virtual int32_t TankOf(cScene* scene, tAIWord object) = 0;
-    virtual int32_t StatueOf(cScene* scene, const cProp* prop) = 0;
+    virtual int32_t StatueOf(cScene* scene, const cDynamicProp* prop) = 0;
     // The larger of the two bodies' speeds of a contact record.
     virtual float ContactSpeed(tAIWord contact) = 0;
     // The player: false while his actor does not exist.

@@ -65,6 +65,11 @@ public:
         mCalls.push_back("propcontact");
     }
     void OnPropHitZombie(cProp*, cZombieInfo&, const COORD3&) override { mCalls.push_back("prophit"); }
+    void OnThrownPropHitZombie(cGameActor* thrower, cProp*, cZombieInfo&) override {
+        mCalls.push_back("thrownhit");
+        mThrower = thrower;
+    }
+    cGameActor* mThrower = nullptr;
 };
 
 class ZombieHits : public ::testing::Test {
@@ -545,6 +550,28 @@ TEST_F(ZombieHits, DoorsCarriedPropsAndThrownPropsHit) {
     lying.mThrown = true;
     EXPECT_FALSE(zombie.OnPropContact(lying, COORD3(), COORD3())) << "not the local player's throw";
     EXPECT_TRUE(mServices.mHits.empty());
+}
+
+TEST_F(ZombieHits, AThrownPropsBlowTellsTheEnvironmentWhoThrewItBeforeTheHitEvent) {
+    cZombieInfo& zombie = Zombie(0);
+    tZombiePropContact thrown;
+    thrown.mThrown = true;
+    thrown.mThrownByLocalPlayer = true;
+    thrown.mThrower = Player();
+    thrown.mThrownDamage = 20.0f;
+    EXPECT_TRUE(zombie.OnPropContact(thrown, COORD3(), COORD3()));
+    ASSERT_EQ(mServices.mCalls, (std::vector<std::string>{"thrownhit", "prophit"}));
+    EXPECT_EQ(mServices.mThrower, Player());
+
+    // A prop swung in the hands strikes as well, but nothing threw it.
+    mServices.mCalls.clear();
+    cZombieInfo& other = Zombie(1);
+    tZombiePropContact swung = thrown;
+    swung.mThrown = false;
+    swung.mHolder = Player();
+    swung.mHolderAlive = false;
+    EXPECT_TRUE(other.OnPropContact(swung, COORD3(), COORD3()));
+    EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"prophit"}));
 }
 
 TEST_F(ZombieHits, TheContactListReactsOncePerPairAndNeverStoresPastItsSlots) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/renderlib/common/transmodel.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aistreams.h"
@@ -50,8 +51,10 @@ public:
         mAttached.push_back({owner.GetInstanceId(), child.GetInstanceId()});
     }
     bool IsHeldBy(const cDynamicProp& prop, const cGameActor&) override { return &prop == mHeld; }
+    const cGameActor* GetCloseFollowTarget() override { return mFollowed; }
     std::vector<std::pair<int32_t, int32_t>> mAttached;
     const cDynamicProp* mHeld = nullptr;
+    const cGameActor* mFollowed = nullptr;
 };
 
 class DynamicPropTest : public ::testing::Test {
@@ -571,6 +574,29 @@ TEST_F(DynamicPropTest, OnlyDoorsDrawWhileTheWorkbenchCinematicPlays) {
     EXPECT_TRUE(crate->Render(nullptr, 1, 0.1f));
     crate->mTransform->mFlag2 &= ~tPropFlags::FLAG2_PHYSICS_CREATED;
     EXPECT_FALSE(crate->Render(nullptr, 1, 0.1f));
+}
+
+TEST_F(DynamicPropTest, TheDrawnInstanceTakesTheFadeAndHidesInTheFaceOfAFollowedSubject) {
+    cModel model;
+    cTransModel instance(&model);
+    cDynamicProp* crate = Make();
+    crate->mModelInstance = &instance;
+    crate->mFadeAlpha = 0.5f;
+    ASSERT_TRUE(crate->Render(nullptr, 1, 0.1f));
+    EXPECT_FLOAT_EQ(instance.mFade, 0.5f) << "without a followed subject the fade alone";
+    cGameActor subject(&Scene());
+    mServices.mFollowed = &subject;
+    const struct {
+        COORD3 mAt;
+        float mFade;
+    } cases[] = {{COORD3(0.5f, 0.5f, 0.0f), 0.0f}, {COORD3(0.0f, 0.0f, 1.2f), 0.5f}};
+    for (const auto& c : cases) {
+        crate->mTransform->mPosition = c.mAt;
+        ASSERT_TRUE(crate->PrepareRender(0.1f, nullptr));
+        EXPECT_FLOAT_EQ(instance.mFade, c.mFade) << c.mAt.x << " " << c.mAt.z;
+    }
+    mServices.mFollowed = nullptr;
+    crate->mModelInstance = nullptr;
 }
 
 TEST_F(DynamicPropTest, AnOwnerThatMovesItsChildrenTakesThemAlong) {

@@ -448,10 +448,11 @@ TEST_F(GalleryArena, TimeUpEndsARunningJamAtOnce) {
 TEST_F(GalleryArena, ClosingDoorsTakeLimbsAndOnlyFreshLocalProjectilesReportTheirHits) {
     Quiet();
     Open(3);
-    mGallery->OnZombieTouchedProp(41, 103, 0, 0);  // open doors
+    // The touches arrive as the zombies' prop-contact events.
+    mMiniGames->OnNotify156(41, 103, 0, 0);  // open doors
     mGallery->OpenOrCloseStation(3, true, 0, false);
-    mGallery->OnZombieTouchedProp(42, 103, 0, 0);  // closing doors
-    mGallery->OnZombieTouchedProp(43, 99, 0, 0);   // not a door
+    mMiniGames->OnNotify156(42, 103, 0, 0);  // closing doors
+    mMiniGames->OnNotify156(43, 99, 0, 0);   // not a door
     EXPECT_EQ(mArena.mExploded, std::vector<int32_t>{42});
     mGallery->OnObjectsCollided(250, 5, 0);
     mGallery->OnObjectsCollided(5, 260, 0);

@@ -12,6 +12,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigametank.h"
 #include "source/common/ai/zombieinfo.h"
@@ -31,7 +32,14 @@ using cTank = cMiniGameTank;
 // Statue props are these pointers plus their number; vehicles are the tank slot plus one; a firing prop's
 // id is 100 plus the tank slot that fired.
 constexpr intptr_t STATUE_BASE = 0x20000;
-const cProp* StatueProp(int32_t n) { return reinterpret_cast<const cProp*>(STATUE_BASE + n); }
+cDynamicProp* StatueProp(int32_t n) { return reinterpret_cast<cDynamicProp*>(STATUE_BASE + n); }
+// The prop hit record of a shot: the struck prop and the prop that fired.
+tPropHitRecord Struck(cDynamicProp* prop, int32_t firing) {
+    tPropHitRecord record;
+    record.mVictim = prop;
+    record.mAttackerId = firing;
+    return record;
+}
 tAIWord Vehicle(int32_t slot) { return slot + 1; }
 constexpr int32_t FIRING_BASE = 100;
 
@@ -80,7 +88,7 @@ public:
         return id >= FIRING_BASE && id < FIRING_BASE + 4 ? &mShooters[id - FIRING_BASE] : nullptr;
     }
     int32_t TankOf(cScene*, tAIWord object) override { return object >= 1 && object <= 4 ? static_cast<int32_t>(object - 1) : -1; }
-    int32_t StatueOf(cScene*, const cProp* prop) override {
+    int32_t StatueOf(cScene*, const cDynamicProp* prop) override {
         const intptr_t n = reinterpret_cast<intptr_t>(prop) - STATUE_BASE;
         return n >= 0 && n < 4 ? static_cast<int32_t>(n) : -1;
     }
@@ -373,7 +381,7 @@ TEST_F(TankArena, OnlyTheLocalTanksShotsOnAnOpenStatueScore) {
     for (int32_t i = 0; i < 4; ++i) (mTank->mStatues[i].mOpen ? open : closed) = i;
     struct {
         const char* what;
-        const cProp* struck;
+        cDynamicProp* struck;
         int32_t firing;
         int32_t score;
     } const cases[] = {
@@ -381,12 +389,12 @@ TEST_F(TankArena, OnlyTheLocalTanksShotsOnAnOpenStatueScore) {
         {"another player's tank", StatueProp(open), FIRING_BASE + 2, 40},
         {"a prop that is no tank", StatueProp(open), 7, 40},
         {"a closed statue", StatueProp(closed), FIRING_BASE + 0, 40},
-        {"no statue", reinterpret_cast<const cProp*>(0x999), FIRING_BASE + 0, 40},
+        {"no statue", reinterpret_cast<cDynamicProp*>(0x999), FIRING_BASE + 0, 40},
         {"the local tank again", StatueProp(open), FIRING_BASE + 0, 80},
     };
     for (const auto& c : cases) {
-        tPropStruckRecord record{c.struck, c.firing};
-        mMiniGames->OnPropStruck(reinterpret_cast<tAIWord>(&record));
+        tPropHitRecord record = Struck(c.struck, c.firing);
+        mMiniGames->OnNotify109(reinterpret_cast<tAIWord>(&record));
         EXPECT_EQ(mTank->GetScore(0), c.score) << c.what;
     }
 }
@@ -525,10 +533,10 @@ TEST(TankSession, StatuesAndGroupsAgreeAndTheClientsHitScoresThereOnly) {
         for (int32_t i = 0; i < 4 && open < 0; ++i) open = games[1]->mStatues[i].mOpen ? i : -1;
         ASSERT_GE(open, 0);
         EXPECT_EQ(games[1]->mLocalShooter, &arena.mShooters[1]);
-        tPropStruckRecord record{StatueProp(open), FIRING_BASE + 1};
+        tPropHitRecord record = Struck(StatueProp(open), FIRING_BASE + 1);
         for (int32_t machine : {0, 1})
             session.As(machine, [&] {
-                session.Scene(machine).GetAIManager()->GetMiniGameManager()->OnPropStruck(reinterpret_cast<tAIWord>(&record));
+                session.Scene(machine).GetAIManager()->GetMiniGameManager()->OnNotify109(reinterpret_cast<tAIWord>(&record));
             });
         EXPECT_EQ(games[1]->GetScore(1), 40);
         // The host scored nothing of its own; the client's points reach it later with the points batch.

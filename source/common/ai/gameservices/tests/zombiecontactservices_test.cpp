@@ -583,6 +583,10 @@ TEST(ZombiePropContactEvents, TheStartedGamesListenersHearTheContactAndTheBlow) 
     EXPECT_EQ(listener.mContactOwner, &owner);
     EXPECT_EQ(listener.mContactValue, 3);
     EXPECT_FLOAT_EQ(listener.mContactPoint.z, 0.25f);
+    // The game's list has no owner: its event names the prop touched, which the minigames read.
+    cZombiePropContactList unowned;
+    EXPECT_TRUE(unowned.Report(zombie, resting, 0, point, point));
+    EXPECT_EQ(listener.mContactOwner, &prop);
 
     // A prop the local player threw strikes: its blow ends with the hit event.
     tZombiePropContact thrown = resting;
