@@ -457,8 +457,8 @@ void cVehicleCam::ComputePosition(cSceneBase* context, cCameraManager* manager, 
     float fraction = 0.0f;
     if (player != nullptr) {
         const cHumanStatusInfo& status = player->GetStatusInfo();
-        // Only ridden vehicles are followed: the ridden prop of the second kind is an object the
-        // status record does not type yet. neutral until the player character's ridden props
+        // Only ridden vehicles are followed: the status record does not type the ridden prop of the
+        // second kind yet.
         cVehicle* vehicle = status.mVehicle;
         if (vehicle != nullptr) {
             fraction = SpeedFraction(static_cast<float>(vehicle->GetKitSpeedKmh()));
