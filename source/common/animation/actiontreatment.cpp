@@ -148,7 +148,7 @@ float cActionTreatment::GetSetupTime(int32_t camera) const {
 bool cActionTreatment::Setup(int32_t camera, cCameraRecord* record) {
     if (!CopyIntoManualCamera(camera, record)) return false;
     // The animation viewer previews the animation found by mAnimNameHash from the set-up's time; the
-    // preview's record stands here until the viewer is built. neutral until the animation viewer
+    // preview's record is kept here; nothing in the game plays the preview yet.
     ++mPreviewRestarts;
     mPreviewTime = GetSetupTime(camera);
     return true;

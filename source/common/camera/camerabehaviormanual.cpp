@@ -122,8 +122,8 @@ void cManualCam::ComputePosition(cSceneBase*, cCameraManager* manager, cCameraRe
     if (Command(COMMAND_DEBUGCAMERA_AXISDOWN) != 0.0f) vertical -= 1.0f;
     const COORD3 motion = record.mLook * forward + Cross(record.mLook, record.mUp) * side + COORD3(0.0f, vertical, 0.0f);
     eye = eye + motion * (SPEED_SCALE * speed);
-    // The blood spew in front of the eye waits for the effect spawner's moving of an effect.
-    // neutral until the effect spawner moves a spawned effect
+    // The blood spew in front of the eye is left out: the effect spawner has no way yet to move an
+    // effect it spawned.
 }
 
 void cManualCam::ComputeOrientation(cSceneBase*, cCameraManager*, cCameraRecord& record, COORD3& look, COORD3& up,

@@ -311,8 +311,8 @@ void cCameraManager::ApplyUserInput(cSceneBase* scene) {
         x = std::clamp(gCameraAnalogInput(COMMAND_USER_CAM_LEFTRIGHT, slot), -reachX, reachX);
         y = std::clamp(gCameraAnalogInput(COMMAND_USER_CAM_UPDOWN, slot), -reachY, reachY);
     }
-    // The animation controller's camera-input block waits for the actor's camera lock. neutral until
-    // the actor's camera-input lock
+    // The animation controller's camera-input block is left out: the actor keeps no camera-input lock
+    // yet.
     const bool moved = x != 0.0f || y != 0.0f;
     mUserRotated = moved;
     mPlayerStationary = status.IsInAnimStateSet37();

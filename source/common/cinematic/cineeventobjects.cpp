@@ -20,6 +20,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/npcai/util/bosssupport.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zonemanager/zone.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
@@ -269,7 +270,7 @@ void cCineDoorEvent::OnStart() {
     if (extension == nullptr || extension->AsDoor() == nullptr || door->mTransform == nullptr) return;
     mDoor = tPropHandle::Of(door);
     mSavedPosition = door->mTransform->mPosition;
-    mSavedRotation = door->mTransform->mRotation;
+    mSavedRotation = GetObjectRotation(extension);
     mSlot = mPropBone - 1;
     if (cCinematicPropRig* rig = EventRig()) rig->AttachProp(door, mSlot, false);
 }

@@ -17,6 +17,7 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "platform/kernel/kernel.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -473,6 +474,7 @@ void cCinematicManager::SaveNPCs() {
     cAIManager* ai = AIOf(mScene);
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    cPokerGameManager* poker = ai != nullptr ? ai->GetPokerGameManager() : nullptr;
     cDestroyNPCBroadcastEvent destroy;
     destroy.mAction = 0;
     // The first ten living NPCs in slot order; any others stay as they are.
@@ -489,9 +491,15 @@ void cCinematicManager::SaveNPCs() {
         saved.mPosition = npc->GetPosition();
         saved.mHealth = npc->GetStatusInfo().GetHealth();
         saved.mInParty = party != nullptr && party->IsMember(npc);
-        // Poker seats: none until the poker game is built.
+        // Where the NPC sits at the poker table, as a seat's actor or as its second actor.
         saved.mPokerSeat = -1;
         saved.mPokerSecondSeat = -1;
+        if (poker != nullptr) {
+            for (int32_t seat = 0; seat < cPokerGameManager::NUM_SEATS; ++seat) {
+                if (poker->GetTableGame().GetSeatActor(seat) == npc) saved.mPokerSeat = seat;
+                if (poker->GetTableGame().GetSeatOpponent(seat) == npc) saved.mPokerSecondSeat = seat;
+            }
+        }
         destroy.AddNPC(npc);
     }
     if (destroy.mNumNPCs > 0 && broadcasts != nullptr) broadcasts->Broadcast(destroy, __FILE__, __LINE__);
@@ -622,6 +630,7 @@ void cCinematicManager::RestoreNPCs() {
     cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
     cAIManager* ai = AIOf(mScene);
     cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    cPokerGameManager* poker = ai != nullptr ? ai->GetPokerGameManager() : nullptr;
     for (int32_t k = 0; k < mSavedNPCCount && actors != nullptr; ++k) {
         const tCineSavedNPC& saved = mSavedNPCs[k];
         cNPCActor* npc = actors->FindNPCByName(saved.mName.GetText(), false);
@@ -630,6 +639,10 @@ void cCinematicManager::RestoreNPCs() {
         npc->SetPosition(saved.mPosition);
         npc->SetHeading(saved.mHeading);
         if (saved.mInParty && party != nullptr) party->Join(npc);
+        // The respawned NPC takes its old place at the poker table.
+        if (poker != nullptr && saved.mPokerSeat >= 0) poker->GetTableGame().SetSeatActor(saved.mPokerSeat, npc);
+        if (poker != nullptr && saved.mPokerSecondSeat >= 0)
+            poker->GetTableGame().SetSeatOpponent(saved.mPokerSecondSeat, npc);
     }
 }
 

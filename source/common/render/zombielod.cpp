@@ -112,7 +112,7 @@ tZombieNearFade cZombieRenderer::NearFadeOf(const cRenderView& view) const {
         const cWeaponManager* weapons =
             ai != nullptr ? dynamic_cast<const cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
         fade.mAimKind = weapons != nullptr ? weapons->GetAim().mReticleType : 0;
-        // neutral until the player's status: no status flag widens the fade yet.
+        // The player's status keeps no flag that widens the fade yet: the fade stays narrow.
         fade.mWide = false;
     }
     fade.mApplies = view.GetKind() == PLAIN_VIEW_KIND && gConfig.zombie_disable_camera_transparency == 0 && !cinematic;
@@ -270,7 +270,7 @@ int32_t cZombieRenderer::DrawLod(int32_t lod, const tZombieRenderListEntry* slic
             ++mLastSingles;
             ++drawn;
         }
-        // neutral until the zombie's render data: no stamp of the frame it was drawn in is kept yet.
+        // The zombie's render data keeps no stamp of the frame it was drawn in yet, so none is written.
         if (effectPushed) constants->PopEffectParams();
     }
     // The batched zombies go out grouped: the burning ones first, then the bloody ones, each under its

@@ -111,7 +111,7 @@ public:
     // Whether the zombie has its character, body and animation records.
     virtual bool IsRiderReady(const cZombieInfo& zombie);
     // The key of the scene's animation set 7, the one zombies hold a pushable with; false without it.
-    // Zombie animation: it stays neutral until the zombie subsystem answers it.
+    // The game's pushable services answer it from the scene's animation sets.
     virtual bool GetHoldAnimationSet(uint32_t&) { return false; }
     // The zombie of a zombie index a peer names; null for none here.
     virtual cZombieInfo* FindZombie(cScene* scene, int32_t index);
@@ -123,7 +123,7 @@ public:
     // The ragdoll's root turned by the rotation and placed so that bone 2 lands on the point.
     virtual void PlaceRagdoll(cZombieInfo&, const QUAT&, const COORD3&) {}
     // The height of the zombie's root above its feet: its record's base height plus offset. Zombie
-    // animation: it stays neutral until the zombie subsystem answers it.
+    // animation: the game's pushable services answer it from the zombie's records.
     virtual float GetZombieRootHeight(const cZombieInfo&) { return 0.0f; }
     // The arena's audio event "SubmitZombieCount" with the count and the pushing player.
     virtual void SubmitZombieCount(int32_t count, int32_t player);

@@ -108,9 +108,8 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
             record.mFlags |= tZombieRenderInfo::FLAG_BURNING;
         const tZombieUpdateInfo* update = zombie->GetUpdateInfo();
         record.mFireIntensity = update != nullptr && update->mOnFire ? 1.0f : 0.0f;
-        // neutral until the zombie class flags: no class marks a zombie low to the ground yet, nor
-        // gives it a kind.
-        // neutral until the zombie blood stains: no zombie carries a blood amount yet.
+        // The zombie records carry no class record (its kind and low-profile flag) and no blood amount
+        // yet: no record is marked low or bloody.
         record.mLightIndex = NearestLight(record.mPosition);
         for (int32_t v = 0; views != nullptr && v < viewCount; ++v) {
             const cRenderView* view = views[v];
@@ -128,8 +127,8 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
     for (int32_t n = 0; spriteManager != nullptr && n < sprites; ++n) {
         const cZombieInfo* zombie = mZombies->GetZombieInfo(mZombies->GetSpriteZombie(n));
         if (zombie == nullptr) continue;
-        // neutral until the zombie class flags: no class lays a zombie low (the render records' low-profile
-        // flag), so every sprite stands.
+        // The zombie records carry no class record whose flag lays a zombie low yet, so every sprite
+        // stands.
         const bool upright = true;
         spriteManager->AddSprite(zombie->GetPosition(), zombie->mBodyType, static_cast<int32_t>(zombie->mVariation),
                                  static_cast<uint32_t>(zombie->mPartMask),

@@ -312,6 +312,8 @@ TEST_F(CinematicPropRig, LentItemsGoBackWhereTheyWereAndHiddenItemsAreShownAgain
     cDynamicProp* gate = mWorld.MakeProp("SampleGate");
     ASSERT_NE(gate, nullptr);
     gate->SetPosition(COORD3(5.0f, 0.0f, 5.0f));
+    const QUAT turned = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 0.5f, false);
+    gate->SetRotation(turned);
     cDoor doorObject(gate);
     gate->SetExtension(&doorObject);
     struct tCase {
@@ -331,6 +333,8 @@ TEST_F(CinematicPropRig, LentItemsGoBackWhereTheyWereAndHiddenItemsAreShownAgain
         EXPECT_EQ(mRig->GetSlotProp(1), c.mLent ? nullptr : key) << c.mName;
         if (!c.mLent) mRig->ReleaseProp(1);
         EXPECT_TRUE(Near(gate->mTransform->mPosition, COORD3(5.0f, 0.0f, 5.0f))) << c.mName;
+        EXPECT_NEAR(gate->mTransform->mRotation.y, turned.y, 1e-5f) << c.mName << ": turned back as it stood";
+        EXPECT_NEAR(gate->mTransform->mRotation.w, turned.w, 1e-5f) << c.mName;
     }
     gate->SetExtension(nullptr);
     // What the world lacks is left alone, without a message.

@@ -12,6 +12,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -217,3 +218,38 @@ TEST_F(CinematicWorldSnapshot, MovingAndHideablePropsAreHiddenForTheCinematicAnd
 }
 
 }  // namespace
+
+// An NPC at the poker table keeps its place across an exclusive cinematic: the seat it held as the
+// seat's actor, and the one it held as a seat's second actor, go to its respawn.
+TEST_F(CinematicWorldSnapshot, AnNPCAtThePokerTableGetsItsSeatsBackAfterTheCinematic) {
+    cCinematicManager& cinematics = *mWorld.Scene().GetCinematicManager();
+    cActorManager& actors = *mWorld.Scene().GetActorManager();
+    cPokerGameManager* poker = mWorld.Scene().GetAIManager()->GetPokerGameManager();
+    ASSERT_NE(poker, nullptr);
+    gametest::cNamed<cSurvivorItem> dealer("srv_dealer");
+    dealer.mNPCType = cNPCItem::NPC_TYPE_SURVIVOR;
+    cNPCActor* npc = Spawn(&dealer, 1, 80.0f);
+    ASSERT_NE(npc, nullptr);
+    poker->GetTableGame().SetSeatActor(2, npc);
+    poker->GetTableGame().SetSeatOpponent(4, npc);
+
+    gametest::cTestCinematics files(mWorld, {{"scene.txt", "cCinematic cinematic { Duration = 1 }\n"}});
+    ASSERT_TRUE(cinematics.StartCinematic(0, "scene"));
+    ASSERT_EQ(cinematics.GetSavedNPCCount(), 1);
+    EXPECT_EQ(cinematics.GetSavedNPC(0).mPokerSeat, 2);
+    EXPECT_EQ(cinematics.GetSavedNPC(0).mPokerSecondSeat, 4);
+    ASSERT_TRUE(cinematics.IsReadyToPlay());
+    cinematics.BeginExclusivePlayback();
+    cinematics.StopCinematic();
+    EXPECT_FALSE(cinematics.IsRestoreReady());
+    npc = actors.FindNPCByName("srv_dealer", false);
+    if (npc == nullptr) npc = Spawn(&dealer, 3, 100.0f);
+    ASSERT_NE(npc, nullptr);
+    ASSERT_TRUE(cinematics.IsRestoreReady());
+    cinematics.RestoreWorld();
+    cinematics.NotifyCinematicEnd();
+    EXPECT_EQ(poker->GetTableGame().GetSeatActor(2), npc);
+    EXPECT_EQ(poker->GetTableGame().GetSeatOpponent(4), npc);
+    poker->GetTableGame().SetSeatActor(2, nullptr);
+    poker->GetTableGame().SetSeatOpponent(4, nullptr);
+}

@@ -19,7 +19,7 @@
 
 namespace {
 constexpr float MIN_GUN_DIRECTION_LENGTH = 1e-20f;
-// A node's point that its file left unset (or that is no number) moves nothing.
+// A place or turn left unset (or that is no number) moves nothing.
 bool IsSetPoint(const COORD3& point) {
     return point != BOSS_INVALID_POSITION && std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
@@ -64,28 +64,14 @@ bool cNPCAIArmyLogic::IsTargetVisible(cGameActor* actor) {
     return actor != nullptr && actor->IsPlayer() && cNPCAIBossLogic::IsTargetVisible(actor);
 }
 
-bool cNPCAIArmyLogic::PlayLoop(const char* animation, const cNPCAIArmyStateData::tPlacement* placement) {
-    cHelicopter* vehicle = Helicopter();
-    cDynamicProp* prop = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
-    if (prop == nullptr || vehicle->IsBusy()) return false;
-    if (placement != nullptr) {
-        prop->SetPosition(placement->mPosition);
-        prop->SetRotation(QUAT::FromEuler(placement->mAngles.x, placement->mAngles.y, placement->mAngles.z));
-    }
-    vehicle->PlayAnimation(animation, false);
-    return true;
-}
-
-bool cNPCAIArmyLogic::PlaceHelicopter(const char* effectName, const cBossNode* node) {
+bool cNPCAIArmyLogic::PlaceHelicopter(const char* effectName, const cNPCAIArmyStateData::tPlacement* node) {
     cHelicopter* vehicle = Helicopter();
     cDynamicProp* prop = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
     if (prop == nullptr || prop->IsHidden()) return false;
     if (node != nullptr) {
-        // A node without "Location" would send the helicopter off to the unset point, and one without
-        // "Rotation" would turn it by no angles at all: each is left out on its own.
-        if (IsSetPoint(node->mLocation)) prop->SetPosition(node->mLocation);
-        if (IsSetPoint(node->mRotation))
-            prop->SetRotation(QUAT::FromEuler(node->mRotation.x, node->mRotation.y, node->mRotation.z));
+        if (IsSetPoint(node->mPosition)) prop->SetPosition(node->mPosition);
+        if (IsSetPoint(node->mAngles))
+            prop->SetRotation(QUAT::FromEuler(node->mAngles.x, node->mAngles.y, node->mAngles.z));
     }
     vehicle->PlayAnimation(effectName, false);
     return true;
@@ -99,8 +85,9 @@ void cNPCAIArmyLogic::RunArmyStep(cGameActor* actor, tActorCommand* command) {
     if (block == nullptr || vehicle == nullptr) return;
     // The battle sets the index: only 0 and 1 name a loop.
     const int32_t loop = block->mLoopIndex;
-    if (loop >= 0 && loop < cNPCAIArmyStateData::NUM_LOOPS)
-        PlayLoop(LOOP_NAMES[loop], block->mPlaced[loop] ? &block->mPlacements[loop] : nullptr);
+    // Nothing starts while the helicopter still plays.
+    if (loop >= 0 && loop < cNPCAIArmyStateData::NUM_LOOPS && !vehicle->IsBusy())
+        PlaceHelicopter(LOOP_NAMES[loop], block->mPlaced[loop] ? &block->mPlacements[loop] : nullptr);
     cGameActor* gunner = vehicle->GetGunner();
     if (gunner == nullptr || mTarget == nullptr) return;
     COORD3 direction;

@@ -8,7 +8,6 @@
 #include "source/common/ai/npcai/assignments/npcaibosslogic.h"
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 
-class cBossNode;
 class cHelicopter;
 
 class cNPCAIArmyLogic : public cNPCAIBossLogic {
@@ -32,12 +31,10 @@ public:
 
     // The hover step of Idle: the loop, then a shot when the gun is aimed, firing and in range.
     void RunArmyStep(cGameActor* actor, tActorCommand* command);
-    // Starts the loop on the helicopter, placed first when a placement is given; false without a
-    // helicopter or while it still plays.
-    bool PlayLoop(const char* animation, const cNPCAIArmyStateData::tPlacement* placement);
-    // Plays the effect on the helicopter, moved first to the node's place and turned by its three
-    // angles when a node is given; false without a helicopter or while it is hidden.
-    bool PlaceHelicopter(const char* effectName, const cBossNode* node);
+    // Plays the effect (the hover loop's animation) on the helicopter, moved first to the node's place
+    // and turned by its three angles when a node is given; false without a helicopter or while it is
+    // hidden.
+    bool PlaceHelicopter(const char* effectName, const cNPCAIArmyStateData::tPlacement* node);
 
     // The bound gunner's block; null without one (kind 24 keeps none).
     cNPCAIArmyStateData* Block() const;

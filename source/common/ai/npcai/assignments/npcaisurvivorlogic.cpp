@@ -11,6 +11,8 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/npcai/rootmotioncache.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
@@ -497,11 +499,15 @@ bool cNPCAISurvivorLogic::AnswerGreeting(cGameActor* actor, tActorCommand* comma
 }
 
 bool cNPCAISurvivorLogic::HandleHeldObject(cGameActor* actor, tActorCommand* command) {
-    // The held object's physics query is the props' physics; until it answers, no held object asks
-    // for the carrying animation here.
-    (void)actor;
-    (void)command;
-    return false;
+    // Food in a survivor's hands is eaten: the held object's item answers the food query.
+    cNPCStatusInfo& status = *actor->GetNPCStatusInfo();
+    cDynamicProp* held = status.GetHeldObject();
+    if (held == nullptr || !IsPropOfItemClass("cFoodItem", held)) return false;
+    status.ClearAnimRequest();
+    command->mType = GOAL_SCRIPT;
+    command->mScripted.mState = STATE_HELD_OBJECT;
+    command->mScripted.mHeldObject = held;
+    return true;
 }
 
 bool cNPCAISurvivorLogic::ReturnToSpot(cGameActor* actor, tActorCommand* command, int32_t mode) {
@@ -535,11 +541,23 @@ bool cNPCAISurvivorLogic::ReturnToSpot(cGameActor* actor, tActorCommand* command
 }
 
 bool cNPCAISurvivorLogic::StayNearProp(cGameActor* actor, tActorCommand* command) {
-    // The tether record (a prop name and a distance) comes with the actor type records of the
-    // missions' survivors; without one no survivor is tethered.
-    (void)actor;
-    (void)command;
-    return false;
+    const cNPCStatusInfo& status = *actor->GetNPCStatusInfo();
+    const cSurvivorItem* survivor = SurvivorItemOf(actor);
+    const cNPCItem* type = actor->GetCharacterDefinition();
+    if (survivor == nullptr || !survivor->mTetherSwitch || status.mSurvivor.mActivity == ACTIVITY_NO_TETHER ||
+        type == nullptr || type->mTetherPropName.GetLength() == 0)
+        return false;
+    cScene* scene = SceneFor(*actor);
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    const cDynamicProp* prop =
+        environment != nullptr ? environment->FindPropByNameString2(type->mTetherPropName.GetText()) : nullptr;
+    if (prop == nullptr || prop->mTransform == nullptr) return false;
+    // A prop someone carries tethers the survivor to its carrier.
+    const cGameActor* holder = prop->GetParentAsActor();
+    const COORD3 point = holder != nullptr ? holder->GetPosition() : prop->mTransform->mPosition;
+    if ((point - actor->GetPosition()).Length() <= type->mTetherDistance) return false;
+    return MoveToPoint(actor, point, command, nullptr, false, TETHER_ARRIVAL, 0.0f);
 }
 
 bool cNPCAISurvivorLogic::FollowLeader(cGameActor* actor, tActorCommand* command) {

@@ -108,6 +108,7 @@ public:
     static constexpr float JOIN_DISTANCE_GUN = 10.0f;
     static constexpr float FLEE_DISTANCE = 10.0f;
     static constexpr float FLEE_ARRIVAL = 1.0f;
+    static constexpr float TETHER_ARRIVAL = 1.0f;
     static constexpr float FACE_TOLERANCE = 0.87266463f;  // 50 degrees
     static constexpr float FIDGET_TURN = 0.5235988f;      // 30 degrees
     static constexpr int32_t MAX_ZAVERUD_PLAYERS = 4;

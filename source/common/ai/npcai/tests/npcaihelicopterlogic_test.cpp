@@ -557,7 +557,15 @@ TEST_F(HelicopterLogicTest, TheArmyGunnerHoversInHisLoopAndFiresOnlyAimedFiringA
     }
     EXPECT_FALSE(logic.IsTargetVisible(mBoss)) << "an NPC";
 
-    // A placement by node: an unset location or rotation leaves that part as it was.
+    // A hidden helicopter takes no loop: the hover step leaves it where it is.
+    mHelicopter->mTransform->mFlag2 |= cDynamicProp::FLAG2_HIDDEN;
+    Vehicle().mAnimPlaying = false;
+    mHelicopter->SetPosition(COORD3(1.0f, 2.0f, 3.0f));
+    logic.RunArmyStep(gunner, &command);
+    EXPECT_NEAR(mHelicopter->mTransform->mPosition.y, 2.0f, 1e-4f) << "hidden: not placed";
+    mHelicopter->mTransform->mFlag2 &= ~cDynamicProp::FLAG2_HIDDEN;
+
+    // A placement by node: an unset place or turn leaves that part as it was.
     struct tNodeCase {
         const char* mWhat;
         bool mLocation, mRotation;
@@ -565,9 +573,9 @@ TEST_F(HelicopterLogicTest, TheArmyGunnerHoversInHisLoopAndFiresOnlyAimedFiringA
     for (const tNodeCase& c : nodes) {
         mHelicopter->SetPosition(COORD3(1.0f, 2.0f, 3.0f));
         mHelicopter->SetRotation(QUAT(0.0f, 0.0f, 0.0f, 1.0f));
-        cBossNode node;
-        if (c.mLocation) node.mLocation = COORD3(7.0f, 8.0f, 9.0f);
-        if (c.mRotation) node.mRotation = COORD3(0.0f, 1.0f, 0.0f);
+        cNPCAIArmyStateData::tPlacement node;
+        node.mPosition = c.mLocation ? COORD3(7.0f, 8.0f, 9.0f) : BOSS_INVALID_POSITION;
+        node.mAngles = c.mRotation ? COORD3(0.0f, 1.0f, 0.0f) : BOSS_INVALID_POSITION;
         Vehicle().mAnimPlaying = false;
         EXPECT_TRUE(logic.PlaceHelicopter("battle_army_effect~prop.anm", &node)) << c.mWhat;
         EXPECT_NEAR(mHelicopter->mTransform->mPosition.x, c.mLocation ? 7.0f : 1.0f, 1e-4f) << c.mWhat;

@@ -12,7 +12,11 @@
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "library/renderlib/common/boneslots.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
 #include "source/common/ai/npcai/npcai.h"
@@ -23,6 +27,7 @@
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
@@ -727,4 +732,106 @@ TEST_F(SurvivorLogic, ASurvivorReturningToItsSpotAllowsForItsSettlesTravel) {
         Actors().DespawnNPC(survivor, 0);
     }
     if (ownManager) cAnimationManager::Destroy();
+}
+
+// Food in a survivor's hands is eaten (its script names what it holds); anything else it holds asks
+// for nothing, and a held object does not outrank a greeting.
+TEST_F(SurvivorLogic, ASurvivorEatsTheFoodInItsHandsAndNothingElseItHolds) {
+    cNamed<cFoodItem> food("Apple");
+    cNamed<cPortableItem> plank("Plank");
+    struct tCase {
+        const char* mName;
+        const cBaseItem* mItem;
+        bool mGreeted;
+        int32_t mGoal;
+    };
+    const tCase cases[] = {{"food is eaten", &food, false, GOAL_SCRIPT},
+                           {"a plank asks for nothing", &plank, false, GOAL_IDLE},
+                           {"nothing held", nullptr, false, GOAL_IDLE},
+                           {"a greeting comes first", &food, true, GOAL_IDLE}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        cNPCActor* survivor = Spawn(0);
+        ASSERT_NE(survivor, nullptr);
+        cDynamicProp* prop = c.mItem != nullptr ? mWorld.MakeProp("held_thing", c.mItem) : nullptr;
+        if (c.mItem != nullptr) {
+            ASSERT_NE(prop, nullptr);
+        }
+        survivor->GetStatusInfo().SetHeldObjectByBone(prop, BONE_RIGHT_HAND_PROP);
+        survivor->GetStatusInfo().SetAnimRequest(801, nullptr, nullptr, 0, 0, 0, 0, 0, 0);
+        survivor->GetStatusInfo().ClearAnimRequest();
+        Status(survivor).mGreetingRequest = c.mGreeted;
+        gAIFramePhase = 0;
+        tActorCommand command;
+        EXPECT_TRUE(mLogic->Execute(survivor, &command));
+        EXPECT_EQ(command.mType, c.mGoal);
+        if (c.mGoal == GOAL_SCRIPT) {
+            EXPECT_EQ(command.mScripted.mState, cNPCAISurvivorLogic::STATE_HELD_OBJECT);
+            EXPECT_EQ(command.mScripted.mHeldObject, prop);
+        }
+        Actors().DespawnNPC(survivor, 0);
+        if (prop != nullptr) mWorld.Scene().GetAIManager()->GetEnvironmentManager()->DestroyPropByPointer(prop);
+    }
+}
+
+// A tethered survivor runs back to its type's tether prop once it strays farther than the tether
+// distance, or to whoever carries the prop; without the switch, in activity 11, within the distance or
+// with no such prop it stays where it is.
+TEST_F(SurvivorLogic, ATetheredSurvivorRunsBackToItsTetherPropOrWhoeverCarriesIt) {
+    LoadMesh();
+    struct tCase {
+        const char* mName;
+        bool mSwitch;
+        int32_t mActivity;
+        COORD3 mProp;
+        bool mCarried;  // by an actor standing next to the survivor
+        bool mNamed;    // a prop of the tether's name exists
+        bool mRuns;
+    };
+    const tCase cases[] = {
+        {"strayed 10 from the prop", true, 0, {11, 0, 1}, false, true, true},
+        {"within the distance", true, 0, {5, 0, 1}, false, true, false},
+        {"the switch is off", false, 0, {11, 0, 1}, false, true, false},
+        {"activity 11 has no tether", true, cNPCAISurvivorLogic::ACTIVITY_NO_TETHER, {11, 0, 1}, false, true, false},
+        {"the prop far but its carrier near", true, 0, {11, 0, 1}, true, true, false},
+        {"no prop of that name", true, 0, {11, 0, 1}, false, false, false},
+    };
+    int32_t index = 0;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        // A name of its own for each case's prop: a removed prop may linger until the frame's end.
+        const std::string name = "tether_post_" + std::to_string(index++);
+        cNPCActor* survivor = Spawn(0, cNPCItem::NPC_TYPE_SURVIVOR, COORD3(1, 0, 1));
+        cNPCActor* carrier = Spawn(1, cNPCItem::NPC_TYPE_NON_INTERACTIVE, COORD3(2, 0, 1));
+        ASSERT_NE(survivor, nullptr);
+        ASSERT_NE(carrier, nullptr);
+        auto* type = static_cast<cSurvivorItem*>(mCharacters[mCharacters.size() - 2].get());
+        type->mTetherSwitch = c.mSwitch;
+        type->mTetherPropName.Set(name.c_str());
+        type->mTetherDistance = 6.0f;
+        Status(survivor).mSurvivor.SetActivity(c.mActivity, -10.0f);
+        cDynamicProp* post = mWorld.MakeProp(c.mNamed ? name.c_str() : "other_post");
+        ASSERT_NE(post, nullptr);
+        post->SetPosition(c.mProp);
+        cUtilityObject object(post);
+        if (c.mCarried) {
+            post->SetExtension(&object);
+            object.mParentLink.mParent.SetActor(carrier);
+        }
+        tActorCommand command;
+        for (int32_t frame = 0; frame < 60 && command.mType != GOAL_RUN; ++frame) {
+            command.Reset();
+            gAIFramePhase = frame % AI_FRAME_PHASE_COUNT;
+            mLogic->Execute(survivor, &command);
+            mWorld.Scene().GetAIManager()->GetPathScheduler()->Update(1.0f / 30.0f);
+        }
+        EXPECT_EQ(command.mType == GOAL_RUN, c.mRuns);
+        if (c.mRuns) {
+            EXPECT_NEAR(command.mRun.mDirection.x, 1.0f, 1e-3f) << "towards the prop";
+        }
+        Actors().DespawnNPC(survivor, 0);
+        Actors().DespawnNPC(carrier, 0);
+        post->SetExtension(nullptr);
+        mWorld.Scene().GetAIManager()->GetEnvironmentManager()->DestroyPropByPointer(post);
+    }
 }

@@ -48,6 +48,10 @@ public:
     // by the definition's owner like the flags above.
     bool mNoGathering = false;
     bool mPlacementGreeted = false;
+    // The type's tether record: the prop a tethered survivor of the type keeps near and how far it
+    // may stray from it (no prop: no tether). Set by the definition's owner like the flags above.
+    cStringName mTetherPropName;
+    float mTetherDistance = 0.0f;
     // The character's persistent record across levels (null: none), set when the safe house builds
     // its records; and the byte the rescue sequence marks while the character's gift is still to be
     // handed over.
