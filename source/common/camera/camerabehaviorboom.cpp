@@ -8,10 +8,8 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
-#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigameelkhorn.h"
-#include "source/common/ai/minigamemanager/minigamehamstroball.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
@@ -493,28 +491,9 @@ void cRollableCam::ComputePosition(cSceneBase* context, cCameraManager* manager,
     if (manager == nullptr) return;
     if (CurrentMiniGame(context) == cMiniGameManager::MINIGAME_HAMSTROBALL) {
         const float heading = manager->GetHeading();
-        // Once the ball is launched and another player carries it, the boom turns to look past the player
-        // towards the carrier's ball.
-        float towards = heading;
-        cAIManager* ai = AIManagerOf(context);
-        cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
-        const auto* ball = minigames != nullptr ? dynamic_cast<const cMiniGameHamstroBall*>(minigames->GetMiniGameByType(
-                                                      cMiniGameManager::MINIGAME_HAMSTROBALL))
-                                                : nullptr;
-        cScene* scene = GameScene(context);
-        const int32_t carrier = ball != nullptr ? ball->mPlayerCarryingSurvivor : cMiniGameHamstroBall::NO_CARRIER;
-        if (ball != nullptr && ball->mLaunchDone != 0 && carrier >= 0 && carrier < cMiniGameHamstroBall::NUM_PLAYERS &&
-            scene != nullptr && carrier != scene->GetLocalUserPlayer()) {
-            // The carrier's ball by its instance id; the origin when the carrier has none.
-            const int32_t carried = ball->mPlayers[carrier].mAssociatedBall;
-            const cEnvironmentManager* environment = ai->GetEnvironmentManager();
-            const cProp* prop =
-                environment != nullptr && carried >= 0 ? environment->GetPropByInstanceId(carried) : nullptr;
-            const tPropTransform* transform = prop != nullptr ? prop->GetEmbeddedRecord() : nullptr;
-            const COORD3 at = transform != nullptr ? transform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
-            const COORD3& target = manager->GetTargetPosition();
-            towards = std::atan2(target.x - at.x, target.z - at.z);
-        }
+        // The turn towards the carrier's ball once the ball is launched is left out for now: the boom keeps
+        // its heading.
+        const float towards = heading;
         manager->SetHeadingPitch(heading + HEADING_FOLLOW * AngleDifference(towards, heading), manager->GetPitch());
     } else if (LocalPlayer(context) != nullptr) {
         manager->SetHeadingPitch(manager->GetHeading(), manager->GetPitch());

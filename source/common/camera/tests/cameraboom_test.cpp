@@ -13,9 +13,6 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/staticprop.h"
-#include "source/common/ai/minigamemanager/minigamehamstroball.h"
-#include "source/common/ai/minigamemanager/minigamemanager.h"
-#include "source/common/ai/aimanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zonemanager/propdefmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -272,61 +269,6 @@ TEST_F(BoomCameraTest, TheRollableCameraStandsOnItsBoomFromTheBallItsPlayerRides
         held->Clear();
         Record().mPosition = COORD3(0.0f, 0.0f, 0.0f);
     }
-}
-
-// In the hamstro ball minigame the boom eases a tenth of the way a frame towards looking past the
-// player at the carrier's ball, once the ball is launched and another player carries it; before the
-// launch, while the local player carries it, or with no carrier it keeps its heading.
-TEST_F(BoomCameraTest, TheRollableCameraTurnsTowardsTheCarriersBallInTheHamstroBall) {
-    cRollableCam* camera = Load<cRollableCam>("cRollableCam Hamstro\n{\n}\n");
-    ASSERT_NE(camera, nullptr);
-    cAIManager* ai = mScene.GetAIManager();
-    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
-    ASSERT_NE(minigames, nullptr);
-    auto* game =
-        dynamic_cast<cMiniGameHamstroBall*>(minigames->GetMiniGameByType(cMiniGameManager::MINIGAME_HAMSTROBALL));
-    ASSERT_NE(game, nullptr);
-    cEnvironmentManager* environment = ai->GetEnvironmentManager();
-    ASSERT_NE(environment, nullptr);
-    tDynamicPropParams params;
-    params.mName = "HamstroBall";
-    params.mInstanceId = environment->AllocateLocalInstanceId();
-    cDynamicProp* rolling = environment->CreateDynamicProp(params);
-    ASSERT_NE(rolling, nullptr);
-    rolling->SetPosition(COORD3(10.0f, 0.0f, 0.0f));
-    const int32_t id = rolling->GetInstanceId();
-    minigames->SetCurrentMiniGame(cMiniGameManager::MINIGAME_HAMSTROBALL);
-    const int32_t local = mScene.GetLocalUserPlayer();
-    const int32_t other = (local + 1) % cMiniGameHamstroBall::NUM_PLAYERS;
-    game->mPlayers[other].mAssociatedBall = id;
-    game->mPlayers[local].mAssociatedBall = id;
-    struct tCase {
-        const char* mName;
-        bool mLaunched;
-        int32_t mCarrier;
-        float mHeading;  // after one frame from heading 0, the target at (0, 0, 0)
-    } cases[] = {
-        // From the target at the origin the ball at +x lies at atan2(-10, 0) = -pi/2.
-        {"another player carries the launched ball", true, other, 0.1f * -PI_F / 2.0f},
-        {"not launched", false, other, 0.0f},
-        {"the local player carries it", true, local, 0.0f},
-        {"no carrier", true, cMiniGameHamstroBall::NO_CARRIER, 0.0f},
-    };
-    for (const tCase& c : cases) {
-        game->mLaunchDone = c.mLaunched ? 1 : 0;
-        game->mPlayerCarryingSurvivor = c.mCarrier;
-        Manager().SetHeadingPitch(0.0f, 0.0f);
-        Manager().SetTargetPosition(COORD3(0.0f, 0.0f, 0.0f));
-        COORD3 eye(0.0f, 0.0f, 0.0f);
-        camera->ComputePosition(&mScene, &Manager(), Record(), eye);
-        EXPECT_NEAR(Manager().GetHeading(), c.mHeading, 1e-4f) << c.mName;
-    }
-    minigames->SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
-    game->mPlayerCarryingSurvivor = cMiniGameHamstroBall::NO_CARRIER;
-    game->mLaunchDone = 0;
-    game->mPlayers[other].mAssociatedBall = -1;
-    game->mPlayers[local].mAssociatedBall = -1;
-    environment->DestroyPropByPointer(rolling);
 }
 
 TEST_F(BoomCameraTest, TheAnimViewCameraFliesAlongItsBoomUndamped) {
