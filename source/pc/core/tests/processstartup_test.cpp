@@ -6117,7 +6117,17 @@ TEST_F(ProcessTest, TheHamstroBallsCarrierScoresOnABouncerThatFiresThrowsAndRais
                            "[HamstroBall] set up: 11 bouncers, first carrier 0", "[HamstroBall] bouncer 0 raises zombie ",
                            "[HamstroBall] player 0 scores 500", "[HamstroBall] bouncer 0 hit by carrier 0",
                            "[HamstroBall] bouncer 0 fires", "[HamstroBall] bouncer 0 throws zombie ",
-                           "[HamstroBall] bouncer 0 raises zombie ", "[Minigame] 3 time up", "[Minigame] 3 finished"});
+                           "[HamstroBall] bouncer 0 raises ", "[Minigame] 3 time up", "[Minigame] 3 finished"});
+    // The bouncer's next raise after its throw makes a zombie, unless the body type drawn is the
+    // minigames' female protester, whose set the sample's main-menu level does not load: that one
+    // refusal says so on the line before. Any other refusal fails.
+    const size_t thrown = output.find("[HamstroBall] bouncer 0 throws zombie ");
+    const size_t raised = output.find("[HamstroBall] bouncer 0 raises ", thrown);
+    ASSERT_NE(raised, std::string::npos) << output;
+    if (output.compare(raised, 38, "[HamstroBall] bouncer 0 raises zombie ") != 0) {
+        const std::string unloaded = "[HamstroBall] no zombie of body type 15 made\n";
+        EXPECT_EQ(output.rfind(unloaded, raised), raised - unloaded.size()) << output;
+    }
 }
 
 // "startminigame 7" starts the tank minigame in the running game: it finds the sample level's four
