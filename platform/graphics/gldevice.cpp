@@ -3112,8 +3112,6 @@ void SelectDevice(eDeviceChoice choice) {
     SetInterfaceFactory(CreateChosenInterface);
 }
 
-eDeviceChoice GetSelectedDevice() { return gDeviceChoice; }
-
 bool ParseDeviceChoice(const char* text, eDeviceChoice* choice) {
     if (!text) return false;
     eDeviceChoice parsed;

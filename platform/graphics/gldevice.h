@@ -25,7 +25,6 @@ namespace graphics {
 // the interface factory, so the device layer's CreateInterface gives the chosen interface.
 enum class eDeviceChoice { Automatic, Gl, Null };
 void SelectDevice(eDeviceChoice choice);
-eDeviceChoice GetSelectedDevice();
 // "gl" or "null", as the start-up option gives them; false for anything else.
 bool ParseDeviceChoice(const char* text, eDeviceChoice* choice);
 

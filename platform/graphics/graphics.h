@@ -765,7 +765,6 @@ public:
     void ScriptCooperativeLevels(std::vector<int32_t> results);
     // Reset answers these first, in order (a failure leaves the device needing a reset), then D3D_OK.
     void ScriptResetResults(std::vector<int32_t> results);
-    void ScriptCaps(const tCaps& caps);
 
     // ---- What was recorded ----
     // The log keeps the first MAX_LOGGED_CALLS calls since it was last taken and counts the rest, so a
@@ -812,7 +811,6 @@ public:
     void GetClipPlane(uint32_t index, float plane[4]) const;
     void GetTransform(uint32_t state, float matrix[16]) const;
     tObject GetCurrentRenderTarget(uint32_t index) const;
-    tObject GetCurrentDepthStencil() const;
     tObject GetCurrentDeclaration() const;
     tViewport GetViewport() const;
     // The code a shader was made from.
@@ -938,7 +936,6 @@ public:
     int32_t CreateDevice(uint32_t adapter, int32_t deviceType, tWindow focusWindow, uint32_t behaviorFlags,
                          tPresentParameters& parameters, cDevice** device) override;
 
-    tNullScript& GetScript() { return mScript; }
     struct tCreation {
         tCreationArguments mArguments;
         tPresentParameters mParameters;

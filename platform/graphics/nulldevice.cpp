@@ -967,11 +967,6 @@ void cNullDevice::ScriptResetResults(std::vector<int32_t> results) {
     mResetResults = std::move(results);
 }
 
-void cNullDevice::ScriptCaps(const tCaps& caps) {
-    tDeviceHold hold(mLock);
-    mScript.mCaps = caps;
-}
-
 // ---- What was recorded ----
 
 std::vector<tCall> cNullDevice::TakeCalls() {
@@ -1087,11 +1082,6 @@ void cNullDevice::GetTransform(uint32_t state, float matrix[16]) const {
 tObject cNullDevice::GetCurrentRenderTarget(uint32_t index) const {
     tDeviceHold hold(mLock);
     return index < 4 ? mRenderTargets[index] : 0;
-}
-
-tObject cNullDevice::GetCurrentDepthStencil() const {
-    tDeviceHold hold(mLock);
-    return mDepthStencil;
 }
 
 tObject cNullDevice::GetCurrentDeclaration() const {

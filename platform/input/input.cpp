@@ -934,11 +934,6 @@ bool IsMouseCaptured() {
     return State().mMouseAttached && MouseWantsCapture();
 }
 
-bool IsCursorShown() {
-    std::lock_guard<std::recursive_mutex> lock(State().mLock);
-    return State().mCursorShown;
-}
-
 }  // namespace script
 
 }  // namespace input

@@ -176,7 +176,6 @@ void SetFailure(const tGuid& instance, eResult result);
 void GetPadVibration(uint32_t userIndex, uint16_t* leftSpeed, uint16_t* rightSpeed);
 uint32_t GetPadReadCount();  // GetPadState calls since Reset
 bool IsMouseCaptured();      // exclusive and acquired
-bool IsCursorShown();
 }  // namespace script
 
 }  // namespace input

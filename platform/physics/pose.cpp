@@ -169,11 +169,6 @@ void cPose::SetLocalPose(const tQsTransform* local) {
     mSkeleton->LocalToModel(mLocal.data(), mModel.data());
 }
 
-void cPose::SetModelPose(const tQsTransform* model) {
-    for (int32_t b = 0; b < GetNumBones(); ++b) mModel[b] = model[b];
-    mSkeleton->ModelToLocal(mModel.data(), mLocal.data());
-}
-
 // ---- The two-joint solver ----
 
 bool SolveTwoJoints(const tTwoJointsSetup& setup, cPose& pose) {

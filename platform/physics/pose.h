@@ -28,11 +28,8 @@ public:
     enum class ePropagate : uint8_t { PROPAGATE, DONT_PROPAGATE };
     void SetBoneModelSpace(int32_t bone, const tQsTransform& model, ePropagate propagate);
 
-    const tQsTransform* GetLocalPose() const { return mLocal.data(); }
-    const tQsTransform* GetModelPose() const { return mModel.data(); }
     // One transform a bone.
     void SetLocalPose(const tQsTransform* local);
-    void SetModelPose(const tQsTransform* model);
 
 private:
     void UpdateDescendants(int32_t bone);

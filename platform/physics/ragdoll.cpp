@@ -113,13 +113,6 @@ int32_t cSkeletonMapper::MapBoneAToB(int32_t boneA) const {
     return found;
 }
 
-int32_t cSkeletonMapper::MapBoneBToA(int32_t boneB) const {
-    int32_t found = -1;
-    for (const tMapping& m : mMappings)
-        if (m.boneB == boneB) found = m.boneA;
-    return found;
-}
-
 // ---- Ragdoll instances ----
 
 cRagdollInstance* cRagdollInstance::Clone(const tRagdollTemplate& ragdoll) {

@@ -69,7 +69,6 @@ public:
     void MapModelPose(const tQsTransform* modelA, tQsTransform* localB) const;
     // The B bone the A bone maps to, -1 when none; the last mapping of a bone wins.
     int32_t MapBoneAToB(int32_t boneA) const;
-    int32_t MapBoneBToA(int32_t boneB) const;
 
     const cSkeleton* mSkeletonA = nullptr;
     const cSkeleton* mSkeletonB = nullptr;
@@ -111,7 +110,6 @@ public:
     cBody* GetBody(int32_t bone) const { return mBodies[bone]; }
     int32_t GetNumJoints() const { return static_cast<int32_t>(mJoints.size()); }
     int32_t GetJointId(int32_t joint) const { return mJointIds[joint]; }
-    int32_t GetJointBone(int32_t joint) const { return mJoints[joint].bone; }
 
     // With the world locked by the caller. Bodies and joints go in together and out together, joints first.
     void AddToWorld(cWorld& world);

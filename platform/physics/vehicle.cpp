@@ -204,10 +204,6 @@ const tWheelParams* cVehicle::GetWheelParams(int32_t wheel) const {
     return wheel >= 0 && wheel < mInfo.wheelCount ? &mInfo.wheels[wheel] : nullptr;
 }
 
-tWheelParams* cVehicle::GetMutableWheelParams(int32_t wheel) {
-    return wheel >= 0 && wheel < mInfo.wheelCount ? &mInfo.wheels[wheel] : nullptr;
-}
-
 bool cVehicle::SetWheelFriction(int32_t wheel, float friction) {
     if (wheel < 0 || wheel >= mInfo.wheelCount) return false;
     mInfo.wheels[wheel].friction = friction;

@@ -292,7 +292,6 @@ public:
     bool SetWheelViscosityFriction(int32_t wheel, float friction);
     bool SetWheelBrakeBlocking(int32_t wheel, bool connectedToHandbrake, float minPedalInputToBlock);
     const tWheelParams* GetWheelParams(int32_t wheel) const;
-    tWheelParams* GetMutableWheelParams(int32_t wheel);
 
     void SetDriverInputStatus(const tDriverInputStatus& status) { mStatus = status; }
     const tDriverInputStatus& GetDriverInputStatus() const { return mStatus; }

@@ -205,11 +205,4 @@ tChildEnd RunChildProcess(void (*body)(void* context), void* context, uint32_t m
     return end;
 }
 
-void RemoveCrashHooks() {
-    if (!gInstalled) return;
-    for (int i = 0; i < CRASH_SIGNAL_COUNT; ++i) sigaction(CRASH_SIGNALS[i], &gPrevious[i], nullptr);
-    gInstalled = false;
-    gHook = nullptr;
-}
-
 }  // namespace shell

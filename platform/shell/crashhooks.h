@@ -43,7 +43,6 @@ using tCrashHook = void (*)(const tCrashInfo& info);
 enum class eCrashHooks { Installed, SkippedUnderSanitizer, SkippedUnderDebugger, Failed };
 // `force` installs even under a sanitizer or a debugger: for tests that crash a child process.
 eCrashHooks InstallCrashHooks(tCrashHook hook, bool force = false);
-void RemoveCrashHooks();
 
 // What a crash hook may call: raw writes to a report file, a bounded sleep, an immediate exit, and a
 // watchdog that ends the process when the handler itself hangs. All async-signal-safe.

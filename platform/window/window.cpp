@@ -406,11 +406,6 @@ bool PostMessage(cWindow* window, uint32_t message, uint64_t wParam, int64_t lPa
     return true;
 }
 
-int64_t SendMessage(cWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) {
-    if (!IsWindow(window)) return 0;
-    return window->mProcedure(window, message, wParam, lParam);
-}
-
 void PostQuitMessage(int32_t exitCode) {
     State().mQuitPosted = true;
     State().mQuitCode = exitCode;

@@ -84,7 +84,6 @@ bool PeekMessage(tMessage* message, bool remove);
 void TranslateMessage(const tMessage* message);
 int64_t DispatchMessage(const tMessage* message);
 bool PostMessage(cWindow* window, uint32_t message, uint64_t wParam, int64_t lParam);
-int64_t SendMessage(cWindow* window, uint32_t message, uint64_t wParam, int64_t lParam);
 void PostQuitMessage(int32_t exitCode);
 int32_t GetQuitCode();
 // What a window procedure hands on: closing destroys the window, Alt+F4 closes it.

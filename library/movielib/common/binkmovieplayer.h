@@ -54,9 +54,7 @@ public:
     bool IsLooping() const { return mLoop; }
     int32_t GetLoopCount() const { return mLoopCount; }
     int32_t GetLoopStart() const { return mLoopStart; }
-    int32_t GetLoopEnd() const { return mLoopEnd; }
     int32_t GetBlendMode() const { return mBlendMode; }
-    int32_t GetQuad() const { return mQuad; }
     // The quad's rectangle in clip space, as built.
     tMoviePoint GetQuadMin() const { return mQuadMin; }
     tMoviePoint GetQuadMax() const { return mQuadMax; }
@@ -119,15 +117,11 @@ public:
     bool IsOpen() const { return mBink != nullptr; }
     bool IsBackend() const { return mIsBackend; }
     int32_t GetDrawMode() const { return mDrawMode; }
-    float GetVolume() const { return mVolume; }
     const movie::cMovie* GetMovie() const { return mBink; }
     // A plane's texture in a set; -1 when absent.
     int32_t GetPlaneTexture(int32_t set, int32_t plane) const;
     // The frame a time shows (time-driven playback); the loop count follows a looping movie's wraps.
     uint32_t FrameAtTime(float time);
-
-    static int32_t GetMovieHeap() { return sMovieHeap; }
-    static int32_t GetOpenHeap() { return sOpenHeap; }
 
 private:
     cBinkMoviePlayer() = default;

@@ -96,7 +96,6 @@ public:
     const tMovieQueueEntry& GetEntry(int32_t index) const { return mEntries[index]; }
     const cBinkMoviePlayer* GetPlayer() const { return mPlayer; }
     bool IsPaused() const { return mPaused != 0; }
-    int32_t GetDrawMode() const { return mDrawMode; }
 
     // A movie file of that bare name in the movie folder; wildcards name none.
     static bool IsKnownMovie(const char* name);

@@ -125,7 +125,6 @@ public:
     virtual ~cProxyListener();
     // True when the plane was changed and is to be written back.
     virtual bool OnSurface(cPhysicsObject* /*object*/, tSurfacePlane* /*plane*/) { return true; }
-    virtual void Unused() {}  // the adapter never calls it
     virtual void OnContactAdded(cPhysicsObject* /*object*/, const COORD3* /*position*/, const COORD3* /*normal*/) {}
     virtual void OnContactRemoved(cPhysicsObject* /*object*/, const COORD3* /*position*/, const COORD3* /*normal*/) {}
     virtual void OnCharacterInteraction(tCharacterInteraction* /*interaction*/) {}

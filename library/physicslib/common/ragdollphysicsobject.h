@@ -58,7 +58,6 @@ public:
     bool IsAtRest() const;
 
     physics::cRagdollInstance* GetRagdoll() const { return mRagdoll; }
-    const physics::tQsTransform* GetRagdollPose() const { return mRagdollPose; }
     const physics::cRagdollController& GetController() const { return mController; }
 
     physics::cRagdollInstance* mRagdoll;

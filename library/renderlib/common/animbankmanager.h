@@ -223,8 +223,6 @@ public:
     // Channels 0, 1, 4, 3 and 2 in that order.
     bool FindAnimationAnyBank(uint32_t nameHash) const;
 
-    const cBigFile& GetCustomSurvivorArchive() const { return mCustomSurvivor; }
-
 private:
     struct tGroup {
         cAnimBankSlot mSlots[MAX_BANKS_PER_GROUP];

@@ -125,9 +125,7 @@ public:
 
     int32_t GetNumQueued() const { return mQueue.Used(); }
     int32_t GetRequestCount() const { return mRequestCount; }
-    const cAsyncLoadRequest* GetCurrentRequest() const { return mCurrentRequest; }
     uint64_t GetLoadedBytes() const { return mLoadedBytes; }
-    uint64_t GetAccountedBytes() const { return mAccountedBytes; }
 
     // The asynchronous flag of every request (set from construction; the game never clears it). Cleared,
     // QueueLoad does the work at once.

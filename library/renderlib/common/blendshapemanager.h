@@ -29,7 +29,6 @@ public:
     bool Read(cBigFile& archive);
     int32_t GetNumShapes() const { return mNumShapes; }
     const tBlendShape* GetShape(int32_t index) const;
-    const uint8_t* GetTable() const { return mTable; }
     uint32_t GetTableSize() const { return mTableSize; }
 
 private:

@@ -252,8 +252,6 @@ cBulkRenderer& cBulkRenderer::Instance() {
     return renderer;
 }
 
-bool cBulkRenderer::IsInsideBulk() { return gInsideBulk; }
-
 cBulkRenderer::cBulkRenderer(const tBulkModelDescription* models, int32_t modelCount, int32_t instanceCapacity,
                              int32_t cutSurfaceCount, uint32_t flags, int32_t bulkTag)
     : mFlags(flags),
@@ -974,12 +972,6 @@ void cBulkRenderer::DrawInstances(int32_t set, int32_t count, uint32_t viewportM
         --mDrawCount;
     }
     mDraws[mDrawCount++] = {set, count, viewportMask, highDetail};
-}
-
-int32_t cBulkRenderer::GetLiveSetCount() const {
-    int32_t count = 0;
-    for (const tSet& set : mSets) count += set.mLive ? 1 : 0;
-    return count;
 }
 
 void cBulkRenderer::Clear() {

@@ -168,16 +168,8 @@ public:
     int32_t GetModelCount() const { return mModelCount; }
     int32_t GetDrawRecordCount() const { return mNumStrips; }
     const tDrawNodeInfo* GetDrawRecord(int32_t n) const { return n >= 0 && n < mNumStrips ? &mStrips[n] : nullptr; }
-    bool GetGroupSortKey() const { return mGroupSortKey; }
     void SetGroupSortKey(bool group) { mGroupSortKey = group; }
-    uint32_t GetFlags() const { return mFlags; }
-    int32_t GetBulkTag() const { return mBulkTag; }
     int32_t GetInstanceCapacity() const { return mInstanceCapacity; }
-    float GetCutGroupValue(int32_t group) const {
-        return group >= 0 && group < NUM_CUT_GROUP_VALUES ? mCutGroupValues[group] : 0.0f;
-    }
-    // Set while a draw is writing its blocks.
-    static bool IsInsideBulk();
 
     // ---- Patched instances and cut surfaces ----
     static constexpr int32_t MAX_CUT_GROUPS = 6;
@@ -192,7 +184,6 @@ public:
 
     // The owner switches cut surfaces on or off directly before its draws.
     void SetCutSurfacesEnabled(bool enabled) { mCutSurfacesEnabled = enabled; }
-    bool GetCutSurfacesEnabled() const { return mCutSurfacesEnabled; }
     // The clip record table, the cut groups (at most six part masks; more are not kept), the parts that
     // never cap, the quad's shader definition and texture, the heap of its vertex buffer and one float
     // per group. The quad is built again when the creation asked for cut surfaces.
@@ -201,16 +192,12 @@ public:
                         int32_t heap, const float* groupValues);
     // The matrix planes are carried by (the transpose of the inverse of the matrix that carries points).
     void SetClipPlaneMatrix(const MATRIX44& matrix) { mClipMatrix = matrix; }
-    const MATRIX44& GetClipPlaneMatrix() const { return mClipMatrix; }
     // What the cut surfaces' quads are placed with: the matrix from the cut entries' space to the world
     // (identity at creation). The clip record keeps its planes in the body's space, not in the world's.
     void SetCutSurfaceMatrix(const MATRIX44& matrix) { mCutSurfaceMatrix = matrix; }
     // The first cut group sharing a bit with the part mask; 0 when none does.
     int32_t GetCutGroup(uint32_t low, uint32_t high) const;
-    int32_t GetCutGroupCount() const { return mNumCutGroups; }
     int32_t GetCutSurfaceVertexBuffer() const { return mCutSurfaceVertexBuffer; }
-    uint32_t GetCutSurfaceShader() const { return mCutSurfaceShader; }
-    uint32_t GetColourShader() const { return mColourShader; }
     // One patched instance: opaque in one pass, or transparent (transparency below 1) in three.
     void DrawPatches(const tBulkPatchedInstance& instance, const COORD3& worldPosition, int32_t instanceSet,
                      bool capping, float transparency, bool keepLayer);
@@ -249,7 +236,6 @@ public:
     void DrawInstances(int32_t set, int32_t count, uint32_t viewportMask, bool highDetail);
     int32_t GetDrawCount() const { return mDrawCount; }
     const tDraw* GetDraw(int32_t n) const { return n >= 0 && n < mDrawCount ? &mDraws[n] : nullptr; }
-    int32_t GetLiveSetCount() const;
     void Clear();
 
 private:

@@ -88,7 +88,6 @@ public:
     int32_t GetDelayedCount() const { return mDelayedCount; }
     // A level's end: every record back, the delayed list empty.
     void Reset();
-    int32_t GetFreeCount() const { return GetCapacity() - GetCount(); }
 
 private:
     struct tDelayedRelease {

@@ -603,7 +603,6 @@ const tDrawNode* cSubmitRender::AddParticleEmitterDataNode(int32_t vertexBuffer,
 // ---- Scene texture ----
 
 void cSubmitRender::SetSceneTexture(int32_t texture) { State().mSettings.mSceneTexture = texture; }
-int32_t cSubmitRender::GetSceneTexture() const { return State().mSettings.mSceneTexture; }
 void cSubmitRender::SetSceneStage2Texture(int32_t texture) { State().mSettings.mSceneStage2Texture = texture; }
 int32_t cSubmitRender::GetSceneStage2Texture() const { return State().mSettings.mSceneStage2Texture; }
 

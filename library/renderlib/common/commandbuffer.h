@@ -177,7 +177,6 @@ public:
 
     uint32_t GetPosition() const { return mPosition; }
     void Rewind() { mPosition = 0; }
-    uint32_t* GetWords() const { return mWords; }
     // Whether that many words still fit; a full buffer is logged once for the writer's life, whoever
     // finds it full first, so a frame that overflows says so once.
     bool Reserve(uint32_t words) { return Fits(words); }
@@ -238,7 +237,6 @@ public:
     // The writer at the submit half's write position.
     cCommandWriter& GetWriter() { return mWriter; }
     uint32_t GetWritePosition() const { return mWriter.GetPosition(); }
-    uint32_t GetWordsLeft() const { return mWords - mWriter.GetPosition(); }
     // Where the next draw node's or block's commands begin: the end of the last one written. Both
     // positions start at the half's start.
     uint32_t GetNodeStartPosition() const { return mNodeStart; }
@@ -393,8 +391,6 @@ public:
 
     bool HasDrawStateOverride() const { return mDrawStateOverride; }
     int32_t GetTextureOverride() const { return mTextureOverride; }
-    int32_t GetTextureStateOverride() const { return mTextureStateOverride; }
-    uint32_t GetCommandsRun() const { return mCommandsRun; }
     bool Stopped() const { return mStopped; }
     int32_t GetVertexOffsetOverride(int32_t draw, int32_t stream) const;
     const tCommandRuntimeState& GetRuntimeState() const { return mRuntime; }
@@ -402,7 +398,6 @@ public:
     int32_t GetConstantStackNode() const { return mConstantStackNode; }
     int32_t GetBoundConstantSet() const { return mBoundConstantSet; }
     int32_t GetDynamicTextureStackNode() const { return mDynamicTextureStackNode; }
-    int32_t GetIndexOffset() const { return static_cast<int32_t>(mCache.mIndexOffset); }
     // Whether SET_PROJ_VIEW ran since the last node began: the next node then restores its own camera.
     bool HasSetProjView() const { return mSetProjView; }
 

@@ -145,8 +145,6 @@ public:
     constexpr uint32_t GetReadMask() const { return (mWords[1] >> 13) & 0xFFu; }
     constexpr uint32_t GetWriteMask() const { return (mWords[1] >> 21) & 0xFFu; }
     constexpr uint32_t GetBackReference() const { return mWords[2] & 0xFFu; }
-    constexpr uint32_t GetBackReadMask() const { return (mWords[2] >> 8) & 0xFFu; }
-    constexpr uint32_t GetBackWriteMask() const { return (mWords[2] >> 16) & 0xFFu; }
 
     constexpr bool operator==(const cDrawState& other) const {
         return mWords[0] == other.mWords[0] && mWords[1] == other.mWords[1] && mWords[2] == other.mWords[2];

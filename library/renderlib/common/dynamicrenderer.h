@@ -119,7 +119,6 @@ public:
     const tDynamicModel* GetModel(int32_t handle) const;
     // The renderer's own lock, taken after the "Dynamic Model Release Mutex" where both are held.
     cMutex& GetLock() { return mLock; }
-    uint32_t GetDiffuseColourHash() const { return mDiffuseColourHash; }
 
 protected:
     void OnLastRelease(int32_t handle) override;

@@ -69,7 +69,6 @@ public:
     int32_t GetNodeCount() const { return mStack.GetNodeCount(); }
     int32_t GetReleaseCount() const { return mStack.GetReleaseCount(); }
     int32_t GetRefusedPushCount() const { return mRefusedCount; }
-    cDynamicTextureSetManager& GetManager() const { return mStack.GetManager(); }
     const tDynamicTextureSet& GetSetUnderConstruction() const { return mBuild; }
 
 private:

@@ -204,8 +204,6 @@ void DumpCommandBuffer(uint32_t buffer) {
     if (gFrameDumpFile) PrintCommandBuffer(buffer, gFrameDumpFile, 0);
 }
 
-void DumpCommandBufferToLog(uint32_t buffer) { PrintCommandBuffer(buffer, nullptr, 0); }
-
 void PrintDrawNode(const tDrawNode& node) {
     WriteFrameDump("Layer %d, Sort key 0x%08x\n", static_cast<int>(DrawNodeLayer(node)), DrawNodeSortKey(node));
 }

@@ -34,8 +34,6 @@ bool PrintCommandBuffer(uint32_t buffer, cTextOutputFile* output, int32_t indent
                         uint32_t maxCommands = cCommandExecutor::MAX_COMMANDS);
 // The executor's hook: the buffer into the open dump at indent 0 (nothing without one).
 void DumpCommandBuffer(uint32_t buffer);
-// The same into the log.
-void DumpCommandBufferToLog(uint32_t buffer);
 // "Layer %d, Sort key 0x%08x" of the node into the open dump.
 void PrintDrawNode(const tDrawNode& node);
 // A formatted text into the open dump (the render target pass's lines); nothing without one.

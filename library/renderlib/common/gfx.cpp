@@ -218,11 +218,6 @@ int32_t cGFX::Unlock() {
     return mBatchBuffer;
 }
 
-void cGFX::ReleaseLock() {
-    mBatchBuffer = -1;
-    BatchLock().Leave();
-}
-
 // ---- The debug geometry cursor ----
 
 void cGFX::LockDebugGeometry() { BatchLock().Enter(); }

@@ -49,9 +49,7 @@ public:
     static void* Begin(int32_t primitive, uint32_t shader, int32_t pass, int32_t vertexCount);
     // The batch's buffer unlocked; its handle.
     static int32_t Unlock();
-    static void ReleaseLock();
     static int32_t GetBatchBuffer() { return mBatchBuffer; }
-    static int32_t GetBatchPrimitive() { return mBatchPrimitive; }
 
     // Shape builders: the buffer (named after the builder), or -1. Counts below what the shape needs
     // are raised (stacks and slices to 2, sides to 3).
@@ -108,7 +106,6 @@ public:
     static void LockDebugGeometry();
     static void UnlockDebugGeometry();
     static void SetDebugGeometryCursor(void* cursor, int64_t room);
-    static uint8_t* GetDebugGeometryCursor() { return mDebugGeometryCursor; }
     static int64_t GetDebugGeometryRoom() { return mDebugGeometryRoom; }
     // The bytes at the cursor, which moves on; false (nothing written) when they do not fit.
     static bool WriteDebugGeometry(const void* bytes, int32_t size);

@@ -202,8 +202,6 @@ tHWMaterial* cModel::GetHWMaterial(int32_t slot) const {
     return mMaterialTable[slot];
 }
 
-uint32_t cModel::GetAttribute() const { return mArchiveData ? mArchiveData->mAttribute : 0; }
-
 const tModelMaterialData* cModel::GetMaterialData() const {
     if (mIsInstance && !mOwnMaterialData) return mSource != nullptr ? mSource->GetMaterialData() : nullptr;
     return mIsInstance && mSource == nullptr ? nullptr : mMaterialData;

@@ -88,7 +88,6 @@ public:
     void DropAll();
     int32_t GetCount() const { return mCount; }
     int32_t GetHighWaterMark() const { return mHighWaterMark; }
-    cMutex& GetMutex() { return mMutex; }
 
 private:
     // Takes the first material out of the chain; the mutex is held.
@@ -275,9 +274,7 @@ public:
     // material-copy instance answers with its own copies.
     int32_t GetNumHWMaterials() const { return mNumHWMaterials; }
     tHWMaterial* GetHWMaterial(int32_t slot) const;
-    uint32_t GetAttribute() const;
 
-    int32_t GetNumMaterials() const { return mNumMaterials; }
     int32_t GetNumNodes() const { return mNumNodes; }
     // The per-material values this object draws with: an instance's own copy, or the loaded model's.
     const tModelMaterialData* GetMaterialData() const;
@@ -330,7 +327,6 @@ public:
     int32_t GetFirstStripOfMesh(int32_t mesh) const;
     // An instance's draw info of a strip (global index): the mesh's own, or a command copy's.
     tHWDrawInfo* GetStripDrawInfo(int32_t strip) const;
-    int32_t GetTotalCommandWords() const { return mTotalCommandWords; }
     // Ownership bit 0: some mesh draws in the translucent group.
     bool IsTranslucentGroup() const;
     int32_t GetNumMirrors() const { return mNumMirrors; }
@@ -377,7 +373,6 @@ public:
     // Plays "_ANIM_" (or "_REV_ANIM_") on the poser; false without a poser or such an animation.
     bool PlayOwnAnimation(bool reverse);
     bool IsPlayingOwnAnimation() const;
-    int32_t GetPoseStamp() const { return mPoseStamp; }
 
     // The instance's joints, one per node, starting at the bind pose: the poser's when it has one, so
     // that what the game turns is what the render pose shows.
@@ -424,8 +419,6 @@ public:
     const tModelBox& SetRootMatrixForMesh(int32_t mesh, const MATRIX44& matrix);
     bool HasPerMeshBoxes() const { return mPerMeshBoxes; }
     void SetPerMeshBoxes(bool perMesh) { mPerMeshBoxes = perMesh; }
-    int32_t GetBoxNode() const { return mBoxNode; }
-    void SetBoxNode(int32_t node) { mBoxNode = node; }
     int32_t GetBoxStamp() const { return mBoxStamp; }
     // How often the world box was computed (tests).
     int32_t GetWorldBoxComputations() const { return mWorldBoxComputations; }

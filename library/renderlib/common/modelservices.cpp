@@ -19,8 +19,6 @@ void cDeferredModelDraw::DrawExcludingAndAccumulate(const uint32_t* masks, int32
     Draw(DEFERRED_PASS_TYPE, ~entry);
 }
 
-void cDeferredModelDraw::DrawAccumulated() { Draw(DEFERRED_PASS_TYPE, mAccumulatedMask); }
-
 bool cDeferredModelDraw::DrawIfOwner(const void* owner) {
     if (!IsOwner(owner)) return false;
     Draw(mPassType, 0);
@@ -33,11 +31,6 @@ void ReleaseActorModelSlot(int32_t* handles, int32_t count, int32_t i) {
     handles[i] = -1;
 }
 
-void InitAssetNodeRecords(tAssetNodeRecord* records, int32_t count) {
-    for (int32_t n = 0; records != nullptr && n < count; ++n)
-        for (int32_t w = 7; w <= 9; ++w) records[n].mWords[w] = 0;
-}
-
 void InitSceneTable(tSceneTableElement* elements, int32_t count) {
     for (int32_t n = 0; elements != nullptr && n < count; ++n) elements[n] = tSceneTableElement{};
 }
@@ -48,13 +41,8 @@ bool CopyAnimationRecord(const tAnimationRecord* records, int32_t count, int32_t
     return true;
 }
 
-void StoreZombieRenderMatrix(tZombieRenderMatrix& record, const MATRIX44& matrix) { record.mMatrix = matrix; }
-
 int32_t InitAnimationPoseRecord(tAnimationPoseRecord& record) {
     record = tAnimationPoseRecord{};
     return -1;
 }
 
-void InitStateGraphRecord(tStateGraphRecord& record, const void* owner, int32_t value) {
-    record = tStateGraphRecord{0, owner, value};
-}

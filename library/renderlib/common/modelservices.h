@@ -28,14 +28,11 @@ public:
     virtual void DrawExcluding(const uint32_t* masks, int32_t count, int32_t i);
     // The same, adding entry i to the accumulated mask.
     virtual void DrawExcludingAndAccumulate(const uint32_t* masks, int32_t count, int32_t i);
-    // Pass type 5 with the accumulated mask.
-    virtual void DrawAccumulated();
     // When the record is the owner's: drawn with its own pass type and mask 0; whether it was.
     virtual bool DrawIfOwner(const void* owner);
     virtual bool IsOwner(const void* owner) const { return owner == mOwner; }
 
     uint32_t GetAccumulatedMask() const { return mAccumulatedMask; }
-    int32_t GetPassType() const { return mPassType; }
 
 protected:
     void Draw(int32_t passType, uint32_t passMask);
@@ -66,7 +63,6 @@ void ReleaseActorModelSlot(int32_t* handles, int32_t count, int32_t i);
 struct tAssetNodeRecord {
     uint32_t mWords[12] = {};
 };
-void InitAssetNodeRecords(tAssetNodeRecord* records, int32_t count);
 
 // A scene table element: 0, 0, 1.0, 1.0, -1.
 struct tSceneTableElement {
@@ -89,7 +85,6 @@ struct tZombieRenderMatrix {
     MATRIX44 mMatrix;
     bool mValid = false;
 };
-void StoreZombieRenderMatrix(tZombieRenderMatrix& record, const MATRIX44& matrix);
 
 // The twenty-word animation pose record: four ids, two vectors, the blend words and the weight.
 struct tAnimationPoseRecord {
@@ -113,4 +108,3 @@ struct tStateGraphRecord {
     const void* mOwner = nullptr;
     int32_t mValue = 0;
 };
-void InitStateGraphRecord(tStateGraphRecord& record, const void* owner, int32_t value);

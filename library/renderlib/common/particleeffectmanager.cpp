@@ -841,16 +841,6 @@ const COORD3* cParticleEffectManager::GetPositionPtr(int32_t handle) {
     return &(instance != nullptr ? *instance : gInstances[0]).mPosition;
 }
 
-const COORD3* cParticleEffectManager::GetAxis0Ptr(int32_t handle) {
-    const tParticleEffectInstance* instance = Resolve(handle);
-    return &(instance != nullptr ? *instance : gInstances[0]).mAxes[0];
-}
-
-const COORD3* cParticleEffectManager::GetAxis1Ptr(int32_t handle) {
-    const tParticleEffectInstance* instance = Resolve(handle);
-    return &(instance != nullptr ? *instance : gInstances[0]).mAxes[1];
-}
-
 tParticleEffectInstance* cParticleEffectManager::GetInstanceOfSlot(int32_t slot) {
     return slot >= 0 && slot < NUM_PARTICLE_EFFECT_INSTANCES ? &gInstances[slot] : nullptr;
 }

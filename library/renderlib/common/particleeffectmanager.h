@@ -166,7 +166,6 @@ public:
     void ResolveTextures(int32_t index);
     static void ResolveTexture(cParticleEmitter& emitter);
     void SetLit(bool lit) { mLit = lit; }
-    bool IsLit() const { return mLit; }
     void SetBlobManager(cParticleBlobManager* blobs) { mBlobManager = blobs; }
     cParticleBlobManager* GetBlobManager() const { return mBlobManager; }
 
@@ -204,8 +203,6 @@ public:
     static int32_t MakeHandle(int32_t slot);
     // Pointers into the instance; for a stale handle those of slot 0.
     static const COORD3* GetPositionPtr(int32_t handle);
-    static const COORD3* GetAxis0Ptr(int32_t handle);
-    static const COORD3* GetAxis1Ptr(int32_t handle);
     // The pool record of the slot, no generation check; null for -1 and slots outside the pool.
     static tParticleEffectInstance* GetInstanceOfSlot(int32_t slot);
 

@@ -91,7 +91,6 @@ public:
     }
 
     int32_t GetCount() const { return mCount + mOverflowCount; }
-    int32_t GetOverflowCount() const { return mOverflowCount; }
     int32_t GetHighWaterMark() const { return mHighWaterMark; }
     // The n-th queued entry in order, or null.
     const tEntry* Get(int32_t n) const {
@@ -102,7 +101,6 @@ public:
             if (n == 0) return &node->mEntry;
         return nullptr;
     }
-    cMutex& GetMutex() { return mMutex; }
 
 private:
     struct tNode {

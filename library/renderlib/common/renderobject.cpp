@@ -318,10 +318,6 @@ int32_t cSubmitRender::GetLiveResourceCount(eRenderResourceKind kind) const {
     return kind == eRenderResourceKind::Model && mModels ? mModels->GetCount() : 0;
 }
 
-int32_t cSubmitRender::FindResource(eRenderResourceKind kind, const char* name) const {
-    return kind == eRenderResourceKind::Model && mModels ? mModels->Find(name) : -1;
-}
-
 void cSubmitRender::RecordCall(eSubmitCall call, uint32_t buffer) {
     // A full log keeps the latest calls: tests read the calls of the step they drove.
     if (mCallCount == MAX_CALLS) {

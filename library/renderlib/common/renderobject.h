@@ -233,11 +233,7 @@ public:
     // the pop restores the render target and leaves the viewport as it is.
     bool PushRenderTarget();
     void PopRenderTarget();
-    // What model drawing culls with besides the current frustum (null: none), and the game's duplicate
-    // view record (null: none). The pointers are the caller's and must outlive their use.
-    void SetSecondFrustum(const cFrustum* frustum);
     const cFrustum* GetSecondFrustum() const;
-    void SetCullingCamera(const cRenderCamera* camera);
     const cRenderCamera* GetCullingCamera() const;
     void SetDuplicateViewRecord(const tDuplicateViewRecord* record);
     const tDuplicateViewRecord* GetDuplicateViewRecord() const;
@@ -415,7 +411,6 @@ public:
     bool LoadVertexShaders();
     bool LoadPixelShaders();       // the particle shader pass table too
     bool LoadBoundConstantSets();  // only with a bound set heap larger than 0
-    void LinkShaderTables(bool fixedFunction);
     bool LoadShaderArchives(bool fixedFunction);
     // The bound sets a model archive brings and their release: taken is how many leading entries the
     // load took a reference for, and only those are dropped again.
@@ -536,8 +531,6 @@ public:
     int32_t GetTextVertexBufferHandle(int32_t n) const;
     // The vertex buffer the draw thread fills with this frame's staged glyphs.
     int32_t GetSubmitTextVertexBuffer() const;
-    int32_t GetTextRingIndex(int32_t staging) const;
-    int32_t GetSubmitTextStaging() const;
 
     // Draw nodes of the frame: the submit array, handed to the draw side at EndFrame and sorted there.
     static constexpr int32_t MAX_DRAW_NODES = 14000;
@@ -608,7 +601,6 @@ public:
 
     // The scene texture (-1 none): SET_TEXTURE and SET_TEXTURE_STATE of sampler 7 at the write position.
     void SetSceneTexture(int32_t texture);
-    int32_t GetSceneTexture() const;
     void EmitSceneTexture();
     // The stage 2 scene texture (-1 none) that scene rendering stores each frame.
     void SetSceneStage2Texture(int32_t texture);
@@ -968,7 +960,6 @@ public:
     int32_t GetReferences(int32_t handle) const;
     // Raised while zone resources are created: what is made then is marked as zone-made.
     void SetCreationSwitch(bool raised) { mCreationSwitch = raised; }
-    bool GetCreationSwitch() const { return mCreationSwitch; }
 
     cModel* GetModel(int32_t handle);
     // Each release drops one reference; the last one frees the resource.
@@ -997,8 +988,6 @@ public:
     int32_t GetDeferredReleaseCount() const;
     const tDeferredRelease* GetDeferredRelease(int32_t n) const;
     int32_t GetLiveResourceCount(eRenderResourceKind kind) const;
-    // The live resource of that name, or -1.
-    int32_t FindResource(eRenderResourceKind kind, const char* name) const;
     // Models loaded from now on have a skeleton of that many bones (tests; 0 at the start).
     void SetScriptedModelNodes(int32_t count) { mScriptedModelNodes = count; }
     // ... and carry a copy of this skeleton channel description (the caller keeps the bytes; null: none).
@@ -1247,7 +1236,6 @@ public:
     void ApplyTextureState(uint32_t sampler, int32_t textureState);
     // The cinematic player's flag: while it is set, runtime pass selection takes variant 0x20.
     void SetForceShaderVariant(bool force);
-    bool GetForceShaderVariant() const;
     const tDrawShaderState& GetDrawShaderState() const;
     tDrawShaderState& GetDrawShaderState();
     // The command cache, for draw-side code that changes the device outside the commands.

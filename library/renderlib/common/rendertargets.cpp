@@ -584,9 +584,7 @@ void cSubmitRender::PopRenderTarget() {
     if (!state.mPassRefused) state.mCurrentRenderTarget = state.mRenderTargetStack[depth];
 }
 
-void cSubmitRender::SetSecondFrustum(const cFrustum* frustum) { RenderTargetState().mSecondFrustum = frustum; }
 const cFrustum* cSubmitRender::GetSecondFrustum() const { return RenderTargetState().mSecondFrustum; }
-void cSubmitRender::SetCullingCamera(const cRenderCamera* camera) { RenderTargetState().mCullingCamera = camera; }
 const cRenderCamera* cSubmitRender::GetCullingCamera() const { return RenderTargetState().mCullingCamera; }
 void cSubmitRender::SetDuplicateViewRecord(const tDuplicateViewRecord* record) {
     RenderTargetState().mDuplicateView = record;

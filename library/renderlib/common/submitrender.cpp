@@ -882,10 +882,6 @@ uint32_t cSubmitRender::GetTextVertexBuffer(int32_t n) const {
 int32_t cSubmitRender::GetSubmitTextVertexBuffer() const {
     return GetTextVertexBufferHandle(mCycle->mTextRing[mCycle->mSubmitSide]);
 }
-int32_t cSubmitRender::GetTextRingIndex(int32_t staging) const {
-    return staging == 0 || staging == 1 ? mCycle->mTextRing[staging] : -1;
-}
-int32_t cSubmitRender::GetSubmitTextStaging() const { return mCycle->mSubmitSide; }
 
 tDrawNode* cSubmitRender::AllocateDrawNode() {
     tRenderFrameCycle& cycle = *mCycle;

@@ -56,10 +56,6 @@ bool cSubmitRender::LoadBoundConstantSets() {
     return archives->LoadArchive(eShaderArchive::BoundConstantSets);
 }
 
-void cSubmitRender::LinkShaderTables(bool fixedFunction) {
-    if (cShaderArchives* archives = GetShaderArchives()) archives->Link(fixedFunction);
-}
-
 bool cSubmitRender::LoadShaderArchives(bool fixedFunction) {
     cShaderArchives* archives = GetShaderArchives();
     return archives != nullptr && archives->LoadAll(fixedFunction);

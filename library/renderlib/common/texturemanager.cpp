@@ -231,22 +231,6 @@ uint32_t cTextureManager::GetDeviceTexture(int32_t texture) const {
     return record && record->GetRefCount() > 0 ? record->mHWTexture.mDeviceTexture : 0;
 }
 
-void cTextureManager::ReleaseAllTextures() {
-    RestoreOverrides();
-    for (int32_t position = GetCount() - 1; position >= 0; --position) {
-        int32_t handle = GetHandleAt(position);
-        tTexture* texture = GetRecord(handle);
-        if (texture == nullptr || texture->GetRefCount() <= 0) continue;
-        const tHWTexture& hardware = texture->mHWTexture;
-        if (hardware.mMultiSampleType != 0 || !(hardware.mUsage & graphics::D3DUSAGE_DEPTHSTENCIL)) {
-            while (ReleaseTexture(handle, true) != 0) {
-            }
-        } else {
-            mRender.ReleaseTexture(&handle, 1);
-        }
-    }
-}
-
 // ---- Reports ----
 
 void cTextureManager::PrintTexture(int32_t handle) const {
@@ -280,26 +264,6 @@ bool cTextureManager::WriteTextureFile(const char* fileName) const {
         written = file.Write(line, static_cast<uint32_t>(std::min<int>(length, sizeof(line) - 1))) && written;
     }
     return file.Close() && written;
-}
-
-void cTextureManager::AddBudgetWarning(const char* textureName, int32_t heap) {
-    tBudgetWarning& entry = mBudgetWarnings[mBudgetWarningPosition];
-    SafeStrCopy(entry.mName, textureName != nullptr ? textureName : "", sizeof(entry.mName));
-    entry.mHeap = heap;
-    mBudgetWarningPosition = (mBudgetWarningPosition + 1) % NUM_BUDGET_WARNINGS;
-}
-
-void cTextureManager::DrawBudgetWarnings(float y) const {
-    static constexpr float COLOUR[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    for (int32_t step = 1; step < NUM_BUDGET_WARNINGS; ++step) {
-        const tBudgetWarning& entry = mBudgetWarnings[(mBudgetWarningPosition + step) % NUM_BUDGET_WARNINGS];
-        if (entry.mHeap == -1) continue;
-        char line[BUDGET_WARNING_NAME_LENGTH + 96];
-        std::snprintf(line, sizeof(line), "Texture '%s' over budget in %s (heap %d)", entry.mName,
-                      cMemSystem::GetHeapName(entry.mHeap), entry.mHeap);
-        cDebugRender::DrawScreenText(0.7f, y, COLOUR, 1.0f, line);
-        y -= 0.014f;
-    }
 }
 
 void cTextureManager::RunResourceCheck() const {

@@ -95,18 +95,11 @@ public:
     // The device object the texture shows now (0 when none).
     uint32_t GetDeviceTexture(int32_t texture) const;
 
-    // Restores the overrides, then releases every texture in use (depth-stencil textures through the
-    // render-target path).
-    void ReleaseAllTextures();
-
     // Reports through the log.
     void PrintTextureList() const;
     void PrintTexture(int32_t handle) const;
     // "..\\..\\build\\PC\\" + the file name, as CSV; false when it cannot be written.
     bool WriteTextureFile(const char* fileName) const;
-    void AddBudgetWarning(const char* textureName, int32_t heap);
-    // One debug text line per ring entry, oldest first, from the given height down.
-    void DrawBudgetWarnings(float y) const;
     // Before a device creation or lock failure is reported.
     void RunResourceCheck() const;
 

@@ -37,7 +37,6 @@ public:
     // neither reads the ranges of the residual texture bound last. False for -1 or a handle without one.
     bool Bind(int32_t handle);
     int32_t GetLuminanceRangeConstant() const { return mLuminanceRangeConstant; }
-    int32_t GetResidualRangeConstant() const { return mResidualRangeConstant; }
 
 private:
     COORD4 mRecords[NUM_SLOTS][2];

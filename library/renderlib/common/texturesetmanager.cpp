@@ -152,8 +152,6 @@ void cTextureSet::ReleaseTextures(bool takeTextureLock) {
     mPairsSorted = true;
 }
 
-int32_t cTextureSet::GetLargestHandleCount() { return gLargestHandleCount.load(std::memory_order_relaxed); }
-
 void GetFileBaseNameNoPath(const char* path, char* output, int32_t size) {
     if (output == nullptr || size <= 0) return;
     output[0] = '\0';

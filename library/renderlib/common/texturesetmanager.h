@@ -70,9 +70,6 @@ public:
     bool GetNotCompleted() const { return mNotCompleted.load(std::memory_order_acquire) != 0; }
     void SetNotCompleted(bool notCompleted) { mNotCompleted.store(notCompleted ? 1 : 0, std::memory_order_release); }
 
-    // The largest handle count any set reached (a statistic).
-    static int32_t GetLargestHandleCount();
-
 private:
     void SortPairs();
     // The first pair of the hash once sorted; null when none has it.

@@ -61,7 +61,6 @@ public:
     cBufferManager(int32_t capacity, const char* name, graphics::cDevice* device)
         : tBase(capacity, MAP_RENDER, name), mDevice(device) {}
     void SetDevice(graphics::cDevice* device) { mDevice = device; }
-    graphics::cDevice* GetDevice() const { return mDevice; }
 
     // count x element bytes over the buffers in use.
     int64_t GetMemoryInUse() const {
@@ -193,7 +192,6 @@ public:
     using cBufferManager<tIndexBufferRecord>::GetCount;  // the records in use
     int32_t GetCount(int32_t handle) const;
     int32_t GetSize(int32_t handle) const;
-    void PrintReport() const { cBufferManager::PrintReport("index_buffer_memory=%i\n"); }
     static int32_t GetIndexFormat(int32_t indexSize);
 
     static void OnDeviceLost(bool lost, void* manager);

@@ -231,13 +231,11 @@ public:
     const tRenderStrip* GetStrip(int32_t strip) const;
     // The strip's list shape, or null when the strip has no list.
     const tCommandListShape* GetStripShape(int32_t strip) const;
-    void* GetAttached() const { return mAttached; }
     const tBufferDescription* GetVertexBuffer(int32_t n) const;
     const tBufferDescription* GetIndexBuffer(int32_t n) const;
     int32_t GetDeclaration(int32_t n) const;
     // Instanced meshes: the strip's instance section index, -1 none.
     int32_t GetInstanceSection(int32_t strip) const;
-    const tMeshCollision& GetCollision() const { return mCollision; }
 
     // The six floats every mesh carries for its model's use.
     float mValues[6] = {};

@@ -108,7 +108,6 @@ public:
     cDeviceShaderManager& GetVertexShaders() { return mVertexShaders; }
     cDeviceShaderManager& GetPixelShaders() { return mPixelShaders; }
     cBoundShaderConstantSetManager& GetBoundConstantSets() { return mBoundConstantSets; }
-    cStringHashList& GetStringList() { return mStrings; }
 
 private:
     bool LoadStringList(const uint8_t* data, uint32_t size);

@@ -33,7 +33,6 @@ public:
     // The pairs of the viewport being drawn (its sort-node record), or null: they override every stacked
     // set in the pixel shaders of that viewport's draws.
     void SetViewportPairs(const cShaderConstantSet* pairs) { mViewportPairs = pairs; }
-    const cShaderConstantSet* GetViewportPairs() const { return mViewportPairs; }
 
     // The declared constants of a compiled vertex or pixel definition and the bound set's constants of
     // that stage (set may be null). The shader hash names the shader in the missing-value report.

@@ -13,7 +13,6 @@ class cShaderRecordReader {
 public:
     cShaderRecordReader(const uint8_t* data, uint64_t size) : mData(data), mSize(data ? size : 0) {}
 
-    bool Failed() const { return mFailed; }
     uint64_t Remaining() const { return mFailed ? 0 : mSize - mPosition; }
     const uint8_t* Here() const { return mData + mPosition; }
 

@@ -54,7 +54,6 @@ public:
     // takes the cached draw state's channels under the new mask at once; the draw states after it keep
     // their own channels in the cache, so lifting the mask gives them back.
     void SetColourWriteMask(graphics::cDevice& device, uint32_t mask);
-    uint32_t GetColourWriteMask() const { return mColourWriteMask; }
 
     uint32_t GetDrawStateA() const { return mDrawState[0]; }
     uint32_t GetDrawStateB() const { return mDrawState[1]; }

@@ -207,7 +207,6 @@ void cDrawRender::ApplyTextureState(uint32_t sampler, int32_t textureState) {
 }
 
 void cDrawRender::SetForceShaderVariant(bool force) { GetDrawShaderState().mForceVariant = force; }
-bool cDrawRender::GetForceShaderVariant() const { return GetDrawShaderState().mForceVariant; }
 
 void cDrawRender::SetRememberedSampler(int32_t sampler, int32_t texture) {
     tDrawShaderState& state = GetDrawShaderState();

@@ -114,13 +114,11 @@ public:
 
     // ---- Before the device ----
     void SetDisplaySettings(const tDisplaySettings& settings) { mDisplaySettings = settings; }
-    const tDisplaySettings& GetDisplaySettings() const { return mDisplaySettings; }
     // The game window: the device's focus window, placed and styled by mode changes.
     void SetGameWindow(window::cWindow* window) { mWindow = window; }
     // The interface the device is created from (owned from here on); without one, InitDevice creates
     // the run's interface (graphics::CreateInterface).
     void SetInterface(graphics::cInterface* direct3d);
-    graphics::cInterface* GetInterface() const { return mDirect3D; }
 
     // The game's single call after the display settings: creates the device and what needs it. False
     // when no device could be made (the process then ends through the exit hook).
@@ -145,7 +143,6 @@ public:
     // The first 800 x 600 mode at 60 Hz, else the last 800 x 600 mode, else 0.
     int32_t GetDefaultDisplayMode() const;
     int32_t GetCurrentModeIndex() const { return mModeIndex; }
-    int32_t GetCurrentRefreshRate() const { return mRefreshRate; }
     // Multisample level 0 is type 0, level i >= 1 type i + 1.
     static int32_t MultiSampleLevelToType(int32_t level);
     // Asks the interface (opened when there is none yet, as the device is made from it).
@@ -187,12 +184,10 @@ public:
     uint32_t GetCapsSummary() const { return mCapsSummary; }
     const graphics::tCaps& GetDeviceCaps() const { return mCaps; }
     const graphics::tPresentParameters& GetPresentParameters() const { return mPresentParameters; }
-    const graphics::tRect& GetFixupRectangle() const { return mFixupRectangle; }
     // Where Present puts the back buffer: the fix-up rectangle when the size was fixed up, else all of it.
     const graphics::tRect* GetPresentDestination() const {
         return mPresentParameters.mSwapEffect == graphics::D3DSWAPEFFECT_COPY ? &mFixupRectangle : nullptr;
     }
-    float GetDesktopAspect() const { return mDesktopAspect; }
     int32_t GetMultiSampleSetting() const { return mMultiSampleSetting; }
     graphics::tObject GetFixedDeclaration(int32_t index) const;  // 1 to 8
     graphics::tObject GetQuadIndexBuffer() const { return mQuadIndexBuffer; }

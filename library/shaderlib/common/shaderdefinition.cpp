@@ -432,11 +432,6 @@ int32_t cShaderDefinition::GetNumZPasses(int32_t platform) const {
     return passes != nullptr ? passes->mZPassCount : 0;
 }
 
-int32_t cShaderDefinition::GetThirdCount(int32_t platform) const {
-    const tShaderPlatformPasses* passes = GetPlatformPasses(platform);
-    return passes != nullptr ? passes->mThirdCount : 0;
-}
-
 void cShaderDefinition::Write(cByteStreamWriter& stream) const {
     WriteShaderText(stream, mName);
     WriteShaderText(stream, mLegacyTag);

@@ -70,7 +70,6 @@ public:
     const cShaderZPass* GetZPass(int32_t platform, int32_t index) const;
     int32_t GetNumPasses(int32_t platform) const;  // pass count and second count
     int32_t GetNumZPasses(int32_t platform) const;
-    int32_t GetThirdCount(int32_t platform) const;
     int32_t GetNumTechniques() const { return mTechniqueCount; }
     const tShaderTechnique& GetTechnique(int32_t index) const { return mTechniques[index]; }
     uint32_t GetLegacyBindingHash() const { return mLegacyBindingHash; }

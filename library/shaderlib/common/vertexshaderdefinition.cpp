@@ -607,10 +607,6 @@ bool RebuildDefines(const char** cursor, cShaderDefineList& defines, const cShad
 
 }  // namespace
 
-const char* GetShaderSamplerTypeName(int32_t type) {
-    return (type >= 0 && type < SHADERSAMPLER_COUNT) ? SAMPLER_TYPE_WORDS[type] : "none";
-}
-
 int32_t GetLUVWChannel(const cShaderDefineList& defines) {
     for (int32_t i = 0; i < defines.GetCount(); ++i) {
         const char* name = ShaderLibGetString(defines.Get(i).mName);

@@ -168,7 +168,6 @@ public:
     }
     int32_t GetNumStreams() const { return mNumStreams; }
     uint32_t GetLegacyBindingHash() const { return mLegacyBindingHash; }
-    const char* GetPath() const { return mPath; }
     int32_t GetSourceMaximum(int32_t source) const { return mSourceMaxima[source]; }
     // How many elements of the stream take the source; a slot above 3 asserts and gives 0.
     int32_t GetStreamUseCount(int32_t source, int32_t slot) const;
@@ -211,7 +210,6 @@ public:
     const tTextureSamplerDefinition& GetSampler(int32_t index) const { return mSamplers[index]; }
     const char* GetLegacyBinding() const { return mLegacyBinding; }
     uint32_t GetLegacyBindingHash() const { return mLegacyBindingHash; }
-    uint32_t GetNameTag() const { return mName; }
     uint32_t ComputeHash() const;
 
     void Write(cByteStreamWriter& stream) const;
@@ -279,5 +277,3 @@ private:
 
 // The LUVW digit of a define list: the digit after the first name beginning "ENABLE_LUVW_", or -1.
 int32_t GetLUVWChannel(const cShaderDefineList& defines);
-// The sampler type words, for the type and UV channel entries.
-const char* GetShaderSamplerTypeName(int32_t type);

@@ -1142,4 +1142,3 @@ bool LoadFileRangeBlocking(const char* name, uint32_t offset, int32_t size, void
     return LoadBlocking(gAsyncFileSystem->ReadFileRangeInto(name, offset, size, *buffer), buffer, sizeOut);
 }
 
-uint64_t GetBlockingLoadBytes() { return gBlockingLoadBytes; }

@@ -104,7 +104,6 @@ public:
     int32_t GetNumOperations() const { return mNumOperations; }
     int32_t GetNumFileRecords() const { return mNumFileInfos; }
     uint64_t GetTransferredBytes() const { return mTransferredBytes; }
-    int32_t GetThreadIndex() const { return mThread; }
     // The in-use flag of an open-file record, for the owner's checks.
     bool IsFileRecordInUse(int32_t record);
 
@@ -264,7 +263,6 @@ bool CopyFromLoadedBigFiles(const char* name, uint32_t offset, int32_t size, voi
                             uint32_t* sizeOut = nullptr);
 bool LoadWholeFileBlocking(const char* name, void** buffer, uint32_t* size = nullptr);
 bool LoadFileRangeBlocking(const char* name, uint32_t offset, int32_t size, void** buffer, uint32_t* sizeOut = nullptr);
-uint64_t GetBlockingLoadBytes();
 
 // The file information cache answers size questions when it exists; the file system installs it.
 using tCachedFileSizeLookup = bool (*)(const char* path, uint32_t* size);

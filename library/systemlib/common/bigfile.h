@@ -164,8 +164,6 @@ public:
     bool FlushCollectedFiles();
     const void* FindCollectedFile(const char* name, uint32_t* storedSize) const;
     void SetAddMode(int32_t mode) { mAddMode = mode; }  // 0 rebuild at once, 1 collect
-    int32_t GetAddMode() const { return mAddMode; }
-    void SetCollectionHeap(int32_t heap) { mCollectionHeap = heap; }
     void SetKeepPath(bool keepPath) { mKeepPath = keepPath; }
     int32_t GetNumCollectedFiles() const { return mNumCollectedFiles; }
 
@@ -338,7 +336,6 @@ public:
     // Version-2 archives are keyed by their stored hashes; other versions have none (key -1).
     bool Build(const cBigFile& bigFile, eMemAnalysisPool pool, int32_t heap, uint32_t mode);
     bool Find(const char* name, int32_t* index);
-    bool IsBuilt() const { return mBuilt; }
 
 private:
     void Free();

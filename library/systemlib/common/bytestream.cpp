@@ -172,17 +172,6 @@ void cByteStreamWriter::WriteS32(int32_t value) { WriteOrdered(*this, static_cas
 void cByteStreamWriter::WriteFloat(float value) { WriteOrdered(*this, FloatBits(value)); }
 void cByteStreamWriter::WriteU64(uint64_t value) { WriteOrdered(*this, value); }
 
-void cByteStreamWriter::WritePair(uint32_t first, uint32_t second) {
-    WriteU32(first);
-    WriteU32(second);
-}
-
-void cByteStreamWriter::WriteOffset(uint64_t value, uint64_t base) {
-    const uint64_t offset = value - base;
-    dbAssert(offset <= 0xFFFFFFFFull && "cByteStreamWriter: an offset does not fit 32 bits");
-    WriteU32(static_cast<uint32_t>(offset));
-}
-
 void cByteStreamWriter::WriteNormalisedS16(float value) {
     WriteS16(static_cast<int16_t>(Normalise(value, 32767.0f, -32767.0f, 32767.0f)));
 }
@@ -223,10 +212,6 @@ void cByteStreamWriter::WriteVector3(const float* values) {
     for (int32_t i = 0; i < 3; ++i) WriteFloat(values[i]);
 }
 
-void cByteStreamWriter::WriteVector4(const float* values) {
-    for (int32_t i = 0; i < 4; ++i) WriteFloat(values[i]);
-}
-
 void cByteStreamWriter::WriteMatrix44(const float* rowMajor) {
     for (int32_t row = 0; row < 4; ++row)
         for (int32_t column = 0; column < 4; ++column)
@@ -243,8 +228,6 @@ void cByteStreamWriter::WriteString(const char* text, int32_t count, int32_t siz
     AppendZeros(size - i);
 }
 
-void cByteStreamWriter::PadToElementSize() { PadTo(mElementSize); }
-
 void cByteStreamWriter::PadTo(int32_t alignment) { PadTo(0, alignment); }
 
 void cByteStreamWriter::PadTo(int32_t remainder, int32_t alignment) {
@@ -254,13 +237,6 @@ void cByteStreamWriter::PadTo(int32_t remainder, int32_t alignment) {
     const int32_t padding = ((remainder - mLength % alignment) % alignment + alignment) % alignment;
     if (!Reserve(padding)) return;
     AppendZeros(padding);
-}
-
-void cByteStreamWriter::SetSecondBuffer(uint8_t* buffer, int32_t size) {
-    delete[] mSecondBuffer;
-    mSecondBuffer = buffer;
-    mSecondBufferSize = buffer != nullptr ? size : 0;
-    mUseSecondBuffer = buffer != nullptr;
 }
 
 // ---- Reader ----
@@ -339,10 +315,6 @@ uint32_t cByteStreamReader::ReadU32() { return ReadOrdered<uint32_t>(*this); }
 int32_t cByteStreamReader::ReadS32() { return static_cast<int32_t>(ReadU32()); }
 float cByteStreamReader::ReadFloat() { return BitsFloat(ReadU32()); }
 uint64_t cByteStreamReader::ReadOffset(uint64_t base) { return base + ReadU32(); }
-
-void cByteStreamReader::ReadU32s(uint32_t* values, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) values[i] = ReadU32();
-}
 
 void cByteStreamReader::ReadMatrix44(float* values) {
     for (int32_t i = 0; i < 16; ++i) values[i] = ReadFloat();

@@ -49,8 +49,6 @@ public:
     void WriteS32(int32_t value);
     void WriteFloat(float value);
     void WriteU64(uint64_t value);
-    void WritePair(uint32_t first, uint32_t second);
-    void WriteOffset(uint64_t value, uint64_t base);  // the 32-bit value - base
     void WriteNormalisedS16(float value);             // x 32767, clamped to -32767..32767
     void WriteNormalisedU16(float value);             // x 65535, clamped to 0..65535
     // Half-precision float and 24-bit value: the value's own low bytes in the stream's byte order
@@ -65,14 +63,12 @@ public:
     void WriteNormalisedU8(float value);  // x 255, clamped to 0..255
 
     void WriteVector3(const float* values);
-    void WriteVector4(const float* values);
     void WriteMatrix44(const float* rowMajor);  // transposed when gByteStreamMatrixLayout is 1
 
     // size - 1 bytes (the text while it lasts and count allows, then zeros) and a terminator.
     void WriteString(const char* text, int32_t count, int32_t size);
     void WriteString(const char* text, int32_t count) { WriteString(text, count, count); }
 
-    void PadToElementSize();
     void PadTo(int32_t alignment);
     void PadTo(int32_t remainder, int32_t alignment);
 
@@ -86,8 +82,6 @@ public:
     // The finished bytes: the buffer, or the second buffer once an owner has handed one over.
     const uint8_t* GetData() const { return mUseSecondBuffer ? mSecondBuffer : mBuffer; }
     int32_t GetDataSize() const { return mUseSecondBuffer ? mSecondBufferSize : mLength; }
-    // Takes ownership of a block made with array new; it is freed with the writer.
-    void SetSecondBuffer(uint8_t* buffer, int32_t size);
 
 private:
     bool Reserve(int64_t size);
@@ -130,7 +124,6 @@ public:
     int32_t ReadS32();
     float ReadFloat();
     uint64_t ReadOffset(uint64_t base);  // base + the 32-bit value
-    void ReadU32s(uint32_t* values, int32_t count);
     void ReadMatrix44(float* values);
 
     // Stream order, no alignment.

@@ -121,8 +121,6 @@ cChunkedFileWriter::~cChunkedFileWriter() {
     if (mCore) Close();
 }
 
-bool cChunkedFileWriter::HasFailed() const { return mCore && mCore->mFailed; }
-
 int32_t cChunkedFileWriter::GetNumQueuedChunks() const { return mCore ? mCore->mChunkQueue.Used() : 0; }
 
 bool cChunkedFileWriter::QueueChunk(uint8_t* chunk) {

@@ -26,7 +26,6 @@ public:
     bool Close();
 
     bool IsOpen() const { return mCore != nullptr; }
-    bool HasFailed() const;
     int32_t GetNumQueuedChunks() const;
     uint32_t GetBytesInCurrentChunk() const { return mFilled; }
 

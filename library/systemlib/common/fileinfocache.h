@@ -33,8 +33,6 @@ public:
     bool Find(const char* path, bool alreadyNormalised, uint32_t* size);
 
     int32_t GetNumActiveFileInfos() const { return mNumActiveFileInfos; }
-    int32_t GetMaxFileInfos() const { return mMaxFileInfos; }
-    int32_t GetNumIndexed() const { return mIndex.GetCount(); }
 
     // Copies the path with every '/' turned into '\', keeping the case. False (with a logged error)
     // when it does not fit PATH_LENGTH.

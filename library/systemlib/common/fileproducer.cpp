@@ -107,11 +107,6 @@ void cFileProducer::SetStreamFileCache(cStreamFileCache* cache) {
     mStreamFileCache = cache;
 }
 
-void cFileProducer::SetUserWord(uint32_t userWord) {
-    cMutexLock lock(mMutexFileMembers);
-    mFile.mUserWord = userWord;
-}
-
 bool cFileProducer::HasCurrentFile() {
     cMutexLock lock(mMutexFileMembers);
     return mCurrentFile >= 0;
@@ -120,11 +115,6 @@ bool cFileProducer::HasCurrentFile() {
 uint32_t cFileProducer::GetReadsIssued() {
     cMutexLock lock(mMutexStatistics);
     return mReadsIssued;
-}
-
-uint32_t cFileProducer::GetReadsCompleted() {
-    cMutexLock lock(mMutexStatistics);
-    return mReadsCompleted;
 }
 
 int32_t cFileProducer::GetFreeCallbackCount() {

@@ -35,9 +35,7 @@ public:
     bool HasCurrentFile();
 
     void SetStreamFileCache(cStreamFileCache* cache);
-    void SetUserWord(uint32_t userWord);  // the tag of the current file's packets
     uint32_t GetReadsIssued();
-    uint32_t GetReadsCompleted();
     int32_t GetFreeCallbackCount();
 
 private:

@@ -39,7 +39,6 @@ public:
     void Unlock();
     void SetEntryData(int32_t index, uint32_t size, const void* data);  // between QueueWrite and Unlock
 
-    int32_t GetQueueLength() const { return mQueueLength; }
     // A copy of an entry, taken under the ring's mutex.
     tWriteEntry GetEntry(int32_t index);
 

@@ -55,7 +55,6 @@ public:
     }
     uintptr_t GetRangeStart() const { return mRangeStart.load(std::memory_order_relaxed); }
     uintptr_t GetRangeEnd() const { return mRangeEnd.load(std::memory_order_acquire); }
-    int32_t GetClassCount() const { return mClassCount; }
     // A copy taken under the lock. While other threads free into or take from their caches, the used
     // count and the peak are close, not exact (the caches' counts are read without their owners).
     tSmlBlkClass GetClass(int32_t index);

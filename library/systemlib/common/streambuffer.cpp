@@ -22,7 +22,6 @@ bool cStreamPacket::Allocate(cStreamBuffer* stream, int32_t index, int32_t capac
 
 int32_t cStreamPacket::GetState() { return Locked(mState); }
 void cStreamPacket::SetState(int32_t state) { Store(mState, state); }
-uint32_t cStreamPacket::GetTag() { return Locked(mTag); }
 void cStreamPacket::SetTag(uint32_t tag) { Store(mTag, tag); }
 int32_t cStreamPacket::GetFilled() { return Locked(mFilled); }
 void cStreamPacket::SetFilled(int32_t filled) { Store(mFilled, filled); }
@@ -33,7 +32,6 @@ void cStreamPacket::SetDataStart(int32_t dataStart) {
 }
 int32_t cStreamPacket::GetFilePosition() { return Locked(mFilePosition); }
 void cStreamPacket::SetFilePosition(int32_t position) { Store(mFilePosition, position); }
-int32_t cStreamPacket::GetFileEnd() { return Locked(mFileEnd); }
 void cStreamPacket::SetFileEnd(int32_t end) { Store(mFileEnd, end); }
 int32_t cStreamPacket::GetLast() { return Locked(mLast); }
 void cStreamPacket::SetLast(int32_t last) { Store(mLast, last); }
@@ -239,11 +237,6 @@ void cStreamOnDemand::SetBurstRefill() {
 void cStreamOnDemand::ClearBurstRefill() {
     cMutexLock lock(mFlagMutex);
     mFlags &= ~FLAG_BURST_REFILL;
-}
-
-uint32_t cStreamOnDemand::GetConsumerCounter() {
-    cMutexLock lock(mMutexBufferStatistics);
-    return mConsumerCounter;
 }
 
 int32_t cStreamOnDemand::GetDispenseIndex() {

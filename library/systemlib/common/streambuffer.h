@@ -41,7 +41,6 @@ public:
     int32_t GetState();
     void SetState(int32_t state);
     cStreamBuffer* GetStream() const { return mStream; }
-    uint32_t GetTag();
     void SetTag(uint32_t tag);
     int32_t GetIndex() const { return mIndex; }
     int32_t GetCapacity() const { return mCapacity; }
@@ -51,7 +50,6 @@ public:
     void SetDataStart(int32_t dataStart);  // ignored outside 0 .. capacity - 1
     int32_t GetFilePosition();
     void SetFilePosition(int32_t position);
-    int32_t GetFileEnd();
     void SetFileEnd(int32_t end);
     int32_t GetLast();
     void SetLast(int32_t last);
@@ -62,10 +60,7 @@ public:
     void AdvanceGeneration();
 
     int32_t GetStateUnlocked() const { return mState; }
-    int32_t GetIndexUnlocked() const { return mIndex; }
     int32_t GetFilledUnlocked() const { return mFilled; }
-    int32_t GetDataStartUnlocked() const { return mDataStart; }
-    int32_t GetFilePositionUnlocked() const { return mFilePosition; }
 
 private:
     // Every field is read and written under the packet's mutex.
@@ -205,7 +200,6 @@ public:
     void WaitForPackets(int32_t count) override;
     void SetBurstRefill() override;
     void ClearBurstRefill() override;
-    virtual uint32_t GetConsumerCounter();
 
     cStreamProducerSink* GetProducerSink() { return &mProducerSink; }
     cStreamConsumerSink* GetConsumerSink() { return &mConsumerSink; }

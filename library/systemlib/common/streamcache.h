@@ -47,7 +47,6 @@ public:
     const tStreamCacheEntry* Find(uint32_t nameHash) const;
     const tStreamCacheEntry* FindByName(const char* name) const;
 
-    uint32_t GetMagic() const { return mMagic; }
     uint32_t GetVersion() const { return mVersion; }
     uint32_t GetFlags() const { return mFlags; }
     uint32_t GetCount() const { return mCount; }

@@ -133,12 +133,6 @@ void ParseFieldsOfText(const char* text, float* out, int32_t count) {
 
 void ParseFloats2(const char* text, float out[2]) { ParseFieldsOfText(text, out, 2); }
 
-void ParseFloats3(const char* text, COORD3* out) {
-    float values[3];
-    ParseFieldsOfText(text, values, 3);
-    *out = COORD3(values[0], values[1], values[2]);
-}
-
 void ParseFloats4(const char* text, QUAT* out) {
     float values[4];
     ParseFieldsOfText(text, values, 4);

@@ -22,7 +22,6 @@ float ParseFloatN(const char* text, int32_t n);
 const char* ParseFloatField(const char* cursor, int32_t* budget, float* out);
 // Fields in a row into a zeroed output; the text must be terminated.
 void ParseFloats2(const char* text, float out[2]);
-void ParseFloats3(const char* text, COORD3* out);
 void ParseFloats4(const char* text, QUAT* out);
 void ParseFloats16(const char* text, MATRIX44* out);
 
@@ -150,7 +149,6 @@ public:
     // sibling, then the subtree of its first child. Null when nothing matches or there is no tree.
     cTextNode* FindByName(uint32_t hash, cTextNode* start = nullptr) const;
     void SetRoot(cTextNode* root) { mRoot = root; }
-    cTextNode* GetRoot() const { return mRoot; }
 
 private:
     const tTextNodeType* mTypes;
@@ -178,8 +176,6 @@ public:
     // Parses the whole text (terminated at or after length) with no parent at depth 0; true when it was
     // read to its end without a syntax error. Nodes made before an error stay where they were put.
     virtual bool Parse(const char* text, int32_t length, const char* fileName);
-
-    const char* GetFileName() const { return mFileName; }
 
 private:
     cTextFileReader() = default;

@@ -145,7 +145,6 @@ public:
     bool Release(int32_t count);  // fails, changing nothing, past the maximum
     void Wait();
     bool TryWait();
-    kernel::cWaitable* GetHandle() const { return mHandle; }
 
 private:
     kernel::cWaitable* mHandle;
@@ -163,7 +162,6 @@ public:
     void Reset();
     void Wait();
     bool IsSet() const;
-    kernel::cWaitable* GetHandle() const { return mHandle; }
 
     void (*mFunction)(void*) = nullptr;
     uint8_t mFlag = 0;

@@ -26,7 +26,6 @@ public:
         const int32_t capacity = mItems.Count();
         return capacity == 0 ? 0 : ((mWrite - mRead) % capacity + capacity) % capacity;
     }
-    int32_t Capacity() const { return mItems.Count(); }
     int32_t GetReadIndex() const { return mRead; }
     int32_t GetWriteIndex() const { return mWrite; }
     void Clear() { mRead = mWrite = 0; }

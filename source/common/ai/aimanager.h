@@ -318,7 +318,6 @@ public:
     }
     cAIInterface* GetListeners() const { return mListeners; }
     cScene* GetScene() const { return mScene; }
-    int32_t GetOwningThread() const { return mOwningThread; }
 
     // Null unless the members are of their game classes.
     cTelemetryManager* GetTelemetryManager() const;

@@ -32,7 +32,6 @@ public:
     float GetPeak() const { return mPeak; }
     float GetMinimum() const { return mMinimum; }
     float GetAverage() const { return mAverage; }
-    uint32_t GetTimeMs() const { return mTimeMs; }
     uint32_t GetPeakTimeMs() const { return mPeakTimeMs; }
 
 private:
@@ -160,7 +159,6 @@ public:
 
     // A new level starts the zombies' fallback spawn position over at the origin.
     void ResetFallbackSpawnPosition() { mFallbackSpawnPosition = COORD3(0.0f, 0.0f, 0.0f); }
-    const COORD3& GetFallbackSpawnPosition() const { return mFallbackSpawnPosition; }
 
 private:
     void Trace(cBroadcastEvent& event, const char* sourceFile, int32_t line);

@@ -68,7 +68,6 @@ public:
     bool IsFinished() const { return mFinished != 0; }
     void ClearFinished() { mFinished = 0; }
     bool IsQuickEscape() const { return mQuickEscape != 0; }
-    float GetTotal() const { return mTotal; }
     bool IsCancelled() const { return mCancelled != 0; }
     bool IsFailed() const { return mFailed != 0; }
     int32_t GetCount() const { return mCount; }

@@ -219,7 +219,6 @@ cChooserActorQuery& GetChooserActorQuery() { return *gQuery; }
 void SetChooserActorQuery(cChooserActorQuery* query) { gQuery = query != nullptr ? query : &gNeutralQuery; }
 
 const tChooserTally& GetChooserTally() { return gTally; }
-void ResetChooserTally() { gTally = tChooserTally{}; }
 
 // ---- Entries ----
 

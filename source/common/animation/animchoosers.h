@@ -129,7 +129,6 @@ struct tChooserTally {
     int32_t mLastCategoryAnim = 0;
 };
 const tChooserTally& GetChooserTally();
-void ResetChooserTally();
 
 class cMatrixChooser : public cAnimChooser {
 public:

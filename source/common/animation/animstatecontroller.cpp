@@ -379,10 +379,6 @@ void cAnimStateController::SampleRootAtTime(float normalizedTime) {
     workspace->ApplyTimeNoPrevious();
 }
 
-int32_t cAnimStateController::GetBankSet(int32_t channel) const {
-    return channel >= 0 && channel < NUM_POSE_CHANNELS ? mBankSets[channel] : NO_BANK_SET;
-}
-
 // ---- Co-op snapshots ----
 
 void cAnimStateController::TakeSnapshots(tWireSnapshot* snapshot) {

@@ -79,8 +79,6 @@ public:
 
     // The pending-input counters the actor manager clears each frame.
     void ClearInputs() { mPendingInputs[0] = mPendingInputs[1] = 0; }
-    int32_t GetPendingInputs(int32_t list) const { return mPendingInputs[list & 1]; }
-    void AddPendingInput(int32_t list) { ++mPendingInputs[list & 1]; }
     bool WorkspacesFromHeap() const { return mWorkspacesFromHeap; }
 
     // The current workspace is the local one at the other index than the active one, which holds
@@ -104,7 +102,6 @@ public:
 
     // The two state objects, null until a state sets one; the controller does not own them.
     void SetStateObject(int32_t index, cAnimStateObject* object) { mStateObjects[index & 1] = object; }
-    cAnimStateObject* GetStateObject(int32_t index) const { return mStateObjects[index & 1]; }
     // Each state object that is set draws with the actor and the second pair's workspace of its index.
     void DrawStateObjects();
 
@@ -132,11 +129,8 @@ public:
     float GetPreviousNormalizedTime() const;
     float GetCurrentLength() const;
     const cActiveAnimEventList& GetActiveEvents() const { return mActiveEvents; }
-    bool IsMain() const { return mMain; }
     // A transition blends the outgoing workspace into the current one.
     bool IsBlending() const { return mBlender != nullptr; }
-    // The bank set of a pose channel (0 root to 3 face); NO_BANK_SET outside.
-    int32_t GetBankSet(int32_t channel) const;
     int32_t GetLayerCapacity() const { return mLayerCapacity; }
     // Route steps taken since construction (transitions that entered a state), and updates.
     int32_t GetRouteStepCount() const { return mRouteSteps; }

@@ -100,7 +100,6 @@ public:
 
     bool IsLoaded() const { return mLoaded; }
     const char* GetPath() const { return mPath; }
-    cStateGraphObject* GetObjects() const { return mObjects; }
     int32_t GetObjectCount() const { return mOwnedCount; }
     // The objects in the order they were made, null outside 0 to count - 1.
     cStateGraphObject* GetObject(int32_t index) const {

@@ -270,7 +270,6 @@ public:
     // The stream loader's report of a load it issued (state 2) or completed (state 3).
     void SetSlotModelState(int32_t slot, int32_t state);
     const tItemModelSlot* GetItemModelSlot(int32_t slot) const;
-    const tItemModelRecord* GetItemModelRecord(int32_t record) const;
     tItemModelSlot* GetItemModelSlotForUse(int32_t slot);
 
     // ---- Shared tables ----
@@ -303,14 +302,11 @@ public:
 
     // ---- Archives and the rest ----
     const cBigFile& GetStreamedAssetsArchive() const { return mStreamedAssets; }
-    const cBigFile& GetCinePropsArchive() const { return mCineProps; }
-    const cBigFile& GetNpcModelsArchive() const { return mNpcModels; }
     // The archive whose level files stand before the data files; opened by the start-up load.
     cPersistentFileCache& GetPersistentFileCache() { return mPersistentFileCache; }
     const float* GetGuideArrowBlock(int32_t block) const;
     int32_t GetBackEndEntryCount() const { return mBackEndEntries; }
     cItemManager* GetItemManager() const { return mItemManager; }
-    cGameObjectFactory* GetGameObjectFactory() const { return mGameObjectFactory; }
 
 private:
     bool LoadSkeletonPart(int32_t row, int32_t part, const char* path);

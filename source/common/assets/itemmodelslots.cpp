@@ -186,6 +186,3 @@ cAssetManager::tItemModelSlot* cAssetManager::GetItemModelSlotForUse(int32_t slo
     return slot >= 0 && slot < NUM_ITEM_MODEL_SLOTS ? &mItemModelSlots[slot] : nullptr;
 }
 
-const cAssetManager::tItemModelRecord* cAssetManager::GetItemModelRecord(int32_t record) const {
-    return record >= 0 && record < NUM_ITEM_MODEL_SLOTS ? &mItemModelRecords[record] : nullptr;
-}

@@ -32,7 +32,6 @@ public:
     void RegisterProperties() override;
     bool Finalise() override { return !IsZeroRotation(mRotation); }
 
-    virtual const cAssetFactoryObject* GetAttachedObject() const { return nullptr; }
     virtual const COORD3& GetLocation() const { return mLocation; }
     virtual const QUAT& GetRotation() const { return mRotation; }
 
@@ -341,7 +340,6 @@ public:
     const cLayoutShape* GetShape(int32_t index) const {
         return index >= 0 && index < mShapeCount ? mShapes[index] : nullptr;
     }
-    float GetTotalArea() const { return mTotalArea; }
 
 private:
     int32_t mShapeCount = 0;

@@ -442,7 +442,6 @@ public:
         return flags;
     }
     void RemoveStaticProp(int32_t zone, int32_t instance) override { mBodies.Remove(zone, instance); }
-    int32_t GetStaticBodyCount() const { return mBodies.GetCount(); }
 
     void OnZoneLoaded(int32_t zone) override {
         dbLog("[LOAD] zone %d: %d static bodies\n", zone, mBodies.CountZone(zone));

@@ -220,7 +220,6 @@ public:
     // The tick counts are taken again on the services' clock.
     void SetServices(const tLevelServices& services);
     const tLevelServices& GetServices() const { return mServices; }
-    const tLevelSettings& GetSettings() const { return mSettings; }
     cScene* GetScene() const { return mScene; }
 
     // ---- AI operations ----
@@ -249,7 +248,6 @@ public:
     // The zones the level needs from now on (the minigame arena chooses its own).
     void SetZoneMask(int32_t zoneMask) { mInfo.mZoneMask = zoneMask; }
     int32_t GetLevelId() const { return mInfo.mLevelId; }
-    bool IsLevelSet() const { return mLevelSet; }
     // The world finished loading: the level runs.
     bool IsWorldLoaded() const { return mRunning; }
     // Marks the world loaded or not, as the end of a load does (and tests of the scene).
@@ -317,7 +315,6 @@ public:
     void ShutdownStreaming();
     // The loader reads the mode too: while it is on, it starts no new read.
     void SetLoadAndDecompHeapVacatingMode(bool on);
-    void SetHoldLoad(bool hold) { mHoldLoad = hold; }
     bool IsLoadHeld() const { return mHoldLoad; }
     void SetPendingZoneName(const char* name, int32_t value);
     void AddWarning(const char* text);
@@ -336,7 +333,6 @@ public:
     float GetSpeedFactorInverse() const { return mSpeedFactorInverse; }
     float GetSpeedFactorHalf() const { return mSpeedFactorHalf; }
     float GetFocusTime() const { return mFocusTime; }
-    int32_t GetPlayerCount() const { return mPlayerCount; }
     const float (&GetLevelBounds() const)[6] { return mLevelBounds; }
 
     // ---- Streaming automatic test (debug) ----
@@ -348,7 +344,6 @@ public:
     // ---- Level-kind tunables ----
     float GetLodDistanceBase() const { return mLodDistanceBase; }
     float GetLoadDistanceScale() const { return mLoadDistanceScale; }
-    static bool IsExteriorCullOn() { return sExteriorCull; }
 
     // ---- Heaps and components ----
     const tLevelHeap& GetHeap(int32_t heap) const { return mHeaps[heap]; }
@@ -361,7 +356,6 @@ public:
     cStreamingWorldTextureManager* GetTextureManager() const { return mTextureManager; }
     cVolumeManager* GetVolumeManager() const { return mVolumeManager; }
     cPropInstanceRenderer* GetPropInstanceRenderer() const { return mPropInstanceRenderer; }
-    cStreamRateMeter* GetStreamRateMeter() const { return mStreamRateMeter; }
     tStreamingWorld* GetStreamingWorld() const { return mStreamingWorld; }
     cPropDefManager* GetPropDefManager() const { return mPropDefManager; }
     bool IsLoadAndDecompHeapVacating() const { return mLoadAndDecompHeapVacatingMode; }
@@ -373,7 +367,6 @@ public:
     // The movie player says so when a movie starts (1) and stops (0). It has no movie library to play
     // them on yet, so nothing registers the call and the flag stays clear in the running game.
     void SetMoviePlaying(int32_t flag) { mMoviePlaying = flag != 0; }
-    bool IsMoviePlaying() const { return mMoviePlaying; }
     // The static prop of a loaded zone's streamed-in instance (made before its first draw), null when
     // the zone or the instance is not in; the zone and instance a static prop of the level stands for.
     cProp* GetZoneStaticProp(int32_t zone, int32_t instance);
@@ -392,8 +385,6 @@ public:
     static constexpr uint32_t ALL_FRAME_PASSES = 0xFFFFFFFFu;
     void SetFramePasses(uint32_t passes) { mFramePasses = passes; }
     uint32_t GetFramePasses() const { return mFramePasses; }
-    // The sky and sun, made when the level is in and released with it.
-    const cSkyAndSun& GetSky() const { return mSky; }
     // The passes of this frame's viewport array that are being drawn (the frame passes) into the current
     // render target by views that may show the sky: the main and spare views, the environment-map faces
     // and the mirror. At most capacity; the count.

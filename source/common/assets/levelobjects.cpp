@@ -79,23 +79,6 @@ eMarkerDraw ChooseMarkerDraw(const COORD3& viewPosition, const COORD3& markerPos
     return distance < MARKER_NAME_DISTANCE ? eMarkerDraw::SPHERE_AND_NAME : eMarkerDraw::SPHERE;
 }
 
-void DrawMarkerDebug(eMarkerDraw draw, const tMarkerSphere& sphere, const COORD3& position, const char* name) {
-    if (draw == eMarkerDraw::NOTHING) return;
-    if (draw == eMarkerDraw::SPHERE_AND_NAME && name != nullptr) {
-        const float offset[2] = {0.0f, 0.0f};
-        if (cDebugRender* debug = GetDebugRender())
-            debug->DrawText3D(name, position.x, position.y, position.z, 1.0f, 1.0f, 1.0f, 1.0f, offset);
-    }
-    if (sphere.mBuffer == -1) return;
-    // The sphere's bands are strips of their own: one draw each.
-    const MATRIX44 world = MATRIX44::MakeTranslation(position);
-    const uint32_t shader = cDebugRender::GetLineShader();
-    const int32_t strip = 2 * cSubmitRender::DEBUG_SPHERE_SEGMENTS;
-    for (int32_t first = 0; first + strip <= sphere.mVertexCount; first += strip)
-        cGFX::DrawVertexBuffer(sphere.mBuffer, PRIM_TRIANGLE_STRIP, first, strip, world, shader, 0,
-                               OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B);
-}
-
 void BuildMarkerSphere(tMarkerSphere& sphere, const char* name, float radius) {
     if (sphere.mVertexCount != 0) return;
     sphere.mVertexCount = cSubmitRender::DEBUG_SPHERE_VERTICES;
@@ -552,8 +535,6 @@ bool cSharedModelTable::Unload(int32_t row) {
 int32_t cSharedModelTable::GetReferenceCount(int32_t row) const {
     return IsValidRow(row) ? mReferences[row].load() : 0;
 }
-
-uint32_t cSharedModelTable::GetRowHash(int32_t row) const { return IsValidRow(row) ? mHashes[row] : 0; }
 
 int32_t cSharedModelTable::GetUsedRowCount() const {
     int32_t used = 0;

@@ -23,7 +23,6 @@ public:
 
     virtual ~cLevelGameObject() = default;
     virtual void Init() {}
-    virtual void* PassThrough(void* value) { return value; }
     virtual float QueryValue() const { return QUERY_VALUE; }
     virtual const char* GetTypeName() const { return ""; }
 
@@ -58,7 +57,6 @@ class cLevelWorldLocator : public cLevelGameObject {
 public:
     explicit cLevelWorldLocator(cWorldLocator* locator = nullptr) : mLocator(locator) {}
     const char* GetTypeName() const override { return "WorldLocator"; }
-    bool SetProperty(const char* name, const char* value) { return SetWorldObjectProperty(mLocator, name, value); }
 
     float mScale = 1.0f;
     cWorldLocator* mLocator;
@@ -78,9 +76,6 @@ struct tMarkerSphere {
     int32_t mBuffer = -1;
 };
 void BuildMarkerSphere(tMarkerSphere& sphere, const char* name, float radius);
-// A marker's debug draw through the debug renderer: the name as text at the position when asked, and the
-// shared sphere moved to the position with the debug line program.
-void DrawMarkerDebug(eMarkerDraw draw, const tMarkerSphere& sphere, const COORD3& position, const char* name);
 
 constexpr float MARKER_SPHERE_RADIUS = 0.15240185f;
 constexpr float GRAPPLING_SPHERE_RADIUS = 0.106681295f;
@@ -413,7 +408,6 @@ public:
     // Releases, and with the last reference frees the row's model record.
     bool Unload(int32_t row);
     int32_t GetReferenceCount(int32_t row) const;
-    uint32_t GetRowHash(int32_t row) const;
     // The row's model, null while it has none (no meshes, or not loaded).
     const tSharedModel* GetRecord(int32_t row) const { return IsValidRow(row) ? mRecords[row] : nullptr; }
     int32_t GetUsedRowCount() const;

@@ -129,7 +129,6 @@ public:
 
     // With the switch on, no kind counts are kept and every node counts as holding every kind.
     void SetCountAll(bool countAll) { mCountAll = countAll; }
-    bool GetCountAll() const { return mCountAll; }
     void SetMessageHandler(tMessageHandler handler, void* context) {
         mMessageHandler = handler;
         mMessageContext = context;
@@ -137,7 +136,6 @@ public:
 
     const cOctNode* GetRoot() const { return mHasRoot ? &mRoot : nullptr; }
     const tOctreeStats& GetStats() const { return mStats; }
-    void ResetFrustumTestCount() { mStats.mFrustumTestedNodes = 0; }
     const cFactory<cOctNode>& GetNodePool() const { return mNodePool; }
     int32_t GetFreeBigObjectArrayCount() const;
 

@@ -58,7 +58,6 @@ public:
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
     bool Finalise() override;
     void SetName(const char*, int32_t) override {}
-    virtual void SetNameFromText(const char* text) { mName.Set(text); }
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -465,7 +464,6 @@ public:
     // The trigger volume's check, then a Type of 0 fails.
     bool Finalise() override { return cTriggerVolume::Finalise() && mMachineType != 0; }
     virtual cBankMachineItem* AsBankMachine() { return this; }
-    virtual cBankMachineItem* AsBankMachineItem() { return this; }
 
     template <typename V>
     void DeclareProperties(V& v) {

@@ -160,6 +160,4 @@ public:
     void ComputePosition(cSceneBase* context, cCameraManager* manager, cCameraRecord& record, COORD3& eye) override;
     void DampPosition(cCameraRecord&, COORD3&) override {}
     void DampOrientation(cCameraRecord&, COORD3&, COORD3&, float&) override {}
-    // The viewer's own further query, which answers false: no caller asks it more.
-    virtual bool AnimViewQuery(cSceneBase*, cCameraManager*, cCameraRecord&, COORD3&) { return false; }
 };

@@ -888,18 +888,6 @@ void cCameraDirector::OnRollableLeave(cGameActor* actor, bool first) {
     RefreshDefaultFov();
 }
 
-void cCameraDirector::OnFreezeCamera(cGameActor* actor) {
-    cCameraManager* manager = GetCameraManager();
-    const cCameraRecord* record = GetRecord();
-    if (!IsLocalPlayer(actor) || manager == nullptr || record == nullptr) return;
-    // A camera sequence playing its last entry keeps the view it ends on.
-    if (manager->HasCameraSequence() && manager->GetSequenceIndex() >= manager->GetSequenceCount() - 1) return;
-    manager->mFixedEye = record->mPosition;
-    manager->mFixedTarget = record->mPosition + record->mLook;
-    SetMode(MODE_FROZEN);
-    manager->SetCamera("StationaryCam", true, 17, 0, tCameraBlend{});
-}
-
 void cCameraDirector::SetPlayerSpecialMode(cGameActor* player, bool on) {
     if (!on) {
         SwitchToDefaultMode();
@@ -927,31 +915,6 @@ void cCameraDirector::OnDoorUsed(cGameActor* actor, cDoor* door, int32_t kind) {
     if (IsViewBlocked(eye, door->GetOpeningPosition(), 43.0f, 0.02f)) eye = use - exit * 1.5f + lift;
     CutToFixedCamera(eye, exit, WORLD_UP, 43.0f, 1.0f, kind == 2);
     mHoldTime = 1.0f;
-}
-
-void cCameraDirector::OnActorPresentation(cGameActor* actor, bool on) {
-    if (!on || actor == nullptr) return;
-    const COORD3 at = actor->GetPosition() + COORD3(0.0f, 0.5f, 0.0f);
-    for (float sign : {1.0f, -1.0f}) {
-        const COORD3 eye = actor->GetPosition() + TurnVertical(COORD3(2.0f, 1.2f, 3.0f), sign * actor->GetHeading());
-        if (IsViewBlocked(eye, at, 43.0f, 0.2f)) continue;
-        cCameraView view;
-        view.mPosition = eye;
-        view.LookAt(at);
-        CutToFixedCamera(eye, view.mLook, view.mUp, 43.0f, 1.0f, true);
-        mHoldTime = actor->IsRemote() ? 0.5f : 3.0f;
-        return;
-    }
-}
-
-void cCameraDirector::OnRearView(float heading, const COORD3& objectPosition) {
-    COORD3 look, up;
-    LookAndUpFromAngles(0.0f, heading + PI, look, up);
-    const COORD3 eye = objectPosition + WORLD_UP * 1.8f + look * 1.4f;
-    cCameraView view;
-    view.mPosition = eye;
-    view.LookAt(objectPosition + WORLD_UP * 1.4f);
-    CutToFixedCamera(eye, view.mLook, view.mUp, 43.0f, 1.0f, false);
 }
 
 void cCameraDirector::OnMicroGameStart(cDynamicProp* prop, int32_t kind) {

@@ -104,7 +104,6 @@ public:
     virtual void OnGrappleStart(cGameActor* actor, intptr_t value);
     virtual void OnGrappleEnd(cGameActor* actor);
 
-    void SetScene(cScene* scene) { mScene = scene; }
     cScene* GetScene() const { return mScene; }
     // The view the director drives: viewport 14 of the game, or one given (a game without viewports).
     void SetMainView(cRenderView* view) { mView = view; }
@@ -178,7 +177,6 @@ public:
     bool IsLeaveAfterHold() const { return mLeaveAfterHold; }
     void SetFixedCameraLocked(bool locked) { mFixedCameraLocked = locked; }
     bool IsFixedCameraLocked() const { return mFixedCameraLocked; }
-    void SetFixedCameraInterruptible(bool on) { mFixedCameraInterruptible = on; }
     bool IsFixedCameraInterruptible() const { return mFixedCameraInterruptible; }
     void SetHatTrickSide(int32_t side) { mHatTrickSide = side; }
     int32_t GetHatTrickSide() const { return mHatTrickSide; }
@@ -218,14 +216,11 @@ public:
     // below NO_FADE_OUT_BELOW seconds sets the no-fade-out flag and the shot cuts back.
     static constexpr float NO_FADE_OUT_BELOW = 0.01f;
     void SetFadeInTime(float seconds) { mFadeInTime = seconds; }
-    float GetFadeInTime() const { return mFadeInTime; }
     void SetFixedShot(const COORD3& position, const COORD3& direction, const COORD3& up, float fieldOfView,
                       float blend);
     void SetFadeOutTime(float seconds);
-    float GetFadeOutTime() const { return mFadeOutTime; }
     // The shot is held for the lock time and then left.
     void SetLockTime(float seconds);
-    float GetLockTime() const { return mLockTime; }
     bool IsNoFadeOut() const { return mNoFadeOut; }
 
     // ---- The battle camera ----
@@ -241,12 +236,9 @@ public:
     void OnPushEnd(cGameActor* actor);
     void OnRollableEnter(cGameActor* actor);
     void OnRollableLeave(cGameActor* actor, bool first);
-    void OnFreezeCamera(cGameActor* actor);
     void SetPlayerSpecialMode(cGameActor* player, bool on);
     void OnPropSetsHeading(cGameActor* actor, float heading);
     void OnDoorUsed(cGameActor* actor, cDoor* door, int32_t kind);
-    void OnActorPresentation(cGameActor* actor, bool on);
-    void OnRearView(float heading, const COORD3& objectPosition);
     void OnMicroGameStart(cDynamicProp* prop, int32_t kind);
     void OnMicroGameEnd(int32_t kind);
     void OnPlacedBehindActor(cGameActor* actor);

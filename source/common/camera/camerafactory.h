@@ -35,7 +35,6 @@ public:
     // Parses a camera text into the family (the file's reader, and the tests'); the built-in cameras are
     // made with the first.
     bool LoadText(const char* text, const char* path);
-    bool IsLoaded() const { return mLoaded; }
     // The camera of that name; null for none or an unknown name.
     cBaseCam* FindCamera(const char* name);
     // A camera made from the game object factory outside the file joins the family under that name.

@@ -195,9 +195,6 @@ public:
     void CreatePhantoms(cScene* scene);
     void ReleasePhantoms();
     int32_t GetPhantomCount() const;
-    cPhysicsPhantomObject* GetPhantom(int32_t index) const {
-        return index >= 0 && index < NUM_PHANTOMS ? mPhantoms[index] : nullptr;
-    }
     void GetPhantomBox(int32_t index, COORD3& min, COORD3& max) const;
     // The box grown, when either point lies outside it, to hold both.
     void GrowPhantomBox(int32_t index, const COORD3& a, const COORD3& b);
@@ -248,14 +245,12 @@ public:
 
     float GetHeading() const { return mState.mHeading; }
     float GetPitch() const { return mState.mPitch; }
-    float GetResetHeading() const { return mState.mDesiredHeading; }
     const tCameraBlend& GetBlend() const { return mBlend; }
     const cCameraView& GetBlendFrom() const { return mBlendFrom; }
     const cCameraRecord& GetView() const { return mView; }
     cCameraRecord& GetView() { return mView; }
     tCameraLogicState& GetState() { return mState; }
     const tCameraLogicState& GetState() const { return mState; }
-    bool IsBlendFromValid() const { return mBlendFromValid; }
     void ClearBlendFrom() { mBlendFromValid = false; }
     // The actor the last evaluation tracked (null: none).
     cGameActor* GetLastTarget() const { return mState.mActor; }

@@ -129,7 +129,6 @@ public:
     }
     // A snap asked and not yet taken by the next update.
     bool IsSnapPending() const { return mSnapPending; }
-    float GetSequenceTime() const { return mSequenceTime; }
     const COORD3& GetTargetPosition() const { return mTargetPosition; }
     // The anim-view camera pivots where it stands.
     void SetTargetPosition(const COORD3& position) { mTargetPosition = position; }

@@ -46,7 +46,6 @@ public:
     cGameActor* GetActor() const { return mActor.Get(); }
     intptr_t GetValue() const { return mValue; }
     cGrappleCam* GetCamera() const { return mCamera; }
-    int32_t GetFadedCount() const { return mFadedCount; }
     // The grapple camera's target point: zero without a player or before its pose is built.
     COORD3 TargetPoint() const;
 

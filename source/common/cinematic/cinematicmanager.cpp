@@ -505,15 +505,6 @@ void cCinematicManager::SaveNPCs() {
     if (destroy.mNumNPCs > 0 && broadcasts != nullptr) broadcasts->Broadcast(destroy, __FILE__, __LINE__);
 }
 
-void cCinematicManager::AddPendingSpawn(const char* name) {
-    for (int32_t i = 0; i < MAX_PENDING_SPAWNS; ++i)
-        if (mPendingSpawns[i].GetText()[0] == '\0') {
-            mPendingSpawns[i].Set(name);
-            mPendingSince[i] = kernel::ReadPerformanceCounter();
-            return;
-        }
-}
-
 bool cCinematicManager::TestPendingSpawns() {
     cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
     const int64_t now = kernel::ReadPerformanceCounter();

@@ -194,7 +194,6 @@ public:
     // Asks for the end of a skippable or exclusive cinematic: StopCinematic goes to every machine, and
     // its handler queues SHUTDOWN CINEMATIC.
     void RequestSkip();
-    bool IsSkipRequested() const { return mSkipping; }
     // Ends the current cinematic and returns every member to its start value.
     void Reset();
     // At level unload: a non-exclusive cinematic is skipped (stopped at shutdown), then the family
@@ -235,7 +234,6 @@ public:
     int32_t GetFrameSkipRequest() const { return mSkipFrames; }
     cCinematicPropRig* GetPropRig() const { return mRig; }
     void SetSpeed(float speed) { mSpeed = speed; }
-    float GetSpeed() const { return mSpeed; }
     float GetFrameRate() const { return mFrameRate; }
     bool IsFollowingAudio() const { return mFollowAudio; }
     cCineAudioSync& GetAudioSync() { return mAudioSync; }
@@ -280,9 +278,7 @@ public:
     void ReleaseActorAnimations(bool rebind);
     int32_t GetAnimArchiveSlot() const { return mAnimArchive; }
     int32_t GetAnimArchiveKind() const { return mAnimArchiveKind; }
-    const char* GetPendingSpawn(int32_t index) const { return mPendingSpawns[index].GetText(); }
     bool UsesPlayerBank() const { return mUsesPlayerBank; }
-    bool UsesZombieBank() const { return mUsesZombieBank; }
     // The banks and skeletons the tracks use: the asset manager's unless set (tests).
     void SetAnimBanks(cAnimBankManager* banks) { mBanks = banks; }
     // The zombie manager the zombie tracks are made by: the scene's unless set (tests).
@@ -296,11 +292,11 @@ public:
     void PostRender(int32_t viewKind);
     void SetPaused(bool paused);
     bool IsPaused() const { return mPaused; }
-    bool GetSkipFlag() const { return mSkipping; }
     void SetSkipFlag(bool skip) { mSkipping = skip; }
     cCinematicObjectManager* GetObjectManager() const { return mObjectManager; }
 
     // The exclusive start and end around the game state manager's commands. The save runs as an
+    bool GetSkipFlag() const { return mSkipping; }
     // exclusive cinematic loads; the waits step mLoadState 0 -> 1 -> 2 -> 0.
     void SaveWorldState();
     bool IsReadyToPlay();
@@ -319,22 +315,14 @@ public:
     int32_t GetSavedNPCCount() const { return mSavedNPCCount; }
     const tCineSavedNPC& GetSavedNPC(int32_t index) const { return mSavedNPCs[index]; }
     const cCineWorldSnapshot& GetWorldSnapshot() const { return mSavedAIState; }
-    // The saved NPCs stay as the cinematic left them (no respawn, nothing written back).
-    void SetKeepNPCs(bool keep) { mKeepNPCs = keep; }
-    bool GetHidePropsDuringCinematic() const { return mHidePropsDuringCinematic; }
-    bool IsGiftCinematic() const { return mGiftCinematic; }
     // The controller state the save and the resume left (16 or 4, then 1 or 4).
     int32_t GetControllerState() const { return mControllerState; }
-    bool IsPlaybackBegun() const { return mPlaybackBegun; }
 
     // The stage transform: the turn by the heading about the vertical axis, then the move to the
     // position. Callers that play a cinematic at a place set it just before StartCinematic.
     void SetStageTransform(const COORD3& position, float heading);
     void SetStageMatrix(const MATRIX44& transform) { mStageTransform = transform; }
-    const MATRIX44& GetStageTransform() const { return mStageTransform; }
     void SetActorNameSubstitution(const char* from, const char* to);
-    const char* GetSubstituteFrom() const { return mSubstituteFrom.GetText(); }
-    const char* GetSubstituteTo() const { return mSubstituteTo.GetText(); }
     // The world streams around this position while a cinematic plays.
     COORD3 GetStreamingPosition() const;
     // The camera's position at time 0 of its track, taken when the track is prepared.
@@ -414,7 +402,6 @@ private:
     // Pending spawns of NPCs: an entry is freed when its NPC is there (or after PENDING_SPAWN_SECONDS);
     // true when none is left.
     bool TestPendingSpawns();
-    void AddPendingSpawn(const char* name);
     void SaveNPCs();
     void RestoreNPCs();
     void HidePropsForCinematic();

@@ -357,8 +357,6 @@ namespace {
 cController::tDebugHook gDebugHook = nullptr;
 }  // namespace
 
-void cController::SetDebugHook(tDebugHook hook) { gDebugHook = hook; }
-
 int32_t cController::IsDebugHookSet() { return gDebugHook != nullptr && gDebugHook() ? DEBUG_HOOK_SLOT : 0; }
 
 bool cController::IsInputReady() { return gData.mInputReady; }
@@ -436,11 +434,6 @@ void cController::SetShowCursor(bool on) { gData.mShowCursor = on; }
 bool cController::IsShowCursor() { return gData.mShowCursor; }
 void cController::SetWindowActive(bool active) { gData.mWindowActive = active; }
 bool cController::IsWindowActive() { return gData.mWindowActive; }
-
-void cController::SetDeviceEnumeration(bool mice, bool keyboards) {
-    gData.mEnumerateMice = mice;
-    gData.mEnumerateKeyboards = keyboards;
-}
 
 bool cController::IsMouseEnumerationOn() { return gData.mEnumerateMice; }
 bool cController::IsKeyboardEnumerationOn() { return gData.mEnumerateKeyboards; }

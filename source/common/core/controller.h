@@ -69,7 +69,6 @@ public:
     // answers true, else 0.
     static constexpr int32_t DEBUG_HOOK_SLOT = 8;
     using tDebugHook = bool (*)();
-    static void SetDebugHook(tDebugHook hook);
     static int32_t IsDebugHookSet();
     static bool IsInputReady();
 
@@ -91,7 +90,6 @@ public:
     static bool IsShowCursor();
     static void SetWindowActive(bool active);
     static bool IsWindowActive();
-    static void SetDeviceEnumeration(bool mice, bool keyboards);
     static bool IsMouseEnumerationOn();
     static bool IsKeyboardEnumerationOn();
     static tFoundDevices& GetFoundDevices();

@@ -4271,15 +4271,6 @@ void cCustomTestManager::OnRestarted() {
     Send("restarted");
 }
 
-void cCustomTestManager::OnReachedMainMenu() {
-    if (mState != STATE_NOT_CONNECTED) Send("reached_mainmenu");
-}
-void cCustomTestManager::OnAutoTestEnd() {
-    if (mState != STATE_NOT_CONNECTED) Send("autotestend");
-}
-void cCustomTestManager::OnReloadLevelCompleted() {
-    if (mState != STATE_NOT_CONNECTED) Send("reload_level_completed");
-}
 void cCustomTestManager::OnMinigameStarted(int32_t number) {
     if (mState == STATE_NOT_CONNECTED) return;
     char text[64];

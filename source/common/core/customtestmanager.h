@@ -112,9 +112,6 @@ public:
     // Notifications from the rest of the game.
     void OnFlowChanged();
     void OnRestarted();
-    void OnReachedMainMenu();
-    void OnAutoTestEnd();
-    void OnReloadLevelCompleted();
     void OnMinigameStarted(int32_t number);
     void OnMinigameFinished();
     void OnDialogCreated(uint32_t nameHash);
@@ -124,7 +121,6 @@ public:
     static constexpr int32_t MISSION_REPORT_LENGTH = 80;
     void OnMissionStarted(const char* name);
     void OnMissionStopped(const char* name, bool succeeded);
-    int32_t GetMissionReportCount() const { return mMissionReportCount; }
     const char* GetMissionReport(int32_t i) const;
     void OnOnlineEvent(int32_t kind, int32_t value, int32_t action);
     void SendTestCompleted(bool pass);
@@ -141,7 +137,6 @@ public:
     void SetHooks(const tCustomTestHooks& hooks) { mHooks = hooks; }
 
     int32_t GetState() const { return mState; }
-    const char* GetLastMessage() const { return mMessage; }
     void ResetForTest();
 
     // Lookups of the command tables; -1 (or the "other" flow, 8) for unknown names.

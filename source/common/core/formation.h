@@ -43,7 +43,6 @@ public:
     // The world the probes cast into; the scene's world physics unless one is given.
     void SetWorldPhysics(cWorldPhysics* world) { mWorld = world; }
     const tSlot& GetSlot(int32_t index) const { return mSlots[index < 0 || index >= NUM_SLOTS ? 0 : index]; }
-    int32_t GetCastCount() const { return mCastCount; }
     float GetBestCost() const { return mBestCost; }
 
 private:

@@ -92,7 +92,6 @@ public:
     void SetStateWord(int32_t word) { mStateWord = word; }
     // While set, the follower view reports pass number 0 instead of 4 (clear at creation).
     bool IsFollowerPassFlagSet() const { return mFollowerPassFlag != 0; }
-    void SetFollowerPassFlag(bool on) { mFollowerPassFlag = on ? 1 : 0; }
     void SetGameStateManager(void* manager, const tGameStateHooks& hooks);
     // The game state manager the flows made (a GamestateMan), null before.
     void* GetGameStateManager() const { return mGameStateManager; }
@@ -126,7 +125,6 @@ public:
     bool IsViewportSuspensionActive() const { return mSuspendCount > 0 && !mSystemMenuLock; }
     const char* GetSuspendName(int32_t index) const;  // null out of range
     bool AreViewportsSuspended() const { return mViewportsSuspended; }
-    bool AreCinematicsSuspended() const { return mCinematicsSuspended; }
     bool IsWorldSuspended() const { return mWorldSuspended; }
     bool IsFrontEndSystemPaused() const { return mFrontEndSystemPaused; }
     // The free-camera switches the game flow sets together; with both on the views show the user replay
@@ -146,7 +144,6 @@ public:
     void EnableInboundNetworkEvents();
     void DisableInboundNetworkEvents();
     bool AreNetworkEventsEnabled() const { return mNetworkEventsEnabled != 0; }
-    bool AreInboundNetworkEventsEnabled() const { return mInboundNetworkEventsEnabled != 0; }
     void SetSequenceResetPending() { mSequenceResetPending = 1; }
 
     // ---- Clocks ----
@@ -184,8 +181,6 @@ public:
     const char* GetIsoSerial() const { return mIsoSerial; }
 
     uint32_t GetFrameCount() const { return mFrameCount; }
-    float GetUpdateSeconds() const { return mUpdateSeconds; }
-    float GetRenderSeconds() const { return mRenderSeconds; }
     const cFrameStatistics& GetFrameStatistics() const { return mFrameStatistics; }
 
 private:

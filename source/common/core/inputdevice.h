@@ -127,7 +127,6 @@ public:
 
     int32_t GetKind() const { return mKind; }
     int32_t GetMotorCount() const { return mMotorCount; }
-    bool IsPlaceholder() const { return mPlaceholder; }
     const float* GetCameraForward() const { return mCameraForward; }
     const float* GetCameraSide() const { return mCameraSide; }
     const tDeviceStatus& GetFrameStatus() const { return mFrameStatus; }

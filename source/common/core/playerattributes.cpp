@@ -34,10 +34,6 @@ void cPlayerAttributes::Init() {
     for (int32_t& level : mLevels) level = 0;
 }
 
-float cPlayerAttributes::GetUnitValue(int32_t attribute) {
-    return IsValidAttribute(attribute) ? kUnitValues[attribute] : 0.0f;
-}
-
 int32_t cPlayerAttributes::GetLevel(int32_t attribute) const {
     return IsValidAttribute(attribute) ? mLevels[attribute] : 0;
 }

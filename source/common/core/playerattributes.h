@@ -14,7 +14,6 @@ public:
     void Init();
     // unit x level; with "missions_everything_unlocked" a level of 0 or less counts as 1.
     float GetScaledAttribute(int32_t attribute) const;
-    static float GetUnitValue(int32_t attribute);  // 0 out of range
     int32_t GetLevel(int32_t attribute) const;
     // The first three entries are the player's skill flags: a flag is set while its entry has a level.
     static constexpr int32_t NUM_SKILL_FLAGS = 3;

@@ -142,8 +142,6 @@ void SetRumblePaused(bool paused) {
     if (paused) StopEveryDevicesMotors();
 }
 
-bool IsRumblePaused() { return gRumblePaused; }
-
 void SetRumbleStopMotorsWhenPaused(bool stop) { gStopMotorsWhenPaused = stop; }
 
 void UpdateRumble() {

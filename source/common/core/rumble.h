@@ -50,6 +50,5 @@ void CreateRumbleDefinitions();
 void DestroyRumbleDefinitions();
 const cRumbleEffect* GetRumbleDefinition(int32_t effect);
 void SetRumblePaused(bool paused);
-bool IsRumblePaused();
 void SetRumbleStopMotorsWhenPaused(bool stop);
 void UpdateRumble();  // called inside cController::Update, under its mutex

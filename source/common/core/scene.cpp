@@ -720,8 +720,6 @@ bool cScene::IsBlockingCinematic() const {
     return cinematic && cinematic->mHideZombies;
 }
 
-bool cScene::IsCinematicSkipping() const { return mCinematicManager && mCinematicManager->GetSkipFlag(); }
-
 void cScene::OnObjectRemoved(void* object) {
     if (mAIManager) mAIManager->OnObjectRemoved(object);
     if (mZombieManager) mZombieManager->OnObjectRemoved(object);

@@ -142,7 +142,6 @@ public:
     float GetFrameTime() const { return mFrameTime; }
     uint32_t GetFrameCount() const { return mFrameCount; }
     bool IsFrozen() const { return mFrozen; }
-    void SetFrozen(bool frozen) { mFrozen = frozen; }
     bool IsActive() const { return mActive; }
     void SetActive(bool active) { mActive = active; }
     // The game scene's update sets it to its clock in seconds; the game object sets the front end's.
@@ -284,7 +283,6 @@ public:
     bool RunsFullUpdate() const;
     bool IsExclusiveCinematic() const;
     bool IsBlockingCinematic() const;
-    bool IsCinematicSkipping() const;
     void OnObjectRemoved(void* object);
 
     cDecalManager* GetDecalManager() const { return mDecalManager; }
@@ -313,9 +311,6 @@ public:
     // clock or the game clock (0 with the time of day switched off).
     float ComputeHour() const;
     cLightingManager* GetLightingManager() const { return mLightingManager; }
-    uint32_t GetResetFlags() const { return mFlags; }
-    cSlotInputSnapshot* GetSlotInputSnapshot() const { return mSlotInputs; }
-    cSlotButtonSnapshot* GetSlotButtonSnapshot() const { return mSlotButtons; }
     cLevelStartTrigger* GetLevelStartTrigger() const { return mLevelStartTrigger; }
     cPlayerZombieMeter* GetZombieMeter() const { return mZombieMeter; }
     cParticleBlobManager* GetParticleBlobManager() const { return mParticleBlobs; }
@@ -415,7 +410,6 @@ public:
     void UnregisterObject(cSceneObject*) override {}
 
     int32_t GetRandomSeed() const { return mRandomSeed; }
-    bool IsPlayerDetailMode() const { return mPlayerDetailMode; }
 
 private:
     int32_t mRandomSeed = -1;

@@ -103,7 +103,6 @@ public:
     // In state 2 the level start is queued; whenever the trigger ends idle, the render library's
     // asynchronous loads move on.
     virtual void Step();
-    virtual void Unused() {}
 
     // Result 1 lets the level start at once.
     void OnNetworkWaitComplete(int32_t result);

@@ -211,11 +211,9 @@ public:
     int32_t GetCurrentCommand() const { return mCurrentCommand; }
     int32_t GetQueuedCount() const;
     const tHistoryEntry& GetHistory(int32_t index) const { return mHistory[index % HISTORY_SIZE]; }
-    int32_t GetHistoryIndex() const { return mHistoryIndex; }
     bool IsHalted() const { return mHaltGameUpdate; }
     bool IsSessionFullyConnected() const { return mSessionConnected; }
     uint32_t GetPlayerFlags(int32_t player) const { return player >= 0 && player < NUM_PLAYERS ? mPlayerFlags[player] : 0; }
-    bool IsLoadingScreenShown() const { return mLoadingScreenShown; }
     int32_t GetStartLevelStep() const { return mStartLevelStep; }
     int32_t GetFinishStartStep() const { return mFinishStartStep; }
     int32_t GetStartLevelId() const { return mStartLevelId; }

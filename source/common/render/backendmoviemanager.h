@@ -56,7 +56,6 @@ public:
     void UpdateMovies();
     void PresentMovies();
 
-    int32_t GetFirstTarget() const { return mFirstTarget; }
     int32_t GetActiveCount() const { return mPool.GetCount(); }
     const cBinkMoviePlayer* GetPlayer(int32_t id) const;
 

@@ -235,7 +235,6 @@ public:
         return mDeferredRegistrations[index % MAX_DEFERRED_REGISTRATIONS];
     }
     const tCharacterRegistration* GetRegistration(const cGameActor* actor) const;
-    cLoadNPCSkeletonCallback& GetSkeletonCallback() { return mSkeletonCallback; }
     void Clear();
 
     // The slot an actor's registration draws from (tier 1 or 2 and its index; -1 none).

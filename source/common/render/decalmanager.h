@@ -190,8 +190,6 @@ public:
     const tDecal& GetDecal(int32_t slot) const { return mSlots[slot]; }
     int32_t GetTypeCount(int32_t type) const { return type >= 0 && type < NUM_DECAL_TYPES ? mTypeCounts[type] : 0; }
     int32_t CountActive() const;
-    float GetLifetime(int32_t type) const { return mLifetimes[type]; }
-    float GetFadeTime() const { return mFadeTime; }
 
 protected:
     // The head's slot, the oldest decal overwritten when it is still there.
@@ -300,7 +298,6 @@ public:
     int32_t GetSearchCount(int32_t group) const { return mSearchCounts[group]; }
     int32_t GetIndexWrite() const { return mIndexWrite; }
     int32_t GetVertexWrite() const { return mVertexWrite; }
-    int32_t GetRingSize() const { return mRingSize; }
     uint16_t GetRingIndex(int32_t n) const { return mIndexRing[n]; }
     int32_t GetAddedThisFrame() const { return mAddedThisFrame; }
     const std::vector<tDecalVertexUpload>& GetPendingUploads() const { return mUploads[mFrame]; }
@@ -332,14 +329,8 @@ public:
     // The slots drawn, in draw order.
     const std::vector<uint16_t>& GetDrawList() const { return mDrawList; }
     const tDecalDrawCounts& GetDrawCounts() const { return mCounts; }
-    int32_t GetDrawStream() const { return mStreamDrawn; }
-    // Frames the list has drawn, and how many of them logged the index cap (once a frame at most).
-    int32_t GetRenderFrames() const { return mRenderFrames; }
     int32_t GetCapLogs() const { return mCapLogs; }
     void CountRenderFrame() { ++mRenderFrames; }
-    int32_t GetVertexStream(int32_t n) const { return mVertexStreams[n]; }
-    // The permanent colour sets of the types with a colour of their own (built at the first draw).
-    int32_t GetColourSet(int32_t type) const { return mColourSets[type]; }
     // With the target-visibility test switched on, whether a decal's target was drawn this frame; the
     // decal manager gives its own (none lets every decal through).
     using tTargetDrawnTest = bool (*)(const cPhysicsObject* target);
@@ -560,9 +551,6 @@ public:
     float GetTime() const { return mTime; }
     // The decal textures of a type, found by name in the shared decal texture set; -1 for none.
     int32_t GetWorldTexture(int32_t type) const { return type >= 0 && type < NUM_DECAL_TYPES ? mWorldTextures[type] : -1; }
-    int32_t GetScreenTexture(int32_t type) const {
-        return type >= 0 && type < NUM_DECAL_TYPES ? mScreenTextures[type] : -1;
-    }
     // Finds the types' textures once the shared set is loaded; true once they have been looked up.
     bool LookUpTextures();
     static constexpr int32_t DECAL_TEXTURE_RESOURCE = 5;
@@ -585,10 +573,7 @@ public:
     cWorldDecalList& GetWorldList() { return mWorld; }
     cScreenDecalList& GetScreenList() { return mScreen; }
     cSkinnedDecalProjector& GetProjector() { return mProjector; }
-    const tFootprintState& GetFootprintState(int32_t player) const { return mFootprints[player]; }
     int32_t GetPhantomCount() const { return static_cast<int32_t>(mPhantoms.size()); }
-    // Decals made since the manager was created, for the development log.
-    int32_t GetDecalsMade() const { return mDecalsMade; }
 
 private:
     // A particle's path cast: the body, point and normal it hit; false for no target.

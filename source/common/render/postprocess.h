@@ -155,7 +155,6 @@ public:
     // ---- The view's own targets ----
     bool CreateViewTargets();
     void ReleaseViewTargets();
-    bool HasViewTargets() const { return mLuminance.IsValid(); }
 
     // ---- The chain ----
     // The view's post step: the depth-of-field and colour-grading constants, the mode, and the chain

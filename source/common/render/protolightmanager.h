@@ -140,8 +140,6 @@ public:
     const tLightRecord* GetLightRecord(int32_t id) const { return IsLightActive(id) ? &mLightRecords[id] : nullptr; }
     int32_t GetMaxLights() const { return mMaxLights; }
     int32_t GetLightCount() const { return mLightIds.GetCount(); }
-    int32_t GetActiveLight(int32_t position) const { return mLightIds.GetInUse(static_cast<int16_t>(position)); }
-    int32_t GetLightHighWaterMark() const { return mLightIds.GetHighWaterMark(); }
 
     // ---- Probes ----
     // The probe's id, -1 (asserted "Out of handle!!") when all 384 are taken.
@@ -194,15 +192,9 @@ public:
     // the main view under their switch.
     void PrepareLocalSHSet(int32_t view);
     int32_t GetLocalSHSet() const { return mLocalSHSet; }
-    int32_t GetLocalSHFrame() const { return mLocalSHFrame; }
     int32_t GetLocalSHCopy() const { return mCopyInUse; }
     const COORD4* GetLocalSHRows(int32_t copy) const { return mSHCopies[copy != 0 ? 1 : 0]; }
     int32_t GetDebugLightId() const { return mDebugLightId; }
-    // What the run did, logged when the manager goes: the most lights and probes at once, the flicker
-    // steps and the lit sets handed to draws.
-    int32_t GetMostProbes() const { return mMostProbes; }
-    int32_t GetFlickerSteps() const { return mFlickerSteps; }
-    int32_t GetLitSetCount() const { return mLitSets; }
 
     // One flicker step of a light: phase, restart or wrap, colour, and its set rebuilt.
     void AnimateLight(int32_t id, float frameTime);

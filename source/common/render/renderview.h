@@ -167,7 +167,6 @@ public:
     // The object the view's camera is driven for (slot 0); null detaches it.
     void AttachSceneObject(cSceneBase* subject);
     cSceneBase* GetAttachedScene() const { return mSubjects[0]; }
-    int32_t GetSubjectCount() const { return mSubjectCount; }
 
     // ---- What the view holds ----
     int32_t GetViewNumber() const { return mViewNumber; }

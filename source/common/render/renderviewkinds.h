@@ -112,7 +112,6 @@ public:
     void SetCascadeTileCount(int32_t count) { mCascadeTileCount = count; }
     int32_t GetCascadeTileCount() const { return mCascadeTileCount; }
     void SetCascadeTileSize(int32_t size) { mCascadeTileSize = size; }
-    int32_t GetCascadeTileSize() const { return mCascadeTileSize; }
     // The slice of the main camera's view axis: the viewport array's cascade range.
     float GetNearDistance() const { return mCamera.mNear; }
     float GetFarDistance() const { return mCamera.mFar; }
@@ -222,7 +221,6 @@ public:
     const tQueuedFace& GetQueuedFace(int32_t k) const { return mQueued[ValidFace(k)]; }
     int32_t GetCaptureState() const { return mCaptureState; }
     const COORD3& GetStoredCapturePoint() const { return mCapturePoint; }
-    float GetCaptureTime() const { return mCaptureTime; }
     bool IsFilterWanted() const { return mFilterWanted != 0; }
     float GetBlendWeight() const { return mBlendWeight; }
     bool IsSwapWanted() const { return mSwapWanted != 0; }
@@ -360,7 +358,6 @@ public:
     bool StoreMirror(const tStoredMirror& mirror);
     int32_t GetStoredMirrorCount() const { return mStoredCount; }
     const tStoredMirror& GetStoredMirror(int32_t n) const { return mStored[n >= 0 && n < MAX_STORED_MIRRORS ? n : 0]; }
-    int32_t GetReflectionTexture() const { return mTexture; }
 
 private:
     bool IsStored(int32_t n) const { return n >= 0 && n < mStoredCount; }

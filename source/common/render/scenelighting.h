@@ -63,7 +63,6 @@ public:
     void SetTime(float seconds) { mTime = seconds; }
     void ResetFrameState() { mFrameState = 0; }
     bool IsEnabled() const { return mEnabled; }
-    float GetTime() const { return mTime; }
     bool mEnabled = true;
     int32_t mFrameState = 0;
     void* mParticleBatch = nullptr;

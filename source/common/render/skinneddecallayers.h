@@ -123,8 +123,6 @@ public:
         mDraws.clear();
         mRenders.clear();
     }
-    int32_t GetSide(int32_t layer, bool height) const { return height ? mHeights[layer] : mWidths[layer]; }
-    int32_t GetModelDraws() const { return mModelDraws; }
 
 private:
     void RenderLayer(cSkinnedDecalProjector& projector, int32_t slot, const void* modelKey, cDecalLayerModel& model,

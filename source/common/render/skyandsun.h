@@ -58,7 +58,6 @@ public:
                                    float sunScale);
 
     const cModel* GetSky() const { return mSky; }
-    const cModel* GetSecondInstance() const { return mSecond; }
     int32_t GetSunQuad() const { return mSunQuad; }
     int32_t GetSunTexture() const { return mSunTexture; }
     // What the sky's draws override: depth writes off, depth less or equal.

@@ -315,11 +315,6 @@ void cSpriteCrowd::SetFigureState(int32_t figure, int32_t current, int32_t reque
     PoseFigure(f);
 }
 
-const MATRIX44& cSpriteCrowd::GetDirection(int32_t row, int32_t column) const {
-    const int32_t cell = std::clamp(row, 0, NUM_ROWS - 1) * NUM_COLUMNS + std::clamp(column, 0, NUM_COLUMNS - 1);
-    return mDirections[cell];
-}
-
 // ---- The frame ----
 
 void cSpriteCrowd::Update(float elapsedSeconds) {

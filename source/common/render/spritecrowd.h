@@ -103,8 +103,6 @@ public:
     // Redraws both sheets for the view (any view is served by crowd view 0 unless one serves it).
     void Render(int32_t view);
     void SetMood(int32_t mood);
-    // The debug menu's mood: applied at the start of the next render.
-    void RequestMood(int32_t mood) { mPendingMood = mood; }
 
     int32_t WriteReplay(cReplayPacket& packet, int32_t reason) override;
     void PlayReplay(cReplayPacket& older, cReplayPacket& newer, float fraction) override;
@@ -123,8 +121,6 @@ public:
     int32_t GetFirstRenderTarget() const { return mFirstRenderTarget; }
     int32_t GetFigureSheet(int32_t view = 0) const { return mViews[View(view)].mSheet; }
     int32_t GetSeatSheet(int32_t view = 0) const { return mViews[View(view)].mSeatSheet; }
-    const MATRIX44& GetDirection(int32_t row, int32_t column) const;
-    int32_t GetRenderedFrames() const { return mRenderedFrames; }
     int32_t GetLastModelDraws() const { return mLastModelDraws; }
     // The seat's placement in a cell: scale 10 and the offset (0, -0.7, -0.4) scaled with it.
     static MATRIX44 SeatPlacement();

@@ -232,7 +232,6 @@ public:
     void DrawRest();
     // The part mask a layer's draw hides.
     uint64_t LayerMask(int32_t layer) const;
-    uint64_t GetDrawnMask() const { return mDrawn; }
     uint64_t GetLastMask() const { return mLastMask; }
     int32_t GetDrawCount() const { return mDraws; }
 
@@ -330,8 +329,6 @@ public:
     // The cut model's bone matrices at a world matrix (the world matrix times each node's bind matrix
     // in the model): the pose both the cut search and the patched draw use. The count written.
     int32_t GetCutPose(const MATRIX44& world, MATRIX44* out, int32_t capacity) const;
-    // The cut bodies drawn patched so far, and the cut surfaces of the last one.
-    int32_t GetPatchedDrawCount() const { return mPatchedDraws; }
 
     // ---- The render passes ----
     // The entry point for one view: nothing for a view that is not active; the main pass for kinds 0
@@ -441,12 +438,6 @@ public:
     int32_t GetLodBatchDraws(int32_t lod) const { return lod >= 0 && lod < NUM_LODS ? mLodBatchDraws[lod] : 0; }
     const tZombieInstanceRecord* GetInstancePool() const { return mInstances; }
     int32_t GetSurvivorDrawCount() const { return mSurvivorDraws; }
-    // What the fade reads of the player when the renderer has no scene (tests).
-    void SetAimState(bool aiming, int32_t kind, bool wide) {
-        mAimingWithoutScene = aiming;
-        mAimKindWithoutScene = kind;
-        mWideWithoutScene = wide;
-    }
 
     bool IsLoadingComplete() const { return mLoadingComplete; }
     // A level's renderer (not the drawing half alone): its set records say which sets are in.

@@ -369,12 +369,6 @@ const tZombieSpriteCell* cZombieSpriteManager::GetCell(int32_t set, int32_t appe
     return &mSets[set].mSlots[appearance].mCells[variation];
 }
 
-uint32_t cZombieSpriteManager::GetHideMask(int32_t set, int32_t appearance) const {
-    return set >= 0 && set < NUM_SETS && appearance >= 0 && appearance < NUM_APPEARANCES
-               ? mSets[set].mSlots[appearance].mHideMask
-               : 0;
-}
-
 const tZombieSpriteCell* cZombieSpriteManager::CellOf(const tZombieSprite& sprite) const {
     const tZombieSpriteCell* own = GetCell(sprite.mSet, sprite.mAppearance, sprite.mVariation);
     if (own != nullptr && own->mSpriteIndex != INVALID_HANDLE) return own;

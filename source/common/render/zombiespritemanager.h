@@ -120,10 +120,8 @@ public:
     int32_t GetSpriteCount() const { return mNumSprites; }
     const tZombieSprite* GetSprite(int32_t n) const { return n >= 0 && n < mNumSprites ? &mSprites[n] : nullptr; }
     const tZombieSpriteCell* GetCell(int32_t set, int32_t appearance, int32_t variation) const;
-    uint32_t GetHideMask(int32_t set, int32_t appearance) const;
     // What the last frames did: sheets rendered, quads drawn in the last draw, sprites dropped.
     int32_t GetSheetRenders() const { return mSheetRenders; }
-    int32_t GetLastQuadCount() const { return mLastQuads; }
     int32_t GetQuadDraws() const { return mQuadDraws; }
     int32_t GetDroppedCount() const { return mDropped; }
     int32_t GetSheetTexture() const { return mSheetTexture; }

@@ -34,10 +34,6 @@ public:
     bool Save(uint8_t* area, size_t size, uint32_t mode);
     bool Load(const uint8_t* area, size_t size, uint32_t mode);
     void ResetPositions();
-    uint8_t GetByte() const { return mByte; }
-    void SetByte(uint8_t value) { mByte = value; }
-    void SetStoredEvent(const tStoredEvent& event) { mStoredEvent = event; }
-    const tStoredEvent& GetStoredEvent() const { return mStoredEvent; }
     const cStringName& GetName() const { return mName; }
 
     uint32_t mFlag = 0;  // used as a byte: set by the front-end synchroniser, cleared at level starts
@@ -92,9 +88,6 @@ public:
     ~cGameModeManager();
     cGameMode* GetCurrentGameMode() const { return mModes[mCurrentMode]; }
     cGameModeGameShow* GetGameModeGameShow() const { return static_cast<cGameModeGameShow*>(mModes[3]); }
-    cGameMode* GetGameMode(int32_t index) const {
-        return (index >= 0 && index < NUM_GAME_MODES) ? mModes[index] : nullptr;
-    }
     int32_t GetCurrentModeIndex() const { return mCurrentMode; }
     void SetCurrentModeIndex(int32_t index);
 
@@ -147,7 +140,6 @@ public:
     // Set when the profile changed under the front end; the press-start and title screens take it.
     bool GetProfileEventFlag() const { return mProfileEventFlag; }
     void SetProfileEventFlag(bool on) { mProfileEventFlag = on; }
-    bool IsCreated() const { return mCreatedFlag != 0; }
 
     // Section entry points over a payload address and the room left in its area. Sizes are counted
     // with the same routines that write; a write or read is true when every item was carried, and a

@@ -52,7 +52,6 @@ public:
 
     static void Create();  // a second call does nothing
     static void Destroy();
-    static bool Exists() { return mInstance != nullptr; }
 
     // The root computed at process start-up (the documents folder's game folder, or "saves/").
     static void SetRootFolder(const char* root);
@@ -82,7 +81,6 @@ public:
     static void ClearLoadFlags();
     static const char* GetEnteredText();
     static void SetEnteredText(const char* text);
-    static int32_t GetMaxEntryLength() { return mInstance != nullptr ? mInstance->mMaxEntryLength : MAX_ENTRY_LENGTH; }
 
     virtual ~cSaveDevice();
 

@@ -194,15 +194,3 @@ void AfterLevelFrame() {
     window::SetCloseAfterFrames(1);
 }
 
-void ResetLevelFrame() {
-    gLevelFrame.mStage = eStage::Off;
-    gLevelFrame.mFailed = false;
-    gLevelFrame.mSettleFrames = LEVEL_FRAME_SETTLE_FRAMES;
-    gLevelFrame.mPlay = false;
-    gLevelFrame.mPixels.clear();
-    gLevelFrame.mCrowdSheet.clear();
-    gAfterEndOfSceneHook = nullptr;
-    cTimeManager::SetDebugHour(-1);
-    cLevel::StartupSettings().mLoadAtOnce = false;
-    SetFrameDumpFolder(nullptr);
-}

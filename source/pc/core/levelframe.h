@@ -38,5 +38,3 @@ bool LevelFrameFailed();
 tTicks LevelFrameTicks(tTicks measured);
 // Called by the main loop after each frame it ran.
 void AfterLevelFrame();
-// Back to no capture (the tests' runs in one process).
-void ResetLevelFrame();

@@ -77,8 +77,6 @@ public:
     void SetCursorCapture(bool capture, bool applyNow) override;
     void Deactivate() override;
 
-    bool IsCaptured() const { return mCaptured; }
-
 private:
     cMouseDevice(const input::tDeviceInstance& instance, input::cDevice* device, int32_t windowWidth,
                  int32_t windowHeight);

@@ -61,7 +61,6 @@ public:
     void SetCardCategory(int32_t card, int32_t category) {
         if (card >= 0 && card < NUM_CARDS) mCardCategories[card] = category;
     }
-    int32_t GetCardCategory(int32_t card) const { return card >= 0 && card < NUM_CARDS ? mCardCategories[card] : -1; }
     void ClearCardCategories();
 
     // The cards the record owns counted by kind: 8 of kind 9 award 41, 4 of kind 10 award 42, 2 of

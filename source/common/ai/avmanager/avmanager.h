@@ -457,7 +457,6 @@ public:
     // ---- Effects ----
     // The camera shake of a fall by hit kind; false when the kind does not shake.
     bool ShakeCameraForFall(int32_t hitKind, float fallHeight);
-    cPropStateTracker& GetPropStateTracker() { return mPropStateTracker; }
     // An electric arc drawn as effects along the line, each with a light; the number of points.
     int32_t ElectricArc(const COORD3& from, const COORD3& to, int32_t effectId, int32_t player);
     int32_t GetArcLightCount() const { return mArcLights; }

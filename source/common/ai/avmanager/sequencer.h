@@ -39,10 +39,8 @@ public:
     float GetStepTimer() const { return mStepTimer; }
     float GetTimeAtStep() const { return mTimeAtStep; }
     int32_t GetCurrentStep() const { return mCurrentStep; }
-    int32_t GetStepCursor() const { return mStepCursor; }
     int32_t GetWinnerMovie() const { return mWinnerMovie; }
     int32_t GetCountdownMovie() const { return mCountdownMovie; }
-    cAVManager* GetManager() const { return mManager; }
 
 private:
     void RunRandomizerWinner();

@@ -77,8 +77,6 @@ public:
 
     // A watched breakable prop broke: its blast goes off now and its scenery goes after the delay.
     void OnBreakableBroken(int32_t propInstanceId);
-    // The destruction record starts again.
-    void OnDestructionReset() { mDestruction.Reset(); }
 
     // ---- What the boss logic and the broadcast receiver ask ----
     // The blast points' numbers at their places, on the debug display.

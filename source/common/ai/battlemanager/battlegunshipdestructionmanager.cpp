@@ -48,14 +48,6 @@ void cBattleGunshipDestructionManager::Reset() {
     for (tDestroyed& record : mDestroyed) record = tDestroyed();
 }
 
-COORD3 cBattleGunshipDestructionManager::GetLocalBlastPoint(int32_t point) {
-    return IsBlastPoint(point) ? LOCAL_BLAST_POINTS[point] : COORD3(0.0f, 0.0f, 0.0f);
-}
-
-const char* cBattleGunshipDestructionManager::GetBlastName(int32_t point) {
-    return IsBlastPoint(point) ? BLAST_NAMES[point] : BLAST_NAMES[0];
-}
-
 COORD3 cBattleGunshipDestructionManager::GetBlastPoint(int32_t point) const {
     return IsBlastPoint(point) ? mBattle.LocalToWorld(LOCAL_BLAST_POINTS[point]) : COORD3(0.0f, 0.0f, 0.0f);
 }

@@ -46,10 +46,6 @@ public:
     bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags);
 
     static bool IsBlastPoint(int32_t point) { return point > 0 && point < NUM_BLAST_POINTS; }
-    // The point's position in the battle's own frame; the zero vector for no point.
-    static COORD3 GetLocalBlastPoint(int32_t point);
-    // "blast_01".."blast_14"; "NoName" for no point.
-    static const char* GetBlastName(int32_t point);
     COORD3 GetBlastPoint(int32_t point) const;
     int32_t CountDestroyed() const;
 

@@ -183,8 +183,6 @@ public:
     // The positions display's lines: player, camera and the first two bosses, each in world and in
     // the battle's frame. Answers how many lines were written.
     int32_t FormatPositionLines(char (*lines)[96], int32_t capacity) const;
-    // The path display's path at its last draw (empty while the display is off or finds none).
-    const tPathRecord& GetDebugPath() const { return mDebugPath; }
     // The saved record and its read; a bad record fails and changes nothing.
     bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
 
@@ -336,11 +334,6 @@ public:
     const tWorldObjectEntry* mWaypoints[MAX_WAYPOINTS] = {};
     int32_t mNumWaypoints = 0;
     char mLinkFileName[LINK_FILE_NAME_LENGTH] = {};
-    bool AddWaypoint(const tWorldObjectEntry* waypoint) {
-        if (waypoint == nullptr || mNumWaypoints >= MAX_WAYPOINTS) return false;
-        mWaypoints[mNumWaypoints++] = waypoint;
-        return true;
-    }
 
     // The scene time the battle's end and its hits are measured by.
     float Now() const;

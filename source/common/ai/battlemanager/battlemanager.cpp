@@ -81,10 +81,6 @@ constexpr tMaker MAKERS[cBattleManager::NUM_BATTLE_SLOTS] = {
 
 }  // namespace
 
-const cBattleManager::tTableRow* cBattleManager::GetTableRow(int32_t index) {
-    return index >= 0 && index < NUM_BATTLE_SLOTS ? &TABLE[index] : nullptr;
-}
-
 cBattleManager::cBattleManager(cScene* scene) : cPlaceholderManager(scene) {
     for (int32_t i = 0; i < NUM_BATTLE_SLOTS; ++i) {
         const tTableRow& row = TABLE[i];

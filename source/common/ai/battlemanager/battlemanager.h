@@ -66,7 +66,6 @@ public:
         const char* mFileStem;
         const char* mBankStem;
     };
-    static const tTableRow* GetTableRow(int32_t index);
 
     explicit cBattleManager(cScene* scene);
     ~cBattleManager() override;

@@ -346,8 +346,6 @@ int32_t RouletteHistory(const tHugeRoulette& wheel, int32_t position) {
     return position >= 0 && position < tHugeRoulette::NUM_HISTORY ? wheel.mHistory[position] : -1;
 }
 
-bool RouletteIsRed(int32_t pocket) { return IsRedNumber(pocket); }
-
 COORD4 RoulettePocketColour(int32_t pocket) {
     if (!IsNumber(pocket)) return COORD4(0.25f, 0.784f, 0.25f, 1.0f);
     return IsRedNumber(pocket) ? COORD4(0.58f, 0.25f, 0.25f, 1.0f) : COORD4(0.376f, 0.376f, 0.376f, 1.0f);

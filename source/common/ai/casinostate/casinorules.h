@@ -98,6 +98,5 @@ bool RoulettePushHistory(tHugeRoulette& wheel, int32_t pocket);
 int32_t RouletteHistory(const tHugeRoulette& wheel, int32_t position);
 // Green for 0 and 00 (and any pocket off the wheel), red or black for the numbers; opaque.
 COORD4 RoulettePocketColour(int32_t pocket);
-bool RouletteIsRed(int32_t pocket);
 
 }  // namespace casinorules

@@ -127,15 +127,6 @@ bool cClothingManager::BuildModelSlots() {
     return true;
 }
 
-int32_t cClothingManager::GetGroupOfPart(int32_t part) {
-    return part >= 0 && part < NUM_PARTS ? GROUP_OF_PART[part] : -1;
-}
-
-int32_t cClothingManager::GetEmote(int32_t player, int32_t group, bool previous) const {
-    if (player < 0 || player >= NUM_PLAYERS || group < 0 || group >= NUM_GROUPS) return DEFAULT_EMOTE;
-    return mEmotes[player][group][previous ? 1 : 0];
-}
-
 bool cClothingManager::IsWearing(const cClothingDispenserItem& part, int32_t player) const {
     if (player < 0 || player >= NUM_PLAYERS) return false;
     bool any = false, allFromIt = true;

@@ -185,11 +185,6 @@ public:
     static int32_t GetChangeVariant() { return sChangeVariant; }
     bool IsChangeInProgress() const { return mChangeInProgress; }
     void SetChangeInProgress(bool inProgress) { mChangeInProgress = inProgress; }
-    // The default dispensers' values: current and copy, for boots, face, hair and outfit.
-    int32_t GetDefaultDispenserValue(int32_t which, bool copy) const {
-        return which >= 0 && which < NUM_DEFAULT_DISPENSERS ? mDefaultDispensers[which][copy ? 1 : 0] : 0;
-    }
-    bool AreDefaultDispensersRead() const { return mDefaultDispensersRead; }
 
     bool IsChangePending() const { return mChangePending; }
     // The game object's clear: no change pending and every part of every player named "".
@@ -216,13 +211,11 @@ public:
     static constexpr int32_t NUM_PART_FLAGS = 64;
     // Leg flags that make the legs cover the feet.
     static constexpr uint32_t LEG_COVERS_FEET = 0x800 | 0x1000;
-    static int32_t GetGroupOfPart(int32_t part);
 
     // Null for a player or part outside the table.
     const tClothingSource* GetSource(int32_t player, int32_t part) const {
         return player >= 0 && player < NUM_PLAYERS && part >= 0 && part < NUM_PARTS ? &mSources[player][part] : nullptr;
     }
-    int32_t GetEmote(int32_t player, int32_t group, bool previous = false) const;
     // Remembers (or, when the player already wears the dispenser's clothing, forgets) which dispenser
     // gave each part of the groups the definition touches, and answers the emote that now applies.
     int32_t RecordClothingSources(cClothingDispenserItem* part, int32_t player);
@@ -244,7 +237,6 @@ public:
     // loaded for it.
     void OnProfileReset() override;
     void SetSkipReset(bool skip) { mSkipReset = skip; }
-    bool IsSkipReset() const { return mSkipReset; }
     // Sitting down at the poker table: the local player's parts that are not default ones, the hands
     // aside, take the poker variants that variantOf (part, suffix, variant out, its size) names. The
     // number of parts switched.
@@ -297,8 +289,6 @@ public:
     static int32_t NextStatisticsOutfit(int32_t outfit);
     // The walk's frame: nothing while the switch is off or a part load is in flight.
     void StepStatisticsWalk();
-    int32_t GetStatisticsPass() const { return mStatisticsPass; }
-    int32_t GetStatisticsOutfit() const { return mStatisticsOutfit; }
 
     // ---- The looter capture (clothingsteps.cpp) ----
     static constexpr const char* LOOTER_TELEPORT = "LooterTeleport";

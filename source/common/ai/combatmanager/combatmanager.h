@@ -291,9 +291,6 @@ public:
                        const COORD3& contact);
     void PushAsideZombie(cGameActor* attacker, cZombieInfo* zombie, const tAttackInfo& attack, const COORD3& contact);
     void LimbHitActor(cGameActor* attacker, cGameActor* victim, const tAttackInfo& attack, const COORD3& contact);
-    // The sweeps' counts: recorded frames tested and zombies, actors and objects struck, for the log.
-    int32_t GetSweptFrameCount() const { return mSweptFrames; }
-    int32_t GetSweepZombieStrikes() const { return mSweepZombieStrikes; }
 
     // ---- Explosions: every updating zombie, every NPC and the players against the blast ----
     static constexpr int32_t EXPLOSION_ATTACK_TYPE = 15;       // "explosion"

@@ -201,22 +201,6 @@ cDynamicProp* cComboGarageManager::SpawnComboBike(const char* name, int32_t subT
     return static_cast<cDynamicProp*>(environment->GetPropByInstanceId(id));
 }
 
-void cComboGarageManager::OfferVehicle(cGameActor* actor, cDynamicProp* vehicle) {
-    cComboGarageServices& services = Services();
-    if (actor == nullptr || vehicle == nullptr || actor->IsRemote() || !services.IsBike(*vehicle)) return;
-    if (mGarageVolume == nullptr || GetVehicle() != nullptr || !mGarageVolume->ContainsPoint(actor->GetPosition()))
-        return;
-    cComboGarageInteractionBroadcastEvent offer;
-    offer.mType = INTERACTION_OFFER;
-    offer.mActor = actor;
-    offer.mProp = vehicle;
-    services.Send(offer, BROADCAST_LOCAL_ONLY, 475);
-    if (services.IsCoopSession() && !IsHostOrOffline() && vehicle->mTransform != nullptr) {
-        vehicle->mTransform->mFlag |= FLAG_HELD_FOR_GARAGE;
-        vehicle->mStateBits |= STATE_BIT_HELD_FOR_GARAGE;
-    }
-}
-
 void cComboGarageManager::LeaveVehicle(cGameActor* actor, cDynamicProp* vehicle) {
     const int32_t player = PlayerOf(actor);
     if (actor == nullptr || vehicle == nullptr || vehicle != GetVehicle()) return;

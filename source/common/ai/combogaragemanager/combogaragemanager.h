@@ -146,21 +146,15 @@ public:
     // The bike of that name, made with player 0's ids; null when the name is unknown or the prop did
     // not come at once.
     cDynamicProp* SpawnComboBike(const char* name, int32_t subType, bool localOnly);
-    // The actor at the garage with a bike: offered for parking (Local-only).
-    void OfferVehicle(cGameActor* actor, cDynamicProp* vehicle);
     // The actor leaves the parked bike: placed at the exit point, and the garage empties.
     void LeaveVehicle(cGameActor* actor, cDynamicProp* vehicle);
     void OnObjectRemoved(const cDynamicProp* prop);
-    void SetGarageVolume(const cTriggerVolumeProp* volume) {
-        if (mGarageVolume == nullptr) mGarageVolume = volume;
-    }
     void ResetPlayerBuild(int32_t player);
     // The join-in-progress state: the parked bike's instance id, -1 for none. A reading stream parks the prop
     // the id names; false when the stream ends early.
     bool SerialiseJoinState(cSerializeStream& stream, uint32_t& cursor);
 
     const tBuildRecord& GetBuildRecord(int32_t player) const { return mRecords[player]; }
-    int32_t GetActivePlayer() const { return mActivePlayer; }
 
 private:
     cComboGarageServices& Services() const;

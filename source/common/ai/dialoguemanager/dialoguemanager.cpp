@@ -246,14 +246,6 @@ void cDialogueManager::AdvanceConversation(int32_t) {
     SendClosingEffects(entry, IsTooFar(entry.mListener.Get()));
 }
 
-void cDialogueManager::ResetConversations() {
-    PostReset();
-    DropQueuedConversations();
-    mFlags &= ~FLAG_SKIP_PROMPT;
-    mLineTime = 0.0f;
-    PostAV(AV_CONVERSATION_ENDED);
-}
-
 // ---- The update ----
 
 bool cDialogueManager::RunLineClock(float frameTime, float extra) {

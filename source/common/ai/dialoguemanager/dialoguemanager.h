@@ -103,8 +103,6 @@ public:
     // The front conversation's node, listener and player (none while none is queued).
     cMissionDialogue* GetQueuedNode() const { return mQueue.Empty() ? nullptr : mQueue.At(0).mNode; }
     cGameActor* GetQueuedSpeaker() const { return mQueue.Empty() ? nullptr : mQueue.At(0).mListener.Get(); }
-    cGameActor* GetQueuedPlayer() const { return mQueue.Empty() ? nullptr : mQueue.At(0).mPlayer.Get(); }
-    int32_t GetQueuedNodeCount() const { return mQueuedNodeCount; }
     // Every conversation taken off without audio-visual events, each leaving its player's list.
     void DropQueuedConversations();
     // A walkie-talkie call starts: its first line shows at once with the hero's speaker id.
@@ -115,8 +113,6 @@ public:
     void AdvanceConversation(int32_t player);
     // The front conversation's node leaves its player's list.
     void RemoveActiveDialogue();
-    // The audio-visual reset: queue and subtitle state emptied.
-    void ResetConversations();
 
     // ---- Subtitle lines and ambient comments ----
     // False (nothing queued, logged) when the subtitle ring is full.
@@ -143,14 +139,10 @@ public:
     // ---- State the radio and tests read ----
     uint32_t GetFlags() const { return mFlags; }
     float GetLineTime() const { return mLineTime; }
-    float GetLineElapsed() const { return mLineElapsed; }
-    int32_t GetCurrentText() const { return mCurrentText; }
-    float GetGapTimer() const { return mGapTimer; }
     // The last radio line drawn; the radio's draw avoids it.
     int32_t mLastRadioLine = 0;
     // The one random generator of the radio line draw and the ambient comment choice.
     int32_t Random();
-    void SeedRandom(uint32_t seed) { mRandom = seed; }
     // What the update reads of the world; tests replace them.
     bool mForceNetworkGame = false;
     bool mSkipPressed = false;

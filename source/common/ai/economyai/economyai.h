@@ -110,7 +110,6 @@ public:
     bool ApplyGyroscopeSaveWord(int32_t word);
 
     cScene* GetScene() const { return mScene; }
-    void SetScene(cScene* scene) { mScene = scene; }
 
 protected:
     // The level being played (the AI manager's level; 0 without one) and the props of the scene.

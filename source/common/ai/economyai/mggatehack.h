@@ -44,7 +44,6 @@ public:
     int32_t GetPressCount() const { return mPressCount; }
     float GetRate() const { return mRate; }
     float GetMeter() const { return mMeter; }
-    int32_t GetMashSound() const { return mMashSound; }
 
 private:
     // The meter shows the value (clamped to [0, 1]) and the mash sound follows it.

@@ -72,8 +72,6 @@ public:
     int32_t GetVariance() const { return mVariance; }
     int32_t GetSegmentResult() const { return mSegment; }
     bool HasRunAway() const { return mRanAway; }
-    bool HasTalked() const { return mTalked; }
-    const char* GetNotice() const { return mNotice; }
 
 protected:
     // A spin goes on after the player has walked away from it.

@@ -47,7 +47,6 @@ public:
     void Close() override { ReleaseScreen(); }
     void Reset() override;
 
-    int32_t GetSwingState() const { return mSwingState; }
     int32_t GetShot() const { return mShot; }
     float GetMeter(int32_t shot) const { return IsShot(shot) ? mMeter[shot] : 0.0f; }
     int32_t GetGrade(int32_t shot) const { return IsShot(shot) ? mGrade[shot] : 0; }

@@ -69,7 +69,6 @@ public:
     bool HasWon() const { return mWon; }
     bool HasEntered() const { return mEntered; }
     int32_t GetDirection() const { return mDirection; }
-    int32_t GetPrize() const { return mPrize; }
     int32_t GetLevel() const { return mLevel; }
     float GetSpin() const { return mSpin; }
     int32_t GetSpeedIndex() const { return mSpeedIndex; }

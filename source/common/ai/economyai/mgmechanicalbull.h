@@ -46,8 +46,6 @@ public:
     void Finish(cDynamicProp* prop) override;
     void Reset() override { *this = cMechanicalBullHandler(); }
 
-    float GetCountdown() const { return mCountdown; }
-    float GetPromptDelay() const { return mPromptDelay; }
     float GetWindow() const { return mWindow; }
     float GetRideTime() const { return mRideTime; }
     int32_t GetDirection() const { return mDirection; }

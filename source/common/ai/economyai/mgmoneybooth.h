@@ -34,7 +34,6 @@ public:
     void Finish(cDynamicProp* prop) override;
     void Reset() override { *this = cMoneyBoothHandler(); }
 
-    float GetCountdown() const { return mCountdown; }
     float GetPlayTime() const { return mPlayTime; }
     int32_t GetPresses() const { return mPresses; }
     int32_t GetSpeed() const { return mSpeed; }
@@ -57,8 +56,6 @@ public:
     void OnEvent(cDynamicProp* prop, uint32_t name, int32_t value) override;
     void Finish(cDynamicProp* prop) override;
     void Reset() override { *this = cPeepShowHandler(); }
-
-    float GetShowTime() const { return mShowTime; }
 
 private:
     float mShowTime = 0.0f;
@@ -91,10 +88,6 @@ public:
     // Closes the message and clears the kind's running prop: the actor's use ended in the engage phase.
     void Finish(cDynamicProp* prop) override;
     void Reset() override { *this = cWhispererMachineHandler(); }
-
-    int32_t GetPhase() const { return mPhase; }
-    float GetTimer() const { return mTimer; }
-    int32_t GetPrestige() const { return mPrestige; }
 
 protected:
     // The machine goes on telling after the actor's use of it has ended.

@@ -33,8 +33,6 @@ public:
     void Reset() override { *this = cMoneyTossHandler(); }
 
     int32_t GetState() const { return mState; }
-    int32_t GetAward() const { return mAward; }
-    float GetTimer() const { return mTimer; }
     float GetEndDelay() const { return mEndDelay; }
 
 private:

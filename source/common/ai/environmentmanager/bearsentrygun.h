@@ -94,7 +94,6 @@ public:
     void ComputeAim();
 
     int32_t GetSentryState() const { return mSentryState; }
-    float GetScanTime() const { return mScanTime; }
     float GetTalkTime() const { return mTalkTime; }
 
     int32_t mSentryState = SENTRY_IDLE;

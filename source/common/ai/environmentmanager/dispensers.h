@@ -89,7 +89,6 @@ public:
     void FitFeetToLegs(cGameActor* actor, const cClothingDispenserItem& definition);
     bool FitFeetUnderLegs(cGameActor* actor, const cClothingDispenserItem& definition, const char* legName);
 
-    cClothingDispenserItem* GetDispenserPart() const { return mDispenserPart; }
     bool IsHiddenDone() const { return mHiddenDone; }
 
 private:
@@ -158,7 +157,6 @@ public:
 
     const cVendingMachineItem* GetItemDefinition() const;
     int32_t GetStock() const { return mStock; }
-    bool IsStockRead() const { return mStockRead; }
     float GetDispenseTime() const { return mDispenseTime; }
 
 private:

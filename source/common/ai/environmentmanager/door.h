@@ -204,10 +204,8 @@ public:
     int32_t GetDirection() const { return mDirection; }
     int32_t GetPendingCommand() const { return mPendingCommand; }
     int32_t GetSetupStage() const { return mSetupStage; }
-    int32_t GetUseSide() const { return mUseSide; }
     float GetAngle() const { return mAngle; }
     float GetClosedAngle() const { return mClosedAngle; }
-    const COORD3& GetSlidePosition() const { return mSlidePosition; }
     cDoor* GetSibling() const { return mSibling; }
     const cDoorPlacement* GetPlacement() const { return mPlacement; }
     bool IsPairPrimary() const { return mIsPairPrimary; }

@@ -169,10 +169,6 @@ void cPropPhysicsKit::IgnoreCollisions(cPhysicsObject& a, cPhysicsObject& b, flo
     UpdateFilter(b);
 }
 
-bool cPropPhysicsKit::AreCollisionsIgnored(const cPhysicsObject& a, const cPhysicsObject& b, float now) const {
-    return GetCollisionIgnorePairs().IsIgnored(&a, &b, now);
-}
-
 int32_t cPropPhysicsKit::CastBody(cPhysicsObject& object, const COORD3& to, tPropCastHit* hits, int32_t maxHits) {
     physics::cBody* body = object.GetEntity();
     if (body == nullptr || maxHits <= 0) return 0;

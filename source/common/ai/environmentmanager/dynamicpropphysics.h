@@ -133,8 +133,6 @@ public:
     // The two objects do not collide for the seconds given from now, on the scene clock: the world
     // collision filter reads the pair, and both bodies' pairs are found again at once.
     virtual void IgnoreCollisions(cPhysicsObject& a, cPhysicsObject& b, float seconds, float now);
-    // Whether an ignore pair of the two is still running at now.
-    bool AreCollisionsIgnored(const cPhysicsObject& a, const cPhysicsObject& b, float now) const;
     // Casts the object's convex shape from where it is to the end: at most MAX_CAST_HITS contacts,
     // nearest first.
     virtual int32_t CastBody(cPhysicsObject& object, const COORD3& to, tPropCastHit* hits, int32_t maxHits);

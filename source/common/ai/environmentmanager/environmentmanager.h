@@ -247,10 +247,6 @@ public:
     // The network step of every frame in a session: each prop this machine owns sends its motion when
     // it must, each other prop takes what its owner sent, and the steered props close on their targets.
     void UpdatePropNetwork();
-    // What the prop of the slot last sent; null outside the slots.
-    tPropSendTracking* GetSendTracking(int32_t slot) {
-        return slot >= 0 && slot < NUM_PROP_SLOTS ? &mSendTracking[slot] : nullptr;
-    }
     uint32_t GetControlWord(int32_t slot) const {
         return slot >= 0 && slot < NUM_PROP_SLOTS ? mDynamicPropControl[slot] : 0;
     }
@@ -315,7 +311,6 @@ public:
     // True when the new prop matched a ban of the active player and was killed.
     bool KillBannedProp(cDynamicProp* prop);
     void KillBannedProps(const char* className);
-    static void SetGlobalBanSwitch(bool on) { sBanSwitch = on; }
 
     // A thrown prop hit a zombie: a bouncable nobody holds springs on from it (true); false for any
     // other prop, or without a prop or zombie.
@@ -329,9 +324,7 @@ public:
     static constexpr int32_t NUM_SH_MATRICES = 1024;
     cFactory<tSHMatrix>& GetSHMatrixFactory() { return mSHMatrixFactory; }
 
-    static void SetRenderSwitch(bool on) { sRenderEnvironment = on; }
     void SetNoBanCheck(bool on) { mNoBanCheck = on; }
-    bool GetNoBanCheck() const { return mNoBanCheck; }
 
     // The generation of a slot, which its every destroyed prop moves on; a handle resolves only to
     // the prop of the generation it was taken in.
@@ -341,8 +334,6 @@ public:
     cDynamicProp* ResolveProp(const tPropHandle& handle) const;
     // The prop whose game object holds the child in an attachment slot, or null.
     cDynamicProp* FindAttachOwner(const cDynamicProp& child) const;
-    // The no-spawn switch: props spawn no alternate-state or child props.
-    static void SetSpawnOfAttachmentsOff(bool off) { sNoAttachmentSpawn = off; }
     static bool IsSpawnOfAttachmentsOff() { return sNoAttachmentSpawn; }
 
     // The prop in a slot, null for an empty slot or one outside 0 to 2047.
@@ -533,7 +524,6 @@ public:
         CONTACT_VEHICLES,
         NUM_CONTACT_KINDS
     };
-    int32_t GetContactCount(eContactKind kind) const { return mContactCounts[kind]; }
     void OnNotify110(tAIWord hit) override;
     void OnActorTookObject(tAIWord actor, tAIWord prop) override;
     // An explosion: the thrower and the exploding game object.
@@ -589,7 +579,6 @@ public:
     const tWorldObjectTable<MAX_ENVIRONMENT_VOLUMES>& GetEnvironmentVolumes() const { return mVolumes; }
     const tWorldObjectTable<MAX_AUDIO_MATERIALS>& GetAudioMaterials() const { return mAudioMaterials; }
     const tWorldObjectTable<MAX_GRAPPLING_POINTS>& GetGrapplingPoints() const { return mGrapplingPoints; }
-    const tWorldObjectTable<MAX_ITEM_DEFINITIONS>& GetItemDefinitions() const { return mItemDefinitions; }
 
     // The PropAction removal of a dying prop (or one its zombie takes along); false when it could not
     // be sent.

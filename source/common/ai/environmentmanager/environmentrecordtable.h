@@ -22,7 +22,6 @@ public:
     uint8_t* GetRecord(int32_t index);
     // The count stored before the first record; 0 without an array.
     int32_t GetRecordCount() const { return CountOf(mRecords); }
-    int32_t GetRecordSize() const { return mRecordSize; }
     uint8_t* GetBuffer(int32_t which) { return which == 0 ? mFirstBuffer : which == 1 ? mSecondBuffer : nullptr; }
     cIndexManager& GetIndices() { return mIndices; }
 

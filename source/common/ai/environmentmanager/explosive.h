@@ -72,14 +72,12 @@ public:
     bool CanExplodeInExplosion() const;
     bool CanExplodeOnCollision() const;
     int32_t GetLuredCount() const { return mLuredCount; }
-    int32_t GetLuredZombie(int32_t n) const { return n >= 0 && n < mLuredCount ? mLured[n] : NO_LURED_ZOMBIE; }
     // Idle or lit here: back to idle, unlit, its fuse and use timers stopped; true when it was so.
     bool PutOut();
     void ThrowBy(cGameActor* thrower) { mThrower = tActorHandle::Of(thrower); }
     // Who holds the explosive: an actor carrying it (kind 1) or a prop it is attached to (kind 2).
     void OnPickedUp(cGameActor* actor) override;
     void OnReleased(cGameActor* actor) override;
-    void AttachToProp(cDynamicProp* prop) { mHolder.SetProp(prop); }
     cGameActor* GetThrower() const { return mThrower.Get(); }
     int32_t GetFuseState() const { return mFuseState; }
     // The detonation steps of the weapon side move the state on.
@@ -105,7 +103,6 @@ public:
     // One frame of a self-propelled explosive's thrust while its fuse burns here: a wandering spin at
     // the nozzle and a push away from it. Nothing for other items, without a body or a nozzle node.
     void ApplyThrust();
-    const COORD3& GetThrustJitter() const { return mThrustJitter; }
 
     tObjectReference mHolder;
     tExplosiveInfo mInfo;

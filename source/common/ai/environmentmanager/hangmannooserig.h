@@ -73,7 +73,6 @@ public:
     COORD3 GetEndPosition() const;
     // The hangman's hold on the rope and the bound rope's sample parameter, kept for its step.
     void SetHoldFlag(bool hold) { mHoldFlag = hold; }
-    bool GetHoldFlag() const { return mHoldFlag; }
 
     // The ropes in their step order: hands, loop, twirl, throw, bound, leash.
     cParticleChainObject* GetRope(int32_t index) const {

@@ -40,7 +40,6 @@ public:
     // later. -1, a free group and a number outside the table change nothing and answer 0.
     int32_t ReleaseIconGroup(int32_t group);
 
-    int32_t GetIconMapSize() const { return mIconMapSize; }
     const tIconGroup* GetGroup(int32_t group) const { return GetRecord(group); }
 
 private:

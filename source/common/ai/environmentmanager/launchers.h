@@ -94,8 +94,6 @@ public:
     bool SerializeState(cSerializeStream& stream, uint32_t& cursor) override;
     int32_t GetAmmunition() const { return mQueue.GetRemaining(); }
     void SetAmmunition(int32_t count) { mQueue.SetRemaining(count); }
-    const cProjectileLauncherItem* GetLauncherItem() const { return mLauncherItem; }
-    cDynamicProp* GetShownProjectile() const { return mShownProjectile.Get(); }
     bool IsFirePending() const { return mFirePending; }
 
     cProjectileQueue mQueue;
@@ -184,7 +182,6 @@ public:
     // exactly 0 keeps its words: its users read a time of 0 or less as empty.
     void AgeHits(float seconds);
 
-    int32_t GetHitCount() const { return mHitCount; }
     const tClusterHit& GetHit(int32_t index) const { return mHits[index >= 0 && index < NUM_HITS ? index : 0]; }
     tClusterHit& Hit(int32_t index) { return mHits[index >= 0 && index < NUM_HITS ? index : 0]; }
     const cClusterLauncherItem* GetClusterItem() const { return mClusterItem; }
@@ -259,7 +256,6 @@ public:
     // While set, the muzzle is taken from the gun's own nodes even while it is held, and the gun is not
     // moved into the hand. Cleared by Reset.
     void SetMuzzleFromOwnNodes(bool on) { mOwnMuzzle = on; }
-    bool IsMuzzleFromOwnNodes() const { return mOwnMuzzle; }
     // The holder kind whose shots neither wear the gun nor show its wear.
     static constexpr int32_t UNWORN_HOLDER_KIND = 11;
     // One bullet of the shot (a pellet skips the fly-by and the flash): counted, the clip spent, recoil.

@@ -142,7 +142,6 @@ private:
 public:
     // The game's running value (the money a fire pit holds); the microgames' own rules keep it.
     float GetGameValue() const { return mGameValue; }
-    void SetGameValue(float value) { mGameValue = value; }
     // Set once a visit has been rewarded (the photo standee's award comes with the first visit only).
     bool IsUsed() const { return mUsed; }
     void MarkUsed() { mUsed = true; }

@@ -95,7 +95,6 @@ public:
 
     // The camera shot plays on the first sale only: the economy values' first-visit flag, saved with them.
     static void ResetPawnCamera() { cEconomyValues::SetPawnShopFirstVisit(true); }
-    static bool IsPawnCameraPending() { return cEconomyValues::IsPawnShopFirstVisit(); }
 
 private:
     void ResetOwner();

@@ -623,22 +623,6 @@ void cPlayerWeapon::RequestAnimations(int32_t group, int32_t) {
     if (freeRow >= 0 && assets->RequestCustomRow(freeRow, bank)) record->mFlag3 |= FLAG3_ANIMS_REQUESTED;
 }
 
-cDynamicProp* cPlayerWeapon::GetLauncherProp() const {
-    if (mLauncherId == -1) return nullptr;
-    // A queued projectile may not be placed in the world yet: its scene's manager knows the launcher.
-    const cEnvironmentManager* environment = mOwnerProp->GetEnvironment();
-    cAIManager* ai = environment == nullptr && mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetAIManager() : nullptr;
-    if (ai != nullptr) environment = ai->GetEnvironmentManager();
-    if (environment == nullptr) return nullptr;
-    // The launcher is one of the manager's own props, whatever range its id was taken from.
-    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
-        cProp* prop = environment->GetPropInSlot(slot);
-        if (prop != nullptr && prop->AsDynamicProp() != nullptr && prop->GetInstanceId() == mLauncherId)
-            return static_cast<cDynamicProp*>(prop);
-    }
-    return nullptr;
-}
-
 void cPlayerWeapon::OnProximityEnter(cGameActor* actor, int32_t value) {
     RequestAnimations(actor != nullptr ? GetPlayerWeaponServices().GetAnimationGroup(*actor) : 0, value);
 }

@@ -251,7 +251,6 @@ public:
     // The launcher that fires this weapon as its projectile, recorded before each fire. Kept by its
     // instance id, so the weapon classes keep within their pools; null once the launcher is gone.
     void SetLauncherProp(const cDynamicProp* launcher) { mLauncherId = launcher != nullptr ? launcher->GetInstanceId() : -1; }
-    cDynamicProp* GetLauncherProp() const;
     int32_t GetBreakableCategory() const { return mBreakableCategory; }
     const cBaseItem* GetBreakableItem() const { return mBreakableItem; }
 

@@ -95,9 +95,4 @@ struct tTimedEntries {
         float mTime = 0.0f;
     };
     tEntry mEntries[NUM_ENTRIES];
-    bool HasActive(int32_t id) const {
-        for (const tEntry& entry : mEntries)
-            if (entry.mId == id && entry.mTime > 0.0f) return true;
-        return false;
-    }
 };

@@ -246,7 +246,6 @@ public:
     bool OnContact(const COORD3& point, const COORD3& normal, float speed);
     void ApplyImpact(const COORD3& point);
     float GetWheelRadius(int32_t wheel) const;
-    const QUAT& GetWheelRotation(int32_t wheel) const { return mWheelRotations[wheel]; }
     // The model nodes of the wheels and brackets, in the item's order; resolved once per item.
     enum eWheelNode {
         NODE_FRONT_WHEEL_LEFT,

@@ -231,13 +231,10 @@ public:
     float GetAirTime() const { return mAirTime; }
     float GetRadius() const { return mRadius; }
     bool IsGyroscope() const { return mGyroscope; }
-    bool IsLightOn() const { return mLightOn; }
     void SetLightOn(bool on) { mLightOn = on; }
     const QUAT& GetRotation() const { return mRotation; }
     float GetForceX() const { return mForce[0]; }
     float GetForceZ() const { return mForce[1]; }
-    float GetSentForceX() const { return mSentForce[0]; }
-    float GetSentForceZ() const { return mSentForce[1]; }
     int32_t GetHitSoundCountdown() const { return mHitSoundCountdown; }
     // |linear velocity| over the item's MaxSpeed, clamped to 0..1 (0 without a top speed).
     void UpdateSpeedFraction();

@@ -49,7 +49,6 @@ public:
     void SetEnabled(bool enabled);
     void SetDestroyed(bool destroyed);
 
-    uint32_t GetHugeFlags() const { return mHugeFlags; }
     bool HasFlag(uint32_t bit) const { return (mHugeFlags & bit) != 0; }
     int32_t GetFunction() const { return static_cast<int32_t>((mHugeFlags & FUNCTION_MASK) >> FUNCTION_SHIFT); }
     void SetFunction(int32_t function);

@@ -130,7 +130,6 @@ public:
     int32_t WriteInput(uint8_t* out, int32_t size) const;
     bool ReadInput(const uint8_t* data, int32_t size);
     void CopyFrom(const cVehicleNetState& other);
-    void ResetInput() { mSteer = mThrottle = mBrake = 0.0f; }
     int32_t GetWireSize() const { return cPropNetState::GetWireSize() + INPUT_WIRE_SIZE; }
     // The base fields, then the three inputs; -1 when it does not fit.
     int32_t Write(uint8_t* out, int32_t size) const;

@@ -193,7 +193,6 @@ public:
     void SetStabiliser(bool on) override;
     void SelectConstraint(int32_t axis) override;
     void SetPitchMode(int32_t mode) override { mPitchMode = mode; }
-    int32_t GetPitchMode() const { return mPitchMode; }
     void ApplyImpulse(const COORD3& impulse, const COORD3& point) override;
     void ApplyAngularImpulse(const COORD3& impulse) override;
     COORD3 GetPointVelocity(const COORD3& point) const override;

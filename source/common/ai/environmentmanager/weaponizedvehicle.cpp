@@ -74,7 +74,6 @@ int32_t FireEffectOf(const cDynamicProp& prop, int32_t key, int32_t fallback) {
 void SetWeaponizedVehicleServices(cWeaponizedVehicleServices* services) {
     gServices = services != nullptr ? services : &gDefaultServices;
 }
-cWeaponizedVehicleServices& GetWeaponizedVehicleServices() { return *gServices; }
 
 bool cWeaponizedVehicleServices::IsFireHeld(cGameActor& rider) {
     cPlayerInterface* input = rider.GetGameScene() != nullptr ? rider.GetGameScene()->GetPlayerInterface() : nullptr;

@@ -33,7 +33,6 @@ public:
     virtual int32_t Random(int32_t n);
 };
 void SetWeaponizedVehicleServices(cWeaponizedVehicleServices* services);
-cWeaponizedVehicleServices& GetWeaponizedVehicleServices();
 
 // The firearm a shot's gun prop fires with: its own firearm item, or the weapon a weaponised vehicle
 // mimics; null for neither.

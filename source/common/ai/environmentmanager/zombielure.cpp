@@ -19,7 +19,6 @@ void SetZombieLureServices(cZombieLureServices* services) {
 }
 cZombieLureServices& GetZombieLureServices() { return *gServices; }
 
-bool IsSharedLureFlagSet() { return gSharedLureFlag; }
 void ClearSharedLureFlag() { gSharedLureFlag = false; }
 
 const cZombieLureItem* cZombieLure::GetLureItem() const { return AsItem<cZombieLureItem>(mOwnerProp->mItemDef); }

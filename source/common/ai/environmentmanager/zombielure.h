@@ -39,8 +39,6 @@ public:
 void SetZombieLureServices(cZombieLureServices* services);
 cZombieLureServices& GetZombieLureServices();
 
-// The zombie side's flag that one lure has acted this frame; the zombie events side clears it.
-bool IsSharedLureFlagSet();
 void ClearSharedLureFlag();
 
 class cZombieLure : public cDynamicPropExtension {

@@ -114,7 +114,6 @@ public:
     const tHeldZombie& GetHeld(int32_t i) const { return mHeldZombies[i]; }
     bool IsHeld(const cZombieInfo* zombie) const;
     int32_t CountPassThrough() const;
-    const MATRIX44& GetGrinderMatrix() const { return mGrinderMatrix; }
     // The driver's player index, -1 without a player driving.
     int32_t GetDriverPlayer() const;
 

@@ -38,7 +38,6 @@ public:
 
     cGameActor* GetActor() const { return mActor.Get(); }
     bool IsCranking() const { return mCranking; }
-    float GetDeadline() const { return mDeadline; }
 
     int32_t mExpectedButton = BUTTON_OK;
     float mLastPress = -1.0f;

@@ -50,10 +50,6 @@ public:
 
     // The HUD's reads: the prompt (the stick during prompt 0, else the button) and the wiggles left.
     int32_t GetHudPrompt() const { return mButtonsStarted ? mButton : HUD_STICK_PROMPT; }
-    int32_t GetWigglesLeft() const {
-        return mWiggles.mCounted < mWigglesRequired ? mWigglesRequired - mWiggles.mCounted : 0;
-    }
-    cGameActor* GetBoss() const { return mBoss.Get(); }
     cGameActor* GetPlayer() const { return mPlayer.Get(); }
 
     bool mSuccess = false;

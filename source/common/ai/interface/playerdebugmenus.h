@@ -74,7 +74,6 @@ public:
     void Update(const uint8_t* pressed, cScene* scene);
     static bool IsAllowed();
     bool IsOpen() const { return mOpen; }
-    bool WasShown() const { return mShown; }
     int32_t GetPage() const { return mPage; }
     void SetPage(int32_t page) {
         if (page >= 0 && page < NUM_PAGES) mPage = page;

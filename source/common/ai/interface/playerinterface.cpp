@@ -735,8 +735,3 @@ float cPlayerInterface::GetChargeTimeB(const cGameActor* actor) const {
     return slot >= 0 ? mChargeTimes[slot][1] : 0.0f;
 }
 
-void cPlayerInterface::SetChargeTimes(int32_t slot, float a, float b) {
-    if (!IsValidSlot(slot)) return;
-    mChargeTimes[slot][0] = a;
-    mChargeTimes[slot][1] = b;
-}

@@ -134,13 +134,7 @@ public:
     // charge handling keeps them; until it does they stay as set.
     float GetChargeTimeA(const cGameActor* actor) const;
     float GetChargeTimeB(const cGameActor* actor) const;
-    void SetChargeTimes(int32_t slot, float a, float b);
 
-    // The slot's recoil-reset byte: the weapon reticle raises it, the gun row takes it (and clears it)
-    // to start the shot counter and recoil over.
-    void RequestRecoilReset(int32_t slot) {
-        if (IsValidSlot(slot)) mRecoilReset[slot] = true;
-    }
     bool TakeRecoilReset(int32_t slot) {
         if (!IsValidSlot(slot) || !mRecoilReset[slot]) return false;
         mRecoilReset[slot] = false;
@@ -174,7 +168,6 @@ public:
     void GetPressedBytes(int32_t slot, uint8_t (&out)[NUM_ACTIONS]) const;
     // The clock the records are stamped with: the scene's game time, or this one without a scene.
     void SetNow(float now) { mNow = now; }
-    float GetNow() const { return mNow; }
     uint32_t GetUpdateCount() const { return mUpdateCount; }
 
     static bool IsValidSlot(int32_t slot) { return slot >= 0 && slot < NUM_PLAYER_SLOTS; }

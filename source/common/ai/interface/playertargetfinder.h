@@ -191,20 +191,16 @@ public:
     static float AngleTo(const COORD3& position, float heading, const COORD3& point);
 
     const tList& GetList(int32_t kind) const { return mLists[kind >= KIND_PROP && kind <= KIND_ACTOR ? kind - 1 : 0]; }
-    uint32_t GetFrameCounter() const { return mFrameCounter; }
     int32_t GetPropCooldown(int32_t player, int32_t slot) const;
     int32_t GetUsableCooldown(int32_t player, int32_t slot) const;
     // The current prop target and the number of prop candidates of the last frame.
     const void* GetCurrentProp() const { return mCurrentProp; }
-    const void* GetCurrentObject() const { return mCurrentObject; }
     // How many frames have run FindTargets.
     uint32_t GetSearchCount() const { return mSearchCount; }
     // A prop the test interpreter holds as the local player's target: while set, each search announces
     // it in place of its own choice. Null lets the search choose again.
     void HoldScriptedTarget(const void* prop) { mScriptedTarget = prop; }
     const void* GetScriptedTarget() const { return mScriptedTarget; }
-    // The angle offset of the value choice, in degrees (the settings' reach-angle override).
-    void SetAngleOffset(float degrees) { mAngleOffsetDegrees = degrees; }
     // The material probe, a debug visualiser run at the end of each update while enabled.
     cMaterialProbe& GetMaterialProbe() { return mProbe; }
 

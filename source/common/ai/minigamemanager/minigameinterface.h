@@ -176,12 +176,9 @@ public:
     int32_t GetType() const { return mKind; }
     int32_t GetCategory() const { return mCategory; }
     cScene* GetScene() const { return mScene; }
-    void SetScene(cScene* scene) { mScene = scene; }
     // Where the minigame reaches the neighbours that are not built yet; null asks nobody.
     void SetServices(cMiniGameServices* services) { mServices = services; }
     cMiniGameServices* GetServices() const { return mServices; }
-    // The beep counter all minigames share.
-    static int32_t GetBeepCounter() { return mBeepCounter; }
     static void SetBeepCounter(int32_t frames) { mBeepCounter = frames; }
 
 

@@ -229,20 +229,16 @@ public:
 
     // A minigame of a known type starts and becomes the current one, unless one is current already.
     void StartMiniGame(int32_t type);
-    // Set when the arena moves on to its next round (the restarting byte the zombies read).
-    void SetRoundFlag(bool on) { mRoundFlag = on; }
     bool GetRoundFlag() const { return mRoundFlag; }
 
     // The minigame interface's state word; 1 while a minigame holds the riders it seats upright.
     int32_t GetInterfaceState() const { return mInterfaceState; }
-    void SetInterfaceState(int32_t state) { mInterfaceState = state; }
     // A button an animation pressed in the running minigame: the button-press handler of kind 4 takes
     // the actor and its interaction target, the moose head's (kind 2) the actor. The manager counts
     // them; the hat trick takes its press at the arena button nearer the actor.
     static constexpr int32_t MINIGAME_MOOSEHEAD = 2;
     static constexpr int32_t MINIGAME_BUTTONS = 4;
     void OnAnimButtonPress(int32_t kind, const void* actor, const void* target);
-    int32_t GetAnimButtonPresses() const { return mAnimButtonPresses; }
 
     uint32_t GetReadyBits() const { return mReadyBits; }
     void SetReadyBits(uint32_t bits) { mReadyBits |= bits; }

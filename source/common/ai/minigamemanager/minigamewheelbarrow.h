@@ -118,7 +118,6 @@ public:
     float GetBoostMeter() const { return mBoostMeter; }
     float GetBoostDelay() const { return mBoostDelay; }
     const tBatch& GetBatch(int32_t player) const { return mBatches[player >= 0 && player < NUM_PLAYERS ? player : 0]; }
-    int32_t GetGate(int32_t player) const { return player >= 0 && player < NUM_PLAYERS ? mGates[player] : -1; }
     void BurnLoad(int32_t player);
 
     tBatch mBatches[NUM_PLAYERS];

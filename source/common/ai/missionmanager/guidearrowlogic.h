@@ -133,13 +133,11 @@ public:
     bool IsVisible() const { return mVisible; }
     const char* GetReason() const { return mReason; }
     const char* GetExitName() const { return mExitName; }
-    bool IsFailedOver() const { return mFailedOver; }
     int32_t GetNextLevel() const { return mNextLevel; }
     const cGuideRoute::tRoute& GetRoute() const { return mRoute; }
     const COORD3& GetImmediateGoal() const { return mImmediateGoal; }
     const COORD3& GetAimPoint() const { return mAimPoint; }
     bool IsAimValid() const { return mAimValid; }
-    cGuideArrow& GetArrow() { return mArrow; }
     // The draws made while shown, and the draw nodes they added to the frames.
     int32_t GetDrawCount() const { return mDraws; }
     int32_t GetDrawNodeCount() const { return mDrawNodes; }

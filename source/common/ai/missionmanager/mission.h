@@ -185,9 +185,6 @@ public:
         mObjectives[mObjectiveCount++] = objective;
         return true;
     }
-    cMissionObjective* GetObjective(int32_t index) const {
-        return index >= 0 && index < mObjectiveCount ? mObjectives[index] : nullptr;
-    }
     // The first objective that has not succeeded (the objective block's children, else the objectives
     // handed over); none when all have.
     cMissionObjective* FirstOpenObjective() const;

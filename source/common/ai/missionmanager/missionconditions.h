@@ -113,7 +113,6 @@ public:
     int32_t GetSpeakerID() const { return mLine >= 0 && mLine < NUM_LINES ? mSpeakerID[mLine] : mSpeakerID[0]; }
     int32_t GetReactionAnim() const { return mLine >= 0 && mLine < NUM_LINES ? mReactionAnim[mLine] : -1; }
     void NextLine() { ++mLine; }
-    bool HasJoiner() const { return mNameHashes[0] != 0; }
 
     bool Names(uint32_t nameHash) const {
         for (uint32_t hash : mNameHashes)

@@ -73,7 +73,6 @@ public:
     cMissionManager& operator=(const cMissionManager&) = delete;
 
     cScene* GetScene() const { return mScene; }
-    void SetScene(cScene* scene) { mScene = scene; }
     void Update(float frameTime) override { UpdateStore(frameTime); }
     // The guide arrow draws in the main view; its debug page joins the debug text.
     void Render(int32_t viewKind) override;
@@ -142,7 +141,6 @@ public:
         return index >= 0 && index < mWaitingCount ? mWaiting[index] : nullptr;
     }
     int32_t GetStartQueueCount() const { return mStartQueueCount; }
-    int32_t GetCaseCount() const { return mCaseCount; }
     cMission* GetCaseMission(int32_t caseIndex, int32_t part) const;
     int32_t GetSpecialMissionCount() const { return mSpecialCount; }
     cMission* GetSpecialMission(int32_t index) const {
@@ -212,7 +210,6 @@ public:
     int32_t GetLastMissionEventValue() const { return mLastEventValue; }
     // The store the local player stands in, 0 outside every store; 0 until the missions follow the player.
     int32_t GetCurrentStore() const { return mCurrentStore; }
-    void SetCurrentStore(int32_t store) { mCurrentStore = store; }
     // The two completion steps once every mission of the file is added.
     void ResolveLinks();
     void BuildCaseTable();
@@ -259,8 +256,6 @@ public:
         mLastReleasedInteractionId = id;
         ++mReleasedInteractionIds;
     }
-    int32_t GetLastReleasedInteractionId() const { return mLastReleasedInteractionId; }
-    int32_t GetReleasedInteractionIdCount() const { return mReleasedInteractionIds; }
     // Whether a mission holds the NPC back; set by the mission code.
     bool IsBlocking(const void* npc) const { return npc != nullptr && npc == mBlockedNPC; }
     const void* mBlockedNPC = nullptr;
@@ -292,9 +287,6 @@ public:
     // call was found. False when no call was found.
     bool AnswerCallByName(int32_t player, const char* callName, const char* missionName);
     int32_t GetPlayingRadioLevel() const { return mPlayingRadioLevel; }
-    void SetPlayingRadioLevel(int32_t level) {
-        if (level >= 0 && level < NUM_RADIO_LEVELS) mPlayingRadioLevel = level;
-    }
     // ---- The calls the phone answers ----
     // The scene time of the last radio activity; the highest level (3 to 1) whose front entry rings
     // (0 for none); whether level 3 holds an entry; whether any level does.
@@ -334,8 +326,6 @@ public:
     void AnnounceTakenCalls();
     void DropUntakenCalls();
     virtual void ReplayRadioCalls();
-    // Calls marked to be dropped leave levels 1 and 2, each marked skipped.
-    void DropOptionalCalls();
     // The ringing step of the store update.
     void UpdateRadioCalls();
     void PurgeFinishedCalls();
@@ -346,7 +336,6 @@ public:
     void OnRadioUsed(bool on, cGameActor* player);
     void OnCallFinished(bool interrupted, cGameActor* actor);
     void OnRadioPickedUp(cGameActor* actor);
-    void OnPartnerCallEnded();
     void NoteRadioActivity();
     // The radio's picked-up notice, at most once each half second per actor.
     void OnIncomingCall(cGameActor* actor) override { OnRadioPickedUp(actor); }
@@ -374,7 +363,6 @@ public:
     int32_t GetRememberedDoorState(uint32_t doorId) const;
     int32_t GetDoorRecordId(int32_t i) const { return i >= 0 && i < NUM_DOOR_RECORDS ? mDoorIds[i] : 0; }
     int32_t GetDoorRecordState(int32_t i) const { return i >= 0 && i < NUM_DOOR_RECORDS ? mDoorStates[i] : 0; }
-    int32_t GetDoorRecordLevel(int32_t i) const { return i >= 0 && i < NUM_DOOR_RECORDS ? mDoorLevels[i] : 0; }
     // The door game object of this level whose placement has that name hash; none when it stands not.
     cDoor* FindDoor(uint32_t doorId) const;
     // The level the missions play in: the AI manager's loaded level, else the one a transition named.
@@ -465,7 +453,6 @@ public:
     void ReportClothingCollected(const char* dispenserName);
     const char* GetLastCollectedClothing() const { return mLastCollectedClothing; }
     int32_t GetCollectedClothingReports() const { return mCollectedClothingReports; }
-    int32_t GetInitCount() const { return mInitCount; }
 
     // ---- The missions, in load order ----
     // The load makes them; RegisterMission keeps a mission made elsewhere (tests' doubles), which the
@@ -679,8 +666,6 @@ public:
     int32_t GetCurrentRegionId() const { return mCurrentRegionId; }
     int32_t GetAreaPolygonCount() const { return mAreaPolygonCount; }
     int32_t GetAreaRegionCount() const { return mAreaRegionCount; }
-    // The scan's polygon index into this manager's list.
-    int32_t GetAreaScanIndex() const { return mAreaScanIndex; }
     // The area-entered notifications raised: how many, and the last (id, 1 for an area, 0 a region).
     int32_t GetAreaNotificationCount() const { return mAreaNotifications; }
     int32_t GetLastAreaNotificationId() const { return mLastAreaId; }

@@ -56,9 +56,7 @@ public:
     }
     bool Byte(uint8_t& value) { return Bytes(&value, 1); }
     bool Ok() const { return mOk; }
-    bool IsReading() const { return mStream.IsReading(); }
     cSerializeStream& Stream() { return mStream; }
-    uint32_t& Cursor() { return mCursor; }
 
 private:
     cSerializeStream& mStream;

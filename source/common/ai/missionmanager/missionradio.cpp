@@ -184,20 +184,6 @@ void cMissionManager::ReplayRadioCalls() {
             if (queue.At(i).mState == RADIO_STATE_RINGING) queue.At(i).mState = RADIO_STATE_WAITING;
 }
 
-void cMissionManager::DropOptionalCalls() {
-    for (int32_t level : {1, 2}) {
-        cQueue<tRadioCall>& queue = mRadioQueues[level];
-        const int32_t count = queue.Used();
-        for (int32_t i = 0; i < count; ++i) {
-            const tRadioCall call = queue.Dequeue();
-            cMissionPhoneCall* phone = AsPhoneCall(call.mCall);
-            if (phone != nullptr && phone->mDeactivateOnLevelTransition)
-                phone->mSkipped = true;
-            else
-                queue.Enqueue(call);
-        }
-    }
-}
 
 void cMissionManager::PurgeFinishedCalls() {
     bool removedLive = false;
@@ -407,11 +393,6 @@ void cMissionManager::OnRadioPickedUp(cGameActor* actor) {
     if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PostEvent(AV_RADIO_QUIET);
 }
 
-void cMissionManager::OnPartnerCallEnded() {
-    mRadioQueues[3].Clear();
-    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
-    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PostEvent(AV_RADIO_QUIET);
-}
 
 
 bool cMissionManager::AnswerCallByName(int32_t player, const char* callName, const char* missionName) {

@@ -265,7 +265,6 @@ public:
     COORD3 FindGoToTarget(const COORD3& playerPosition, const COORD3& point) const;
     static bool sChainFollow;
     cGameActor* GetChainLeader() const { return mChainLeader.Get(); }
-    const COORD3& GetDestination() const { return mDestination; }
     bool IsDestinationSet() const { return mDestinationSet != 0; }
     // -1 until the money carrier joins through the party event; then the seconds it has moved.
     float GetMoneyTimer() const { return mMoneyTimer; }
@@ -337,7 +336,6 @@ public:
 
     // The member around which zombies are kept alive (updating); the update moves it along the party.
     cGameActor* GetFocusActor() const { return mFocusActor.Get(); }
-    void SetFocusActor(cGameActor* actor) { mFocusActor = tActorHandle::Of(actor); }
 
     // Whether the NPC cannot take a command now: grappled, carried, in a paired reunion, in the busy
     // animation state on its third controller, or still mourning at the scene time given.

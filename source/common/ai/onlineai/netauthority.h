@@ -8,8 +8,6 @@ constexpr uint32_t NET_AUTHORITY_MASK = 0x7;
 constexpr int32_t NET_AUTHORITY_NONE = 4;
 constexpr uint32_t NET_AUTHORITY_BACKOFF = 1u << 9;
 
-inline int32_t GetNetAuthority(uint32_t flags) { return static_cast<int32_t>(flags & NET_AUTHORITY_MASK); }
-
 // Stores the user (0 to 4; anything else is none); setting none clears the back-off bit. True when the
 // authority changed hands, so that the owner can refresh what marks it as owned.
 inline bool SetNetAuthority(uint32_t& flags, int32_t user) {

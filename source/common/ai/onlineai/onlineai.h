@@ -85,7 +85,6 @@ public:
     virtual bool CanSendAnimGoals() const;
     // The game's current flow is the gameplay or the game-show flow.
     virtual bool IsGameplayFlow() const;
-    void SetAnimGoalSyncSuspended(bool suspended) { mAnimGoalSyncSuspended = suspended; }
     // The record's wire bytes to the peers for the sender; false when the mesh carries none.
     virtual bool SendAnimGoal(int32_t senderKind, int32_t senderIndex, const uint8_t* record, int32_t length);
     int32_t GetAnimGoalSendCount() const { return mAnimGoalSends; }

@@ -31,8 +31,6 @@ public:
     bool QueueZombieDeadReckoning(int32_t index, const tZombieDeadReckonSnapshot& snapshot);
     // A received unit from the peer the session knows as senderUser, into the manager's cache.
     bool ReceiveZombieDeadReckoning(cZombieManager& zombies, const uint8_t* unit, int32_t length, int32_t senderUser);
-    int32_t GetSentCount() const { return mSent; }
-    int32_t GetReceivedCount() const { return mReceived; }
 
 private:
     int32_t mSent = 0;

@@ -290,19 +290,6 @@ void cWorkSpace::DebugDisplay(float x, float& y, float lineHeight) const {
 
 // ---- Plans ----
 
-COORD3 GetPlanPointAtDistance(const tPathRecord& plan, int32_t start, const COORD3& from, float distance) {
-    if (start < 1 || start > plan.mCount - 1) return COORD3(0.0f, 0.0f, 0.0f);
-    COORD3 at = from;
-    float left = distance;
-    for (int32_t i = start; i < plan.mCount; ++i) {
-        const COORD3& point = plan.GetPoint(i);
-        const float step = Distance(point, at);
-        if (step >= left && step > 0.0f) return at + (point - at) * (left / step);
-        left -= step;
-        at = point;
-    }
-    return plan.GetPoint(plan.mCount - 1);
-}
 
 namespace {
 
@@ -316,13 +303,6 @@ float SegmentDistanceSquared(const COORD3& a, const COORD3& b, const COORD3& p) 
 
 }  // namespace
 
-float GetSquaredDistanceToPlan(const tPathRecord& plan, int32_t start, const COORD3& from, const COORD3& point) {
-    if (start < 1 || start > plan.mCount - 1) return DistanceSquared(from, point);
-    float best = SegmentDistanceSquared(from, plan.GetPoint(start), point);
-    for (int32_t i = start; i + 1 < plan.mCount; ++i)
-        best = std::min(best, SegmentDistanceSquared(plan.GetPoint(i), plan.GetPoint(i + 1), point));
-    return best;
-}
 
 // ---- The path finder ----
 

@@ -194,13 +194,11 @@ public:
     int32_t GetNumPointNodes() const { return mNumPointNodes; }
     cPathPointNode& GetPointNode(int32_t i) { return mPointNodes[i]; }
     int32_t GetNumExtraLinks() const { return mNumExtraLinks; }
-    const tPathExtraLink& GetExtraLink(int32_t i) const { return mExtraLinks[i]; }
     int32_t GetExpansions() const { return mExpansions; }
     cPathPointNode& GetStartNode() { return mStartNode; }
     cPathPointNode& GetGoalNode() { return mGoalNode; }
     const COORD3& GetFrom() const { return mFrom; }
     const COORD3& GetGoal() const { return mGoal; }
-    int32_t GetGoalPolyhedron() const { return mGoalNode.mPolyhedron; }
     const cNavMesh* GetMesh() const { return mMesh; }
     cPathFinder* GetFinder() const { return mFinder; }
 
@@ -244,7 +242,6 @@ class cNPCPathFollowingPlan {
 public:
     static constexpr int32_t MAX_POINTS = tPathRecord::MAX_POINTS;
     int32_t GetNumPoints() const { return mPath.mCount; }
-    bool HasPath() const { return mPath.mCount > 0; }
     // Walked to its end: the agent heads for the goal itself.
     bool IsTrackStale() const { return mPath.IsStale(); }
     bool IsFinished() const { return mPath.IsStale(); }
@@ -278,12 +275,6 @@ public:
 private:
     tPathRecord mPath;
 };
-
-// The point the distance along the plan from the from point through point start and on; the last
-// point when the plan is shorter; the origin when start is not in 1 to count - 1.
-COORD3 GetPlanPointAtDistance(const tPathRecord& plan, int32_t start, const COORD3& from, float distance);
-// The smallest squared distance from the point to the plan from the from point through point start on.
-float GetSquaredDistanceToPlan(const tPathRecord& plan, int32_t start, const COORD3& from, const COORD3& point);
 
 class cPathFinder {
 public:
@@ -330,7 +321,6 @@ public:
     const char* GetName() const { return mName; }
     int32_t GetKind() const { return mKind; }
     int32_t GetNumBattlePathNodes() const { return mItems != nullptr ? NUM_BATTLE_PATH_NODES : 0; }
-    int32_t GetNumItems() const { return mItemCount; }
     const cBattlePathNode* GetItem(int32_t i) const {
         return mItems != nullptr && i >= 0 && i < mItemCount ? &mItems[i] : nullptr;
     }
@@ -388,7 +378,6 @@ public:
     int32_t GetLevelReadyCount() const { return mLevelReadyCount; }
     // The whole searches started since the finder was made (the debug read-outs' request count).
     int32_t GetSearchCount() const { return mSearchCount; }
-    int32_t GetLinkTests() const { return mLinkTests; }
 
 private:
     int32_t FinishWithoutOpen(cWorkSpace& space);

@@ -86,14 +86,9 @@ public:
 
     int32_t GetNumPriorityJobs() const { return mNumPriority; }
     int32_t GetNumNormalJobs() const { return mNumNormal; }
-    const tPathJob& GetPriorityJob(int32_t i) const { return mPriority[i]; }
-    const tPathJob& GetNormalJob(int32_t i) const { return mNormal[i]; }
     // The last frame's shares and the expansions made, and the searches found since the start.
     int32_t GetLastPriorityShare() const { return mLastPriorityShare; }
     int32_t GetLastNormalShare() const { return mLastNormalShare; }
-    int32_t GetLastExpansions() const { return mLastExpansions; }
-    int32_t GetFoundCount() const { return mFound; }
-    int32_t GetFailedCount() const { return mFailed; }
     int32_t GetJobCount() const { return mJobsAdded; }
 
     // The finder the jobs search with: the NPC AI's "Everyone else" unless one is given (tests).

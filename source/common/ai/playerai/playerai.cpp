@@ -462,13 +462,6 @@ bool cPlayerAI::IsFrontEndSaveFlagSet() const {
     return false;
 }
 
-int32_t cPlayerAI::GetBattleKind() const {
-    cScene* scene = GetScene();
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattleInterface* running = battles != nullptr ? battles->GetActiveBattle() : nullptr;
-    return running != nullptr ? running->mIndex : -1;
-}
 
 bool cPlayerAI::IsHostOrOfflineHere() const { return IsHostOrOffline(); }
 

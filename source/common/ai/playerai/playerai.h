@@ -304,8 +304,6 @@ protected:
     virtual int32_t GetMissionState() const;
     // Whether the front end keeps the other player's ride out of a save.
     virtual bool IsFrontEndSaveFlagSet() const;
-    // The running battle's kind, -1 with none.
-    virtual int32_t GetBattleKind() const;
     // Whether this machine hosts the session or plays offline.
     virtual bool IsHostOrOfflineHere() const;
     // Whether the online session is fully connected.

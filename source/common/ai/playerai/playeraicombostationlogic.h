@@ -45,8 +45,6 @@ public:
 
     // The on-foot logic whose use press, turn and put-down steps this logic shares; the player AI sets it.
     void SetOnFootLogic(cPlayerAIOnFootLogic* onFoot) { mOnFoot = onFoot; }
-    // Broadcasts go through the sender while one is set (tests record them).
-    void SetSender(tAILogicContext::tSend send) { mContext.mSend = send; }
 
     // Whether the actor may use a combo station now.
     bool CanUseComboStation(cGameActor& actor);

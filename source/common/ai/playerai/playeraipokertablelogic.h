@@ -46,8 +46,6 @@ public:
     void Reset() override;
     // The poker table never plays a queued action of its own.
     bool ExecuteQueuedAction(cGameActor* actor, tActorCommand* command) override;
-    // Broadcasts go through the sender while one is set (tests record them).
-    void SetSender(tAILogicContext::tSend send) { mContext.mSend = send; }
     // The on-foot logic whose phone press time the table shares; the player AI sets it.
     void SetOnFootLogic(cPlayerAIOnFootLogic* onFoot) { mOnFoot = onFoot; }
 

@@ -74,8 +74,6 @@ public:
 
     // The on-foot logic whose put-down step the hand-overs share; the player AI sets it.
     void SetOnFootLogic(cPlayerAIOnFootLogic* onFoot) { mOnFoot = onFoot; }
-    // Broadcasts go through the sender while one is set (tests record them).
-    void SetSender(tAILogicContext::tSend send) { mContext.mSend = send; }
 
     // The rules the pushable's own grab test asks of the actor: no linked actor, no zombie grappling it,
     // the phone down and its main controller not in state 600.

@@ -119,8 +119,6 @@ public:
                       COORD3& out);
 
     void SetSender(tAILogicContext::tSend send) { mContext.mSend = send; }
-    const tSeatProbeTuning& GetProbeTuning() const { return mTuning; }
-    void SetProbeTuning(const tSeatProbeTuning& tuning) { mTuning = tuning; }
     // The steps of the chain, for the tests that check one alone.
     bool HandleComboGarage(cGameActor& actor, tActorCommand& command);
     bool HandleEnterVehicle(cGameActor& actor, tActorCommand& command);

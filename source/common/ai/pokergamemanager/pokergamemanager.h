@@ -75,10 +75,7 @@ public:
     int32_t GetCountdown(int32_t index) const { return InRange(index, NUM_COUNTDOWNS) ? mCountdowns[index] : 0; }
     // Set once a leaving player's actor was taken from its seat.
     bool HasSeatLeft() const { return mSeatLeft; }
-    // Set while a client's table game waits for the host's next announcement.
-    bool IsWaitingOnHost() const { return mWaitingOnHost; }
     void SetWaitingOnHost(bool waiting) { mWaitingOnHost = waiting; }
-    int32_t GetPendingStart() const { return mPendingStart; }
 
     // The local player takes a seat at the table's engage object.
     void EnterTable(int32_t gameMode, cDynamicProp* table, cGameActor* player) {
@@ -133,9 +130,6 @@ public:
     // The first of the clothing part kinds 2, 1, 6, 0, 4, 3, 5 that the player character does not wear
     // as its default, or 13 when none is left (also for any other actor).
     int32_t NextPlayerStripPart(const cGameActor* actor) const;
-    // The mission event the table keeps for the moment the player leaves it, and whether it goes then.
-    const char* GetPendingMissionEvent() const { return mPendingMissionEvent; }
-    bool IsMissionEventSentOnLeave() const { return mSendMissionEventOnLeave; }
     bool HasPlayerWon() const { return mPlayerWon; }
     // The table's presentation of its seat-animation requests, one a frame: the host announces each
     // as "PokerAction" kind 17, which a client queues at its own table.
@@ -147,7 +141,6 @@ public:
     void DriveWinPercentages();
     // Set when a player sits down at a poker table; the poker game takes it from there.
     void SetTableStart(bool start) { mTableStart = start; }
-    bool IsTableStart() const { return mTableStart; }
     // The table waits to be closed; opening it again clears that.
     bool IsClosePending() const { return mClosePending; }
     void SetClosePending(bool pending) { mClosePending = pending; }
@@ -226,11 +219,8 @@ public:
     static constexpr const char* DEFAULT_BANK_PATH = "data/anim/default.big";
     bool LoadPokerAnimations();
     void UnloadPokerAnimations();
-    bool IsPokerBankLoaded() const { return mBankLoaded; }
     // The seat the presentation last put at the single spot (-1 none).
     int32_t GetLastPresentedSeat() const { return mLastPresentedSeat; }
-    // The seat a client's camera follows, from the host's last camera step (-1 none).
-    void SetFollowedSeat(int32_t seat) { mFollowedSeat = InRange(seat, NUM_SEATS) ? seat : -1; }
     // The seat's place in the world and its heading, or the single spot's; origin for no table.
     COORD3 GetSeatPosition(int32_t seat, bool seated) const;
     static float GetSeatHeading(int32_t seat, bool seated);

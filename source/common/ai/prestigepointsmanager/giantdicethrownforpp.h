@@ -42,7 +42,6 @@ public:
     // The game's world, shared by every watch that has none of its own.
     static void SetDefaultWorld(cGiantDiceWorld* world) { sDefaultWorld = world; }
     void SetWorld(cGiantDiceWorld* world) { mWorld = world; }
-    cGiantDiceWorld* GetWorld() const { return mWorld; }
     // Back to the start: nothing found, nothing awarded.
     void Reset();
     void Update();

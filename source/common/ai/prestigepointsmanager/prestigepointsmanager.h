@@ -239,10 +239,8 @@ public:
     const cBaseItem* FindLauncher(const cBaseItem* projectile) const;
     int32_t GetLauncherPairCount() const { return mNumLauncherPairs; }
 
-    const tPendingAward& GetPendingAward() const { return mPending; }
     int32_t GetPushedRecordCount() const { return mNumPushed; }
     int32_t GetPaidCount() const { return mNumPaid; }
-    cGiantDiceThrownForPP& GetGiantDice() { return mDice; }
 
     // The props whose fate the manager follows, each with the two values that depend on it.
     static constexpr int32_t NUM_TRACKED_PROPS = 2;
@@ -273,7 +271,6 @@ public:
     void OnSparDummyStruck(cDynamicProp* prop);
     int32_t mMissionPoints[4] = {};
     int32_t GetMeleeStrikes() const { return mMeleeStrikes; }
-    int32_t GetAwardCount(int32_t kind) const { return kind == mLastAwardKind ? mAwards : 0; }
     void ForgetTrackedProp(const cDynamicProp* prop) {
         if (prop == nullptr) return;
         for (tTrackedProp& tracked : mTracked)

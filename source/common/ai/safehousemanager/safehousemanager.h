@@ -204,7 +204,6 @@ public:
     // Builds the records from the character definitions of the factory (once; the manager's creation
     // does it when the item definitions are loaded).
     void BuildRecords(cProtoAssetFactory* items);
-    bool AreRecordsBuilt() const { return mRecordsBuilt; }
     int32_t GetRecordCount() const { return mRecordCount; }
     cNPCPersistentInfo* GetPersistentInfo(uint32_t index);
     cNPCPersistentInfo* FindPersistentInfo(const char* objectName);
@@ -221,7 +220,6 @@ public:
     bool SetSurvivorState(uint32_t nameHash, int32_t state);
     // The poker table's view of the records (a test's own view when one is set).
     const cSafehouseRecords& GetRecords() const { return mRecordsView != nullptr ? *mRecordsView : mOwnView; }
-    void SetRecords(const cSafehouseRecords* records) { mRecordsView = records; }
 
     // ---- The events of the records ----
     void OnNPCDamageKilled(cGameActor* npc);
@@ -291,16 +289,13 @@ public:
     int32_t GetStopIndex() const { return mStopIndex; }
     int32_t GetPokerPlacementCount() const;
     int32_t GetArrivalCount() const { return mArrival.mCount; }
-    int32_t GetGiftCount() const { return mGifts.mCount; }
     int32_t GetLeavingCount() const { return mLeaving.mCount; }
     cGameActor* GetGiftFront() const { return mGifts.mCount > 0 ? mGifts.mActors[0] : nullptr; }
     bool IsBoilerRoomEntryPending() const { return mBoilerRoomEntryPending != 0; }
-    bool IsFirstArrivalDone() const { return mFirstArrivalDone != 0; }
     void SetArrivalStoryEnabled(bool on) { mArrivalStoryEnabled = on ? 1 : 0; }
     bool IsArrivalStoryEnabled() const { return mArrivalStoryEnabled != 0; }
     void SetRoomFillingEnabled(bool on) { mRoomFillingEnabled = on ? 1 : 0; }
     void SetNoRoomLogic(bool on) { mNoRoomLogic = on ? 1 : 0; }
-    void SetQuickRescue(bool on) { mQuickRescue = on ? 1 : 0; }
     // The missions' switches: room 0 is not populated; the one switch of the player-state action's
     // code 77; the gift prop placed last (the next placement puts it on its locator).
     uint8_t mNoRoomZeroPopulation = 0;
@@ -315,7 +310,6 @@ public:
         ++mLoadCount;
     }
     uint32_t GetLoadFlags() const { return mLoadFlags; }
-    int32_t GetLoadCount() const { return mLoadCount; }
 
 private:
     // A queue of actors in arrival order.

@@ -89,15 +89,6 @@ void cThemeManager::CollectThemeItems(cProtoAssetFactory& items) {
     sInstance = this;
 }
 
-bool cThemeManager::AddTheme(cThemeItem* theme) {
-    if (IsStale()) Init();
-    if (theme == nullptr || mLoadedCount >= MAX_THEMES) return false;
-    for (int32_t i = 0; i < mLoadedCount; ++i)
-        if (mLoaded[i] == theme) return false;
-    mLoaded[mLoadedCount++] = theme;
-    return true;
-}
-
 bool cThemeManager::ActivateTheme(cThemeItem* theme) {
     if (IsStale()) Init();
     if (theme == nullptr || mActiveCount >= MAX_ACTIVE_THEMES || IsActive(theme)) return false;

@@ -37,8 +37,6 @@ public:
     // and clothing dispensers the first time and looks its members' items up again every time.
     void CollectThemeItems();
     void CollectThemeItems(cProtoAssetFactory& items);
-    // Appends to the loaded list; false when it is listed already or the list is full.
-    bool AddTheme(cThemeItem* theme);
     // Puts a loaded or listed theme on until the next update; false when it is on already or four are.
     bool ActivateTheme(cThemeItem* theme);
     void ClearThemes();

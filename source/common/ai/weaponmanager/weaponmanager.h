@@ -187,11 +187,9 @@ public:
 
     // The zombie the last shot ray's limb test found; none once that zombie's record was reused.
     cZombieInfo* GetLastShotZombie() const { return mLastShotZombie.Get(); }
-    void SetLastShotZombie(cZombieInfo* zombie) { mLastShotZombie = tZombieHandle::Of(zombie); }
     // The limb the shooter's last shot with the limb test struck on its first zombie (8 for none), and
     // the actor it struck first instead.
     int32_t GetShotLimb(const cGameActor* shooter) const;
-    cGameActor* GetLimbHitActor(const cGameActor* shooter) const;
 
     // ---- Shots ----
     // The shot ray, then the limb test on its first hit: a zombie with a body becomes the last shot

@@ -46,10 +46,6 @@ int32_t cWeaponManager::GetShotLimb(const cGameActor* shooter) const {
     return shooter != nullptr && mLimbShooter.Get() == shooter ? mShotLimb : NO_LIMB;
 }
 
-cGameActor* cWeaponManager::GetLimbHitActor(const cGameActor* shooter) const {
-    return shooter != nullptr && mLimbShooter.Get() == shooter ? mLimbHitActor.Get() : nullptr;
-}
-
 COORD3 cWeaponManager::CastShotRayWithLimb(cGameActor* shooter, tShotRay& ray, const cGun* gun) {
     mLastShotZombie.Clear();
     const COORD3 output = CastShotRay(GetScene(), ray, gun);

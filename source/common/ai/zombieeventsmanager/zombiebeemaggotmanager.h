@@ -71,7 +71,6 @@ public:
     void OnLevelRestart() override;                  // the level restart
     // The item effect that sends a queen bee at the actor.
     void SendQueenBee(cGameActor* actor);
-    float GetLastLarvaHitTime() const { return mLastLarvaHit; }
 
     // False when every slot holds a larva with a remaining value of 16 or more.
     bool TakeLarva(cDynamicProp* larva);
@@ -86,7 +85,6 @@ public:
     tBeePathRecord* AcquirePathSlot(cQueenBee* bee);
     // Frees the record the bee holds.
     void ReleasePathSlot(const cQueenBee* bee);
-    const tBeePathRecord& GetPathRecord(int32_t index) const { return mPathRecords[index]; }
     // The bee takes the player's first empty entry; with all five taken the one whose prop has the
     // lowest health is dismissed and its entry reused. The entry, -1 for a player outside 0..3.
     int32_t AddPlayerBee(int32_t player, cQueenBee* bee);

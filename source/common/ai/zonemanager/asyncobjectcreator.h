@@ -64,8 +64,6 @@ public:
     cAsyncObjectCreator& operator=(const cAsyncObjectCreator&) = delete;
 
     void SetWorld(tStreamingWorld* world) { mWorld = world; }
-    // While on, the render back end's creation switch is raised for the resources of zone rows.
-    void SetDeferSwitch(bool on) { mDeferSwitch = on; }
 
     // A free row from the cursor on, reset and marked in use; -1 (logged) when all 1024 are taken.
     int32_t AddRequest(int32_t rowType, int32_t modelHeap, int32_t textureHeap, int32_t thirdHeap,

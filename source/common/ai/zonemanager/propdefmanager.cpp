@@ -81,11 +81,6 @@ int32_t cPropDefManager::GetValue(int32_t id, const cProp* prop) const {
     return definition->mValue;
 }
 
-int32_t cPropDefManager::GetNumUsed() {
-    cMutexLock lock(mMutex);
-    return mStreamedPropDefinitionIndexManager.GetCount();
-}
-
 int32_t cPropDefManager::GetHighWaterMark() {
     // The index set counts demand; the definitions' mark is what was ever in use at once.
     cMutexLock lock(mMutex);

@@ -42,7 +42,6 @@ public:
     const tStreamedPropDefinition* GetStreamedPropDefinition(int32_t id) const;
     cProp* GetProp(int32_t id) const;
     int32_t GetValue(int32_t id, const cProp* prop) const;
-    int32_t GetNumUsed();
     int32_t GetHighWaterMark();
     void Reset();
 

@@ -99,10 +99,7 @@ public:
                                                                                               : nullptr;
     }
     int32_t GetNumRecords() const { return mHandles.GetCount(); }
-    int32_t GetPendingCount() const { return mNumPending; }
     int32_t GetInProcessCount();
-    int32_t GetReloadsDone() const { return mReloadsDone; }
-    void SetForcedLevel(int32_t level) { mForcedLevel = level; }
     bool IsIdle();
     void Reset();
 

@@ -244,8 +244,6 @@ public:
         return instance >= 0 && instance < mContents.mInstances.mCount &&
                (mProps[instance].mFlags2 & ZONE_PROP_FULLY_LOADED) == ZONE_PROP_FULLY_LOADED;
     }
-    void SetLevelId(int32_t levelId) { mLevelId = levelId; }
-    bool IsForcingLowLOD() const { return mForceLowLOD; }
 
     int32_t GetZoneId() const { return mZoneId; }
     int32_t GetNumStaticProps() const { return mContents.mInstances.mCount; }

@@ -153,7 +153,6 @@ public:
     void StopThreads();
     bool AreThreadsRunning() const { return mThreadsRunning > 0; }
     void SetPaused(bool paused) { mPaused = paused; }
-    bool IsPaused() const { return mPaused; }
 
     int32_t GetNumQueued();
     // Requests of priorities 1 and 2 for a zone instance or streamed prop (index -1: any of the zone)
@@ -187,7 +186,6 @@ public:
     // The archives that hold streamed data: each zone's merged archive, the render side's model and
     // texture archives and the clothing archive (none: not set).
     void SetZoneArchive(int32_t zone, cBigFile* archive);
-    void SetRenderArchives(cBigFile* models, cBigFile* textures) { mModelArchive = models, mTextureArchive = textures; }
     void SetClothingArchive(cBigFile* archive) { mClothingArchive = archive; }
     const cBigFile* GetClothingArchive() const { return mClothingArchive; }
     // The name after its last folder.
@@ -210,13 +208,10 @@ public:
     }
     // The zone unloader's memory state (0 plenty .. 3 critical) and the level's loading step.
     void SetMemoryState(int32_t state) { mMemoryState = state; }
-    void SetLevelLoadingStep(int32_t step) { mLevelLoadingStep = step; }
     // While the in-game map screen loads, the level vacates its load and decompression heap: no new
     // read starts and loads of priority 1 and 2 are loaded again later when memory is short.
     void SetLoadAndDecompHeapVacating(bool vacating) { mVacating = vacating; }
     bool IsLoadAndDecompHeapVacating() const { return mVacating; }
-    // While the level is suspended the main-thread step finishes nothing.
-    void SetSuspended(bool suspended) { mSuspended = suspended; }
     tZoneAsyncLoaderSettings& GetSettings() { return mSettings; }
     // The heap the loader's pools and rings live in, for the statistics display.
     int32_t GetHeap() const { return mSettings.mStreamingHeap; }

@@ -42,7 +42,6 @@ public:
     int32_t StopTimedEntriesFor(const cPhysicsObject* physicsObject, float now) {
         return mTimedEntries.StopEntriesFor(physicsObject, now);
     }
-    cZoneTimedEntryList& GetTimedEntries() { return mTimedEntries; }
 
     static constexpr int32_t NUM_CALLBACKS = 64;
     static constexpr int32_t CALLBACK_QUEUE_CAPACITY = 65;

@@ -124,7 +124,6 @@ public:
     // be a bare name of letters, digits and '_', the slot below 28 and the player at most 4; false
     // (logged) otherwise or when no file is found.
     bool LoadWeaponAnimationBank(int32_t action, const char* bankName, int32_t player, int32_t slot);
-    static void SetCompanionGrouping(bool on) { sCompanionGrouping = on; }
 
     // The banks behind the weapon animation slots: at most two users share one file.
     struct tWeaponAnimationBank {
@@ -148,9 +147,7 @@ public:
     const tEntry* GetEntry(int32_t n) const { return n >= 0 && n < mCount ? &mEntries[n] : nullptr; }
     const tEntry* FindEntry(int32_t zone, int32_t object) const;
     int32_t GetEventCount();
-    int32_t GetWantedCount() const { return mWanted; }
     int32_t GetIssuedCount() const { return mIssued; }
-    int32_t GetImmediateLoads() const { return mImmediateLoads; }
     int32_t GetResidentLoads() const { return mResidentLoads; }
 
     // Frames of work a test scripts on top of each pass, and the stale-priorities switch it sets.

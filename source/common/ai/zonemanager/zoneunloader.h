@@ -63,7 +63,6 @@ public:
     uint32_t GetLargestFree() const { return mLargestFree; }
     int32_t GetUsedKilobytes() const { return mUsedKilobytes; }
     int32_t GetAvailableKilobytes() const { return mAvailableKilobytes; }
-    int32_t GetUnloadCount() const { return mUnloads; }
     bool CheckIfPrioritiesAreUpToDate() const {
         return mPrioritiesUpToDate && mCooldowns[0] == 0 && mCooldowns[1] == 0;
     }

@@ -173,12 +173,6 @@ void cFirePitThrowMoneyEvent::CleanUp(cScene* scene) {
     }
 }
 
-int32_t cFirePitThrowMoneyEvent::CountRemembered() {
-    int32_t count = 0;
-    for (const tPropHandle& handle : sMoneyProps) count += handle.Get() != nullptr ? 1 : 0;
-    return count;
-}
-
 void cFirePitThrowMoneyEvent::OnActorGainFocus(cGameActor* actor) const {
     if (actor == nullptr) return;
     cScene* scene = animevents::SceneOf(actor);

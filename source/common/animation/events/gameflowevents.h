@@ -76,7 +76,6 @@ public:
     static COORD3 BundleVelocity(const COORD3& direction, uint32_t r);
     // Destroys the remembered props and forgets them.
     static void CleanUp(cScene* scene);
-    static int32_t CountRemembered();
     cStringName mCustomAction;
     uint32_t mCustomActionHash = 0;
 

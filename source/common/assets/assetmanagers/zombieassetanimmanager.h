@@ -92,8 +92,6 @@ public:
     int32_t GetFreeControllers() const { return mControllerStack.GetCount(); }
     int32_t GetFreeExtraControllers() const { return mExtraControllerStack.GetCount(); }
     int32_t GetFreePoseRecords() const { return mPoseStack.GetCount(); }
-    tZombiePoseNode* GetPoseNodes() const { return mPoseNodes; }
-    uint8_t* GetWorkBuffer() const { return mWorkBuffer; }
 
 private:
     tZombiePoseRecord* PoseRecordOf(const cAnimationPoseBuffer* buffer) const;

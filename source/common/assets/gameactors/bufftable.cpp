@@ -30,8 +30,6 @@ cBuffTable gPlayerBuffs[4];
 
 float GetStatusFactorForKind(int32_t buff) { return IsBuff(buff) ? BUFF_ROWS[buff].mUnit : 1.0f; }
 
-const char* GetBuffName(int32_t buff) { return IsBuff(buff) ? BUFF_ROWS[buff].mName : "?"; }
-
 cBuffTable* cBuffTable::ForPlayer(int32_t playerIndex) {
     return playerIndex >= 0 && playerIndex < 4 ? &gPlayerBuffs[playerIndex] : nullptr;
 }

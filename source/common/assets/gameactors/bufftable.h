@@ -43,8 +43,6 @@ enum eBuff : int32_t {
 
 // The value of one level of the buff; 1.0 for an index outside 0 to 24.
 float GetStatusFactorForKind(int32_t buff);
-// "BUFF_..." of the index; "?" outside the table.
-const char* GetBuffName(int32_t buff);
 
 class cBuffTable {
 public:

@@ -622,13 +622,6 @@ const MATRIX44* cGameActor::FindBoneMatrix(int32_t boneIndex) const {
     return &mPoseBuffer->GetMatrices()[boneIndex];
 }
 
-const MATRIX44* cGameActor::FindBoneMatrix2(int32_t boneIndex) const {
-    if (mPoseBuffer2 == nullptr || boneIndex < 0 || boneIndex >= mRigSizes[RIG_SKELETON] ||
-        boneIndex >= mPoseBuffer2->GetNumBones())
-        return nullptr;
-    return &mPoseBuffer2->GetMatrices()[boneIndex];
-}
-
 const MATRIX44& cGameActor::GetBoneMatrix(int32_t boneIndex) const {
     static const MATRIX44 IDENTITY;
     if (const MATRIX44* matrix = FindBoneMatrix(boneIndex)) return *matrix;

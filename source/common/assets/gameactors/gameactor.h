@@ -272,7 +272,6 @@ public:
     // The model-space matrix of a bone in the pose, null for an index outside the skeleton (-1 from
     // FindBoneIndex included): callers skip such a bone.
     const MATRIX44* FindBoneMatrix(int32_t boneIndex) const;
-    const MATRIX44* FindBoneMatrix2(int32_t boneIndex) const;
     // The same matrix by reference; an index outside the skeleton is reported once and answers identity.
     const MATRIX44& GetBoneMatrix(int32_t boneIndex) const;
     // The local workspaces into the pose under root (controller 0 with both workspaces), the root motion
@@ -313,9 +312,7 @@ public:
     static bool PoseForZombie(void* actor, const MATRIX44& world, int32_t boneIndex, int32_t withPoseWarpers,
                               int32_t workspaceMode, MATRIX44* boneWorld);
     cAnimationPoseBuffer* GetPoseBuffer() const { return mPoseBuffer; }
-    cAnimationPoseBuffer* GetPoseBuffer2() const { return mPoseBuffer2; }
     cAnimationPoser* GetRootPoser() const { return mRootPoser; }
-    cBoneRemap* GetRemap(int32_t index) const { return index >= 0 && index < NUM_REMAPS ? mRemaps[index] : nullptr; }
     const int32_t* GetRigSizes() const { return mRigSizes; }
     bool HasUpperBodyLayer() const { return mHasUpperBodyLayer; }
     // Binds the actor to the character of a model index: skeleton kind, models of the controllers, the
@@ -453,12 +450,6 @@ protected:
     // The root poser from the main controller's workspaces: the current one's root, blended from the
     // previous one while the change blends.
     void GatherRootPose();
-    // Each existing controller in the order given.
-    template <typename F>
-    void ForEachController(const int32_t (&order)[NUM_ANIM_CONTROLLERS], F&& step) {
-        for (int32_t index : order)
-            if (mControllers[index] != nullptr) step(index, *mControllers[index]);
-    }
     void CollectActiveEvents();
     // Bones no layer writes start a build from their rest pose, not from the last build's model-space
     // matrices.

@@ -510,8 +510,6 @@ public:
     // (1, 1, 1) and local user player 0.
     void SetCharacterDefinition(cNPCItem* definition);
     int32_t GetCombinedIndex() const { return mActorIndex; }
-    // The proxy's collision filter is to be evaluated again after the next update.
-    void RequestProxyReadd() { mReaddProxy = true; }
     // The human display, then with "npc_show_debug_info" the name, behaviour and action status and
     // the NPC status info's display.
     void DrawDebug(float position[2], float lineStep) override;

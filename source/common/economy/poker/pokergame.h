@@ -416,7 +416,6 @@ public:
     }
     int32_t GetShowdownResult() const { return mShowdownResult; }
     int32_t GetShowdownWinner() const { return mShowdownWinner; }
-    int32_t GetLastActedSeat() const { return mLastActedSeat; }
     tPokerCard GetBoardCard(int32_t card) const {
         return card >= 0 && card < NUM_BOARD_CARDS ? mBoard[card] : tPokerCard();
     }

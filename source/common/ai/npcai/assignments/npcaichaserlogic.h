@@ -124,7 +124,6 @@ public:
     // ---- The contacts ----
     const tContact& GetContact(int32_t index) const { return mContacts[index]; }
     void ClearContacts();
-    float GetTargetDistanceSquared() const { return mTargetDistanceSquared; }
 
     // The chaser record of the bound boss; null without a state info.
     cChaserBossData* Block() const;

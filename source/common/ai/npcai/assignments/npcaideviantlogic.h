@@ -174,14 +174,6 @@ public:
     // The bound deviant's block; null without a state info.
     cDeviantBossData* Block() const;
     const cMarkedZone* GetZone(int32_t index) const;
-    const tPatrolPathRecord& GetRoute(int32_t index) const { return mRoutes[index]; }
-    int32_t GetCurrentRoute() const { return mCurrentRoute; }
-    int32_t GetTargetZone() const { return mTargetZone; }
-    int32_t GetDeviantZone() const { return mDeviantZone; }
-    bool IsBlockedToTarget() const { return mBlockedToTarget; }
-    bool HasRoomAhead() const { return mRoomAhead; }
-    float GetHitReactLockoutTime() const { return mHitReactLockoutTime; }
-    static float GetQuickDebugCountdown() { return sQuickDebugCountdown; }
 
 protected:
     bool IsFirstFrame() const;

@@ -94,10 +94,6 @@ Data* Logic::Block() const {
     return mStateInfo != nullptr ? static_cast<Data*>(mStateInfo->GetKindBlock(KIND)) : nullptr;
 }
 
-cBattleMascot* Logic::GetMascotBattle() const {
-    return static_cast<cBattleMascot*>(GetActiveBattleWithIndex(BATTLE_INDEX));
-}
-
 cDynamicProp* Logic::PartnerProp(int32_t index) const {
     const cBattleInterface* battle = GetActiveBattleWithIndex(BATTLE_INDEX);
     if (battle == nullptr || index < 0 || index >= cBattleInterface::NUM_PARTNERS) return nullptr;

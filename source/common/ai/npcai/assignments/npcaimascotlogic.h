@@ -279,7 +279,6 @@ public:
 
     // ---- Queries ----
     cNPCAIMascotStateData* Block() const;
-    cBattleMascot* GetMascotBattle() const;
     cDynamicProp* PartnerProp(int32_t index) const;
     const tMascotBossTuning& Tuning() const;
     // A local player stands in a store (the mission manager's current store).

@@ -161,7 +161,6 @@ public:
 
     // The bound protester's block; null without a state info.
     cNPCAIProtesterStateData* Block() const;
-    float GetLastFlameThreatTime() const { return mLastFlameThreatTime; }
 
 private:
     // Within the last 5 seconds he took damage from at least "protester_charge_range" away.

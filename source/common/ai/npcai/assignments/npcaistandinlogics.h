@@ -26,7 +26,6 @@ public:
 
     int32_t GetId() const { return mId; }
     int32_t GetExecuteCount() const { return mExecuteCount; }
-    const cGameActor* GetLastActor() const { return mLastActor; }
     // When the logic was built and last reset, on one counter shared by all of them.
     uint32_t GetBuildStamp() const { return mBuildStamp; }
     uint32_t GetResetStamp() const { return mResetStamp; }
@@ -72,7 +71,6 @@ public:
 
     int32_t GetUpdateCount() const { return mUpdateCount; }
     uint32_t GetExecuteStamp() const { return mExecuteStamp; }
-    uint32_t GetUpdateStamp() const { return mUpdateStamp; }
 
 private:
     int32_t mUpdateCount = 0;

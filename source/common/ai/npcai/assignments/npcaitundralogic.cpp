@@ -124,11 +124,6 @@ bool cNPCAITundraLogic::IsTargetDown() {
     return candidate != nullptr && candidate->mDown.IsTrue();
 }
 
-float cNPCAITundraLogic::TargetDistanceSq() {
-    if (mActor == nullptr || mTarget == nullptr) return 1.0e20f;
-    return FlatDistanceSq(mActor->GetPosition(), mTarget->GetPosition());
-}
-
 bool cNPCAITundraLogic::IsStateMinTimeElapsed() const {
     const tBossStateDef* def = mStateInfo != nullptr ? mStateInfo->mCurrentState : nullptr;
     return def != nullptr && def->mMinTime > 0.0f && TimeInState() > def->mMinTime;

@@ -178,7 +178,6 @@ private:
     bool IsTimeUp() const;
     bool IsFirstFrame() const;
     bool IsTargetDown();
-    float TargetDistanceSq();
 
     const cMarkedZone* mZones[MAX_ZONES] = {};
     int32_t mZoneCount = -1;

@@ -101,13 +101,6 @@ bool IsSteadyLocoDef(const tBossLocoDef& def) {
            def.mWarpTurnAngle == 0.0f && def.mInAngle == def.mOutAngle;
 }
 
-const char* GetBossLocoCategoryName(int32_t category) {
-    static const char* const NAMES[NUM_LOCO_CATEGORIES] = {"None",  "Pivot To Run", "Stop to Turn", "Turn to Stop",
-                                                           "Pivot", "Idle",         "Start",        "Stop",
-                                                           "Cycle", "Running Turn", "Warp Turn",    "Acceleration"};
-    return category >= 0 && category < NUM_LOCO_CATEGORIES ? NAMES[category] : "None";
-}
-
 int32_t CompareNearest(float t, float x, float y, float tolerance) {
     const float diff = std::fabs(t - x) - std::fabs(t - y);
     if (std::fabs(diff) <= tolerance) return 0;

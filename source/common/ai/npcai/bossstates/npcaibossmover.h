@@ -99,7 +99,6 @@ enum eBossLocoCategory : int32_t {
     LOCO_ACCELERATION = 11,
     NUM_LOCO_CATEGORIES = 12,
 };
-const char* GetBossLocoCategoryName(int32_t category);
 
 constexpr float LOCO_ANGLE_TOLERANCE = 0.0872665f;  // 5 degrees
 // 0 when the distances of x and y from t differ by the tolerance or less, else -1 when x is nearer.

@@ -94,10 +94,6 @@ const char* const cNPCItem::POKER_ANIM_NAMES[NUM_POKER_ANIMS] = {
     "PokerAnimTypeStripFinal",
 };
 
-const char* cNPCItem::GetSkeletonSlotName(int32_t slot) {
-    return slot >= 0 && slot < NUM_SKELETON_SLOTS ? SKELETON_SLOT_NAMES[slot] : "";
-}
-
 cNPCItem::~cNPCItem() {
     ReleasePooledString(&mPortraitTextureName);
     for (cStringName*& name : mGeoToDisable) ReleasePooledString(&name);

@@ -25,8 +25,6 @@ public:
     static constexpr int32_t NPC_TYPE_SURVIVOR = 0;
     static constexpr int32_t NPC_TYPE_NON_INTERACTIVE = 1;
     static constexpr int32_t NPC_TYPE_BOSS_RERODIPATH = 2;
-    // The skeleton slot names, by slot index.
-    static const char* GetSkeletonSlotName(int32_t slot);
 
     cNPCItem() { ApplyPropertyDefaults(*this); }
     // Whether a player may lead the NPC, and whether it follows one holding a plain object; set by the
@@ -64,7 +62,6 @@ public:
     void RegisterProperties() override;
     bool Finalise() override;
 
-    const char* GetPortraitTextureName() const { return PooledText(mPortraitTextureName); }
     // The mesh names to switch off, for index 0 to 4; null for any other index.
     const char* GetGeoToDisable(int32_t index) const {
         return index >= 0 && index < NUM_GEO_TO_DISABLE ? PooledText(mGeoToDisable[index]) : nullptr;
@@ -268,7 +265,6 @@ public:
     // The chosen nature's value (a cSurvivorNatureItem::eInherited), inherited from the default
     // nature; -1 without a nature.
     float GetNatureValue(int32_t which);
-    const tPerception& GetEffectivePerception() const { return mEffective; }
 
     // Once per definition, lists its behaviour children (at most 10, in tree order) with the first
     // hostile behaviour moved to the front in place of the built-in one; at every call, selects the
@@ -284,7 +280,6 @@ public:
     cSurvivorBehaviourItem* GetBehaviour(int32_t index) const {
         return index >= 0 && index < mBehaviourCount ? mBehaviours[index] : nullptr;
     }
-    cHostileBehaviour& GetBuiltInHostile() { return mBuiltInHostile; }
     // The survivor notifications the NPC manager forwards, handed to each listed behaviour in order.
     void OnSurvivorKilled(cGameActor* killer, cGameActor* victim);
     void OnSurvivorAngered(cGameActor* actor, int32_t value);

@@ -89,12 +89,6 @@ tZombiePoolConfig cZombiePopulationPlanner::ChooseConfig(const tZombieBudget& pl
     return config;
 }
 
-void cZombiePopulationPlanner::AddStatistic(int32_t count) {
-    mRing[mNext] = count;
-    mNext = (mNext + 1) % NUM_STATISTICS;
-    mLastCount = count;
-}
-
 void cZombiePopulationPlanner::AddLocalCountStatistic(int32_t localCount) {
     const int32_t change = localCount - mLastCount;
     if (mNext >= 0 && mNext < NUM_STATISTICS) {
@@ -1008,15 +1002,6 @@ void cZombieManager::TracePoolStatistics() const {
     for (int32_t pool = 0; pool < NUM_POOLS; ++pool)
         dbLog("Zombie pool %d: count %d, free %d, push checksum 0x%08x, pop checksum 0x%08x\n", pool,
               GetPoolCount(pool), GetPoolFreeCount(pool), GetPoolChecksum(pool), GetPoolPopChecksum(pool));
-}
-
-size_t cZombieManager::GetLevelHeapBytes() const {
-    const size_t count = static_cast<size_t>(GetZombieCapacity());
-    size_t bytes = count * (sizeof(cZombieInfo) + sizeof(tZombiePriorityCalcInfo) + sizeof(tZombieDeadReckonInfo) +
-                            sizeof(tZombieCreationRecord) + sizeof(tDestroyRequest));
-    for (const tZombieIndexStack& stack : mZombiePoolIndexStack)
-        bytes += static_cast<size_t>(stack.mCapacity) * sizeof(uint16_t);
-    return bytes;
 }
 
 int32_t cZombieManager::RecruitSecondaryGrapplers(cGameActor& actor) {

@@ -85,12 +85,9 @@ public:
     static constexpr int32_t NUM_STATISTICS = 50;
     // The pools of a population plan: its count shared by its five weights.
     tZombiePoolConfig ChooseConfig(const tZombieBudget& plan) const;
-    void AddStatistic(int32_t count);
     // The frame's entry: the squared change of the locally owned updating count since the last one.
     void AddLocalCountStatistic(int32_t localCount);
     void ResetStatistics();
-    int32_t GetLastCount() const { return mLastCount; }
-    int32_t GetStatistic(int32_t n) const { return n >= 0 && n < NUM_STATISTICS ? mRing[n] : 0; }
 
 private:
     int32_t mRing[NUM_STATISTICS] = {};
@@ -172,14 +169,9 @@ public:
     cZombieInfo* GetCreatedZombie(int32_t n) const { return n >= 0 && n < mCreatedCount ? mCreated[n] : nullptr; }
     void ClearCreatedZombies() { mCreatedCount = 0; }
 
-    // The budget the zombies are shared out by, and what it is chosen from: the manager's flag and
-    // its configured zombie count.
-    const tZombieBudget& GetRenderBudget() const { return mRenderBudget; }
     void SetRenderBudget(const tZombieBudget& budget) { mRenderBudget = budget; }
     bool GetBudgetFlag() const { return mBudgetFlag; }
-    void SetBudgetFlag(bool flag) { mBudgetFlag = flag; }
     int32_t GetConfiguredZombieCount() const { return mConfiguredZombieCount; }
-    void SetConfiguredZombieCount(int32_t count) { mConfiguredZombieCount = count; }
 
     // The body types 0 to 35 of the zombie tables, and whether each one's assets are loaded.
     static constexpr int32_t NUM_BODY_TYPES = 36;
@@ -343,8 +335,6 @@ public:
     bool HasFreeClipSlots(bool strict) const { return MAX_CLIP_ZOMBIES - mNumClipZombies > (strict ? 3 : 1); }
     // One line per pool: its count, free count and both checksums.
     void TracePoolStatistics() const;
-    // The per-level arrays' bytes, for the statistics display.
-    size_t GetLevelHeapBytes() const;
     // The time the creations have taken, added up.
     float GetSpawnSeconds() const { return mSpawnSeconds; }
 
@@ -471,7 +461,6 @@ public:
     // passes shared since the level started.
     int32_t GetLastThreadedPasses() const { return mLastThreadedPasses; }
     int32_t GetLastMainThreadPasses() const { return mLastMainThreadPasses; }
-    int32_t GetThreadedPassTotal() const { return mThreadedPassTotal; }
     // The items of the last frame's passes that job threads ran.
     int32_t GetLastJobThreadItems() const { return mLastJobThreadItems; }
     // The measured main-thread seconds an item of each job pass took when it ran there alone, following
@@ -583,8 +572,6 @@ public:
     bool IsRenderingZombieInView(int32_t n) const { return n >= 0 && n < mNumRenderingZombies && mRenderingInView[n] != 0; }
     int32_t GetSpriteCount() const { return mNumSpriteZombies; }
     int32_t GetSpriteZombie(int32_t n) const { return n >= 0 && n < mNumSpriteZombies ? mSprites[n] : -1; }
-    int32_t GetProxyCount() const { return mNumProxies; }
-    int32_t GetProxyZombie(int32_t n) const { return n >= 0 && n < mNumProxies ? mProxies[n] : -1; }
     struct tZombieUpdateCandidate {
         uint16_t mZombieIndex = 0;
         uint8_t mInView = 0;
@@ -683,8 +670,6 @@ public:
     float GetClipTimeFactor() const { return mClipTimeFactor; }
     // Fade results 1 and 2 of this frame's updates: zombies with a render model, zombies fading.
     void CountFadeResult(int32_t result);
-    int32_t GetModelZombieCount() const { return mModelZombieCount; }
-    int32_t GetFadingZombieCount() const { return mFadingZombieCount; }
     // The handlers the zombies' state machine runs (the game's tables unless a test gives its own).
     const tZombieStateHandlers& GetStateHandlers() const;
     void SetStateHandlers(const tZombieStateHandlers* handlers) { mStateHandlers = handlers; }
@@ -697,10 +682,6 @@ public:
     void NoteZombieStep(int32_t step, const cZombieInfo* zombie, float value = 0.0f) const {
         if (mStepObserver != nullptr) mStepObserver(mStepObserverContext, step, zombie, value);
     }
-    // What the level's frames of per-frame update came to, logged as the level is released.
-    int32_t GetUpdateFrames() const { return mUpdateFrames; }
-    int32_t GetMostUpdating() const { return mMostUpdating; }
-    int32_t GetUpdatingWithoutInfo() const { return mUpdatingWithoutInfo; }
     // The line, when a frame has run since the last one; the counts start over.
     void LogUpdateSummary();
     // ---- end of the per-frame update and pooled resources ----

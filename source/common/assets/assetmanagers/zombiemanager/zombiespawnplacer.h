@@ -69,7 +69,6 @@ public:
     int32_t GetUsedCount() const { return mUsedCount; }
     int32_t GetSuccessCount() const { return mSuccessCount; }
     int32_t GetFailureCount() const { return mFailureCount; }
-    float GetLastRequestTime() const { return mLastRequestTime; }
 
 private:
     // Whether a zombie can stand at the point now.

@@ -474,13 +474,6 @@ void cZombieGrapple::ReleaseExtraGrapplers() {
     mInfo.mExtraCount = 0;
 }
 
-bool cZombieGrapple::AddExtraGrappler(cZombieInfo* zombie) {
-    if (zombie == nullptr || mInfo.mExtraCount < 0 || mInfo.mExtraCount >= tGrappleInfo::MAX_EXTRA_ZOMBIES)
-        return false;
-    mInfo.mExtraZombies[mInfo.mExtraCount++] = tGrappleZombieRef::Of(zombie);
-    return true;
-}
-
 // ---- Per frame and the emergency releases ----
 
 void cZombieGrapple::Update(float elapsed) {

@@ -176,8 +176,6 @@ public:
     // grouped, else 0.
     int32_t SetZombieSync(bool on, bool enable);
     void ReleaseExtraGrapplers();
-    // A further zombie waits on the grapple; false when the list is full.
-    bool AddExtraGrappler(cZombieInfo* zombie);
     // Per frame, from the actor's update: the cooldown and both emergency releases.
     void Update(float elapsed);
     void UpdateGrappleEmergencyRelease(float elapsed);
