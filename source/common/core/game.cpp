@@ -38,6 +38,7 @@
 #include "source/common/render/postprocess.h"
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/protoshaderconstantmanager.h"
+#include "source/common/online/online.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
 #include "source/common/render/shaderconstantvariationmap.h"
@@ -387,6 +388,8 @@ void cGame::Update(tTicks elapsedTicks) {
         cAIManager* ai = scene->GetAIManager();
         if (cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr) broadcasts->UpdateFrame();
     }
+    // The online side keeps time whether or not the game is held.
+    if (cOnline* online = cOnline::Instance()) online->Update(TicksToSeconds(step));
     // The held game advances no clock.
     if (IsHeld()) step = 0;
     mLastStepSeconds = TicksToSeconds(step);

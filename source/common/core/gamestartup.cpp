@@ -1,5 +1,4 @@
-// The game start-up, in its order; the online side, physics, animation and the flows join it as they
-// are built.
+// The game start-up, in its order; physics, animation and the flows join it as they are built.
 #include "source/common/core/gamestartup.h"
 
 #include "library/physicslib/common/physicslib.h"
@@ -11,6 +10,8 @@
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
 #include "source/common/core/telemetry.h"
+#include "source/common/flow/flow.h"
+#include "source/common/online/online.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ bool NoNotifications(uint32_t*, uint32_t*) { return false; }
 bool GameStartUp() {
     TraceStartupStep("GameStartUp", "changelist");
     ReadChangelist();
+    // The online object on its own heap; its start makes telemetry and starts it.
+    TraceStartupStep("GameStartUp", "online");
+    CreateOnline(ONLINE_HEAP_SIZE);
+    InitOnline();
     TraceStartupStep("GameStartUp", "notification listener");
     cBlockingWait::CreateNotificationListener(NoNotifications);
     TraceStartupStep("GameStartUp", "physics memory");
@@ -46,8 +51,6 @@ bool GameStartUp() {
     BuildBuildIdText();
     if (gBuildIdText[0]) dbLog("%s\n", gBuildIdText);
     // Telemetry stays idle unless "enable_telemetry" is set (and never runs while gFinal is on).
-    cTelemetry::Create();
-    cTelemetry::Start();
     if (gChangelistRead) cTelemetry::SetChangeList(gChangelistText);
     return true;
 }

@@ -156,6 +156,26 @@ int32_t cPacketBuffer::WriteUInt(const char* name, uint32_t value, int32_t posit
     return PutField(value, 4, position);
 }
 
+int32_t cPacketBuffer::WriteShort(const char* name, int32_t value, int32_t position) {
+    if (mMode == MODE_TEXT) {
+        AppendText("%s=%d ", name, value);
+        return 0;
+    }
+    return WriteUShort(name, static_cast<uint32_t>(value), position);
+}
+
+int32_t cPacketBuffer::WriteByte(const char* name, int32_t value, int32_t position) {
+    return WriteSmall(name, value, position);
+}
+
+int32_t cPacketBuffer::WriteSignedByte(const char* name, int32_t value, int32_t position) {
+    return WriteSmall(name, value, position);
+}
+
+int32_t cPacketBuffer::WriteUInt64(const char* name, uint64_t value, int32_t position) {
+    return WriteUInt64(name, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32), position);
+}
+
 int32_t cPacketBuffer::WriteUInt64(const char* name, uint32_t lowWord, uint32_t highWord, int32_t position) {
     if (mMode == MODE_TEXT) {
         AppendText("%s=%d ", name, static_cast<int32_t>(lowWord));
@@ -299,13 +319,12 @@ int32_t cPacketBuffer::WriteIntRef(const char* name, const int32_t* value, int32
     return WriteInt(name, value ? *value : 0, position);
 }
 
-int32_t cPacketBuffer::WriteInt64Ref(const char* name, const uint64_t* value, int32_t position) {
-    uint64_t bits = value ? *value : 0;
-    return WriteUInt64(name, static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32), position);
+int32_t cPacketBuffer::WriteUInt64Ref(const char* name, const uint64_t* value, int32_t position) {
+    return WriteUInt64(name, value ? *value : 0, position);
 }
 
 int32_t cPacketBuffer::WriteByteRef(const char* name, const uint8_t* value, int32_t position) {
-    return WriteSmall(name, value ? *value : 0, position);
+    return WriteSignedByte(name, value ? *value : 0, position);
 }
 
 // One binary field of size bytes read big-endian at the position (or the cursor); 0 past the end.

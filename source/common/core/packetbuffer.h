@@ -31,7 +31,17 @@ public:
     int32_t WriteInt(const char* name, int32_t value, int32_t position = -1) {
         return WriteUInt(name, static_cast<uint32_t>(value), position);
     }
+    int32_t WriteShort(const char* name, int32_t value, int32_t position = -1);
+    // One byte: the low 8 bits of the value.
+    int32_t WriteByte(const char* name, int32_t value, int32_t position = -1);
+    int32_t WriteSignedByte(const char* name, int32_t value, int32_t position = -1);
+    // One byte, the flag's low 8 bits as given; "name=1(T) " in text mode.
+    int32_t WriteBool(const char* name, int32_t value, int32_t position = -1) { return WriteChar(name, value, position); }
+    // Eight bytes; the text form shows the low 32 bits.
+    int32_t WriteUInt64(const char* name, uint64_t value, int32_t position = -1);
     int32_t WriteUInt64(const char* name, uint32_t lowWord, uint32_t highWord, int32_t position = -1);
+    // Two plain ints could mean a value and a position or the two words: the caller says which.
+    int32_t WriteUInt64(const char* name, int lowWord, int highWord) = delete;
     int32_t WriteFloat(const char* name, float value, int32_t position = -1);
     int32_t WriteVector3(const char* name, float x, float y, float z, int32_t position = -1);
     int32_t BitStreamWriteHalfFloat(const char* name, float value, int32_t position = -1);
@@ -45,7 +55,7 @@ public:
     int32_t WriteBytes(const char* name, const uint8_t* bytes, int32_t count, int32_t position = -1);
     // The value a pointer refers to; a null pointer writes 0, so the field keeps its size.
     int32_t WriteIntRef(const char* name, const int32_t* value, int32_t position = -1);
-    int32_t WriteInt64Ref(const char* name, const uint64_t* value, int32_t position = -1);
+    int32_t WriteUInt64Ref(const char* name, const uint64_t* value, int32_t position = -1);
     int32_t WriteByteRef(const char* name, const uint8_t* value, int32_t position = -1);
 
     uint8_t ReadByte(int32_t position = -1);

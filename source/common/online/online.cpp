@@ -1,10 +1,35 @@
-// The online object is made by the game start-up once sessions exist; until then there is none, and the
-// service consumes no window message.
+// The online object's heap, creation, frame tick and release. The platform online service consumes no
+// window message.
 #include "source/common/online/online.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
+#include "platform/shell/shell.h"
+#include "source/common/core/config.h"
+#include "source/common/core/customtestmanager.h"
+#include "source/common/core/telemetry.h"
+#include "source/common/online/on_core/timermanager.h"
+#include "source/common/online/on_events/eventbroadcaster.h"
 
 namespace {
 cOnline* gOnline = nullptr;
 cUser gLocalUser;
+uint8_t* gOnlineHeapBlock = nullptr;
+int32_t gOnlineHeap = 0;
+
+// The dump goes into the game's dump folder (the test interpreter's too), which lies in the game's own
+// folder: the process start-up makes that the working folder.
+void WriteOnlineDump(int32_t heap, const char* file) {
+    shell::CreateFolder(CUSTOM_TEST_DUMP_FOLDER);
+    char path[128];
+    std::snprintf(path, sizeof(path), "%s/%s", CUSTOM_TEST_DUMP_FOLDER, file);
+    cMemSystem::WriteMem(heap, path);
+    dbLog("Online: heap dump %s written\n", path);
+}
 }  // namespace
 
 cUser* cOnline::GetActiveUser() { return &gLocalUser; }
@@ -19,9 +44,121 @@ bool cSyncTracker::RequestPropSyncCheck() {
 
 cOnline* cOnline::Instance() { return gOnline; }
 
-void cOnline::Destroy() {
+cOnline::cOnline() : mLogFile(CUSTOM_TEST_DUMP_FOLDER), mSecondLogFile(CUSTOM_TEST_DUMP_FOLDER) {}
+
+cOnline::~cOnline() { Shutdown(); }
+
+bool cOnline::Init(const tOnlineSettings& settings) {
+    mSettings = settings;
+    const int32_t heap = mSettings.mHeap;
+    mEventBroadcaster = new (MAP_NETWORK, heap, MEM_PERM) cEventBroadcaster;
+    mTimerManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cTimerManager(heap, mSettings.mTimerCapacity, cTimerManager::ID_BASE, mEventBroadcaster);
+    if (mEventBroadcaster != nullptr && mTimerManager != nullptr) mEventBroadcaster->SetTimerManager(mTimerManager);
+    // The online log's lines reach the game's log through the console sink, unless a console target is
+    // there already.
+    cOnlineLog& log = cOnlineLog::Get();
+    if (log.GetTarget(0) == nullptr) {
+        cConsoleSink::Get().Enable();
+        mAttachedConsole = log.AttachTarget(&cConsoleSink::Get(), 0);
+    }
+    const bool made = mEventBroadcaster != nullptr && mTimerManager != nullptr;
+    if (!made) dbLog("cOnline: the event broadcaster or the timer manager cannot be made on the online heap\n");
+    return made;
+}
+
+void cOnline::Shutdown() {
+    // The broadcaster gives its timer back before the manager that deletes it goes.
+    delete mEventBroadcaster;
+    mEventBroadcaster = nullptr;
+    delete mTimerManager;
+    mTimerManager = nullptr;
+    mLogFile.Close();
+    mSecondLogFile.Close();
+    if (mAttachedConsole) {
+        cOnlineLog::Get().DetachTarget(0);
+        cConsoleSink::Get().Disable();
+        mAttachedConsole = false;
+    }
+}
+
+void cOnline::Update(float seconds) { UpdateModules(seconds); }
+
+void cOnline::UpdateModules(float seconds) {
+    if (mTimerManager != nullptr) mTimerManager->Update();
+    cOnlineLog::Get().Tick(seconds);
+}
+
+int32_t cOnline::AddEventListener(cEventListener* listener) {
+    return mEventBroadcaster != nullptr ? mEventBroadcaster->AddListener(listener) : -1;
+}
+
+void cOnline::RemoveEventListener(int32_t& slot) {
+    if (slot == -1) return;
+    if (mEventBroadcaster != nullptr) {
+        mEventBroadcaster->RemoveListener(slot);
+    } else {
+        slot = -1;
+    }
+}
+
+void cOnline::ExpectEvent(int32_t type, float milliseconds) {
+    if (mEventBroadcaster != nullptr) mEventBroadcaster->ExpectEvent(type, milliseconds);
+}
+
+void cOnline::CancelExpectedEvent() {
+    if (mEventBroadcaster != nullptr) mEventBroadcaster->CancelExpectedEvent();
+}
+
+// ---- Creation and release ----
+
+void CreateOnline(uint32_t heapSize) {
+    if (gOnline != nullptr) return;
+    if (gOnlineHeap <= 0) {
+        gOnlineHeapBlock = new (MAP_NETWORK, 0, MEM_PERM, 16) uint8_t[heapSize];
+        if (gOnlineHeapBlock == nullptr) {
+            dbLog("CreateOnline: the online heap of %u bytes cannot be had\n", heapSize);
+            return;
+        }
+        std::memset(gOnlineHeapBlock, 0, heapSize);
+        gOnlineHeap = cMemSystem::RegisterHeap(gOnlineHeapBlock, heapSize, "Online heap", 0);
+        // Heap 0 is the table's answer when it is full: the online side would then spill into the primary heap.
+        if (gOnlineHeap <= 0) {
+            dbLog("CreateOnline: the online heap cannot be registered\n");
+            delete[] gOnlineHeapBlock;
+            gOnlineHeapBlock = nullptr;
+            gOnlineHeap = 0;
+            return;
+        }
+        if (gConfig.do_online_mem_dumps_on_create_destroy) WriteOnlineDump(gOnlineHeap, ONLINE_BASELINE_DUMP);
+        cMemoryNanny::SetHeapUnchecked(gOnlineHeap, true);
+    }
+    gOnline = new (MAP_NETWORK, gOnlineHeap, MEM_PERM) cOnline;
+    if (gOnline == nullptr) dbLog("CreateOnline: the online object cannot be made on the online heap\n");
+}
+
+void InitOnline() {
+    if (gOnline == nullptr) return;
+    tOnlineSettings settings;
+    settings.mHeap = gOnlineHeap;
+    settings.mTimerCapacity = ONLINE_TIMER_CAPACITY;
+    gOnline->Init(settings);
+    if (cTelemetry::Instance() == nullptr) cTelemetry::Create();
+    cTelemetry::Start();
+}
+
+void DestroyOnline() {
+    cTelemetry::Destroy();
     delete gOnline;
     gOnline = nullptr;
+    if (gOnlineHeap <= 0) return;
+    if (gConfig.do_online_mem_dumps_on_create_destroy) WriteOnlineDump(gOnlineHeap, ONLINE_AFTERWARDS_DUMP);
+    cMemSystem::UnregisterHeap(gOnlineHeap);
+    gOnlineHeap = 0;
+    delete[] gOnlineHeapBlock;
+    gOnlineHeapBlock = nullptr;
 }
+
+int32_t GetOnlineHeap() { return gOnlineHeap; }
 
 int32_t PreTranslateOnlineMessage(const window::tMessage*) { return 0; }

@@ -1,9 +1,16 @@
-// The online object and the platform online service's hook into the window messages.
+// The online object: the one holder of the online side, on a heap of its own ("Online heap"), made at
+// start-up, ticked once a frame and released at shutdown; and the platform online service's hook into
+// the window messages.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/window/window.h"
+#include "source/common/online/on_core/onlinelog.h"
+
+class cEventBroadcaster;
+class cEventListener;
+class cTimerManager;
 
 // The active user's sync tracker: whether a prop sync check is pending and whether one failed.
 class cSyncTracker {
@@ -31,14 +38,68 @@ private:
     cSyncTracker mSyncTracker;
 };
 
+// The timer table of the online side; the online heap's size is among the level memory sizes.
+constexpr int32_t ONLINE_TIMER_CAPACITY = 100;
+// The heap dumps, written in the game's dump folder while "do_online_mem_dumps_on_create_destroy" is on.
+constexpr const char* ONLINE_BASELINE_DUMP = "online-mem-baseline.csv";
+constexpr const char* ONLINE_AFTERWARDS_DUMP = "online-mem-afterwards.csv";
+
+// What the start-up gives the online object.
+struct tOnlineSettings {
+    int32_t mHeap = 0;  // every allocation of the online side comes from it
+    int32_t mTimerCapacity = 0;
+};
+
 class cOnline {
 public:
     static cOnline* Instance();
-    static void Destroy();
     // The active local user. The platform's sign-in is not built (online sessions): until it is, the
     // one local user is the active one.
     static cUser* GetActiveUser();
+
+    cOnline();
+    virtual ~cOnline();
+    cOnline(const cOnline&) = delete;
+    cOnline& operator=(const cOnline&) = delete;
+
+    // Makes the broadcaster and the timer manager on the settings' heap and hands the manager to the
+    // broadcaster; false when either cannot be made.
+    virtual bool Init(const tOnlineSettings& settings);
+    // Releases what Init made, in the reverse order.
+    virtual void Shutdown();
+    // The per-frame tick, with the frame's step in seconds.
+    virtual void Update(float seconds);
+    virtual void UpdateModules(float seconds);
+
+    cTimerManager* GetTimerManager() const { return mTimerManager; }
+    cEventBroadcaster* GetEventBroadcaster() const { return mEventBroadcaster; }
+    // The listener's slot in the broadcaster; -1 when the table is full or there is no broadcaster.
+    int32_t AddEventListener(cEventListener* listener);
+    // Frees the slot unless it is -1, and sets it to -1.
+    void RemoveEventListener(int32_t& slot);
+    // The time-out is in milliseconds: it becomes the duration of the broadcaster's own timer.
+    void ExpectEvent(int32_t type, float milliseconds);
+    void CancelExpectedEvent();
+
+private:
+    tOnlineSettings mSettings;
+    cEventBroadcaster* mEventBroadcaster = nullptr;
+    cTimerManager* mTimerManager = nullptr;
+    // The console sink was attached by this object, which takes it off again.
+    bool mAttachedConsole = false;
+    cLogFileTarget mLogFile;
+    cLogFileTarget mSecondLogFile;
 };
+
+// Makes the online heap of that many bytes from the primary heap and the online object on it; nothing
+// when the object exists. Without the heap or the object there is no instance.
+void CreateOnline(uint32_t heapSize);
+// Starts the online object (nothing without one), then telemetry.
+void InitOnline();
+// Takes telemetry, the online object and its heap down; nothing is left to release afterwards.
+void DestroyOnline();
+// The online heap's index; 0 when there is none.
+int32_t GetOnlineHeap();
 
 // Non-zero when the online service consumed the message.
 int32_t PreTranslateOnlineMessage(const window::tMessage* message);

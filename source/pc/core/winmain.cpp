@@ -37,7 +37,6 @@
 #include "source/common/core/gamestartup.h"
 #include "source/common/core/harnesschannel.h"
 #include "source/common/core/scene.h"
-#include "source/common/core/telemetry.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/online.h"
@@ -130,8 +129,8 @@ void Shutdown() {
     GameFlowShutdown();
     TraceStartupStep("Shutdown", "online");
     GetLoopbackSession().Close();
-    cTelemetry::Destroy();
-    cOnline::Destroy();
+    // Telemetry first, then the online object and its heap.
+    DestroyOnline();
     TraceStartupStep("Shutdown", "draws finished");
     cDrawRender::WaitForAllDrawsFinished();
     TraceStartupStep("Shutdown", "render object");
@@ -220,6 +219,7 @@ bool StartHarnessChannel() {
             if (cFlow* flows = cFlow::Instance(); flows != nullptr && flow >= 0 && flow < cFlow::NUM_FLOWS)
                 flows->SetFlow(flow);
         };
+        hooks.mShutdownOnline = DestroyOnline;
         GetCustomTestManager().SetHooks(hooks);
     }
     if (!gHarnessChannel.Open(gHarnessPort, GetCustomTestManager())) {

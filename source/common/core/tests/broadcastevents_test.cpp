@@ -63,7 +63,7 @@ TEST(PacketBufferFields, BytesAndReferencedValuesRoundTrip) {
     uint8_t small = 0xAB;
     EXPECT_EQ(writer.WriteBytes("raw", raw, 3), 3);
     EXPECT_EQ(writer.WriteIntRef("word", &word), 4);
-    EXPECT_EQ(writer.WriteInt64Ref("wide", &wide), 8);
+    EXPECT_EQ(writer.WriteUInt64Ref("wide", &wide), 8);
     EXPECT_EQ(writer.WriteByteRef("small", &small), 1);
     EXPECT_EQ(writer.WriteIntRef("none", nullptr), 4);  // a null reference keeps the field's size
     cPacketBuffer reader(bytes, writer.GetPosition(), cPacketBuffer::MODE_BINARY);
@@ -80,6 +80,48 @@ TEST(PacketBufferFields, BytesAndReferencedValuesRoundTrip) {
     reader.ReadBytes(back, 1);  // nothing left
     EXPECT_TRUE(reader.HasOverrun());
     EXPECT_EQ(back[0], 0);
+}
+
+// The named fields of the wire's messages: each in its size, big-endian, and in its text form.
+TEST(PacketBufferFields, TheNamedIntegerFieldsTakeTheirSizesAndTextForms) {
+    struct tCase {
+        const char* mName;
+        int32_t (*mWrite)(cPacketBuffer& buffer);
+        std::vector<uint8_t> mBytes;
+        const char* mText;
+    };
+    static constexpr uint64_t WIDE = 0x1122334455667788ull;
+    const tCase cases[] = {
+        {"u32 in order", [](cPacketBuffer& b) { return b.WriteUInt("x", 0x01020304u); }, {1, 2, 3, 4}, "x=16909060 "},
+        {"short, low 16 bits", [](cPacketBuffer& b) { return b.WriteShort("x", -2); }, {0xFF, 0xFE}, "x=-2 "},
+        {"byte, low 8 bits", [](cPacketBuffer& b) { return b.WriteByte("x", 0x1FF); }, {0xFF}, "x=511 "},
+        {"signed byte", [](cPacketBuffer& b) { return b.WriteSignedByte("x", -1); }, {0xFF}, "x=-1 "},
+        {"bool as given", [](cPacketBuffer& b) { return b.WriteBool("x", 1); }, {0x01}, "x=1(T) "},
+        {"false bool", [](cPacketBuffer& b) { return b.WriteBool("x", 0); }, {0x00}, "x=0(F) "},
+        {"u64, low word shown",
+         [](cPacketBuffer& b) { return b.WriteUInt64("x", uint64_t{0x0000000500000007ull}); },
+         {0, 0, 0, 5, 0, 0, 0, 7},
+         "x=7 "},
+        {"u64 by reference",
+         [](cPacketBuffer& b) { return b.WriteUInt64Ref("x", &WIDE); },
+         {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88},
+         "x=1432778632 "},
+    };
+    for (const tCase& entry : cases) {
+        uint8_t bytes[16] = {};
+        cPacketBuffer binary(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+        EXPECT_EQ(entry.mWrite(binary), static_cast<int32_t>(entry.mBytes.size())) << entry.mName;
+        EXPECT_EQ(Bytes(bytes, binary.GetPosition()), entry.mBytes) << entry.mName;
+        char text[32] = {};
+        cPacketBuffer shown(text, sizeof(text), cPacketBuffer::MODE_TEXT);
+        entry.mWrite(shown);
+        EXPECT_STREQ(text, entry.mText) << entry.mName;
+    }
+    // ReadByte of 0xFF: 255 in an 8-bit field, -1 in a 32-bit one.
+    uint8_t full[1] = {0xFF};
+    cPacketBuffer reader(full, 1, cPacketBuffer::MODE_BINARY);
+    EXPECT_EQ(reader.ReadByte(0), 255);
+    EXPECT_EQ(reader.ReadSignedByte(0), -1);
 }
 
 TEST(PacketBufferFields, StringsEndInsideTheirBoundOrAreReported) {
@@ -142,7 +184,7 @@ TEST(PacketBufferFields, TextFormsAndACutFieldFillTheBufferWithTheTerminatorInsi
     buffer.WriteQuaternion("q", 0.0f, 0.0f, 0.0f, 1.0f);
     buffer.BitStreamWritePackedVector("p", 1.0f, 0.0f, -2.0f);
     buffer.WriteBytes("b", raw, 4);
-    buffer.WriteUInt64("l", 7, 9);
+    buffer.WriteUInt64("l", 7u, 9u);
     buffer.WriteString("s", "name", 65);
     EXPECT_STREQ(text, "f=1.50 v=1.00,2.00,3.00 q=0.00,0.00,0.00,1.00 p=1.00,0.00,-2.00 b=4 bytes l=7 s=name ");
 

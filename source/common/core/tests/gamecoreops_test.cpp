@@ -1,6 +1,5 @@
 // The start-up name hashes and the small game-core operations: dialogue contexts, the limb test,
-// view bands, depth states, timed spheres, the scene object's attach, and the online event broadcaster's
-// handles and timer.
+// view bands, depth states, timed spheres and the scene object's attach.
 #include "source/common/core/gamecoreops.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +8,6 @@
 
 #include "source/common/core/scene.h"
 #include "source/common/core/sceneobject.h"
-#include "source/common/online/eventbroadcaster.h"
 
 namespace {
 
@@ -75,8 +73,6 @@ TEST(GameCoreOperations, TheLastLiveSphereAroundThePointAnswers) {
     EXPECT_EQ(FindSphereHit(spheres, 4, COORD3(1.0f, 0.0f, 0.0f), 10.0f), -1);
 }
 
-void Listen(void*, int32_t) {}
-
 class cAttachScene : public cSceneBase {
 public:
     int32_t GetObjectIndex() const override { return 0; }
@@ -114,39 +110,6 @@ TEST(GameCoreOperations, AnAttachedObjectThatLeavesTheSceneReadsBackAsNull) {
     EXPECT_EQ(holder.GetAttachedObject(), nullptr);
     holder.Attach(nullptr);
     EXPECT_FALSE(newcomer.IsAttached());
-}
-
-TEST(OnlineEventBroadcaster, ReleasingAHandleEmptiesItsSlotOnceAndMinusOneChangesNothing) {
-    cEventBroadcaster broadcaster;
-    int32_t first = broadcaster.AddListener(Listen, nullptr);
-    int32_t second = broadcaster.AddListener(Listen, nullptr);
-    ASSERT_EQ(first, 0);
-    ASSERT_EQ(second, 1);
-    broadcaster.ReleaseListener(first);
-    EXPECT_EQ(first, -1);
-    EXPECT_FALSE(broadcaster.HasListener(0));
-    EXPECT_TRUE(broadcaster.HasListener(1));
-    broadcaster.ReleaseListener(first);
-    EXPECT_EQ(first, -1);
-    EXPECT_TRUE(broadcaster.HasListener(1));
-    int32_t outside = 99;
-    broadcaster.ReleaseListener(outside);
-    EXPECT_EQ(outside, -1);
-    EXPECT_TRUE(broadcaster.HasListener(1));
-}
-
-TEST(OnlineEventBroadcaster, AReplyTimeoutRestartsTheTimerAtNow) {
-    cEventBroadcaster broadcaster;
-    broadcaster.StartReplyTimeout(4, 2.5f, 100.0);
-    EXPECT_TRUE(broadcaster.IsAwaitingReply());
-    EXPECT_EQ(broadcaster.GetAwaitedKind(), 4);
-    EXPECT_FLOAT_EQ(broadcaster.GetReplyTimeout(), 2.5f);
-    const cEventBroadcaster::tTimer& timer = broadcaster.GetTimer();
-    EXPECT_DOUBLE_EQ(timer.mStart, 100.0);
-    EXPECT_DOUBLE_EQ(timer.mLast, 100.0);
-    EXPECT_TRUE(timer.mRunning);
-    EXPECT_TRUE(timer.mArmed);
-    EXPECT_DOUBLE_EQ(timer.mInterval, 2.5);
 }
 
 }  // namespace

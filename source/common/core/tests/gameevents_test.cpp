@@ -502,7 +502,7 @@ TEST(PacketBuffer, BigEndianFieldsExplicitPositionsAndBoundedStrings) {
     uint8_t bytes[80] = {};
     cPacketBuffer buffer(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
     EXPECT_EQ(buffer.WriteUShort("a", 0x1234), 2);
-    EXPECT_EQ(buffer.WriteUInt64("b", 1, 2), 8);
+    EXPECT_EQ(buffer.WriteUInt64("b", 1u, 2u), 8);
     EXPECT_EQ(bytes[0], 0x12);
     EXPECT_EQ(bytes[1], 0x34);
     const uint8_t expected64[] = {0, 0, 0, 2, 0, 0, 0, 1};

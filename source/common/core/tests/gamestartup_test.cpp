@@ -1,5 +1,5 @@
-// The game start-up: the changelist read from "cl.txt", the one game object, the configuration fields
-// it forces whatever the files say, and the build id line.
+// The game start-up: the changelist read from "cl.txt", the online object, the one game object, the
+// configuration fields it forces whatever the files say, and the build id line.
 #include "source/common/core/gamestartup.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
 #include "source/common/core/telemetry.h"
+#include "source/common/online/online.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ TEST(GameStartUpTest, ForcesItsConfigurationFieldsAndFormsTheBuildId) {
     EXPECT_EQ(gConfig.use_nth_uniform_for_host, 3);
     EXPECT_EQ(gConfig.use_nth_uniform_for_client, 0);
     ASSERT_NE(cGame::Instance(), nullptr);
+    // The online object on its heap, and the telemetry its start makes.
+    ASSERT_NE(cOnline::Instance(), nullptr);
+    EXPECT_GT(GetOnlineHeap(), 0);
+    EXPECT_NE(cTelemetry::Instance(), nullptr);
     EXPECT_STREQ(gChangelistText, "305500");
     EXPECT_STREQ(gBuildIdText, "CL: 305500 (pc) (Regression) Rest_of_the_World");
 
@@ -67,7 +72,7 @@ TEST(GameStartUpTest, ForcesItsConfigurationFieldsAndFormsTheBuildId) {
     EXPECT_EQ(cGame::Instance(), first);
 
     cBlockingWait::CloseNotificationListener();
-    cTelemetry::Destroy();
+    DestroyOnline();
     cGame::Destroy();
     DestroyLibPhysics();
     ResetConfiguration();

@@ -1624,6 +1624,67 @@ TEST_F(ProcessTest, TheOnlineAIWeighsTheAnimationGoalRecordsEachFrameAndSendsNon
     EXPECT_EQ(sent, 0);
 }
 
+// The online object's heap: with the dump switch on from the run's own "user.ini", the start-up makes it
+// right after the changelist, the heap's dumps before and after go into the game's dump folder and
+// nowhere else, and the run ends cleanly with no memory-nanny report.
+class OnlineHeapTest : public ProcessTest {
+protected:
+    void SetUp() override {
+        ProcessTest::SetUp();
+        if (IsSkipped()) return;
+        UseOwnGameFolder("do_online_mem_dumps_on_create_destroy = true\n");
+        // The built folder's dump folder would be linked in: the run's dumps go into a folder of its own.
+        std::filesystem::remove(mFolder.File("game/memdumps"));
+    }
+    // Every dump of the online heap under the test's folder, by its path there.
+    std::vector<std::string> OnlineDumps() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("online-mem-", 0) == 0)
+                found.push_back(std::filesystem::relative(entry.path(), mFolder.Path()).string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    static int32_t Count(const std::string& output, const std::string& text) {
+        int32_t count = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
+        return count;
+    }
+    const std::vector<std::string> BOTH_DUMPS = {"game/memdumps/online-mem-afterwards.csv",
+                                                 "game/memdumps/online-mem-baseline.csv"};
+};
+
+TEST_F(OnlineHeapTest, TheStartUpMakesTheOnlineHeapAfterTheChangelistAndTheShutdownDumpsAndReleasesIt) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const size_t changelist = output.find("GameStartUp: changelist\n");
+    const size_t online = output.find("GameStartUp: online\n");
+    const size_t next = output.find("GameStartUp: notification listener\n");
+    ASSERT_NE(changelist, std::string::npos) << output;
+    EXPECT_LT(changelist, online) << output;
+    EXPECT_LT(online, next) << output;
+    EXPECT_EQ(OnlineDumps(), BOTH_DUMPS);
+    EXPECT_EQ(Count(output, "Online: heap dump memdumps/online-mem-afterwards.csv written"), 1) << output;
+    EXPECT_LT(output.find("Shutdown: online"), output.find("online-mem-afterwards.csv written")) << output;
+    EXPECT_EQ(output.find("[Memory Nanny]"), std::string::npos) << output;
+}
+
+// The test interpreter's "online-shutdown-memdump" releases the online side at once; the shutdown's own
+// release then finds nothing left, so the afterwards dump is written once.
+TEST_F(OnlineHeapTest, TheInterpretersShutdownMemdumpReleasesTheOnlineSideOnce) {
+    cHarnessRun run(*this, 20000);
+    const char* written = "Online: heap dump memdumps/online-mem-afterwards.csv written";
+    const bool ok = run.Connect() && run.Send("connect\nonline-shutdown-memdump\n") && run.AwaitLog(written);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(Count(output, written), 1) << output;
+    EXPECT_LT(output.find(written), output.find("Shutdown: online")) << output;
+    EXPECT_EQ(OnlineDumps(), BOTH_DUMPS);
+}
+
 // The player slots run the game and human actor update while they play (from the level's readiness on,
 // only the joined player), build their poses for drawing, and keep their proxies in the physics world
 // (parked while a slot is inactive); the shutdown counts them.

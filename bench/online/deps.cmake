@@ -1,0 +1,1 @@
+target_link_libraries(bench_${name} PRIVATE gm_common_online_core gm_common_online_events gm_platform_kernel)

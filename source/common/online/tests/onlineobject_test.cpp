@@ -1,0 +1,118 @@
+// The online object: its heap from the primary heap with the dumps before and after, its broadcaster and
+// timer manager, the frame tick and the release that leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/core/config.h"
+#include "source/common/core/telemetry.h"
+#include "source/common/flow/flow.h"
+#include "source/common/online/on_core/timermanager.h"
+#include "source/common/online/on_events/eventbroadcaster.h"
+#include "source/common/online/online.h"
+#include "source/common/online/tests/onlinetestsupport.h"
+
+namespace {
+
+// A temporary working folder and the dump switch for one test, both restored after.
+class OnlineObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mSaved = std::filesystem::current_path();
+        std::filesystem::current_path(mFolder.Path());
+        ResetConfiguration();
+    }
+    void TearDown() override {
+        DestroyOnline();
+        ResetConfiguration();
+        std::filesystem::current_path(mSaved);
+    }
+    bool Dumped(const char* name) const { return std::filesystem::exists(mFolder.File("memdumps/") + name); }
+
+    testsupport::cTempFolder mFolder;
+    std::filesystem::path mSaved;
+};
+
+TEST_F(OnlineObjectTest, TheHeapTheObjectAndItsTimersLiveFromCreationToDestruction) {
+    gConfig.do_online_mem_dumps_on_create_destroy = 1;
+    CreateOnline(ONLINE_HEAP_SIZE);
+    cOnline* online = cOnline::Instance();
+    ASSERT_NE(online, nullptr);
+    const int32_t heap = GetOnlineHeap();
+    ASSERT_GT(heap, 0);
+    EXPECT_STREQ(cMemSystem::GetHeapName(heap), "Online heap");
+    EXPECT_EQ(cMemSystem::GetHeapSize(heap), ONLINE_HEAP_SIZE);
+    EXPECT_TRUE(cMemSystem::IsInHeap(heap, online));
+    EXPECT_TRUE(Dumped(ONLINE_BASELINE_DUMP));
+    EXPECT_FALSE(Dumped(ONLINE_AFTERWARDS_DUMP));
+    // A second creation keeps the first object.
+    CreateOnline(ONLINE_HEAP_SIZE);
+    EXPECT_EQ(cOnline::Instance(), online);
+
+    InitOnline();
+    EXPECT_NE(cTelemetry::Instance(), nullptr);
+    cTimerManager* timers = online->GetTimerManager();
+    ASSERT_NE(timers, nullptr);
+    EXPECT_EQ(timers->GetCapacity(), ONLINE_TIMER_CAPACITY);
+    EXPECT_EQ(timers->GetIdBase(), 300);
+    EXPECT_TRUE(cMemSystem::IsInHeap(heap, timers));
+    // The broadcaster made its own timer, the first of the manager's.
+    ASSERT_NE(online->GetEventBroadcaster(), nullptr);
+    EXPECT_EQ(online->GetEventBroadcaster()->GetTimer(), timers->Find(300));
+    EXPECT_STREQ(timers->GetEntryName(300), "event broadcaster");
+    // The console sink carries the online log's lines to the game's log.
+    EXPECT_EQ(cOnlineLog::Get().GetTarget(0), &cConsoleSink::Get());
+
+    // The frame tick updates the timers: one given back goes at the next tick.
+    cNetTimer* timer = timers->CreateTimer(cTimerManager::KIND_TIMER, "given back");
+    ASSERT_NE(timer, nullptr);
+    SafeRelease(&timer);
+    testing::internal::CaptureStdout();
+    online->Update(0.016f);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("TmrMan: deleting timer (301 - given back)\n"),
+              std::string::npos);
+    EXPECT_EQ(timers->GetNumUsed(), 1);
+
+    DestroyOnline();
+    EXPECT_EQ(cOnline::Instance(), nullptr);
+    EXPECT_EQ(GetOnlineHeap(), 0);
+    EXPECT_EQ(cTelemetry::Instance(), nullptr);
+    EXPECT_EQ(cOnlineLog::Get().GetTarget(0), nullptr);
+    EXPECT_TRUE(Dumped(ONLINE_AFTERWARDS_DUMP));
+    // Nothing is left to release: a second destruction writes no dump.
+    std::filesystem::remove(mFolder.File("memdumps/") + ONLINE_AFTERWARDS_DUMP);
+    DestroyOnline();
+    EXPECT_FALSE(Dumped(ONLINE_AFTERWARDS_DUMP));
+}
+
+TEST_F(OnlineObjectTest, WithoutTheDumpSwitchNoDumpIsWritten) {
+    CreateOnline(ONLINE_HEAP_SIZE);
+    ASSERT_NE(cOnline::Instance(), nullptr);
+    DestroyOnline();
+    EXPECT_FALSE(std::filesystem::exists(mFolder.File("memdumps")));
+}
+
+// With every heap index taken the online heap cannot be registered: the online side would spill into
+// the primary heap, so no object is made and nothing starts.
+TEST_F(OnlineObjectTest, AHeapThatCannotBeRegisteredLeavesNoObjectAndStartsNothing) {
+    std::vector<std::unique_ptr<testsupport::cTestHeap>> heaps;
+    for (int32_t i = 0; i < MAX_HEAPS; ++i) {
+        heaps.push_back(std::make_unique<testsupport::cTestHeap>(4096, "filler"));
+        if (heaps.back()->Index() <= 0) break;
+    }
+    CreateOnline(ONLINE_HEAP_SIZE);
+    EXPECT_EQ(cOnline::Instance(), nullptr);
+    EXPECT_EQ(GetOnlineHeap(), 0);
+    InitOnline();
+    EXPECT_EQ(cTelemetry::Instance(), nullptr);
+    heaps.clear();
+    // Once an index is free again the heap is made.
+    CreateOnline(ONLINE_HEAP_SIZE);
+    EXPECT_NE(cOnline::Instance(), nullptr);
+}
+
+}  // namespace
