@@ -14,6 +14,8 @@ namespace {
 
 constexpr int32_t ADAPTATION[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
 
+constexpr int32_t MAX_ADPCM_DELTA = 0x7FFFFFFF / 768;
+
 int16_t ReadI16(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | (bytes[1] << 8)); }
 
 }  // namespace
@@ -173,13 +175,15 @@ uint32_t DecodeAdpcmBlock(const tAdpcmLayout& layout, const uint8_t* block, size
         const uint8_t byte = nibbles[n / 2];
         const int32_t code = (n % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
         const int32_t signedCode = code >= 8 ? code - 16 : code;
-        int32_t predicted = (sample1[c] * coefficient1[c] + sample2[c] * coefficient2[c]) >> 8;
-        predicted += signedCode * delta[c];
-        predicted = std::clamp(predicted, -32768, 32767);
+        // In 64 bits: the coefficients come from the file.
+        int64_t predicted = (static_cast<int64_t>(sample1[c]) * coefficient1[c] +
+                             static_cast<int64_t>(sample2[c]) * coefficient2[c]) >> 8;
+        predicted += static_cast<int64_t>(signedCode) * delta[c];
+        predicted = std::clamp<int64_t>(predicted, -32768, 32767);
         sample2[c] = sample1[c];
-        sample1[c] = predicted;
-        delta[c] = (ADAPTATION[code] * delta[c]) >> 8;
-        if (delta[c] < 16) delta[c] = 16;
+        sample1[c] = static_cast<int32_t>(predicted);
+        // An encoder's steps stay far below the cap; a hostile block's would grow past 32 bits.
+        delta[c] = std::clamp((ADAPTATION[code] * delta[c]) >> 8, 16, MAX_ADPCM_DELTA);
         out[(2 + n / channels) * channels + c] = static_cast<int16_t>(predicted);
     }
     return frames;

@@ -141,6 +141,27 @@ TEST(AdpcmDecoder, MalformedBlocksAndLayoutsDecodeNothing) {
     EXPECT_EQ(DecodeAdpcmBlock(layout, block.data(), 10, out, 40), 8u);
     block[0] = 1;
     EXPECT_EQ(DecodeAdpcmBlock(layout, block.data(), 16, out, 40), 0u);
+    // A hostile block whose steps grow every nibble, under extreme coefficients, stays within 32 bits
+    // (the sanitizer build checks the arithmetic) and its samples within 16.
+    tWaveFormat steep = format;
+    steep.mBlockAlign = 256;
+    steep.mExtra[0] = static_cast<uint8_t>(500 & 0xFF);
+    steep.mExtra[1] = static_cast<uint8_t>(500 >> 8);
+    steep.mExtra[4] = 0x00;
+    steep.mExtra[5] = 0x80;  // -32768
+    steep.mExtra[6] = 0x00;
+    steep.mExtra[7] = 0x80;
+    tAdpcmLayout steepLayout;
+    ASSERT_TRUE(GetAdpcmLayout(steep, &steepLayout));
+    std::vector<uint8_t> hostile(256, 0x88);
+    hostile[0] = 0;
+    hostile[1] = 0xFF;  // delta 32767
+    hostile[2] = 0x7F;
+    hostile[3] = hostile[5] = 0x00;
+    hostile[4] = hostile[6] = 0x80;  // both samples -32768
+    std::vector<int16_t> steepOut(500);
+    EXPECT_EQ(DecodeAdpcmBlock(steepLayout, hostile.data(), hostile.size(), steepOut.data(), 500), 500u);
+    EXPECT_TRUE(std::all_of(steepOut.begin() + 2, steepOut.end(), [](int16_t v) { return v == 32767 || v == -32768; }));
     tWaveFormat wrong = format;
     wrong.mExtra[0] = 21;  // more samples than the block holds
     EXPECT_FALSE(GetAdpcmLayout(wrong, nullptr));
