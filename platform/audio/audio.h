@@ -24,7 +24,6 @@ constexpr int32_t AUDIO_E_DEVICE_INVALIDATED = static_cast<int32_t>(0x88960004u)
 constexpr int32_t AUDIO_E_NOT_SUPPORTED = static_cast<int32_t>(0x88890008u);
 constexpr int32_t AUDIO_E_FAIL = static_cast<int32_t>(0x80004005u);
 constexpr int32_t AUDIO_E_INVALID_DATA = static_cast<int32_t>(0x8007000Du);
-inline bool Succeeded(int32_t result) { return result >= 0; }
 
 // ---- Limits of the graph ----
 constexpr int32_t PASS_FRAMES = 480;  // 10 ms at 48 kHz
@@ -324,7 +323,6 @@ public:
 // Automatic: SDL when the game has a real (SDL2) window, the null device headless.
 enum class eDeviceChoice { Automatic, Sdl, Null };
 void SelectDevice(eDeviceChoice choice);
-eDeviceChoice GetSelectedDevice();
 // "sdl" or "null", as the start-up option gives them; false for anything else.
 bool ParseDeviceChoice(const char* text, eDeviceChoice* choice);
 // The engine of the chosen device; when SDL cannot open, the null device stands in (logged). Fails

@@ -21,8 +21,6 @@ bool WantsSdl() {
 
 void SelectDevice(eDeviceChoice choice) { gChoice.store(choice); }
 
-eDeviceChoice GetSelectedDevice() { return gChoice.load(); }
-
 bool ParseDeviceChoice(const char* text, eDeviceChoice* choice) {
     if (!text) return false;
     eDeviceChoice parsed;

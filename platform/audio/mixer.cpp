@@ -371,11 +371,6 @@ uint32_t cMixer::GetMasterChannels() const {
     return mMaster ? mMaster->mChannels : 0;
 }
 
-uint32_t cMixer::GetMasterSampleRate() const {
-    tHold hold(mLock);
-    return mMaster ? mMaster->mSampleRate : 0;
-}
-
 tSendNode* cMixer::FindSend(tVoiceNode* node, const tVoiceNode* destination) {
     for (tSendNode& send : node->mSends)
         if (send.mDestination == destination) return &send;

@@ -120,7 +120,6 @@ public:
     // with its callbacks made after it. Silence without a mastering voice.
     void Render(float* out, uint32_t frames);
     uint32_t GetMasterChannels() const;
-    uint32_t GetMasterSampleRate() const;
 
     void AllowVendorFormats(bool allow) { mAllowVendorFormats = allow; }
     void SetVoiceFailures(uint32_t kinds);
