@@ -1,5 +1,5 @@
-// The audio engine object: its creation, start-up, message interface and shutdown, and the running
-// state. No output voice exists yet, so the master volume is only kept.
+// The audio engine object: its creation, start-up, message interface and shutdown, the running state
+// and the output's master volume.
 #include "library/audiolib/common/audioengine.h"
 
 #include <algorithm>
@@ -53,7 +53,11 @@ void cAudioEngine::ShutdownAudioLibrary() {
 // The own dispatcher is made first, so that it is dispatcher 1 and the audio thread dispatcher 2.
 cAudioEngine::cAudioEngine(cAudioObjectFactory* factory) : mOwnDispatcher(*this), mObjectFactory(factory) {}
 
-cAudioEngine::~cAudioEngine() { Stop(); }
+// The back end goes once the audio thread has stopped.
+cAudioEngine::~cAudioEngine() {
+    Stop();
+    HWShutdown();
+}
 
 bool cAudioEngine::Init(const tAudioEngineConfig& config) {
     if (mInitialised) return true;
@@ -63,7 +67,9 @@ bool cAudioEngine::Init(const tAudioEngineConfig& config) {
     CreateMessagePools(heap, config.mListCount, config.mFieldCount, config.mStringCount);
     if (GetFieldListPool() == nullptr) return false;
     CreateVariantMapNodePool(config.mFieldCount / 8, heap);
-    mAudioThread.Init(config.mEngineModel, &config.mModules, config.mThreadPriority, UPDATE_RATE_HZ, config.mListCount);
+    // Before the audio thread runs; without an output the game runs silent.
+    HWInitialize(this, config.mHardware);
+    mAudioThread.Init(config.mEngineModel, &config.mModules, config.mThreadPriority, HWGetUpdateRate(), config.mListCount);
     mOwnDispatcher.Start();
     mInitialised = true;
     return true;
@@ -110,7 +116,23 @@ void cAudioEngine::cOwnDispatcher::HandleMessage(cAudioMessage& message) {
     cAudioMessageDispatcher::HandleMessage(message);
 }
 
-void SetMasterVolume(float volume) { gMasterVolume = volume; }
+void cAudioEngine::ReportHardwareError(int32_t error) {
+    cAudioEngine* engine = gAudioEngine;
+    if (engine == nullptr) return;
+    cAudioMessage message(AUDIOMSG_HARDWARE_ERROR);
+    message.SetInt("HWErrorCode", error);
+    engine->PostToOwnDispatcher(message, 0);
+}
+
+void SetMasterVolume(float volume) {
+    gMasterVolume = volume;
+    if (volume == 0.0f)
+        HWMuteMaster();
+    else if (volume == 1.0f)
+        HWUnmuteMaster();
+    else if (audio::cMasteringVoice* master = HWGetMasterVoice())
+        master->SetVolume(volume);
+}
 
 float GetMasterVolume() { return gMasterVolume; }
 

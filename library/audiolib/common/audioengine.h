@@ -9,6 +9,7 @@
 #include "library/audiolib/common/audiomessagehandler.h"
 #include "library/audiolib/common/audiopresets.h"
 #include "library/audiolib/common/audiothread.h"
+#include "library/audiolib/xaudio2/hwoutput.h"
 
 class cAudioObjectFactory;
 
@@ -21,6 +22,7 @@ struct tAudioEngineConfig {
     int32_t mEngineModel = cAudioThread::ENGINE_MODEL_MULTITHREADED;
     int32_t mThreadPriority = 0;
     int32_t mOwnQueueCapacity = 512;
+    tHWStartupSettings mHardware;  // the back end's voice limit and forced master rate
 };
 
 // The last statistics the audio thread reported.
@@ -33,10 +35,9 @@ struct tAudioStatsBlock {
     int32_t GetFPS() const { return mValues[4]; }
 };
 
-class cAudioEngine {
+// The engine is the output's engine callback: a critical device error becomes a message for the game.
+class cAudioEngine : public audio::cEngineCallback {
 public:
-    static constexpr int32_t UPDATE_RATE_HZ = 150;
-
     static void SetState(bool running);
     static bool GetState();
 
@@ -52,9 +53,16 @@ public:
     cAudioEngine(const cAudioEngine&) = delete;
     cAudioEngine& operator=(const cAudioEngine&) = delete;
 
-    // The messaging pools, the variant-map nodes, the audio thread and the own dispatcher on the
-    // calling thread. False when the pools cannot be made.
+    // The messaging pools, the variant-map nodes, the back end's output graph, the audio thread and the
+    // own dispatcher on the calling thread. False when the pools cannot be made.
     bool Init(const tAudioEngineConfig& config);
+
+    // ---- The output's engine callback (on the mixer thread) ----
+    void OnProcessingPassStart() override {}
+    void OnProcessingPassEnd() override {}
+    void OnCriticalError(int32_t error) override { ReportHardwareError(error); }
+    // Kind 0xDEADDEAD with "HWErrorCode", to the own dispatcher, which the main thread drains.
+    static void ReportHardwareError(int32_t error);
 
     virtual void DispatchOwnQueue();
     virtual int32_t PostToOwnDispatcher(const cAudioMessage& message, int32_t destination);
@@ -98,6 +106,7 @@ private:
     bool mInitialised = false;
 };
 
+// The output's master volume: 0 mutes the mastering voice and 1 unmutes it; the value is kept.
 void SetMasterVolume(float volume);
 float GetMasterVolume();
 

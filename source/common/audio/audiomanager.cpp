@@ -8,6 +8,7 @@
 
 #include "library/audiolib/common/audioengine.h"
 #include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/common/audiomessagekinds.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
@@ -58,6 +59,8 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
 
     cAudioEngine* engine = cAudioEngine::Create(mLogVerbosity, nullptr);
     tAudioEngineConfig config;  // lists 1024, fields 5120, strings 768, model 1, priority 0, own queue 512
+    config.mHardware.mMaxVoices = 128;
+    config.mHardware.mForcedSampleRate = mForcedSampleRate;
     if (engine == nullptr || !engine->Init(config)) {
         cAudioEngine::ShutdownAudioLibrary();
         FreeHeap();
@@ -96,7 +99,13 @@ void cAudioManager::Update(float) {
 
 // The hardware-error report of kind 0xdeaddead comes with the engine's output; until then every
 // message is counted.
-void cAudioManager::HandleEngineMessage(cAudioMessage&) { ++mEngineMessages; }
+void cAudioManager::HandleEngineMessage(cAudioMessage& message) {
+    ++mEngineMessages;
+    if (message.GetKind() == AUDIOMSG_HARDWARE_ERROR) {
+        const int32_t code = message.GetInt("HWErrorCode", 0);
+        dbPrintf("Critical Audio Hardware Error: 0x%x (%d)\n", static_cast<uint32_t>(code), code);
+    }
+}
 
 bool cAudioManager::AddWorldAudioObject(const cAssetFactoryObject* definition, int32_t kind) {
     if (definition == nullptr) return false;

@@ -81,6 +81,8 @@ public:
     void Update(float elapsedSeconds);
     bool IsInitialised() const { return mInitialised; }
     void SetLogVerbosity(int32_t verbosity) { mLogVerbosity = verbosity; }
+    // The output's master rate in Hz ("audio_sample_rate_override"); 0 or less takes the device's.
+    void SetForcedSampleRate(int32_t rate) { mForcedSampleRate = rate; }
     int32_t GetHeap() const { return mHeap; }
     // Every message of the engine's own dispatcher that the dispatcher does not handle itself.
     void HandleEngineMessage(cAudioMessage& message);
@@ -345,6 +347,7 @@ private:
 
     bool mInitialised = false;
     int32_t mLogVerbosity = 0;
+    int32_t mForcedSampleRate = 0;
     int32_t mHeap = 0;
     uint8_t* mHeapBlock = nullptr;
     cEngineHandler mEngineHandler{*this};

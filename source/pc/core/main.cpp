@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/audio/audio.h"
 #include "platform/graphics/gldevice.h"
 #include "platform/window/window.h"
 #include "source/pc/core/levelframe.h"
@@ -17,6 +18,9 @@ const char HELP_TEXT[] =
     "  --graphics=gl|null  the graphics device: gl draws with OpenGL, into the window or, headless,\n"
     "                      offscreen through EGL; null draws nothing. Without the option: gl with a\n"
     "                      window, null headless\n"
+    "  --audio=sdl|null    the audio output: sdl plays through SDL's audio, null mixes at the pace of\n"
+    "                      the clock and plays nothing. Without the option: sdl with a window, null\n"
+    "                      headless; when SDL cannot open a device the null device stands in\n"
     "  --frames=N          end through the game's own shutdown after N frames (1 to 1000000000);\n"
     "                      without it the game runs until its window closes or it is stopped (Ctrl+C)\n"
     "  --harness-port=N    listen for the test harness on the loopback address, port N (1 to 65535;\n"
@@ -41,6 +45,7 @@ const char HELP_TEXT[] =
 int main(int argc, char** argv) {
     window::InstallQuitSignals();
     graphics::eDeviceChoice device = graphics::eDeviceChoice::Automatic;
+    audio::eDeviceChoice output = audio::eDeviceChoice::Automatic;
     bool settle = false, play = false;
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];
@@ -52,6 +57,11 @@ int main(int argc, char** argv) {
         } else if (std::strncmp(argument, "--graphics=", 11) == 0) {
             if (!graphics::ParseDeviceChoice(argument + 11, &device)) {
                 std::fprintf(stderr, "gravemarch2: --graphics needs gl or null, not \"%s\"\n", argument + 11);
+                return 2;
+            }
+        } else if (std::strncmp(argument, "--audio=", 8) == 0) {
+            if (!audio::ParseDeviceChoice(argument + 8, &output)) {
+                std::fprintf(stderr, "gravemarch2: --audio needs sdl or null, not \"%s\"\n", argument + 8);
                 return 2;
             }
         } else if (std::strncmp(argument, "--frames=", 9) == 0) {
@@ -116,6 +126,8 @@ int main(int argc, char** argv) {
     }
     // GL with a display, the null device headless, unless the option names one.
     graphics::SelectDevice(device);
+    // SDL with a window, the null device headless, unless the option names one.
+    audio::SelectDevice(output);
     const int32_t status = WinMain(nullptr, nullptr, "", 1);
     return status == 0 && LevelFrameFailed() ? 1 : status;
 }

@@ -2822,7 +2822,7 @@ TEST_F(ProcessTest, HelpPrintsTheOptionsAndExits) {
     std::string output;
     EXPECT_EQ(RunGame("", "--help", &output), 0) << output;
     for (const char* option :
-         {"--headless", "--graphics=gl|null", "EGL", "--frames=N", "--harness-port=N", "--level-frame=DIR", "--help"})
+         {"--headless", "--graphics=gl|null", "EGL", "--audio=sdl|null", "--frames=N", "--harness-port=N", "--level-frame=DIR", "--help"})
         EXPECT_NE(output.find(option), std::string::npos) << option << "\n" << output;
     EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
     EXPECT_EQ(output.find("Graphics device"), std::string::npos) << output;
@@ -3278,6 +3278,48 @@ TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --graphics=direct3d --frames=3", &output), 2) << output;
     EXPECT_NE(output.find("--graphics needs gl or null, not \"direct3d\""), std::string::npos) << output;
+}
+
+// Headless, the null device is the output: the back end lists it and builds the down-mix of its stereo
+// output while the audio manager starts, before the front end, and the run ends through its shutdown.
+TEST_F(ProcessTest, AHeadlessRunStartsTheOutputChainOnTheNullDevice) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const size_t manager = output.find("WinMain: audio manager");
+    const size_t enumeration = output.find("XAudio2 Device Enumeration Details");
+    const size_t device = output.find("DeviceIndex = 0");
+    const size_t rate = output.find("SampleRate = 48000Hz");
+    const size_t downMix = output.find("6-to-2 DownMix Channel Created.");
+    const size_t frontEnd = output.find("WinMain: front end");
+    ASSERT_NE(frontEnd, std::string::npos) << output;
+    EXPECT_LT(manager, enumeration) << output;
+    EXPECT_LT(enumeration, device) << output;
+    EXPECT_LT(device, rate) << output;
+    EXPECT_LT(rate, downMix) << output;
+    EXPECT_LT(downMix, frontEnd) << output;
+    EXPECT_EQ(output.find("audio: SDL audio cannot start"), std::string::npos) << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
+TEST_F(ProcessTest, AnUnknownAudioDeviceIsRefused) {
+    std::string output;
+    EXPECT_EQ(RunGame("", "--headless --audio=coreaudio --frames=3", &output), 2) << output;
+    EXPECT_NE(output.find("--audio needs sdl or null, not \"coreaudio\""), std::string::npos) << output;
+}
+
+// The SDL output chosen on a headless run plays through SDL's disk driver, which writes the mix to its file.
+TEST_F(ProcessTest, TheSdlOutputPlaysThroughTheDiskDriver) {
+    const std::string file = mFolder.File("sdlaudio.raw");
+    std::string output;
+    ASSERT_EQ(RunGame("env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=\"" + file + "\"", "--headless --audio=sdl --frames=3",
+                      &output),
+              0)
+        << output;
+    EXPECT_NE(output.find("6-to-2 DownMix Channel Created."), std::string::npos) << output;
+    EXPECT_EQ(output.find("audio: SDL audio cannot start"), std::string::npos) << output;
+    std::error_code error;
+    EXPECT_GT(std::filesystem::file_size(file, error), 0u) << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
 // An option the game does not know is named with the usage, and nothing of the game starts: a misspelt
