@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -16,7 +17,6 @@
 #include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
-#include "source/common/fe/femanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/animatedpostfxmanager.h"
@@ -79,8 +79,7 @@ void cCineHUDEvent::Send(bool starting) const {
             offered = mCustomEvent.GetText();
             sent = offered;
             break;
-        default:
-            return;
+        default: return;
     }
     if (OfferToScreens(offered, starting)) return;
     // The custom event starts without a value of its own and ends with 0.
@@ -230,7 +229,8 @@ void cCineMovieEvent::Update(float) {
 }
 
 void cCineMovieEvent::OnEnd() {
-    if (cAnimatedPostFXManager* effects = cAnimatedPostFXManager::Instance()) effects->PlayEvent(HashName(FADE_UP_EFFECT));
+    if (cAnimatedPostFXManager* effects = cAnimatedPostFXManager::Instance())
+        effects->PlayEvent(HashName(FADE_UP_EFFECT));
     cAudioManager::Instance().PostByName("MoviePlaybackStop");
 }
 

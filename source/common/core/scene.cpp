@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/asyncloadmanager.h"
@@ -42,7 +43,6 @@
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/cinematic/cinematicproprig.h"
-#include "source/common/fe/screen/custom/mainmenu/femmmainmenu.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -53,9 +53,9 @@
 #include "source/common/core/scenecomponents.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/debugmenu/debugmenu.h"
-#include "source/common/fe/femanager.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/fe/screen/custom/mainmenu/femmmainmenu.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingmanager.h"
@@ -887,7 +887,9 @@ int32_t cSceneEventReferences::GetPropInstanceId(const cDynamicProp* prop) {
     return environment ? environment->GetInstanceIdOfProp(prop) : -1;
 }
 
-cPlayerInterface* cScene::GetPlayerInterface() const { return static_cast<cPlayerInterface*>(mPlayerInterface[PLAYER_INTERFACE_OBJECT_INDEX]); }
+cPlayerInterface* cScene::GetPlayerInterface() const {
+    return static_cast<cPlayerInterface*>(mPlayerInterface[PLAYER_INTERFACE_OBJECT_INDEX]);
+}
 
 cPlayerTargetFinder* cScene::GetTargetFinder() const {
     return static_cast<cPlayerTargetFinder*>(mPlayerInterface[TARGET_FINDER_OBJECT_INDEX]);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/fepackmanager.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
@@ -24,8 +26,6 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/serializeguard.h"
-#include "source/common/fe/femanager.h"
-#include "source/common/fe/fescreen.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/gameshowscreens.h"
 #include "source/common/flow/flow.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -23,7 +24,6 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
-#include "source/common/fe/femanager.h"
 #include "source/common/fe/fesynchronizer.h"
 #include "source/common/online/onlinesession.h"
 

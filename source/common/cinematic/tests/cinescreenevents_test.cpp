@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
-#include "source/common/fe/femanager.h"
 
 namespace {
 
@@ -204,4 +204,3 @@ TEST(CineScreenEvents, TheFullScreenMovieRefusesAPathAndPostsItsStartAndStop) {
 }
 
 }  // namespace
-

@@ -1,11 +1,34 @@
-// The front-end manager's message queue as the game side fills it: game notices (kind 7 messages
-// with a notice id) that the screens take on their next update.
+// The front-end manager: the root object of the front end, made once at start-up from five words (the
+// renderer's parameter for front-end quads, the three front-end heaps and the flags whose lowest byte
+// swaps the confirm and cancel buttons); every front-end object is allocated with its heap and mode.
+// Beside it, the message queue as the game side fills it: game notices (kind 7 messages with a notice
+// id) that the screens take on their next update.
 #pragma once
 
 #include <cstdint>
 
+struct tFEStartupWords {
+    int32_t mDrawParameter = 6;
+    int32_t mHeap = 0;
+    int32_t mAssetsHeap = 0;
+    int32_t mMiniGameAssetsHeap = 0;
+    int32_t mFlags = 0;
+};
+
 class cFEManager {
 public:
+    // Allocates the manager on the heap the words name (permanent) and keeps it in the global; the one
+    // there is when called again; null when the allocation fails.
+    static cFEManager* Create(const tFEStartupWords& words);
+    static cFEManager* Instance();
+    static void Destroy();
+
+    explicit cFEManager(const tFEStartupWords& words);
+    const tFEStartupWords& GetStartupWords() const { return mWords; }
+    int32_t GetHeap() const { return mWords.mHeap; }
+    uint32_t GetAllocationMode() const { return mAllocationMode; }
+    bool GetSwapButtons() const { return (mWords.mFlags & 0xff) != 0; }
+
     static constexpr int32_t MESSAGE_QUEUE_CAPACITY = 32;
     static constexpr int32_t MESSAGE_KIND_NOTICE = 7;
     struct tMessage {
@@ -96,6 +119,9 @@ public:
     static int32_t GetPanelRefreshCount() { return mPanelRefreshes; }
 
 private:
+    tFEStartupWords mWords;
+    uint32_t mAllocationMode = 6;
+
     static inline char mScreenName[SCREEN_NAME_LENGTH] = {};
     static inline int32_t mScreenRequests = 0;
     static inline bool mRegisteredTrademarkTitle = false;
