@@ -109,7 +109,7 @@ bool WriteSampleFrontEnd(const std::string& gameFolder) {
         if (!renderdata::WriteTextureSet(frontend + pack.mName + ".tex", images)) return false;
     }
     const renderdata::tFontFile font = renderdata::MakeSampleFont();
-    for (int32_t height : {720, 1080})
+    for (int32_t height : {720, 480})
         for (const char* face : {"arialblk18", "arialblk46"})
             if (!renderdata::WriteFontFile(gameFolder + "/data/system/" + std::to_string(height) + "/" + face + ".qzf",
                                            font))

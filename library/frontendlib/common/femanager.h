@@ -7,6 +7,45 @@
 
 #include <cstdint>
 
+// A command the front end runs some frames later: send a named event (0), navigate (1), focus a dialog's
+// button (2) or give a dialog its result (3); an empty record is of type 4.
+struct tFEDelayedCommand {
+    static constexpr int32_t NAME_LENGTH = 15;
+    enum eType : int32_t { SEND_EVENT = 0, NAVIGATE = 1, FOCUS_DIALOG_BUTTON = 2, DIALOG_RESULT = 3, EMPTY = 4 };
+    int32_t mType = EMPTY;
+    int32_t mSpare = 7;
+    uint32_t mTarget = 0;
+    int32_t mValue = 0;
+    int32_t mControllerOrSecondValue = 16;
+    int32_t mDelay = 30;
+    int32_t mButtonIndex = 0;
+    char mNames[2][NAME_LENGTH] = {"invalid", "invalid"};
+};
+static_assert(sizeof(tFEDelayedCommand) <= 60);
+
+// The ring of delayed commands: the oldest runs when the countdown reaches 0, which then waits the
+// command's own delay for the next. A full queue drops what is pushed.
+class cFEDelayedCommandQueue {
+public:
+    static constexpr int32_t MAX_CAPACITY = 30;
+    explicit cFEDelayedCommandQueue(int32_t capacity);
+    // False when the queue is full: the command is dropped.
+    bool Push(const tFEDelayedCommand& command);
+    // One frame: the countdown, and the command it lets out into out. False when none runs.
+    bool Step(tFEDelayedCommand* out);
+    int32_t GetCount() const { return mCount; }
+    const tFEDelayedCommand& GetLastCommand() const { return mLast; }
+
+private:
+    tFEDelayedCommand mCommands[MAX_CAPACITY];
+    int32_t mCapacity;
+    int32_t mCount = 0;
+    int32_t mRead = 0;
+    int32_t mWrite = 0;
+    int32_t mCountdown = 1;
+    tFEDelayedCommand mLast;
+};
+
 struct tFEStartupWords {
     int32_t mDrawParameter = 6;
     int32_t mHeap = 0;
@@ -25,6 +64,26 @@ public:
 
     explicit cFEManager(const tFEStartupWords& words);
     const tFEStartupWords& GetStartupWords() const { return mWords; }
+    // The four slots the game's front end hands over: its screen manager, screen factory, sound player
+    // and record pool; the manager then registers its budget regions.
+    void Attach(void* screenManager, void* screenFactory, void* soundPlayer, void* recordPool);
+    void* GetScreenManager() const { return mScreenManager; }
+    void* GetRecordPool() const { return mRecordPool; }
+    const int32_t* GetBudgetRegions() const { return mBudgetRegions; }
+    // The front end's screens as the manager's update drives them: their update and the events and
+    // navigations the delayed commands send; none until the game's screen manager sets them.
+    struct tScreenHooks {
+        void (*mUpdate)(float timeStep, bool runEvents) = nullptr;
+        void (*mNavigate)(uint32_t target) = nullptr;
+    };
+    void SetScreenHooks(const tScreenHooks& hooks) { mScreenHooks = hooks; }
+    void SetCommandQueue(cFEDelayedCommandQueue* queue) { mCommandQueue = queue; }
+    cFEDelayedCommandQueue* GetCommandQueue() const { return mCommandQueue; }
+    // The frame: the screens (with their events), the dialogs, then the delayed commands.
+    void Update(float timeStep);
+    float GetTimeStep() const { return mTimeStep; }
+    void SetTimeValue(float value) { mTimeValue = value; }
+    float GetTimeValue() const { return mTimeValue; }
     int32_t GetHeap() const { return mWords.mHeap; }
     uint32_t GetAllocationMode() const { return mAllocationMode; }
     bool GetSwapButtons() const { return (mWords.mFlags & 0xff) != 0; }
@@ -119,8 +178,20 @@ public:
     static int32_t GetPanelRefreshCount() { return mPanelRefreshes; }
 
 private:
+    void RunCommand(const tFEDelayedCommand& command);
+
     tFEStartupWords mWords;
     uint32_t mAllocationMode = 6;
+    void* mScreenManager = nullptr;
+    void* mScreenFactory = nullptr;
+    void* mSoundPlayer = nullptr;
+    void* mRecordPool = nullptr;
+    // The dialog manager comes with the dialogs; until then there is none to update.
+    cFEDelayedCommandQueue* mCommandQueue = nullptr;
+    tScreenHooks mScreenHooks;
+    int32_t mBudgetRegions[3] = {-1, -1, -1};
+    float mTimeStep = 0.0f;
+    float mTimeValue = 0.0f;
 
     static inline char mScreenName[SCREEN_NAME_LENGTH] = {};
     static inline int32_t mScreenRequests = 0;

@@ -71,7 +71,6 @@ int32_t cFEPackManager::GetLanguageKind(int32_t language) {
 cFEPackManager* cFEPackManager::Create(int32_t language, const tFEHeaps& heaps) {
     if (gPackManager != nullptr) return gPackManager;
     gPackManager = new (MAP_FE, heaps.mStructures, MEM_PERM) cFEPackManager(language, heaps);
-    if (gPackManager != nullptr) gPackManager->CreateStringTables(language);
     return gPackManager;
 }
 

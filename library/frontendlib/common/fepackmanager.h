@@ -52,8 +52,8 @@ public:
     // Only Japanese and Korean have fonts of their own; every other language counts as Latin.
     static int32_t GetLanguageKind(int32_t language);
 
-    // The one pack manager, made on the front end's structures heap with its string tables and fonts;
-    // null when the allocation fails. A second Create gives the one there is.
+    // The one pack manager, made on the front end's structures heap (its tables and fonts come with
+    // CreateStringTables); null when the allocation fails. A second Create gives the one there is.
     static cFEPackManager* Create(int32_t language, const tFEHeaps& heaps);
     static cFEPackManager* Instance();
     // Unloads every pack, frees the fonts and the tables and clears the global.

@@ -42,6 +42,7 @@ protected:
         std::filesystem::current_path(mFolder.Path());
         mPacks = cFEPackManager::Create(0, {});
         ASSERT_NE(mPacks, nullptr);
+        mPacks->CreateStringTables(0);
     }
     void TearDown() override {
         cFEPackManager::DestroyGlobal();
@@ -245,7 +246,7 @@ TEST_F(FEPackManagerTest, SnapsTheDisplayHeightAndScalesTheFontsOfJapanese) {
     // The Latin fonts of the sample come from the snapped height's folder.
     const int32_t height = mPacks->GetFontHeight();
     EXPECT_EQ(height, cFEPackManager::GetSnappedHeight(static_cast<int32_t>(Render().GetRenderTargetSize(-1).mHeight)));
-    if (height == 720 || height == 1080) {
+    if (height == 720 || height == 480) {
         EXPECT_NE(mPacks->FindFont(HashName("arialblk46", 0)), -1);
     }
     EXPECT_EQ(mPacks->FindFont(HashName("Default", 0)), -1);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -17,6 +16,7 @@
 #include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/animatedpostfxmanager.h"
@@ -79,7 +79,8 @@ void cCineHUDEvent::Send(bool starting) const {
             offered = mCustomEvent.GetText();
             sent = offered;
             break;
-        default: return;
+        default:
+            return;
     }
     if (OfferToScreens(offered, starting)) return;
     // The custom event starts without a value of its own and ends with 0.
@@ -229,8 +230,7 @@ void cCineMovieEvent::Update(float) {
 }
 
 void cCineMovieEvent::OnEnd() {
-    if (cAnimatedPostFXManager* effects = cAnimatedPostFXManager::Instance())
-        effects->PlayEvent(HashName(FADE_UP_EFFECT));
+    if (cAnimatedPostFXManager* effects = cAnimatedPostFXManager::Instance()) effects->PlayEvent(HashName(FADE_UP_EFFECT));
     cAudioManager::Instance().PostByName("MoviePlaybackStop");
 }
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/asyncloadmanager.h"
@@ -43,6 +42,7 @@
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/cinematic/cinematicproprig.h"
+#include "source/common/fe/screen/custom/mainmenu/femmmainmenu.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -53,9 +53,9 @@
 #include "source/common/core/scenecomponents.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/debugmenu/debugmenu.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/fesystem.h"
-#include "source/common/fe/screen/custom/mainmenu/femmmainmenu.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingmanager.h"
@@ -758,7 +758,8 @@ void cFrontEndScene::Update(float dt) {
     CheckDebugInput();
     // The front end's screens: until it draws layouts, the main menu's press-start and title screens.
     cFEMainMenuScreens::Update(dt);
-    cFESystem::Update(dt);
+    // The front end runs on the frame's own time, held game or not: its movie plays on.
+    cFESystem::Update(GetElapsedSeconds());
     if (!gFinal) UpdateDebugMenu();
     UpdateSubObjects(dt);
     CountFrame(dt);
@@ -887,9 +888,7 @@ int32_t cSceneEventReferences::GetPropInstanceId(const cDynamicProp* prop) {
     return environment ? environment->GetInstanceIdOfProp(prop) : -1;
 }
 
-cPlayerInterface* cScene::GetPlayerInterface() const {
-    return static_cast<cPlayerInterface*>(mPlayerInterface[PLAYER_INTERFACE_OBJECT_INDEX]);
-}
+cPlayerInterface* cScene::GetPlayerInterface() const { return static_cast<cPlayerInterface*>(mPlayerInterface[PLAYER_INTERFACE_OBJECT_INDEX]); }
 
 cPlayerTargetFinder* cScene::GetTargetFinder() const {
     return static_cast<cPlayerTargetFinder*>(mPlayerInterface[TARGET_FINDER_OBJECT_INDEX]);

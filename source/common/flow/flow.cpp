@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "library/frontendlib/common/fepackmanager.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -18,16 +17,16 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/gameservices/levelservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
-#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
-#include "source/common/ai/npcai/npcai.h"
-#include "source/common/ai/onlineai/onlineai.h"
-#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zoneunloader.h"
 #include "source/common/animation/animationmanager.h"
@@ -37,10 +36,10 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
-#include "source/common/assets/levelnames.h"
-#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/camerafactory.h"
 #include "source/common/camera/cameramanager.h"
@@ -52,12 +51,13 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
-#include "source/common/fe/fesavedialog.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/flow/gamestatemanager.h"
-#include "source/common/online/onlinesession.h"
 #include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/renderview.h"
+#include "source/common/assets/levelnames.h"
+#include "source/common/fe/fesavedialog.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -512,7 +512,7 @@ void cFlow::Update(float seconds) {
 void cFlow::LoadFrontEndPack(const char* name) {
     SafeStrCopy(mFrontEndPack, name ? name : "", sizeof(mFrontEndPack));
     dbLog("[FE] Loading pack \"%s\"\n", mFrontEndPack);
-    cFEPackManager::LoadPack(mFrontEndPack);
+    cFESystem::LoadPack(mFrontEndPack);
 }
 
 int32_t FindLevelByNameHash(uint32_t nameHash) {
@@ -805,8 +805,8 @@ bool HookQueueLevelStart(void*, cScene* scene, const cLevelTransitionBroadcastEv
 void ApplyLevelClothing(void*, int32_t level) {
     cClothingManager* clothing = cClothingManager::Instance();
     if (clothing == nullptr) return;
-    const bool own =
-        (gFlow != nullptr && gFlow->GetFlowIndex() == cFlow::FLOW_FE_TO_GAME_SHOW) || level == LEVEL_BIKETUTORIAL;
+    const bool own = (gFlow != nullptr && gFlow->GetFlowIndex() == cFlow::FLOW_FE_TO_GAME_SHOW) ||
+                     level == LEVEL_BIKETUTORIAL;
     const cGameData* data = cGameData::Instance();
     clothing->ApplyLevelStartClothing(own, data != nullptr ? data->GetTracker() : nullptr);
 }
@@ -1011,15 +1011,13 @@ void LogAnimationEvents() {
         "and spawned %lld props\n",
         static_cast<long long>(tally.mBroadcasts), static_cast<long long>(tally.mRemoteRefused),
         static_cast<long long>(tally.mHits), static_cast<long long>(tally.mSpawns));
-    dbLog("[ANIM] The hand, face and limb IK events switched %lld layers\n",
-          static_cast<long long>(tally.mLayerSwitches));
+    dbLog("[ANIM] The hand, face and limb IK events switched %lld layers\n", static_cast<long long>(tally.mLayerSwitches));
     // The sounds, shakes and front-end actions of the feedback events.
     const tFeedbackEventTally feedback = GetFeedbackEventTally();
-    dbLog(
-        "[ANIM] The feedback events played %lld sounds (%lld skipped by chance), started %lld camera shakes and "
-        "sent %lld front-end actions\n",
-        static_cast<long long>(feedback.mSoundsPlayed), static_cast<long long>(feedback.mSoundsSkipped),
-        static_cast<long long>(feedback.mShakes), static_cast<long long>(feedback.mFrontEndActions));
+    dbLog("[ANIM] The feedback events played %lld sounds (%lld skipped by chance), started %lld camera shakes and "
+          "sent %lld front-end actions\n",
+          static_cast<long long>(feedback.mSoundsPlayed), static_cast<long long>(feedback.mSoundsSkipped),
+          static_cast<long long>(feedback.mShakes), static_cast<long long>(feedback.mFrontEndActions));
 }
 
 // What the states' choosers chose over the run, and what the last category choice played.
@@ -1071,8 +1069,8 @@ void GameFlowShutdown() {
     if (scene != nullptr) scene->LogViewDraws();
     if (running != nullptr) {
         const cViewportArray& passes = running->GetViewportArray();
-        dbLog("Viewport array: built in %d frames, at most %d passes with %d shadow cascades\n", passes.GetBuildCount(),
-              passes.GetMostEntries(), passes.GetMostShadowViews());
+        dbLog("Viewport array: built in %d frames, at most %d passes with %d shadow cascades\n",
+              passes.GetBuildCount(), passes.GetMostEntries(), passes.GetMostShadowViews());
     }
     if (auto* meter = scene != nullptr ? dynamic_cast<cGamePlayerZombieMeter*>(scene->GetZombieMeter()) : nullptr)
         meter->LogSummary();

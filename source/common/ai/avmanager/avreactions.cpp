@@ -6,6 +6,7 @@
 #include "library/audiolib/common/audioevent.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/cinematic/cinematic.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/actoraudio.h"
 #include "source/common/ai/avmanager/aveffects.h"
@@ -28,7 +29,6 @@
 #include "source/common/assets/level.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
-#include "source/common/cinematic/cinematic.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/rumble.h"
@@ -184,8 +184,8 @@ void cAVManager::OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim, cPro
                                   float damage) {
     mCameraDirector->OnHit(attacker, victim, true, damage);
     if (victim != nullptr)
-        PlayHitBodySound(attacker, avsounds::HeadOf(victim->GetPosition()), avsounds::AsDynamic(weapon), hitType,
-                         false);
+        PlayHitBodySound(attacker, avsounds::HeadOf(victim->GetPosition()),
+                         avsounds::AsDynamic(weapon), hitType, false);
     RumbleActor(attacker, 7);
     if (victim != nullptr && victim != attacker && victim->IsPlayer() && !IsRemote(victim)) {
         cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
@@ -840,8 +840,8 @@ constexpr int32_t MODE_CARRIED_PROP = 17;
 
 // On with an actor, off without one; props without a game object have nothing to switch.
 void SwitchPair(cProp* prop, int32_t pair, cGameActor* actor) {
-    cDynamicPropExtension* object =
-        prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop)->GetExtension() : nullptr;
+    cDynamicPropExtension* object = prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop)->GetExtension()
+                                                                         : nullptr;
     if (object == nullptr) return;
     if (actor != nullptr) {
         object->SwitchOn(pair, actor);
@@ -961,8 +961,8 @@ void cAVManager::OnDoorUsed(tAIWord actorWord, tAIWord doorWord) {
     // The use's kind is the door's move: the state it moves in, or, before the move starts, the one the
     // use starts (a locked door does not move).
     int32_t kind = door->GetState();
-    if (kind != cDoor::STATE_CLOSING && kind != cDoor::STATE_OPENING_NEGATIVE &&
-        kind != cDoor::STATE_OPENING_POSITIVE && kind != cDoor::STATE_SLIDING_OPEN) {
+    if (kind != cDoor::STATE_CLOSING && kind != cDoor::STATE_OPENING_NEGATIVE && kind != cDoor::STATE_OPENING_POSITIVE &&
+        kind != cDoor::STATE_SLIDING_OPEN) {
         kind = kind == cDoor::STATE_LOCKED   ? 0
                : kind == cDoor::STATE_CLOSED ? cDoor::STATE_OPENING_POSITIVE
                                              : cDoor::STATE_CLOSING;

@@ -2,7 +2,6 @@
 // messages, the player's microgame values and the gyroscope props of the exterior level.
 #include "source/common/ai/economyai/economyai.h"
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -18,6 +17,7 @@
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"

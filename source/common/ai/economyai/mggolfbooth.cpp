@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "library/frontendlib/common/fepackmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -18,6 +17,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "library/frontendlib/common/fepackmanager.h"
 #include "source/common/fe/fescreen.h"
 
 namespace {
@@ -153,7 +153,7 @@ void cGolfBoothHandler::TakeShot(cDynamicProp* prop) {
     SendHud(prop, "ShowButton", 0);
     if (mPromptShown) PlaySound("MicroGameGolfBoothButtonHide");
     dbLog("[GolfBooth] Shot %d at %.3f: grade %d, band %d\n", mShot + 1, static_cast<double>(meter), mGrade[mShot],
-          mBand[mShot]);
+            mBand[mShot]);
 }
 
 void cGolfBoothHandler::OnEvent(cDynamicProp* prop, uint32_t name, int32_t) {
@@ -221,7 +221,7 @@ void cGolfBoothHandler::Score(cDynamicProp* prop) {
     }
     SetPropState(prop, holeInOne ? cMicroGame::STATE_WON : cMicroGame::STATE_LOST);
     dbLog("[GolfBooth] %s: grades %d %d %d, %s\n", MicroGamePropName(prop), mGrade[0], mGrade[1], mGrade[2],
-          holeInOne ? "a hole in one" : "no hole in one");
+            holeInOne ? "a hole in one" : "no hole in one");
 }
 
 void cGolfBoothHandler::SendScreen(const char* name, int32_t value) const {

@@ -6,12 +6,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
-#include "source/common/ai/minigamemanager/minigameelkhorn.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
@@ -35,8 +33,11 @@
 #include "source/common/assets/gameactors/goals/pivotgoal.h"
 #include "source/common/assets/gameactors/goals/rungoal.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/ai/minigamemanager/minigameelkhorn.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
+#include "library/frontendlib/common/femanager.h"
 
 namespace {
 
@@ -119,8 +120,7 @@ bool Answer(float* out, float value) {
 bool ElkhornEntity(const cGameActor* actor, cAIManager* ai, COORD3* at) {
     cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
     const cScene* scene = actor->GetGameScene();
-    if (minigames == nullptr || scene == nullptr || minigames->GetCurrentMiniGame() != cMiniGameElkhorn::TYPE)
-        return false;
+    if (minigames == nullptr || scene == nullptr || minigames->GetCurrentMiniGame() != cMiniGameElkhorn::TYPE) return false;
     const auto* elkhorn = dynamic_cast<const cMiniGameElkhorn*>(minigames->GetMiniGameByType(cMiniGameElkhorn::TYPE));
     for (int32_t player = 0; elkhorn != nullptr && player < cMiniGameInterface::NUM_PLAYERS; ++player) {
         if (scene->GetPlayer(player) != actor || !elkhorn->mHasButton[player]) continue;
@@ -396,8 +396,7 @@ bool cGameChooserQuery::GetWord(const cGameActor* actor, eChooserWord word, int3
         }
         case CHOOSER_WORD_MINIGAME_STATE: {
             cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
-            const int32_t type =
-                minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
+            const int32_t type = minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
             if (type == cMiniGameManager::MINIGAME_NONE) return false;
             return Answer(value, minigames->GetMiniGameByType(type)->GetState());
         }
@@ -545,8 +544,7 @@ int32_t cGameChooserQuery::GetPikeTableWord(const cGameActor* actor, int32_t ind
     cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
     if (minigames == nullptr || index < 0 || index >= cMiniGameManager::NUM_MINIGAME_PLAYERS) return 0;
     // The verdict's pose of the player, which the state graph plays at the catch.
-    const auto* pike =
-        dynamic_cast<const cMiniGamePike*>(minigames->GetMiniGameByType(cMiniGameManager::MINIGAME_PIKE));
+    const auto* pike = dynamic_cast<const cMiniGamePike*>(minigames->GetMiniGameByType(cMiniGameManager::MINIGAME_PIKE));
     return pike != nullptr ? pike->GetResultPose(index) : 0;
 }
 

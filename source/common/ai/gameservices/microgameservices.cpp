@@ -1,7 +1,6 @@
 // The booth's actor, as the game actor and the pads have it.
 #include "source/common/ai/gameservices/microgameservices.h"
 
-#include "library/frontendlib/common/femanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/economyai/economyai.h"
@@ -13,6 +12,7 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 

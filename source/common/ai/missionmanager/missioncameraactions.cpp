@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/viewvolume.h"
 #include "source/common/ai/aimanager.h"
@@ -29,6 +28,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/formation.h"
 #include "source/common/core/scene.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 
@@ -208,8 +208,8 @@ void cMissionSetLookAtCamera::Execute(cScene* scene, const cMissionActionExecute
         return;
     }
     // A value the data file got wrong would carry into the director's blends and the view.
-    const float values[] = {mCameraPosition.x,   mCameraPosition.y, mCameraPosition.z, mCameraFOV,
-                            mCameraLockDuration, mFadeINDuration,   mFadeOUTDuration};
+    const float values[] = {mCameraPosition.x, mCameraPosition.y, mCameraPosition.z, mCameraFOV,
+                            mCameraLockDuration, mFadeINDuration, mFadeOUTDuration};
     for (const float value : values)
         if (!std::isfinite(value)) {
             dbLog("[MISSION] %s: error: the look-at shot has a value that is not a number; no shot\n", GetName());

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/achievementmanager/achievementmanager.h"
@@ -45,6 +44,7 @@
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
@@ -100,8 +100,7 @@ void cMissionRaiseDialog::Execute(cScene* scene, const cMissionActionExecuteBroa
         return;
     }
     if (mFullScreenTutorialID != NO_TUTORIAL) {
-        if (cTutorialManager* tutorials = TutorialsOf(scene))
-            tutorials->RequestTutorial(mFullScreenTutorialID, true, 0, 0.0f);
+        if (cTutorialManager* tutorials = TutorialsOf(scene)) tutorials->RequestTutorial(mFullScreenTutorialID, true, 0, 0.0f);
         if (!gConfig.disable_tutorials) ExecuteChildren(scene, record.mMission, record.mPlayerId, nullptr);
         return;
     }
@@ -194,7 +193,7 @@ void cMissionNPCAmbientDialogSequencer::Execute(cScene* scene, const cMissionAct
     dbAssert(afo != NULL && "AmbientDialog Must Have at least 1 dialog");
     for (const cMissionAction* child = afo; child != nullptr; child = child->GetNextAction())
         if (child->GetType() != cMissionAmbientNPCDialog::TYPE)
-            dbAssert(0 && "Only MissionDialogs can be child of ambient dialog sequencer");
+            dbAssert(0 &&"Only MissionDialogs can be child of ambient dialog sequencer");
     mDialogCount = CountRemarks();
     if (cMissionManager* missions = MissionManagerOf(scene)) missions->AddPendingAction(this);
     mActive = true;
@@ -326,10 +325,14 @@ struct tBikePart {
     const char* mItem;
     const char* mEvent;
 };
-constexpr tBikePart BIKE_PARTS[] = {{"Wheel", "WheelPlaced"},         {"WheelPawn", "WheelPawnPlaced"},
-                                    {"HandleBar", "HandleBarPlaced"}, {"GasolineCanister", "GasCanPlaced"},
-                                    {"BikeEngine", "FuelTankPlaced"}, {"FuelLine", "FuelLinePlaced"},
-                                    {"Battery", "BatteryPlaced"},     {"BikeForks", "BikeForksPlaced"}};
+constexpr tBikePart BIKE_PARTS[] = {{"Wheel", "WheelPlaced"},
+                                    {"WheelPawn", "WheelPawnPlaced"},
+                                    {"HandleBar", "HandleBarPlaced"},
+                                    {"GasolineCanister", "GasCanPlaced"},
+                                    {"BikeEngine", "FuelTankPlaced"},
+                                    {"FuelLine", "FuelLinePlaced"},
+                                    {"Battery", "BatteryPlaced"},
+                                    {"BikeForks", "BikeForksPlaced"}};
 constexpr const char* NO_PARTS_PLACED = "NoPartsPlaced";
 constexpr const char* KNOWLEDGE_STATE = "KnowledgeGainedReaction";
 constexpr int32_t KNOWLEDGE_HEADING_MODE = 72;
@@ -368,8 +371,7 @@ void Award(int32_t achievement) { cAchievementManager::Instance().AwardAchieveme
 void AwardWithBonus(cScene* scene, int32_t points, int32_t skill, int32_t message) {
     cPlayerDataTracker* tracker = LocalTracker();
     if (tracker == nullptr) return;
-    const cPlayerAttributes* attributes =
-        scene != nullptr ? scene->GetPlayerAttributes(scene->GetLocalUserPlayer()) : nullptr;
+    const cPlayerAttributes* attributes = scene != nullptr ? scene->GetPlayerAttributes(scene->GetLocalUserPlayer()) : nullptr;
     if (attributes != nullptr && attributes->GetLevel(skill) > 0)
         points = static_cast<int32_t>(static_cast<float>(points) * (1.0f + attributes->GetScaledAttribute(skill)));
     tracker->AddPrestigePoints(points, message, PRESTIGE_REASON);
@@ -410,9 +412,7 @@ void Broadcast(cScene* scene, cBroadcastEvent& event, int32_t line) {
         broadcasts->Broadcast(event, "missionplayeractions", line);
 }
 
-cDynamicProp* AsDynamic(cProp* prop) {
-    return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
-}
+cDynamicProp* AsDynamic(cProp* prop) { return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr; }
 
 // The power flag, then every machine the power feeds shows its new screen.
 void SetZovuzirPower(cScene* scene, bool on) {
@@ -428,8 +428,7 @@ void SetZovuzirPower(cScene* scene, bool on) {
             if (machine->GetItemDefinition() != nullptr && machine->GetItemDefinition()->mPoweredByZovuzir)
                 machine->RefreshMeshes();
         } else if (cSlotMachineHuge* huge = extension->AsSlotMachineHuge()) {
-            if (huge->GetItemDefinition() != nullptr && huge->GetItemDefinition()->mPoweredByZovuzir)
-                huge->RefreshMeshes();
+            if (huge->GetItemDefinition() != nullptr && huge->GetItemDefinition()->mPoweredByZovuzir) huge->RefreshMeshes();
         }
     }
     cAudioManager::Instance().PostByName(on ? "ZovuzirPowerON" : "ZovuzirPowerOFF");
@@ -577,8 +576,7 @@ void cMissionSetVardoState::AbandonStory(cScene* scene) {
 void cMissionSetVardoState::SendBikePartEvent(cScene* scene, cGameActor* player) {
     cAIManager* ai = AIOf(scene);
     cInventoryManager* inventory = ai != nullptr ? ai->GetInventoryManager() : nullptr;
-    const cDynamicProp* current =
-        inventory != nullptr && player != nullptr ? inventory->GetCurrentItem(player) : nullptr;
+    const cDynamicProp* current = inventory != nullptr && player != nullptr ? inventory->GetCurrentItem(player) : nullptr;
     const char* event = BikePartEvent(current != nullptr ? ItemNameOf(current) : nullptr);
     if (cMissionManager* missions = MissionManagerOf(scene)) missions->SendEventToMissions(event);
 }
@@ -664,12 +662,7 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
             if (v == ACHIEVEMENT_FLAG_VALUE && tracker != nullptr) tracker->SetProgressFlag(ACHIEVEMENT_FLAG, 1);
             SetAutomatedMode(scene, AutoVardo::MODE_MISSION_MASTER);
             break;
-        case 13:
-        case 14:
-        case 15:
-        case 16:
-        case 62:
-        case 63:
+        case 13: case 14: case 15: case 16: case 62: case 63:
             for (const auto& row : AUTO_VARDO_MODES)
                 if (row[0] == mVardoState) SetAutomatedMode(scene, row[1]);
             break;
@@ -682,8 +675,7 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
             if (tracker != nullptr) tracker->UnlockComboCard(v);
             break;
         case 20:
-            if (v == KEY_ITEM_WITH_SOUND && playerL != nullptr)
-                cAudioManager::Instance().PostByName("VardoFindQuellix");
+            if (v == KEY_ITEM_WITH_SOUND && playerL != nullptr) cAudioManager::Instance().PostByName("VardoFindQuellix");
             if (tracker != nullptr) tracker->AddSkill(v, false);
             PostValueEvent(scene, AV_KEY_ITEM, v);
             break;
@@ -754,8 +746,7 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
             break;
         case 46: CreateGarageBike(scene); break;
         case 47:
-            if (cTelemetryManager* telemetry = ai != nullptr ? ai->GetTelemetryManager() : nullptr;
-                telemetry && playerL) {
+            if (cTelemetryManager* telemetry = ai != nullptr ? ai->GetTelemetryManager() : nullptr; telemetry && playerL) {
                 char text[16];
                 std::snprintf(text, sizeof(text), "%d", v);
                 telemetry->ReportPosition(mItem.GetText(), playerL->GetPosition(), text, "", "");
@@ -851,8 +842,7 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
             if (safeHouse != nullptr) safeHouse->mMissionSwitch = 1;
             break;
         case 78:
-            if (cGameActor* lillian =
-                    actors != nullptr ? actors->FindNPCByNameHash(HashName("srv_lillian"), true) : nullptr)
+            if (cGameActor* lillian = actors != nullptr ? actors->FindNPCByNameHash(HashName("srv_lillian"), true) : nullptr)
                 if (!lillian->IsInactive()) lillian->GetStatusInfo().mMissionMarked = true;
             break;
         case 79:

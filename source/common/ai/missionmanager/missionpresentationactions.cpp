@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "library/frontendlib/common/femanager.h"
-#include "library/frontendlib/common/fepackmanager.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
@@ -26,6 +24,8 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/serializeguard.h"
+#include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/fepackmanager.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/gameshowscreens.h"
 #include "source/common/flow/flow.h"

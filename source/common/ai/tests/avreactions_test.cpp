@@ -36,12 +36,12 @@
 #include "source/common/camera/cameramanager.h"
 #include "source/common/camera/camerarecord.h"
 #include "source/common/camera/tests/camerashakeprobe.h"
+#include "source/common/render/renderview.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/render/animatedpostfxmanager.h"
-#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -1092,8 +1092,7 @@ TEST_F(AVReactions, HitsShakeTheCameraByTheirStrength) {
         std::function<void()> mRaise;
         float mAmplitude, mDuration;
     } cases[] = {
-        {"52 strength 20 clamps to 1.5", [&] { av->OnPlayerKnockedB(other, player, nullptr, 0, 20.0f); }, 0.012f,
-         0.27f},
+        {"52 strength 20 clamps to 1.5", [&] { av->OnPlayerKnockedB(other, player, nullptr, 0, 20.0f); }, 0.012f, 0.27f},
         {"49 strength 0.05 clamps to 0.1", [&] { av->OnPlayerHurt(nullptr, player, 0, 0.05f); }, 0.0008f, 0.018f},
         {"52 between other actors", [&] { av->OnPlayerKnockedB(player, other, nullptr, 0, 1.0f); }, 0.008f, 0.18f},
     };

@@ -14,9 +14,7 @@
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/missionmanager/missionconditions.h"
-#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
-#include "source/common/ai/tests/missionfixture.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -24,6 +22,8 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/tests/missionfixture.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
 
@@ -219,8 +219,7 @@ TEST_F(DialogueManager, CommentsFollowTheirGroupAndWaitSeventyFiveStorySeconds) 
         int32_t mMode;
         float mMorale;
         int32_t mLine;
-    } cases[] = {
-        {false, 0, 1.0f, 10}, {false, 1, 1.0f, 20}, {true, 1, 0.0f, 30}, {true, 1, 0.5f, 0}, {true, 0, -1.0f, 0}};
+    } cases[] = {{false, 0, 1.0f, 10}, {false, 1, 1.0f, 20}, {true, 1, 0.0f, 30}, {true, 1, 0.5f, 0}, {true, 0, -1.0f, 0}};
     for (const tCase& c : cases) {
         source.mTakenOver = c.mTakenOver;
         source.mCommentMode = c.mMode;
@@ -255,7 +254,9 @@ cMissionDefinition Talking { MissionType = 8 Duration = 36000 WaitUntilEnd = "tr
     const auto dialogue = [&](int32_t machine) { return session.Scene(machine).GetAIManager()->GetDialogueManager(); };
     ASSERT_NE(node(0), nullptr);
     ASSERT_NE(node(1), nullptr);
-    session.As(gametest::cTwoSceneSession::HOST, [&] { node(0)->TryExecute(&session.Scene(0), node(0)->mOwner, 0); });
+    session.As(gametest::cTwoSceneSession::HOST, [&] {
+        node(0)->TryExecute(&session.Scene(0), node(0)->mOwner, 0);
+    });
     missiontest::RunBothMachines(session, 2);
     testing::internal::CaptureStdout();
     for (int32_t machine : {0, 1}) {
@@ -269,8 +270,7 @@ cMissionDefinition Talking { MissionType = 8 Duration = 36000 WaitUntilEnd = "tr
     size_t at = 0;
     // Each machine: the first line, the second, the end.
     for (int32_t machine = 0; machine < 2; ++machine)
-        for (const char* line :
-             {"[DIALOGUE] Subtitle 101,", "[DIALOGUE] Subtitle 102,", "[DIALOGUE] Conversation Line ended"}) {
+        for (const char* line : {"[DIALOGUE] Subtitle 101,", "[DIALOGUE] Subtitle 102,", "[DIALOGUE] Conversation Line ended"}) {
             at = log.find(line, at);
             ASSERT_NE(at, std::string::npos) << machine << " " << line << "\n" << log;
         }

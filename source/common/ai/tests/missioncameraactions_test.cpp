@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "library/frontendlib/common/femanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/missionmanager/mission.h"
@@ -31,6 +30,7 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "library/frontendlib/common/femanager.h"
 
 namespace {
 
@@ -392,9 +392,7 @@ TEST_F(MissionCameraActions, TheLookAtShotFixesTheCameraAndCutsBackWithoutAFadeO
         const Stage& stage = director.GetFixedStage();
         EXPECT_EQ(stage.mPosition.y, 3.0f);
         EXPECT_GT(stage.mLook.Length(), 0.5f);
-        if (c.mNoFadeOut) {
-            EXPECT_FLOAT_EQ(director.GetHoldTime(), 4.0f) << "held for its lock time";
-        }
+        if (c.mNoFadeOut) { EXPECT_FLOAT_EQ(director.GetHoldTime(), 4.0f) << "held for its lock time"; }
     }
     // Each of its times and its field of view must be a number for the shot to be taken.
     float cMissionSetLookAtCamera::*const times[] = {
@@ -402,9 +400,8 @@ TEST_F(MissionCameraActions, TheLookAtShotFixesTheCameraAndCutsBackWithoutAFadeO
         &cMissionSetLookAtCamera::mFadeINDuration, &cMissionSetLookAtCamera::mFadeOUTDuration};
     for (float cMissionSetLookAtCamera::*const time : times) {
         director.Reset();
-        LoadInto(mWorld.Scene(),
-                 "cMissionDefinition Look { cMissionOnEnter LookStart { cMissionSetLookAtCamera Shot { "
-                 "CameraPosition = \"0,3,0\" CameraLookAtTarget = \"0,3,10\" } } }\n");
+        LoadInto(mWorld.Scene(), "cMissionDefinition Look { cMissionOnEnter LookStart { cMissionSetLookAtCamera Shot { "
+                                 "CameraPosition = \"0,3,0\" CameraLookAtTarget = \"0,3,10\" } } }\n");
         cMissionSetLookAtCamera* shot = Find<cMissionSetLookAtCamera>("Shot");
         ASSERT_NE(shot, nullptr);
         shot->*time = std::nanf("");

@@ -1,7 +1,5 @@
 // The player-state switch's codes, the raise-dialog order, the remarks' timing and the sequencer's
 // choice, and the calls found and answered by name, on a game world's scene.
-#include "source/common/ai/missionmanager/missionplayeractions.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/achievementmanager/achievementmanager.h"
 #include "source/common/ai/aimanager.h"
@@ -22,6 +19,7 @@
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/slotmachineservices.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missionmanager/missionplayeractions.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/playerai/playeraipushablelogic.h"
@@ -34,6 +32,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -162,11 +161,7 @@ TEST_F(MissionPlayerActions, EachCodeChangesWhatItsRowSays) {
              EXPECT_TRUE(Status().mZombieAttackFlags[1]);
              EXPECT_FALSE(Status().mZombieAttackFlags[2]);
          }},
-        {6, 0,
-         [&] {
-             gConfig.zombie_attack_disabled = 1;
-             Status().SetHealth(0.0f);
-         },
+        {6, 0, [&] { gConfig.zombie_attack_disabled = 1; Status().SetHealth(0.0f); },
          [&](auto&) {
              EXPECT_FALSE(gConfig.zombie_attack_disabled);
              EXPECT_TRUE(Status().mZombieAttackFlags[0] && !Status().mZombieAttackFlags[1]);
@@ -193,10 +188,7 @@ TEST_F(MissionPlayerActions, EachCodeChangesWhatItsRowSays) {
              EXPECT_TRUE(t.HasSkill(85001));
              EXPECT_TRUE(has(e, {19, 85001}));
          }},
-        {20, 85020, nullptr,
-         [&](auto& e) {
-             EXPECT_TRUE(t.HasSkill(85020) && has(e, {19, 85020}));
-         }},
+        {20, 85020, nullptr, [&](auto& e) { EXPECT_TRUE(t.HasSkill(85020) && has(e, {19, 85020})); }},
         {21, 85001, [&] { t.AddSkill(85001, true); },
          [&](auto& e) {
              EXPECT_FALSE(t.HasSkill(85001));
@@ -223,8 +215,7 @@ TEST_F(MissionPlayerActions, EachCodeChangesWhatItsRowSays) {
         {29, 9, nullptr, [&](auto&) { EXPECT_EQ(t.mCombatLevel, 7); }},
         {30, 0, nullptr, [&](auto&) { EXPECT_EQ(t.mSecondTuningLevel, 1); }},
         {33, 85030, nullptr, [&](auto&) { EXPECT_TRUE(t.HasSkill(85030)); }},
-        {43, 0, [&] { Status().mInteractionsDisabled = true; },
-         [&](auto&) { EXPECT_FALSE(Status().mInteractionsDisabled); }},
+        {43, 0, [&] { Status().mInteractionsDisabled = true; }, [&](auto&) { EXPECT_FALSE(Status().mInteractionsDisabled); }},
         {44, 0, nullptr, [&](auto&) { EXPECT_TRUE(Status().mInteractionsDisabled); }},
         {42, 0, nullptr,
          [&](auto&) {
@@ -268,19 +259,14 @@ TEST_F(MissionPlayerActions, EachCodeChangesWhatItsRowSays) {
              EXPECT_FLOAT_EQ(cGameHitServices(&mWorld.Scene()).GetSurvivorDamageFactor(), 0.5f)
                  << "survivor victims' damage is scaled by it";
          }},
-        {65, 0,
-         [&] {
-             std::strcpy(Missions().mPendingMissionName, "Next");
-             cTimeManager::SetMissionStoryHalt(true);
-         },
+        {65, 0, [&] { std::strcpy(Missions().mPendingMissionName, "Next"); cTimeManager::SetMissionStoryHalt(true); },
          [&](auto&) {
              EXPECT_EQ(cController::GetState(), 4u);
              EXPECT_STREQ(Missions().mPendingMissionName, "");
              EXPECT_FALSE(cTimeManager::IsStoryHalted());
          }},
         {74, 0, nullptr, [&](auto&) { EXPECT_TRUE(Missions().mFrontEndSyncFlag); }},
-        {75, 0, [&] { Missions().mFrontEndSyncFlag = true; },
-         [&](auto&) { EXPECT_FALSE(Missions().mFrontEndSyncFlag); }},
+        {75, 0, [&] { Missions().mFrontEndSyncFlag = true; }, [&](auto&) { EXPECT_FALSE(Missions().mFrontEndSyncFlag); }},
         {79, 0, nullptr, [&](auto&) { EXPECT_EQ(t.GetCollectibleFlag("TunDra"), 1); }},
     };
     for (const tCase& c : cases) {
@@ -321,8 +307,8 @@ TEST_F(MissionPlayerActions, CodesOutsideTheTableAndTheEmptyRowsChangeNothing) {
 
 // The state is found by its name whatever its case; a name of no state asks for nothing.
 TEST_F(MissionPlayerActions, TheNamedAnimationIsRequestedOnlyForAStateOfThatName) {
-    const std::pair<const char*, bool> cases[] = {
-        {"knowledgegainedreaction", true}, {"SIdle", true}, {"NoSuchState", false}, {"", false}};
+    const std::pair<const char*, bool> cases[] = {{"knowledgegainedreaction", true}, {"SIdle", true},
+                                                 {"NoSuchState", false}, {"", false}};
     for (const auto& [name, requested] : cases) {
         Status().ClearAnimRequest();
         Run(39, 0, name);
@@ -346,18 +332,15 @@ TEST_F(MissionPlayerActions, AbandoningTheStoryFailsEveryUnfinishedStoryMission)
 
 TEST_F(MissionPlayerActions, TheBikePartsAndGiftLocatorsGoByItemName) {
     const std::pair<const char*, const char*> parts[] = {
-        {"Wheel", "WheelPlaced"},         {"WheelPawn", "WheelPawnPlaced"},
-        {"HandleBar", "HandleBarPlaced"}, {"GasolineCanister", "GasCanPlaced"},
-        {"BikeEngine", "FuelTankPlaced"}, {"FuelLine", "FuelLinePlaced"},
-        {"Battery", "BatteryPlaced"},     {"BikeForks", "BikeForksPlaced"},
-        {"SamplePlank", "NoPartsPlaced"}, {nullptr, "NoPartsPlaced"}};
+        {"Wheel", "WheelPlaced"},         {"WheelPawn", "WheelPawnPlaced"}, {"HandleBar", "HandleBarPlaced"},
+        {"GasolineCanister", "GasCanPlaced"}, {"BikeEngine", "FuelTankPlaced"}, {"FuelLine", "FuelLinePlaced"},
+        {"Battery", "BatteryPlaced"},     {"BikeForks", "BikeForksPlaced"}, {"SamplePlank", "NoPartsPlaced"},
+        {nullptr, "NoPartsPlaced"}};
     for (const auto& [item, event] : parts)
         EXPECT_STREQ(cMissionSetVardoState::BikePartEvent(item), event) << (item ? item : "(none)");
-    const std::pair<const char*, const char*> gifts[] = {{"FunnyPainting", "NewFunnyPainting"},
-                                                         {"BagofMarbles", "NewBagOfMarbles"},
-                                                         {"BeachBall", "NewBeachBall"},
-                                                         {"GiantStuffedBear", "NewGiantStuffedAnimal"},
-                                                         {"TunDra", "NewGiantStuffedAnimal"}};
+    const std::pair<const char*, const char*> gifts[] = {
+        {"FunnyPainting", "NewFunnyPainting"}, {"BagofMarbles", "NewBagOfMarbles"}, {"BeachBall", "NewBeachBall"},
+        {"GiantStuffedBear", "NewGiantStuffedAnimal"}, {"TunDra", "NewGiantStuffedAnimal"}};
     for (const auto& [item, locator] : gifts) EXPECT_STREQ(cMissionSetVardoState::GiftLocator(item), locator) << item;
 }
 
@@ -403,27 +386,17 @@ TEST_F(MissionPlayerActions, TheFirstMessageSetWinsInTheListedOrder) {
              d.mUseSmallSlate = true;
          },
          {{19, 5}}},
-        {"the small slate",
-         [](cMissionRaiseDialog& d) { d.mMissionMessage = 6, d.mUseSmallSlate = true, d.mTimeSlate = 2; },
+        {"the small slate", [](cMissionRaiseDialog& d) { d.mMissionMessage = 6, d.mUseSmallSlate = true, d.mTimeSlate = 2; },
          {{122, 6}}},
-        {"the time slate before the ticker",
-         [](cMissionRaiseDialog& d) { d.mTimeSlate = 2, d.mMissionTicker = 9; },
-         {{101, 2}}},
-        {"a time slate below 1 is none",
-         [](cMissionRaiseDialog& d) { d.mTimeSlate = 0, d.mMissionTicker = 9; },
+        {"the time slate before the ticker", [](cMissionRaiseDialog& d) { d.mTimeSlate = 2, d.mMissionTicker = 9; }, {{101, 2}}},
+        {"a time slate below 1 is none", [](cMissionRaiseDialog& d) { d.mTimeSlate = 0, d.mMissionTicker = 9; }, {{102, 9}}},
+        {"the ticker before the switches", [](cMissionRaiseDialog& d) { d.mMissionTicker = 9, d.mBringUpBikePartsScreen = true; },
          {{102, 9}}},
-        {"the ticker before the switches",
-         [](cMissionRaiseDialog& d) { d.mMissionTicker = 9, d.mBringUpBikePartsScreen = true; },
-         {{102, 9}}},
-        {"the bike parts screen",
-         [](cMissionRaiseDialog& d) { d.mBringUpBikePartsScreen = d.mShowTimeUntilRescue = true; },
+        {"the bike parts screen", [](cMissionRaiseDialog& d) { d.mBringUpBikePartsScreen = d.mShowTimeUntilRescue = true; },
          {{153, 0}}},
-        {"the counter",
-         [](cMissionRaiseDialog& d) { d.mHideQuellixCounter = d.mShowTimeUntilRescue = true; },
-         {{154, 0}}},
+        {"the counter", [](cMissionRaiseDialog& d) { d.mHideQuellixCounter = d.mShowTimeUntilRescue = true; }, {{154, 0}}},
         {"the rescue time", [](cMissionRaiseDialog& d) { d.mShowTimeUntilRescue = true; }, {{105, 0}}},
-        {"a save first",
-         [](cMissionRaiseDialog& d) { d.mTriggerSave = true, d.mHideQuellixCounter = true; },
+        {"a save first", [](cMissionRaiseDialog& d) { d.mTriggerSave = true, d.mHideQuellixCounter = true; },
          {{7, 0}, {154, 0}}},
     };
     for (const tCase& c : cases) {
@@ -506,15 +479,13 @@ protected:
         MissionPlayerActions::TearDown();
     }
     cMissionNPCAmbientDialogSequencer* Load(const char* children) {
-        const std::string text =
-            std::string("cMissionDefinition Ambient { cMissionNPCAmbientDialogSequencer Chatter { ") + children +
-            " } }";
+        const std::string text = std::string("cMissionDefinition Ambient { cMissionNPCAmbientDialogSequencer Chatter { ") +
+                                 children + " } }";
         LoadInto(mWorld.Scene(), text.c_str());
         cMission* mission = Missions().FindMission("Ambient");
         EXPECT_NE(mission, nullptr);
-        return mission != nullptr
-                   ? static_cast<cMissionNPCAmbientDialogSequencer*>(mission->mDefinition->GetFirstAction())
-                   : nullptr;
+        return mission != nullptr ? static_cast<cMissionNPCAmbientDialogSequencer*>(mission->mDefinition->GetFirstAction())
+                                  : nullptr;
     }
     void Start(cMissionNPCAmbientDialogSequencer& sequencer) {
         cMissionActionExecuteBroadcastEvent record;
@@ -532,8 +503,7 @@ TEST_F(SequencerTest, AChildOfAnotherClassIsReportedAndSkipped) {
     EXPECT_EQ(sequencer->mDialogCount, 2);
     EXPECT_TRUE(sequencer->mActive);
     Missions().RemovePendingAction(sequencer);
-    EXPECT_EQ(Asserts(),
-              std::vector<std::string>{"0 &&\"Only MissionDialogs can be child of ambient dialog sequencer\""});
+    EXPECT_EQ(Asserts(), std::vector<std::string>{"0 &&\"Only MissionDialogs can be child of ambient dialog sequencer\""});
 }
 
 // With no remark the choice would divide by a zero count: the sequencer stays quiet instead.

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "library/frontendlib/common/femanager.h"
-#include "library/frontendlib/common/fepackmanager.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
@@ -28,6 +26,8 @@
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/fepackmanager.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/gameshowscreens.h"

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
@@ -16,8 +15,9 @@
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/scene.h"
+#include "library/frontendlib/common/femanager.h"
 
-const char* const gSoundTypeNames[NUM_SOUND_TYPES] = {"footstep", "motion", "motionp", "vocal",  "impulse",
+const char* const gSoundTypeNames[NUM_SOUND_TYPES] = {"footstep", "motion", "motionp", "vocal",   "impulse",
                                                       "vgasp",    "ggasp",  "inwater", "cfoley", "inbush"};
 
 tHeadTrackTuning gHeadTrackTuning;
@@ -275,8 +275,8 @@ bool cHeadTrackEvent::Finish() {
     mMaxRightRot *= -DEGREES_TO_RADIANS;
     mMaxCenterDownRot *= -DEGREES_TO_RADIANS;
     mMaxSideDownRot *= -DEGREES_TO_RADIANS;
-    const float limits[6] = {mMaxLeftRot,   mMaxRightRot,      mMaxCenterUpRot,
-                             mMaxSideUpRot, mMaxCenterDownRot, mMaxSideDownRot};
+    const float limits[6] = {mMaxLeftRot,       mMaxRightRot,      mMaxCenterUpRot,
+                             mMaxSideUpRot,     mMaxCenterDownRot, mMaxSideDownRot};
     for (int32_t i = 0; i < 6; ++i) gHeadTrackTuning.mLimits[i] = limits[i];
     return true;
 }

@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -19,6 +18,7 @@
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/tests/camerashakeprobe.h"
 #include "source/common/core/rumble.h"
+#include "library/frontendlib/common/femanager.h"
 
 namespace {
 
@@ -53,11 +53,11 @@ TEST_F(FeedbackEvents, TheSoundChanceDrawsOnlyStrictlyBetweenNoneAndAll) {
 }
 
 TEST_F(FeedbackEvents, SoundEventsReadTheirTypeNameAndChanceAndPlayEveryFrameOfTheWindow) {
-    ASSERT_TRUE(LoadGraph(
-        Graph(CLASS_cAudioAnimEvent, {"Type = \"FootStep\"\nAssetName = \"StepHard\"\nPlaybackPercentage = \"250\"",
-                                      "Type = \"whistle\"\nAssetName = \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\"\n"
-                                      "PlaybackPercentage = \"-3\"",
-                                      ""})));
+    ASSERT_TRUE(LoadGraph(Graph(CLASS_cAudioAnimEvent,
+                                {"Type = \"FootStep\"\nAssetName = \"StepHard\"\nPlaybackPercentage = \"250\"",
+                                 "Type = \"whistle\"\nAssetName = \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\"\n"
+                                 "PlaybackPercentage = \"-3\"",
+                                 ""})));
     const auto* loud = Object<cAudioAnimEvent>(CLASS_cAudioAnimEvent, 0);
     const auto* odd = Object<cAudioAnimEvent>(CLASS_cAudioAnimEvent, 1);
     const auto* plain = Object<cAudioAnimEvent>(CLASS_cAudioAnimEvent, 2);
@@ -101,11 +101,9 @@ TEST_F(FeedbackEvents, ShakeLevelsAndTheirPresetsReachTheCameraDirector) {
         bool mHandToHand, mLight, mMedium, mHeavy, mVeryHeavy;
         int32_t mLevel;
     } cases[] = {
-        {true, false, false, true, false, 6},  {false, false, false, false, true, 3},
-        {true, false, false, false, true, 7},  {true, true, false, false, false, 4},
-        {false, true, true, false, false, 2},  {false, false, false, false, false, 0},
-        {true, false, false, false, false, 0}, {false, true, false, false, false, 1},
-        {true, false, true, false, false, 5},
+        {true, false, false, true, false, 6}, {false, false, false, false, true, 3}, {true, false, false, false, true, 7},
+        {true, true, false, false, false, 4}, {false, true, true, false, false, 2},  {false, false, false, false, false, 0},
+        {true, false, false, false, false, 0}, {false, true, false, false, false, 1}, {true, false, true, false, false, 5},
     };
     for (const tCase& c : cases)
         EXPECT_EQ(cCameraShakeEvent::ShakeLevel(c.mHandToHand, c.mLight, c.mMedium, c.mHeavy, c.mVeryHeavy), c.mLevel)
@@ -113,7 +111,7 @@ TEST_F(FeedbackEvents, ShakeLevelsAndTheirPresetsReachTheCameraDirector) {
 
     cCameraDirector* director = Director();
     ASSERT_NE(director, nullptr);
-    const float presets[7][2] = {{0.02f, 0.3f},  {0.04f, 0.4f}, {0.06f, 0.6f}, {0.02f, 0.5f},
+    const float presets[7][2] = {{0.02f, 0.3f}, {0.04f, 0.4f}, {0.06f, 0.6f}, {0.02f, 0.5f},
                                  {0.04f, 0.65f}, {0.06f, 0.8f}, {0.08f, 1.0f}};
     for (int32_t level = 0; level <= 7; ++level) {
         cCameraShakeEvent event;
@@ -212,8 +210,8 @@ TEST_F(FeedbackEvents, HeadTrackingWritesItsTwentyOneWordsInOrder) {
     tuning.mExtra = 4.0f;
     float words[21];
     event->FillRecord(words, tuning);
-    const float expected[21] = {-20 * r, 0,     -50 * r, 10 * r, 0, 30 * r, -50 * r, 30 * r, 70 * r, 1,   2,
-                                3,       0.05f, 0.225f,  4,      0, 0,      0,       0.1f,   0.2f,   0.6f};
+    const float expected[21] = {-20 * r, 0, -50 * r, 10 * r, 0, 30 * r, -50 * r, 30 * r, 70 * r, 1, 2,
+                                3,       0.05f, 0.225f, 4, 0, 0, 0, 0.1f, 0.2f, 0.6f};
     for (int32_t i = 0; i < 21; ++i) EXPECT_NEAR(words[i], expected[i], 1e-6f) << i;
     // The finish copied the limits into the tuning; the override makes the copies the limits.
     EXPECT_NEAR(gHeadTrackTuning.mLimits[3], 40 * r, 1e-6f);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -24,6 +23,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/fe/fesynchronizer.h"
 #include "source/common/online/onlinesession.h"
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
@@ -23,6 +22,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/fe/fesynchronizer.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "library/frontendlib/common/femanager.h"
 
 namespace {
 
@@ -204,3 +204,4 @@ TEST(CineScreenEvents, TheFullScreenMovieRefusesAPathAndPostsItsStartAndStop) {
 }
 
 }  // namespace
+

@@ -13,18 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "library/frontendlib/common/femanager.h"
-#include "library/frontendlib/common/fepackmanager.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/testing/festringtesting.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/economyai/economyai.h"
-#include "source/common/ai/economyai/mgfitnessbike.h"
-#include "source/common/ai/economyai/mgstandee.h"
 #include "source/common/ai/economyai/microgamehandlers.h"
 #include "source/common/ai/economyai/microgamehandlerservices.h"
+#include "source/common/ai/economyai/mgfitnessbike.h"
+#include "source/common/ai/economyai/mgstandee.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
@@ -41,6 +39,8 @@
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/fepackmanager.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -227,8 +227,8 @@ protected:
 // ---- The money booth ----
 
 TEST(MoneyBoothPayoutTest, EachTierOfPressesPaysItsRate) {
-    const int32_t cases[][2] = {{0, 0},    {25, 25},  {50, 150},  {60, 250},  {70, 350},   {75, 400},
-                                {76, 500}, {78, 700}, {90, 1900}, {91, 1900}, {500, 1900}, {-4, 0}};
+    const int32_t cases[][2] = {{0, 0},     {25, 25},   {50, 150},  {60, 250},  {70, 350},  {75, 400},
+                                {76, 500},  {78, 700},  {90, 1900}, {91, 1900}, {500, 1900}, {-4, 0}};
     for (const auto& c : cases) EXPECT_EQ(MoneyBoothPayout(c[0]), c[1]) << c[0];
 }
 
@@ -243,9 +243,9 @@ TEST_F(CasinoMicrogamesTest, TheMoneyBoothPaysThePressesOfItsPlayTimeAndItsPrest
     };
     // In order, at one booth: its prestige comes with the first game of 700 or more only.
     const tCase cases[] = {
-        {0, false, 0, 0, cMicroGame::STATE_LOST, 5654},     {60, false, 250, 0, cMicroGame::STATE_LOST, 5654},
-        {70, false, 350, 0, cMicroGame::STATE_WON, 12961},  {76, false, 500, 0, cMicroGame::STATE_WON, 12961},
-        {90, true, 0, 0, cMicroGame::STATE_LOST, 0},        {78, false, 700, 250, cMicroGame::STATE_WON, 12961},
+        {0, false, 0, 0, cMicroGame::STATE_LOST, 5654},      {60, false, 250, 0, cMicroGame::STATE_LOST, 5654},
+        {70, false, 350, 0, cMicroGame::STATE_WON, 12961},   {76, false, 500, 0, cMicroGame::STATE_WON, 12961},
+        {90, true, 0, 0, cMicroGame::STATE_LOST, 0},          {78, false, 700, 250, cMicroGame::STATE_WON, 12961},
         {95, false, 1900, 0, cMicroGame::STATE_WON, 12961},
     };
     auto& handler = Handler<cMoneyBoothHandler>(2);
@@ -315,8 +315,8 @@ TEST_F(CasinoMicrogamesTest, ThePeepShowAwardPaysEachNamedShowOnceAndTheBonusAft
         int32_t mPoints;
     };
     const tCase cases[] = {
-        {"PeepShow2", false, 1000}, {"PeepShow2", false, 0},    {"PeepShowX", false, 0},
-        {"PeepShow1", true, 0},     {"PeepShow1", false, 1000}, {"PeepShow3", false, 1000 + 10000},
+        {"PeepShow2", false, 1000}, {"PeepShow2", false, 0},         {"PeepShowX", false, 0},
+        {"PeepShow1", true, 0},     {"PeepShow1", false, 1000},      {"PeepShow3", false, 1000 + 10000},
         {"PeepShow3", false, 0},
     };
     for (const tCase& c : cases) {
@@ -368,9 +368,9 @@ TEST_F(CasinoMicrogamesTest, TheWhispererTellsItsFifteenProphecies) {
         bool mCard;
     };
     // Rows 0 to 14, then the 16th and 17th uses: the last text again, nothing paid.
-    const tRow rows[17] = {{500, false},   {0, false},     {0, false}, {5000, false}, {0, false},     {0, false},
-                           {0, false},     {15000, false}, {0, false}, {0, false},    {25000, false}, {0, false},
-                           {50000, false}, {0, true},      {0, false}, {0, false},    {0, false}};
+    const tRow rows[17] = {{500, false}, {0, false},     {0, false}, {5000, false},  {0, false}, {0, false},
+                           {0, false},   {15000, false}, {0, false}, {0, false},     {25000, false},
+                           {0, false},   {50000, false}, {0, true},  {0, false},     {0, false}, {0, false}};
     for (int32_t use = 0; use < 17; ++use) {
         mServices = cRecordingHandlerServices();
         const int32_t points = Points();
@@ -499,7 +499,7 @@ TEST_F(CasinoMicrogamesTest, AGateHackSyncIsAppliedOnlyWithACountTheGateCanTake)
         const char* mMission;  // null: refused
     };
     const tCase cases[] = {
-        {0, 0, nullptr},       {-1, 0, nullptr},      {6, 0, nullptr},       {2, 2, "GateClosed2"}, {1, 2, nullptr},
+        {0, 0, nullptr}, {-1, 0, nullptr},         {6, 0, nullptr}, {2, 2, "GateClosed2"}, {1, 2, nullptr},
         {2, 2, "GateClosed2"}, {4, 4, "GateClosed4"}, {1 << 30, 4, nullptr}, {5, 5, "GateClosed"},
     };
     for (const tCase& c : cases) {
@@ -508,8 +508,8 @@ TEST_F(CasinoMicrogamesTest, AGateHackSyncIsAppliedOnlyWithACountTheGateCanTake)
         sync.mNewCount = c.mCount;
         Economy().OnSync(5, sync);
         EXPECT_EQ(Economy().GetGateSectionCount(), c.mStoredAfter) << c.mCount;
-        EXPECT_EQ(mServices.mMissionEvents,
-                  c.mMission != nullptr ? std::vector<std::string>{c.mMission} : std::vector<std::string>{})
+        EXPECT_EQ(mServices.mMissionEvents, c.mMission != nullptr ? std::vector<std::string>{c.mMission}
+                                                                  : std::vector<std::string>{})
             << c.mCount;
     }
     // The fifth section ends the game.
@@ -519,9 +519,9 @@ TEST_F(CasinoMicrogamesTest, AGateHackSyncIsAppliedOnlyWithACountTheGateCanTake)
 // ---- The giant wheel ----
 
 TEST(GiantWheelRulesTest, SegmentsDrawnValuesAndTheValuesAPeerMaySend) {
-    const std::pair<float, int32_t> angles[] = {{0.0f, 0},  {0.6f, 0}, {0.63f, 1}, {1.31f, 2}, {2.1f, 3},
-                                                {3.0f, 4},  {3.5f, 5}, {4.5f, 6},  {5.0f, 7},  {6.0f, 8},
-                                                {6.25f, 9}, {6.3f, 0}, {-0.1f, 0}, {100.0f, 0}};
+    const std::pair<float, int32_t> angles[] = {{0.0f, 0},   {0.6f, 0},  {0.63f, 1}, {1.31f, 2}, {2.1f, 3},
+                                                {3.0f, 4},   {3.5f, 5},  {4.5f, 6},  {5.0f, 7},  {6.0f, 8},
+                                                {6.25f, 9},  {6.3f, 0},  {-0.1f, 0}, {100.0f, 0}};
     for (const auto& [angle, segment] : angles) EXPECT_EQ(cGiantWheelHandler::GetSegment(angle), segment) << angle;
     float lowest = 1.0f, highest = 0.0f;
     int32_t fewest = 100, most = 0;
@@ -539,7 +539,7 @@ TEST(GiantWheelRulesTest, SegmentsDrawnValuesAndTheValuesAPeerMaySend) {
     EXPECT_EQ(most, 14);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const std::pair<float, int32_t> refused[] = {{nan, 5},   {inf, 5},    {0.13f, 5}, {0.17f, 5},
+    const std::pair<float, int32_t> refused[] = {{nan, 5}, {inf, 5}, {0.13f, 5},  {0.17f, 5},
                                                  {0.15f, 4}, {0.15f, 15}, {0.15f, 0}, {0.15f, -3}};
     for (const auto& [speed, variance] : refused)
         EXPECT_FALSE(cGiantWheelHandler::AreAcceptableValues(speed, variance)) << speed << " " << variance;
@@ -634,8 +634,8 @@ TEST_F(CasinoMicrogamesTest, WalkingAwayKeepsTheSpinAndTheRemarkPlaysOnceInsideT
 
 TEST_F(CasinoMicrogamesTest, ARefusedWheelSyncLeavesTheWheelAsItWas) {
     auto& wheel = Handler<cGiantWheelHandler>(9);
-    for (const auto& [speed, variance] :
-         std::vector<std::pair<float, int32_t>>{{std::numeric_limits<float>::infinity(), 7}, {0.15f, 0}, {-0.2f, 7}}) {
+    for (const auto& [speed, variance] : std::vector<std::pair<float, int32_t>>{
+             {std::numeric_limits<float>::infinity(), 7}, {0.15f, 0}, {-0.2f, 7}}) {
         cGiantWheelSyncBroadcastEvent sync;
         sync.Set(speed, variance);
         Economy().OnSync(9, sync);
@@ -1507,19 +1507,16 @@ TEST_F(CasinoMicrogamesTest, TheStandeesFirstVisitEndsOnTheFrameAfterTheRewardMa
 
 TEST(FitnessBikeRulesTest, TheRateLevelsTheSpeedsAndTheSoundFollowThePresses) {
     // {level, presses in the second, next level}
-    const int32_t levels[][3] = {{0, 3, 1}, {6, 4, 7}, {7, 10, 7}, {4, 2, 4},
-                                 {4, 1, 2}, {4, 0, 2}, {1, 1, 0},  {0, 0, 0}};
+    const int32_t levels[][3] = {{0, 3, 1}, {6, 4, 7}, {7, 10, 7}, {4, 2, 4}, {4, 1, 2}, {4, 0, 2}, {1, 1, 0}, {0, 0, 0}};
     for (const auto& c : levels) EXPECT_EQ(cFitnessBikeHandler::NextLevel(c[0], c[1]), c[2]) << c[0] << " " << c[1];
     struct tSpeed {
         float mRideTime;
         int32_t mLevel;
         float mSpeed;
     };
-    const tSpeed speeds[] = {
-        {0.1f, 7, 0.0f}, {0.3f, 7, 0.6f}, {0.7f, 7, 4.3f}, {2.0f, 0, 0.6f}, {2.0f, 6, 6 * 0.5285714f + 0.6f}};
+    const tSpeed speeds[] = {{0.1f, 7, 0.0f}, {0.3f, 7, 0.6f}, {0.7f, 7, 4.3f}, {2.0f, 0, 0.6f}, {2.0f, 6, 6 * 0.5285714f + 0.6f}};
     for (const tSpeed& c : speeds)
-        EXPECT_FLOAT_EQ(cFitnessBikeHandler::SpeedOf(c.mRideTime, c.mLevel), c.mSpeed)
-            << c.mRideTime << " " << c.mLevel;
+        EXPECT_FLOAT_EQ(cFitnessBikeHandler::SpeedOf(c.mRideTime, c.mLevel), c.mSpeed) << c.mRideTime << " " << c.mLevel;
     EXPECT_FLOAT_EQ(cFitnessBikeHandler::PitchOf(0), 0.4857142857f);
     EXPECT_FLOAT_EQ(cFitnessBikeHandler::PitchOf(7), 8 * 0.0857142857f + 0.4f);
     EXPECT_FLOAT_EQ(cFitnessBikeHandler::VolumeOf(0), 0.0f);
@@ -1531,11 +1528,9 @@ TEST_F(CasinoMicrogamesTest, EachBikeDefinitionPaysOnceAndTheFifthDifferentOneBr
         const char* mName;
         int32_t mPoints;
     };
-    const tCase cases[] = {{"fitness_bike_03", 1000}, {"fitness_bike_03", 0},
-                           {"fitness_bike_06", 0},    {nullptr, 0},
-                           {"fitness_bike_01", 1000}, {"fitness_bike_02", 1000},
-                           {"fitness_bike_04", 1000}, {"fitness_bike_05", 1000 + 10000},
-                           {"fitness_bike_05", 0},    {"fitness_bike_01", 0}};
+    const tCase cases[] = {{"fitness_bike_03", 1000}, {"fitness_bike_03", 0}, {"fitness_bike_06", 0}, {nullptr, 0},
+                           {"fitness_bike_01", 1000}, {"fitness_bike_02", 1000}, {"fitness_bike_04", 1000},
+                           {"fitness_bike_05", 1000 + 10000}, {"fitness_bike_05", 0}, {"fitness_bike_01", 0}};
     for (const tCase& c : cases) {
         const int32_t points = Points();
         EXPECT_EQ(mTracker->AwardFitnessBike(c.mName), c.mPoints != 0) << (c.mName ? c.mName : "none");

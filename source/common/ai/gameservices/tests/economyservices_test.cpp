@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
@@ -37,6 +36,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
