@@ -152,6 +152,19 @@ bool GetUserLanguage(char* language, size_t languageSize, char* country, size_t 
     return true;
 }
 
+uint32_t GetUserDefaultLanguageId() {
+    static const struct {
+        const char* mCode;
+        uint32_t mPrimary;
+    } LANGUAGES[] = {{"en", 9}, {"fr", 12}, {"it", 16}, {"es", 10}, {"de", 7}, {"ja", 17}, {"ko", 18}};
+    char language[8] = {};
+    if (!GetUserLanguage(language, sizeof(language), nullptr, 0)) return 0;
+    constexpr uint32_t SUBLANGUAGE_DEFAULT = 1u << 10;
+    for (const auto& entry : LANGUAGES)
+        if (std::strcmp(language, entry.mCode) == 0) return SUBLANGUAGE_DEFAULT | entry.mPrimary;
+    return 0;
+}
+
 void ShowMessageBox(const char* text, const char* caption, eMessageBoxIcon icon) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     std::fflush(stderr);

@@ -31,6 +31,10 @@ bool WriteRegistryText(const char* key, const char* valueName, const char* text)
 // The user's default language and country from LC_ALL, LC_MESSAGES or LANG ("en", "US"); the process
 // locale is never changed. False when the environment names none.
 bool GetUserLanguage(char* language, size_t languageSize, char* country, size_t countrySize);
+// The same as the platform's language id: the primary language in the low 10 bits (English 9, French 12,
+// Italian 16, Spanish 10, German 7, Japanese 17, Korean 18; 0 for another or none) and the default
+// sub-language above them.
+uint32_t GetUserDefaultLanguageId();
 
 enum class eMessageBoxIcon { None, Error, Warning, Information };
 // Printed to stderr, and shown in a dialog while the SDL2 video system runs.

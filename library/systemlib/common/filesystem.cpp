@@ -17,6 +17,7 @@
 cFileInfoCache* cFileSystem::mFileInfoCache = nullptr;
 cAsyncFileLoadQueue* cFileSystem::mAsyncFileLoadQueue = nullptr;
 uint64_t cFileSystem::mTotalBytesLoaded = 0;
+bool gDataFileByteOrderSwapped = false;
 
 namespace {
 

@@ -44,6 +44,10 @@ private:
     static uint64_t mTotalBytesLoaded;
 };
 
+// Set when the data files are in the other byte order than the processor's: their readers swap the
+// words they read (the images stay as stored).
+extern bool gDataFileByteOrderSwapped;
+
 // Copies the path turning '/' into '\'; the copy is cut to fit and always terminated.
 void ConvertToBackslashes(const char* source, char* destination, size_t destinationSize);
 // True only when every byte was written and the file closed cleanly.

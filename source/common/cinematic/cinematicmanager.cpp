@@ -45,6 +45,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/charactermanager.h"
@@ -80,7 +81,7 @@ cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager(
 // The front end's messages around a cinematic ("FEHideHud", "FEShowHud", "FEHidePlaceholder",
 // "CineFinish") and its movies.
 void PostFrontEndMessage(const char*) {}  // neutral until front end
-void StopFrontEndMovies() {}              // neutral until front end
+void StopFrontEndMovies() { cFESystem::StopFrontEndMovies(); }
 
 static_assert(cCinematicManager::SNAPSHOT_RESTORE_FLAGS == cTimeManager::SERIALISE_APPLY &&
                   cCinematicManager::SNAPSHOT_RESTORE_FLAGS == cMission::SERIALISE_APPLY,

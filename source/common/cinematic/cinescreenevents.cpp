@@ -16,7 +16,7 @@
 #include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/animatedpostfxmanager.h"

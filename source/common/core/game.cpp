@@ -381,9 +381,6 @@ void cGame::Update(tTicks elapsedTicks) {
     cBlockingWait::PollNotifications();
 
     tTicks step = ComputeFrameStep(elapsedTicks);
-    // The front end's movie queue runs once a frame on the frame's own time, held game or not (the
-    // front end, once built, calls it from its own update instead).
-    if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->Update(TicksToSeconds(elapsedTicks));
     if (cScene* scene = GetGameScene()) {
         cAIManager* ai = scene->GetAIManager();
         if (cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr) broadcasts->UpdateFrame();

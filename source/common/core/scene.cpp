@@ -53,7 +53,7 @@
 #include "source/common/core/scenecomponents.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/debugmenu/debugmenu.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/online/onlinesession.h"
@@ -756,7 +756,8 @@ void cFrontEndScene::Update(float dt) {
     CheckDebugInput();
     // The front end's screens: until it draws layouts, the main menu's press-start and title screens.
     cFEMainMenuScreens::Update(dt);
-    cFESystem::Update(dt);
+    // The front end runs on the frame's own time, held game or not: its movie plays on.
+    cFESystem::Update(GetElapsedSeconds());
     if (!gFinal) UpdateDebugMenu();
     UpdateSubObjects(dt);
     CountFrame(dt);

@@ -1,4 +1,4 @@
-// The front end's screens, screen factory, layers and packs as the game side drives them.
+// The front end's screens, screen factory and layers as the game side drives them.
 #include "source/common/fe/fescreen.h"
 
 #include <cstring>
@@ -58,40 +58,4 @@ void cFEScreenManagerBase::RemoveScreen(const cFEScreen* screen) {
     if (screen == nullptr) return;
     for (cFEScreen*& held : mLayers)
         if (held == screen) held = nullptr;
-}
-
-bool cFEPackManager::LoadPack(const char* name) {
-    const size_t length = name != nullptr ? std::strlen(name) : 0;
-    if (length == 0 || length >= NAME_LENGTH) return false;
-    if (IsPackLoaded(name)) return true;
-    for (char* pack : mPacks) {
-        if (pack[0] != '\0') continue;
-        SafeStrCopy(pack, name, NAME_LENGTH);
-        dbLog("[FE] Pack %s loaded\n", name);
-        return true;
-    }
-    dbLog("[FE] Pack %s not loaded: all %d pack slots are taken\n", name, MAX_PACKS);
-    return false;
-}
-
-void cFEPackManager::UnloadPack(const char* name) {
-    if (name == nullptr || name[0] == '\0') return;
-    for (char* pack : mPacks) {
-        if (std::strcmp(pack, name) != 0) continue;
-        pack[0] = '\0';
-        dbLog("[FE] Pack %s unloaded\n", name);
-    }
-}
-
-bool cFEPackManager::IsPackLoaded(const char* name) {
-    if (name == nullptr || name[0] == '\0') return false;
-    for (const char* pack : mPacks)
-        if (std::strcmp(pack, name) == 0) return true;
-    return false;
-}
-
-int32_t cFEPackManager::GetLoadedPackCount() {
-    int32_t count = 0;
-    for (const char* pack : mPacks) count += pack[0] != '\0' ? 1 : 0;
-    return count;
 }

@@ -1,4 +1,4 @@
-// The front end's screens as the game side drives them: packs of screen assets loaded by name, screens
+// The front end's screens as the game side drives them: screens
 // made by the factory from their layout file, activated and put into a numbered layer, and the event
 // records the game hands a screen. The layouts and what a screen draws are the front end's; these
 // screens keep every event they are handed, in order, so that what the game told them can be read.
@@ -68,19 +68,4 @@ public:
 
 private:
     static inline cFEScreen* mLayers[NUM_LAYERS] = {};
-};
-
-class cFEPackManager {
-public:
-    static constexpr int32_t MAX_PACKS = 16;
-    // False when the name is empty, too long or every pack slot is taken; a loaded pack loads once.
-    static bool LoadPack(const char* name);
-    static void UnloadPack(const char* name);
-    static bool IsPackLoaded(const char* name);
-    static int32_t GetLoadedPackCount();
-
-    static constexpr int32_t NAME_LENGTH = 32;
-
-private:
-    static inline char mPacks[MAX_PACKS][NAME_LENGTH] = {};
 };

@@ -6,6 +6,14 @@
 
 class cFESynchronizer {
 public:
+    // It listens to the online system from Attach to Detach; what it hears comes with the online
+    // sessions' front end.
+    void Attach() { mAttached = true; }
+    void Detach() { mAttached = false; }
+    bool IsAttached() const { return mAttached; }
+    // Its frame: its dialogs and the quit timer come with the online sessions' front end.
+    void Update(float) {}
+
     static bool IsWaitDisplayShown() { return mWaitDisplayShown; }
     static void ShowWaitDisplay() { mWaitDisplayShown = true; }
     // The wait display and the loading screen go.
@@ -15,5 +23,6 @@ public:
     }
 
 private:
+    bool mAttached = false;
     static inline bool mWaitDisplayShown = false;
 };

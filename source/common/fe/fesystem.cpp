@@ -1,34 +1,212 @@
-// The front-end heaps are real heaps of the memory system; the front-end objects over them are empty.
+// The front-end system: its heaps, its start-up in order, its frame and its language.
 #include "source/common/fe/fesystem.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
+#include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/fepackmanager.h"
+#include "library/movielib/common/frontendmoviemanager.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
+#include "platform/shell/shell.h"
+#include "source/common/core/config.h"
+#include "source/common/core/game.h"
+#include "source/common/fe/fescreen.h"
+#include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/fesynchronizer.h"
 #include "source/common/flow/flow.h"
+
+// The front end's sound player: its mode and whether it played this frame; its cues come with the
+// dialogs and screens that post them.
+class cFESoundPlayer {
+public:
+    explicit cFESoundPlayer(int32_t mode) : mMode(mode) {}
+    int32_t mMode;
+    bool mPlayed = false;
+};
+
+// The save and load wrapper: idle until the save screens that start its operations.
+class cFESaveLoadWrapper {
+public:
+    void UpdateScreen() {}
+};
 
 namespace {
 
 struct tFrontEndHeap {
     const char* mName;
     uint32_t mSize;
+    eMemAnalysisPool mPool;
     void* mBlock;
     int32_t mHeap;
 };
 
 tFrontEndHeap gFrontEndHeaps[3] = {
-    {"FE Structures Heap", FE_STRUCTURES_HEAP_SIZE, nullptr, -1},
-    {"FE Assets Heap", FE_ASSETS_HEAP_SIZE, nullptr, -1},
-    {"FE MG Assets Heap", FE_MG_ASSETS_HEAP_SIZE, nullptr, -1},
+    {"FE Structures Heap", FE_STRUCTURES_HEAP_SIZE, MAP_FE, nullptr, -1},
+    {"FE Assets Heap", FE_ASSETS_HEAP_SIZE, MAP_FE_TEXTURE, nullptr, -1},
+    {"FE MG Assets Heap", FE_MG_ASSETS_HEAP_SIZE, MAP_FE_TEXTURE, nullptr, -1},
 };
 
 cFESystem* gFESystem = nullptr;
 cGameOptionsRecord* gGameOptions = nullptr;
 
+constexpr int32_t SOUND_PLAYER_MODE = 148;
+constexpr int32_t RECORD_POOL_COUNT = 30;
+constexpr int32_t RECORD_BYTES = 60;
+constexpr int32_t COMMAND_QUEUE_CAPACITY = 30;
+constexpr const char* REGISTRY_KEY = "SOFTWARE\\Halvik\\Gravemarch 2";
+constexpr const char* LANGUAGE_CODES[] = {"en", "fr", "it", "es", "id", "lg", "ja", "ko"};
+constexpr const char* REGION_NAMES[] = {
+    "Japan",          "North_America", "South_America", "Canada",           "UK",        "Europe",
+    "Eastern_Europe", "Australia",     "New_Zealand",   "Russia",           "Hong_Kong", "Taiwan",
+    "Southeast_Asia", "Korea",         "China",         "Rest_of_the_World"};
+// The region the start-up settings leave when none is named.
+constexpr int32_t DEFAULT_REGION = 1;
+
+void SendFrontEndEvent(const char* name) {
+    cFEManager::SendEvent({cFEManager::EVENT_KIND_CUSTOM_ACTION, HashName(name, 0), 0, 0});
+    dbLog("[FE] Front-end event %s\n", name);
+}
+
+// The queue reports a movie waiting or starting: the front end counts a movie as active from then on.
+void OnMovieQueueState(int32_t queued) {
+    if (queued != 0 && gFESystem != nullptr) gFESystem->NoteMovieQueued();
+}
+
+bool MayStartMovie() { return !cFEScreenManager::IsLoadingShown(); }
+
+// After the render device's reset the fonts are made again.
+constexpr int32_t FONTS_RESET_PRIORITY = 3;
+void OnRenderDeviceReset(void*) { ReloadFEFonts(); }
+
+// A whole decimal number read in 64 bits, refused when it has anything else or does not fit the 32-bit
+// word the language is read into: no value wraps into a language id.
+bool ParseDecimal(const char* text, int64_t* value) {
+    if (text == nullptr || text[0] == '\0') return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text, &end, 10);
+    if (errno == ERANGE || end == text || *end != '\0' || parsed < 0 || parsed > 0xffffffffLL) return false;
+    *value = parsed;
+    return true;
+}
+
 }  // namespace
 
 cFESystem* cFESystem::Instance() { return gFESystem; }
+
+cFESystem::cFESystem(void* structuresBlock, void* assetsBlock, const tSettings& settings)
+    : mStructuresBlock(structuresBlock), mSwapButtons(settings.mSwapButtons != 0), mHeap(settings.mStructuresHeap) {
+    (void)assetsBlock;  // the assets heap's block stays with its heap record
+    tFEStartupWords words;
+    words.mDrawParameter = settings.mDrawParameter;
+    words.mHeap = settings.mStructuresHeap;
+    words.mAssetsHeap = settings.mAssetsHeap;
+    words.mMiniGameAssetsHeap = settings.mMiniGameAssetsHeap;
+    words.mFlags = settings.mSwapButtons;
+    cFEManager* manager = cFEManager::Create(words);
+    const tFEHeaps heaps{settings.mStructuresHeap, settings.mAssetsHeap, settings.mMiniGameAssetsHeap};
+    // The start-up's argument; the language comes with the tables below.
+    cFEPackManager* packs = cFEPackManager::Create(1, heaps);
+    if (packs != nullptr) {
+        packs->LoadPack(GetFEPackName(0), 134, 0, MEM_PERM, 0, false);
+        char path[64];
+        std::snprintf(path, sizeof(path), "data/frontend/%s.big", GetFEPackName(3));
+        packs->OpenCommonArchive(path);
+        packs->CreateStringTables(GetFELanguage());
+    }
+    const int32_t heap = mHeap;
+    mScreenManager = new (MAP_FE, heap, MEM_PERM) cFEScreenManager;
+    mScreenFactory = new (MAP_FE, heap, MEM_PERM) cFEScreenFactory;
+    mSoundPlayer = new (MAP_FE, heap, MEM_PERM) cFESoundPlayer(SOUND_PLAYER_MODE);
+    if (!gFinal) mRecordPool = operator new[](RECORD_POOL_COUNT* RECORD_BYTES, MAP_FE, heap, MEM_PERM);
+    mSynchroniser = new (MAP_FE, heap, MEM_PERM) cFESynchronizer;
+    mSaveLoadWrapper = new (MAP_FE, heap, MEM_PERM) cFESaveLoadWrapper;
+    mCommandQueue = new (MAP_FE, heap, MEM_PERM) cFEDelayedCommandQueue(COMMAND_QUEUE_CAPACITY);
+    if (manager != nullptr) manager->SetCommandQueue(mCommandQueue);
+    cFEMovieHooks::sQueueState = OnMovieQueueState;
+    cFEMovieHooks::sMayStart = MayStartMovie;
+    if (RenderObjectExists())
+        cSubmitRender::Instance().RegisterDeviceCallback(OnRenderDeviceReset, FONTS_RESET_PRIORITY, nullptr);
+    mEnabled = true;
+}
+
+cFESystem::~cFESystem() {
+    cFEMovieHooks::sQueueState = nullptr;
+    cFEMovieHooks::sMayStart = nullptr;
+    cSubmitRender::Instance().UnregisterDeviceCallback(OnRenderDeviceReset, nullptr);
+    if (cFEManager* manager = cFEManager::Instance()) manager->SetCommandQueue(nullptr);
+    delete mScreenFactory;
+    delete mScreenManager;
+    delete mSoundPlayer;
+    delete[] static_cast<uint8_t*>(mRecordPool);
+    delete mSaveLoadWrapper;
+    delete mSynchroniser;
+    delete mCommandQueue;
+    cFEPackManager::DestroyGlobal();
+    cFEManager::Destroy();
+}
+
+void cFESystem::AttachToManager() {
+    if (cFEManager* manager = cFEManager::Instance())
+        manager->Attach(mScreenManager, mScreenFactory, mSoundPlayer, mRecordPool);
+    if (mSynchroniser != nullptr) mSynchroniser->Attach();
+}
+
+void cFESystem::DetachOnline() {
+    if (mSynchroniser != nullptr) mSynchroniser->Detach();
+}
+
+int32_t cFESystem::GetHeap() const { return mHeap; }
+
+void cFESystem::NoteMovieQueued() { mMovieActive = true; }
+
+void cFESystem::UpdateMovie(float seconds) {
+    cFrontendMovieManager* movies = cFrontendMovieManager::Instance();
+    if (movies == nullptr) return;
+    // The queue runs every frame so that a waiting movie starts.
+    movies->Update(seconds);
+    if (movies->IsPlaying()) {
+        mMovieActive = true;
+        if (movies->HasStarted() && !mMovieStartedSent) {
+            mMovieStartedSent = true;
+            SendFrontEndEvent("MovieStarted");
+        }
+    } else if (mMovieActive) {
+        mMovieActive = false;
+        mMovieStartedSent = false;
+        SendFrontEndEvent("MovieStopped");
+        // The co-op partner hears of the movie's end with the online sessions.
+    }
+}
+
+void cFESystem::UpdateFrame(float seconds) {
+    // The loading screen's blocking states hold the movie.
+    if (!cFEScreenManager::IsLoadingShown()) UpdateMovie(seconds);
+    if (cFEManager* manager = cFEManager::Instance()) {
+        if (const cGame* game = cGame::Instance()) manager->SetTimeValue(game->GetActiveObjectTime());
+        manager->Update(seconds);
+    }
+    if (mSaveLoadWrapper != nullptr) mSaveLoadWrapper->UpdateScreen();
+    if (mSynchroniser != nullptr) mSynchroniser->Update(seconds);
+}
+
+void cFESystem::StopFrontEndMovies() {
+    if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->StopAll();
+    if (gFESystem != nullptr) {
+        gFESystem->mMovieActive = false;
+        gFESystem->mMovieStartedSent = false;
+    }
+}
+
+bool cFESystem::LoadPack(const char* name) { return cFEPackManager::LoadPack(name); }
 
 void cFESystem::SetScreenSet(int32_t screenSet) {
     mScreenSet = screenSet;
@@ -41,8 +219,9 @@ void cFESystem::SwitchScreenSet(int32_t screenSet) {
     OnScreenSetChanged();
 }
 
-void cFESystem::Update(float) {
+void cFESystem::Update(float seconds) {
     if (mPendingScreenSet != NO_SCREEN_SET) OnScreenSetChanged();
+    if (gFESystem != nullptr) gFESystem->UpdateFrame(seconds);
 }
 
 void cFESystem::OnScreenSetChanged() {
@@ -57,7 +236,10 @@ void cFESystem::OnScreenSetChanged() {
     }
 }
 
-void cFESystem::Shutdown() {}
+void cFESystem::Shutdown() {
+    cFEMovieHooks::sQueueState = nullptr;
+    cFEMovieHooks::sMayStart = nullptr;
+}
 
 cGameOptionsRecord* cGameOptionsRecord::Instance() { return gGameOptions; }
 
@@ -68,25 +250,27 @@ cGameOptionsRecord* cGameOptionsRecord::Create() {
     return gGameOptions;
 }
 
-bool CreateFrontEndHeaps(bool swapButtons) {
-    bool made = true;
+void CreateFESystem() {
     for (tFrontEndHeap& heap : gFrontEndHeaps) {
         if (heap.mHeap >= 0) continue;
-        heap.mBlock = cMemSystem::Allocate(heap.mSize, MEM_PERM, 0, MAP_FE, heap.mName);
+        heap.mBlock = cMemSystem::Allocate(heap.mSize, MEM_PERM, 0, heap.mPool, heap.mName);
         if (!heap.mBlock) {
             dbLog("Could not carve the %s (%u bytes) from the primary heap\n", heap.mName, heap.mSize);
-            made = false;
             continue;
         }
         heap.mHeap = cMemSystem::RegisterHeap(heap.mBlock, heap.mSize, heap.mName, 0);
+        dbLog("[FE] %s: %u bytes, heap %d\n", heap.mName, heap.mSize, heap.mHeap);
         // The front end keeps its own lifetimes: its heaps are not watched by region.
         if (heap.mHeap > 0) cMemoryNanny::SetHeapUnchecked(heap.mHeap, true);
     }
-    if (!gFESystem) {
-        int32_t structures = gFrontEndHeaps[0].mHeap >= 0 ? gFrontEndHeaps[0].mHeap : 0;
-        gFESystem = new (MAP_FE, structures, MEM_PERM) cFESystem(swapButtons);
-    }
-    return made && gFESystem;
+    if (gFESystem != nullptr || gFrontEndHeaps[0].mHeap < 0) return;
+    cFESystem::tSettings settings;
+    settings.mStructuresHeap = gFrontEndHeaps[0].mHeap;
+    settings.mAssetsHeap = gFrontEndHeaps[1].mHeap >= 0 ? gFrontEndHeaps[1].mHeap : 0;
+    settings.mMiniGameAssetsHeap = gFrontEndHeaps[2].mHeap >= 0 ? gFrontEndHeaps[2].mHeap : 0;
+    settings.mSwapButtons = gConfig.swap_buttons ? 1 : 0;
+    gFESystem = new (MAP_FE, settings.mStructuresHeap, MEM_PERM)
+        cFESystem(gFrontEndHeaps[0].mBlock, gFrontEndHeaps[1].mBlock, settings);
 }
 
 void DestroyFrontEnd() {
@@ -105,4 +289,52 @@ void DestroyFrontEnd() {
 int32_t GetFrontEndHeap(int32_t index) {
     if (index < 0 || index >= 3) return -1;
     return gFrontEndHeaps[index].mHeap;
+}
+
+const char* GetFEPackName(int32_t type) {
+    static const char* const NAMES[2][5] = {{"fecmn", "mainmenu", "ingame", "loading", "portraits"},
+                                            {"fecmnp", "mainmenup", "ingamep", "loadingp", "portraitsp"}};
+    if (type < 0 || type >= 5) return "";
+    return NAMES[gConfig.enable_prolog_experience ? 1 : 0][type];
+}
+
+int32_t GetLanguageFromLanguageId(uint32_t languageId) {
+    switch (languageId & 0x3ff) {
+        case 12: return 1;  // French
+        case 16: return 2;  // Italian
+        case 10: return 3;  // Spanish
+        case 17: return 6;  // Japanese
+        case 18: return 7;  // Korean
+        default: return 0;
+    }
+}
+
+int32_t GetFELanguage() {
+    uint32_t languageId = 0;
+    char text[32] = {};
+    int64_t value = 0;
+    if (shell::ReadRegistryText(REGISTRY_KEY, "Language", text, sizeof(text)) && ParseDecimal(text, &value) &&
+        (value & 0xffff) != 0)
+        languageId = static_cast<uint32_t>(value & 0xffff);
+    else
+        languageId = shell::GetUserDefaultLanguageId();
+    int32_t language = GetLanguageFromLanguageId(languageId);
+    if (gConfig.display_language[0] != '\0') {
+        language = 0;
+        for (int32_t i = 0; i < 8; ++i)
+            if (std::strcmp(gConfig.display_language, LANGUAGE_CODES[i]) == 0) language = i;
+    }
+    return language;
+}
+
+int32_t GetRegionIndex() {
+    if (gConfig.region[0] == '\0') return DEFAULT_REGION;
+    for (int32_t i = 0; i < 16; ++i)
+        if (std::strcmp(gConfig.region, REGION_NAMES[i]) == 0) return i;
+    return 1;
+}
+
+void ReloadFEFonts() {
+    if (cFEPackManager* packs = cFEPackManager::Instance())
+        packs->ReloadFonts(cFEPackManager::GetLanguageKind(GetFELanguage()), false);
 }

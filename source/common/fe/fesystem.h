@@ -1,4 +1,7 @@
-// The front-end system and its three heaps, carved from the primary heap at start-up.
+// The game side of the front end: one object, made at start-up in the first of its three heaps, that
+// owns the front-end manager's game objects (screen manager, screen factory, sound player, record pool,
+// synchroniser, save and load wrapper), loads the resident packs, picks the display language and drives
+// the front end once a frame: its movie, its manager, the wrapper and the synchroniser.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +10,52 @@ constexpr uint32_t FE_STRUCTURES_HEAP_SIZE = 0x29e000;
 constexpr uint32_t FE_ASSETS_HEAP_SIZE = 0x7a0800;
 constexpr uint32_t FE_MG_ASSETS_HEAP_SIZE = 204800;
 
+class cFEScreenManager;
+class cFEScreenFactory;
+class cFESoundPlayer;
+class cFESynchronizer;
+class cFESaveLoadWrapper;
+class cFEDelayedCommandQueue;
+
 class cFESystem {
 public:
     static cFESystem* Instance();
 
-    explicit cFESystem(bool swapButtons) : mSwapButtons(swapButtons) {}
+    // The five start-up words the front-end manager is made from.
+    struct tSettings {
+        int32_t mDrawParameter = 6;
+        int32_t mStructuresHeap = 0;
+        int32_t mAssetsHeap = 0;
+        int32_t mMiniGameAssetsHeap = 0;
+        int32_t mSwapButtons = 0;
+    };
+    cFESystem(void* structuresBlock, void* assetsBlock, const tSettings& settings);
+    virtual ~cFESystem();
+    cFESystem(const cFESystem&) = delete;
+    cFESystem& operator=(const cFESystem&) = delete;
+
+    // The game's objects exist: the front-end manager takes its four slots and the synchroniser attaches.
+    void AttachToManager();
+    // Before the online system goes.
+    void DetachOnline();
+    // The front end's frame, frame time in seconds.
+    void UpdateFrame(float seconds);
+    // The structures heap's index.
+    int32_t GetHeap() const;
     void Shutdown();
     bool GetSwapButtons() const { return mSwapButtons; }
+
+    // A front-end pack by name: the archive whole, the texture set asynchronously; it stays until it is
+    // unloaded by name. False when it could not be recorded.
+    static bool LoadPack(const char* name);
+    // The front-end movie queue is stopped and the movie flag cleared (a cinematic ends or is cut).
+    static void StopFrontEndMovies();
+
+    bool IsMovieActive() const { return mMovieActive; }
+    // The movie queue told of a waiting movie.
+    void NoteMovieQueued();
+    bool mHudActive = false;
+    bool mLobbyFlag = false;
 
     // The screen set the front end shows (5 on the way into the game, 7 in game, 8 for the KXR match,
     // 9 on the way into the game show), and the closing of the screens it has open. Until the screens
@@ -30,7 +72,7 @@ public:
     static int32_t GetScreenSet() { return mScreenSet; }
     // The set whose change waits for the next update, NO_SCREEN_SET for none.
     static int32_t GetPendingScreenSet() { return mPendingScreenSet; }
-    // The front end's frame: a set change left for it runs here.
+    // The front end's frame: a set change left for it runs here, then the front end's own frame.
     static void Update(float seconds);
     static void CloseCurrentScreens() { ++mScreenCloses; }
     static int32_t GetScreenCloseCount() { return mScreenCloses; }
@@ -38,8 +80,22 @@ public:
 private:
     // The set's start-up work: the sets that lead out of the front end hand over to their game flow.
     static void OnScreenSetChanged();
+    void UpdateMovie(float seconds);
 
-    bool mSwapButtons;
+    cFEScreenManager* mScreenManager = nullptr;
+    cFEScreenFactory* mScreenFactory = nullptr;
+    cFESoundPlayer* mSoundPlayer = nullptr;
+    void* mRecordPool = nullptr;
+    cFESynchronizer* mSynchroniser = nullptr;
+    cFESaveLoadWrapper* mSaveLoadWrapper = nullptr;
+    cFEDelayedCommandQueue* mCommandQueue = nullptr;
+    void* mStructuresBlock = nullptr;
+    bool mEnabled = false;
+    bool mMovieActive = false;
+    bool mMovieStartedSent = false;
+    bool mSwapButtons = false;
+    int32_t mHeap = 0;
+
     static inline int32_t mScreenSet = SCREEN_SET_IN_GAME;
     static inline int32_t mPendingScreenSet = NO_SCREEN_SET;
     static inline int32_t mScreenCloses = 0;
@@ -51,7 +107,20 @@ public:
     static cGameOptionsRecord* Create();
 };
 
-// False when a heap could not be made; the heaps that were made stay.
-bool CreateFrontEndHeaps(bool swapButtons);
+// The front end's set-up step of start-up: its three heaps, then the front-end system in the first;
+// the system stays null when that fails (no front end then).
+void CreateFESystem();
 void DestroyFrontEnd();
 int32_t GetFrontEndHeap(int32_t index);  // 0 structures, 1 assets, 2 minigame assets; -1 when absent
+
+// The pack names of the front end's pack types 0 to 4, with a "p" under the prologue; "" for another.
+const char* GetFEPackName(int32_t type);
+// The display language index 0 to 7: the "display_language" setting, else the registry stand-in's
+// "Language" value, else the user's language.
+int32_t GetFELanguage();
+// The primary-language id (its low 10 bits) as the index.
+int32_t GetLanguageFromLanguageId(uint32_t languageId);
+// The region of the "region" setting: its index in the region table, 1 for an unknown name.
+int32_t GetRegionIndex();
+// The fonts of the current language made again (the render device was reset).
+void ReloadFEFonts();

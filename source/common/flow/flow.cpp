@@ -48,11 +48,11 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/customtestmanager.h"
-#include "source/common/fe/fescreen.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/renderview.h"
@@ -512,7 +512,7 @@ void cFlow::Update(float seconds) {
 void cFlow::LoadFrontEndPack(const char* name) {
     SafeStrCopy(mFrontEndPack, name ? name : "", sizeof(mFrontEndPack));
     dbLog("[FE] Loading pack \"%s\"\n", mFrontEndPack);
-    cFEPackManager::LoadPack(mFrontEndPack);
+    cFESystem::LoadPack(mFrontEndPack);
 }
 
 int32_t FindLevelByNameHash(uint32_t nameHash) {

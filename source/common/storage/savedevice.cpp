@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/frontendlib/common/festringtable.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -23,7 +24,8 @@ constexpr int32_t PATH_LENGTH = cSaveDevice::PATH_LENGTH;
 constexpr int32_t ENCODED_PATH_LENGTH = PATH_LENGTH * 2;
 constexpr const char* TEMPORARY_SUFFIX = ".tmp";
 
-// The front end's texts for the three kinds, until its string table carries them.
+// The kinds' texts the string table answers; these stand in for a text the tables do not hold, and for an
+// extension or file name that is not a plain file name (a downloaded table must not steer where saves go).
 constexpr const char* SAVE_KIND_STRINGS[cSaveDevice::NUM_SAVE_KINDS * 3] = {"sav",
                                                                             "gss",
                                                                             "prf",  // extensions
@@ -177,10 +179,29 @@ void cSaveDevice::Destroy() {
     mInstance = nullptr;
 }
 
+namespace {
+
+// Letters, digits, "_", "-" and ".", not starting with "." and at most 63 characters.
+bool IsPlainFileName(const char* text) {
+    if (text == nullptr || text[0] == '\0' || text[0] == '.') return false;
+    size_t length = 0;
+    for (const char* c = text; *c != '\0'; ++c, ++length) {
+        const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+                           *c == '_' || *c == '-' || *c == '.';
+        if (!plain || length >= 63) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 const char* cSaveDevice::GetSaveKindString(int32_t stringId) {
     const int32_t index = stringId - FIRST_SAVE_STRING_ID;
     if (index < 0 || index >= NUM_SAVE_KINDS * 3) return nullptr;
-    return SAVE_KIND_STRINGS[index];
+    const char* text = cFEStringTable::GetString(stringId);
+    const bool held = std::strcmp(text, cFEStringTable::NO_TEXT) != 0;
+    const bool isDisplayName = index >= NUM_SAVE_KINDS * 2;
+    return held && (isDisplayName || IsPlainFileName(text)) ? text : SAVE_KIND_STRINGS[index];
 }
 
 void cSaveDevice::SetRootFolder(const char* root) {

@@ -128,6 +128,7 @@ void Shutdown() {
     TraceStartupStep("Shutdown", "game flows");
     GameFlowShutdown();
     TraceStartupStep("Shutdown", "online");
+    if (cFESystem* frontEnd = cFESystem::Instance()) frontEnd->DetachOnline();
     GetLoopbackSession().Close();
     // Telemetry first, then the online object and its heap.
     DestroyOnline();
@@ -317,12 +318,14 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "audio manager");
     StartAudio(cAudioManager::HEAP_SIZE);
     TraceStartupStep("WinMain", "front end");
-    CreateFrontEndHeaps(gConfig.swap_buttons != 0);
+    CreateFESystem();
     TraceStartupStep("WinMain", "game start-up");
     if (!GameStartUp()) {
         Shutdown();
         return 1;
     }
+    // The game's objects exist: the front-end manager takes the front end's.
+    if (cFESystem* frontEnd = cFESystem::Instance()) frontEnd->AttachToManager();
     GameFlowStartUp();
     TraceStartupStep("WinMain", "game options");
     if (!cGameOptionsRecord::Instance()) cGameOptionsRecord::Create();

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "library/audiolib/common/audioevent.h"
+#include "library/frontendlib/common/festringtable.h"
+#include "library/systemlib/common/stringname.h"
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/actoraudio.h"
@@ -76,8 +78,8 @@ constexpr int32_t BIKE_KIND_OWN_RUMBLE = 4;
 
 bool IsRemote(const cGameActor* actor) { return actor != nullptr && actor->IsRemote(); }
 
-// Skill texts come from the string table once there is one; until then the notice carries the id.
-void FormatStringId(char* out, size_t size, int32_t id) { std::snprintf(out, size, "#%d", id); }
+// A notice keeps its own copy of the table's text.
+void CopyStringText(char* out, size_t size, int32_t id) { SafeStrCopy(out, cFEStringTable::GetString(id), size); }
 
 }  // namespace
 
@@ -390,8 +392,8 @@ void cAVManager::OnNotify166(cGameActor* actor) {
     if (record == nullptr || record->mState != tAVSkillRecord::STATE_ACQUIRED) return;
     static char first[tAVEventData::TEXT_LENGTH];
     static char second[tAVEventData::TEXT_LENGTH];
-    FormatStringId(first, sizeof(first), STRING_SKILL_FIRST);
-    FormatStringId(second, sizeof(second), STRING_SKILL_SECOND);
+    CopyStringText(first, sizeof(first), STRING_SKILL_FIRST);
+    CopyStringText(second, sizeof(second), STRING_SKILL_SECOND);
     if (mOutfitComplete) {
         PostSkillLines(nullptr, second, nullptr);
     } else {
@@ -403,7 +405,7 @@ void cAVManager::OnNotify167(cGameActor* actor) {
     const auto* record = reinterpret_cast<const tAVSkillRecord*>(actor);
     if (record == nullptr || record->mState != tAVSkillRecord::STATE_ACQUIRED) return;
     tAVEventData event(AV_EVENT_SKILL_TEXT);
-    FormatStringId(event.mText, sizeof(event.mText), STRING_SKILL_TEXT);
+    CopyStringText(event.mText, sizeof(event.mText), STRING_SKILL_TEXT);
     DispatchEvent(event);
     cAudioManager::Instance().PostByName("AcquiredNewSkill");
 }

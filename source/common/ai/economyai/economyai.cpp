@@ -17,7 +17,7 @@
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"

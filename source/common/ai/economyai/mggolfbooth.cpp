@@ -17,6 +17,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "library/frontendlib/common/fepackmanager.h"
 #include "source/common/fe/fescreen.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
 
 namespace {
 

@@ -58,6 +58,8 @@
 #include "source/common/ai/gameservices/achievementservices.h"
 #include "source/common/ai/gameservices/hudmessageworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
+#include "source/common/ai/gameservices/minigameservices.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/gameservices/moraleworld.h"
 #include "source/common/ai/gameservices/tutorialworld.h"
 #include "source/common/ai/gameservices/proppassservices.h"
@@ -196,6 +198,9 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     if (cAVManager* av = GetAVManager(scene)) av->SetZombificationServices(mZombification);
     mComboGarage = new (MAP_AI, 0, MEM_PERM) cGameComboGarageServices(&scene);
     if (cComboGarageManager* garage = GetComboGarage(scene)) garage->SetServices(mComboGarage);
+    mMiniGames = new (MAP_AI, 0, MEM_PERM) cGameMiniGameServices;
+    if (cAIManager* ai = scene.GetAIManager())
+        if (cMiniGameManager* miniGames = ai->GetMiniGameManager()) miniGames->SetServices(mMiniGames);
     InstallItemSlotServices(scene);
 }
 
@@ -205,6 +210,10 @@ void cGameServices::AnswerDecals(cDecalManager& decals) {
 }
 
 cGameServices::~cGameServices() {
+    if (cAIManager* ai = mScene.GetAIManager())
+        if (cMiniGameManager* miniGames = ai->GetMiniGameManager()) miniGames->SetServices(nullptr);
+    delete mMiniGames;
+    mMiniGames = nullptr;
     if (cDecalManager* decals = mScene.GetDecalManager()) decals->SetServices(nullptr);
     delete mDecals;
     mDecals = nullptr;

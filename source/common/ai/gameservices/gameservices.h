@@ -17,6 +17,7 @@ class cPlayerZombieMeter;
 class cGameZombificationServices;
 class cGameComboGarageServices;
 class cGameDecalServices;
+class cGameMiniGameServices;
 class cDecalManager;
 
 class cGameServices {
@@ -43,4 +44,5 @@ private:
     cGameZombificationServices* mZombification = nullptr;
     cGameComboGarageServices* mComboGarage = nullptr;
     cGameDecalServices* mDecals = nullptr;
+    cGameMiniGameServices* mMiniGames = nullptr;
 };

@@ -28,7 +28,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/formation.h"
 #include "source/common/core/scene.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 

@@ -44,7 +44,7 @@
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"

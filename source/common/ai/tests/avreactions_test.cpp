@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/frontendlib/testing/festringtesting.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -415,6 +416,8 @@ TEST_F(AVReactions, SkillNoticesNeedAnAcquiredRecord) {
     auto record = [](const tAVSkillRecord& r) {
         return reinterpret_cast<cGameActor*>(const_cast<tAVSkillRecord*>(&r));
     };
+    const tFEStringEntry texts[] = {{12945, "New skill"}, {12946, "Learned"}, {12947, "Improved"}};
+    ASSERT_TRUE(festringtesting::SetTable(texts, 3));
     av->OnNotify166(record(pending));
     EXPECT_TRUE(mHeard.mHeard.empty());
     av->OnNotify166(record(acquired));  // before the outfit: both lines
@@ -422,12 +425,13 @@ TEST_F(AVReactions, SkillNoticesNeedAnAcquiredRecord) {
     av->OnNotify166(record(acquired));  // after: the second line only
     av->OnNotify167(record(acquired));
     ASSERT_EQ(mHeard.mHeard.size(), 4u);
-    EXPECT_EQ(mHeard.mHeard[0].mText, "#12946|#12947");
+    EXPECT_EQ(mHeard.mHeard[0].mText, "Learned|Improved");
     EXPECT_EQ(mHeard.mHeard[1].mText, "COWBOY OUTFIT COMPLETE!");
-    EXPECT_EQ(mHeard.mHeard[2].mText, "#12947");
+    EXPECT_EQ(mHeard.mHeard[2].mText, "Improved");
     EXPECT_EQ(mHeard.mHeard[3].mId, 10);
-    EXPECT_EQ(mHeard.mHeard[3].mText, "#12945");
+    EXPECT_EQ(mHeard.mHeard[3].mText, "New skill");
     EXPECT_EQ(Sounds(), std::vector<std::string>(4, "AcquiredNewSkill"));
+    festringtesting::SetTable(nullptr, 0);
 }
 
 TEST_F(AVReactions, TheAudioManagerStopsHearingAtTheGameResetAndHearsAgainAtTheNextLevel) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/frontendlib/common/festringtable.h"
+#include "library/frontendlib/testing/festringtesting.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -58,7 +59,7 @@ public:
 class DialogueManager : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(cFEStringTable::SetTable(TEXTS, 3));
+        ASSERT_TRUE(festringtesting::SetTable(TEXTS, 3));
         mWorld.Scene().GetAIManager()->GetLevel()->SetLevel(LEVEL_MAIN_MENU, 0, 0, 0, 0);
         AV().AddListener(&mRecorder);
         tSpawnNPCRequest request;
@@ -75,7 +76,7 @@ protected:
     }
     void TearDown() override {
         AV().RemoveListener(&mRecorder);
-        cFEStringTable::SetTable(nullptr, 0);
+        festringtesting::SetTable(nullptr, 0);
     }
     cAVManager& AV() { return *mWorld.Scene().GetAIManager()->GetAVManager(); }
     cDialogueManager& Dialogue() { return *mWorld.Scene().GetAIManager()->GetDialogueManager(); }
@@ -241,7 +242,7 @@ TEST_F(DialogueManager, CommentsFollowTheirGroupAndWaitSeventyFiveStorySeconds) 
 TEST(DialogueTwoMachines, OneConversationPlaysOnBothMachines) {
     missiontest::cFactoryScope factory;
     gametest::cTwoSceneSession session;
-    ASSERT_TRUE(cFEStringTable::SetTable(TEXTS, 3));
+    ASSERT_TRUE(festringtesting::SetTable(TEXTS, 3));
     missiontest::LoadOnBothMachines(session, R"(
 cMissionDefinition Talking { MissionType = 8 Duration = 36000 WaitUntilEnd = "true"
   cMissionDialogue Line { Dialogue0 = 101 Dialogue1 = 102 } }
@@ -265,7 +266,7 @@ cMissionDefinition Talking { MissionType = 8 Duration = 36000 WaitUntilEnd = "tr
         });
     }
     const std::string log = testing::internal::GetCapturedStdout();
-    cFEStringTable::SetTable(nullptr, 0);
+    festringtesting::SetTable(nullptr, 0);
     size_t at = 0;
     // Each machine: the first line, the second, the end.
     for (int32_t machine = 0; machine < 2; ++machine)

@@ -30,7 +30,7 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
 
 namespace {
 

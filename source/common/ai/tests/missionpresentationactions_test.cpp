@@ -26,7 +26,8 @@
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/tests/gametestworld.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/fepackmanager.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/gameshowscreens.h"
@@ -58,6 +59,8 @@ protected:
     void SetUp() override {
         mWorld.Scene().GetAIManager()->GetLevel()->SetLevel(LEVEL_MAIN_MENU, 0, 0, 0, 0);
         AV().AddListener(&mAV);
+        // The packs are recorded in their slots; the test has no pack files.
+        cFEPackManager::Create(0, {});
     }
     void TearDown() override {
         AV().RemoveListener(&mAV);
@@ -66,6 +69,7 @@ protected:
         cBroadcastManager::ClearMissionActionBatch();
         gMissionActionExecutionLevel = 0;
         ForgetPacks();
+        cFEPackManager::DestroyGlobal();
         cFESystem::SwitchScreenSet(cFESystem::SCREEN_SET_IN_GAME);
         gKXRMatchRunning = gGameShowPendingInput = false;
     }

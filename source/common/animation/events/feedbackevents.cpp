@@ -15,7 +15,7 @@
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/scene.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
 
 const char* const gSoundTypeNames[NUM_SOUND_TYPES] = {"footstep", "motion", "motionp", "vocal",   "impulse",
                                                       "vgasp",    "ggasp",  "inwater", "cfoley", "inbush"};

@@ -18,7 +18,7 @@
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/tests/camerashakeprobe.h"
 #include "source/common/core/rumble.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/fe/fesynchronizer.h"
 #include "source/common/online/onlinesession.h"
 

@@ -22,7 +22,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/fe/fesynchronizer.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "library/frontendlib/testing/festringtesting.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/files/files.h"
@@ -243,6 +244,17 @@ TEST_F(SaveDeviceTest, SaveKindTextsAndEnteredText) {
     EXPECT_STREQ(cSaveDevice::GetSaveKindString(31900), "sav");
     EXPECT_STREQ(cSaveDevice::GetSaveKindString(31903), "gravemarch2.sav");
     EXPECT_EQ(cSaveDevice::GetSaveKindString(31909), nullptr);
+    // The table's texts answer; a file name or extension that would leave the save folder does not.
+    const tFEStringEntry table[] = {
+        {31900, "../sav"}, {31903, "story.sav"}, {31904, "a/b.gss"}, {31905, ".prf"}, {31906, "Story ../ Save"}};
+    ASSERT_TRUE(festringtesting::SetTable(table, 5));
+    const struct {
+        int32_t mId;
+        const char* mText;
+    } cases[] = {{31900, "sav"},         {31903, "story.sav"},      {31904, "gameshow.gss"},
+                 {31905, "profile.prf"}, {31906, "Story ../ Save"}, {31907, "Game Show Save"}};
+    for (const auto& c : cases) EXPECT_STREQ(cSaveDevice::GetSaveKindString(c.mId), c.mText) << c.mId;
+    festringtesting::SetTable(nullptr, 0);
     cSaveDevice::SetEnteredText(std::string(300, 'x').c_str());
     EXPECT_EQ(std::strlen(cSaveDevice::GetEnteredText()), 255u);
 }

@@ -11753,3 +11753,83 @@ TEST_F(ProcessTest, TheSampleLevelsZombiesAndPropsStandOnItsGround) {
         EXPECT_EQ(props.count(name), 1u) << name;
     EXPECT_TRUE(settled);
 }
+
+// ---- The front end's start-up, string tables and movie ----
+
+namespace {
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+}  // namespace
+
+// The front end comes up in its order at the start-up step "front end": its three heaps, the resident
+// pack in slot 0 (archive and texture set); then the flows load their packs into the next slots.
+TEST_F(ProcessTest, TheFrontEndStartsInOrderAndTheFlowsLoadTheirPacksIntoSlots) {
+    bool found = false;
+    const std::string output = RunUntilLogged("[FE] Loading texture set mainmenu.tex (2)\n", &found);
+    ASSERT_TRUE(found) << output;
+    const char* const order[] = {"WinMain: front end\n",
+                                 "[FE] FE Structures Heap: 2744320 bytes",
+                                 "[FE] FE Assets Heap: 7997440 bytes",
+                                 "[FE] FE MG Assets Heap: 204800 bytes",
+                                 "[FE] Loading bigfile fecmn.big (0)\n",
+                                 "[FE] Loading texture set fecmn.tex (0)\n",
+                                 "WinMain: game start-up\n",
+                                 "[FE] Loading bigfile startup.big (1)\n",
+                                 "[FE] Loading texture set startup.tex (1)\n",
+                                 "[FE] Loading bigfile mainmenu.big (2)\n"};
+    size_t last = 0;
+    for (const char* line : order) {
+        const size_t at = output.find(line, last);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << output;
+        if (at != std::string::npos) last = at;
+    }
+    // The sample's fonts and packs are all there.
+    EXPECT_EQ(output.find("[FE] Font "), std::string::npos) << output;
+    EXPECT_EQ(output.find("could not be loaded"), std::string::npos) << output;
+}
+
+// With "display_language = fr" the French table answers: the sample van's prompt reads in French.
+TEST_F(ProcessTest, TheFrenchTableAnswersThePromptUnderTheFrenchDisplayLanguage) {
+    UseOwnGameFolder("display_language = fr\n");
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
+    bool van = false;
+    for (int32_t asks = 0; ok && asks < 100 && !van; ++asks) {
+        van = HasProp(run, "SampleVan");
+        if (!van) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && van && run.AwaitLog("[PlayerAI] Logic pass: ") && run.Send("settarget 0 SampleVan\n");
+    const std::string prompt =
+        "[PlayerAI] Prompt: \"Monter dans le v\xc3\xa9hicule\", value 1.00, too far 0, grappled 0\n";
+    const bool shown = ok && SendUntilLogged(run, "getprompt\n", prompt);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(shown) << output;
+}
+
+// A front-end movie tells the screens it started and stopped, once each, and leaves the queue empty. As
+// for the movies' own test, it plays once the level's loads and frees are over.
+TEST_F(ProcessTest, AFrontEndMovieSendsMovieStartedThenMovieStopped) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) &&
+              run.AwaitLog("[CUBES] Loading cc_03.qzt into slot 3 ") && run.Connect() && run.Send("connect\n");
+    ok = ok && run.Send("playmovie sample_intro.bik frontend\n");
+    const bool started = ok && run.AwaitLog("[FE] Front-end event MovieStarted\n");
+    const bool stopped = started && run.AwaitLog("[FE] Front-end event MovieStopped\n");
+    tHarnessMovies movies;
+    const bool asked = stopped && AskMovies(run, "", &movies);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(stopped) << output;
+    EXPECT_TRUE(asked) << output;
+    EXPECT_EQ(movies.mFrontState, 0);
+    EXPECT_EQ(Occurrences(output, "[FE] Front-end event MovieStarted\n"), 1u) << output;
+    EXPECT_EQ(Occurrences(output, "[FE] Front-end event MovieStopped\n"), 1u) << output;
+    EXPECT_LT(output.find("MovieStarted"), output.find("MovieStopped")) << output;
+}

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "library/frontendlib/common/festringtable.h"
+#include "library/frontendlib/testing/festringtesting.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
@@ -38,7 +39,8 @@
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
-#include "source/common/fe/femanager.h"
+#include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/fepackmanager.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -551,7 +553,7 @@ TEST_F(CasinoMicrogamesTest, TheWheelSpinsFromTheSharedValuesAndPaysItsSegment) 
         uint32_t mA, mB;
     };
     const tFEStringEntry strings[] = {{5652, "lost"}, {5653, "won %d %n %s"}, {5655, "had it"}};
-    ASSERT_TRUE(cFEStringTable::SetTable(strings, 3));
+    ASSERT_TRUE(festringtesting::SetTable(strings, 3));
     int32_t results[cGiantWheelHandler::NUM_SEGMENTS] = {};
     int32_t prizes = 0;
     for (uint32_t a = 0; a < 20; ++a) {
@@ -595,7 +597,7 @@ TEST_F(CasinoMicrogamesTest, TheWheelSpinsFromTheSharedValuesAndPaysItsSegment) 
             Economy().OnMicroGameUse(mPlayer, nullptr, 9);
         }
     }
-    cFEStringTable::SetTable(nullptr, 0);
+    festringtesting::SetTable(nullptr, 0);
     // Each prize bit is won at most once.
     EXPECT_LE(prizes, 3);
     int32_t segmentsSeen = 0;
@@ -781,6 +783,11 @@ TEST_F(GolfBoothTest, TheEmbeddedScreenHearsEachShotInOrderAndGoesWithTheGame) {
     cMicroGame* booth = cEconomyAI::GetMicroGame(prop);
     auto& golf = Handler<cGolfBoothHandler>(3);
     const int32_t screens = cFEScreenFactory::GetLiveScreenCount();
+    // The pack is recorded in its slot; the test has no pack files.
+    struct tPacks {
+        tPacks() { cFEPackManager::Create(0, {}); }
+        ~tPacks() { cFEPackManager::DestroyGlobal(); }
+    } packs;
     Economy().OnMicroGameUse(mPlayer, prop, 3);
     // The club is asked for at once and goes into the hands once it has loaded.
     cDynamicProp* club = golf.GetClub();

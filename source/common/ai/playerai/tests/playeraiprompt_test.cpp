@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/frontendlib/common/festringtable.h"
+#include "library/frontendlib/testing/festringtesting.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -92,7 +93,7 @@ protected:
     InteractionPrompt() {
         mOwnFactory = cGameObjectFactory::Instance() == nullptr;
         if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        EXPECT_TRUE(cFEStringTable::SetTable(FIXTURE, static_cast<int32_t>(sizeof(FIXTURE) / sizeof(FIXTURE[0]))));
+        EXPECT_TRUE(festringtesting::SetTable(FIXTURE, static_cast<int32_t>(sizeof(FIXTURE) / sizeof(FIXTURE[0]))));
         for (int32_t i = 0; i < cPlayerAI::NUM_PLAYERS; ++i) {
             Player(i)->ResetForPlayer(i);
             Player(i)->SetInactive(i > 0);
@@ -104,7 +105,7 @@ protected:
         mVehicles.clear();
         mPushables.clear();
         if (mOwnFactory) cGameObjectFactory::DestroyInstance();
-        cFEStringTable::SetTable(nullptr, 0);
+        festringtesting::SetTable(nullptr, 0);
     }
     cPlayerActor* Player(int32_t i) { return mWorld.Scene().GetActorManager()->GetPlayer(i); }
     cHumanStatusInfo& Status(int32_t i = 0) { return Player(i)->GetStatusInfo(); }
@@ -209,7 +210,7 @@ TEST_F(InteractionPrompt, PropsShowTheirNamesSubstitutedNeverFormatted) {
     // A long name is cut at 127 characters.
     static const std::string longName(300, 'x');
     static const tFEStringEntry longTable[] = {{12631, "use %s now"}, {60003, longName.c_str()}};
-    ASSERT_TRUE(cFEStringTable::SetTable(longTable, 2));
+    ASSERT_TRUE(festringtesting::SetTable(longTable, 2));
     cDynamicProp* bar = MakeProp("Bar", 60003, true);
     Status().mUseTarget = bar;
     EXPECT_EQ(Prompt(), std::string(127, 'x'));

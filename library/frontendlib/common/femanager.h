@@ -1,11 +1,93 @@
-// The front-end manager's message queue as the game side fills it: game notices (kind 7 messages
-// with a notice id) that the screens take on their next update.
+// The front-end manager: the root object of the front end, made once at start-up from five words (the
+// renderer's parameter for front-end quads, the three front-end heaps and the flags whose lowest byte
+// swaps the confirm and cancel buttons); every front-end object is allocated with its heap and mode.
+// Beside it, the message queue as the game side fills it: game notices (kind 7 messages with a notice
+// id) that the screens take on their next update.
 #pragma once
 
 #include <cstdint>
 
+// A command the front end runs some frames later: send a named event (0), navigate (1), focus a dialog's
+// button (2) or give a dialog its result (3); an empty record is of type 4.
+struct tFEDelayedCommand {
+    static constexpr int32_t NAME_LENGTH = 15;
+    enum eType : int32_t { SEND_EVENT = 0, NAVIGATE = 1, FOCUS_DIALOG_BUTTON = 2, DIALOG_RESULT = 3, EMPTY = 4 };
+    int32_t mType = EMPTY;
+    int32_t mSpare = 7;
+    uint32_t mTarget = 0;
+    int32_t mValue = 0;
+    int32_t mControllerOrSecondValue = 16;
+    int32_t mDelay = 30;
+    int32_t mButtonIndex = 0;
+    char mNames[2][NAME_LENGTH] = {"invalid", "invalid"};
+};
+static_assert(sizeof(tFEDelayedCommand) <= 60);
+
+// The ring of delayed commands: the oldest runs when the countdown reaches 0, which then waits the
+// command's own delay for the next. A full queue drops what is pushed.
+class cFEDelayedCommandQueue {
+public:
+    static constexpr int32_t MAX_CAPACITY = 30;
+    explicit cFEDelayedCommandQueue(int32_t capacity);
+    // False when the queue is full: the command is dropped.
+    bool Push(const tFEDelayedCommand& command);
+    // One frame: the countdown, and the command it lets out into out. False when none runs.
+    bool Step(tFEDelayedCommand* out);
+    int32_t GetCount() const { return mCount; }
+    const tFEDelayedCommand& GetLastCommand() const { return mLast; }
+
+private:
+    tFEDelayedCommand mCommands[MAX_CAPACITY];
+    int32_t mCapacity;
+    int32_t mCount = 0;
+    int32_t mRead = 0;
+    int32_t mWrite = 0;
+    int32_t mCountdown = 1;
+    tFEDelayedCommand mLast;
+};
+
+struct tFEStartupWords {
+    int32_t mDrawParameter = 6;
+    int32_t mHeap = 0;
+    int32_t mAssetsHeap = 0;
+    int32_t mMiniGameAssetsHeap = 0;
+    int32_t mFlags = 0;
+};
+
 class cFEManager {
 public:
+    // Allocates the manager on the heap the words name (permanent) and keeps it in the global; the one
+    // there is when called again; null when the allocation fails.
+    static cFEManager* Create(const tFEStartupWords& words);
+    static cFEManager* Instance();
+    static void Destroy();
+
+    explicit cFEManager(const tFEStartupWords& words);
+    const tFEStartupWords& GetStartupWords() const { return mWords; }
+    // The four slots the game's front end hands over: its screen manager, screen factory, sound player
+    // and record pool; the manager then registers its budget regions.
+    void Attach(void* screenManager, void* screenFactory, void* soundPlayer, void* recordPool);
+    void* GetScreenManager() const { return mScreenManager; }
+    void* GetRecordPool() const { return mRecordPool; }
+    const int32_t* GetBudgetRegions() const { return mBudgetRegions; }
+    // The front end's screens as the manager's update drives them: their update and the events and
+    // navigations the delayed commands send; none until the game's screen manager sets them.
+    struct tScreenHooks {
+        void (*mUpdate)(float timeStep, bool runEvents) = nullptr;
+        void (*mNavigate)(uint32_t target) = nullptr;
+    };
+    void SetScreenHooks(const tScreenHooks& hooks) { mScreenHooks = hooks; }
+    void SetCommandQueue(cFEDelayedCommandQueue* queue) { mCommandQueue = queue; }
+    cFEDelayedCommandQueue* GetCommandQueue() const { return mCommandQueue; }
+    // The frame: the screens (with their events), the dialogs, then the delayed commands.
+    void Update(float timeStep);
+    float GetTimeStep() const { return mTimeStep; }
+    void SetTimeValue(float value) { mTimeValue = value; }
+    float GetTimeValue() const { return mTimeValue; }
+    int32_t GetHeap() const { return mWords.mHeap; }
+    uint32_t GetAllocationMode() const { return mAllocationMode; }
+    bool GetSwapButtons() const { return (mWords.mFlags & 0xff) != 0; }
+
     static constexpr int32_t MESSAGE_QUEUE_CAPACITY = 32;
     static constexpr int32_t MESSAGE_KIND_NOTICE = 7;
     struct tMessage {
@@ -96,6 +178,21 @@ public:
     static int32_t GetPanelRefreshCount() { return mPanelRefreshes; }
 
 private:
+    void RunCommand(const tFEDelayedCommand& command);
+
+    tFEStartupWords mWords;
+    uint32_t mAllocationMode = 6;
+    void* mScreenManager = nullptr;
+    void* mScreenFactory = nullptr;
+    void* mSoundPlayer = nullptr;
+    void* mRecordPool = nullptr;
+    // The dialog manager comes with the dialogs; until then there is none to update.
+    cFEDelayedCommandQueue* mCommandQueue = nullptr;
+    tScreenHooks mScreenHooks;
+    int32_t mBudgetRegions[3] = {-1, -1, -1};
+    float mTimeStep = 0.0f;
+    float mTimeValue = 0.0f;
+
     static inline char mScreenName[SCREEN_NAME_LENGTH] = {};
     static inline int32_t mScreenRequests = 0;
     static inline bool mRegisteredTrademarkTitle = false;

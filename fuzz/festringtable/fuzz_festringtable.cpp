@@ -1,0 +1,75 @@
+// Fuzz target of the string table reader: any bytes as a table image, read in both byte orders. A refused
+// image must leave the slot empty; an accepted one must answer every id it holds with a text inside the
+// image, the ids of the image's neighbours with nothing or a text inside it, and its texts must format
+// through the numbered markers and the typed formatter within their outputs.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "fuzz/fuzzsupport.h"
+#include "library/frontendlib/common/festringformat.h"
+#include "library/frontendlib/common/festringtable.h"
+#include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/memory.h"
+
+namespace {
+
+using fuzzsupport::Check;
+
+bool Inside(const char* text, const uint8_t* image, size_t size) {
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(text);
+    return at >= image && at < image + size && std::memchr(at, 0, image + size - at) != nullptr;
+}
+
+uint32_t Word(const uint8_t* data, size_t at) {
+    uint32_t word = 0;
+    std::memcpy(&word, data + at, 4);
+    return gDataFileByteOrderSwapped ? __builtin_bswap32(word) : word;
+}
+
+void Run(cFEStringTable& set, const uint8_t* data, size_t size) {
+    uint8_t* block = static_cast<uint8_t*>(operator new[](size > 0 ? size : 1, MAP_FE, 0, MEM_PERM, 16));
+    if (block == nullptr) return;
+    if (size > 0) std::memcpy(block, data, size);
+    const uint32_t size32 = static_cast<uint32_t>(size);
+    const int32_t expected = cFEStringTable::CheckImage(block, size32);
+    const bool installed = set.InstallImage(0, block, size32);
+    Check(installed == (expected >= 0));
+    if (!installed) {
+        Check(set.GetTableCount(0) == 0);
+        Check(std::strcmp(cFEStringTable::GetString(1), " ") == 0);
+        return;
+    }
+    const int32_t count = set.GetTableCount(0);
+    Check(count == expected);
+    char out[64];
+    for (int32_t i = 0; i < count && i < 256; ++i) {
+        const int32_t id = static_cast<int32_t>(Word(block, 4 + 4 * static_cast<size_t>(i)));
+        for (int32_t probe : {id, id - 1, id + 1}) {
+            const char* text = cFEStringTable::GetString(probe);
+            Check(text != nullptr);
+            Check(probe == 0 || std::strcmp(text, " ") == 0 || Inside(text, block, size));
+        }
+        if (id == 0) continue;
+        const size_t marked = cFEStringTable::FormatString(out, sizeof(out), id, {"a", "bb", nullptr});
+        Check(marked < sizeof(out) && out[marked] == '\0');
+        const size_t typed = FormatText(out, sizeof(out), cFEStringTable::GetString(id),
+                                        {int32_t(-7), "text", 2.5, uint32_t(9), "more"});
+        Check(typed < sizeof(out) && out[typed] == '\0');
+    }
+    set.UnloadTable(0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool started = (fuzzsupport::QuietStart(), true);
+    (void)started;
+    static cFEStringTable set(0);
+    for (bool swapped : {false, true}) {
+        gDataFileByteOrderSwapped = swapped;
+        Run(set, data, size);
+    }
+    gDataFileByteOrderSwapped = false;
+    return 0;
+}

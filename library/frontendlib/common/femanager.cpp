@@ -1,0 +1,80 @@
+// The front-end manager's construction and global.
+#include "library/frontendlib/common/femanager.h"
+
+#include <new>
+
+#include "library/frontendlib/common/fepackmanager.h"
+#include "library/systemlib/common/memory.h"
+
+namespace {
+cFEManager* gFEManager = nullptr;
+}
+
+cFEManager* cFEManager::Create(const tFEStartupWords& words) {
+    if (gFEManager != nullptr) return gFEManager;
+    gFEManager = new (MAP_FE, words.mHeap, MEM_PERM) cFEManager(words);
+    return gFEManager;
+}
+
+cFEManager* cFEManager::Instance() { return gFEManager; }
+
+void cFEManager::Destroy() {
+    cFEManager* manager = gFEManager;
+    gFEManager = nullptr;
+    delete manager;
+}
+
+cFEManager::cFEManager(const tFEStartupWords& words) : mWords(words) {}
+
+void cFEManager::Attach(void* screenManager, void* screenFactory, void* soundPlayer, void* recordPool) {
+    mScreenManager = screenManager;
+    mScreenFactory = screenFactory;
+    mSoundPlayer = soundPlayer;
+    mRecordPool = recordPool;
+    cFEPackManager::InitBudgetRegions(mBudgetRegions);
+}
+
+void cFEManager::Update(float timeStep) {
+    mTimeStep = timeStep;
+    if (mScreenHooks.mUpdate != nullptr) mScreenHooks.mUpdate(timeStep, true);
+    mTimeStep = 0.0f;
+    tFEDelayedCommand command;
+    if (mCommandQueue != nullptr && mCommandQueue->Step(&command)) RunCommand(command);
+}
+
+void cFEManager::RunCommand(const tFEDelayedCommand& command) {
+    switch (command.mType) {
+        case tFEDelayedCommand::SEND_EVENT:
+            SendEvent({EVENT_KIND_CUSTOM_ACTION, command.mTarget, command.mValue, 0});
+            break;
+        case tFEDelayedCommand::NAVIGATE:
+            if (mScreenHooks.mNavigate != nullptr) mScreenHooks.mNavigate(command.mTarget);
+            break;
+        // The dialogs' commands find no dialog until the dialogs are built.
+        default: break;
+    }
+}
+
+cFEDelayedCommandQueue::cFEDelayedCommandQueue(int32_t capacity)
+    : mCapacity(capacity < 1              ? 1
+                : capacity > MAX_CAPACITY ? MAX_CAPACITY
+                                          : capacity) {}
+
+bool cFEDelayedCommandQueue::Push(const tFEDelayedCommand& command) {
+    if (mCount >= mCapacity) return false;
+    mCommands[mWrite] = command;
+    mWrite = (mWrite + 1) % mCapacity;
+    ++mCount;
+    return true;
+}
+
+bool cFEDelayedCommandQueue::Step(tFEDelayedCommand* out) {
+    if (mCount == 0) return false;
+    if (--mCountdown > 0) return false;
+    mLast = mCommands[mRead];
+    mRead = (mRead + 1) % mCapacity;
+    --mCount;
+    mCountdown = mLast.mDelay;
+    if (out != nullptr) *out = mLast;
+    return true;
+}

@@ -1,0 +1,156 @@
+// fedata: the front end's data writers.
+#include "tools/fedata/fedata.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/bigpack/bigpack.h"
+#include "tools/renderdata/renderdata.h"
+
+namespace fedata {
+
+namespace {
+
+void PutWord(tBytes* image, size_t at, uint32_t word, bool swapped) {
+    if (swapped) word = __builtin_bswap32(word);
+    std::memcpy(image->data() + at, &word, sizeof(word));
+}
+
+}  // namespace
+
+bool MakeStringTable(tStrings strings, tBytes* image, bool swapped) {
+    std::sort(strings.begin(), strings.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < strings.size(); ++i)
+        if (strings[i].first == 0 || (i > 0 && strings[i - 1].first == strings[i].first)) return false;
+    const size_t count = strings.size();
+    size_t size = 4 + 8 * count;
+    for (const auto& entry : strings) size += entry.second.size() + 1;
+    image->assign(size, 0);
+    PutWord(image, 0, static_cast<uint32_t>(count), swapped);
+    size_t text = 4 + 8 * count;
+    for (size_t i = 0; i < count; ++i) {
+        PutWord(image, 4 + 4 * i, static_cast<uint32_t>(strings[i].first), swapped);
+        PutWord(image, 4 + 4 * count + 4 * i, static_cast<uint32_t>(text), swapped);
+        std::memcpy(image->data() + text, strings[i].second.data(), strings[i].second.size());
+        text += strings[i].second.size() + 1;
+    }
+    return true;
+}
+
+bool ParseStringSource(const std::string& text, tStrings* strings, int32_t* badLine) {
+    std::istringstream lines(text);
+    std::string line;
+    int32_t number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos || line.compare(at, 2, "//") == 0) continue;
+        char* end = nullptr;
+        const long id = std::strtol(line.c_str() + at, &end, 10);
+        if (end == line.c_str() + at || (*end != ' ' && *end != '\t')) {
+            if (badLine != nullptr) *badLine = number;
+            return false;
+        }
+        std::string value(end);
+        value.erase(0, value.find_first_not_of(" \t"));
+        for (size_t escape = value.find("\\n"); escape != std::string::npos; escape = value.find("\\n", escape + 1))
+            value.replace(escape, 2, "\n");
+        strings->emplace_back(static_cast<int32_t>(id), value);
+    }
+    return true;
+}
+
+bool WriteFile(const std::string& path, const tBytes& bytes) {
+    const std::filesystem::path file(path);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool WriteSampleFrontEnd(const std::string& gameFolder) {
+    const std::string frontend = gameFolder + "/data/frontend/";
+    // Each pack: an archive with a small file naming it, and a texture set of one picture named after it.
+    // "fecmn" carries the pad's button pictures the layouts name; "loading" the default background.
+    struct tPack {
+        const char* mName;
+        std::vector<std::string> mTextures;
+    };
+    const std::vector<tPack> packs = {
+        {"fecmn", {"fecmn", "a_button", "b_button", "pc_a_button", "pc_b_button"}},
+        {"loading", {"loading"}},
+        {"mainmenu", {"mainmenu"}},
+        {"ingame", {"ingame"}},
+        {"startup", {"startup"}},
+        {"gameshow", {"gameshow"}},
+        {"golfbooth", {"golfbooth"}},
+        {"lwnhud", {"lwnhud"}},
+    };
+    uint32_t colour = 0xff203040u;
+    for (const tPack& pack : packs) {
+        const std::string about = std::string("front-end pack ") + pack.mName + "\n";
+        std::vector<bigpack::tEntry> entries = {
+            {std::string(pack.mName) + ".txt", tBytes(about.begin(), about.end()), 0}};
+        std::vector<renderdata::tNamedImage> images;
+        for (const std::string& texture : pack.mTextures) {
+            images.push_back(
+                {texture + ".qzt", renderdata::QztBytes(renderdata::MakeTexture(
+                                       renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, colour)))});
+            colour += 0x00102030u;
+        }
+        // The loading archive holds the background pictures the loading screens show.
+        if (std::strcmp(pack.mName, "loading") == 0) entries.push_back({"loading_bg.qzt", images.front().mBytes, 0});
+        if (!bigpack::WriteArchive(frontend + pack.mName + ".big", entries)) return false;
+        if (!renderdata::WriteTextureSet(frontend + pack.mName + ".tex", images)) return false;
+    }
+    const renderdata::tFontFile font = renderdata::MakeSampleFont();
+    for (int32_t height : {720, 480})
+        for (const char* face : {"arialblk18", "arialblk46"})
+            if (!renderdata::WriteFontFile(gameFolder + "/data/system/" + std::to_string(height) + "/" + face + ".qzf",
+                                           font))
+                return false;
+    return true;
+}
+
+int Run(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "strings" && argc == 4) {
+        std::ifstream in(argv[2], std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "fedata: cannot read %s\n", argv[2]);
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        tStrings strings;
+        int32_t badLine = 0;
+        if (!ParseStringSource(text.str(), &strings, &badLine)) {
+            std::fprintf(stderr, "fedata: %s:%d: a string line starts with its id\n", argv[2], badLine);
+            return 1;
+        }
+        tBytes image;
+        if (!MakeStringTable(strings, &image)) {
+            std::fprintf(stderr, "fedata: %s: an id is 0 or repeats\n", argv[2]);
+            return 1;
+        }
+        if (!WriteFile(argv[3], image)) {
+            std::fprintf(stderr, "fedata: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        return 0;
+    }
+    if (command == "sample" && argc == 3) {
+        if (WriteSampleFrontEnd(argv[2])) return 0;
+        std::fprintf(stderr, "fedata: the sample front end could not be written under %s\n", argv[2]);
+        return 1;
+    }
+    std::fprintf(stderr, "usage: fedata strings <source.txt> <table.qzs>\n       fedata sample <game folder>\n");
+    return 2;
+}
+
+}  // namespace fedata
