@@ -45,7 +45,9 @@ void Run(cFEStringTable& set, const uint8_t* data, size_t size) {
     char out[64];
     for (int32_t i = 0; i < count && i < 256; ++i) {
         const int32_t id = static_cast<int32_t>(Word(block, 4 + 4 * static_cast<size_t>(i)));
-        for (int32_t probe : {id, id - 1, id + 1}) {
+        // The neighbours wrap at the ends of the id range (the table may hold either extreme).
+        const uint32_t raw = static_cast<uint32_t>(id);
+        for (int32_t probe : {id, static_cast<int32_t>(raw - 1u), static_cast<int32_t>(raw + 1u)}) {
             const char* text = cFEStringTable::GetString(probe);
             Check(text != nullptr);
             Check(probe == 0 || std::strcmp(text, " ") == 0 || Inside(text, block, size));

@@ -25,5 +25,5 @@ public:
     // The network name of the player in that slot; false when no peer holds it.
     virtual bool GetNetPlayerName(int32_t, char*, int32_t) { return false; }  // neutral until online sessions
     // The localised text of a string id.
-    virtual const char* GetLocalisedText(int32_t) { return ""; }  // neutral until front end
+    virtual const char* GetLocalisedText(int32_t) { return ""; }
 };

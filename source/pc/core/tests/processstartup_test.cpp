@@ -8265,7 +8265,7 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
         from = output.find(screen + message, from);
     }
     ASSERT_NE(from, std::string::npos) << output;
-    EXPECT_NE(output.find("[FE] Pack golfbooth unloaded"), std::string::npos) << output;
+    EXPECT_NE(output.find("[FE] Unloading bigfile data/frontend/golfbooth.big ("), std::string::npos) << output;
     // The right button is tapped at each prompt: every press the bull judged in time was right.
     EXPECT_EQ(output.find("correct:false"), std::string::npos) << output;
     EXPECT_LT(output.find("[MechanicalBull] MenuMechanicalBull: the ride starts"),

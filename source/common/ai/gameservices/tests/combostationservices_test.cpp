@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/frontendlib/common/festringtable.h"
+#include "library/frontendlib/testing/festringtesting.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
@@ -149,11 +150,14 @@ TEST_F(ComboStationServicesTest, TheBuildStartedReachesTheAudioVisualManager) {
 
 // The station's prompt texts come from the front end's string table, the prompt's one lookup.
 TEST_F(ComboStationServicesTest, TheStationsTextsComeFromTheFrontEndsStringTable) {
+    const tFEStringEntry table[] = {{COMBO_TEXT_COMBINE, "Combine"}, {COMBO_TEXT_PLACE, "Place"}};
+    ASSERT_TRUE(festringtesting::SetTable(table, 2));
     cGameComboStationServices services;
-    EXPECT_STREQ(services.GetString(COMBO_TEXT_PLACE), cFEStringTable::GetString(COMBO_TEXT_PLACE));
+    EXPECT_STREQ(services.GetString(COMBO_TEXT_PLACE), "Place");
     EXPECT_STREQ(services.GetString(COMBO_TEXT_COMBINE), "Combine");
     EXPECT_STREQ(services.GetString(0), " ");
     EXPECT_STREQ(services.GetString(99999999), " ");
+    festringtesting::SetTable(nullptr, 0);
 }
 
 // The station's voice line is the actor's character sound event.
