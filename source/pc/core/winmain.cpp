@@ -244,6 +244,7 @@ uint16_t GetHarnessChannelPort() { return gHarnessOpen ? gHarnessChannel.GetPort
 bool StartAudio(uint32_t heapSize) {
     cAudioManager& audio = cAudioManager::Instance();
     audio.SetLogVerbosity(gConfig.audio_log_verbosity);
+    audio.SetLooseFiles(gConfig.audio_enable_loose_files);
     if (audio.Init(heapSize, 0)) return true;
     dbPrintf("WinMain: the audio manager could not start (a heap of %u bytes); the game runs without sound\n",
              heapSize);
