@@ -8,6 +8,7 @@
 #include "library/audiolib/common/audioengine.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessage.h"
+#include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiostore.h"
 #include "library/audiolib/common/audiovariant.h"
 #include "library/systemlib/common/debug.h"

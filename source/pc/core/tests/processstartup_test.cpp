@@ -613,6 +613,30 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     EXPECT_EQ(run.Finish(), 0);
 }
 
+// A sample crate spawned in the level loads its bank, "SampleCrate.big", into the props' bank 5 once: a
+// second crate is one more user of the loaded bank and reads nothing.
+TEST_F(ProcessTest, ASpawnedSampleCrateLoadsItsPropBankOnce) {
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.Connect()) << run.Output();
+    ASSERT_TRUE(run.AwaitLog("[PlayerAI] Level ready: ")) << run.Log();
+    static const std::string LOAD = "[AUDIOLIB] Storage: Load Request / AFS - data/audio/SampleCrate.big (1/1)\n";
+    ASSERT_TRUE(run.Send("spawnprop SampleCrate\n"));
+    ASSERT_TRUE(run.AwaitLog("Storage: 0/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.Send("spawnprop SampleCrate\n"));
+    ASSERT_TRUE(run.AwaitLog("(SampleCrate) in: model ", 2)) << run.Log();
+    std::string replies;
+    std::vector<float> values;
+    std::string text;
+    ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
+    EXPECT_NE(text.find("loaded=2 loading=0 pending=0"), std::string::npos) << text;
+    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 2: 5 0 SampleCrate.big")) << run.Log();
+    const std::string log = run.Log();
+    const size_t first = log.find(LOAD);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(LOAD, first + 1), std::string::npos) << log;
+    EXPECT_EQ(run.Finish(), 0);
+}
+
 // The start-up flow loads the global assets once, on its way to the front end.
 TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
     std::string output;
