@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "library/audiolib/common/audioengine.h"
 #include "library/audiolib/common/audiolog.h"
@@ -20,6 +21,18 @@ constexpr int32_t PATH_SIZE = 256;
 constexpr int32_t STOP_UNLOAD_WAIT_MS = 1000;
 
 tAudioAssetCreator gCreators[AUDIO_FILE_UNKNOWN + 1] = {};
+
+// A block the file system read into: it was made at the sector's alignment (at least the 4 asked for).
+void FreeReadBuffer(void* block) {
+    if (block == nullptr) return;
+    const cAsyncFileSystem* files = GetAsyncFileSystem();
+    const uint32_t sector = files != nullptr ? files->GetSectorSize() : 0;
+    const uint32_t alignment = sector > 4 ? sector : 4;
+    if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete[](block, std::align_val_t(alignment));
+    else
+        ::operator delete[](block);
+}
 
 void CopyName(char* out, const char* text) {
     std::snprintf(out, AUDIO_ASSET_NAME_SIZE, "%s", text != nullptr ? text : "");
@@ -55,8 +68,8 @@ void cAudioLoadCallback::OnFinished(const tAsyncFileOperation& operation) {
     const int32_t store = cAudioStore::GetTargetId();
     if (store != INVALID_HANDLE && done.HasFields()) {
         PostToHandler(done, store);
-    } else if (operation.mStatus == ASYNCFILESTATUS_DONE && operation.mBuffer != nullptr) {
-        cMemSystem::Free(operation.mBuffer);
+    } else if (operation.mStatus == ASYNCFILESTATUS_DONE) {
+        FreeReadBuffer(operation.mBuffer);
     }
     if (cAsyncFileSystem* files = GetAsyncFileSystem(); files != nullptr && operation.mHandle != INVALID_HANDLE)
         files->ReleaseHandle(operation.mHandle);
@@ -294,7 +307,7 @@ void cAudioStore::HandleLoadComplete(cAudioMessage& message) {
         GetLoadRequest(message.GetInt("LoadRequestIndex", -1), message.GetInt("LoadRequestGeneration", -1));
     // A completion whose request has moved on belongs to nobody: its buffer goes and nothing else changes.
     if (request == nullptr || mLoadLists[AUDIO_LOAD_LIST_LOADING].Find(request->mBankId, request->mAssetHash) != request) {
-        if (data != nullptr) cMemSystem::Free(data);
+        FreeReadBuffer(data);
         return;
     }
     int32_t result = AudioResult::ERROR_BAD_DATA;
@@ -310,7 +323,7 @@ void cAudioStore::HandleLoadComplete(cAudioMessage& message) {
         request->mStreamingHandle = -1;
         mLoadLists[AUDIO_LOAD_LIST_LOADED].Add(request);
         result = RegisterLoadedFile(request, request->mAssetName, data, dataSize, fileSize);
-        if (data != nullptr) cMemSystem::Free(data);
+        FreeReadBuffer(data);
         SortBank(request->mBankId);
         request->SignalCompletion();
     } else {
@@ -326,7 +339,7 @@ void cAudioStore::HandleLoadComplete(cAudioMessage& message) {
         // A failed request is on no list any more: it goes once its answers are out, whatever references
         // came during the read, so that it is never left behind unreachable.
         FreeLoadRequest(request);
-        if (data != nullptr) cMemSystem::Free(data);
+        FreeReadBuffer(data);
     }
     mLoadsInFlight.fetch_sub(1);
     for (int32_t i = 0; i < handlerCount; ++i) SendResponse(handlers[i], AUDIOMSG_LOAD_ANSWER, hash, result);
@@ -429,7 +442,7 @@ int32_t cAudioStore::RegisterArchive(cAudioLoadRequest* request, const char* fil
             uint32_t looseSize = 0;
             loose = cFileSystem::LoadFile(path, MAP_TEMP, mLoadHeap, MEM_TEMP, 4, &looseSize);
             if (loose != nullptr && looseSize == 0) {
-                cMemSystem::Free(loose);
+                FreeReadBuffer(loose);
                 loose = nullptr;
             }
             size = looseSize;
@@ -442,7 +455,7 @@ int32_t cAudioStore::RegisterArchive(cAudioLoadRequest* request, const char* fil
             bytes = copied != nullptr ? copied : archive.GetFileData(i, &size);
         }
         if (bytes != nullptr && RegisterLoadedFile(request, name, bytes, size, size) == AudioResult::SUCCESS) ++loaded;
-        if (loose != nullptr) cMemSystem::Free(loose);
+        FreeReadBuffer(loose);
         if (copied != nullptr) ::operator delete[](copied);
     }
     --mArchiveDepth;

@@ -3,7 +3,9 @@
 // system library and the audio thread's pass stepped by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -605,7 +607,9 @@ TEST_F(AudioStoreTest, AWaitingLoadIsPromotedAsItAgesAndAStaleCompletionIsDroppe
     // A completion naming another use of the record is dropped with its buffer.
     cAudioMessage stale(AUDIOMSG_ASSET_LOADED);
     stale.SetInt("FileCompletionStatus", ASYNCFILESTATUS_DONE);
-    stale.SetObject("DataPointer", cMemSystem::Allocate(16, MEM_TEMP, 0, MAP_TEMP));
+    // A block as the file system makes one: at the sector's alignment.
+    stale.SetObject("DataPointer",
+                    ::operator new[](16, std::align_val_t(std::max<uint32_t>(GetAsyncFileSystem()->GetSectorSize(), 4))));
     stale.SetInt("LoadRequestIndex", mStore->GetLoadRequestIndex(request));
     stale.SetInt("LoadRequestGeneration", request->mGeneration + 1);
     mStore->HandleMessage(stale);
