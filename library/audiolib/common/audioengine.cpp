@@ -15,7 +15,7 @@ float gMasterVolume = 1.0f;
 cAudioEngine* gAudioEngine = nullptr;
 // How long the engine's stop waits for the store's reads in flight, and for each unload it posts.
 constexpr int32_t STOP_WAIT_MS = 3000;
-constexpr int32_t FOLDER_PIECE = 63;
+constexpr int32_t FOLDER_SLICE = 63;
 }  // namespace
 
 void cAudioEngine::SetState(bool running) { gAudioEngineRunning = running; }
@@ -197,14 +197,14 @@ int32_t cAudioEngine::LoadAssetFromFolder(const char* name, const char* folder, 
     cAudioMessage message(AUDIOMSG_LOAD_ASSET);
     message.SetString("AssetName", name, true);
     message.SetInt("BankId", 0, true);
-    // A field's text holds 63 characters: the folder travels in pieces the store joins again.
+    // A field's text holds 63 characters: the folder travels in slices the store joins again.
     const char* rest = folder != nullptr ? folder : "";
     while (*rest != '\0') {
-        char piece[FOLDER_PIECE + 1];
-        const size_t length = std::min(std::strlen(rest), static_cast<size_t>(FOLDER_PIECE));
-        std::memcpy(piece, rest, length);
-        piece[length] = '\0';
-        message.SetString("FolderPath", piece, true);
+        char slice[FOLDER_SLICE + 1];
+        const size_t length = std::min(std::strlen(rest), static_cast<size_t>(FOLDER_SLICE));
+        std::memcpy(slice, rest, length);
+        slice[length] = '\0';
+        message.SetString("FolderPath", slice, true);
         rest += length;
     }
     const size_t nameLength = std::strlen(name);

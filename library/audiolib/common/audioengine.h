@@ -105,7 +105,7 @@ public:
     int32_t SetUnloadDefer(bool on);
     int32_t SetLoadPriority(int32_t hash, int32_t bank, int32_t priority);
     int32_t SetStreamingTempHeap(int32_t heap);
-    // A load into bank 0 from a folder of the caller's, the folder cut into pieces the store joins again.
+    // A load into bank 0 from a folder of the caller's, the folder cut into slices the store joins again.
     int32_t LoadAssetFromFolder(const char* name, const char* folder, bool wait, bool forceReload);
 
     cAudioEngineSettings& GetSettings() { return mSettings; }

@@ -225,16 +225,16 @@ void cAudioStore::HandleLoad(cAudioMessage& message) {
 
 bool cAudioStore::BuildLoadPath(const cAudioLoadRequest& request, const cAudioMessage* message, char* path,
                                 int32_t size) const {
-    char piece[tAudioStringRecord::TEXT_SIZE];
+    char slice[tAudioStringRecord::TEXT_SIZE];
     char folder[PATH_SIZE] = {};
     int32_t folderLength = 0;
     const int32_t nameLength = static_cast<int32_t>(std::strlen(request.mAssetName));
-    for (int32_t i = 0; message != nullptr && message->FindString("FolderPath", piece, i); ++i) {
-        const int32_t pieceLength = static_cast<int32_t>(std::strlen(piece));
-        if (i > 0 && nameLength + folderLength + pieceLength >= 128) break;
-        if (folderLength + pieceLength >= PATH_SIZE) break;
-        std::memcpy(folder + folderLength, piece, static_cast<size_t>(pieceLength));
-        folderLength += pieceLength;
+    for (int32_t i = 0; message != nullptr && message->FindString("FolderPath", slice, i); ++i) {
+        const int32_t sliceLength = static_cast<int32_t>(std::strlen(slice));
+        if (i > 0 && nameLength + folderLength + sliceLength >= 128) break;
+        if (folderLength + sliceLength >= PATH_SIZE) break;
+        std::memcpy(folder + folderLength, slice, static_cast<size_t>(sliceLength));
+        folderLength += sliceLength;
         folder[folderLength] = '\0';
     }
     const int written = folderLength > 0 ? std::snprintf(path, static_cast<size_t>(size), "%s\\%s", folder, request.mAssetName)

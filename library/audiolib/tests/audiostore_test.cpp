@@ -643,7 +643,7 @@ TEST_F(AudioStoreTest, LooseFilesKnownToTheCacheAreSaidAndTheDumpListsThePools) 
     EXPECT_EQ(lines[23], "LoadRequestList 1 Contents");
 }
 
-TEST_F(AudioStoreTest, AFolderLoadJoinsItsPiecesAndWaitsWhileAReadIsInFlight) {
+TEST_F(AudioStoreTest, AFolderLoadJoinsItsSlicesAndWaitsWhileAReadIsInFlight) {
     Start(SmallInit());
     const std::string folder = mFolder.Path() + "/" + std::string(40, 'f');
     ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
