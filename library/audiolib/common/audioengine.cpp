@@ -3,6 +3,7 @@
 #include "library/audiolib/common/audioengine.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
@@ -12,8 +13,9 @@ namespace {
 bool gAudioEngineRunning = false;
 float gMasterVolume = 1.0f;
 cAudioEngine* gAudioEngine = nullptr;
-// The channel the engine made; one installed before it stays its installer's.
-cLogChannel* gOwnLogChannel = nullptr;
+// How long the engine's stop waits for the store's reads in flight, and for each unload it posts.
+constexpr int32_t STOP_WAIT_MS = 3000;
+constexpr int32_t FOLDER_SLICE = 63;
 }  // namespace
 
 void cAudioEngine::SetState(bool running) { gAudioEngineRunning = running; }
@@ -23,29 +25,29 @@ bool cAudioEngine::GetState() { return gAudioEngineRunning; }
 cAudioEngine* cAudioEngine::Create(int32_t logLevel, cAudioObjectFactory* factory) {
     if (gAudioEngine != nullptr) return gAudioEngine;
     const int32_t heap = GetAudioHeap();
-    if (GetAudioLogChannel() == nullptr) {
-        cLogChannel* channel = new (MAP_AUDIO, heap, MEM_PERM) cLogChannel("AUDIOLIB");
-        if (channel != nullptr) {
-            channel->SetLevel(logLevel);
-            channel->SetCategoryMask(0xFFFFFFFFu);
-            SetAudioLogChannel(channel);
-            gOwnLogChannel = channel;
-        }
-    }
+    // The game's verbosity is the channel's level; every category prints.
+    tAudioLogSettings settings;
+    settings.mLevel = logLevel;
+    CreateAudioLibLogChannel(settings);
     gAudioEngine = new (MAP_AUDIO, heap, MEM_PERM) cAudioEngine(factory);
+    if (gAudioEngine != nullptr) {
+        if (cAudioStore* store = cAudioStore::Create()) gAudioEngine->mAudioThread.SetStore(store);
+    }
     return gAudioEngine;
 }
 
 cAudioEngine* cAudioEngine::Instance() { return gAudioEngine; }
 
 void cAudioEngine::ShutdownAudioLibrary() {
+    if (gAudioEngine != nullptr) {
+        // The thread is joined before the store it works for goes.
+        gAudioEngine->Stop();
+        gAudioEngine->mAudioThread.SetStore(nullptr);
+    }
+    cAudioStore::Destroy();
     delete gAudioEngine;
     gAudioEngine = nullptr;
-    if (gOwnLogChannel != nullptr) {
-        if (GetAudioLogChannel() == gOwnLogChannel) SetAudioLogChannel(nullptr);
-        delete gOwnLogChannel;
-        gOwnLogChannel = nullptr;
-    }
+    DestroyAudioLibLogChannel();
     DestroyVariantMapNodePool();
     DestroyMessagePools();
 }
@@ -66,10 +68,17 @@ bool cAudioEngine::Init(const tAudioEngineConfig& config) {
     mOwnDispatcher.InitQueue(config.mOwnQueueCapacity);
     CreateMessagePools(heap, config.mListCount, config.mFieldCount, config.mStringCount);
     if (GetFieldListPool() == nullptr) return false;
+    cAudioStore* store = cAudioStore::Instance();
+    if (store != nullptr) store->Init(config.mStore);
     CreateVariantMapNodePool(config.mFieldCount / 8, heap);
     // Before the audio thread runs; without an output the game runs silent.
     HWInitialize(this, config.mHardware);
     mAudioThread.Init(config.mEngineModel, &config.mModules, config.mThreadPriority, HWGetUpdateRate(), config.mListCount);
+    if (store != nullptr && store->IsInitialised()) {
+        mAudioThread.RegisterHandler(store);
+        // The stream archives live under the root; without one there is nothing to open.
+        if (store->GetRootPath()[0] != '\0') store->OpenStreamArchives();
+    }
     mOwnDispatcher.Start();
     mInitialised = true;
     return true;
@@ -101,8 +110,205 @@ int32_t cAudioEngine::WaitForQueue(float seconds) {
 }
 
 void cAudioEngine::Stop() {
+    cAudioStore* store = cAudioStore::Instance();
+    if (store != nullptr && mAudioThread.GetState() == 1) {
+        WaitForAudioBusyCount(store->GetLoadsInFlightCount(), STOP_WAIT_MS);
+        store->Stop();
+    }
     mAudioThread.Stop();
     mOwnDispatcher.Stop();
+}
+
+int32_t cAudioEngine::LoadAsset(const char* name, int32_t bank, int32_t priority, bool wait, int32_t refCount,
+                                int32_t handler, bool memoryTracking) {
+    if (name == nullptr || name[0] == '\0') return -1;
+    cAudioMessage message(AUDIOMSG_LOAD_ASSET);
+    message.SetString("AssetName", name, true);
+    message.SetInt("BankId", bank, true);
+    message.SetInt("LoadPriority", priority, true);
+    message.SetInt("RefCount", refCount, true);
+    message.SetBool("MemoryTracking", memoryTracking, true);
+    if (handler != 0 && handler != INVALID_HANDLE) message.SetInt("ResponseHandler", handler, true);
+    return PostMessage(message, cAudioStore::GetTargetId(), wait);
+}
+
+int32_t cAudioEngine::UnloadAsset(const char* name, int32_t bank, float executeTimestamp, int32_t refCount,
+                                  int32_t handler) {
+    if (name == nullptr || name[0] == '\0') return -1;
+    cAudioMessage message(AUDIOMSG_UNLOAD_ASSET);
+    message.SetString("AssetName", name, true);
+    message.SetInt("BankId", bank, true);
+    message.SetFloat("ExecuteTimestamp", executeTimestamp, true);
+    message.SetInt("RefCount", refCount, true);
+    if (handler != 0 && handler != INVALID_HANDLE) message.SetInt("ResponseHandler", handler, true);
+    return PostMessage(message, cAudioStore::GetTargetId(), false);
+}
+
+int32_t cAudioEngine::UnloadAssetByHash(int32_t hash, int32_t bank, float executeTimestamp, int32_t refCount,
+                                        int32_t handler, bool wait) {
+    if (hash == 0) return -1;
+    cAudioMessage message(AUDIOMSG_UNLOAD_ASSET);
+    message.SetInt("AssetHash", hash, true);
+    message.SetInt("BankId", bank, true);
+    message.SetFloat("ExecuteTimestamp", executeTimestamp, true);
+    message.SetInt("RefCount", refCount, true);
+    message.SetInt("ResponseHandler", handler, true);
+    return PostMessage(message, cAudioStore::GetTargetId(), wait);
+}
+
+int32_t cAudioEngine::UnloadBank(int32_t bank, bool wait) {
+    cAudioMessage message(AUDIOMSG_UNLOAD_BANK);
+    message.SetInt("BankId", bank, true);
+    return PostMessage(message, cAudioStore::GetTargetId(), wait);
+}
+
+int32_t cAudioEngine::RelocateAsset(int32_t bank, int32_t assetIndex, void* data) {
+    if (data == nullptr) return -1;
+    cAudioMessage message(AUDIOMSG_RELOCATE_ASSET);
+    message.SetInt("BankId", bank, true);
+    message.SetInt("AssetIndex", assetIndex, true);
+    message.SetObject("NewDataPointer", data, true);
+    return PostMessage(message, cAudioStore::GetTargetId(), false);
+}
+
+int32_t cAudioEngine::SetBankHeap(int32_t bank, int32_t heap) {
+    cAudioMessage message(AUDIOMSG_SET_BANK_HEAP);
+    message.SetInt("BankId", bank, true);
+    message.SetInt("HeapIndex", heap, true);
+    return PostMessage(message, cAudioStore::GetTargetId(), false);
+}
+
+int32_t cAudioEngine::SetUnloadDefer(bool on) {
+    cAudioMessage message(AUDIOMSG_SET_UNLOAD_DEFER);
+    message.SetBool("UnloadDeferOn", on, true);
+    return PostMessage(message, cAudioStore::GetTargetId(), false);
+}
+
+int32_t cAudioEngine::SetLoadPriority(int32_t hash, int32_t bank, int32_t priority) {
+    cAudioMessage message(AUDIOMSG_SET_LOAD_PRIORITY);
+    message.SetInt("AssetHash", hash, true);
+    message.SetInt("BankId", bank, true);
+    message.SetInt("LoadPriority", priority, true);
+    return PostMessage(message, cAudioStore::GetTargetId(), false);
+}
+
+int32_t cAudioEngine::SetStreamingTempHeap(int32_t heap) {
+    cAudioMessage message(AUDIOMSG_SET_STREAMING_TEMP_HEAP);
+    message.SetInt("HeapIndex", heap, true);
+    return PostMessage(message, cAudioStore::GetTargetId(), false);
+}
+
+int32_t cAudioEngine::LoadAssetFromFolder(const char* name, const char* folder, bool wait, bool forceReload) {
+    if (name == nullptr || name[0] == '\0') return -1;
+    cAudioMessage message(AUDIOMSG_LOAD_ASSET);
+    message.SetString("AssetName", name, true);
+    message.SetInt("BankId", 0, true);
+    // A field's text holds 63 characters: the folder travels in slices the store joins again.
+    const char* rest = folder != nullptr ? folder : "";
+    while (*rest != '\0') {
+        char slice[FOLDER_SLICE + 1];
+        const size_t length = std::min(std::strlen(rest), static_cast<size_t>(FOLDER_SLICE));
+        std::memcpy(slice, rest, length);
+        slice[length] = '\0';
+        message.SetString("FolderPath", slice, true);
+        rest += length;
+    }
+    const size_t nameLength = std::strlen(name);
+    if (forceReload && nameLength >= 4 && std::strcmp(name + nameLength - 4, ".sfx") == 0)
+        message.SetBool("ForceReload", true, true);
+    return PostMessage(message, cAudioStore::GetTargetId(), wait);
+}
+
+// ---- Settings and small routines ----
+
+cAudioEngineSettings::cAudioEngineSettings() { mSlots[AUDIO_ENGINE_SETTING_PREFER_LOOSE] = cAudioTypedValue(false); }
+
+cAudioEngineSettings::cAudioEngineSettings(const eAudioValueKind (&kinds)[AUDIO_ENGINE_SETTING_COUNT]) {
+    for (int32_t i = 0; i < AUDIO_ENGINE_SETTING_COUNT; ++i) mSlots[i] = cAudioTypedValue(kinds[i]);
+}
+
+const cAudioTypedValue* cAudioEngineSettings::Get(int32_t index) const {
+    return index >= 0 && index < AUDIO_ENGINE_SETTING_COUNT ? &mSlots[index] : nullptr;
+}
+
+void cAudioEngineSettings::SetBool(int32_t index, bool value) { SetInt(index, value ? 1 : 0); }
+
+void cAudioEngineSettings::SetInt(int32_t index, int32_t value) {
+    if (index < 0 || index >= AUDIO_ENGINE_SETTING_COUNT) return;
+    cAudioTypedValue& slot = mSlots[index];
+    switch (slot.GetKind()) {
+        case eAudioValueKind::INTEGER: slot.SetInt(value); break;
+        case eAudioValueKind::BOOLEAN: slot.SetBool(value != 0); break;
+        case eAudioValueKind::FLOAT: slot.SetFloat(static_cast<float>(value)); break;
+        case eAudioValueKind::NONE: break;
+    }
+}
+
+void cAudioEngineSettings::SetFloat(int32_t index, float value) {
+    if (index >= 0 && index < AUDIO_ENGINE_SETTING_COUNT) mSlots[index].SetFromFloat(value);
+}
+
+bool cAudioEngineSettings::GetBool(int32_t index) const {
+    const cAudioTypedValue* slot = Get(index);
+    if (slot == nullptr) return false;
+    switch (slot->GetKind()) {
+        case eAudioValueKind::INTEGER: return slot->GetInt() != 0;
+        case eAudioValueKind::BOOLEAN: return slot->GetBool();
+        case eAudioValueKind::FLOAT: return cAudioTypedValue::IsNonZero(slot->GetFloat());
+        case eAudioValueKind::NONE: break;
+    }
+    return false;
+}
+
+void SetEngineSettingBool(int32_t index, bool value) {
+    if (cAudioEngine* engine = cAudioEngine::Instance()) engine->GetSettings().SetBool(index, value);
+}
+
+void SetEngineSettingInt(int32_t index, int32_t value) {
+    if (cAudioEngine* engine = cAudioEngine::Instance()) engine->GetSettings().SetInt(index, value);
+}
+
+void SetEngineSettingFloat(int32_t index, float value) {
+    if (cAudioEngine* engine = cAudioEngine::Instance()) engine->GetSettings().SetFloat(index, value);
+}
+
+bool GetEngineSettingBool(int32_t index) {
+    cAudioEngine* engine = cAudioEngine::Instance();
+    return engine != nullptr && engine->GetSettings().GetBool(index);
+}
+
+bool IsAudioThread() {
+    cAudioEngine* engine = cAudioEngine::Instance();
+    return engine != nullptr && engine->GetAudioThread().GetThreadIndex() != -1 &&
+           engine->GetAudioThread().GetThreadIndex() == GetCurrentThreadIndex();
+}
+
+int32_t AudioRefusalClass(int32_t result) {
+    switch (result) {
+        case AudioResult::ERROR_NO_VOICES_AVAILABLE: return 2;
+        case AudioResult::ERROR_EXCEEDED_INSTANCE_LIMIT:
+        case AudioResult::ERROR_REQUEST_EXPIRED: return 4;
+        default: return 1;
+    }
+}
+
+float AudioFilterFrequency(int32_t kind, float x) {
+    if (kind == 1) return (1.0f - x) * 7900.0f + 100.0f;
+    if (kind >= 2 && kind <= 4) return x * 1990.0f + 10.0f;
+    return 1000.0f;
+}
+
+bool WaitForAudioBusyCount(const std::atomic<int32_t>& count, int32_t maxMs) {
+    constexpr int32_t STEP_MS = 100;
+    for (int32_t waited = 0; count.load() != 0; waited += STEP_MS) {
+        if (waited >= maxMs) {
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: still %d busy after waiting %d ms.", count.load(),
+                        waited);
+            return false;
+        }
+        SleepMs(STEP_MS, false);
+    }
+    return true;
 }
 
 void cAudioEngine::cOwnDispatcher::HandleMessage(cAudioMessage& message) {

@@ -8,13 +8,16 @@
 #include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audiomessagehandler.h"
 #include "library/audiolib/common/audiopresets.h"
+#include "library/audiolib/common/audiostore.h"
 #include "library/audiolib/common/audiothread.h"
 #include "library/audiolib/xaudio2/hwoutput.h"
+#include "library/audiolib/common/audiotypedvalue.h"
 
 class cAudioObjectFactory;
 
 // The engine's configuration, as far as the messaging and the thread read it.
 struct tAudioEngineConfig {
+    tAudioStoreInit mStore;
     tAudioModuleList mModules;
     int32_t mListCount = 1024;
     int32_t mFieldCount = 5120;
@@ -33,6 +36,26 @@ struct tAudioStatsBlock {
     int32_t GetDeltaPeak() const { return mValues[2]; }
     int32_t GetAverage() const { return mValues[3]; }
     int32_t GetFPS() const { return mValues[4]; }
+};
+
+// The engine's small table of typed settings. Each slot keeps the kind it was made with; an index
+// outside the table is ignored and reads false.
+constexpr int32_t AUDIO_ENGINE_SETTING_COUNT = 8;
+constexpr int32_t AUDIO_ENGINE_SETTING_PREFER_LOOSE = 0;  // archive entries are first looked for as loose files
+
+class cAudioEngineSettings {
+public:
+    // Slot 0 is a boolean; the others have no kind until the engine's settings are named.
+    cAudioEngineSettings();
+    explicit cAudioEngineSettings(const eAudioValueKind (&kinds)[AUDIO_ENGINE_SETTING_COUNT]);
+    void SetBool(int32_t index, bool value);
+    void SetInt(int32_t index, int32_t value);
+    void SetFloat(int32_t index, float value);
+    bool GetBool(int32_t index) const;
+    const cAudioTypedValue* Get(int32_t index) const;
+
+private:
+    cAudioTypedValue mSlots[AUDIO_ENGINE_SETTING_COUNT];
 };
 
 // The engine is the output's engine callback: a critical device error becomes a message for the game.
@@ -71,6 +94,29 @@ public:
 
     // Posts to the audio thread without a time limit.
     int32_t PostMessage(const cAudioMessage& message, int32_t destination, bool wait);
+
+    // The store's messages. Nothing is posted for no name (or hash 0, or no data).
+    int32_t LoadAsset(const char* name, int32_t bank, int32_t priority, bool wait, int32_t refCount, int32_t handler,
+                      bool memoryTracking);
+    int32_t LoadAsset(const char* name, int32_t bank) { return LoadAsset(name, bank, 0, false, 1, 0, false); }
+    int32_t LoadAsset(const char* name, int32_t bank, int32_t priority, bool wait) {
+        return LoadAsset(name, bank, priority, wait, 1, 0, false);
+    }
+    int32_t UnloadAsset(const char* name, int32_t bank, float executeTimestamp, int32_t refCount, int32_t handler);
+    int32_t UnloadAsset(const char* name) { return UnloadAsset(name, 0, 0.0f, 1, 0); }
+    int32_t UnloadAsset(const char* name, int32_t bank) { return UnloadAsset(name, bank, 0.0f, 1, 0); }
+    int32_t UnloadAssetByHash(int32_t hash, int32_t bank, float executeTimestamp, int32_t refCount, int32_t handler,
+                              bool wait);
+    int32_t UnloadBank(int32_t bank, bool wait);
+    int32_t RelocateAsset(int32_t bank, int32_t assetIndex, void* data);
+    int32_t SetBankHeap(int32_t bank, int32_t heap);
+    int32_t SetUnloadDefer(bool on);
+    int32_t SetLoadPriority(int32_t hash, int32_t bank, int32_t priority);
+    int32_t SetStreamingTempHeap(int32_t heap);
+    // A load into bank 0 from a folder of the caller's, the folder cut into slices the store joins again.
+    int32_t LoadAssetFromFolder(const char* name, const char* folder, bool wait, bool forceReload);
+
+    cAudioEngineSettings& GetSettings() { return mSettings; }
     // "Flush" with "Shutdown" true, waiting for it: the modules are no longer updated.
     int32_t Shutdown();
     // Stops the audio thread (joined) and the own dispatcher, whose queue goes.
@@ -102,9 +148,26 @@ private:
     cAudioThread mAudioThread;
     cAudioObjectFactory* mObjectFactory;
     tAudioStatsBlock mStatsBlock;
+    cAudioEngineSettings mSettings;
     uint8_t mStatsRequested = 0;
     bool mInitialised = false;
 };
+
+// The engine's settings; without an engine nothing is kept and every setting reads false.
+void SetEngineSettingBool(int32_t index, bool value);
+void SetEngineSettingInt(int32_t index, int32_t value);
+void SetEngineSettingFloat(int32_t index, float value);
+bool GetEngineSettingBool(int32_t index);
+// Whether the caller is the engine's audio thread.
+bool IsAudioThread();
+
+// How a refusal is counted: 2 no voice, 4 over the instance limit or expired, 1 anything else.
+int32_t AudioRefusalClass(int32_t result);
+// A filter's frequency in hertz for a control value of 0 to 1: kind 1 low-pass, kinds 2 to 4 high-pass.
+float AudioFilterFrequency(int32_t kind, float x);
+// Polls the count every 100 ms until it is 0, at most the milliseconds given; false (logged) when the
+// time ran out first.
+bool WaitForAudioBusyCount(const std::atomic<int32_t>& count, int32_t maxMs);
 
 // The output's master volume: 0 mutes the mastering voice and 1 unmutes it; the value is kept.
 void SetMasterVolume(float volume);

@@ -51,7 +51,7 @@ int32_t CreateMessagePools(int32_t heap, int32_t listCount, int32_t fieldCount, 
     const int64_t total =
         gFieldListPool->GetStorageSize() + gFieldPool->GetStorageSize() + gMessageStrings->GetStorageSize();
     const int32_t bytes = total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
-    AudioLog(AUDIOLOG_MESSAGING, AUDIOLOG_INFO, "Total memory used by messaging system = %d bytes.", bytes);
+    AudioLibLog(AUDIOLOG_MESSAGING, AUDIOLOG_INFO, "Total memory used by messaging system = %d bytes.", bytes);
     return bytes;
 }
 
@@ -170,7 +170,7 @@ bool cAudioMessage::MakeUnique() {
         if (!complete) Release(copy);
     }
     if (!complete) {
-        AudioLog(AUDIOLOG_MESSAGING, AUDIOLOG_WARNING, "Warning: Message deep copy failed.  Increase field count?");
+        AudioLibLog(AUDIOLOG_MESSAGING, AUDIOLOG_WARNING, "Warning: Message deep copy failed.  Increase field count?");
         return false;
     }
     Release(mFields);
@@ -451,7 +451,7 @@ void cPooledAudioString::Set(const char* text, int32_t length) {
     if (mRecord == nullptr) {
         mRecord = s_StringPool != nullptr ? s_StringPool->Allocate() : nullptr;
         if (mRecord == nullptr) {
-            AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "cPooledAudioString: Out of strings. Increase pool size!");
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "cPooledAudioString: Out of strings. Increase pool size!");
             return;
         }
     }

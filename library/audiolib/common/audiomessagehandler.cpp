@@ -72,7 +72,7 @@ void cAudioQueue::Free() {
 
 bool cAudioQueue::Push(const cAudioMessage& message, int32_t destination, int32_t requestId) {
     if (mCapacity == 0 || (mWrite + 1) % mCapacity == mRead) {
-        AudioLog(AUDIOLOG_MESSAGING, AUDIOLOG_ERROR, "Error: Audio message pool exhausted.  Dropping message.");
+        AudioLibLog(AUDIOLOG_MESSAGING, AUDIOLOG_ERROR, "Error: Audio message pool exhausted.  Dropping message.");
         return false;
     }
     tSlot& slot = mSlots[mWrite];
@@ -200,7 +200,7 @@ int32_t cAudioMessageDispatcher::Post(const cAudioMessage& message, int32_t dest
         if (mRunning == 1) {
             if (mMsgQueue.Push(copy, destination, result)) mPostedCount.fetch_add(1, std::memory_order_relaxed);
         } else {
-            AudioLog(AUDIOLOG_MESSAGING, AUDIOLOG_WARNING, "Warning: Message dropped (dispatcher is not running).");
+            AudioLibLog(AUDIOLOG_MESSAGING, AUDIOLOG_WARNING, "Warning: Message dropped (dispatcher is not running).");
         }
     }
     if (reply == nullptr) return result;

@@ -46,7 +46,7 @@ bool cAudioThread::PostAudioMessage(cAudioMessage& message, int32_t& result, cAu
         case AUDIOMSG_PLAY: {
             const int32_t id = DrawRequestId();
             if (id < 0) {
-                AudioLog(AUDIOLOG_REQUESTS, AUDIOLOG_WARNING,
+                AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_WARNING,
                          "cAudioThread::PostAudioMessage - Unable to allocate free request slot!");
                 result = -1;
                 return false;
@@ -119,7 +119,7 @@ void cAudioThread::HandleMessage(cAudioMessage& message) {
         }
         case AUDIOMSG_STATISTICS_SWITCH:
             mStats.mEnabled = message.GetBool("State", false);
-            AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO,
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO,
                      mStats.mEnabled ? "Audio Stats enabled." : "Audio Stats disabled.");
             break;
         case AUDIOMSG_STATISTICS_REQUEST: mStats.mRequested = true; break;
@@ -148,10 +148,10 @@ int32_t cAudioThread::Init(int32_t engineModel, const tAudioModuleList* modules,
     sUpdateIntervalMs = rateHz > 0 ? 1000 / rateHz : 2;
 
     if (engineModel != ENGINE_MODEL_MULTITHREADED) {
-        AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "Audio Engine Model: Unsupported!");
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "Audio Engine Model: Unsupported!");
         return mThreadIndex;
     }
-    AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "Audio Engine Model: Multithreaded.");
+    AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "Audio Engine Model: Multithreaded.");
     if (mThreadIndex == -1) {
         mThreadIndex = CreateThreadWrapper(ThreadMain, priority, this, "Audio Thread", STACK_SIZE);
         if (mThreadIndex != -1) SetThreadAffinity(mThreadIndex, PROCESSOR);
@@ -161,12 +161,12 @@ int32_t cAudioThread::Init(int32_t engineModel, const tAudioModuleList* modules,
     const float start = GetSecondsSinceStart();
     while (GetState() != 1) {
         if (GetSecondsSinceStart() - start > SLOW_START_SECONDS) {
-            AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: Audio thread initialization taking too long.");
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: Audio thread initialization taking too long.");
             break;
         }
         SleepMs(0, false);
     }
-    AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "Audio thread initialization took %1.3fs.",
+    AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "Audio thread initialization took %1.3fs.",
              static_cast<double>(GetSecondsSinceStart() - start));
     return mThreadIndex;
 }

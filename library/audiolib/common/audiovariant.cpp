@@ -411,7 +411,7 @@ bool cAudioVariantMap::Set(uint32_t key, const cAudioVariant& value) {
     }
     cAudioField* node = gVariantMapNodes != nullptr ? gVariantMapNodes->Allocate() : nullptr;
     if (node == nullptr) {
-        AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Out of Variant Map Nodes! Increase pool size.");
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Out of Variant Map Nodes! Increase pool size.");
         return false;
     }
     node->mKey = key;
@@ -496,7 +496,7 @@ void cAudioVariantMap::CopyFrom(const cAudioVariantMap& other) {
     for (const cAudioField* source = other.mFirst; source != nullptr; source = source->mNext) {
         cAudioField* node = gVariantMapNodes != nullptr ? gVariantMapNodes->Allocate() : nullptr;
         if (node == nullptr) {
-            AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Out of Variant Map Nodes! Increase pool size.");
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Out of Variant Map Nodes! Increase pool size.");
             return;
         }
         node->mKey = source->mKey;

@@ -57,10 +57,13 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     }
     SetAudioHeap(mHeap);
 
+    // The audio log's lines come from the thread that runs the game's audio.
+    RegisterAudioLogThread();
     cAudioEngine* engine = cAudioEngine::Create(mLogVerbosity, nullptr);
     tAudioEngineConfig config;  // lists 1024, fields 5120, strings 768, model 1, priority 0, own queue 512
     config.mHardware.mMaxVoices = 128;
     config.mHardware.mForcedSampleRate = mForcedSampleRate;
+    FillStoreInit(config.mStore);
     if (engine == nullptr || !engine->Init(config)) {
         cAudioEngine::ShutdownAudioLibrary();
         FreeHeap();
@@ -68,8 +71,28 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     }
     engine->RegisterHandler(&mEngineHandler);
     engine->GetOwnDispatcher().SetForwardTarget(&mEngineHandler);
+    SetEngineSettingBool(AUDIO_ENGINE_SETTING_PREFER_LOOSE, mLooseFiles);
+    engine->LoadAsset(DEFAULT_BANK, 0);
     mInitialised = true;
     return true;
+}
+
+void cAudioManager::FillStoreInit(tAudioStoreInit& init) {
+    init.mRootPath = "data/audio/";
+    init.mMaxAssetInstances = 128;
+    init.mMaxSurroundEmitters = 192;
+    init.mMaxParamMapBlocks = 896;
+    init.mMaxLoadRequests = 128;
+    init.mLoadHeapIndex = -1;
+    init.mFlags = AUDIO_STORE_FLAG_ARCHIVE_IN_HASH;
+    init.mMaxFileSystemLoads = 1;
+    init.mMaxStreamingLoads = 8;
+    init.AddBank(0, "Audio Main Heap", 1450, 0, 0, 0);
+    init.AddBank(3, "Zombie Voice Heap", 910, 13619200, 0, 0);
+    init.AddBank(4, "Zombiance Heap", 32, 4096000, 2, 1);
+    init.AddBank(PROP_BANK, "SW Heap", 4500, -1, 0, 0);
+    init.AddBank(6, "Footstep Heap", 160, 614400, 1, 1);
+    init.AddBank(9, "Survivor Grunt Heap", 672, 4843520, 9, 1);
 }
 
 void cAudioManager::Shutdown() {
@@ -80,6 +103,7 @@ void cAudioManager::Shutdown() {
         engine->GetOwnDispatcher().SetForwardTarget(nullptr);
         engine->Stop();
     }
+    CloseAudioLogFile();
     cAudioEngine::ShutdownAudioLibrary();
     FreeHeap();
     mInitialised = false;

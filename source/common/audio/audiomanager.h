@@ -14,6 +14,7 @@
 #include "source/common/audio/zombiencemanager.h"
 
 class cAssetFactoryObject;
+struct tAudioStoreInit;
 class cAVManager;
 class cGameActor;
 
@@ -63,6 +64,9 @@ struct tPropAudioRequest {
 class cAudioManager {
 public:
     static constexpr uint32_t HEAP_SIZE = 0x3700000;
+    // The default bank (bank 0) and the bank the props' banks go into.
+    static constexpr const char* DEFAULT_BANK = "fx_main.big";
+    static constexpr int32_t PROP_BANK = 5;
     // As many as the environment manager keeps: 20 acoustics, 378 volumes and 16 materials.
     static constexpr int32_t MAX_WORLD_AUDIO_OBJECTS = 20 + 378 + 16;
 
@@ -83,6 +87,10 @@ public:
     void SetLogVerbosity(int32_t verbosity) { mLogVerbosity = verbosity; }
     // The output's master rate in Hz ("audio_sample_rate_override"); 0 or less takes the device's.
     void SetForcedSampleRate(int32_t rate) { mForcedSampleRate = rate; }
+    // Archive entries are first looked for as loose files under the audio root.
+    void SetLooseFiles(bool on) { mLooseFiles = on; }
+    // The store's record as the game configures it.
+    static void FillStoreInit(tAudioStoreInit& init);
     int32_t GetHeap() const { return mHeap; }
     // Every message of the engine's own dispatcher that the dispatcher does not handle itself.
     void HandleEngineMessage(cAudioMessage& message);
@@ -348,6 +356,7 @@ private:
     bool mInitialised = false;
     int32_t mLogVerbosity = 0;
     int32_t mForcedSampleRate = 0;
+    bool mLooseFiles = false;
     int32_t mHeap = 0;
     uint8_t* mHeapBlock = nullptr;
     cEngineHandler mEngineHandler{*this};

@@ -1,8 +1,11 @@
-// The audio manager's prop banks, each loaded once however many props use it, and the sounds props
-// keep playing and moving. Until the engine plays, the requests are kept as they are made.
+// The audio manager's prop banks, each loaded into the props' bank once however many props use it and
+// unloaded after its last user (once the delay has passed), and the sounds props keep playing and
+// moving. Until the engine plays, the sound requests are kept as they are made.
 #include <cstring>
 
+#include "library/audiolib/common/audioengine.h"
 #include "library/systemlib/common/stringname.h"
+#include "library/systemlib/common/timer.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 
@@ -27,6 +30,7 @@ bool cAudioManager::LoadPropAudio(const char* bankFile, const void*, int32_t mod
     SafeStrCopy(free->mName, bankFile, BANK_NAME_LENGTH);
     free->mUsers = 1;
     mLastBankMode = mode;
+    if (cAudioEngine* engine = cAudioEngine::Instance()) engine->LoadAsset(bankFile, PROP_BANK);
     return true;
 }
 
@@ -36,6 +40,10 @@ bool cAudioManager::UnloadPropAudio(const char* bankFile, const void*, float del
         if (bank.mUsers == 0 || std::strcmp(bank.mName, bankFile) != 0) continue;
         --bank.mUsers;
         mLastBankDelay = delay;
+        if (bank.mUsers == 0) {
+            if (cAudioEngine* engine = cAudioEngine::Instance())
+                engine->UnloadAsset(bankFile, PROP_BANK, GetSecondsSinceStart() + delay, 1, 0);
+        }
         return true;
     }
     return false;

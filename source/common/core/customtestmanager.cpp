@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "library/audiolib/common/audiostore.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/clipinfomanager.h"
 #include "library/renderlib/common/framedump.h"
@@ -4196,6 +4197,8 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         mState = STATE_WAITING_FOR_FLOW;
     } else if (Is(command, "heapinfo")) {
         HeapInfo();
+    } else if (Is(command, "audiopools")) {
+        AudioPools();
     } else if (Is(command, "memdump") && count >= 2) {
         int32_t heap = 0;
         if (count >= 3 && (!ParseInt(words[2], &heap) || heap < 0 || heap >= MAX_HEAPS)) {
@@ -4247,6 +4250,32 @@ void cCustomTestManager::SendInviteInfo(const tCustomTestInvite& invite) {
 }
 
 void cCustomTestManager::HeapInfo() { cMemSystem::PrintHeapStats(); }
+
+// The audio store's pools (name, in use/capacity/high-water mark) and its three load lists, after its
+// dumps have gone to the log.
+void cCustomTestManager::AudioPools() {
+    cAudioStore* store = cAudioStore::Instance();
+    if (store == nullptr || !store->IsInitialised()) {
+        SendError("no audio store");
+        return;
+    }
+    store->DumpPools();
+    store->DumpBankMemory();
+    tAudioPoolFigures figures[cAudioStore::NUM_DUMPED_POOLS];
+    const int32_t count = store->GetPoolFigures(figures, cAudioStore::NUM_DUMPED_POOLS);
+    char reply[CUSTOM_TEST_MESSAGE_SIZE];
+    int32_t at = std::snprintf(reply, sizeof(reply), "audiopools:");
+    auto append = [&](const char* format, auto... values) {
+        if (at < 0 || at >= static_cast<int32_t>(sizeof(reply))) return;
+        const int written = std::snprintf(reply + at, sizeof(reply) - static_cast<size_t>(at), format, values...);
+        if (written > 0) at += written;
+    };
+    for (int32_t i = 0; i < count; ++i)
+        append(" %s=%d/%d/%d", figures[i].mName, figures[i].mUsed, figures[i].mCapacity, figures[i].mHighWaterMark);
+    append(" loaded=%d loading=%d pending=%d", store->GetLoadList(AUDIO_LOAD_LIST_LOADED).GetCount(),
+           store->GetLoadList(AUDIO_LOAD_LIST_LOADING).GetCount(), store->GetLoadList(AUDIO_LOAD_LIST_PENDING).GetCount());
+    Send(reply);
+}
 
 void cCustomTestManager::MemDump(const char* file, int32_t heap) {
     if (!IsBareFileName(file) || heap < 0 || heap >= MAX_HEAPS) return;

@@ -103,6 +103,7 @@ public:
     virtual void ChangeFlow(const char* flowClass);
     virtual bool IsIdle() const { return mState != STATE_WAITING_FOR_FLOW; }
     virtual void HeapInfo();
+    void AudioPools();
     virtual void MemDump(const char* file, int32_t heap);
     virtual void SendNamed(const char* name, const char* const* values, int32_t count);
     virtual void Send(const char* text);

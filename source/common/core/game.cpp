@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/common/audiostore.h"
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
@@ -173,6 +175,8 @@ cGame::cGame() {
     for (int32_t target = 1; target <= NUM_CASCADES; ++target) ClearRenderTargetTextures(target);
     for (int32_t target = RT_CUBE_MAP_FIRST; target <= RT_CUBE_MAP_LAST; ++target) ClearRenderTargetTextures(target);
 
+    if (gConfig.enable_audio_log) StartAudioLog();
+    EnableStreamLoadPromotion();
     gConfig.ScreenScale = 1.0f;
     ReadIsoSerial();
 

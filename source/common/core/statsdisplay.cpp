@@ -3,11 +3,13 @@
 
 #include <cstdio>
 
+#include "library/audiolib/common/audiolog.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/gfx.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
+#include "library/systemlib/common/timer.h"
 #include "platform/kernel/kernel.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -124,6 +126,10 @@ float DrawStatistics(const tStatsInputs& inputs) {
     if (inputs.mSerialDisplay) {
         std::snprintf(line, sizeof(line), "ISO Serial: %s", inputs.mIsoSerial ? inputs.mIsoSerial : "");
         gText(0.05f, 0.11f, WHITE, 1.0f, line);
+    }
+    if (!gFinal && IsAudioLogOn()) {
+        std::snprintf(line, sizeof(line), "alog: %.3f", static_cast<double>(GetSecondsSinceStart()));
+        gText(0.05f, 0.14f, WHITE, 1.0f, line);
     }
     if (gConfig.RenderPerformanceInfo && inputs.mFrame) {
         const cFrameStatistics& frame = *inputs.mFrame;

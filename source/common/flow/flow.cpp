@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/audiolib/common/audioengine.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -130,6 +131,10 @@ void ConnectLevelToAssets(cScene* scene) {
     };
     services.mCompleteZombieLevelStart = [](void*) {
         if (cZombieManager* zombies = GameZombies()) zombies->CompleteLevelStart();
+    };
+    // The level's prop audio heap is the props' bank's heap while the level holds it (-1 takes it back).
+    services.mSetAudioHeap = [](void*, int32_t slot, int32_t heap) {
+        if (cAudioEngine* engine = cAudioEngine::Instance()) engine->SetBankHeap(slot, heap);
     };
     services.mResetAssetMember = [](void*) {
         if (cAssetManager* assets = cAssetManager::Instance()) assets->ResetEntryLoaders();

@@ -246,6 +246,7 @@ bool StartAudio(uint32_t heapSize) {
     cAudioManager& audio = cAudioManager::Instance();
     audio.SetLogVerbosity(gConfig.audio_log_verbosity);
     audio.SetForcedSampleRate(gConfig.audio_sample_rate_override);
+    audio.SetLooseFiles(gConfig.audio_enable_loose_files);
     if (audio.Init(heapSize, 0)) return true;
     dbPrintf("WinMain: the audio manager could not start (a heap of %u bytes); the game runs without sound\n",
              heapSize);

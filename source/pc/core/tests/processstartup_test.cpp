@@ -546,6 +546,97 @@ TEST_F(ProcessTest, TheAudioManagerStartsTheAudioThreadAndTheShutdownEndsIt) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
+// The audio store starts with the game's record: the banks' heaps, the stream archives' cache, and its
+// default bank read through the file system; the stop waits for the read, so its registration is
+// logged (each entry refused until samples and sound effects can be made) and nothing is left pending.
+TEST_F(ProcessTest, TheAudioStoreOpensTheStreamArchivesAndLoadsTheDefaultBank) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const char* order[] = {"WinMain: audio manager\n",
+                           "[AUDIOLIB] Storage: Bank 0 is using the main audio heap.\n",
+                           "[AUDIOLIB] Storage: Bank 3 is using a heap of size 13300KB.\n",
+                           "[AUDIOLIB] Storage: Bank 9 is using a heap of size 4730KB.\n",
+                           "[AUDIOLIB] Storage: Stream archive cache data/audio/cache.big (kind 2).\n",
+                           "[AUDIOLIB] Storage: Load Request / AFS - data/audio/fx_main.big (1/1)\n",
+                           "[AUDIOLIB] Storage Error: Loading asset fx_main.big/Tone440.wav (",
+                           "[AUDIOLIB] Storage: 0/6 assets loaded from fx_main.big (1 refs).\n",
+                           "Shutdown: audio manager\n"};
+    size_t previous = 0;
+    for (const char* line : order) {
+        const size_t at = output.find(line, previous);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << output;
+        previous = at;
+    }
+    // The props' bank has no heap of its own until a level lends it one.
+    EXPECT_EQ(output.find("Storage: Bank 5 is using"), std::string::npos) << output;
+    EXPECT_EQ(output.find("load callbacks had not come back"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Load Request Pool exhausted"), std::string::npos) << output;
+}
+
+// With "enable_audio_log" the game object starts the audio log: its file in the game's folder takes the
+// store's lines as the channel mirrors them.
+TEST_F(ProcessTest, TheAudioLogFileHoldsTheStoresMirroredLines) {
+    UseOwnGameFolder("enable_audio_log = true\n");
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    namespace fs = std::filesystem;
+    std::string log;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(mExecutable).parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("audiolog_", 0) != 0 || entry.path().extension() != ".txt") continue;
+        std::stringstream text;
+        text << std::ifstream(entry.path()).rdbuf();
+        log += text.str();
+    }
+    ASSERT_FALSE(log.empty()) << "no audio log file";
+    EXPECT_NE(log.find("aprtf,32,3,Storage: 0/6 assets loaded from fx_main.big (1 refs).\r\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("aprtf,32,3,Storage: Load Request / AFS - data/audio/fx_main.big (1/1)\r\n"), std::string::npos)
+        << log;
+}
+
+// The interpreter's "audiopools" dumps the store's pools and answers their figures with the load lists:
+// the default bank is loaded once its read is in, and nothing else is queued.
+TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.Connect()) << run.Output();
+    ASSERT_TRUE(run.AwaitLog("Storage: 0/6 assets loaded from fx_main.big (1 refs).")) << run.Log();
+    std::string replies;
+    std::vector<float> values;
+    std::string text;
+    ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
+    EXPECT_NE(text.find("mLoadRequestPool=1/128/1"), std::string::npos) << text;
+    EXPECT_NE(text.find("mAssetInstancePool=0/128/0"), std::string::npos) << text;
+    EXPECT_NE(text.find("loaded=1 loading=0 pending=0"), std::string::npos) << text;
+    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 1/128 (1)")) << run.Log();
+    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 1: 0 0 fx_main.big")) << run.Log();
+    EXPECT_EQ(run.Finish(), 0);
+}
+
+// A sample crate spawned in the level loads its bank, "SampleCrate.big", into the props' bank 5 once: a
+// second crate is one more user of the loaded bank and reads nothing.
+TEST_F(ProcessTest, ASpawnedSampleCrateLoadsItsPropBankOnce) {
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.Connect()) << run.Output();
+    ASSERT_TRUE(run.AwaitLog("[PlayerAI] Level ready: ")) << run.Log();
+    static const std::string LOAD = "[AUDIOLIB] Storage: Load Request / AFS - data/audio/SampleCrate.big (1/1)\n";
+    ASSERT_TRUE(run.Send("spawnprop SampleCrate\n"));
+    ASSERT_TRUE(run.AwaitLog("Storage: 0/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.Send("spawnprop SampleCrate\n"));
+    ASSERT_TRUE(run.AwaitLog("(SampleCrate) in: model ", 2)) << run.Log();
+    std::string replies;
+    std::vector<float> values;
+    std::string text;
+    ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
+    EXPECT_NE(text.find("loaded=2 loading=0 pending=0"), std::string::npos) << text;
+    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 2: 5 0 SampleCrate.big")) << run.Log();
+    const std::string log = run.Log();
+    const size_t first = log.find(LOAD);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(LOAD, first + 1), std::string::npos) << log;
+    EXPECT_EQ(run.Finish(), 0);
+}
+
 // The start-up flow loads the global assets once, on its way to the front end.
 TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
     std::string output;

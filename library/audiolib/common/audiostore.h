@@ -1,0 +1,331 @@
+// The audio store: everything the audio library keeps in memory for playback. Up to ten banks with
+// their optional sub-heaps and the assets registered in them, found by the hash of their normalised
+// names; the asset load requests with their loaded, loading and pending lists, read through the file
+// system with callbacks and registered through one creator per file kind; the fixed pools the rest of
+// the library draws from; the cache archive of the stream archives. There is one store, made with the
+// engine and driven on the audio thread by its messages and the thread's pass.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "library/audiolib/common/audioasset.h"
+#include "library/audiolib/common/audiomessage.h"
+#include "library/audiolib/common/audiomessagehandler.h"
+#include "library/audiolib/common/audiopool.h"
+#include "library/audiolib/common/audiothread.h"
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/thread.h"
+#include "library/systemlib/common/timer.h"
+
+class cStreamFileCache;
+
+constexpr int32_t AUDIO_MAX_BANKS = 10;
+constexpr int32_t TRY_ALL = -1;
+constexpr int32_t AUDIO_BANK_HEAP_NAME_SIZE = 64;  // 63 characters and the terminator
+constexpr int32_t AUDIO_ROOT_PATH_SIZE = 128;      // 127 characters and the terminator
+constexpr int32_t AUDIO_ASSET_NAME_SIZE = 64;
+constexpr int32_t AUDIO_MAX_LOAD_HANDLERS = 4;
+// Archives hold archives; entries come from disk, so the nesting is bounded.
+constexpr int32_t AUDIO_MAX_ARCHIVE_DEPTH = 4;
+// The bytes a stored text of the pooled texts holds.
+constexpr int32_t AUDIO_STREAM_ARCHIVE_COUNT = 9;
+
+// The record the game fills before the engine starts; the store copies what it keeps.
+struct tAudioStoreInit {
+    const char* mRootPath = nullptr;
+    int32_t mMaxAssetInstances = 1;
+    int32_t mNumBanks = 1;
+    int32_t mBankMaxAssets[AUDIO_MAX_BANKS] = {};
+    int32_t mBankMaxArchives[AUDIO_MAX_BANKS] = {};
+    int32_t mBankHeapSize[AUDIO_MAX_BANKS] = {};
+    int32_t mBankArchivePolicy[AUDIO_MAX_BANKS] = {};
+    char mBankHeapName[AUDIO_MAX_BANKS][AUDIO_BANK_HEAP_NAME_SIZE] = {};
+    int32_t mMaxSurroundEmitters = 32;
+    int32_t mMaxFileSystemLoads = 1;
+    int32_t mMaxStreamingLoads = 1;
+    int32_t mMaxLoadRequests = 32;
+    int32_t mLoadHeapIndex = -1;
+    uint32_t mFlags = 0;
+    int32_t mMaxParamMapBlocks = 64;
+    int32_t mMaxUnresolvedSfx = 384;
+
+    // Fills one bank's entries; a bank outside 0..9 is ignored (0). The result is the new bank count.
+    int32_t AddBank(int32_t bank, const char* heapName, int32_t maxAssets, int32_t heapSize, int32_t maxArchives,
+                    int32_t policy);
+};
+
+enum : uint32_t {
+    AUDIO_STORE_FLAG_ARCHIVE_IN_HASH = 1u << 0,
+};
+
+// File types by extension, compared without case.
+enum : int32_t {
+    AUDIO_FILE_ARCHIVE = 0,
+    AUDIO_FILE_SOUND_EFFECT = 1,
+    AUDIO_FILE_SAMPLE = 2,
+    AUDIO_FILE_UNKNOWN = 3,
+};
+int32_t GetAudioFileType(const char* name);
+
+// What a creator gets to build one asset: the entry's exact bytes (valid only during the call), the
+// bank and the heap it builds in, and the tracking serial of a tracked load (-1 otherwise).
+struct tAudioAssetSource {
+    const char* mName = "";
+    const char* mArchiveName = "";
+    const void* mData = nullptr;
+    uint32_t mDataSize = 0;
+    uint32_t mFileSize = 0;
+    int32_t mBankId = 0;
+    int32_t mHeap = -1;
+    int32_t mTrackingSerial = -1;
+};
+// 0 and the asset, or an error code. A file kind without a creator is refused with ERROR_NOT_IMPLEMENTED.
+using tAudioAssetCreator = int32_t (*)(const tAudioAssetSource& source, cAudioAsset** asset);
+void SetAudioAssetCreator(int32_t fileType, tAudioAssetCreator creator);
+
+// HashName over the length, or up to the terminator for 0 or less; -1 for no text.
+int32_t HashAudioText(const char* text, int32_t length);
+// Folder before the last '/', file name after it; ERROR_BAD_PARAMETERS (both empty) for a path that
+// starts with its only '/', missing arguments or sizes of 0 or less. Results are cut to their sizes.
+int32_t SplitAssetPath(const char* path, char* fileName, int32_t fileNameSize, char* folder, int32_t folderSize);
+
+// The process-wide switch that lets loads go through the streaming system and raised load priorities
+// reach it; off at start.
+void EnableStreamLoadPromotion();
+void DisableStreamLoadPromotion();
+bool IsStreamLoadPromotionOn();
+
+enum : int32_t {
+    AUDIO_LOAD_STATUS_LOADED = 2,
+    AUDIO_LOAD_STATUS_NEW = 6,
+};
+
+class cAudioLoadRequest {
+public:
+    cAudioLoadRequest() {}
+    std::atomic<int32_t> mRefCount{0};
+    char mAssetName[AUDIO_ASSET_NAME_SIZE] = {};
+    int32_t mAssetHash = -1;
+    int32_t mBankId = 0;
+    int32_t mHandlers[AUDIO_MAX_LOAD_HANDLERS] = {};
+    int32_t mHandlerCount = 0;
+    int32_t mStatus = AUDIO_LOAD_STATUS_NEW;
+    // A copy of the LoadAsset message: its field list carries the poster's waiting reply.
+    cAudioMessage mCompletion;
+    int32_t mEvictionRank = -1;
+    int32_t mPriority = 0;
+    int32_t mStreamingHandle = -1;
+    tTicks mStartTime = 0;
+    bool mMemoryTracking = false;
+    // Counts the record's uses, so that a completion names the use it was started for.
+    int32_t mGeneration = 0;
+
+    void AddHandler(int32_t token);
+    // Signals the waiting poster "complete" and lets the message go.
+    void SignalCompletion();
+};
+
+class cAudioLoadCallback : public cAsyncFileSystemWithCallbacks::cAsyncFileSystemCallback {
+public:
+    // Posts the completion to the store and gives the callback back; the read's handle is released.
+    void OnFinished(const tAsyncFileOperation& operation) override;
+    bool IsReady() override { return true; }
+
+    int32_t mRequestIndex = -1;
+    int32_t mRequestGeneration = 0;
+    int32_t mRefCount = 0;
+    int32_t mStreamingHandle = -1;
+};
+
+// A fixed array of request slots; adding takes the first empty slot, removing clears it.
+class cAudioLoadList {
+public:
+    bool Create(int32_t capacity, int32_t heap);
+    void Destroy();
+    bool Add(cAudioLoadRequest* request);
+    void Remove(cAudioLoadRequest* request);
+    cAudioLoadRequest* Find(int32_t bank, int32_t hash) const;
+    int32_t GetCapacity() const { return mCapacity; }
+    int32_t GetCount() const { return mCount; }
+    cAudioLoadRequest* GetAt(int32_t slot) const { return slot >= 0 && slot < mCapacity ? mSlots[slot] : nullptr; }
+    ~cAudioLoadList() { Destroy(); }
+
+private:
+    cAudioLoadRequest** mSlots = nullptr;
+    int32_t mCapacity = 0;
+    int32_t mCount = 0;
+};
+
+struct tAudioBankEntry {
+    int32_t mHash;
+    cAudioAsset* mAsset;
+};
+
+struct tAudioAssetBank {
+    int32_t mNumAssets = 0;
+    int32_t mMaxAssets = 0;
+    bool mIsSorted = false;
+    tAudioBankEntry* mEntries = nullptr;
+};
+
+// A node of the list of started instances.
+struct tAssetInstanceNode {
+    cAudioAssetInstance* mInstance = nullptr;
+    tAssetInstanceNode* mNext = nullptr;
+    tAssetInstanceNode* mPrevious = nullptr;
+};
+
+// One pool's figures as the dump writes them.
+struct tAudioPoolFigures {
+    const char* mName = "";
+    int32_t mUsed = 0;
+    int32_t mCapacity = 0;
+    int32_t mHighWaterMark = 0;
+};
+
+// What FindArchiveAsset found.
+struct tAudioArchiveAsset {
+    char mName[AUDIO_ASSET_NAME_SIZE] = {};
+    uint32_t mSize = 0;
+    uint32_t mValue = 0;
+};
+
+class cAudioStore : public cAudioMessageHandler, public cAudioThreadStore {
+public:
+    static constexpr int32_t NUM_TRACKING_SLOTS = 8;
+    static constexpr int32_t NUM_DUMPED_POOLS = 18;
+    static constexpr float PRIORITY_STEP_SECONDS = 3.0f;
+
+    // The one store: made once from the audio heap, deleted by Destroy (stop and shutdown first).
+    static cAudioStore* Create();
+    static cAudioStore* Instance();
+    static void Destroy();
+    // The store's handler token, or INVALID_HANDLE without a store.
+    static int32_t GetTargetId();
+
+    ~cAudioStore() override;
+
+    bool Init(const tAudioStoreInit& init);
+    bool IsInitialised() const { return mInitialised; }
+    void HandleMessage(cAudioMessage& message) override;
+    void UpdatePass() override;
+
+    const char* GetRootPath() const { return mRootPath; }
+    uint32_t GetFlags() const { return mFlags; }
+    int32_t GetNumBanks() const { return mNumBanks; }
+    int32_t GetBankHeapIndex(int32_t bank) const;
+    int32_t GetBankArchiveLimit(int32_t bank) const;
+    int32_t GetBankArchivePolicy(int32_t bank) const;
+    int32_t GetStreamingTempHeap() const { return mStreamingTempHeap; }
+    bool IsUnloadDeferOn() const { return mUnloadDefer; }
+    int32_t GetLoadsInFlight() const { return mLoadsInFlight.load(); }
+    const std::atomic<int32_t>& GetLoadsInFlightCount() const { return mLoadsInFlight; }
+
+    // The hash of a normalised asset name (the archive name in front when the flags ask for it).
+    int32_t HashAssetName(const char* name, const char* archiveName) const;
+    cAudioAsset* FindAsset(int32_t hash, int32_t* bank);
+    cAudioAsset* GetAsset(int32_t bank, int32_t hash);
+    int32_t FindAssetIndex(int32_t bank, int32_t hash);
+    int32_t FindAssetIndexByName(int32_t bank, const char* name, const char* archiveName);
+    cAudioAsset* GetAssetAt(int32_t bank, int32_t index) const;
+    int32_t GetBankAssetCount(int32_t bank) const;
+    void SortBank(int32_t bank);
+
+    // The cache archive of the stream archives: made when there is none, of the kind given.
+    bool OpenCacheArchive(int32_t kind, int32_t slots);
+    void CloseCacheArchive();
+    // "cache.big" under the root as the shared archive gives the cached kind; then the stream archives.
+    void OpenStreamArchives();
+    bool FindArchiveAsset(const char* assetName, const char* archiveName, tAudioArchiveAsset& result);
+
+    // The dumps of the pools, the load lists and the banks' own heaps, on the "AUDIOLIB" channel (storage,
+    // at the error level, so that a dump asked for is printed).
+    void DumpPools();
+    void DumpBankMemory();
+    // The dumped pools' figures in the dump's order; returns how many were written.
+    int32_t GetPoolFigures(tAudioPoolFigures* figures, int32_t capacity) const;
+    const cAudioLoadList& GetLoadList(int32_t list) const;
+
+    // Loading and unloading.
+    void HandleLoad(cAudioMessage& message);
+    void HandleLoadComplete(cAudioMessage& message);
+    void HandleUnload(cAudioMessage& message);
+    void HandleUnloadBank(cAudioMessage& message);
+    void HandlePromoteLoad(cAudioMessage& message);
+    void StartNextLoad(cAudioLoadRequest* request, cAudioMessage* message);
+    int32_t RegisterLoadedFile(cAudioLoadRequest* request, const char* fileName, const void* data, uint32_t dataSize,
+                               uint32_t fileSize);
+    int32_t RegisterAsset(cAudioLoadRequest* request, const char* name, const void* data, uint32_t dataSize,
+                          uint32_t fileSize, int32_t fileType);
+    int32_t UnloadRequestAssets(cAudioLoadRequest* request);
+    void PromoteLoadingRequests(tTicks now);
+    void SendResponse(int32_t handler, uint32_t kind, int32_t assetHash, int32_t result);
+    // The stop before the library's shutdown: unloads of the loads in flight, the cache archive closed.
+    void Stop();
+
+    // Where a load callback comes back and how a completion finds its request.
+    cAudioPool<cAudioLoadCallback, false>& GetLoadCallbackPool() { return mLoadRequestCallbackPool; }
+    tAssetOwnerNodePool& GetOwnerNodePool() { return mOwnerNodePool; }
+    cAudioLoadRequest* GetLoadRequest(int32_t index, int32_t generation);
+    int32_t GetLoadRequestIndex(const cAudioLoadRequest* request) const { return mLoadRequestPool.IndexOf(request); }
+
+private:
+    cAudioStore();
+    bool InitBanks(const tAudioStoreInit& init);
+    bool InitPools(const tAudioStoreInit& init);
+    void HandleRelocateAsset(cAudioMessage& message);
+    void HandleSetBankHeap(cAudioMessage& message);
+    void HandleSetStreamingTempHeap(cAudioMessage& message);
+    int32_t FindEntry(int32_t bank, int32_t hash);
+    cAudioLoadRequest* TakeLoadRequest();
+    void FreeLoadRequest(cAudioLoadRequest* request);
+    cAudioLoadRequest* FindRequest(int32_t bank, int32_t hash, int32_t* list);
+    void AgePriority(cAudioLoadRequest* request, tTicks now);
+    int32_t RegisterArchive(cAudioLoadRequest* request, const char* fileName, const void* data, uint32_t dataSize);
+    int32_t MakeRoomForArchive(cAudioLoadRequest* request, const char* fileName);
+    void RepostToSelf(const cAudioMessage& message);
+    void ResolveUnresolved(int32_t bank);
+    bool BuildLoadPath(const cAudioLoadRequest& request, const cAudioMessage* message, char* path, int32_t size) const;
+    int32_t NextTrackingSerial();
+
+    bool mInitialised = false;
+    char mRootPath[AUDIO_ROOT_PATH_SIZE] = {};
+    uint32_t mFlags = 0;
+    bool mUnloadDefer = false;
+    int32_t mNumBanks = 0;
+    tAudioAssetBank* mAssetBanks = nullptr;
+    int32_t mBankHeap[AUDIO_MAX_BANKS];
+    void* mBankHeapBlock[AUDIO_MAX_BANKS] = {};
+    int32_t mBankArchiveLimit[AUDIO_MAX_BANKS] = {};
+    int32_t mBankArchivePolicy[AUDIO_MAX_BANKS] = {};
+    int32_t mTrackingSlots[NUM_TRACKING_SLOTS];
+    cMutex mTrackingLock{"cAudioStore tracking"};
+
+    cAudioPool<cAudioLoadRequest, false> mLoadRequestPool;
+    cAudioPool<cAudioLoadCallback, false> mLoadRequestCallbackPool;
+    cAudioPool<tAssetInstanceNode, false> mAssetInstancePool;
+    tAssetOwnerNodePool mOwnerNodePool;
+    cAudioLoadList mLoadLists[3];  // loaded, loading, pending
+    std::atomic<int32_t> mLoadsInFlight{0};
+    int32_t mFileSystemLoadLimit = 1;
+    int32_t mStreamingLoadLimit = 1;
+    int32_t mLoadHeap = -1;
+    int32_t mStreamingTempHeap = -1;
+    int32_t mArchiveDepth = 0;
+
+    cAudioAsset** mUnresolved = nullptr;
+    int32_t mUnresolvedCount = 0;
+    int32_t mUnresolvedCapacity = 0;
+    int32_t mUnresolvedBank = -1;
+
+    cStreamFileCache* mCacheArchive = nullptr;
+    mutable cMutex mCacheLock{"cAudioStore cache"};
+    int32_t mTrackingSerial = 0;
+};
+
+enum : int32_t {
+    AUDIO_LOAD_LIST_LOADED = 0,
+    AUDIO_LOAD_LIST_LOADING = 1,
+    AUDIO_LOAD_LIST_PENDING = 2,
+};
