@@ -5153,19 +5153,19 @@ TEST_F(ProcessTest, TheDefaultOutfitWearsTheSampleThemeAndHitsReadItsBonus) {
 
 // ---- The survivors' persistent records in the running sample level ----
 
-// The sample data's two survivors with a notebook page have their persistent records from the start,
-// built from their definitions: never changed (state -1) and never met. Read back through the
-// interpreter's "getsurvivorrecord".
+// The sample data's survivors with a notebook page (the two of our own, then the story's) have their
+// persistent records from the start, built from their definitions: never changed (state -1) and never
+// met. Read back through the interpreter's "getsurvivorrecord".
 TEST_F(ProcessTest, TheSampleSurvivorsHaveTheirPersistentRecords) {
     cHarnessRun run(*this, 600);
     const bool ok =
         run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const bool first =
         ok && SendUntilLogged(run, "getsurvivorrecord SampleSurvivor\n",
-                              "[SAFEHOUSE] SampleSurvivor: record 0 of 2, name id 60001, state -1, met 0, first met 0\n");
+                              "[SAFEHOUSE] SampleSurvivor: record 0 of 3, name id 60001, state -1, met 0, first met 0\n");
     const bool second =
         ok && SendUntilLogged(run, "getsurvivorrecord SampleSurvivorTwo\n",
-                              "[SAFEHOUSE] SampleSurvivorTwo: record 1 of 2, name id 60002, state -1, met 0, first met 0\n");
+                              "[SAFEHOUSE] SampleSurvivorTwo: record 1 of 3, name id 60002, state -1, met 0, first met 0\n");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -8351,7 +8351,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 9 missions of module 0 from 10 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 15 missions of module 0 from 16 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -8611,6 +8611,55 @@ TEST_F(ProcessTest, TheSampleObjectiveMissionsSucceedByAnEventAndByTheFollowersW
     EXPECT_NE(output.find("[EXECUTE] SampleReachStep\n"), std::string::npos) << output;
     for (const char* report : {"mission_stopped:SampleEventMission:1", "mission_stopped:SampleReachMission:1"})
         EXPECT_NE(missions.find(report), std::string::npos) << report << "\n" << replies;
+}
+
+// The sample story's first steps: a minute into the story clock ("setgameclock 60"; the clock stands
+// outside the story game) its first story mission starts, brings the survivor in at its objective's
+// waypoint and the guide arrow follows it; the player walked up to him hears his plea, he joins the party,
+// and the chain runs on: the mission that waited for him, then "Overtime", the last story mission. The
+// steps come in this order; a missing one is named.
+TEST_F(ProcessTest, TheSampleStorysSurvivorJoinsAndTheStoryMissionsFollowInOrder) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
+    const bool early = ok && run.Log().find("Mission StoryFindSurvivor started") == std::string::npos;
+    const bool started = early && run.Send("setgameclock 60\n") &&
+                         run.AwaitLog("[MISSION] SpawnNPC StorySurvivorSpawn: StorySurvivor spawned at -6.00 0.00 -5.00");
+    // The arrow leaves its invalid state once it has the story mission's goal.
+    const size_t spawned = started ? run.Log().find("StorySurvivor spawned at") : std::string::npos;
+    const auto guided = [&run, spawned] {
+        const std::string log = run.Log();
+        return log.find("[GUIDE] Guide arrow: GAS_LEVELGOAL_VALID", spawned) != std::string::npos ||
+               log.find("[GUIDE] Guide arrow: GAS_PATH_COMPLETE", spawned) != std::string::npos;
+    };
+    const bool arrow = started && SendUntil(run, "getguidearrow\n", guided);
+    std::string replies;
+    const bool met = arrow && run.Send("setplayerpos 0 -5 0 -4\n") &&
+                     run.AwaitLog("[MISSION] Mission Overtime succeeded");
+    const char* party = met ? AwaitNamedReply(run, "getparty\n", "party", &replies) : nullptr;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the story waits for its clock\n" << output;
+    ASSERT_TRUE(arrow) << "the guide arrow follows the story mission\n" << output;
+    if (party != nullptr) EXPECT_EQ(std::string(party).compare(0, 1, "1"), 0) << replies;
+    const char* const steps[] = {
+        "[MISSION] Mission StoryFindSurvivor started (type 1)",
+        "[MISSION] SpawnNPC StorySurvivorSpawn: StorySurvivor spawned",
+        "[MISSION] Trigger StorySurvivorMeeting fired for player 0",
+        "[DIALOGUE] Conversation StorySurvivorAsks ended",
+        "[MISSION] Objective StorySurvivorJoins of StoryFindSurvivor succeeded",
+        "[MISSION] Mission StoryFindSurvivor succeeded",
+        "[MISSION] Mission TheFacts succeeded",
+        "[MISSION] Mission Overtime started (type 2)",
+        "[MISSION] Mission Overtime succeeded",
+    };
+    size_t at = 0;
+    for (const char* step : steps) {
+        const size_t found = output.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing step: " << step << "\n" << output;
+        at = found;
+    }
+    EXPECT_TRUE(met) << output;
 }
 
 // The story clock as the harness reads it: days, hour, minute, second, whole seconds, the scene's
