@@ -8613,18 +8613,41 @@ TEST_F(ProcessTest, TheSampleObjectiveMissionsSucceedByAnEventAndByTheFollowersW
         EXPECT_NE(missions.find(report), std::string::npos) << report << "\n" << replies;
 }
 
-// The sample story's first steps: a minute into the story clock ("setgameclock 60"; the clock stands
-// outside the story game) its first story mission starts, brings the survivor in at its objective's
-// waypoint and the guide arrow follows it; the player walked up to him hears his plea, he joins the party,
-// and the chain runs on: the mission that waited for him, then "Overtime", the last story mission. The
-// steps come in this order; a missing one is named.
+// The sample story's steps, in the order its log gives them; the name says which is missing.
+const char* const SAMPLE_STORY_STEPS[] = {
+    "[MISSION] Mission StoryFindSurvivor started (type 1)",               // mission taken
+    "[MISSION] SpawnNPC StorySurvivorSpawn: StorySurvivor spawned at 1.00 0.00 5.00",
+    "[MISSION] Trigger StorySurvivorMeeting fired for player 0",          // walked up to him
+    "[DIALOGUE] Conversation StorySurvivorAsks ended",                    // his plea
+    "[MISSION] Objective StorySurvivorJoins of StoryFindSurvivor succeeded",  // survivor joined
+    "[MISSION] Mission StoryFindSurvivor succeeded",
+    "[MISSION] Mission TheFacts succeeded",
+    "[MISSION] Mission Overtime started (type 2)",
+    "[MISSION] Mission Overtime succeeded",
+};
+
+// The first of the steps that is missing from the output, or at its place out of order; none: empty.
+std::string MissingStoryStep(const std::string& output) {
+    size_t at = 0;
+    for (const char* step : SAMPLE_STORY_STEPS) {
+        const size_t found = output.find(step, at);
+        if (found == std::string::npos) return step;
+        at = found;
+    }
+    return std::string();
+}
+
+// The sample story's chain without the automated player: once the story clock has moved ("setgameclock
+// 60"; outside the story game the clock stands and the story waits) its first story mission brings the
+// survivor in at its objective's waypoint and the guide arrow takes the mission's goal; the player put
+// beside him walks into his plea, he joins the party, and the story missions after him succeed in order.
 TEST_F(ProcessTest, TheSampleStorysSurvivorJoinsAndTheStoryMissionsFollowInOrder) {
     cHarnessRun run(*this, 20000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
               run.Send("connect\n");
     const bool early = ok && run.Log().find("Mission StoryFindSurvivor started") == std::string::npos;
     const bool started = early && run.Send("setgameclock 60\n") &&
-                         run.AwaitLog("[MISSION] SpawnNPC StorySurvivorSpawn: StorySurvivor spawned at -6.00 0.00 -5.00");
+                         run.AwaitLog("[MISSION] SpawnNPC StorySurvivorSpawn: StorySurvivor spawned");
     // The arrow leaves its invalid state once it has the story mission's goal.
     const size_t spawned = started ? run.Log().find("StorySurvivor spawned at") : std::string::npos;
     const auto guided = [&run, spawned] {
@@ -8634,32 +8657,43 @@ TEST_F(ProcessTest, TheSampleStorysSurvivorJoinsAndTheStoryMissionsFollowInOrder
     };
     const bool arrow = started && SendUntil(run, "getguidearrow\n", guided);
     std::string replies;
-    const bool met = arrow && run.Send("setplayerpos 0 -5 0 -4\n") &&
-                     run.AwaitLog("[MISSION] Mission Overtime succeeded");
+    const bool met = arrow && run.Send("setplayerpos 0 1 0 3\n") && run.AwaitLog("[MISSION] Mission Overtime succeeded");
     const char* party = met ? AwaitNamedReply(run, "getparty\n", "party", &replies) : nullptr;
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the story waits for its clock\n" << output;
     ASSERT_TRUE(arrow) << "the guide arrow follows the story mission\n" << output;
-    if (party != nullptr) EXPECT_EQ(std::string(party).compare(0, 1, "1"), 0) << replies;
-    const char* const steps[] = {
-        "[MISSION] Mission StoryFindSurvivor started (type 1)",
-        "[MISSION] SpawnNPC StorySurvivorSpawn: StorySurvivor spawned",
-        "[MISSION] Trigger StorySurvivorMeeting fired for player 0",
-        "[DIALOGUE] Conversation StorySurvivorAsks ended",
-        "[MISSION] Objective StorySurvivorJoins of StoryFindSurvivor succeeded",
-        "[MISSION] Mission StoryFindSurvivor succeeded",
-        "[MISSION] Mission TheFacts succeeded",
-        "[MISSION] Mission Overtime started (type 2)",
-        "[MISSION] Mission Overtime succeeded",
-    };
-    size_t at = 0;
-    for (const char* step : steps) {
-        const size_t found = output.find(step, at);
-        ASSERT_NE(found, std::string::npos) << "missing step: " << step << "\n" << output;
-        at = found;
-    }
-    EXPECT_TRUE(met) << output;
+    EXPECT_EQ(MissingStoryStep(output), "") << output;
+    ASSERT_NE(party, nullptr) << replies << output;
+    EXPECT_EQ(std::string(party).compare(0, 16, "1,StorySurvivor,"), 0) << replies;
+}
+
+// The sample story played by the automated player alone. Taken into play and, once the story's first
+// mission has started with the clock, handed the hero, with no command after: the mission follower walks to the survivor the first story mission
+// points to, he pleads and joins the party, the story missions after him succeed, and the story clock
+// chooses and starts its ending, that of a succeeded "Overtime", within the run's frames. A step that
+// does not come is named. The steps of the story not in the sample yet (the delivery to the safe house,
+// the boss battle, the booth) are not asked for.
+// Disabled while the walk does not arrive every run: the automated player's stuck counts take the
+// game's 120 Hz frames for 30 Hz ones and the sample run (3.5 m/s) for standing still, so a walk of
+// more than 60 frames ends in a vault the sample state graph has no way out of.
+TEST_F(ProcessTest, DISABLED_TheAutomatedPlayerPlaysTheSampleStoryToItsEnding) {
+    cHarnessRun run(*this, 20000);
+    std::string replies;
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\nchangeflow cGameplayFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog(SAMPLE_STORY_STEPS[0]) &&
+              AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
+    const bool ended = ok && run.AwaitLog("[CLOCK] Ending 5 starts: cinematic 067_kc_boss_death");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << replies << output;
+    EXPECT_EQ(MissingStoryStep(output), "") << output;
+    ASSERT_TRUE(ended) << "missing step: the ending\n" << output;
+    EXPECT_LT(output.find("[MISSION] Mission Overtime succeeded"), output.find("[CLOCK] Ending 5 chosen at day 0 "))
+        << output;
+    // Walked there: no command put the player by him.
+    EXPECT_EQ(output.find("setplayerpos"), std::string::npos) << output;
 }
 
 // The story clock as the harness reads it: days, hour, minute, second, whole seconds, the scene's
