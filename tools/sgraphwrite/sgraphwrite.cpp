@@ -119,6 +119,11 @@ const tLink SAMPLE_LINKS[] = {
     {"CombatIdle", "CasualIdle", "cGenericTransitioner", 0.2},
     {"CasualIdle", "Pickup", "cImmediateTransitioner", 0.2},
     {"Pickup", "CasualIdle", "cGenericTransitioner", 0.2},
+    // The pivot turns the player on the spot, out of the idle or the run, and goes on to either.
+    {"CasualIdle", "Pivot", "cImmediateTransitioner", 0.1},
+    {"Run", "Pivot", "cImmediateTransitioner", 0.1},
+    {"Pivot", "CasualIdle", "cGenericTransitioner", 0.1},
+    {"Pivot", "IdleToRun", "cImmediateTransitioner", 0.1},
     {"BastienLocomotion", "BastienMelee", "cImmediateTransitioner", 0.2, "cBossLocomotionBlender"},
     {"BastienMelee", "BastienLocomotion", "cGenericTransitioner", 0.2, "cBossLocomotionBlender"},
     // The boss's melee goes on to its clearout only once its one-shot transition flag is raised.
@@ -348,13 +353,28 @@ void WriteSampleKCGun(cGraphText& graph, const std::string& state) {
 }
 // ---- End of KC's gun ----
 
-// ---- The survivors' idle's warpers ----
+// ---- The survivors' idle's and the player's pivot's warpers ----
 // The survivors' idle turns a survivor to its desired heading over its first 20 frames, and plays at a
-// speed of its own, so that survivors idling side by side drift apart. Its animation is its chooser's
-// first choice (reference 0). Nothing for the other states.
+// speed of its own, so that survivors idling side by side drift apart; the player's pivot turns the
+// player to its desired heading. The animation is the chooser's first choice (reference 0). Nothing for
+// the other states.
 void WriteSampleWarpers(cGraphText& graph, const std::string& state) {
-    if (state != "SIdle") return;
     constexpr uint32_t TURN_WINDOW_KEY = 0x4c0a0cfau;
+    if (state == "Pivot") {
+        // The player's pivot turns it to the heading its run asked for over its first 8 frames.
+        OpenOneShotRef(graph, "0", state + "_Anim.anm");
+        graph.Object(2, "cTurnWarperSyncEvent", Number(static_cast<int32_t>(TURN_WINDOW_KEY)));
+        graph.Property(2, "Time", Number(0));
+        graph.Property(2, "Duration", Number(8));
+        graph.Close(2);
+        graph.Close(1);
+        graph.Object(1, "cRandomChooser", state + "Choice");
+        graph.Close(1);
+        graph.Object(1, "cTurnWarper", state + "Turn");
+        graph.Close(1);
+        return;
+    }
+    if (state != "SIdle") return;
     OpenOneShotRef(graph, "0", state + "_Anim.anm");
     graph.Object(2, "cTurnWarperSyncEvent", Number(static_cast<int32_t>(TURN_WINDOW_KEY)));
     graph.Property(2, "Time", Number(0));
@@ -368,7 +388,7 @@ void WriteSampleWarpers(cGraphText& graph, const std::string& state) {
     graph.Object(1, "cTurnWarper", state + "Turn");
     graph.Close(1);
 }
-// ---- End of the survivors' idle's warpers ----
+// ---- End of the survivors' idle's and the player's pivot's warpers ----
 
 // ---- The survivors' idle's pose warpers ----
 // A survivor idling turns its head towards what it looks at.
@@ -446,7 +466,8 @@ std::string SampleStateGraph() {
             bool foot = false;
             for (const char* footState : FOOT_STATES) foot = foot || name == footState;
             const bool combo = name == "AttackSequence" || name == "CombatIdle";
-            if (!WriteSampleEventRef(graph, name))
+            // The pivot's animation is its warpers' reference.
+            if (name != "Pivot" && !WriteSampleEventRef(graph, name))
                 WriteAnimRef(graph, name + "_Anim", foot ? 2 : 0, foot, 0, combo ? COMBO_EVENT : nullptr,
                              PlaysOwnAnimation(name) ? "0" : "");
             for (const tLink& link : SAMPLE_LINKS) {

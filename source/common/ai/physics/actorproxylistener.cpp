@@ -145,8 +145,9 @@ void SendImpactHit(cGameActor* attacker, cGameActor* victim, cProp* source, floa
     SendHit(hit);
 }
 
+// Only an actor's proxy has an actor for its owner: a zombie's proxy is owned by its zombie record.
 cGameActor* ProxyActor(cPhysicsObject* object) {
-    cPhysicsObject* kind = object ? object->AsKind1() : nullptr;
+    cPhysicsObject* kind = object ? object->AsKind9() : nullptr;
     return kind ? static_cast<cGameActor*>(static_cast<cPhysicsProxyObject*>(kind)->mProxyOwner) : nullptr;
 }
 

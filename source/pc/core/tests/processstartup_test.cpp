@@ -5347,19 +5347,19 @@ TEST_F(ProcessTest, TheDefaultOutfitWearsTheSampleThemeAndHitsReadItsBonus) {
 
 // ---- The survivors' persistent records in the running sample level ----
 
-// The sample data's two survivors with a notebook page have their persistent records from the start,
-// built from their definitions: never changed (state -1) and never met. Read back through the
-// interpreter's "getsurvivorrecord".
+// The sample data's survivors with a notebook page (the two of our own, then the story's) have their
+// persistent records from the start, built from their definitions: never changed (state -1) and never
+// met. Read back through the interpreter's "getsurvivorrecord".
 TEST_F(ProcessTest, TheSampleSurvivorsHaveTheirPersistentRecords) {
     cHarnessRun run(*this, 600);
     const bool ok =
         run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
     const bool first =
         ok && SendUntilLogged(run, "getsurvivorrecord SampleSurvivor\n",
-                              "[SAFEHOUSE] SampleSurvivor: record 0 of 2, name id 60001, state -1, met 0, first met 0\n");
+                              "[SAFEHOUSE] SampleSurvivor: record 0 of 3, name id 60001, state -1, met 0, first met 0\n");
     const bool second =
         ok && SendUntilLogged(run, "getsurvivorrecord SampleSurvivorTwo\n",
-                              "[SAFEHOUSE] SampleSurvivorTwo: record 1 of 2, name id 60002, state -1, met 0, first met 0\n");
+                              "[SAFEHOUSE] SampleSurvivorTwo: record 1 of 3, name id 60002, state -1, met 0, first met 0\n");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -8545,7 +8545,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 9 missions of module 0 from 10 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 15 missions of module 0 from 16 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -8805,6 +8805,89 @@ TEST_F(ProcessTest, TheSampleObjectiveMissionsSucceedByAnEventAndByTheFollowersW
     EXPECT_NE(output.find("[EXECUTE] SampleReachStep\n"), std::string::npos) << output;
     for (const char* report : {"mission_stopped:SampleEventMission:1", "mission_stopped:SampleReachMission:1"})
         EXPECT_NE(missions.find(report), std::string::npos) << report << "\n" << replies;
+}
+
+// The sample story's steps, in the order its log gives them; the name says which is missing.
+const char* const SAMPLE_STORY_STEPS[] = {
+    "[MISSION] Mission StoryFindSurvivor started (type 1)",               // mission taken
+    "[MISSION] SpawnNPC StorySurvivorSpawn: StorySurvivor spawned at 1.00 0.00 5.00",
+    "[MISSION] Trigger StorySurvivorMeeting fired for player 0",          // walked up to him
+    "[DIALOGUE] Conversation StorySurvivorAsks ended",                    // his plea
+    "[MISSION] Objective StorySurvivorJoins of StoryFindSurvivor succeeded",  // survivor joined
+    "[MISSION] Mission StoryFindSurvivor succeeded",
+    "[MISSION] Mission TheFacts succeeded",
+    "[MISSION] Mission Overtime started (type 2)",
+    "[MISSION] Mission Overtime succeeded",
+};
+
+// The first of the steps that is missing from the output, or at its place out of order; none: empty.
+std::string MissingStoryStep(const std::string& output) {
+    size_t at = 0;
+    for (const char* step : SAMPLE_STORY_STEPS) {
+        const size_t found = output.find(step, at);
+        if (found == std::string::npos) return step;
+        at = found;
+    }
+    return std::string();
+}
+
+// The sample story's chain without the automated player: once the story clock has moved ("setgameclock
+// 60"; outside the story game the clock stands and the story waits) its first story mission brings the
+// survivor in at its objective's waypoint and the guide arrow takes the mission's goal; the player put
+// beside him walks into his plea, he joins the party, and the story missions after him succeed in order.
+TEST_F(ProcessTest, TheSampleStorysSurvivorJoinsAndTheStoryMissionsFollowInOrder) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
+    const bool early = ok && run.Log().find("Mission StoryFindSurvivor started") == std::string::npos;
+    const bool started = early && run.Send("setgameclock 60\n") &&
+                         run.AwaitLog("[MISSION] SpawnNPC StorySurvivorSpawn: StorySurvivor spawned");
+    // The arrow leaves its invalid state once it has the story mission's goal.
+    const size_t spawned = started ? run.Log().find("StorySurvivor spawned at") : std::string::npos;
+    const auto guided = [&run, spawned] {
+        const std::string log = run.Log();
+        return log.find("[GUIDE] Guide arrow: GAS_LEVELGOAL_VALID", spawned) != std::string::npos ||
+               log.find("[GUIDE] Guide arrow: GAS_PATH_COMPLETE", spawned) != std::string::npos;
+    };
+    const bool arrow = started && SendUntil(run, "getguidearrow\n", guided);
+    std::string replies;
+    const bool met = arrow && run.Send("setplayerpos 0 1 0 3\n") && run.AwaitLog("[MISSION] Mission Overtime succeeded");
+    const char* party = met ? AwaitNamedReply(run, "getparty\n", "party", &replies) : nullptr;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the story waits for its clock\n" << output;
+    ASSERT_TRUE(arrow) << "the guide arrow follows the story mission\n" << output;
+    EXPECT_EQ(MissingStoryStep(output), "") << output;
+    ASSERT_NE(party, nullptr) << replies << output;
+    EXPECT_EQ(std::string(party).compare(0, 16, "1,StorySurvivor,"), 0) << replies;
+}
+
+// The sample story played by the automated player alone. Taken into play and, once the story's first
+// mission has started with the clock, handed the hero, with no command after: the mission follower walks to the survivor the first story mission
+// points to, he pleads and joins the party, the story missions after him succeed, and the story clock
+// chooses and starts its ending, that of a succeeded "Overtime", within the run's frames. A step that
+// does not come is named. The steps of the story not in the sample yet (the delivery to the safe house,
+// the boss battle, the booth) are not asked for.
+// Disabled while the walk does not arrive every run: the automated player's stuck counts take the
+// game's 120 Hz frames for 30 Hz ones and the sample run (3.5 m/s) for standing still, so a walk of
+// more than 60 frames ends in a vault the sample state graph has no way out of.
+TEST_F(ProcessTest, DISABLED_TheAutomatedPlayerPlaysTheSampleStoryToItsEnding) {
+    cHarnessRun run(*this, 20000);
+    std::string replies;
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\nchangeflow cGameplayFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog(SAMPLE_STORY_STEPS[0]) &&
+              AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
+    const bool ended = ok && run.AwaitLog("[CLOCK] Ending 5 starts: cinematic 067_kc_boss_death");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << replies << output;
+    EXPECT_EQ(MissingStoryStep(output), "") << output;
+    ASSERT_TRUE(ended) << "missing step: the ending\n" << output;
+    EXPECT_LT(output.find("[MISSION] Mission Overtime succeeded"), output.find("[CLOCK] Ending 5 chosen at day 0 "))
+        << output;
+    // Walked there: no command put the player by him.
+    EXPECT_EQ(output.find("setplayerpos"), std::string::npos) << output;
 }
 
 // The story clock as the harness reads it: days, hour, minute, second, whole seconds, the scene's

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/physicslib/common/collisiongroupmanager.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "library/physicslib/common/physicslib.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/hitinfo.h"
@@ -348,6 +349,23 @@ TEST_F(ActorProxyListener, ProxiesInContactFormOneGroupOfAtMostEight) {
     EXPECT_EQ(gCollisionGroupManager->mNumGroups, 0);
     for (cPhysicsProxyObject* proxy : mProxies) gLibPhysics->ReleaseProxy(proxy);
     for (cGameActor* actor : actors) delete actor;
+}
+
+// A zombie's proxy touching the player's is no actor: its owner is the zombie's record, never read as
+// an actor; it still joins the group of proxies in contact.
+TEST_F(ActorProxyListener, AZombiesProxyInContactIsNoActorButJoinsTheGroup) {
+    mServices.sets[&mActor].insert(eProxyStateSet::CARRYING_ALT);
+    cZombieProxyObject zombieProxy;
+    // A record that is no actor: read as one, its first word would be taken for a table of operations.
+    alignas(16) unsigned char record[512] = {};
+    zombieProxy.mProxyOwner = record;
+    tCharacterInteraction interaction;
+    interaction.mObjects[interaction.mNumObjects++] = &zombieProxy;
+    mListener->OnCharacterInteraction(&interaction);
+    ASSERT_EQ(gCollisionGroupManager->mNumGroups, 1);
+    EXPECT_EQ(gCollisionGroupManager->mGroups[0].mCount, 2);
+    gCollisionGroupManager->Release(mProxy);
+    gCollisionGroupManager->Release(&zombieProxy);
 }
 
 TEST_F(ActorProxyListener, AZombieTouchedOutsideTheRideAndGrabStatesGetsNoImpulse) {

@@ -110,6 +110,7 @@ bool cRunGoal::Update() {
                std::fabs(AngleDifference(directionHeading, status.mTurnHeadingA)) > PIVOT_ANGLE) {
         base = TurnState(carrying, phone);
         mTurning = true;
+        status.mDesiredHeading = facing;
     }
     status.mTurnHeadingA = directionHeading;
     status.mTurnHeadingB = mParams.mSecondHeading;
@@ -138,6 +139,8 @@ bool cRunGoal::Update() {
             const bool landing = LandingEventActive(actor);
             if (!status.IsInAnimStateSet298() && !status.IsInAnimStateSet302() && !landing) {
                 if (angle >= START_TURN_ANGLE) {
+                    // The turn state's warper turns the actor to the heading asked for.
+                    status.mDesiredHeading = facing;
                     actor.RequestAnimState(turn, MAIN);
                     mTurnStarted = true;
                 } else if (carrying) {
@@ -149,6 +152,7 @@ bool cRunGoal::Update() {
                 }
             } else if (angle >= RUNNING_TURN_ANGLE) {
                 mTurning = true;
+                status.mDesiredHeading = facing;
                 actor.RequestAnimState(current == 642 && landing ? 652 : turn, MAIN);
             } else {
                 actor.RequestAnimState(base, MAIN);

@@ -284,10 +284,15 @@ TEST_F(MovementGoals, StartingAndTurningByTheAngleToTheDirection) {
         goal.mParams.mSpeed = c.mSpeed;
         goal.mParams.mDirection = Direction(c.mAngle);
         Put(mPlayer, c.mCurrent);
+        constexpr float UNSET = -9.0f;
+        Status().mDesiredHeading = UNSET;
         goal.Update();
         EXPECT_EQ(mPlayer.mRequested, c.mExpected) << c.mCurrent << " " << c.mAngle << " " << c.mCarriedKind;
         EXPECT_EQ(goal.mTurnStarted, c.mStarted) << c.mCurrent << " " << c.mAngle;
         EXPECT_EQ(goal.mTurning, c.mTurning) << c.mCurrent << " " << c.mAngle;
+        // A turn state turns the actor to the direction asked for (its warper reads the desired heading).
+        EXPECT_FLOAT_EQ(Status().mDesiredHeading, c.mStarted || c.mTurning ? c.mAngle : UNSET)
+            << c.mCurrent << " " << c.mAngle;
         EXPECT_NEAR(Status().mTurnHeadingA, c.mAngle, 1e-5f);
         EXPECT_TRUE(std::isfinite(mPlayer.GetHeading()));
     }
