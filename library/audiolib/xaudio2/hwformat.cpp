@@ -105,12 +105,12 @@ uint16_t ParseWaveFormat(const uint8_t* buffer, size_t size, audio::tWaveFormat*
     } else if (tag == audio::FORMAT_EXTENSIBLE) {
         const uint16_t sub = length >= 26 ? U16(chunk + 24) : 0;
         if (sub != audio::FORMAT_PCM && sub != audio::FORMAT_WMA2 && sub != audio::FORMAT_WMA3) {
-            AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: Unsupported WAVE format.");
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: Unsupported WAVE format.");
             return 0;
         }
         tag = sub;
     } else if (tag != audio::FORMAT_PCM && tag != audio::FORMAT_WMA2 && tag != audio::FORMAT_WMA3) {
-        AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: Unsupported WAVE format.");
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: Unsupported WAVE format.");
         return 0;
     }
     // What the chunk holds is copied; the rest of the block stays zero.
@@ -137,7 +137,7 @@ int32_t CheckSampleFormat(const uint8_t* buffer, size_t size) {
     const uint16_t tag = ParseWaveFormat(buffer, size, nullptr);
     if (tag == audio::FORMAT_PCM || tag == audio::FORMAT_ADPCM || tag == audio::FORMAT_WMA2 || tag == audio::FORMAT_WMA3)
         return static_cast<int32_t>(std::min<size_t>(size, 0x7FFFFFFF));
-    AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: Sample format unsupported");
+    AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: Sample format unsupported");
     return -1;
 }
 

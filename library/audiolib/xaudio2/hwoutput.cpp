@@ -19,7 +19,7 @@ constexpr float FRONT = 0.294545442f, CENTRE = 0.208181813f, LFE = 0.0909090936f
 // The enumeration and chain lines are silenced with the rest of the logging in the final build.
 #define HWLogDetail(...)                                           \
     do {                                                           \
-        if (!gFinal) AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, __VA_ARGS__); \
+        if (!gFinal) AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, __VA_ARGS__); \
     } while (0)
 
 void Release(audio::cEffect*& effect) {
@@ -64,13 +64,13 @@ void HWInitialize(audio::cEngineCallback* callback, const tHWStartupSettings& se
     std::fill(std::begin(gState.mPeakHoldTime[0]), std::end(gState.mPeakHoldTime[0]), 0.0f);
     audio::cEngine* engine = nullptr;
     if (audio::CreateEngine(&engine) != audio::AUDIO_OK || !engine) {
-        AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: Unable to create XAudio2 instance.\n");
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: Unable to create XAudio2 instance.\n");
         return;
     }
     gState.mXAudio2 = engine;
     const int32_t device = HWEnumerateDevices();
     if (device < 0) {
-        AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: No sound devices available for XAudio2.\n");
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: No sound devices available for XAudio2.\n");
         engine->Release();
         gState.mXAudio2 = nullptr;
         return;
@@ -85,7 +85,7 @@ void HWInitialize(audio::cEngineCallback* callback, const tHWStartupSettings& se
     else if (details.mChannels != 0)
         gState.mSpeakerMode = 2;
     if (settings.mForcedSampleRate > 0) {
-        AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "Forcing master voice sample rate to %dHz.", settings.mForcedSampleRate);
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "Forcing master voice sample rate to %dHz.", settings.mForcedSampleRate);
         details.mSampleRate = static_cast<uint32_t>(settings.mForcedSampleRate);
     }
     HWCreateMasteringChain(static_cast<uint32_t>(device), details);
@@ -141,7 +141,7 @@ int32_t HWEnumerateDevices() {
         HWLogDetail("%s", "");
         if (details.mRole & audio::DEVICE_ROLE_DEFAULT_GAME) chosen = static_cast<int32_t>(i);
     }
-    if (count == 0) AudioLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: No XAudio2 devices available.");
+    if (count == 0) AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: No XAudio2 devices available.");
     return chosen;
 }
 

@@ -3365,10 +3365,18 @@ TEST_F(LevelFrameTest, TheSampleArenasGlReadBackShowsAFigureInEachSheetCell) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
-TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {
-    std::string output;
-    EXPECT_EQ(RunGame("", "--headless --graphics=direct3d --frames=3", &output), 2) << output;
-    EXPECT_NE(output.find("--graphics needs gl or null, not \"direct3d\""), std::string::npos) << output;
+// A device the platform layer does not have is refused by its option, before anything starts.
+TEST_F(ProcessTest, AnUnknownGraphicsOrAudioDeviceIsRefused) {
+    const struct {
+        const char* mOption;
+        const char* mMessage;
+    } cases[] = {{"--graphics=direct3d", "--graphics needs gl or null, not \"direct3d\""},
+                 {"--audio=coreaudio", "--audio needs sdl or null, not \"coreaudio\""}};
+    for (const auto& c : cases) {
+        std::string output;
+        EXPECT_EQ(RunGame("", std::string("--headless ") + c.mOption + " --frames=3", &output), 2) << output;
+        EXPECT_NE(output.find(c.mMessage), std::string::npos) << output;
+    }
 }
 
 // Headless, the null device is the output: the back end lists it and builds the down-mix of its stereo
@@ -3390,12 +3398,6 @@ TEST_F(ProcessTest, AHeadlessRunStartsTheOutputChainOnTheNullDevice) {
     EXPECT_LT(downMix, frontEnd) << output;
     EXPECT_EQ(output.find("audio: SDL audio cannot start"), std::string::npos) << output;
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
-}
-
-TEST_F(ProcessTest, AnUnknownAudioDeviceIsRefused) {
-    std::string output;
-    EXPECT_EQ(RunGame("", "--headless --audio=coreaudio --frames=3", &output), 2) << output;
-    EXPECT_NE(output.find("--audio needs sdl or null, not \"coreaudio\""), std::string::npos) << output;
 }
 
 // The SDL output chosen on a headless run plays through SDL's disk driver, which writes the mix to its file.
