@@ -201,7 +201,8 @@ TEST_F(FEPackManagerTest, TextureNamesFollowTheSetsAsPacksComeAndGo) {
                                             {Picture("shared", 0xff000001u), Picture("low_only", 0xff000011u)}));
     ASSERT_TRUE(renderdata::WriteTextureSet("data/frontend/high.tex",
                                             {Picture("shared", 0xff000002u), Picture("high_only", 0xff000012u)}));
-    ASSERT_TRUE(renderdata::WriteTextureSet("data/frontend/later.tex", {Picture("shared", 0xff000003u)}));
+    ASSERT_TRUE(renderdata::WriteTextureSet("data/frontend/later.tex",
+                                            {Picture("shared", 0xff000003u), Picture("later_only", 0xff000013u)}));
     // The texture of a pack's set by its place in the set; -1 for a pack not loaded.
     auto in = [&](const char* pack, int32_t n) {
         const int32_t slot = Slot(pack);
@@ -226,10 +227,12 @@ TEST_F(FEPackManagerTest, TextureNamesFollowTheSetsAsPacksComeAndGo) {
     Load("later", cFEPackManager::LOAD_TEXTURES | cFEPackManager::LOAD_TEXTURES_ASYNC);
     ASSERT_GT(Slot("later"), Slot("low"));
     expect("shared", in("low", 0), "later loading");
+    expect("later_only", -1, "later loading");
     const int32_t set = Render().LoadTextureSetByName("data/frontend/later.tex", MAP_FE_TEXTURE, 0, 0);
     ASSERT_NE(set, -1);
     mPacks->OnTextureSetLoaded("data/frontend/later.tex", set);
     expect("shared", in("later", 0), "later come");
+    expect("later_only", in("later", 1), "later come");
     cFEPackManager::UnloadPack("low");
     expect("low_only", -1, "low gone");
     expect("shared", in("later", 0), "low gone");
