@@ -1,7 +1,8 @@
 // Fuzz target of the string table reader: any bytes as a table image, read in both byte orders. A refused
 // image must leave the slot empty; an accepted one must answer every id it holds with a text inside the
-// image, the ids of the image's neighbours with nothing or a text inside it, and its texts must format
-// through the numbered markers and the typed formatter within their outputs.
+// image, the ids of the image's neighbours with nothing or a text inside it, each the text a binary search
+// of the image finds, and its texts must format through the numbered markers and the typed formatter
+// within their outputs.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,23 @@ uint32_t Word(const uint8_t* data, size_t at) {
     uint32_t word = 0;
     std::memcpy(&word, data + at, 4);
     return gDataFileByteOrderSwapped ? __builtin_bswap32(word) : word;
+}
+
+// The text a binary search of the image's ids finds for the id, or null.
+const char* Search(const uint8_t* image, int32_t count, int32_t id) {
+    int32_t low = 0;
+    int32_t high = count - 1;
+    while (high >= low) {
+        const int32_t middle = low + (high - low) / 2;
+        const int32_t middleId = static_cast<int32_t>(Word(image, 4 + 4 * static_cast<size_t>(middle)));
+        if (middleId < id)
+            low = middle + 1;
+        else if (middleId == id)
+            return reinterpret_cast<const char*>(image) + Word(image, 4 + 4 * (static_cast<size_t>(count) + middle));
+        else
+            high = middle - 1;
+    }
+    return nullptr;
 }
 
 void Run(cFEStringTable& set, const uint8_t* data, size_t size) {
@@ -51,6 +69,8 @@ void Run(cFEStringTable& set, const uint8_t* data, size_t size) {
             const char* text = cFEStringTable::GetString(probe);
             Check(text != nullptr);
             Check(probe == 0 || std::strcmp(text, " ") == 0 || Inside(text, block, size));
+            const char* searched = probe != 0 ? Search(block, count, probe) : nullptr;
+            Check(text == (searched != nullptr ? searched : cFEStringTable::NO_TEXT));
         }
         if (id == 0) continue;
         const size_t marked = cFEStringTable::FormatString(out, sizeof(out), id, {"a", "bb", nullptr});

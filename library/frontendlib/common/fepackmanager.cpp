@@ -58,6 +58,50 @@ public:
 };
 cPackTextureSetCompletion gTextureSetCompletion;
 
+uint64_t Word8(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+uint32_t Word4(const char* at) {
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+// The texture index's hash of a name, a word at a time (the sets' own hash goes bit by bit): the last
+// word overlaps the one before it, the length tells such names apart. Its high bits carry every byte.
+// Kept only in the index, never stored.
+inline uint64_t QuickNameHash(const char* name, size_t length) {
+    uint64_t hash = 0x9E3779B97F4A7C15ull * (length + 1);
+    if (length >= 8) {
+        size_t at = 0;
+        for (; at + 8 < length; at += 8) hash = (hash ^ Word8(name + at)) * 0xFF51AFD7ED558CCDull;
+        return (hash ^ Word8(name + length - 8)) * 0xC4CEB9FE1A85EC53ull;
+    }
+    uint64_t word = 0;
+    if (length >= 4)
+        word = Word4(name) | uint64_t{Word4(name + length - 4)} << 32;
+    else if (length > 0)
+        word = static_cast<uint8_t>(name[0]) | static_cast<uint64_t>(static_cast<uint8_t>(name[length / 2])) << 8 |
+               static_cast<uint64_t>(static_cast<uint8_t>(name[length - 1])) << 16;
+    return (hash ^ word) * 0xC4CEB9FE1A85EC53ull;
+}
+
+// Whether two names of the same length are equal, a word at a time.
+inline bool SameName(const char* a, const char* b, size_t length) {
+    if (length >= 8) {
+        for (size_t at = 0; at + 8 < length; at += 8)
+            if (Word8(a + at) != Word8(b + at)) return false;
+        return Word8(a + length - 8) == Word8(b + length - 8);
+    }
+    if (length >= 4) return Word4(a) == Word4(b) && Word4(a + length - 4) == Word4(b + length - 4);
+    for (size_t at = 0; at < length; ++at)
+        if (a[at] != b[at]) return false;
+    return true;
+}
+
 void FormatPackPath(char* out, size_t size, const char* name, const char* extension) {
     std::snprintf(out, size, "data/frontend/%s%s", name, extension);
 }
@@ -107,6 +151,7 @@ cFEPackManager::~cFEPackManager() {
         mCommonArchive.Release();
         mCommonLoaded = false;
     }
+    FreeTextureIndex();
 }
 
 int32_t cFEPackManager::TextureHeap(int32_t heap, bool miniGameHeap) const {
@@ -172,6 +217,7 @@ uint32_t cFEPackManager::LoadPack(const char* name, uint32_t flags, int32_t heap
                 delete archive;
             }
             pack.mTextureSetState = pack.mTextureSet != -1 ? SET_LOADED : SET_NONE;
+            mTextureIndexStale = true;
         }
     }
     cMemSystem::PopResourceHeap(CURRENT_ALLOCATION_HEAP_STACK);
@@ -185,6 +231,7 @@ void cFEPackManager::OnTextureSetLoaded(const char* path, int32_t handle) {
         if (pack.mTextureSetState == SET_LOADING) {
             pack.mTextureSet = handle;
             pack.mTextureSetState = handle != -1 ? SET_LOADED : SET_NONE;
+            mTextureIndexStale = true;
             return;
         }
         if (pack.mTextureSetState == SET_CANCELLED) {
@@ -214,6 +261,7 @@ void cFEPackManager::UnloadPackSlot(int32_t slot, bool keepArchive) {
             if (pack.mTextureSet != -1) cSubmitRender::Instance().ReleaseTextureSet(pack.mTextureSet);
             pack.mTextureSet = -1;
             pack.mTextureSetState = SET_NONE;
+            mTextureIndexStale = true;
             break;
         case SET_CANCELLED: pack.mTextureSetState = SET_NONE; break;
         default: break;
@@ -293,7 +341,6 @@ void cFEPackManager::SetLooseTextureSource(const char* folder, int32_t textureSe
 int32_t cFEPackManager::FindTexture(const char* name) {
     if (name == nullptr || name[0] == '\0' || !RenderObjectExists()) return -1;
     cSubmitRender& render = cSubmitRender::Instance();
-    cTextureSetManager* sets = render.GetTextureSetManager();
     const char* lookup = name;
     const cFEManager* manager = cFEManager::Instance();
     if (manager != nullptr && manager->GetSwapButtons()) {
@@ -311,20 +358,11 @@ int32_t cFEPackManager::FindTexture(const char* name) {
             break;
         }
     }
-    int32_t texture = -1;
-    // The name's hash once for the nine sets; a set's first texture of that hash is taken when its name is
-    // the one asked for, else the set looks among the others of the hash.
-    const uint32_t hash = HashTextCrc(lookup);
-    for (int32_t slot = NUM_PACK_SLOTS - 1; slot >= 0 && texture == -1; --slot) {
-        if (mSlots[slot].mTextureSetState != SET_LOADED || sets == nullptr) continue;
-        cTextureSet* set = sets->GetTextureSet(mSlots[slot].mTextureSet);
-        if (set == nullptr) continue;
-        texture = set->FindTextureByHash(hash);
-        if (texture == -1) continue;
-        const tTexture* record = render.GetTexture(texture);
-        if (record == nullptr || std::strcmp(record->mName, lookup) != 0) texture = set->FindTexture(lookup);
-    }
+    if (mTextureIndexStale) RebuildTextureIndex();
+    int32_t texture =
+        mTextureIndex != nullptr ? FindIndexedTexture(lookup, std::strlen(lookup)) : SearchLoadedSets(lookup);
     if (texture == -1 && mHasLooseSource) {
+        cTextureSetManager* sets = render.GetTextureSetManager();
         if (mLooseTextureSet != -1 && sets != nullptr) {
             if (cTextureSet* set = sets->GetTextureSet(mLooseTextureSet)) texture = set->FindTexture(name);
         } else if (mLooseTextureSet == -1) {
@@ -336,6 +374,104 @@ int32_t cFEPackManager::FindTexture(const char* name) {
     }
     if (texture != -1) render.AddTextureReference(texture);
     return texture;
+}
+
+int32_t cFEPackManager::SearchLoadedSets(const char* name) const {
+    cSubmitRender& render = cSubmitRender::Instance();
+    cTextureSetManager* sets = render.GetTextureSetManager();
+    if (sets == nullptr) return -1;
+    int32_t texture = -1;
+    // The name's hash once for the nine sets; a set's first texture of that hash is taken when its name is
+    // the one asked for, else the set looks among the others of the hash.
+    const uint32_t hash = HashTextCrc(name);
+    for (int32_t slot = NUM_PACK_SLOTS - 1; slot >= 0 && texture == -1; --slot) {
+        if (mSlots[slot].mTextureSetState != SET_LOADED) continue;
+        cTextureSet* set = sets->GetTextureSet(mSlots[slot].mTextureSet);
+        if (set == nullptr) continue;
+        texture = set->FindTextureByHash(hash);
+        if (texture == -1) continue;
+        const tTexture* record = render.GetTexture(texture);
+        if (record == nullptr || std::strcmp(record->mName, name) != 0) texture = set->FindTexture(name);
+    }
+    return texture;
+}
+
+int32_t cFEPackManager::FindIndexedTexture(const char* name, size_t length) const {
+    const uint64_t hash = QuickNameHash(name, length);
+    const uint32_t check = static_cast<uint32_t>(hash);
+    for (uint32_t place = static_cast<uint32_t>(hash >> mTextureIndexShift);; place = (place + 1) & mTextureIndexMask) {
+        const tTextureIndexEntry& entry = mTextureIndex[place];
+        if (entry.mTexture == -1) return -1;
+        if (entry.mHash == check && entry.mLength == length && SameName(mTextureIndexNames + entry.mName, name, length))
+            return entry.mTexture;
+    }
+}
+
+void cFEPackManager::FreeTextureIndex() {
+    delete[] reinterpret_cast<uint8_t*>(mTextureIndex);
+    mTextureIndex = nullptr;
+    mTextureIndexNames = nullptr;
+    mTextureIndexMask = 0;
+}
+
+void cFEPackManager::RebuildTextureIndex() {
+    FreeTextureIndex();
+    mTextureIndexStale = false;
+    cSubmitRender& render = cSubmitRender::Instance();
+    cTextureSetManager* sets = render.GetTextureSetManager();
+    if (sets == nullptr) return;
+    cTextureSet* loaded[NUM_PACK_SLOTS] = {};
+    uint64_t total = 0;
+    uint64_t characters = 0;
+    for (int32_t slot = 0; slot < NUM_PACK_SLOTS; ++slot) {
+        if (mSlots[slot].mTextureSetState != SET_LOADED) continue;
+        loaded[slot] = sets->GetTextureSet(mSlots[slot].mTextureSet);
+        for (int32_t n = 0; loaded[slot] != nullptr && n < loaded[slot]->GetHandleCount(); ++n) {
+            if (const tTexture* record = render.GetTexture(loaded[slot]->GetTexture(n))) {
+                ++total;
+                characters += std::strlen(record->mName);
+            }
+        }
+    }
+    // At most half the places taken, so that a probe meets a free place soon.
+    uint32_t bits = 4;
+    while ((uint64_t{1} << bits) < 2 * total) ++bits;
+    const uint64_t capacity = uint64_t{1} << bits;
+    const uint64_t bytes = capacity * sizeof(tTextureIndexEntry) + characters;
+    void* block =
+        bits < 32 && bytes <= UINT32_MAX ? operator new[](bytes, MAP_FE, mHeaps.mStructures, MEM_PERM, 16) : nullptr;
+    if (block == nullptr) {
+        dbLog("[FE] Texture names of %llu textures are searched: no memory for their index\n",
+              static_cast<unsigned long long>(total));
+        return;
+    }
+    mTextureIndex = static_cast<tTextureIndexEntry*>(block);
+    char* names = reinterpret_cast<char*>(mTextureIndex + capacity);
+    mTextureIndexNames = names;
+    mTextureIndexMask = static_cast<uint32_t>(capacity - 1);
+    mTextureIndexShift = 64 - bits;
+    for (uint64_t place = 0; place < capacity; ++place) mTextureIndex[place] = tTextureIndexEntry{0, -1, 0, 0};
+    uint32_t used = 0;
+    for (int32_t slot = NUM_PACK_SLOTS - 1; slot >= 0; --slot) {
+        cTextureSet* set = loaded[slot];
+        for (int32_t n = 0; set != nullptr && n < set->GetHandleCount(); ++n) {
+            const tTexture* record = render.GetTexture(set->GetTexture(n));
+            if (record == nullptr || record->mName[0] == '\0') continue;
+            // A higher slot has the name already.
+            const size_t length = std::strlen(record->mName);
+            if (FindIndexedTexture(record->mName, length) != -1) continue;
+            // The set's own answer for the name: of equal names in one set, the one it finds.
+            const int32_t texture = set->FindTexture(record->mName);
+            if (texture == -1) continue;
+            const uint64_t hash = QuickNameHash(record->mName, length);
+            uint32_t place = static_cast<uint32_t>(hash >> mTextureIndexShift);
+            while (mTextureIndex[place].mTexture != -1) place = (place + 1) & mTextureIndexMask;
+            std::memcpy(names + used, record->mName, length);
+            mTextureIndex[place] =
+                tTextureIndexEntry{static_cast<uint32_t>(hash), texture, used, static_cast<uint32_t>(length)};
+            used += static_cast<uint32_t>(length);
+        }
+    }
 }
 
 int32_t cFEPackManager::LoadTextureFile(cBigFile* archive, const char* name) {

@@ -147,6 +147,19 @@ private:
         bool mHasFile;
     };
     int32_t TextureHeap(int32_t heap, bool miniGameHeap) const;
+    // The loaded sets' texture names in one open-addressed index, each name giving the texture the
+    // search of the sets from the highest slot gives; the names are copied behind the places. Rebuilt
+    // at the first lookup after a set came or went; without it (no memory) the sets are searched.
+    struct tTextureIndexEntry {
+        uint32_t mHash;
+        int32_t mTexture;  // -1: a free place
+        uint32_t mName;    // the name's offset behind the places
+        uint32_t mLength;
+    };
+    void RebuildTextureIndex();
+    int32_t FindIndexedTexture(const char* name, size_t length) const;
+    int32_t SearchLoadedSets(const char* name) const;
+    void FreeTextureIndex();
 
     tPackSlot mSlots[NUM_PACK_SLOTS];
     cBigFile mCommonArchive;
@@ -163,6 +176,11 @@ private:
     int32_t mLooseTextureSet = -1;
     bool mHasLooseSource = false;
     int32_t mTemporaryIndex = NUM_PACK_SLOTS;
+    tTextureIndexEntry* mTextureIndex = nullptr;
+    const char* mTextureIndexNames = nullptr;
+    uint32_t mTextureIndexMask = 0;
+    uint32_t mTextureIndexShift = 0;
+    bool mTextureIndexStale = true;
 };
 
 // Textures made on demand from an archive of its own, by key, in a ring: the oldest is replaced first.

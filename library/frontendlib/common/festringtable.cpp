@@ -78,7 +78,7 @@ bool cFEStringTable::ReserveTable(int32_t index, const char* folder) {
     return true;
 }
 
-bool cFEStringTable::LoadTable(int32_t index, const char* folder) {
+bool cFEStringTable::LoadSlot(int32_t index, const char* folder) {
     if (index < 0 || index >= NUM_TABLES || mTables[index].mImage == nullptr || mTables[index].mReserved == 0)
         return false;
     tTable& table = mTables[index];
@@ -93,13 +93,19 @@ bool cFEStringTable::LoadTable(int32_t index, const char* folder) {
     const int32_t count = read ? CheckImage(table.mImage, size) : -1;
     if (count < 0) {
         dbLog("[FE] String table %s refused: %s\n", path, read ? "not a table" : "not read whole");
-        UnloadTable(index);
+        ClearSlot(index);
         return false;
     }
     table.mSize = size;
     table.mCount = count;
     table.mReserved = 0;
     return true;
+}
+
+bool cFEStringTable::LoadTable(int32_t index, const char* folder) {
+    const bool loaded = LoadSlot(index, folder);
+    if (loaded) RebuildIndex();
+    return loaded;
 }
 
 bool cFEStringTable::InstallImage(int32_t index, void* image, uint32_t size) {
@@ -109,21 +115,28 @@ bool cFEStringTable::InstallImage(int32_t index, void* image, uint32_t size) {
         delete[] static_cast<uint8_t*>(image);
         return false;
     }
-    UnloadTable(index);
+    ClearSlot(index);
     mTables[index].mImage = static_cast<uint8_t*>(image);
     mTables[index].mSize = size;
     mTables[index].mCount = count;
+    RebuildIndex();
     return true;
 }
 
-void cFEStringTable::UnloadTable(int32_t index) {
-    if (index < 0 || index >= NUM_TABLES) return;
+void cFEStringTable::ClearSlot(int32_t index) {
     delete[] mTables[index].mImage;
     mTables[index] = tTable{};
 }
 
+void cFEStringTable::UnloadTable(int32_t index) {
+    if (index < 0 || index >= NUM_TABLES) return;
+    ClearSlot(index);
+    RebuildIndex();
+}
+
 void cFEStringTable::UnloadAll() {
-    for (int32_t i = 0; i < NUM_TABLES; ++i) UnloadTable(i);
+    for (int32_t i = 0; i < NUM_TABLES; ++i) ClearSlot(i);
+    RebuildIndex();
 }
 
 int32_t cFEStringTable::GetTableCount(int32_t index) const {
@@ -186,8 +199,64 @@ const char* cFEStringTable::FindInTable(const tTable& table, int32_t id) const {
     return nullptr;
 }
 
+void cFEStringTable::RebuildIndex() {
+    delete[] reinterpret_cast<uint8_t*>(mIndex);
+    mIndex = nullptr;
+    mIndexMask = 0;
+    uint64_t total = 0;
+    for (const tTable& table : mTables) {
+        // An offset must fit above the table's number.
+        if (table.mCount > 0 && table.mSize > (UINT32_MAX >> INDEX_TABLE_BITS)) return;
+        total += table.mCount > 0 ? static_cast<uint64_t>(table.mCount) : 0;
+    }
+    if (total == 0) return;
+    // At most half the places taken, so that a probe meets a free place soon.
+    uint32_t bits = 4;
+    while ((uint64_t{1} << bits) < 2 * total) ++bits;
+    const size_t capacity = size_t{1} << bits;
+    void* block = operator new[](capacity * sizeof(tIndexEntry), MAP_FE, mHeap, MEM_PERM, TABLE_ALIGNMENT);
+    if (block == nullptr) {
+        dbLog("[FE] String tables of %llu texts are searched: no memory for their index\n",
+              static_cast<unsigned long long>(total));
+        return;
+    }
+    std::memset(block, 0, capacity * sizeof(tIndexEntry));
+    mIndex = static_cast<tIndexEntry*>(block);
+    mIndexMask = static_cast<uint32_t>(capacity - 1);
+    mIndexShift = 32 - bits;
+    static_assert(NUM_TABLES <= (1 << INDEX_TABLE_BITS));
+    for (int32_t number = 0; number < NUM_TABLES; ++number) {
+        const tTable& table = mTables[number];
+        for (int32_t i = 0; i < table.mCount; ++i) {
+            const int32_t id = IdAt(table.mImage, i);
+            // Ids are ascending: the first of equal ids stands for them all.
+            if (id == 0 || (i > 0 && IdAt(table.mImage, i - 1) == id)) continue;
+            uint32_t place = (static_cast<uint32_t>(id) * 0x9E3779B1u) >> mIndexShift;
+            while (mIndex[place].mId != 0 && mIndex[place].mId != id) place = (place + 1) & mIndexMask;
+            // An earlier table holds the id already.
+            if (mIndex[place].mId == id) continue;
+            // Of equal ids the search's own answer is the one it gives.
+            const uint32_t offset =
+                i + 1 < table.mCount && IdAt(table.mImage, i + 1) == id
+                    ? static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(FindInTable(table, id)) - table.mImage)
+                    : OffsetAt(table.mImage, table.mCount, i);
+            mIndex[place] = tIndexEntry{id, offset << INDEX_TABLE_BITS | static_cast<uint32_t>(number)};
+        }
+    }
+}
+
 const char* cFEStringTable::Find(int32_t id) const {
     if (id == 0) return nullptr;
+    if (mIndex != nullptr) {
+        for (uint32_t place = (static_cast<uint32_t>(id) * 0x9E3779B1u) >> mIndexShift;;
+             place = (place + 1) & mIndexMask) {
+            const tIndexEntry entry = mIndex[place];
+            if (entry.mId == id)
+                return reinterpret_cast<const char*>(mTables[entry.mText & ((1u << INDEX_TABLE_BITS) - 1)].mImage +
+                                                     (entry.mText >> INDEX_TABLE_BITS));
+            if (entry.mId == 0) return nullptr;
+        }
+    }
     for (const tTable& table : mTables) {
         if (table.mCount <= 0) continue;
         if (const char* text = FindInTable(table, id)) return text;
@@ -252,13 +321,15 @@ void cFEStringTable::OnDownloadedTablesFound() {
     for (int32_t i = 1; i <= count; ++i) {
         const char* folder = entry->mRootPath[i - 1];
         if (folder == nullptr) continue;
-        if (gActive->ReserveTable(i, folder)) gActive->LoadTable(i, folder);
+        if (gActive->ReserveTable(i, folder)) gActive->LoadSlot(i, folder);
     }
+    gActive->RebuildIndex();
 }
 
 void cFEStringTable::OnDownloadedTablesRemoved() {
     if (gActive == nullptr) return;
-    for (int32_t i = 1; i < NUM_TABLES; ++i) gActive->UnloadTable(i);
+    for (int32_t i = 1; i < NUM_TABLES; ++i) gActive->ClearSlot(i);
+    gActive->RebuildIndex();
 }
 
 namespace {

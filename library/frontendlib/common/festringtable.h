@@ -1,6 +1,7 @@
 // The front end's string tables: every text the player reads, by 32-bit string id, from up to seventeen
 // table files of one language ("str_<code>.qzs"): table 0 the game's own, tables 1 to 16 from downloaded
-// packages. A table is outside input: it is checked once as it loads and then read in place.
+// packages. A table is outside input: it is checked once as it loads and then read in place; one index of
+// the loaded tables' ids, rebuilt whenever a table comes or goes, answers the lookups.
 #pragma once
 
 #include <cstddef>
@@ -75,12 +76,26 @@ private:
         int32_t mCount = 0;
         uint32_t mReserved = 0;  // the reserved buffer's size, before the file is read
     };
+    // An id's place in the index: the text's table in the low bits, its offset in the image above them.
+    struct tIndexEntry {
+        int32_t mId;  // 0: a free place (the id 0 is never looked up)
+        uint32_t mText;
+    };
+    static constexpr uint32_t INDEX_TABLE_BITS = 5;
     const char* FindInTable(const tTable& table, int32_t id) const;
+    // The index of every loaded table's ids, each giving the text the search of the tables in order
+    // gives; none (the tables are searched) for no ids or no memory.
+    void RebuildIndex();
+    bool LoadSlot(int32_t index, const char* folder);
+    void ClearSlot(int32_t index);
     // The downloaded packages' handlers: the packages that carry a table fill tables 1 to 16.
     static void OnDownloadedTablesFound();
     static void OnDownloadedTablesRemoved();
 
     tTable mTables[NUM_TABLES];
+    tIndexEntry* mIndex = nullptr;
+    uint32_t mIndexMask = 0;
+    uint32_t mIndexShift = 0;
     int32_t mLanguage = 0;
     int32_t mHeap = 0;
     cFEStringTable* mPrevious = nullptr;

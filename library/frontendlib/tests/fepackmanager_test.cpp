@@ -195,6 +195,50 @@ TEST_F(FEPackManagerTest, FindsTexturesInTheHighestSlotWithTheButtonRenames) {
     mPacks->ReleaseTexture(&packed, 0);
 }
 
+TEST_F(FEPackManagerTest, TextureNamesFollowTheSetsAsPacksComeAndGo) {
+    ASSERT_NE(CreateAsyncLoadManager(4), nullptr);
+    ASSERT_TRUE(renderdata::WriteTextureSet("data/frontend/low.tex",
+                                            {Picture("shared", 0xff000001u), Picture("low_only", 0xff000011u)}));
+    ASSERT_TRUE(renderdata::WriteTextureSet("data/frontend/high.tex",
+                                            {Picture("shared", 0xff000002u), Picture("high_only", 0xff000012u)}));
+    ASSERT_TRUE(renderdata::WriteTextureSet("data/frontend/later.tex",
+                                            {Picture("shared", 0xff000003u), Picture("later_only", 0xff000013u)}));
+    // The texture of a pack's set by its place in the set; -1 for a pack not loaded.
+    auto in = [&](const char* pack, int32_t n) {
+        const int32_t slot = Slot(pack);
+        return slot < 0 ? -1 : Render().GetTextureSetTexture(mPacks->GetSlot(slot).mTextureSet, n);
+    };
+    auto expect = [&](const char* name, int32_t wanted, const char* step) {
+        int32_t texture = mPacks->FindTexture(name);
+        EXPECT_EQ(texture, wanted) << step << ": " << name;
+        mPacks->ReleaseTexture(&texture, 0);
+    };
+    Load("low", cFEPackManager::LOAD_TEXTURES);
+    expect("shared", in("low", 0), "low alone");
+    Load("high", cFEPackManager::LOAD_TEXTURES);
+    expect("shared", in("high", 0), "high above low");
+    expect("low_only", in("low", 1), "high above low");
+    expect("high_only", in("high", 1), "high above low");
+    cFEPackManager::UnloadPack("high");
+    expect("shared", in("low", 0), "high gone");
+    expect("high_only", -1, "high gone");
+    // A set that arrives later, above the low one: the lookups see it once it has come.
+    Load("high", cFEPackManager::LOAD_ARCHIVE);
+    Load("later", cFEPackManager::LOAD_TEXTURES | cFEPackManager::LOAD_TEXTURES_ASYNC);
+    ASSERT_GT(Slot("later"), Slot("low"));
+    expect("shared", in("low", 0), "later loading");
+    expect("later_only", -1, "later loading");
+    const int32_t set = Render().LoadTextureSetByName("data/frontend/later.tex", MAP_FE_TEXTURE, 0, 0);
+    ASSERT_NE(set, -1);
+    mPacks->OnTextureSetLoaded("data/frontend/later.tex", set);
+    expect("shared", in("later", 0), "later come");
+    expect("later_only", in("later", 1), "later come");
+    cFEPackManager::UnloadPack("low");
+    expect("low_only", -1, "low gone");
+    expect("shared", in("later", 0), "low gone");
+    DestroyAsyncLoadManager();
+}
+
 TEST_F(FEPackManagerTest, AMissingTextureFileGivesTheMissingTextureWithAReference) {
     Load("loading", cFEPackManager::LOAD_ARCHIVE);
     cBigFile* archive = mPacks->FindPackArchive("loading");

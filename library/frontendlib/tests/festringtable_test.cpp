@@ -154,6 +154,43 @@ TEST_F(FEStringTable, NamesItsFilesByFolderAndLanguage) {
     }
 }
 
+TEST_F(FEStringTable, LookupsFollowTablesAsTheyAreReplacedAndUnloaded) {
+    cFEStringTable set(0);
+    auto install = [&](int32_t index, const fedata::tStrings& strings) {
+        fedata::tBytes image;
+        ASSERT_TRUE(fedata::MakeStringTable(strings, &image));
+        ASSERT_TRUE(set.InstallImage(index, Block(image), static_cast<uint32_t>(image.size())));
+    };
+    auto expect = [](std::initializer_list<std::pair<int32_t, const char*>> answers, const char* step) {
+        for (const auto& [id, text] : answers) EXPECT_STREQ(cFEStringTable::GetString(id), text) << step << " " << id;
+    };
+    install(0, {{10, "base"}, {20, "zero's 20"}});
+    install(2, {{20, "two's 20"}, {30, "two's 30"}});
+    expect({{10, "base"}, {20, "zero's 20"}, {30, "two's 30"}}, "both");
+    set.UnloadTable(0);
+    expect({{10, " "}, {20, "two's 20"}, {30, "two's 30"}}, "table 0 gone");
+    install(0, {{10, "base again"}});
+    install(2, {{40, "forty"}});
+    expect({{10, "base again"}, {20, " "}, {30, " "}, {40, "forty"}}, "both replaced");
+    // Equal ids in one table: the text the search of the table meets first (the middle one here).
+    fedata::tBytes equal;
+    ASSERT_TRUE(fedata::MakeStringTable({{11, "first"}, {12, "middle"}, {13, "last"}, {14, "next"}}, &equal));
+    PutWord(equal, 8, 11);
+    PutWord(equal, 12, 11);
+    ASSERT_TRUE(set.InstallImage(5, Block(equal), static_cast<uint32_t>(equal.size())));
+    expect({{11, "middle"}, {12, " "}, {14, "next"}}, "equal ids");
+    // Many ids, close together and spread out, every one found and their neighbours not.
+    fedata::tStrings many;
+    for (int32_t i = 1; i <= 3000; ++i) many.emplace_back(i % 2 == 0 ? 100000 + i * 7 : -i * 65537, std::to_string(i));
+    install(7, many);
+    for (const auto& [id, text] : many) {
+        ASSERT_STREQ(cFEStringTable::GetString(id), text.c_str()) << id;
+        ASSERT_STREQ(cFEStringTable::GetString(id + 1), " ") << id + 1;
+    }
+    set.UnloadAll();
+    expect({{10, " "}, {11, " "}, {40, " "}, {14, " "}}, "all gone");
+}
+
 TEST_F(FEStringTable, DownloadedPackagesFillTheTablesAfterTheGamesAndGoAgain) {
     // Two packages carry a table; the first adds an id and cannot replace one of table 0's.
     WriteTable(mFolder.Path(), "en", {{10, "base"}});
