@@ -61,6 +61,7 @@
 #include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -278,6 +279,34 @@ void LocalPlayerClothing(const char* names[6]) {
     for (int32_t i = 0; i < 6; ++i) names[i] = clothing->GetPartName(slot, PARTS[i])->GetText();
 }
 
+// A prop's item name, else its own name.
+const char* PropItemName(const cProp* prop) {
+    if (prop == nullptr) return nullptr;
+    const cDynamicProp* dynamic = prop->IsDynamic() ? static_cast<const cDynamicProp*>(prop) : nullptr;
+    if (dynamic != nullptr && dynamic->mItemDef != nullptr) return dynamic->mItemDef->GetName();
+    return prop->mName.GetText();
+}
+
+void DescribePickup(const cGameActor* actor, const cProp* prop, tTelemetryPickup* out) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    const cPlayerActor* local = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    out->mLocalPlayer = actor != nullptr && actor == local;
+    if (const tPropTransform* transform = prop->GetEmbeddedRecord()) out->mPosition = transform->mPosition;
+    out->mItemName = PropItemName(prop);
+}
+
+void DescribeKill(const cGameActor* killer, const cZombieInfo* killerZombie, const cProp* weapon,
+                  const cZombieInfo* victim, tTelemetryKill* out) {
+    out->mWeaponName = PropItemName(weapon);
+    if (killer != nullptr) out->mHeldItemName = PropItemName(killer->GetStatusInfo().GetHeldProp());
+    out->mZombieKiller = killerZombie != nullptr;
+    if (victim != nullptr) {
+        out->mHasVictimPosition = true;
+        out->mVictimPosition = victim->GetPosition();
+    }
+}
+
 class cGameAIMemberFactory : public cAIMemberFactory {
 public:
     cAIInterface* Create(eAIMember member, int32_t index, cScene* scene, cAIInterface* const* made) override;
@@ -362,6 +391,8 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
             sources.mPlayerPosition = LocalPlayerPosition;
             sources.mClothing = LocalPlayerClothing;
             sources.mLevelName = GetLevelShortName;
+            sources.mDescribePickup = DescribePickup;
+            sources.mDescribeKill = DescribeKill;
             return new (MAP_AI, 0, MEM_PERM) cTelemetryManager(sources);
         }
         case AI_MEMBER_ONLINE_FEATS_MANAGER: return Make<cOnlineFeatsManager>(scene);

@@ -393,8 +393,11 @@ float cScene::ComputeHour() const {
     if (cTimeManager::GetDebugHour() >= 0) return static_cast<float>(cTimeManager::GetDebugHour());
     if (gConfig.disable_time_of_day) return 0.0f;
     const cLevel* level = cLevel::Instance();
+    // The game clock's total seconds, its running fraction with them, so the light moves on smoothly
+    // between whole seconds.
+    const cTimeManager* time = mAIManager != nullptr ? mAIManager->GetTimeManager() : nullptr;
     const float seconds = level != nullptr && level->GetLevelId() == LEVEL_MAIN_MENU ? mMainMenuSeconds
-                          : mAIManager                                               ? mAIManager->GetGameClockSeconds()
+                          : time != nullptr                                          ? time->GetTotalSeconds()
                                                                                      : 0.0f;
     return std::fmod(seconds / 3600.0f, 24.0f);
 }

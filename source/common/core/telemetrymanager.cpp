@@ -388,6 +388,21 @@ void cTelemetryManager::FlushKills() {
     mKillSampleCount = 0;
 }
 
+void cTelemetryManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) {
+    if (mSources.mDescribePickup == nullptr || actor == nullptr || prop == nullptr) return;
+    tTelemetryPickup pickup;
+    mSources.mDescribePickup(actor, prop, &pickup);
+    OnItemPickedUp(pickup.mLocalPlayer, pickup.mPosition, pickup.mItemName);
+}
+
+void cTelemetryManager::OnNotify61(cGameActor* killer, cZombieInfo* killerZombie, cProp* weapon, cZombieInfo* victim,
+                                   tAIWord) {
+    tTelemetryKill kill;
+    if (mSources.mDescribeKill != nullptr) mSources.mDescribeKill(killer, killerZombie, weapon, victim, &kill);
+    OnZombieKilled(kill.mWeaponName, kill.mHeldItemName, kill.mZombieKiller,
+                   kill.mHasVictimPosition ? &kill.mVictimPosition : nullptr);
+}
+
 void cTelemetryManager::OnItemPickedUp(bool localPlayer, const COORD3& position, const char* itemName) {
     if (!localPlayer || !IsTelemetryEnabled()) return;
     char x[32], y[32], z[32];

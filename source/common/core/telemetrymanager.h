@@ -52,8 +52,22 @@ bool RegisterTelemetrySample(const char* name, float periodMinutes, const volati
 void ClearTelemetrySamples();
 const tTelemetrySample& GetTelemetrySample(int32_t index);
 
+// What a pick-up and a kill show of the game's objects, read by the game for the manager.
+struct tTelemetryPickup {
+    bool mLocalPlayer = false;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    const char* mItemName = "";
+};
+struct tTelemetryKill {
+    const char* mWeaponName = nullptr;
+    const char* mHeldItemName = nullptr;
+    bool mZombieKiller = false;
+    bool mHasVictimPosition = false;
+    COORD3 mVictimPosition{0.0f, 0.0f, 0.0f};
+};
+
 // What the manager reads of other subsystems; a missing source gives the neutral answer (no clock,
-// no address, "unknown" player, zero values).
+// no address, "unknown" player, zero values, no pick-up or kill records).
 struct tTelemetrySources {
     int64_t (*mTimeNow)() = nullptr;         // calendar seconds
     uint32_t (*mAddressWord)() = nullptr;    // the machine's address word, 0 without one
@@ -65,6 +79,9 @@ struct tTelemetrySources {
     // Headwear, facewear, chest, legs, hands, feet.
     void (*mClothing)(const char* names[6]) = nullptr;
     const char* (*mLevelName)(int32_t level) = nullptr;
+    void (*mDescribePickup)(const cGameActor* actor, const cProp* prop, tTelemetryPickup* out) = nullptr;
+    void (*mDescribeKill)(const cGameActor* killer, const cZombieInfo* killerZombie, const cProp* weapon,
+                          const cZombieInfo* victim, tTelemetryKill* out) = nullptr;
 };
 
 // Where records go: the telemetry queue, unless a test listens instead.
@@ -79,6 +96,10 @@ public:
 
     void Init() override {}
     void Update(float dt) override;
+    // An actor took hold of a prop, and a zombie was killed: the pick-up and kill records.
+    void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
+    void OnNotify61(cGameActor* killer, cZombieInfo* killerZombie, cProp* weapon, cZombieInfo* victim,
+                    tAIWord damage) override;
     void BuildKinds();
 
     void ReportEvent(int32_t kind, const char* a, const char* b = "", const char* c = "", const char* d = "",

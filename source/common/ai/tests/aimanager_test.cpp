@@ -607,6 +607,16 @@ TEST_F(AIManagerGame, TheGameClockCountsDaysHoursMinutesAndSeconds) {
     EXPECT_FLOAT_EQ(Manager().GetGameClockSeconds(), 5.0f + 60.0f * 4 + 3600.0f * 3 + 86400.0f * 2);
 }
 
+// The scene lights itself by the game clock's total seconds, the running part of a second among them.
+TEST_F(AIManagerGame, TheScenesHourFollowsTheClocksTotalSecondsWithTheirFraction) {
+    cTimeManager& time = *Manager().GetTimeManager();
+    time.SetClock(1, 6, 0, 0);
+    time.AdvanceFrame(0.75f);
+    ASSERT_GT(time.GetSecondFraction(), 0.5f);
+    EXPECT_FLOAT_EQ(mWorld.Scene().ComputeHour(), std::fmod(time.GetTotalSeconds() / 3600.0f, 24.0f));
+    EXPECT_GT(mWorld.Scene().ComputeHour(), 6.0f) << "the second's running part is lost";
+}
+
 // The debug hour fixes the time of day and the night switch whatever the clock reads; out of range it
 // lets the clock be read again.
 TEST_F(AIManagerGame, TheDebugHourFixesTheTimeOfDayUntilCleared) {
