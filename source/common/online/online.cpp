@@ -8,6 +8,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
+#include "platform/online/service.h"
 #include "platform/shell/shell.h"
 #include "source/common/core/config.h"
 #include "source/common/core/customtestmanager.h"
@@ -151,6 +152,10 @@ void InitOnline() {
     settings.mTimerCapacity = ONLINE_TIMER_CAPACITY;
     settings.mSocketCapacity = ONLINE_SOCKET_CAPACITY;
     gOnline->Init(settings);
+    // Off this machine the online service's peers are neither found nor checked: only by choice.
+    online::SetLocalNetworkAllowed(gConfig.online_allow_local_network);
+    if (gConfig.online_allow_local_network)
+        dbLog("Online: the local network is allowed; its datagrams and addresses are not authenticated\n");
     if (cTelemetry::Instance() == nullptr) cTelemetry::Create();
     cTelemetry::Start();
 }
