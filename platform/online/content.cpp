@@ -159,6 +159,7 @@ uint32_t EnumerateContent(uint32_t enumerator, tContentData* data, tOverlapped* 
 
 uint32_t GetOverlappedResult(tOverlapped* overlapped, uint32_t* items) {
     if (overlapped == nullptr) return ERROR_INVALID_PARAMETER;
+    if (overlapped->mState == OVERLAPPED_NO_ANSWER) return ERROR_IO_INCOMPLETE;
     if (overlapped->mState == 1) {
         overlapped->mState = 2;  // done on the next poll
         return ERROR_IO_INCOMPLETE;

@@ -30,9 +30,10 @@ struct tContentData {
 };
 static_assert(sizeof(tContentData) == 32, "the package record is 32 bytes");
 
+constexpr uint32_t OVERLAPPED_NO_ANSWER = 3;
 // An overlapped request: pending until polled at least once, then done with its result.
 struct tOverlapped {
-    uint32_t mState = 0;   // 0 idle, 1 pending, 2 done
+    uint32_t mState = 0;   // 0 idle, 1 pending, 2 done, OVERLAPPED_NO_ANSWER never done
     uint32_t mResult = 0;  // the code the poll gives once done
     uint32_t mItems = 0;   // items delivered
 };

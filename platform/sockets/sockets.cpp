@@ -38,14 +38,14 @@ sockaddr_in ToNative(const tSocketAddress& address) {
     sockaddr_in native = {};
     native.sin_family = AF_INET;
     native.sin_addr.s_addr = htonl(address.mAddress);
-    native.sin_port = htons(address.mPort);
+    native.sin_port = htons(ToSystemPort(address.mPort));
     return native;
 }
 
 tSocketAddress FromNative(const sockaddr_in& native) {
     tSocketAddress address;
     address.mAddress = ntohl(native.sin_addr.s_addr);
-    address.mPort = ntohs(native.sin_port);
+    address.mPort = FromSystemPort(ntohs(native.sin_port));
     return address;
 }
 
@@ -250,6 +250,20 @@ int32_t GetLocalAddress(int32_t socket, tSocketAddress* address) {
 int32_t SetBroadcast(int32_t socket, bool enable) {
     const int value = enable ? 1 : 0;
     return setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &value, sizeof(value)) == 0 ? 0 : Fail(errno);
+}
+
+int32_t SetReuseAddress(int32_t socket, bool enable) {
+    const int value = enable ? 1 : 0;
+    return setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &value, sizeof(value)) == 0 ? 0 : Fail(errno);
+}
+
+uint16_t ToSystemPort(uint16_t port) {
+    return port > 0 && port < 1024 ? static_cast<uint16_t>(port + LOW_PORT_OFFSET) : port;
+}
+
+uint16_t FromSystemPort(uint16_t port) {
+    return port > LOW_PORT_OFFSET && port < LOW_PORT_OFFSET + 1024 ? static_cast<uint16_t>(port - LOW_PORT_OFFSET)
+                                                                  : port;
 }
 
 int32_t Select(tPollEntry* entries, int32_t count, uint32_t milliseconds) {

@@ -70,6 +70,14 @@ enum class eShutdown { Receive, Send, Both };
 int32_t Shutdown(int32_t socket, eShutdown how);
 int32_t GetLocalAddress(int32_t socket, tSocketAddress* address);
 int32_t SetBroadcast(int32_t socket, bool enable);
+int32_t SetReuseAddress(int32_t socket, bool enable);
+
+// Ports below 1024 are the privileged processes' on this system, and the game never runs privileged: a
+// port 1 to 1023 is carried as 40000 + port on bind, send and connect, and reported back as the game's own
+// number on receive, accept and local-address queries, the same in every copy of the game.
+constexpr uint16_t LOW_PORT_OFFSET = 40000;
+uint16_t ToSystemPort(uint16_t port);
+uint16_t FromSystemPort(uint16_t port);
 
 // The select of the game, over poll: each entry asks for readability and/or writability and reports
 // what holds. Returns the number of entries with something to report, 0 on time-out, -1 on failure.

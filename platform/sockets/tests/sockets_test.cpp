@@ -5,8 +5,10 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -231,3 +233,35 @@ TEST(NameLookup, ReleasedBeforeItEndsIsAbandonedSafely) {
 }
 
 }  // namespace
+
+// Ports below 1024 are carried 40000 higher on the system and reported back as the game's own number,
+// so that every copy reaches every other's fixed ports without privileges.
+TEST(LowPorts, ArePlacedFortyThousandHigherAndReportedAsTheGamesOwn) {
+    struct tCase {
+        uint16_t mGame;
+        uint16_t mSystem;
+    };
+    for (const tCase& test : {tCase{1000, 41000}, tCase{1002, 41002}, tCase{1005, 41005}, tCase{1, 40001},
+                              tCase{1023, 41023}, tCase{0, 0}, tCase{1024, 1024}, tCase{5679, 5679}}) {
+        EXPECT_EQ(ToSystemPort(test.mGame), test.mSystem) << test.mGame;
+        EXPECT_EQ(FromSystemPort(test.mSystem), test.mGame) << test.mSystem;
+    }
+    const int32_t receiver = CreateSocket(eSocketKind::Datagram);
+    ASSERT_EQ(Bind(receiver, tSocketAddress{ADDRESS_LOOPBACK, 1017}), 0) << "no privilege is needed";
+    tSocketAddress bound;
+    ASSERT_EQ(GetLocalAddress(receiver, &bound), 0);
+    EXPECT_EQ(bound.mPort, 1017);
+    const int32_t sender = CreateSocket(eSocketKind::Datagram);
+    ASSERT_EQ(Bind(sender, tSocketAddress{ADDRESS_LOOPBACK, 0}), 0);
+    ASSERT_EQ(SendTo(sender, "p", 1, tSocketAddress{ADDRESS_LOOPBACK, 1017}), 1);
+    char byte = 0;
+    tSocketAddress from;
+    int32_t got = -1;
+    for (int32_t tries = 0; tries < 200 && got < 0; ++tries) {
+        got = ReceiveFrom(receiver, &byte, 1, &from);
+        if (got < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(got, 1);
+    Close(sender);
+    Close(receiver);
+}

@@ -385,6 +385,8 @@
     X(online_debug_dlc_disabled, "online_debug_dlc_disabled") \
     X(online_platform_dlc_disabled, "online_platform_dlc_disabled") \
     X(online_enable_net_sim, "online_enable_net_sim") \
+    /* Lets the online service reach past this machine: unauthenticated, its addresses plain. */ \
+    X(online_allow_local_network, "online_allow_local_network") \
     X(online_bandwidth_throttling, "online_bandwidth_throttling") \
     X(enable_telemetry, "enable_telemetry") \
     X(disable_assert_logging, "disable_assert_logging") \

@@ -21,6 +21,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
+#include "platform/sockets/sockets.h"
 #include "source/common/ai/achievementmanager/achievementmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
@@ -2543,14 +2544,27 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("no session");
             return;
         }
-        char port[16];
-        std::snprintf(port, sizeof(port), "%u", GetLoopbackSession().GetPort());
+        // The port and the instance address the peer sends to, "port,address", as coopjoin takes them.
+        const uint32_t address = GetLoopbackSession().GetAddress();
+        char port[40];
+        std::snprintf(port, sizeof(port), "%u,%u.%u.%u.%u", GetLoopbackSession().GetPort(), address >> 24,
+                      (address >> 16) & 0xFFu, (address >> 8) & 0xFFu, address & 0xFFu);
         const char* values[] = {port};
         SendNamed("coopport", values, 1);
     } else if (Is(command, "coopjoin") && count >= 2) {
-        int32_t port;
-        if (!ParseInt(words[1], &port) || port <= 0 || port > 65535 ||
-            !GetLoopbackSession().Join(static_cast<uint16_t>(port))) {
+        // "port" or "port,address": without the address the peer is on this copy's own.
+        char portText[16] = {};
+        const char* comma = std::strchr(words[1], ',');
+        const size_t portLength = comma != nullptr ? static_cast<size_t>(comma - words[1]) : std::strlen(words[1]);
+        uint32_t peerAddress = 0;
+        int32_t port = 0;
+        if (portLength < sizeof(portText)) std::memcpy(portText, words[1], portLength);
+        // The session stays on this machine: only a loopback peer is taken.
+        const bool parsed = portLength < sizeof(portText) && ParseInt(portText, &port) &&
+                            (comma == nullptr || sockets::ParseAddress(comma + 1, &peerAddress)) &&
+                            (comma == nullptr || (peerAddress >> 24) == 127u);
+        if (!parsed || port <= 0 || port > 65535 ||
+            !GetLoopbackSession().Join(static_cast<uint16_t>(port), peerAddress)) {
             SendError("no session");
             return;
         }

@@ -1,44 +1,74 @@
-// The test harness's loopback co-op session over the platform's datagram sockets.
+// The test harness's loopback co-op session over the socket interface.
 #include "source/common/online/loopbacksession.h"
 
 #include "library/systemlib/common/debug.h"
 #include "platform/sockets/sockets.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/on_resources/hwsocket.h"
+#include "source/common/online/on_resources/socketmanager.h"
+#include "source/common/online/online.h"
 
 namespace {
 constexpr int32_t HOST_USER = 0;
 constexpr int32_t CLIENT_USER = 1;
 // Units taken in one poll: a peer that floods the socket cannot hold up the frame.
 constexpr int32_t MAX_UNITS_PER_POLL = 256;
+
+void ToBytes(uint32_t address, uint8_t bytes[4]) {
+    for (int32_t i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(address >> (24 - 8 * i));
+}
+
+uint32_t FromBytes(const uint8_t bytes[4]) {
+    return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
+           (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3];
+}
 }  // namespace
 
 cLoopbackSession::~cLoopbackSession() { Close(); }
 
-bool cLoopbackSession::Open(int32_t user) {
+cSocket* cLoopbackSession::GetSocket() const {
+    if (mSocketId < 0 || mManager == nullptr) return nullptr;
+    if (mOnlineManager && (cOnline::Instance() == nullptr || cOnline::Instance()->GetSocketManager() != mManager))
+        return nullptr;
+    return static_cast<cSocket*>(mManager->Find(mSocketId));
+}
+
+bool cLoopbackSession::Open(int32_t user, cSocketManager* manager) {
     Close();
     if (user != HOST_USER && user != CLIENT_USER) {
         dbLog("Loopback session: user %d cannot take part (0 hosts, 1 joins)\n", user);
         return false;
     }
-    mSocket = sockets::CreateSocket(sockets::eSocketKind::Datagram);
-    sockets::tSocketAddress bound;
-    // Only the loopback address: the session never reaches past this machine.
-    if (mSocket < 0 || sockets::Bind(mSocket, {sockets::ADDRESS_LOOPBACK, 0}) != 0 ||
-        sockets::GetLocalAddress(mSocket, &bound) != 0) {
-        dbLog("Loopback session: no socket for user %d (error %d)\n", user, sockets::GetLastError());
-        Close();
+    mOnlineManager = manager == nullptr;
+    if (manager == nullptr && cOnline::Instance() != nullptr) manager = cOnline::Instance()->GetSocketManager();
+    if (manager == nullptr) {
+        dbLog("Loopback session: no socket manager for user %d\n", user);
         return false;
     }
+    mManager = manager;
+    cHwSocket* socket = static_cast<cHwSocket*>(
+        manager->CreateSocket(SOCKET_TYPE_INSECURE_DGRAM, "loopback session", tNetSimRecord()));
+    // Bound on this copy's instance address: the session never reaches past this machine.
+    if (socket == nullptr || !socket->Open(tOpenRequest()) || !socket->Bind()) {
+        dbLog("Loopback session: no socket for user %d (error %d)\n", user, sockets::GetLastError());
+        if (socket != nullptr) socket->Release();
+        mManager = nullptr;
+        return false;
+    }
+    mSocketId = socket->GetId();
     mUser = user;
-    mPort = bound.mPort;
-    dbLog("Loopback session: user %d on 127.0.0.1:%u\n", mUser, mPort);
+    mPort = socket->GetBoundPort();
+    mAddress = sockets::GetInstanceAddress();
+    dbLog("Loopback session: user %d on %u.%u.%u.%u:%u\n", mUser, mAddress >> 24, (mAddress >> 16) & 0xFFu,
+          (mAddress >> 8) & 0xFFu, mAddress & 0xFFu, mPort);
     return true;
 }
 
-bool cLoopbackSession::Join(uint16_t peerPort) {
-    if (mSocket < 0 || peerPort == 0) return false;
+bool cLoopbackSession::Join(uint16_t peerPort, uint32_t peerAddress) {
+    if (GetSocket() == nullptr || peerPort == 0) return false;
     mPeerPort = peerPort;
+    mPeerAddress = peerAddress != 0 ? peerAddress : mAddress;
     mJoined = true;
     mClient.SetReady(true);
     SetSessionHostUser(HOST_USER);
@@ -46,26 +76,34 @@ bool cLoopbackSession::Join(uint16_t peerPort) {
     SetOnlineSessionState(mUser == HOST_USER, this);
     if (cGame* game = cGame::Instance())
         if (cScene* scene = game->GetGameScene()) scene->SetLocalUserPlayer(mUser);
-    dbLog("Loopback session: user %d joined the peer on 127.0.0.1:%u as %s\n", mUser, mPeerPort,
+    dbLog("Loopback session: user %d joined the peer on %u.%u.%u.%u:%u as %s\n", mUser, mPeerAddress >> 24,
+          (mPeerAddress >> 16) & 0xFFu, (mPeerAddress >> 8) & 0xFFu, mPeerAddress & 0xFFu, mPeerPort,
           mUser == HOST_USER ? "host" : "client");
     return true;
 }
 
 void cLoopbackSession::Poll() {
-    if (!mJoined) return;
+    cSocket* socket = mJoined ? GetSocket() : nullptr;
+    if (socket == nullptr) return;
     uint8_t unit[MAX_UNIT];
     for (int32_t n = 0; n < MAX_UNITS_PER_POLL; ++n) {
-        sockets::tSocketAddress from;
-        const int32_t length = sockets::ReceiveFrom(mSocket, unit, sizeof(unit), &from);
-        if (length < 0 && sockets::GetLastError() != sockets::SOCKET_ERROR_MESSAGE_TOO_LONG) return;
-        if (length <= 0) {
+        int32_t length = 0;
+        uint8_t from[4] = {};
+        uint16_t port = 0, signalling = 0;
+        if (!socket->RecvDataFrom(unit, sizeof(unit), &length, from, &port, &signalling)) return;
+        // Nothing from nobody: nothing more is waiting.
+        if (length == 0 && port == 0) return;
+        if (length == 0) {
             ++mRefused;
-            dbLog("Loopback session: an empty or oversized unit, dropped\n");
+            dbLog("Loopback session: an empty or oversized unit from port %u, dropped\n", port);
             continue;
         }
-        if (from.mAddress != sockets::ADDRESS_LOOPBACK || from.mPort != mPeerPort) {
+        // The socket's network simulation may drop what arrived (it passes everything unless set).
+        tNetSimInfo& simulation = socket->GetSimulation();
+        if (simulation.mInitialised && !simulation.CanRecv()) continue;
+        if (FromBytes(from) != mPeerAddress || port != mPeerPort) {
             ++mRefused;
-            dbLog("Loopback session: a unit from port %u is not the peer's, dropped\n", from.mPort);
+            dbLog("Loopback session: a unit from port %u is not the peer's, dropped\n", port);
             continue;
         }
         ++mReceived;
@@ -81,17 +119,24 @@ void cLoopbackSession::Close() {
         if (GetConnectedMesh() == this) SetOnlineSessionState(true, nullptr);
     }
     mJoined = false;
-    if (mSocket >= 0) sockets::Close(mSocket);
-    mSocket = -1;
+    // Given back to its manager, which closes and deletes it at its next update or teardown.
+    if (cSocket* socket = GetSocket()) socket->Release();
+    mManager = nullptr;
+    mSocketId = -1;
     mUser = -1;
     mPort = 0;
     mPeerPort = 0;
+    mAddress = 0;
+    mPeerAddress = 0;
 }
 
 bool cLoopbackSession::SendZombieDeadReckonUnit(const uint8_t* unit, int32_t length) {
-    if (!mJoined || unit == nullptr || length <= 0 || length > MAX_UNIT) return false;
-    if (sockets::SendTo(mSocket, unit, static_cast<size_t>(length), {sockets::ADDRESS_LOOPBACK, mPeerPort}) != length)
-        return false;
+    cSocket* socket = mJoined ? GetSocket() : nullptr;
+    if (socket == nullptr || unit == nullptr || length <= 0 || length > MAX_UNIT) return false;
+    uint8_t to[4];
+    ToBytes(mPeerAddress, to);
+    int32_t sent = 0;
+    if (!socket->SendDataTo(unit, length, &sent, to, mPeerPort, 0) || sent != length) return false;
     ++mSent;
     return true;
 }

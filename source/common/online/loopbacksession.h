@@ -1,5 +1,6 @@
 // A co-op session of two copies of the game on one machine, opened by the test harness: each copy
-// binds a datagram socket on the loopback address, learns the other's port, and publishes itself as
+// binds an "insecure dgram" socket of the socket interface on its instance address, learns the other's
+// address and port, and publishes itself as
 // host (user 0) or client (user 1) with a ready session client and a mesh that carries the zombies'
 // dead-reckoning units to the peer. Broadcast events, prop states and animation goals stay on this
 // machine: the online session layer carries those once it exists.
@@ -9,20 +10,28 @@
 
 #include "source/common/online/onlinesession.h"
 
+class cSocket;
+class cSocketManager;
+
 class cLoopbackSession : public cP2PConnMesh {
 public:
     static constexpr int32_t MAX_UNIT = 512;
 
     ~cLoopbackSession() override;
-    // Binds the socket for the user (0 or 1); false (logged) for another user or a socket that fails.
-    bool Open(int32_t user);
+    // Binds the socket for the user (0 or 1), made by the manager (none: the online object's); false
+    // (logged) for another user, without a manager, or for a socket that fails.
+    bool Open(int32_t user, cSocketManager* manager = nullptr);
     uint16_t GetPort() const { return mPort; }
+    // The instance address the socket is bound on, host order.
+    uint32_t GetAddress() const { return mAddress; }
     int32_t GetUser() const { return mUser; }
-    // Takes the peer's port and publishes the session; false before Open or for port 0.
-    bool Join(uint16_t peerPort);
+    // Takes the peer's port and address (0: this copy's own) and publishes the session; false before
+    // Open or for port 0.
+    bool Join(uint16_t peerPort, uint32_t peerAddress = 0);
     bool IsJoined() const { return mJoined; }
     // Hands each unit waiting from the peer to the session's receive path, the sender being the
-    // peer's user; a datagram from any other address is dropped and logged.
+    // peer's user; a datagram from any other address or port, an empty one and one too large for a unit
+    // are dropped, counted and logged.
     void Poll();
     // Takes the session down and closes the socket.
     void Close();
@@ -35,8 +44,15 @@ public:
     int32_t GetRefusedUnits() const { return mRefused; }
 
 private:
+    // The socket while its manager still holds it: the online object's manager goes with the online side.
+    cSocket* GetSocket() const;
+
     cP2PClient mClient;
-    int32_t mSocket = -1;
+    cSocketManager* mManager = nullptr;
+    bool mOnlineManager = false;
+    int32_t mSocketId = -1;
+    uint32_t mAddress = 0;
+    uint32_t mPeerAddress = 0;
     int32_t mUser = -1;
     uint16_t mPort = 0;
     uint16_t mPeerPort = 0;

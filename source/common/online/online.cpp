@@ -8,12 +8,14 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
+#include "platform/online/service.h"
 #include "platform/shell/shell.h"
 #include "source/common/core/config.h"
 #include "source/common/core/customtestmanager.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
+#include "source/common/online/on_resources/socketmanager.h"
 
 namespace {
 cOnline* gOnline = nullptr;
@@ -55,6 +57,8 @@ bool cOnline::Init(const tOnlineSettings& settings) {
     mTimerManager = new (MAP_NETWORK, heap, MEM_PERM)
         cTimerManager(heap, mSettings.mTimerCapacity, cTimerManager::ID_BASE, mEventBroadcaster);
     if (mEventBroadcaster != nullptr && mTimerManager != nullptr) mEventBroadcaster->SetTimerManager(mTimerManager);
+    mSocketManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cSocketManager(heap, mSettings.mSocketCapacity, cSocketManager::ID_BASE, this);
     // The online log's lines reach the game's log through the console sink, unless a console target is
     // there already.
     cOnlineLog& log = cOnlineLog::Get();
@@ -62,12 +66,15 @@ bool cOnline::Init(const tOnlineSettings& settings) {
         cConsoleSink::Get().Enable();
         mAttachedConsole = log.AttachTarget(&cConsoleSink::Get(), 0);
     }
-    const bool made = mEventBroadcaster != nullptr && mTimerManager != nullptr;
-    if (!made) dbLog("cOnline: the event broadcaster or the timer manager cannot be made on the online heap\n");
+    const bool made = mEventBroadcaster != nullptr && mTimerManager != nullptr && mSocketManager != nullptr;
+    if (!made) dbLog("cOnline: the event broadcaster, the timer or the socket manager cannot be made on the online heap\n");
     return made;
 }
 
 void cOnline::Shutdown() {
+    // The sockets close before the managers they were made beside.
+    delete mSocketManager;
+    mSocketManager = nullptr;
     // The broadcaster gives its timer back before the manager that deletes it goes.
     delete mEventBroadcaster;
     mEventBroadcaster = nullptr;
@@ -86,6 +93,7 @@ void cOnline::Update(float seconds) { UpdateModules(seconds); }
 
 void cOnline::UpdateModules(float seconds) {
     if (mTimerManager != nullptr) mTimerManager->Update();
+    if (mSocketManager != nullptr) mSocketManager->Update(seconds);
     cOnlineLog::Get().Tick(seconds);
 }
 
@@ -142,7 +150,12 @@ void InitOnline() {
     tOnlineSettings settings;
     settings.mHeap = gOnlineHeap;
     settings.mTimerCapacity = ONLINE_TIMER_CAPACITY;
+    settings.mSocketCapacity = ONLINE_SOCKET_CAPACITY;
     gOnline->Init(settings);
+    // Off this machine the online service's peers are neither found nor checked: only by choice.
+    online::SetLocalNetworkAllowed(gConfig.online_allow_local_network);
+    if (gConfig.online_allow_local_network)
+        dbLog("Online: the local network is allowed; its datagrams and addresses are not authenticated\n");
     if (cTelemetry::Instance() == nullptr) cTelemetry::Create();
     cTelemetry::Start();
 }

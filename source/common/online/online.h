@@ -10,6 +10,7 @@
 
 class cEventBroadcaster;
 class cEventListener;
+class cSocketManager;
 class cTimerManager;
 
 // The active user's sync tracker: whether a prop sync check is pending and whether one failed.
@@ -40,6 +41,7 @@ private:
 
 // The timer table of the online side; the online heap's size is among the level memory sizes.
 constexpr int32_t ONLINE_TIMER_CAPACITY = 100;
+constexpr int32_t ONLINE_SOCKET_CAPACITY = 32;
 // The heap dumps, written in the game's dump folder while "do_online_mem_dumps_on_create_destroy" is on.
 constexpr const char* ONLINE_BASELINE_DUMP = "online-mem-baseline.csv";
 constexpr const char* ONLINE_AFTERWARDS_DUMP = "online-mem-afterwards.csv";
@@ -48,6 +50,7 @@ constexpr const char* ONLINE_AFTERWARDS_DUMP = "online-mem-afterwards.csv";
 struct tOnlineSettings {
     int32_t mHeap = 0;  // every allocation of the online side comes from it
     int32_t mTimerCapacity = 0;
+    int32_t mSocketCapacity = 0;
 };
 
 class cOnline {
@@ -62,8 +65,8 @@ public:
     cOnline(const cOnline&) = delete;
     cOnline& operator=(const cOnline&) = delete;
 
-    // Makes the broadcaster and the timer manager on the settings' heap and hands the manager to the
-    // broadcaster; false when either cannot be made.
+    // Makes the broadcaster, the timer manager (handed to the broadcaster) and the socket manager on the
+    // settings' heap; false when one cannot be made.
     virtual bool Init(const tOnlineSettings& settings);
     // Releases what Init made, in the reverse order.
     virtual void Shutdown();
@@ -72,6 +75,7 @@ public:
     virtual void UpdateModules(float seconds);
 
     cTimerManager* GetTimerManager() const { return mTimerManager; }
+    cSocketManager* GetSocketManager() const { return mSocketManager; }
     cEventBroadcaster* GetEventBroadcaster() const { return mEventBroadcaster; }
     // The listener's slot in the broadcaster; -1 when the table is full or there is no broadcaster.
     int32_t AddEventListener(cEventListener* listener);
@@ -85,6 +89,7 @@ private:
     tOnlineSettings mSettings;
     cEventBroadcaster* mEventBroadcaster = nullptr;
     cTimerManager* mTimerManager = nullptr;
+    cSocketManager* mSocketManager = nullptr;
     // The console sink was attached by this object, which takes it off again.
     bool mAttachedConsole = false;
     cLogFileTarget mLogFile;

@@ -6,6 +6,8 @@
 
 #include "platform/audio/audio.h"
 #include "platform/graphics/gldevice.h"
+#include "platform/online/service.h"
+#include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
 #include "source/pc/core/levelframe.h"
 #include "source/pc/core/winmain.h"
@@ -25,6 +27,12 @@ const char HELP_TEXT[] =
     "                      without it the game runs until its window closes or it is stopped (Ctrl+C)\n"
     "  --harness-port=N    listen for the test harness on the loopback address, port N (1 to 65535;\n"
     "                      0 takes any free port, which the log names)\n"
+    "  --instance-address=A.B.C.D  this copy's own loopback address, one of the copies' range\n"
+    "                      127.0.0.2 to 127.0.0.5 (127.0.0.2 without the option): every socket binds\n"
+    "                      there, and a broadcast reaches the other copies' addresses\n"
+    "  --online-folder=DIR the online folder that the copies on this machine share (made when\n"
+    "                      missing): each copy publishes its online identity there; without it the\n"
+    "                      identity stays within the copy\n"
     "  --level-frame=DIR   draw the main-menu level's frame the same way every run and keep it in DIR\n"
     "                      (a folder that exists):\n"
     "                      the hour fixed at noon, the clock stepping 1/60 s a frame, a 320 x 180\n"
@@ -47,6 +55,7 @@ int main(int argc, char** argv) {
     graphics::eDeviceChoice device = graphics::eDeviceChoice::Automatic;
     audio::eDeviceChoice output = audio::eDeviceChoice::Automatic;
     bool settle = false, play = false;
+    const char* onlineFolder = nullptr;
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];
         if (std::strcmp(argument, "--help") == 0) {
@@ -83,6 +92,20 @@ int main(int argc, char** argv) {
                 SetHarnessAnyPort();
             else
                 SetHarnessPort(port);
+        } else if (std::strncmp(argument, "--instance-address=", 19) == 0) {
+            uint32_t address = 0;
+            if (!ParseInstanceAddressOption(argument + 19, &address)) {
+                std::fprintf(stderr, "gravemarch2: --instance-address needs an address from 127.0.0.2 to 127.0.0.%d, not \"%s\"\n",
+                             1 + sockets::GetInstanceCount(), argument + 19);
+                return 2;
+            }
+            sockets::SetInstanceAddress(address);
+        } else if (std::strncmp(argument, "--online-folder=", 16) == 0) {
+            if (argument[16] == '\0') {
+                std::fprintf(stderr, "gravemarch2: --online-folder needs a folder\n");
+                return 2;
+            }
+            onlineFolder = argument + 16;
         } else if (std::strncmp(argument, "--level-frame=", 14) == 0) {
             if (!SetLevelFrameFolder(argument + 14)) {
                 std::fprintf(stderr, "gravemarch2: --level-frame needs a folder\n");
@@ -124,6 +147,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gravemarch2: --level-frame-play needs --level-frame=DIR\n");
         return 2;
     }
+    // The identity is published once the instance address is known, whatever the options' order.
+    if (onlineFolder != nullptr && !online::SetOnlineFolder(onlineFolder, "Player")) {
+        std::fprintf(stderr, "gravemarch2: the online folder \"%s\" cannot be written\n", onlineFolder);
+        return 2;
+    }
+    const uint32_t instance = sockets::GetInstanceAddress();
+    std::printf("Sockets: instance address %u.%u.%u.%u\n", instance >> 24, (instance >> 16) & 0xFFu,
+                (instance >> 8) & 0xFFu, instance & 0xFFu);
     // GL with a display, the null device headless, unless the option names one.
     graphics::SelectDevice(device);
     // SDL with a window, the null device headless, unless the option names one.

@@ -24,6 +24,7 @@
 #include "platform/physics/physics.h"
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
+#include "platform/sockets/sockets.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -198,6 +199,15 @@ bool ParseHarnessPortOption(const char* text, uint16_t* port) {
         if (value > 65535) return false;
     }
     *port = static_cast<uint16_t>(value);
+    return true;
+}
+
+bool ParseInstanceAddressOption(const char* text, uint32_t* address) {
+    uint32_t parsed = 0;
+    if (!address || !sockets::ParseAddress(text, &parsed)) return false;
+    const uint32_t first = 0x7F000002u;
+    if (parsed < first || parsed >= first + static_cast<uint32_t>(sockets::GetInstanceCount())) return false;
+    *address = parsed;
     return true;
 }
 

@@ -26,6 +26,8 @@ bool ParseFrameCountOption(const char* text, uint32_t* frames);
 
 // The value of "--harness-port=N": a port from 0 to 65535 in decimal digits only; false for anything else.
 bool ParseHarnessPortOption(const char* text, uint16_t* port);
+// A dotted address of the copies' loopback range (127.0.0.2 and the instances after it); false otherwise.
+bool ParseInstanceAddressOption(const char* text, uint32_t* address);
 // The test harness's listener: closed unless a port was set (0, the default, keeps it closed). It listens
 // on the loopback address only, opens once the game has started and is polled at the start of each frame.
 void SetHarnessPort(uint16_t port);

@@ -78,15 +78,15 @@ const char* const HEAP_STATS_KEYS_IN_ORDER[] = {
     "RenderAudioHeapStats",          "RenderZombieHeapStats"};
 
 TEST_F(ConfigTest, KeyTableHoldsEveryKindInReadOrder) {
-    // 22 floats, 55 integers, the 313 listed booleans less the 7 heap switches, 8 texts, then the
-    // 10 heap-statistics switches.
+    // 22 floats, 55 integers, the 313 listed booleans less the 7 heap switches and one more (the online
+    // service's local network switch), 8 texts, then the 10 heap-statistics switches.
     struct tRun {
         eConfigKind mKind;
         int32_t mCount;
     };
     const tRun expected[] = {{eConfigKind::Float, 22},
                              {eConfigKind::Integer, 55},
-                             {eConfigKind::Boolean, 306},
+                             {eConfigKind::Boolean, 307},
                              {eConfigKind::Text, 8},
                              {eConfigKind::Boolean, 10}};
     int32_t index = 0;
@@ -101,9 +101,9 @@ TEST_F(ConfigTest, KeyTableHoldsEveryKindInReadOrder) {
     EXPECT_EQ(GetConfigKey(index), nullptr);
     EXPECT_EQ(GetConfigKey(-1), nullptr);
 
-    for (int32_t n = 0; n < 8; ++n) EXPECT_STREQ(GetConfigKey(22 + 55 + 306 + n)->mKey, TEXT_KEYS_IN_ORDER[n]);
+    for (int32_t n = 0; n < 8; ++n) EXPECT_STREQ(GetConfigKey(22 + 55 + 307 + n)->mKey, TEXT_KEYS_IN_ORDER[n]);
     for (int32_t n = 0; n < 10; ++n) {
-        EXPECT_STREQ(GetConfigKey(22 + 55 + 306 + 8 + n)->mKey, HEAP_STATS_KEYS_IN_ORDER[n]);
+        EXPECT_STREQ(GetConfigKey(22 + 55 + 307 + 8 + n)->mKey, HEAP_STATS_KEYS_IN_ORDER[n]);
     }
 }
 

@@ -30,3 +30,15 @@ void cOnlineResource::LogLevel(int32_t level, const char* format, ...) const {
     PrintObjectLineV(description, format, arguments);
     va_end(arguments);
 }
+
+const char* cOnlineResource::GetStateName(int32_t state) {
+    static const char* const names[] = {"Safe To Use", "Unsafe To Use", "Marked For Death", "Safe To Delete"};
+    return state >= STATE_SAFE_TO_USE && state <= STATE_SAFE_TO_DELETE ? names[state] : "Unknown";
+}
+
+void cOnlineResource::SetState(int32_t state) {
+    if (state == mState) return;
+    if (!gFinal && cOnlineLog::Get().WantsLines())
+        cOnlineLog::Get().Print("Resource(%d): %s -> %s\n", mId, GetStateName(mState), GetStateName(state));
+    mState = state;
+}

@@ -25,14 +25,20 @@ public:
     virtual void Describe(char* text, int32_t size) const;
     virtual int32_t GetId() const { return mId; }
     // Gives the object back: its manager deletes it at its next update.
-    virtual void Release() { mState = STATE_SAFE_TO_DELETE; }
+    virtual void Release() { SetState(STATE_SAFE_TO_DELETE); }
     virtual void* GetContext() const { return mContext; }
 
     int32_t GetState() const { return mState; }
+    // "Safe To Use", "Unsafe To Use", "Marked For Death", "Safe To Delete"; "Unknown" for another value.
+    static const char* GetStateName(int32_t state);
 
     // The object's lines: its description, then the message. The levelled form drops levels above 5.
     void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     void LogLevel(int32_t level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+
+protected:
+    // Every change is logged with both states' names.
+    void SetState(int32_t state);
 
 private:
     int32_t mState = STATE_SAFE_TO_USE;

@@ -8,6 +8,7 @@
 
 #include "platform/sockets/sockets.h"
 #include "source/common/online/loopbacksession.h"
+#include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
@@ -49,11 +50,14 @@ protected:
 }  // namespace
 
 TEST_F(LoopbackSessionTest, UnitsReachThePeerAsItsUserAndOnlyThePeerIsHeard) {
+    cSocketManager manager(0, 8, cSocketManager::ID_BASE, nullptr);
     cLoopbackSession host, client, stranger;
-    EXPECT_FALSE(stranger.Open(2)) << "only users 0 and 1 take part";
+    EXPECT_FALSE(stranger.Open(2, &manager)) << "only users 0 and 1 take part";
+    EXPECT_FALSE(stranger.Open(0)) << "no online object, no socket manager";
     EXPECT_FALSE(stranger.Join(1234)) << "not open";
-    ASSERT_TRUE(host.Open(0));
-    ASSERT_TRUE(client.Open(1));
+    ASSERT_TRUE(host.Open(0, &manager));
+    ASSERT_TRUE(client.Open(1, &manager));
+    EXPECT_EQ(client.GetAddress(), sockets::GetInstanceAddress());
     EXPECT_FALSE(client.Join(0));
     ASSERT_TRUE(host.Join(client.GetPort()));
     EXPECT_TRUE(IsHostOrOffline());
@@ -78,8 +82,8 @@ TEST_F(LoopbackSessionTest, UnitsReachThePeerAsItsUserAndOnlyThePeerIsHeard) {
     // A socket that is not the peer's is refused, whatever it names; so is a unit too large to hold.
     const int32_t other = sockets::CreateSocket(sockets::eSocketKind::Datagram);
     ASSERT_GE(other, 0);
-    ASSERT_EQ(sockets::Bind(other, {sockets::ADDRESS_LOOPBACK, 0}), 0);
-    ASSERT_EQ(sockets::SendTo(other, fromHost, sizeof(fromHost), {sockets::ADDRESS_LOOPBACK, client.GetPort()}),
+    ASSERT_EQ(sockets::Bind(other, {sockets::ADDRESS_ANY, 0}), 0);
+    ASSERT_EQ(sockets::SendTo(other, fromHost, sizeof(fromHost), {client.GetAddress(), client.GetPort()}),
               static_cast<int32_t>(sizeof(fromHost)));
     sockets::Close(other);
     const std::vector<uint8_t> large(cLoopbackSession::MAX_UNIT + 1, 7);

@@ -8,11 +8,13 @@
 
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/online/service.h"
 #include "source/common/core/config.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
+#include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/online.h"
 #include "source/common/online/tests/onlinetestsupport.h"
 
@@ -87,6 +89,32 @@ TEST_F(OnlineObjectTest, TheHeapTheObjectAndItsTimersLiveFromCreationToDestructi
     std::filesystem::remove(mFolder.File("memdumps/") + ONLINE_AFTERWARDS_DUMP);
     DestroyOnline();
     EXPECT_FALSE(Dumped(ONLINE_AFTERWARDS_DUMP));
+}
+
+// The sockets' registry lives on the online heap and is ticked with the object; the online service's
+// local network follows its setting, off unless it is set.
+TEST_F(OnlineObjectTest, TheSocketManagerLivesOnTheOnlineHeapAndTheLocalNetworkFollowsItsSetting) {
+    for (uint8_t allowed : {0, 1, 0}) {
+        gConfig.online_allow_local_network = allowed;
+        CreateOnline(ONLINE_HEAP_SIZE);
+        InitOnline();
+        cOnline* online = cOnline::Instance();
+        ASSERT_NE(online, nullptr);
+        EXPECT_EQ(online::IsLocalNetworkAllowed(), allowed != 0);
+        cSocketManager* sockets = online->GetSocketManager();
+        ASSERT_NE(sockets, nullptr);
+        EXPECT_EQ(sockets->GetIdBase(), 200);
+        EXPECT_EQ(sockets->GetCapacity(), ONLINE_SOCKET_CAPACITY);
+        EXPECT_TRUE(cMemSystem::IsInHeap(GetOnlineHeap(), sockets));
+        cSocket* socket = sockets->CreateSocket(SOCKET_TYPE_INSECURE_DGRAM, "given back", tNetSimRecord());
+        ASSERT_NE(socket, nullptr);
+        EXPECT_TRUE(cMemSystem::IsInHeap(GetOnlineHeap(), socket));
+        EXPECT_EQ(socket->GetContext(), online);
+        socket->Release();
+        online->Update(0.016f);
+        EXPECT_EQ(sockets->GetNumUsed(), 0);
+        DestroyOnline();
+    }
 }
 
 TEST_F(OnlineObjectTest, WithoutTheDumpSwitchNoDumpIsWritten) {

@@ -3506,14 +3506,15 @@ TEST_F(ProcessTest, ASampleZombieChasesThePlayerNearItAndAttacksWithinReach) {
 // log file and harness port; the game runs on its own thread.
 class cCoopGame {
 public:
-    cCoopGame(const testsupport::cTempFolder& folder, const std::string& name, int32_t frames)
+    cCoopGame(const testsupport::cTempFolder& folder, const std::string& name, int32_t frames,
+              const std::string& options = "")
         : mFile(folder.File(name + ".txt")) {
         const std::string runtime = folder.File(name);
         std::filesystem::create_directories(runtime);
         const std::string command = "XDG_RUNTIME_DIR=\"" + runtime + "\" XDG_DOCUMENTS_DIR=\"" + runtime +
                                     "/Documents\" timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) +
                                     " \"" + GM_GAME_EXECUTABLE + "\" --headless --frames=" + std::to_string(frames) +
-                                    " --harness-port=0 >\"" + mFile + "\" 2>&1";
+                                    " --harness-port=0 " + options + " >\"" + mFile + "\" 2>&1";
         mGame = std::thread([this, command] {
             const int status = std::system(command.c_str());
             mStatus = (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
@@ -3601,23 +3602,30 @@ bool AskCoopZombie(cCoopGame& game, tCoopZombie* zombie) {
 
 float FlatDistance(const tCoopZombie& a, float x, float z) { return std::hypot(a.mX - x, a.mZ - z); }
 
+// Both copies enter play and join on the loopback session, user 0 hosting; each one's "port,address".
+bool JoinCoopPair(cCoopGame* games[2], std::string ports[2]) {
+    bool ok = true;
+    for (int32_t n = 0; n < 2; ++n)
+        ok = ok && games[n]->AwaitLog(LEVEL_ZOMBIES_LINE) && games[n]->AwaitLog(LEVEL_RESTART_LINE) &&
+             games[n]->Connect() && games[n]->Send("connect\nchangeflow cGameplayFlow\n") &&
+             games[n]->AwaitLog("[FLOW] Entering GameplayFlow");
+    for (int32_t user = 0; ok && user < 2; ++user)
+        ok = games[user]->Ask("coopopen " + std::to_string(user), "coopport", &ports[user]);
+    return ok && games[0]->Send("coopjoin " + ports[1] + "\n") && games[1]->Send("coopjoin " + ports[0] + "\n") &&
+           games[0]->AwaitLog("joined the peer") && games[1]->AwaitLog("joined the peer");
+}
+
 // Two copies of the game load the sample level, enter play and join on a loopback session, user 0
 // hosting: the zombie both update first is decided by the host, whose snapshots go out through the
 // session and move the client's copy to where the host has put it.
 TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClientFollowsIt) {
     constexpr int32_t FRAMES = 1000;
-    cCoopGame host(mFolder, "host", FRAMES);
-    cCoopGame client(mFolder, "client", FRAMES);
+    // Each copy on its own instance address, as copies on one machine run.
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2");
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3");
     cCoopGame* games[] = {&host, &client};
-    bool ok = true;
-    for (cCoopGame* game : games)
-        ok = ok && game->AwaitLog(LEVEL_ZOMBIES_LINE) && game->AwaitLog(LEVEL_RESTART_LINE) && game->Connect() &&
-             game->Send("connect\nchangeflow cGameplayFlow\n") && game->AwaitLog("[FLOW] Entering GameplayFlow");
     std::string ports[2];
-    for (int32_t user = 0; ok && user < 2; ++user)
-        ok = games[user]->Ask("coopopen " + std::to_string(user), "coopport", &ports[user]);
-    ok = ok && host.Send("coopjoin " + ports[1] + "\n") && client.Send("coopjoin " + ports[0] + "\n") &&
-         host.AwaitLog("joined the peer") && client.AwaitLog("joined the peer");
+    bool ok = JoinCoopPair(games, ports);
     tCoopZombie before[2];
     for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
     // The host puts it 2.5 back on both ground axes: a glide on the client, never a jump.
@@ -3657,6 +3665,61 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
     EXPECT_EQ(counts[1][0], 0) << "the client decides none of the host's zombies";
     EXPECT_GT(counts[1][1], 0);
     EXPECT_EQ(counts[1][2], 0);
+}
+
+// A third socket on the machine sends the client a datagram too large for a unit and an empty one: the
+// client drops both, logged, and goes on following the host's zombie to a clean end.
+TEST_F(ProcessTest, AClientDropsAnOversizedAndAnEmptyDatagramAndKeepsFollowingTheHost) {
+    constexpr int32_t FRAMES = 1000;
+    // The two share an online folder, where each publishes its identity under its instance address.
+    const std::string online = " --online-folder=\"" + mFolder.File("online") + "\"";
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2" + online);
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3" + online);
+    cCoopGame* games[] = {&host, &client};
+    std::string ports[2];
+    bool ok = JoinCoopPair(games, ports);
+    const int32_t clientPort = std::atoi(ports[1].c_str());
+    const int32_t stranger = sockets::CreateSocket(sockets::eSocketKind::Datagram);
+    ok = ok && clientPort > 0 && stranger >= 0 && sockets::Bind(stranger, {0x7F000004u, 0}) == 0;
+    const std::vector<uint8_t> oversized(1400, 0x42);
+    const sockets::tSocketAddress to{0x7F000003u, static_cast<uint16_t>(clientPort)};
+    ok = ok && sockets::SendTo(stranger, oversized.data(), oversized.size(), to) == 1400 &&
+         sockets::SendTo(stranger, oversized.data(), 0, to) == 0;
+    if (stranger >= 0) sockets::Close(stranger);
+    ok = ok && client.AwaitLog("RecvDataFrom dropped a datagram larger than its 512 bytes");
+    tCoopZombie before[2];
+    for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
+    const float toX = before[0].mX - 2.5f, toZ = before[0].mZ - 2.5f;
+    char move[128];
+    std::snprintf(move, sizeof(move), "setactivezombiepos 0 %f %f %f\n", toX, before[0].mY, toZ);
+    ok = ok && host.Send(move);
+    tCoopZombie now[2];
+    bool followed = false;
+    for (int32_t asks = 0; ok && asks < 100 && !followed; ++asks) {
+        ok = AskCoopZombie(host, &now[0]) && AskCoopZombie(client, &now[1]);
+        followed = ok && FlatDistance(now[1], now[0].mX, now[0].mZ) < 0.75f &&
+                   FlatDistance(now[1], before[1].mX, before[1].mZ) > 1.5f;
+        if (!followed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_EQ(host.Finish(), 0) << hostLog;
+    ASSERT_EQ(client.Finish(), 0) << clientLog;
+    ASSERT_TRUE(ok) << hostLog << clientLog;
+    EXPECT_TRUE(followed) << now[0].mX << "," << now[0].mZ << " " << now[1].mX << "," << now[1].mZ;
+    // The session's tally is written at the shutdown.
+    const std::string endLog = client.Log();
+    EXPECT_EQ(endLog.find("RecvDataFrom failed"), std::string::npos) << endLog;
+    const std::string line = "Loopback session: user 1 sent ";
+    const size_t at = endLog.find(line);
+    ASSERT_NE(at, std::string::npos) << endLog;
+    int32_t sent = -1, received = -1, refused = -1;
+    ASSERT_EQ(std::sscanf(endLog.c_str() + at + line.size(), "%d units, received %d, refused %d", &sent, &received,
+                          &refused),
+              3);
+    EXPECT_GT(received, 0);
+    EXPECT_EQ(refused, 2) << "the oversized and the empty datagram";
+    for (const char* record : {"online/identity-127.0.0.2.rec", "online/identity-127.0.0.3.rec"})
+        EXPECT_TRUE(std::filesystem::exists(mFolder.File(record))) << record;
 }
 
 // ---- The zombie special states in the running game ----

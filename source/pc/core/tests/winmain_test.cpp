@@ -279,6 +279,25 @@ TEST(HarnessPortOptionTest, AcceptsPortsFrom0To65535Only) {
     EXPECT_FALSE(ParseHarnessPortOption(nullptr, &port));
 }
 
+TEST(InstanceAddressOptionTest, AcceptsOnlyTheCopiesLoopbackRange) {
+    struct tCase {
+        const char* mText;
+        bool mAccepted;
+        uint32_t mAddress;
+    };
+    const tCase cases[] = {{"127.0.0.2", true, 0x7F000002u}, {"127.0.0.5", true, 0x7F000005u},
+                           {"127.0.0.1", false, 0},          {"127.0.0.6", false, 0},
+                           {"10.0.0.2", false, 0},           {"localhost", false, 0},
+                           {"", false, 0},                   {"127.0.0.3 ", false, 0}};
+    for (const tCase& entry : cases) {
+        uint32_t address = 0;
+        EXPECT_EQ(ParseInstanceAddressOption(entry.mText, &address), entry.mAccepted) << entry.mText;
+        EXPECT_EQ(address, entry.mAddress) << entry.mText;
+    }
+    uint32_t address = 0;
+    EXPECT_FALSE(ParseInstanceAddressOption(nullptr, &address));
+}
+
 TEST(HarnessChannelStartUp, ClosedByDefaultAndPolledByEachFrameWhenAPortIsSet) {
     const uint8_t savedNoBreak = gAssertNoBreak;
     GetCustomTestManager().ResetForTest();
