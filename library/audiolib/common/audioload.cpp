@@ -16,11 +16,32 @@
 #include "library/systemlib/common/memory.h"
 
 namespace {
-constexpr int32_t AUDIO_THREAD_LIST = 1;
+constexpr int32_t AUDIO_THREAD_LIST = cAudioLoadCallback::THREAD_LIST;
 constexpr int32_t PATH_SIZE = 256;
 constexpr int32_t STOP_UNLOAD_WAIT_MS = 1000;
 
 tAudioAssetCreator gCreators[AUDIO_FILE_UNKNOWN + 1] = {};
+
+std::atomic<cBigFile*> gStreamedAssets{nullptr};
+std::atomic<int32_t> gStreamedAssetsHandle{-1};
+
+// The streaming system's priorities are the store's 0, 1 and 2; anything else asks for the lowest.
+int32_t StreamingPriority(int32_t priority) { return priority >= 0 && priority <= 2 ? priority : 0; }
+
+// The name after the last separator of a path.
+const char* FileNameOf(const char* path) {
+    const char* name = path;
+    for (const char* at = path; *at != '\0'; ++at)
+        if (*at == '/' || *at == '\\') name = at + 1;
+    return name;
+}
+
+// The streaming system the store may read through now: its switch on and a reader behind it.
+cStreamingSystem* UsableStreamingSystem() {
+    if (!IsStreamLoadPromotionOn()) return nullptr;
+    cStreamingSystem* streaming = GetAudioStreamingSystem();
+    return streaming != nullptr && streaming->IsAvailable() ? streaming : nullptr;
+}
 
 // A block the file system read into: it was made at the sector's alignment (at least the 4 asked for).
 void FreeReadBuffer(void* block) {
@@ -38,6 +59,13 @@ void CopyName(char* out, const char* text) {
     std::snprintf(out, AUDIO_ASSET_NAME_SIZE, "%s", text != nullptr ? text : "");
 }
 }  // namespace
+
+void SetAudioStreamedAssetsArchive(cBigFile* archive, int32_t fileHandle) {
+    gStreamedAssetsHandle.store(archive != nullptr ? fileHandle : -1);
+    gStreamedAssets.store(archive);
+}
+
+cBigFile* GetAudioStreamedAssetsArchive() { return gStreamedAssets.load(); }
 
 void SetAudioAssetCreator(int32_t fileType, tAudioAssetCreator creator) {
     if (fileType == AUDIO_FILE_SOUND_EFFECT || fileType == AUDIO_FILE_SAMPLE) gCreators[fileType] = creator;
@@ -59,7 +87,8 @@ void cAudioLoadCallback::OnFinished(const tAsyncFileOperation& operation) {
     cAudioMessage done(AUDIOMSG_ASSET_LOADED);
     done.SetInt("FileCompletionStatus", operation.mStatus, true);
     done.SetObject("DataPointer", operation.mStatus == ASYNCFILESTATUS_DONE ? operation.mBuffer : nullptr, true);
-    done.SetInt("DataSize", static_cast<int32_t>(operation.mSize), true);
+    const uint32_t size = mExactSize != 0 && mExactSize < operation.mSize ? mExactSize : operation.mSize;
+    done.SetInt("DataSize", static_cast<int32_t>(size), true);
     done.SetInt("FileSize", static_cast<int32_t>(operation.mResult), true);
     done.SetInt("LoadRequestIndex", mRequestIndex, true);
     done.SetInt("LoadRequestGeneration", mRequestGeneration, true);
@@ -74,6 +103,49 @@ void cAudioLoadCallback::OnFinished(const tAsyncFileOperation& operation) {
     if (cAsyncFileSystem* files = GetAsyncFileSystem(); files != nullptr && operation.mHandle != INVALID_HANDLE)
         files->ReleaseHandle(operation.mHandle);
     if (cAudioStore* store = cAudioStore::Instance()) store->GetLoadCallbackPool().Free(this);
+}
+
+void cAudioLoadCallback::OnFinished(const tStreamingAssetRecord& record) {
+    const tAsyncFileOperation& operation = record.mOperation;
+    cAudioMessage done(AUDIOMSG_ASSET_LOADED);
+    done.SetInt("FileCompletionStatus", operation.mStatus, true);
+    done.SetObject("DataPointer", operation.mStatus == ASYNCFILESTATUS_DONE ? operation.mBuffer : nullptr, true);
+    done.SetInt("DataSize", static_cast<int32_t>(operation.mSize), true);
+    done.SetInt("FileSize", static_cast<int32_t>(operation.mResult != 0 ? operation.mResult : operation.mSize), true);
+    done.SetInt("LoadRequestIndex", mRequestIndex, true);
+    done.SetInt("LoadRequestGeneration", mRequestGeneration, true);
+    done.SetInt("RefCount", mRefCount, true);
+    // The cancel of every asset may come on another thread: the handle and this callback are taken back
+    // where the store's request lives.
+    done.SetInt("StreamingHandle", record.mAssetIndex, true);
+    cAudioStore* store = cAudioStore::Instance();
+    done.SetInt("LoadCallbackIndex", store != nullptr ? store->GetLoadCallbackPool().IndexOf(this) : -1, true);
+    const int32_t target = cAudioStore::GetTargetId();
+    if (target != INVALID_HANDLE && done.HasFields()) {
+        PostToHandler(done, target);
+        return;
+    }
+    if (operation.mStatus == ASYNCFILESTATUS_DONE) FreeReadBuffer(operation.mBuffer);
+    if (cStreamingSystem* streaming = GetAudioStreamingSystem())
+        streaming->ReleaseAsset(record.mAssetIndex);
+    else
+        AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "Error: Streaming System unavailable to release asset handle %d.",
+                    record.mAssetIndex);
+}
+
+void cAudioStore::TakeBackStreamedLoad(const cAudioMessage& message) {
+    const int32_t handle = message.GetInt("StreamingHandle", -1);
+    if (handle < 0) return;
+    const int32_t index = message.GetInt("LoadCallbackIndex", -1);
+    cAudioLoadRequest* request =
+        GetLoadRequest(message.GetInt("LoadRequestIndex", -1), message.GetInt("LoadRequestGeneration", -1));
+    if (request != nullptr && request->mStreamingHandle == handle) request->mStreamingHandle = -1;
+    if (cStreamingSystem* streaming = GetAudioStreamingSystem())
+        streaming->ReleaseAsset(handle);
+    else
+        AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "Error: Streaming System unavailable to release asset handle %d.",
+                    handle);
+    if (mLoadRequestCallbackPool.IsInUse(index)) mLoadRequestCallbackPool.Free(mLoadRequestCallbackPool.GetRecord(index));
 }
 
 cAudioLoadRequest* cAudioStore::GetLoadRequest(int32_t index, int32_t generation) {
@@ -254,9 +326,10 @@ void cAudioStore::StartNextLoad(cAudioLoadRequest* request, cAudioMessage* messa
         // A request started later uses the root path: the folder was the message's that queued it.
         if (message != nullptr && message->GetKind() != AUDIOMSG_LOAD_ASSET) message = nullptr;
     }
-    // 2. The file system's limit: the streaming system's reads come with the level's loader.
-    if (mLoadsInFlight.load() >= mFileSystemLoadLimit) return;
-    cAsyncFileSystemWithCallbacks* files = GetAsyncFileSystemWithCallbacks();
+    // 2. The streaming system's limit while it may be used, else the file system's.
+    cStreamingSystem* streaming = UsableStreamingSystem();
+    const int32_t limit = streaming != nullptr ? mStreamingLoadLimit : mFileSystemLoadLimit;
+    if (mLoadsInFlight.load() >= limit) return;
     // 3. A callback.
     cAudioLoadCallback* callback = mLoadRequestCallbackPool.Allocate();
     if (callback == nullptr) {
@@ -272,15 +345,36 @@ void cAudioStore::StartNextLoad(cAudioLoadRequest* request, cAudioMessage* messa
     callback->mRequestGeneration = request->mGeneration;
     callback->mRefCount = request->mRefCount.load();
     callback->mStreamingHandle = -1;
+    callback->mExactSize = 0;
     // 5. The path.
     char path[PATH_SIZE];
     if (!BuildLoadPath(*request, message, path, PATH_SIZE)) path[0] = '\0';
-    // 6-8. A loose file known to the file information cache is logged as such; any other is read whole.
+    // 6. A loose file known to the file information cache, else an entry of the streamed-assets archive,
+    // else the whole file read at once (without a line and without the streaming system).
     cFileInfoCache* known = cFileSystem::GetFileInfoCache();
     uint32_t size = 0;
-    if (known != nullptr && path[0] != '\0' && known->Find(path, false, &size))
-        AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "Storage: Load Request / AFS - %s (%d/%d)", path, inFlight,
-                    mFileSystemLoadLimit);
+    const bool loose = known != nullptr && path[0] != '\0' && known->Find(path, false, &size);
+    cBigFile* archive = loose || path[0] == '\0' ? nullptr : GetAudioStreamedAssetsArchive();
+    int32_t entry = -1;
+    if (archive != nullptr && !archive->FindFile(FileNameOf(path), &entry)) archive = nullptr;
+    // 7. The streaming system first.
+    if (streaming != nullptr && (loose || archive != nullptr) &&
+        StartStreamingLoad(*streaming, request, callback, loose ? path : FileNameOf(path), inFlight, limit, path))
+        return;
+    if (archive != nullptr) {
+        // 9. The archive's entry.
+        AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "Storage: Load Request / BigFile - %s (%d/%d)", path, inFlight,
+                    limit);
+        if (!StartArchiveEntryLoad(*archive, entry, callback, path)) {
+            tAsyncFileOperation failed = {-1, ASYNCFILESTATUS_ERROR, 0, nullptr, 0, 0, -1};
+            callback->OnFinished(failed);
+        }
+        return;
+    }
+    // 8. A loose or plain file, whole.
+    if (loose)
+        AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "Storage: Load Request / AFS - %s (%d/%d)", path, inFlight, limit);
+    cAsyncFileSystemWithCallbacks* files = GetAsyncFileSystemWithCallbacks();
     tAsyncAllocParams params;
     params.mPool = MAP_TEMP;
     params.mHeap = mLoadHeap;
@@ -295,9 +389,75 @@ void cAudioStore::StartNextLoad(cAudioLoadRequest* request, cAudioMessage* messa
     }
 }
 
+bool cAudioStore::StartStreamingLoad(cStreamingSystem& streaming, cAudioLoadRequest* request,
+                                     cAudioLoadCallback* callback, const char* file, int32_t inFlight, int32_t limit,
+                                     const char* path) {
+    AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "Storage: Load Request / Streaming System: %s (%d/%d)", path, inFlight,
+                limit);
+    tStreamParams params;
+    params.mPool = MAP_TEMP;
+    params.mHeap = mStreamingTempHeap != -1 ? mStreamingTempHeap : mLoadHeap;
+    params.mMode = MEM_TEMP;
+    params.mAlignment = 4;
+    tStreamingAssetRequest asset;
+    asset.mFileName = file;
+    asset.mParams = &params;
+    const int32_t handle = streaming.AddAsset(&asset, StreamingPriority(request->mPriority), callback, 0);
+    // An asset the reader would not start stays invalid until it is released; only this thread adds.
+    if (handle >= 0 && streaming.GetAssetStatus(handle) != ASSET_INVALID) {
+        callback->mStreamingHandle = handle;
+        request->mStreamingHandle = handle;
+        return true;
+    }
+    AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_WARNING,
+                "Storage: Load Request Failed / Streaming System: %s (%d/%d) / (will retry via AFS/BigFile)", path,
+                inFlight, limit);
+    if (handle >= 0) streaming.ReleaseAsset(handle);
+    return false;
+}
+
+bool cAudioStore::StartArchiveEntryLoad(cBigFile& archive, int32_t entry, cAudioLoadCallback* callback,
+                                        const char* path) {
+    cAsyncFileSystemWithCallbacks* files = GetAsyncFileSystemWithCallbacks();
+    const cAsyncFileSystem* system = GetAsyncFileSystem();
+    tBigFileEntry record;
+    if (files == nullptr || system == nullptr || !archive.GetEntry(entry, &record)) return false;
+    // The bytes one read of the entry covers, or its unpacked size when larger, at the file system's
+    // granularity, with room to unpack a packed entry in place.
+    const uint32_t sector = system->GetSectorSize();
+    const uint32_t alignment = sector > 4 ? sector : 4;
+    const uint32_t unpacked = record.mCompression != BIG_FILE_COMPRESSION_NONE ? record.mUncompressedSize : 0;
+    const uint64_t covered = std::max<uint64_t>(archive.GetRunLength(entry, 0), unpacked);
+    const uint64_t read = (covered + alignment - 1) / alignment * alignment;
+    const uint64_t wanted = read + GetCompressionMargin(record.mCompression);
+    const uint64_t largest = cMemSystem::GetLargestFree(mLoadHeap, alignment);
+    if (wanted > 0xFFFFFFFFull || wanted > largest) {
+        AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "Storage: Error - Cannot load %s.  Heap %d.  Mem required: %d Mem Free: %d",
+                    path, mLoadHeap, static_cast<int32_t>(wanted), static_cast<int32_t>(largest));
+        return false;
+    }
+    void* buffer = operator new[](static_cast<size_t>(wanted), MAP_TEMP, mLoadHeap, MEM_TEMP, alignment);
+    if (buffer == nullptr) {
+        AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "could not allocate buffer for file %s, size %d", path,
+                    static_cast<int32_t>(wanted));
+        return false;
+    }
+    // The read covers the entry rounded up to its alignment: the creator gets its exact bytes.
+    callback->mExactSize = record.mCompression != BIG_FILE_COMPRESSION_NONE ? record.mUncompressedSize : record.mStoredSize;
+    tBigFileRun run;
+    run.mFileHandle = gStreamedAssetsHandle.load();
+    if (archive.ReadFileAsync(entry, &buffer, callback, &run, true, AUDIO_THREAD_LIST,
+                              static_cast<uint32_t>(wanted)) < 0) {
+        FreeReadBuffer(buffer);
+        return false;
+    }
+    return true;
+}
+
 // ---- LoadComplete ----
 
 void cAudioStore::HandleLoadComplete(cAudioMessage& message) {
+    TakeBackStreamedLoad(message);
     int32_t status = message.GetInt("FileCompletionStatus", ASYNCFILESTATUS_ERROR);
     void* data = message.GetObject("DataPointer", nullptr);
     const uint32_t dataSize = static_cast<uint32_t>(message.GetInt("DataSize", 0));
@@ -572,13 +732,18 @@ void cAudioStore::HandleUnload(cAudioMessage& message) {
             AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_WARNING, "Storage: Could not find asset for unload: %d (%d)", hash,
                         result);
     } else {
-        // 3. Deferrals: a read in flight cannot be called back; a timed unload waits for its time.
+        // 3. Deferrals: a read in flight cannot be called back unless the streaming system has not yet
+        // read it; a timed unload waits for its time.
         if (list == AUDIO_LOAD_LIST_LOADING) {
-            if (request->mStreamingHandle != -1)
-                AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_WARNING, "Storage Warning: Deferring unload of %s (handle = %d).",
-                            request->mAssetName, request->mStreamingHandle);
-            RepostToSelf(message);
-            return;
+            cStreamingSystem* streaming = GetAudioStreamingSystem();
+            const int32_t streamed = request->mStreamingHandle;
+            if (streamed == -1 || streaming == nullptr || streaming->IsAssetFinished(streamed)) {
+                if (streamed != -1)
+                    AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_WARNING,
+                                "Storage Warning: Deferring unload of %s (handle = %d).", request->mAssetName, streamed);
+                RepostToSelf(message);
+                return;
+            }
         }
         if (list == AUDIO_LOAD_LIST_LOADED && mUnloadDefer &&
             message.GetFloat("ExecuteTimestamp", 0.0f) > GetSecondsSinceStart()) {
@@ -618,6 +783,18 @@ void cAudioStore::HandleUnload(cAudioMessage& message) {
             request->SignalCompletion();
             mLoadLists[AUDIO_LOAD_LIST_PENDING].Remove(request);
             FreeLoadRequest(request);
+        } else if (last && list == AUDIO_LOAD_LIST_LOADING) {
+            // Its completion, cancelled, still comes and then finds no references.
+            cStreamingSystem* streaming = GetAudioStreamingSystem();
+            const int32_t streamed = request->mStreamingHandle;
+            if (streaming != nullptr && !streaming->IsAssetFinished(streamed)) {
+                streaming->CancelAsset(streamed);
+                AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "Storage: Canceling load of %s (handle = %d)",
+                            request->mAssetName, streamed);
+            } else {
+                AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_WARNING, "Storage Warning: Canceling load %s already done (handle = %d).",
+                            request->mAssetName, streamed);
+            }
         }
     }
     // 6. The answer.
@@ -659,8 +836,19 @@ void cAudioStore::AgePriority(cAudioLoadRequest* request, tTicks now) {
     if (to == from) return;
     request->mPriority = to;
     request->mStartTime = now;
+    if (IsStreamLoadPromotionOn() && request->mStreamingHandle != -1) {
+        SetStreamingPriority(request);
+        AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "Storage: Promoted Stream Load %s Priority (%d->%d)",
+                    request->mAssetName, from, to);
+        return;
+    }
     AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "Storage: Promoted Queued/AFS Load %s Priority (%d->%d)",
                 request->mAssetName, from, to);
+}
+
+void cAudioStore::SetStreamingPriority(cAudioLoadRequest* request) {
+    if (cStreamingSystem* streaming = GetAudioStreamingSystem())
+        streaming->SetPriority(request->mStreamingHandle, StreamingPriority(request->mPriority));
 }
 
 void cAudioStore::PromoteLoadingRequests(tTicks now) {
@@ -678,6 +866,7 @@ void cAudioStore::HandlePromoteLoad(cAudioMessage& message) {
     if (request == nullptr || request->mPriority >= priority) return;
     request->mStartTime = ReadTimer();
     request->mPriority = priority;
+    if (IsStreamLoadPromotionOn() && request->mStreamingHandle != -1) SetStreamingPriority(request);
 }
 
 // ---- The pass and the stop ----
@@ -690,6 +879,14 @@ void cAudioStore::UpdatePass() {
 
 void cAudioStore::Stop() {
     const cAudioLoadList& loading = mLoadLists[AUDIO_LOAD_LIST_LOADING];
+    // The streaming system outlives the store: it must not call back into callbacks that go with it.
+    if (cStreamingSystem* streaming = GetAudioStreamingSystem()) {
+        for (int32_t slot = 0; slot < loading.GetCapacity(); ++slot) {
+            cAudioLoadRequest* request = loading.GetAt(slot);
+            if (request == nullptr || request->mStreamingHandle == -1) continue;
+            streaming->CancelAsset(request->mStreamingHandle);
+        }
+    }
     cAudioEngine* engine = cAudioEngine::Instance();
     for (int32_t slot = 0; slot < loading.GetCapacity() && engine != nullptr; ++slot) {
         const cAudioLoadRequest* request = loading.GetAt(slot);

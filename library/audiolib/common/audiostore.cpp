@@ -178,8 +178,17 @@ cAudioStore::~cAudioStore() {
         cMemSystem::UnregisterHeap(mBankHeap[i]);
         cMemSystem::Free(mBankHeapBlock[i]);
     }
-    for (int32_t i = 0; i < mLoadRequestPool.GetCount(); ++i)
-        if (mLoadRequestPool.IsInUse(i)) mLoadRequestPool.GetRecord(i)->mCompletion.ReleaseFields();
+    cStreamingSystem* streaming = GetAudioStreamingSystem();
+    for (int32_t i = 0; i < mLoadRequestPool.GetCount(); ++i) {
+        if (!mLoadRequestPool.IsInUse(i)) continue;
+        cAudioLoadRequest* request = mLoadRequestPool.GetRecord(i);
+        request->mCompletion.ReleaseFields();
+        // A streamed read never delivered must not call back into a callback that goes with the store.
+        if (streaming != nullptr && request->mStreamingHandle != -1) {
+            streaming->CancelAsset(request->mStreamingHandle);
+            streaming->ReleaseAsset(request->mStreamingHandle);
+        }
+    }
 }
 
 bool cAudioStore::Init(const tAudioStoreInit& init) {
@@ -290,6 +299,10 @@ bool cAudioStore::InitPools(const tAudioStoreInit& init) {
 
 int32_t cAudioStore::GetBankHeapIndex(int32_t bank) const {
     return bank >= 0 && bank < AUDIO_MAX_BANKS ? mBankHeap[bank] : -1;
+}
+
+void cAudioStore::WriteBankHeapReport(int32_t bank, const char* name) const {
+    if (bank >= 0 && bank < AUDIO_MAX_BANKS && name != nullptr) cMemSystem::WriteMem(mBankHeap[bank], name);
 }
 
 int32_t cAudioStore::GetBankArchiveLimit(int32_t bank) const {

@@ -15,9 +15,11 @@
 #include "library/audiolib/common/audiopool.h"
 #include "library/audiolib/common/audiothread.h"
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/streamingsystem.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 
+class cBigFile;
 class cStreamFileCache;
 
 constexpr int32_t AUDIO_MAX_BANKS = 10;
@@ -90,6 +92,12 @@ int32_t HashAudioText(const char* text, int32_t length);
 // starts with its only '/', missing arguments or sizes of 0 or less. Results are cut to their sizes.
 int32_t SplitAssetPath(const char* path, char* fileName, int32_t fileNameSize, char* folder, int32_t folderSize);
 
+// The streamed-assets archive the game opens at start-up (its header, found by file name through the
+// archive's own index) and the open file handle its entries are read through (-1: by path). A load of a
+// file no loose copy of which is known is read from there when the archive holds its name. None: skipped.
+void SetAudioStreamedAssetsArchive(cBigFile* archive, int32_t fileHandle);
+cBigFile* GetAudioStreamedAssetsArchive();
+
 // The process-wide switch that lets loads go through the streaming system and raised load priorities
 // reach it; off at start.
 void EnableStreamLoadPromotion();
@@ -126,16 +134,25 @@ public:
     void SignalCompletion();
 };
 
-class cAudioLoadCallback : public cAsyncFileSystemWithCallbacks::cAsyncFileSystemCallback {
+// One load in flight, read by the file system or by the streaming system (its second entry).
+class cAudioLoadCallback : public cAsyncFileSystemWithCallbacks::cAsyncFileSystemCallback,
+                           public cStreamingAssetCallback {
 public:
     // Posts the completion to the store and gives the callback back; the read's handle is released.
     void OnFinished(const tAsyncFileOperation& operation) override;
+    // The streaming system's completion, on whichever thread it comes: it only posts. The store takes
+    // the asset's handle back and this callback with it on the audio thread.
+    void OnFinished(const tStreamingAssetRecord& record) override;
     bool IsReady() override { return true; }
+    int32_t GetThreadList() override { return THREAD_LIST; }
 
+    static constexpr int32_t THREAD_LIST = 1;
     int32_t mRequestIndex = -1;
     int32_t mRequestGeneration = 0;
     int32_t mRefCount = 0;
     int32_t mStreamingHandle = -1;
+    // The entry's own size when the read covers more (0: the read's).
+    uint32_t mExactSize = 0;
 };
 
 // A fixed array of request slots; adding takes the first empty slot, removing clears it.
@@ -215,6 +232,9 @@ public:
     uint32_t GetFlags() const { return mFlags; }
     int32_t GetNumBanks() const { return mNumBanks; }
     int32_t GetBankHeapIndex(int32_t bank) const;
+    // The memory system's listing of a bank's heap, written under the name given; a bank outside 0..9
+    // writes nothing.
+    void WriteBankHeapReport(int32_t bank, const char* name) const;
     int32_t GetBankArchiveLimit(int32_t bank) const;
     int32_t GetBankArchivePolicy(int32_t bank) const;
     int32_t GetStreamingTempHeap() const { return mStreamingTempHeap; }
@@ -287,6 +307,14 @@ private:
     void RepostToSelf(const cAudioMessage& message);
     void ResolveUnresolved(int32_t bank);
     bool BuildLoadPath(const cAudioLoadRequest& request, const cAudioMessage* message, char* path, int32_t size) const;
+    // The streaming system's read of a load; false when it would not take it.
+    bool StartStreamingLoad(cStreamingSystem& streaming, cAudioLoadRequest* request, cAudioLoadCallback* callback,
+                            const char* file, int32_t inFlight, int32_t limit, const char* path);
+    // An entry of the streamed-assets archive read into a buffer of the load heap; false when it failed.
+    bool StartArchiveEntryLoad(cBigFile& archive, int32_t entry, cAudioLoadCallback* callback, const char* path);
+    // What a streamed completion leaves to the audio thread: its handle and its callback.
+    void TakeBackStreamedLoad(const cAudioMessage& message);
+    void SetStreamingPriority(cAudioLoadRequest* request);
     int32_t NextTrackingSerial();
 
     bool mInitialised = false;

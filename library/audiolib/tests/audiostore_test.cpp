@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "library/audiolib/common/audiostore.h"
 #include "library/audiolib/testing/audiotesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
@@ -658,4 +660,222 @@ TEST_F(AudioStoreTest, AFolderLoadJoinsItsSlicesAndWaitsWhileAReadIsInFlight) {
     ASSERT_TRUE(PumpAnswers(2));
     EXPECT_EQ(mAnswers.Count(AUDIOMSG_LOAD_ANSWER, 0), 2);
     EXPECT_NE(mStore->GetAsset(0, Hash("far.wav", "far.big")), nullptr);
+}
+
+namespace {
+
+// A streaming system that reads nothing itself: it records what it was handed and the case finishes
+// each asset with the file's bytes in a block of the heap it was asked for.
+class cTestStreaming : public cStreamingSystem {
+public:
+    struct tTaken {
+        int32_t mHandle;
+        int32_t mPriority;
+        std::string mFile;
+        tStreamParams mParams;
+    };
+    bool IsAvailable() override { return mAvailable; }
+    void Finish(const tTaken& taken, const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        void* block = operator new[](bytes.size(), static_cast<eMemAnalysisPool>(taken.mParams.mPool),
+                                     taken.mParams.mHeap, static_cast<uint32_t>(taken.mParams.mMode),
+                                     static_cast<uint32_t>(taken.mParams.mAlignment));
+        std::memcpy(block, bytes.data(), bytes.size());
+        const uint32_t size = static_cast<uint32_t>(bytes.size());
+        OnAssetLoaded(taken.mHandle, tAsyncFileOperation{-1, ASYNCFILESTATUS_DONE, size, block, size, size, -1});
+    }
+    bool mAvailable = true;
+    bool mAccept = true;
+    std::vector<tTaken> mTaken;
+
+protected:
+    bool StartAsset(int32_t index, int32_t priority, void* data, uint32_t) override {
+        const auto* asset = static_cast<const tStreamingAssetRequest*>(data);
+        if (!mAccept || asset == nullptr || asset->mFileName == nullptr || asset->mParams == nullptr) return false;
+        mTaken.push_back({index, priority, asset->mFileName, *asset->mParams});
+        return true;
+    }
+};
+
+// The store's loads with a streaming system installed and its switch on, taken back at the end.
+class AudioStoreStreamingTest : public AudioStoreTest {
+protected:
+    void SetUp() override {
+        AudioStoreTest::SetUp();
+        SetAudioStreamingSystem(&mStreaming);
+        EnableStreamLoadPromotion();
+    }
+    void TearDown() override {
+        DisableStreamLoadPromotion();
+        SetAudioStreamedAssetsArchive(nullptr, -1);
+        AudioStoreTest::TearDown();
+        SetAudioStreamingSystem(nullptr);
+    }
+    // A store over the folder whose files the file information cache knows.
+    void StartKnown(tAudioStoreInit init) {
+        init.mMaxStreamingLoads = 2;
+        Start(init);
+        ASSERT_TRUE(cFileSystem::CreateFileInfoCache(64, 0));
+        ASSERT_TRUE(cFileSystem::RefreshFileInfoCache(mFolder.Path().c_str(), true, false));
+    }
+    int32_t CountOf(const std::string& line) { return mScope.Log().CountOf(line); }
+
+    cTestStreaming mStreaming;
+};
+
+}  // namespace
+
+TEST_F(AudioStoreStreamingTest, LoadsGoThroughTheStreamingSystemUpToItsLimitAndAreCancelledBeforeTheyAreRead) {
+    tAudioHeap heap;
+    Bank("a.big", {{"a.wav", "A"}});
+    Bank("b.big", {{"b.wav", "B"}});
+    Bank("c.big", {{"c.wav", "C"}});
+    StartKnown(SmallInit());
+    Load("a.big");
+    Load("b.big");
+    Load("c.big");
+    mThread.RunPass();
+    // Two at a time: the third waits.
+    ASSERT_EQ(mStreaming.mTaken.size(), 2u);
+    EXPECT_EQ(CountOf("Storage: Load Request / Streaming System: " + mRoot + "a.big (1/2)"), 1);
+    EXPECT_EQ(CountOf("Storage: Load Request / Streaming System: " + mRoot + "b.big (2/2)"), 1);
+    EXPECT_EQ(Listed(AUDIO_LOAD_LIST_PENDING), 1);
+    const cTestStreaming::tTaken first = mStreaming.mTaken[0];
+    EXPECT_EQ(first.mFile, mRoot + "a.big") << "a loose file goes by its path";
+    EXPECT_EQ(first.mParams.mHeap, GetAudioHeap());
+    EXPECT_EQ(first.mParams.mAlignment, 4);
+    EXPECT_EQ(first.mPriority, 0);
+    // A waiting streamed load is promoted in the streaming system too.
+    const cAudioLoadRequest* b = mStore->GetLoadList(AUDIO_LOAD_LIST_LOADING).Find(0, Hash("b.big"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->mStreamingHandle, mStreaming.mTaken[1].mHandle);
+    mStore->PromoteLoadingRequests(b->mStartTime + SecondsToTicks(7.0f));
+    EXPECT_EQ(CountOf("Storage: Promoted Stream Load b.big Priority (0->2)"), 1);
+    EXPECT_EQ(mStreaming.GetPriority(b->mStreamingHandle), 2);
+    // The first read ends: registered, its handle and callback given back, and the third starts.
+    mStreaming.Finish(first, mRoot + "a.big");
+    ASSERT_TRUE(PumpAnswers(1));
+    EXPECT_EQ(mAnswers.mAnswers.back().mResult, 0);
+    EXPECT_NE(mStore->GetAsset(0, Hash("a.wav", "a.big")), nullptr);
+    EXPECT_EQ(mStreaming.GetAssetStatus(first.mHandle), ASSET_EMPTY);
+    ASSERT_TRUE(PumpUntil([&] { return mStreaming.mTaken.size() == 3u; }));
+    EXPECT_EQ(CountOf("Storage: Load Request / Streaming System: " + mRoot + "c.big (2/2)"), 1);
+    // The second, not read yet, is cancelled by its unload; its cancelled completion frees it.
+    const int32_t handle = mStreaming.mTaken[1].mHandle;
+    Unload("b.big");
+    ASSERT_TRUE(PumpUntil([&] { return mAnswers.Count(AUDIOMSG_UNLOAD_ANSWER, 0) == 1; }));
+    EXPECT_EQ(CountOf("Storage: Canceling load of b.big (handle = " + std::to_string(handle) + ")"), 1);
+    ASSERT_TRUE(PumpUntil([&] { return mStreaming.GetAssetStatus(handle) == ASSET_EMPTY; }));
+    EXPECT_EQ(mStore->GetLoadList(AUDIO_LOAD_LIST_LOADING).Find(0, Hash("b.big")), nullptr);
+    EXPECT_EQ(CountOf("Storage Warning: Unable to load b.big (AFS error code: " +
+                      std::to_string(ASYNCFILESTATUS_CANCELLED) + ")."),
+              1);
+    // The third, already read, cannot be cancelled: its unload waits for it.
+    const cTestStreaming::tTaken third = mStreaming.mTaken[2];
+    mStreaming.Finish(third, mRoot + "c.big");
+    cAudioMessage unload(AUDIOMSG_UNLOAD_ASSET);
+    unload.SetString("AssetName", "c.big");
+    unload.SetInt("ResponseHandler", mAnswers.GetToken());
+    mStore->HandleMessage(unload);
+    EXPECT_EQ(CountOf("Storage Warning: Deferring unload of c.big (handle = " + std::to_string(third.mHandle) + ")."), 1);
+    ASSERT_TRUE(PumpUntil([&] { return mAnswers.Count(AUDIOMSG_UNLOAD_ANSWER, 0) == 2; }));
+    EXPECT_EQ(mStore->GetAsset(0, Hash("c.wav", "c.big")), nullptr);
+    EXPECT_EQ(mStore->GetLoadCallbackPool().GetLiveCount(), 0);
+    EXPECT_EQ(mStore->GetLoadsInFlight(), 0);
+}
+
+TEST_F(AudioStoreStreamingTest, TheFileSystemReadsWhatTheStreamingSystemDoesNotTake) {
+    struct tCase {
+        const char* mName;
+        bool mSwitch;
+        bool mAvailable;
+        bool mAccept;
+        bool mKnown;        // the file information cache knows the file
+        const char* mLine;  // with the root and the file's name
+    };
+    const tCase cases[] = {
+        {"refused", true, true, false, true,
+         "Storage: Load Request Failed / Streaming System: %s%s (1/2) / (will retry via AFS/BigFile)"},
+        {"switch off", false, true, true, true, "Storage: Load Request / AFS - %s%s (1/1)"},
+        {"no reader", true, false, true, true, "Storage: Load Request / AFS - %s%s (1/1)"},
+        {"unknown file", true, true, true, false, nullptr},
+    };
+    tAudioStoreInit init = SmallInit();
+    init.mMaxStreamingLoads = 2;
+    Start(init);
+    ASSERT_TRUE(cFileSystem::CreateFileInfoCache(64, 0));
+    int32_t n = 0;
+    for (const tCase& c : cases) {
+        const std::string name = "x" + std::to_string(n++) + ".big";
+        if (c.mKnown) {
+            Bank(name, {{"x.wav", "X"}});
+            ASSERT_TRUE(cFileSystem::RefreshFileInfoCache(mFolder.Path().c_str(), true, false));
+        } else {
+            ASSERT_TRUE(cFileSystem::RefreshFileInfoCache(mFolder.Path().c_str(), true, false));
+            Bank(name, {{"x.wav", "X"}});
+        }
+        mScope.Log().Clear();
+        mAnswers.mAnswers.clear();
+        mStreaming.mTaken.clear();
+        c.mSwitch ? EnableStreamLoadPromotion() : DisableStreamLoadPromotion();
+        mStreaming.mAvailable = c.mAvailable;
+        mStreaming.mAccept = c.mAccept;
+        Load(name.c_str());
+        ASSERT_TRUE(PumpAnswers(1)) << c.mName;
+        EXPECT_EQ(mAnswers.mAnswers.back().mResult, 0) << c.mName;
+        EXPECT_TRUE(mStreaming.mTaken.empty()) << c.mName;
+        EXPECT_EQ(CountOf("Storage: Load Request / Streaming System: " + mRoot + name + " (1/2)"),
+                  c.mSwitch && c.mAvailable && c.mKnown ? 1 : 0)
+            << c.mName;
+        if (c.mLine != nullptr) {
+            char line[512];
+            std::snprintf(line, sizeof(line), c.mLine, mRoot.c_str(), name.c_str());
+            EXPECT_EQ(CountOf(line), 1) << c.mName;
+        }
+        for (int32_t h = 0; h < MAX_STREAMING_ASSETS; ++h) EXPECT_EQ(mStreaming.GetAssetStatus(h), ASSET_EMPTY) << c.mName;
+        EXPECT_NE(mStore->GetAsset(0, Hash("x.wav", name.c_str())), nullptr) << c.mName;
+    }
+}
+
+// A file the streamed-assets archive holds is read as its entry: by name through the streaming system
+// while it takes it, else from the archive into a buffer of the load heap, which must have the room.
+TEST_F(AudioStoreStreamingTest, AnEntryOfTheStreamedAssetsArchiveIsReadByItsName) {
+    tAudioHeap heap;
+    const std::string archivePath = mFolder.File("streamedassets.big");
+    Archive(archivePath, {{"e.wav", "EEEEE"}, {"huge.wav", std::string(2 << 20, 'h')}});
+    Start(SmallInit());
+    cBigFile archive;
+    ASSERT_TRUE(archive.LoadHeader(archivePath.c_str(), MAP_MISC, 0, MEM_PERM));
+    SetAudioStreamedAssetsArchive(&archive, -1);
+    // Through the streaming system: the entry's name is what it is given.
+    Load("e.wav");
+    mThread.RunPass();
+    ASSERT_EQ(mStreaming.mTaken.size(), 1u);
+    EXPECT_EQ(mStreaming.mTaken[0].mFile, "e.wav");
+    Write("payload.bin", "EEEEE");
+    mStreaming.Finish(mStreaming.mTaken[0], mFolder.File("payload.bin"));
+    ASSERT_TRUE(PumpAnswers(1));
+    EXPECT_EQ(gMade, (std::vector<std::string>{"e.wav=EEEEE"}));
+    Unload("e.wav");
+    ASSERT_TRUE(PumpAnswers(2));
+    // Refused there: read from the archive, its exact bytes handed on.
+    mStreaming.mAccept = false;
+    Load("e.wav");
+    ASSERT_TRUE(PumpAnswers(3));
+    EXPECT_EQ(mAnswers.mAnswers.back().mResult, 0);
+    EXPECT_EQ(CountOf("Storage: Load Request Failed / Streaming System: " + mRoot + "e.wav (1/1) / (will retry via AFS/BigFile)"), 1);
+    EXPECT_EQ(CountOf("Storage: Load Request / BigFile - " + mRoot + "e.wav (1/1)"), 1);
+    EXPECT_EQ(gMade, (std::vector<std::string>{"e.wav=EEEEE", "e.wav=EEEEE"}));
+    // An entry larger than the load heap's largest block fails at once.
+    DisableStreamLoadPromotion();
+    Load("huge.wav");
+    ASSERT_TRUE(PumpAnswers(4));
+    EXPECT_EQ(mAnswers.mAnswers.back().mResult, AudioResult::ERROR_BAD_DATA);
+    const std::vector<std::string> lines = mScope.Log().Lines();
+    const std::string refused = "Storage: Error - Cannot load " + mRoot + "huge.wav.  Heap " + std::to_string(GetAudioHeap()) +
+                                ".  Mem required: ";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(refused, 0) == 0; }), 1);
+    EXPECT_EQ(gMade.size(), 2u);
+    EXPECT_EQ(mStore->GetLoadsInFlight(), 0);
 }

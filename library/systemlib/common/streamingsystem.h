@@ -10,6 +10,21 @@
 
 constexpr int32_t MAX_STREAMING_ASSETS = 32;
 
+// Where an asset's load buffer comes from: memory analysis pool, heap, allocation mode, alignment.
+struct tStreamParams {
+    int32_t mPool = 3;
+    int32_t mHeap = 0;
+    int32_t mMode = 0;
+    int32_t mAlignment = 256;
+};
+
+// What a client hands AddAsset for one asset: the file (a path, or an entry's name) and where its
+// buffer comes from (none: the reader's default). Read only during the call.
+struct tStreamingAssetRequest {
+    const char* mFileName = nullptr;
+    const tStreamParams* mParams = nullptr;
+};
+
 enum : int32_t {
     ASSET_INVALID = -1,  // the derived class could not start it
     ASSET_EMPTY = 0,
@@ -41,6 +56,8 @@ public:
     // The asset's handle (its index), also when StartAsset failed (the asset is then ASSET_INVALID and
     // must be released); -1 when all 32 entries are busy.
     int32_t AddAsset(void* data, int32_t priority, cStreamingAssetCallback* callback, uint32_t userWord);
+    // Whether the reader behind it can take loads now.
+    virtual bool IsAvailable() { return true; }
     void SetPriority(int32_t handle, int32_t priority);
     int32_t GetPriority(int32_t handle);
     bool IsAssetInUse(int32_t handle);

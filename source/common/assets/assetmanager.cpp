@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/audiolib/common/audiostore.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/model.h"
@@ -321,6 +322,7 @@ cAssetManager::~cAssetManager() {
     for (int32_t i = 0; i < NUM_SHARED_RESOURCES; ++i) ReleaseTableEntry(mSharedResources, mSharedResourceKinds, i);
     cSubmitRender& render = cSubmitRender::Instance();
     if (render.GetStreamedAssetsArchive() == &mStreamedAssets) render.SetStreamedAssetsArchive(nullptr);
+    if (GetAudioStreamedAssetsArchive() == &mStreamedAssets) SetAudioStreamedAssetsArchive(nullptr, -1);
     if (mParticleModel >= 0 && render.GetParticleModel() == mParticleModel) {
         render.ReleaseModel(mParticleModel);
         render.SetParticleSystemArchive(-1, -1);
@@ -345,8 +347,12 @@ void cAssetManager::LoadGlobalAssets() {
     SetLevelFileCache(&mPersistentFileCache);
 
     // Headers only: the entries are read when something asks for them.
-    if (mStreamedAssets.LoadHeader("data/streamedassets.big", MAP_MISC, 0, MEM_PERM))
+    // The audio store reads the entries it finds there by name, through the archive's own index; the
+    // header is all that stays open, so its entries are read by path (no open handle).
+    if (mStreamedAssets.LoadHeader("data/streamedassets.big", MAP_MISC, 0, MEM_PERM)) {
         render.SetStreamedAssetsArchive(&mStreamedAssets);
+        SetAudioStreamedAssetsArchive(&mStreamedAssets, -1);
+    }
     mCineProps.LoadHeader("data/cine_props.big", MAP_MISC, 0, MEM_PERM);
     mNpcModels.LoadHeader("data/models/npcs.big", MAP_MISC, 0, MEM_PERM);
 

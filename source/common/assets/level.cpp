@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "library/audiolib/common/audiomessagehandler.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/datafilemanager.h"
@@ -956,6 +957,12 @@ void cLevel::CreateComponents() {
         loaderSettings.mReadAtOnce = mSettings.mLoadAtOnce;
         mAsyncLoader = cZoneAsyncLoader::Create(loaderSettings);
         mOwnsAsyncLoader = mAsyncLoader != nullptr;
+        if (mOwnsAsyncLoader) {
+            // The audio store's loads read through the loader while the level streams.
+            mStreamingBridge = MakeOn<cZoneStreamingBridge>(heap);
+            mStreamingBridge->Attach(mAsyncLoader);
+            SetAudioStreamingSystem(mStreamingBridge);
+        }
     } else {
         // A second level (a second scene of a test) shares the one loader.
         mAsyncLoader = cZoneAsyncLoader::Instance();
@@ -1012,6 +1019,11 @@ void cLevel::DestroyComponents() {
     mStaticPropServices = nullptr;
     if (mOwnsAsyncLoader && mAsyncLoader != nullptr) mAsyncLoader->SetClothingArchive(nullptr);
     mClothingArchive.Release();
+    if (mStreamingBridge != nullptr) {
+        if (GetAudioStreamingSystem() == mStreamingBridge) SetAudioStreamingSystem(nullptr);
+        delete mStreamingBridge;
+        mStreamingBridge = nullptr;
+    }
     if (mOwnsAsyncLoader) cZoneAsyncLoader::Destroy();
     mAsyncLoader = nullptr;
     mOwnsAsyncLoader = false;
@@ -1501,8 +1513,9 @@ void cLevel::SetLevelKindTunables() {
 
 void cLevel::StartInitialLoad() {
     const double start = Now();
-    // The loader's queues start empty for the new level.
+    // The loader's queues start empty for the new level; its streaming system reads through it again.
     if (mAsyncLoader != nullptr) mAsyncLoader->Shutdown();
+    if (mStreamingBridge != nullptr && !mStreamingBridge->IsAttached()) mStreamingBridge->Attach(mAsyncLoader);
     mSpeed = 0.0f;
     mVelocity = COORD3(0.0f, 0.0f, 0.0f);
     mLookAhead = mFocus;

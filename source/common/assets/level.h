@@ -22,6 +22,7 @@ class cZoneManager;
 class cLevelZoneServices;
 class cGameStaticPropServices;
 class cZoneAsyncLoader;
+class cZoneStreamingBridge;
 class cZoneStreamingLoader;
 class cLevelStreamingServices;
 class cStreamingWorldLoaderOwner;
@@ -350,6 +351,8 @@ public:
     int32_t GetHeapIndex(int32_t heap) const { return mHeaps[heap].mHeap; }
     cZoneManager* GetZoneManager() const { return mZoneManager; }
     cZoneAsyncLoader* GetAsyncLoader() const { return mAsyncLoader; }
+    // The streaming system that reads through the level's loader (the audio library's), or none.
+    cZoneStreamingBridge* GetStreamingBridge() const { return mStreamingBridge; }
     cZoneStreamingLoader* GetStreamingLoader() const { return mStreamingLoader; }
     cZoneUnloader* GetUnloader() const { return mUnloader; }
     cAsyncObjectCreator* GetObjectCreator() const { return mObjectCreator; }
@@ -534,6 +537,7 @@ private:
     cStreamingWorldLoaderOwner* mLoaderOwner = nullptr;
     cZoneAsyncLoader* mAsyncLoader = nullptr;
     bool mOwnsAsyncLoader = false;
+    cZoneStreamingBridge* mStreamingBridge = nullptr;
     cAsyncObjectCreator* mObjectCreator = nullptr;
     cZoneUnloader* mUnloader = nullptr;
     cStreamRateMeter* mStreamRateMeter = nullptr;

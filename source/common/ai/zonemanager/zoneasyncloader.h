@@ -54,10 +54,7 @@ struct tZoneAsyncLoaderSettings {
 class cZoneAsyncLoader;
 
 // What the streaming system hands the bridge for one asset.
-struct tZoneStreamingAsset {
-    const char* mFileName = nullptr;
-    const tStreamParams* mParams = nullptr;
-};
+using tZoneStreamingAsset = tStreamingAssetRequest;
 
 // The streaming system's assets read through the zone loader: asset type 10 with an id of the
 // streaming-system type (level 0, zone 31, the asset's index). Attached while a level streams.
@@ -68,6 +65,8 @@ public:
     void Attach(cZoneAsyncLoader* loader);
     void Detach();
     bool IsAttached();
+    // Loads are taken while a loader is attached.
+    bool IsAvailable() override { return IsAttached(); }
     // The loader's main-thread step under the bridge's lock; false without a loader.
     bool RunMainStep();
     // The loader priority of a streaming priority: 1 -> 1, 2 -> 0, -1 none (-1), any other -> 2.

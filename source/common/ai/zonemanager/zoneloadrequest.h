@@ -6,6 +6,7 @@
 
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/streamingsystem.h"
 
 // ---- Global object id: type 28-31, level 21-27, zone 16-20 (31 none), index 0-15 ----
 enum : uint32_t {
@@ -95,13 +96,6 @@ struct tAdditionalFileLoadGroup {
     uint32_t mTotalSize = 0;
 };
 
-// Where a load buffer comes from.
-struct tStreamParams {
-    int32_t mPool = 3;
-    int32_t mHeap = 0;
-    int32_t mMode = 0;
-    int32_t mAlignment = 256;
-};
 
 // One file of a request (its main file or a further entry of the same read): where its data lie in the
 // load buffer and the archive reader over them once they are loaded. Pooled by the loader.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/common/audiostore.h"
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/renderlib/common/asyncloadmanager.h"
@@ -487,13 +488,18 @@ TEST_F(AssetManagerTest, TheStreamingStandInsAreTheSharedEntriesAndWeaponBanksBu
         << "the last user gone, the texture is no longer tracked";
 }
 
+// The streamed-assets archive serves the renderer and the audio store alike, until the manager goes.
 TEST_F(AssetManagerTest, TheIconComesFromTheStreamedArchiveWhenItsFileIsMissing) {
     ASSERT_TRUE(WriteAssetArchive("data/streamedassets.big", {"w_2by4.qzt", "anm_bat.big"}));
-    cAssetManagerScope assets;
-    LoadGlobalAssets(*assets);
-    ASSERT_FALSE(cFileSystem::DoesFileExist("data/frontend/icons/w_2by4.qzt", false));
-    EXPECT_EQ(TextureName(assets->GetSharedModelId(127)), "w_2by4");
-    EXPECT_EQ(Render().GetStreamedAssetsArchive(), &assets->GetStreamedAssetsArchive());
+    {
+        cAssetManagerScope assets;
+        LoadGlobalAssets(*assets);
+        ASSERT_FALSE(cFileSystem::DoesFileExist("data/frontend/icons/w_2by4.qzt", false));
+        EXPECT_EQ(TextureName(assets->GetSharedModelId(127)), "w_2by4");
+        EXPECT_EQ(Render().GetStreamedAssetsArchive(), &assets->GetStreamedAssetsArchive());
+        EXPECT_EQ(GetAudioStreamedAssetsArchive(), &assets->GetStreamedAssetsArchive());
+    }
+    EXPECT_EQ(GetAudioStreamedAssetsArchive(), nullptr);
 }
 
 TEST_F(AssetManagerTest, TheGuideArrowSettingsKeepTheBuiltInBlocksUnlessTheFileHoldsThreeWholeOnes) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/common/audiomessagehandler.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/datafilemanager.h"
@@ -273,6 +274,25 @@ TEST_F(LevelTest, FiveHeapsOfExactSizesFromTheirParents) {
         EXPECT_EQ(cZoneAsyncLoader::Instance(), nullptr);
     }
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+// The level's loader reads for the audio library: its streaming system is made with the loader, let go
+// when the loader empties, attached again when the level streams, and taken back with the level.
+TEST_F(LevelTest, TheLoadersStreamingSystemIsTheAudioLibrarysWhileTheLevelStreams) {
+    cLevel& level = MakeLevel();
+    cZoneStreamingBridge* bridge = level.GetStreamingBridge();
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(GetAudioStreamingSystem(), bridge);
+    EXPECT_EQ(level.GetAsyncLoader()->GetStreamingBridge(), bridge);
+    EXPECT_TRUE(bridge->IsAvailable());
+    level.GetAsyncLoader()->Shutdown();
+    EXPECT_FALSE(bridge->IsAvailable());
+    level.StartInitialLoad();
+    EXPECT_TRUE(bridge->IsAvailable());
+    EXPECT_EQ(level.GetAsyncLoader()->GetStreamingBridge(), bridge);
+    delete mLevel;
+    mLevel = nullptr;
+    EXPECT_EQ(GetAudioStreamingSystem(), nullptr);
 }
 
 // The level's point lights: in its octree and chosen for the boxes they reach, and the debug light

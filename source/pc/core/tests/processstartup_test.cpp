@@ -613,13 +613,15 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     EXPECT_EQ(run.Finish(), 0);
 }
 
-// A sample crate spawned in the level loads its bank, "SampleCrate.big", into the props' bank 5 once: a
-// second crate is one more user of the loaded bank and reads nothing.
+// A sample crate spawned in the level loads its bank, "SampleCrate.big", into the props' bank 5 once,
+// through the streaming system the level's loader reads for: a second crate is one more user of the
+// loaded bank and reads nothing.
 TEST_F(ProcessTest, ASpawnedSampleCrateLoadsItsPropBankOnce) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.Connect()) << run.Output();
     ASSERT_TRUE(run.AwaitLog("[PlayerAI] Level ready: ")) << run.Log();
-    static const std::string LOAD = "[AUDIOLIB] Storage: Load Request / AFS - data/audio/SampleCrate.big (1/1)\n";
+    static const std::string LOAD =
+        "[AUDIOLIB] Storage: Load Request / Streaming System: data/audio/SampleCrate.big (1/8)\n";
     ASSERT_TRUE(run.Send("spawnprop SampleCrate\n"));
     ASSERT_TRUE(run.AwaitLog("Storage: 0/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
     ASSERT_TRUE(run.Send("spawnprop SampleCrate\n"));
