@@ -118,10 +118,11 @@ float cFEScreen::GetRootZ() { return 0.5f / std::tan(0.3926991f); }
 cFEScreen::cFEScreen() : cFEWidget(FE_TYPE_SCREEN) { mPointerSlot = gHooks.mPointerSlot; }
 
 cFEScreen::~cFEScreen() {
-    // The children go while the screen is whole: nested screens leave its update list and handlers.
+    // The children go while the screen is whole, nested screens leaving its handlers; its update list
+    // is let go first, as the widgets on it go with the children.
+    mUpdateList = nullptr;
     DeleteTextNodeChain(mFirstChild);
     mFirstChild = nullptr;
-    mUpdateList = nullptr;
     delete mCustomScreen;
     mCustomScreen = nullptr;
     DestroyCustomData();
