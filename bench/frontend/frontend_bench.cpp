@@ -2,6 +2,9 @@
 // seventeen loaded tables (the sample's table 0 and sixteen downloaded tables of one string) beside a
 // std::unordered_map of the same ids, and a texture name across nine loaded packs' texture sets beside a
 // std::unordered_map of the names. Targets: the tables within 1.5 times the map, the packs within twice.
+// And the layouts: a 1,000-widget layout read, created and attached beside the definition loader reading
+// the same text into plain nodes (within 1.5 times), and one frame's render of that tree with a tenth of
+// it dirty beside a flat loop multiplying the same matrices (within twice).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,11 +17,14 @@
 
 #include "bench/timesreporter.h"
 #include "library/frontendlib/common/fepackmanager.h"
+#include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/festringtable.h"
+#include "library/frontendlib/common/fewidget.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/textnode.h"
 #include "library/systemlib/common/thread.h"
 #include "tools/fedata/fedata.h"
 #include "tools/renderdata/renderdata.h"
@@ -149,6 +155,118 @@ void BM_TextureNameMapLookups(benchmark::State& state) {
     }
 }
 
+// A screen of 100 groups of ten widgets (the shapes, texts and buttons screens are made of).
+const std::string& LayoutText() {
+    static const std::string text = [] {
+        std::string t = "cFEScreen Bench {\n";
+        for (int32_t g = 0; g < 100; ++g) {
+            t += "  cFEWidget Group" + std::to_string(g) + " { X = 0.01 Y = 0.01 W = 0.9 H = 0.9\n";
+            for (int32_t w = 0; w < 9; ++w) {
+                const char* type = w % 3 == 0 ? "cFEShape" : w % 3 == 1 ? "cFEText" : "cFEButton";
+                t += std::string("    ") + type + " W" + std::to_string(g) + "_" + std::to_string(w) +
+                     " { X = 0.1 Y = 0.05 W = 0.5 H = 0.1 R = 0.5 A = 0.9 }\n";
+            }
+            t += "  }\n";
+        }
+        return t + "}\n";
+    }();
+    return text;
+}
+
+// The definition loader's node: it keeps nothing, as a reader of plain nodes does.
+class cPlainNode : public cTextNode {};
+cTextNode* CreatePlainNode(void*, int32_t, int32_t, int32_t) { return new cPlainNode; }
+const tTextNodeType PLAIN_TYPES[] = {
+    {&CreatePlainNode, HashName("cFEScreen"), "cFEScreen"}, {&CreatePlainNode, HashName("cFEWidget"), "cFEWidget"},
+    {&CreatePlainNode, HashName("cFEShape"), "cFEShape"},   {&CreatePlainNode, HashName("cFEText"), "cFEText"},
+    {&CreatePlainNode, HashName("cFEButton"), "cFEButton"},
+};
+
+void BM_LayoutLoad(benchmark::State& state) {
+    gFinal = 1;
+    const std::string& text = LayoutText();
+    for (auto _ : state) {
+        cFEWidget* root = LoadLayoutText(text.c_str(), static_cast<int32_t>(text.size()), "bench.txt", 0, MEM_TEMP);
+        if (root == nullptr) std::abort();
+        static_cast<cFEScreen*>(root)->Activate();
+        delete root;
+    }
+}
+
+void BM_PlainNodeLoad(benchmark::State& state) {
+    const std::string& text = LayoutText();
+    for (auto _ : state) {
+        cTextDefinitionLoader loader(5, PLAIN_TYPES);
+        if (!loader.ParseText(text.c_str(), static_cast<int32_t>(text.size()), "bench.txt", 0, 0)) std::abort();
+        benchmark::DoNotOptimize(loader.GetFirstNode());
+    }
+}
+
+struct tTree {
+    cFEScreen* mScreen = nullptr;
+    std::vector<cFEWidget*> mWidgets;
+    tTree() {
+        const std::string& text = LayoutText();
+        mScreen = static_cast<cFEScreen*>(
+            LoadLayoutText(text.c_str(), static_cast<int32_t>(text.size()), "bench.txt", 0, MEM_TEMP));
+        if (mScreen == nullptr) std::abort();
+        mScreen->Activate();
+        Collect(mScreen);
+    }
+    void Collect(cFEWidget* widget) {
+        mWidgets.push_back(widget);
+        for (cFEWidget* child = widget->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child))
+            Collect(child);
+    }
+};
+
+tTree& Tree() {
+    static tTree tree;
+    return tree;
+}
+
+const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+void BM_LayoutRenderTenthDirty(benchmark::State& state) {
+    tTree& tree = Tree();
+    const MATRIX44 identity;
+    size_t next = 0;
+    for (auto _ : state) {
+        // A tenth of the widgets moved this frame.
+        for (size_t i = 0; i < tree.mWidgets.size() / 10; ++i) {
+            tree.mWidgets[next]->mFlags |= cFEWidget::TRANSFORM_DIRTY;
+            next = next + 7 < tree.mWidgets.size() ? next + 7 : (next + 7) % tree.mWidgets.size();
+        }
+        tree.mScreen->Render(identity, WHITE);
+    }
+}
+
+void BM_FlatMatrixLoop(benchmark::State& state) {
+    tTree& tree = Tree();
+    // The same multiplications in a flat loop: each widget's parent world times its local transform.
+    std::vector<MATRIX44> locals;
+    std::vector<int32_t> parents;
+    for (cFEWidget* w : tree.mWidgets) {
+        locals.push_back(w->ComputeLocalTransform());
+        int32_t parent = -1;
+        for (size_t i = 0; i < tree.mWidgets.size(); ++i)
+            if (tree.mWidgets[i] == w->mParent) parent = static_cast<int32_t>(i);
+        parents.push_back(parent);
+    }
+    std::vector<MATRIX44> worlds(locals.size());
+    const MATRIX44 identity;
+    for (auto _ : state) {
+        for (size_t i = 0; i < locals.size(); ++i)
+            MATRIX44::Multiply(parents[i] < 0 ? identity : worlds[static_cast<size_t>(parents[i])], locals[i],
+                               worlds[i]);
+        benchmark::DoNotOptimize(worlds.data());
+    }
+}
+
+BENCHMARK(BM_LayoutLoad)->Name("LayoutLoad");
+BENCHMARK(BM_PlainNodeLoad)->Name("PlainNodeLoad");
+BENCHMARK(BM_LayoutRenderTenthDirty)->Name("LayoutRenderTenthDirty");
+BENCHMARK(BM_FlatMatrixLoop)->Name("FlatMatrixLoop");
 BENCHMARK(BM_StringTableLookups)->Name("StringTableLookups");
 BENCHMARK(BM_StringMapLookups)->Name("StringMapLookups");
 BENCHMARK(BM_PackTextureLookups)->Name("PackTextureLookups");
@@ -170,5 +288,17 @@ int main(int argc, char** argv) {
             std::printf(
                 "texture names across 9 packs: %.1f ns per lookup, the same names in a map: %.1f ns, ratio %.2f\n",
                 packs, names, packs / names);
+        const double layout = times.GetTime("LayoutLoad");
+        const double plain = times.GetTime("PlainNodeLoad");
+        if (layout > 0.0 && plain > 0.0)
+            std::printf(
+                "a 1,000-widget layout read and attached: %.1f us, the same text as plain nodes: %.1f us, ratio %.2f\n",
+                layout / 1000.0, plain / 1000.0, layout / plain);
+        const double render = times.GetTime("LayoutRenderTenthDirty");
+        const double flat = times.GetTime("FlatMatrixLoop");
+        if (render > 0.0 && flat > 0.0)
+            std::printf(
+                "one frame's render, a tenth dirty: %.1f us, the matrices in a flat loop: %.1f us, ratio %.2f\n",
+                render / 1000.0, flat / 1000.0, render / flat);
     });
 }

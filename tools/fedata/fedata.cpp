@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "tools/bigpack/bigpack.h"
@@ -73,7 +74,7 @@ bool WriteFile(const std::string& path, const tBytes& bytes) {
     return static_cast<bool>(out);
 }
 
-bool WriteSampleFrontEnd(const std::string& gameFolder) {
+bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layoutFolder) {
     const std::string frontend = gameFolder + "/data/frontend/";
     // Each pack: an archive with a small file naming it, and a texture set of one picture named after it.
     // "fecmn" carries the pad's button pictures the layouts name; "loading" the default background.
@@ -102,6 +103,22 @@ bool WriteSampleFrontEnd(const std::string& gameFolder) {
                 {texture + ".qzt", renderdata::QztBytes(renderdata::MakeTexture(
                                        renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, colour)))});
             colour += 0x00102030u;
+        }
+        // The pack's layouts, in name order so that the archive is the same from run to run.
+        const std::filesystem::path layouts = std::filesystem::path(layoutFolder) / pack.mName;
+        if (!layoutFolder.empty() && std::filesystem::is_directory(layouts)) {
+            std::vector<std::filesystem::path> files;
+            for (const auto& entry : std::filesystem::directory_iterator(layouts))
+                if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
+            std::sort(files.begin(), files.end());
+            for (const auto& file : files) {
+                std::ifstream in(file, std::ios::binary);
+                const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                if (!in && !in.eof()) return false;
+                // A layout named after its pack takes the place of the pack's note.
+                if (file.filename().string() == std::string(pack.mName) + ".txt") entries.erase(entries.begin());
+                entries.push_back({file.filename().string(), tBytes(text.begin(), text.end()), 0});
+            }
         }
         // The loading archive holds the background pictures the loading screens show.
         if (std::strcmp(pack.mName, "loading") == 0) entries.push_back({"loading_bg.qzt", images.front().mBytes, 0});
@@ -144,12 +161,14 @@ int Run(int argc, char** argv) {
         }
         return 0;
     }
-    if (command == "sample" && argc == 3) {
-        if (WriteSampleFrontEnd(argv[2])) return 0;
+    if (command == "sample" && (argc == 3 || argc == 4)) {
+        if (WriteSampleFrontEnd(argv[2], argc == 4 ? argv[3] : "")) return 0;
         std::fprintf(stderr, "fedata: the sample front end could not be written under %s\n", argv[2]);
         return 1;
     }
-    std::fprintf(stderr, "usage: fedata strings <source.txt> <table.qzs>\n       fedata sample <game folder>\n");
+    std::fprintf(
+        stderr,
+        "usage: fedata strings <source.txt> <table.qzs>\n       fedata sample <game folder> [<layout folder>]\n");
     return 2;
 }
 

@@ -24,7 +24,8 @@ bool WriteFile(const std::string& path, const tBytes& bytes);
 
 // The sample's front end under the game's folder: the packs' archives and texture sets in
 // "data/frontend", the fonts in "data/system/<height>".
-bool WriteSampleFrontEnd(const std::string& gameFolder);
+// The layouts in layoutFolder/<pack>/*.txt go into that pack's archive; an empty folder name adds none.
+bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layoutFolder = "");
 
 // The whole command line; 0 on success, 1 on a failure (reported on stderr), 2 on a usage error.
 int Run(int argc, char** argv);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
+
 // A command the front end runs some frames later: send a named event (0), navigate (1), focus a dialog's
 // button (2) or give a dialog its result (3); an empty record is of type 4.
 struct tFEDelayedCommand {
@@ -87,6 +89,15 @@ public:
     int32_t GetHeap() const { return mWords.mHeap; }
     uint32_t GetAllocationMode() const { return mAllocationMode; }
     bool GetSwapButtons() const { return (mWords.mFlags & 0xff) != 0; }
+    // The front end's camera (the widgets project through it) and the display's aspect.
+    static const MATRIX44& DefaultCameraMatrix() {
+        static const MATRIX44 camera = MATRIX44::MakePerspective(45.0f, 1.7777778f, 0.1f, 100.0f);
+        return camera;
+    }
+    const MATRIX44& GetCameraMatrix() const { return mCamera; }
+    void SetCameraMatrix(const MATRIX44& camera) { mCamera = camera; }
+    float GetDisplayAspect() const { return mDisplayAspect; }
+    void SetDisplayAspect(float aspect) { mDisplayAspect = aspect; }
 
     static constexpr int32_t MESSAGE_QUEUE_CAPACITY = 32;
     static constexpr int32_t MESSAGE_KIND_NOTICE = 7;
@@ -192,6 +203,8 @@ private:
     int32_t mBudgetRegions[3] = {-1, -1, -1};
     float mTimeStep = 0.0f;
     float mTimeValue = 0.0f;
+    MATRIX44 mCamera = DefaultCameraMatrix();
+    float mDisplayAspect = 1.7777778f;
 
     static inline char mScreenName[SCREEN_NAME_LENGTH] = {};
     static inline int32_t mScreenRequests = 0;

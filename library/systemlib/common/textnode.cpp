@@ -496,6 +496,9 @@ bool cTextFileReader::ParseBlock(const char** cursorInOut, const char* end, cTex
                     keyLength = length;
                     state = 2;
                 } else {
+                    char shown[64];
+                    SafeStrCopy(shown, token, static_cast<size_t>(length < 63 ? length + 1 : 64));
+                    dbLog("Encountered a key: %s at the root level\n", shown);
                     ok = false;
                 }
                 break;

@@ -1,47 +1,31 @@
-// The in-game HUD screen as far as the game side needs it: its layout's widgets found by name hash, and
-// the mission widgets it keeps; and the front-end objects that own two parts.
+// The in-game HUD screen as far as the game side needs it: the mission widgets it finds in its screen's
+// tree and keeps; and the front-end objects that own two parts.
 #pragma once
 
 #include <cstdint>
 
 #include "library/systemlib/common/hash.h"
 
-// A widget of a screen layout, known by the hash of its name.
-struct tFEWidget {
-    uint32_t mNameHash = 0;
-};
-
-// The widgets of a layout; the layout files are the front end's, so the game adds them by name.
-class cFELayout {
-public:
-    static constexpr int32_t MAX_WIDGETS = 32;
-    // Null when the layout is full or the name is empty.
-    tFEWidget* AddWidget(const char* name);
-    // Null for a hash no widget has.
-    tFEWidget* FindWidget(uint32_t nameHash);
-    int32_t GetWidgetCount() const { return mCount; }
-
-private:
-    tFEWidget mWidgets[MAX_WIDGETS];
-    int32_t mCount = 0;
-};
+class cFEScreen;
+class cFEWidget;
 
 class cFEHudScreen {
 public:
     static constexpr uint32_t MISSIONS_WIDGET = HashName("hud_missions");
     static constexpr uint32_t MAP_BUTTON_WIDGET = HashName("button_map");
 
-    cFELayout& GetLayout() { return mLayout; }
+    // The screen whose layout holds the HUD's widgets.
+    void SetScreen(cFEScreen* screen) { mScreen = screen; }
     // Finds and keeps the mission list and the map button of the layout; the map button (null when the
     // layout has none).
-    tFEWidget* BindMissionWidgets();
-    tFEWidget* GetMissionsWidget() const { return mMissions; }
-    tFEWidget* GetMapButton() const { return mMapButton; }
+    cFEWidget* BindMissionWidgets();
+    cFEWidget* GetMissionsWidget() const { return mMissions; }
+    cFEWidget* GetMapButton() const { return mMapButton; }
 
 private:
-    cFELayout mLayout;
-    tFEWidget* mMissions = nullptr;
-    tFEWidget* mMapButton = nullptr;
+    cFEScreen* mScreen = nullptr;
+    cFEWidget* mMissions = nullptr;
+    cFEWidget* mMapButton = nullptr;
 };
 
 // A part a front-end object owns and destroys.

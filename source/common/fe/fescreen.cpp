@@ -1,47 +1,49 @@
-// The front end's screens, screen factory and layers as the game side drives them.
+// The front end's screen factory and layers as the game side drives them.
 #include "source/common/fe/fescreen.h"
 
 #include <cstring>
-#include <new>
 
 #include "library/systemlib/common/debug.h"
-#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/stringname.h"
 #include "source/common/fe/fesystem.h"
 
-cFEScreen::cFEScreen(const char* layout) { SafeStrCopy(mName, layout != nullptr ? layout : "", NAME_LENGTH); }
-
-void cFEScreen::HandleEvent(const tFEEventRecord& record) {
-    if (mEventCount < EVENT_CAPACITY) mEvents[mEventCount] = record;
-    ++mEventCount;
-    if (record.mKind == tFEEventRecord::KIND_MESSAGE)
-        dbLog("[FE] Screen %s: %s %d\n", mName, record.mName, record.mValue);
-}
-
-void cFEScreen::SendMessage(const char* name, int32_t value) {
-    tFEEventRecord record;
-    record.mKind = tFEEventRecord::KIND_MESSAGE;
-    SafeStrCopy(record.mName, name != nullptr ? name : "", tFEEventRecord::NAME_LENGTH);
-    record.mValue = value;
-    HandleEvent(record);
-}
-
-const tFEEventRecord* cFEScreen::GetEvent(int32_t index) const {
-    return index >= 0 && index < mEventCount && index < EVENT_CAPACITY ? &mEvents[index] : nullptr;
-}
-
-cFEScreen* cFEScreenFactory::CreateScreen(const char* layout) {
-    if (layout == nullptr || layout[0] == '\0') return nullptr;
-    const int32_t heap = GetFrontEndHeap(0);
-    cFEScreen* screen = new (MAP_FE, heap >= 0 ? heap : 0, MEM_TEMP) cFEScreen(layout);
+cFEScreen* cFEScreenFactory::CreateScreen(const char* layout, int32_t heap, uint32_t mode) {
+    cFEScreen* screen = CreateOwnedScreen(layout, heap, mode);
     if (screen != nullptr) ++mLiveScreens;
+    return screen;
+}
+
+cFEScreen* cFEScreenFactory::CreateOwnedScreen(const char* layout, int32_t heap, uint32_t mode) {
+    if (layout == nullptr || layout[0] == '\0') return nullptr;
+    if (heap < 0) heap = GetFrontEndHeap(0) >= 0 ? GetFrontEndHeap(0) : 0;
+    const char* text = mTestHooks.mLayoutText != nullptr ? mTestHooks.mLayoutText(layout) : nullptr;
+    cFEWidget* root = text != nullptr
+                          ? LoadLayoutText(text, static_cast<int32_t>(std::strlen(text)), layout, heap, mode)
+                          : LoadLayout(layout, heap, mode);
+    if (root == nullptr) {
+        dbLog("[FE] Layout %s could not be loaded\n", layout);
+        return nullptr;
+    }
+    if (root->GetType() != FE_TYPE_SCREEN) {
+        dbLog("[FE] Layout %s has no screen at its root\n", layout);
+        delete root;
+        return nullptr;
+    }
+    cFEScreen* screen = static_cast<cFEScreen*>(root);
+    cFECustomScreen* custom = mTestHooks.mCustomScreen != nullptr ? mTestHooks.mCustomScreen(layout) : nullptr;
+    screen->SetCustomScreen(custom, 0);
+    dbLog("[FE] Loaded layout %s (%d widgets)\n", layout, CountWidgets(screen));
     return screen;
 }
 
 void cFEScreenFactory::DestroyScreen(cFEScreen* screen) {
     if (screen == nullptr) return;
     cFEScreenManagerBase::RemoveScreen(screen);
+    char name[cFEScreen::NAME_LENGTH];
+    SafeStrCopy(name, screen->GetName(), sizeof(name));
     delete screen;
     --mLiveScreens;
+    dbLog("[FE] Destroyed screen %s (%d live)\n", name, mLiveScreens);
 }
 
 bool cFEScreenManagerBase::SetLayerScreen(int32_t layer, cFEScreen* screen) {

@@ -1,60 +1,38 @@
-// The front end's screens as the game side drives them: screens
-// made by the factory from their layout file, activated and put into a numbered layer, and the event
-// records the game hands a screen. The layouts and what a screen draws are the front end's; these
-// screens keep every event they are handed, in order, so that what the game told them can be read.
+// The front end's screens as the game side makes them: the factory that reads a layout into a screen
+// and gives it its custom screen, and the numbered layers screens are put into.
 #pragma once
 
 #include <cstdint>
 
-#include "library/systemlib/common/stringname.h"
+#include "library/frontendlib/common/fescreen.h"
 
-// An event record for a screen: kind 3 carries a message name and a value.
-struct tFEEventRecord {
-    static constexpr int32_t KIND_MESSAGE = 3;
-    static constexpr int32_t NAME_LENGTH = 32;
-    int32_t mKind = KIND_MESSAGE;
-    char mName[NAME_LENGTH] = {};
-    int32_t mValue = 0;
-};
-
-class cFEScreen {
-public:
-    static constexpr int32_t NAME_LENGTH = 64;
-    // The events kept; later ones are counted but not kept.
-    static constexpr int32_t EVENT_CAPACITY = 64;
-
-    explicit cFEScreen(const char* layout);
-
-    const char* GetName() const { return mName; }
-    void Activate() { mActive = true; }
-    bool IsActive() const { return mActive; }
-    // The screen's event handler.
-    void HandleEvent(const tFEEventRecord& record);
-    // A kind-3 message with its value.
-    void SendMessage(const char* name, int32_t value);
-
-    int32_t GetEventCount() const { return mEventCount; }
-    // Null outside the events kept.
-    const tFEEventRecord* GetEvent(int32_t index) const;
-
-private:
-    char mName[NAME_LENGTH] = {};
-    bool mActive = false;
-    int32_t mEventCount = 0;
-    tFEEventRecord mEvents[EVENT_CAPACITY];
+// The custom screen a test gives the screens of a layout, and a layout text it reads instead of the
+// packs' file.
+struct tFEScreenFactoryTestHooks {
+    cFECustomScreen* (*mCustomScreen)(const char* layout) = nullptr;
+    const char* (*mLayoutText)(const char* layout) = nullptr;
 };
 
 class cFEScreenFactory {
 public:
-    // A new screen of the layout; the caller owns it and gives it back to DestroyScreen. Null without a
-    // layout name.
-    static cFEScreen* CreateScreen(const char* layout);
+    static constexpr uint32_t DEFAULT_MODE = 6;
+    using tTestHooks = tFEScreenFactoryTestHooks;
+
+    // The screen of the layout file, read into the heap (the front end's structures heap for -1); the
+    // caller owns it and gives it back to DestroyScreen. Null when the layout is missing, does not read
+    // or is not a screen. The custom screens and ids of the layouts come with the game's screen table.
+    static cFEScreen* CreateScreen(const char* layout, int32_t heap = -1, uint32_t mode = DEFAULT_MODE);
+    // The same for a layout another layout refers to ("Ref"): the referring screen owns it and destroys
+    // it with its tree, so it is not counted among the live screens.
+    static cFEScreen* CreateOwnedScreen(const char* layout, int32_t heap, uint32_t mode);
     static void DestroyScreen(cFEScreen* screen);
     // The screens made and not yet destroyed.
     static int32_t GetLiveScreenCount() { return mLiveScreens; }
+    static void SetTestHooks(const tTestHooks& hooks) { mTestHooks = hooks; }
 
 private:
     static inline int32_t mLiveScreens = 0;
+    static inline tTestHooks mTestHooks;
 };
 
 class cFEScreenManagerBase {

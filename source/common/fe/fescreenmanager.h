@@ -1,8 +1,27 @@
-// The front end's screen manager as the game core reads it: whether the loading screen is up.
+// The front end's screen manager: the resident layouts it loads when it is made (the loading screen,
+// the black underlay, the on-call and remote-ready dialogs), and whether the loading screen is up.
 #pragma once
+
+#include <cstdint>
+
+class cFEScreen;
 
 class cFEScreenManager {
 public:
+    enum eResident : int32_t { LOADING = 0, BLACK = 1, ON_CALL = 2, REMOTE_READY = 3, NUM_RESIDENT = 4 };
+    static constexpr const char* RESIDENT_LAYOUTS[NUM_RESIDENT] = {"loading.txt", "black.txt", "dlg_on_call.txt",
+                                                                   "dlg_remote_ready.txt"};
+
+    // Loads the resident layouts into the heap; a layout that does not load stays null.
+    explicit cFEScreenManager(int32_t heap);
+    // Destroys the resident layouts; the draw thread must have finished with them.
+    ~cFEScreenManager();
+    cFEScreenManager(const cFEScreenManager&) = delete;
+    cFEScreenManager& operator=(const cFEScreenManager&) = delete;
+    cFEScreen* GetResidentLayout(int32_t which) const {
+        return which >= 0 && which < NUM_RESIDENT ? mResident[which] : nullptr;
+    }
+
     // The loading state is 1 or 3 while the loading screen is up.
     static bool IsLoadingShown() { return mLoadingState == 1 || mLoadingState == 3; }
     static void SetLoadingState(int state) { mLoadingState = state; }
@@ -11,5 +30,6 @@ public:
     static void BeginLoading() { SetLoadingState(0); }
 
 private:
+    cFEScreen* mResident[NUM_RESIDENT] = {};
     static inline int mLoadingState = 0;
 };

@@ -28,8 +28,14 @@
 class cFESoundPlayer {
 public:
     explicit cFESoundPlayer(int32_t mode) : mMode(mode) {}
+    // The screens' cue by name; the cues' sounds come with the dialogs' sound cues.
+    void Play(const char* cue) {
+        mLastCue = cue;
+        mPlayed = true;
+    }
     int32_t mMode;
     bool mPlayed = false;
+    const char* mLastCue = nullptr;
 };
 
 // The save and load wrapper: idle until the save screens that start its operations.
@@ -82,6 +88,12 @@ void OnMovieQueueState(int32_t queued) {
 
 bool MayStartMovie() { return !cFEScreenManager::IsLoadingShown(); }
 
+// What the screens use of the game: its sound player, the loading screen and the screen factory.
+void PlayScreenSound(const char* cue) {
+    if (gFESystem != nullptr) gFESystem->PlaySound(cue);
+}
+bool IsLoadingBlocking() { return cFEScreenManager::IsLoadingShown(); }
+
 // After the render device's reset the fonts are made again.
 constexpr int32_t FONTS_RESET_PRIORITY = 3;
 void OnRenderDeviceReset(void*) { ReloadFEFonts(); }
@@ -123,7 +135,12 @@ cFESystem::cFESystem(void* structuresBlock, void* assetsBlock, const tSettings& 
         packs->CreateStringTables(GetFELanguage());
     }
     const int32_t heap = mHeap;
-    mScreenManager = new (MAP_FE, heap, MEM_PERM) cFEScreenManager;
+    tFEScreenHooks hooks;
+    hooks.mPlaySound = PlayScreenSound;
+    hooks.mIsLoadingBlocking = IsLoadingBlocking;
+    hooks.mCreateScreen = cFEScreenFactory::CreateOwnedScreen;
+    cFEScreen::SetHooks(hooks);
+    mScreenManager = new (MAP_FE, heap, MEM_PERM) cFEScreenManager(heap);
     mScreenFactory = new (MAP_FE, heap, MEM_PERM) cFEScreenFactory;
     mSoundPlayer = new (MAP_FE, heap, MEM_PERM) cFESoundPlayer(SOUND_PLAYER_MODE);
     if (!gFinal) mRecordPool = operator new[](RECORD_POOL_COUNT* RECORD_BYTES, MAP_FE, heap, MEM_PERM);
@@ -143,8 +160,9 @@ cFESystem::~cFESystem() {
     cFEMovieHooks::sMayStart = nullptr;
     cSubmitRender::Instance().UnregisterDeviceCallback(OnRenderDeviceReset, nullptr);
     if (cFEManager* manager = cFEManager::Instance()) manager->SetCommandQueue(nullptr);
-    delete mScreenFactory;
     delete mScreenManager;
+    delete mScreenFactory;
+    cFEScreen::SetHooks(tFEScreenHooks());
     delete mSoundPlayer;
     delete[] static_cast<uint8_t*>(mRecordPool);
     delete mSaveLoadWrapper;
@@ -167,6 +185,10 @@ void cFESystem::DetachOnline() {
 int32_t cFESystem::GetHeap() const { return mHeap; }
 
 void cFESystem::NoteMovieQueued() { mMovieActive = true; }
+
+void cFESystem::PlaySound(const char* cue) {
+    if (mSoundPlayer != nullptr && cue != nullptr) mSoundPlayer->Play(cue);
+}
 
 void cFESystem::UpdateMovie(float seconds) {
     cFrontendMovieManager* movies = cFrontendMovieManager::Instance();

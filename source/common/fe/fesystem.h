@@ -54,6 +54,8 @@ public:
     bool IsMovieActive() const { return mMovieActive; }
     // The movie queue told of a waiting movie.
     void NoteMovieQueued();
+    // A front-end sound cue the screens play ("FESelect", "FEScroll", "FeAudioKill").
+    void PlaySound(const char* cue);
     bool mHudActive = false;
     bool mLobbyFlag = false;
 

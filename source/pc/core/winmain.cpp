@@ -135,6 +135,10 @@ void Shutdown() {
     DestroyOnline();
     TraceStartupStep("Shutdown", "draws finished");
     cDrawRender::WaitForAllDrawsFinished();
+    // The front end's layouts, textures and heaps go once the draw thread is done with them, while the
+    // render object their textures belong to still exists.
+    TraceStartupStep("Shutdown", "front end destroyed");
+    DestroyFrontEnd();
     TraceStartupStep("Shutdown", "render object");
     // The draw thread ends before anything it could still touch is deleted.
     cSubmitRender::Instance().Shutdown();

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "library/frontendlib/common/fescreen.h"
+#include "library/systemlib/common/memory.h"
 #include "source/common/fe/fehud.h"
 
 namespace {
@@ -171,15 +173,21 @@ TEST(SaveDialog, TheReaderGivesTheStoryStateAndWithoutOneOnlyTheNoStoryTitleIsFi
     EXPECT_EQ(read.GetSummary().mEntries[0].mDay, 3);
 }
 
-TEST(HudScreen, BindMissionWidgetsKeepsBothAndAnswersTheMapButton) {
+TEST(HudScreen, BindMissionWidgetsFindsBothInTheScreensTree) {
     cFEHudScreen hud;
-    EXPECT_EQ(hud.BindMissionWidgets(), nullptr) << "an empty layout has neither";
-    hud.GetLayout().AddWidget("hud_health");
-    tFEWidget* map = hud.GetLayout().AddWidget("button_map");
-    tFEWidget* missions = hud.GetLayout().AddWidget("hud_missions");
-    EXPECT_EQ(hud.BindMissionWidgets(), map);
-    EXPECT_EQ(hud.GetMissionsWidget(), missions);
-    EXPECT_EQ(hud.GetMapButton(), map);
+    EXPECT_EQ(hud.BindMissionWidgets(), nullptr) << "without a screen there is neither";
+    static const char LAYOUT[] =
+        "cFEScreen hud { cFEWidget hud_health { } cFEWidget watch { cFEButton button_map { } } "
+        "cFEWidget hud_missions { } }";
+    cFEWidget* root = LoadLayoutText(LAYOUT, sizeof(LAYOUT) - 1, "hud.txt", 0, MEM_TEMP);
+    ASSERT_NE(root, nullptr);
+    hud.SetScreen(static_cast<cFEScreen*>(root));
+    cFEWidget* map = hud.BindMissionWidgets();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->mNameHash, HashName("button_map"));
+    ASSERT_NE(hud.GetMissionsWidget(), nullptr);
+    EXPECT_EQ(hud.GetMissionsWidget()->mNameHash, HashName("hud_missions"));
+    delete root;
 }
 
 std::vector<int32_t> gDestroyed;

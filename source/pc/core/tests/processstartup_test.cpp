@@ -87,6 +87,7 @@ const std::vector<std::string> SHUTDOWN_STEPS = {
     "Shutdown: game flows",
     "Shutdown: online",
     "Shutdown: draws finished",
+    "Shutdown: front end destroyed",
     "Shutdown: render object",
     "Shutdown: input devices",
     "Shutdown: save device",
@@ -8338,9 +8339,11 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
     ok = ok && run.Send("settarget 0 SampleGolfBooth\nusebooth 0\n");
     const bool started = ok && run.AwaitLog("[GolfBooth] MenuGolfBooth: three shots at level ");
+    // The booth's start reads its pack's layout through the factory into a tree.
     ok = started && run.Send("microgameevent 3 LoadEmbeddedScreen\n") &&
-         run.AwaitLog("[FE] Screen mgem_golfbooth.txt: SetMeter 0");
-    const std::string screen = "[FE] Screen mgem_golfbooth.txt: ";
+         run.AwaitLog("[FE] Loaded layout mgem_golfbooth.txt (3 widgets)\n") &&
+         run.AwaitLog("[FE] Screen MGEMGolfBooth: SetMeter 0");
+    const std::string screen = "[FE] Screen MGEMGolfBooth: ";
     // A one-frame tap can fall on a frame the booth's update does not read (a busy machine's frames are
     // few and long): each press is sent again until the screen shows it.
     const auto shown = [&run](const std::string& text, int32_t times) {
@@ -8358,7 +8361,9 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
     }
     const bool scored =
         ok && run.AwaitLog(screen + "ButtonOff 0") && run.AwaitLog("[GolfBooth] MenuGolfBooth: grades ");
+    // Its end destroys the screen once the draw thread is done: the four resident layouts are left.
     const bool left = scored && run.Send("microgameevent 3 GameComplete\n") &&
+                      run.AwaitLog("[FE] Destroyed screen MGEMGolfBooth (4 live)\n") &&
                       run.AwaitLog("[Economy] Microgame 3 left: ShowMissionHud posted");
     // The mechanical bull next.
     ok = left && run.Send("setplayerpos 0 46 0 20\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);
@@ -12032,6 +12037,34 @@ TEST_F(ProcessTest, TheFrontEndStartsInOrderAndTheFlowsLoadTheirPacksIntoSlots) 
     // The sample's fonts and packs are all there.
     EXPECT_EQ(output.find("[FE] Font "), std::string::npos) << output;
     EXPECT_EQ(output.find("could not be loaded"), std::string::npos) << output;
+}
+
+// The screen manager reads the four resident layouts from the sample packs into trees when the front
+// end starts, in order, and the shutdown destroys them once the draw thread has finished.
+TEST_F(ProcessTest, TheResidentLayoutsLoadAtStartUpAndGoAfterTheDrawThreadHasFinished) {
+    bool found = false;
+    const std::string output = RunUntilLogged("[FE] Loaded layout dlg_remote_ready.txt (5 widgets)\n", &found);
+    ASSERT_TRUE(found) << output;
+    const char* const order[] = {"WinMain: front end\n",
+                                 "[FE] Loaded layout loading.txt (6 widgets)\n",
+                                 "[FE] Loaded layout black.txt (5 widgets)\n",
+                                 "[FE] Loaded layout dlg_on_call.txt (6 widgets)\n",
+                                 // its "Ref" to the panel's own layout, read inside it
+                                 "[FE] Loaded layout dlg_remote_panel.txt (3 widgets)\n",
+                                 "[FE] Loaded layout dlg_remote_ready.txt (5 widgets)\n",
+                                 "WinMain: game start-up\n",
+                                 "Shutdown: draws finished\n",
+                                 "Shutdown: front end destroyed\n",
+                                 "[FE] Destroyed screen Loading (3 live)\n",
+                                 "[FE] Destroyed screen DlgRemoteReady (0 live)\n",
+                                 "Shutdown: render object\n"};
+    size_t last = 0;
+    for (const char* line : order) {
+        const size_t at = output.find(line, last);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << output;
+        if (at != std::string::npos) last = at;
+    }
+    EXPECT_EQ(output.find("could not be read"), std::string::npos) << output;
 }
 
 // With "display_language = fr" the French table answers: the sample van's prompt reads in French.

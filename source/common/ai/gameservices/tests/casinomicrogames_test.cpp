@@ -681,6 +681,22 @@ TEST(GolfBoothRulesTest, AMeterValueGradesAndBandsByTheLevelsTimingRow) {
     }
 }
 
+// The booth's screen's custom screen as a test gives it to the factory: it keeps the named events the
+// booth sends its screen, as "name value".
+class cRecordingBoothScreen : public cFECustomScreen {
+public:
+    bool HandleEvent(const tFEEventRecord& event, uint32_t) override {
+        static const char* const NAMES[] = {"SetMeter", "SwingingOn", "SwingingOff", "GoodAnim", "BadAnim",
+                                            "HoleInOne", "PrintOutShot", "ButtonOff", "WonMoney", "TryAgain"};
+        std::string name = "#" + std::to_string(event.mNameHash);
+        for (const char* known : NAMES)
+            if (HashName(known) == event.mNameHash) name = known;
+        if (event.mKind == tFEEventRecord::KIND_NAMED) mMessages.push_back(name + " " + std::to_string(event.mValue));
+        return true;
+    }
+    std::vector<std::string> mMessages;
+};
+
 class GolfBoothTest : public CasinoMicrogamesTest {
 protected:
     void SetUp() override {
@@ -689,18 +705,23 @@ protected:
         mBorrowed.AddTopLevel(mClubItem.get());
         cItemManager::SetInstance(&mBorrowed);
         mTracker->mMoney = 0;
+        cFEScreenFactory::tTestHooks hooks;
+        hooks.mCustomScreen = [](const char*) -> cFECustomScreen* { return new cRecordingBoothScreen; };
+        hooks.mLayoutText = [](const char*) -> const char* {
+            return "cFEScreen MGEMGolfBooth { cFEShape Backing { W = 1.0 H = 1.0 } cFEText Shot { X = 0.1 } }";
+        };
+        cFEScreenFactory::SetTestHooks(hooks);
     }
     void TearDown() override {
+        cFEScreenFactory::SetTestHooks({});
         cItemManager::SetInstance(mSavedItems);
         CasinoMicrogamesTest::TearDown();
     }
     // The screen's messages as "name value".
     static std::vector<std::string> Messages(const cFEScreen* screen) {
-        std::vector<std::string> messages;
-        for (int32_t i = 0; screen != nullptr && i < screen->GetEventCount(); ++i)
-            messages.push_back(std::string(screen->GetEvent(i)->mName) + " " +
-                               std::to_string(screen->GetEvent(i)->mValue));
-        return messages;
+        const auto* recording =
+            screen != nullptr ? dynamic_cast<const cRecordingBoothScreen*>(screen->GetCustomScreen()) : nullptr;
+        return recording != nullptr ? recording->mMessages : std::vector<std::string>();
     }
     // One shot as the booth's animations and the pad play it: the swing starts at one press and is hit
     // at the meter at the second (a remote actor's shot comes as "ForcePress"), then the ball flies and
@@ -808,7 +829,8 @@ TEST_F(GolfBoothTest, TheEmbeddedScreenHearsEachShotInOrderAndGoesWithTheGame) {
     EXPECT_EQ(cFEScreenManagerBase::GetLayerScreen(21), golf.GetScreen());
     EXPECT_TRUE(golf.GetScreen()->IsActive());
     EXPECT_TRUE(booth->IsScreenOn());
-    EXPECT_STREQ(golf.GetScreen()->GetName(), "mgem_golfbooth.txt");
+    EXPECT_STREQ(golf.GetScreen()->GetName(), "MGEMGolfBooth");
+    EXPECT_NE(const_cast<cFEScreen*>(golf.GetScreen())->FindChild(HashName("Shot")), nullptr) << "the layout's tree";
     PlayShot(0.35f, false);
     PlayShot(0.30f, false);
     PlayShot(0.5f, false);
