@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
 #include <string>
 
@@ -206,8 +208,9 @@ TEST_F(FEStringTable, DownloadedPackagesFillTheTablesAfterTheGamesAndGoAgain) {
         ASSERT_TRUE(content->FindMetadataEntry("str_en.qzs", &entry));
         ASSERT_NE(entry, nullptr);
         const std::string first = packages.File("pack0"), second = packages.File("pack1");
-        entry->mRootPath[0] = const_cast<char*>(first.c_str());
-        entry->mRootPath[1] = const_cast<char*>(second.c_str());
+        // Into the manager's own path buffers, which it frees with itself.
+        std::snprintf(entry->mRootPath[0], tMetaDataLibraryEntry::MAX_METADATA_FILENAME_LENGTH, "%s", first.c_str());
+        std::snprintf(entry->mRootPath[1], tMetaDataLibraryEntry::MAX_METADATA_FILENAME_LENGTH, "%s", second.c_str());
         entry->mCount = 2;
         entry->mDoneCallback();
         EXPECT_STREQ(cFEStringTable::GetString(10), "base");
@@ -217,7 +220,6 @@ TEST_F(FEStringTable, DownloadedPackagesFillTheTablesAfterTheGamesAndGoAgain) {
         EXPECT_STREQ(cFEStringTable::GetString(20), " ");
         EXPECT_STREQ(cFEStringTable::GetString(30), " ");
         EXPECT_STREQ(cFEStringTable::GetString(10), "base");
-        entry->mRootPath[0] = entry->mRootPath[1] = nullptr;
         entry->mCount = 0;
     }
     DestroyDLCManager();
