@@ -224,10 +224,9 @@ public:
     int32_t GetInstanceId() const { return mTransform != nullptr ? mTransform->mInstanceId : -1; }
     bool CheckFlag2(uint32_t bits) const { return mTransform && (mTransform->mFlag2 & bits) == bits; }
     bool IsReady() const { return CheckFlag2(FLAG2_READY); }
-    // The late frame step's two updates: a prop the physics drives after the physics step, an
-    // animated prop otherwise (the transform flags say which).
-    virtual void UpdateAfterPhysics(float dt) { (void)dt; }
-    virtual void UpdateAnimated(float dt) { (void)dt; }
+    // The late frame step steps an animated prop the physics does not drive by its effects alone;
+    // only a dynamic prop has effects to step.
+    virtual void UpdateEffects(float /*seconds*/) {}
 
     int32_t mModelHandle = -1;
     int32_t mTextureSetHandle = -1;
