@@ -811,9 +811,9 @@ void cAIManager::PostPhysicsUpdate(float dt) {
             const uint32_t flag2 = prop->mTransform->mFlag2;
             if (!(flag2 & cProp::FLAG2_LATE_UPDATE)) continue;
             if (flag2 & cProp::FLAG2_PHYSICS_DRIVEN)
-                prop->UpdateAfterPhysics(dt);
+                prop->PostPhysicsUpdate(dt);
             else if (flag2 & cProp::FLAG2_ANIMATED)
-                prop->UpdateAnimated(dt);
+                prop->UpdateEffects(dt);
         }
         if (cOnlineAI* online = GameMember<cOnlineAI>(AI_MEMBER_ONLINE_AI)) online->SyncEnvironment(*environment);
     }

@@ -1335,6 +1335,7 @@ bool cLevel::UpdateLoad() {
         mLoadState = LEVEL_LOAD_FINISHED;
         mRunning = true;
         LightLoadedLevel();
+        if (mServices.mDestroyPreloadedProps != nullptr) mServices.mDestroyPreloadedProps(mServices.mContext);
         if (mHeaps[HEAP_SW_TEXTURE].mHeap > 0)
             cMemSystem::SetBestFit(mHeaps[HEAP_SW_TEXTURE].mHeap, true, SW_TEXTURE_BEST_FIT);
         if (cGame* game = cGame::Instance()) game->NotifyViewportsLevelLoaded();

@@ -103,6 +103,8 @@ struct tLevelServices {
     void (*mResetPropPool)(void* context) = nullptr;
     void (*mSpawnItemPlacements)(void* context) = nullptr;
     void (*mPreloadProp)(void* context, const char* name) = nullptr;
+    // Once the load is over the props spawned only to load their assets go.
+    void (*mDestroyPreloadedProps)(void* context) = nullptr;
 
     // The mission manager: the player's start position and a level's default zone mask (null: -1).
     bool (*mGetStartPosition)(void* context, COORD3* position) = nullptr;

@@ -96,7 +96,6 @@ public:
     bool QueueLine(int32_t speaker, uint32_t line);
     int32_t GetNumQueuedLines() const { return mQueue.Used(); }
     const tQueuedDialogueLine& GetQueuedLine(int32_t n) const { return mQueue.At(n); }
-    void ClearQueue() { mQueue.Clear(); }
     // The node for the player, the character listening (none: the line has no speaker actor). An
     // equal entry queued already, or a full ring, is refused.
     bool QueueDialogueNode(cGameActor* player, cMissionDialogue* node, cGameActor* listener);

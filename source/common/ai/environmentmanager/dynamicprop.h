@@ -302,7 +302,7 @@ public:
     // Whether the slot's effect should play now. Asking is part of the frame step: it stamps a start
     // delay and uses up one-shot thresholds.
     bool ShouldPlayEffect(int32_t slot) const override;
-    void UpdateEffects(float seconds);
+    void UpdateEffects(float seconds) override;
     // Starts the slot's effect (the entry's when the id is 0).
     void PlayEffect(int32_t slot, int32_t effectId);
     void RestartEffects();

@@ -489,14 +489,12 @@ bool cProp::HasHoldLocator() const {
     return FindModelNode(GetHoldLocatorType(key, layer), name) != nullptr;
 }
 
-MATRIX44& cProp::GetHoldLocatorMatrix(MATRIX44& out) {
+MATRIX44 cProp::GetHoldGripMatrix() {
     const cDynamicProp* dynamic = dynamic_cast<const cDynamicProp*>(this);
     const int32_t key = dynamic != nullptr ? dynamic->mAttachLocatorType : 0;
     const int32_t layer = dynamic != nullptr ? dynamic->mCarryKind : cDynamicProp::LAYER_DEFAULT;
-    const uint32_t type = dynamic != nullptr ? dynamic->mAttachLocatorName : 0;
-    const MATRIX44 identity;
-    out = GetNodeMatrix(GetHoldLocatorType(key, layer), type, &identity, true);
-    return out;
+    const uint32_t name = dynamic != nullptr ? dynamic->mAttachLocatorName : 0;
+    return GetNodeGripMatrix(GetHoldLocatorType(key, layer), name);
 }
 
 // ---- Effects ----

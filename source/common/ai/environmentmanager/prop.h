@@ -192,11 +192,10 @@ public:
     // The inverse of the node's model-space matrix, turned into the holding frame for models without
     // their axes flag: what places a held prop so that the node meets the holding bone.
     MATRIX44 GetNodeGripMatrix(int32_t type, uint32_t nameHash);
-    // The model-space matrix of the locator the prop is held by: its hold locator key when it has one,
-    // else the carry layer's (10 for layer 15, 39 for layer 8, 9 otherwise), of its hold locator type;
-    // the prop's own matrix when the model has no such locator. A prop that is not dynamic has no hold
-    // values and takes the default key.
-    MATRIX44& GetHoldLocatorMatrix(MATRIX44& out);
+    // The grip of the locator the prop is held by (its hold locator key when it has one, else the carry
+    // layer's: 10 for layer 15, 39 for layer 8, 9 otherwise): the node grip matrix that places it on a
+    // holding bone. A prop that is not dynamic has no hold values and takes the default key.
+    MATRIX44 GetHoldGripMatrix();
     // Whether the model has that locator.
     bool HasHoldLocator() const;
     // A locator's matrix turned into the grip that places the prop on a holding bone.
@@ -224,10 +223,9 @@ public:
     int32_t GetInstanceId() const { return mTransform != nullptr ? mTransform->mInstanceId : -1; }
     bool CheckFlag2(uint32_t bits) const { return mTransform && (mTransform->mFlag2 & bits) == bits; }
     bool IsReady() const { return CheckFlag2(FLAG2_READY); }
-    // The late frame step's two updates: a prop the physics drives after the physics step, an
-    // animated prop otherwise (the transform flags say which).
-    virtual void UpdateAfterPhysics(float dt) { (void)dt; }
-    virtual void UpdateAnimated(float dt) { (void)dt; }
+    // The late frame step steps an animated prop the physics does not drive by its effects alone;
+    // only a dynamic prop has effects to step.
+    virtual void UpdateEffects(float /*seconds*/) {}
 
     int32_t mModelHandle = -1;
     int32_t mTextureSetHandle = -1;

@@ -156,7 +156,8 @@ void FlushDialogueQueue(cDialogueManager* dialogue, cOnlineAI* online) {
             dbLog("FlushDialogueQueue: player %d's record is full; line 0x%x is not delivered\n", line.mSpeaker,
                   line.mLine);
     }
-    dialogue->ClearQueue();
+    // Each conversation leaves its player's list as it goes.
+    dialogue->DropQueuedConversations();
 }
 
 bool TakePendingTargetPosition(cGun* weapon, COORD3& out) {

@@ -361,7 +361,7 @@ int32_t cPushable::GetWheelNode(int32_t which) const {
         for (int32_t i = 0; i < NUM_WHEEL_NODES; ++i) {
             char name[2 * cDynamicProp::NAME_LENGTH];
             std::snprintf(name, sizeof(name), "%s.%s", mOwnerProp->GetName(), WHEEL_NODE_NAMES[i]);
-            mPushableItem->mRuntimeSlots[i] = model->FindNodeIndex(HashName(name));
+            mPushableItem->mRuntimeSlots[i] = model->FindNode(name);
         }
         mPushableItem->mRuntimeFlag = true;
     }

@@ -123,6 +123,10 @@ void AnswerLevelPropServices(tLevelServices& services) {
             dbLog("[LOAD] Preloaded prop %s: instance 0x%x (%d preloaded)\n", name, static_cast<uint32_t>(id),
                   environment->GetNumPreloadedProps());
     };
+    services.mDestroyPreloadedProps = [](void* context) {
+        if (cEnvironmentManager* environment = EnvironmentOf(*static_cast<cLevel*>(context)))
+            environment->DestroyPreloadedProps();
+    };
     // The streaming follows the main view's camera, wherever the camera manager puts it; while a
     // cinematic is current, the cinematic's streaming position.
     services.mGetCamera = [](void* context, COORD3* forward, COORD3* target) {

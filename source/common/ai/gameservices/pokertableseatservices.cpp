@@ -5,6 +5,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -78,8 +79,7 @@ cGameActor* cGamePokerTableServices::FindNpcByName(const char* name) {
 void cGamePokerTableServices::FlushDialogueQueue() {
     cScene* scene = mEnvironment.GetScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    if (cDialogueManager* dialogue = ai != nullptr ? ai->GetDialogueManager() : nullptr)
-        dialogue->DropQueuedConversations();
+    if (ai != nullptr) ::FlushDialogueQueue(ai->GetDialogueManager(), ai->GetOnlineAI());
 }
 
 void InstallPokerTableSeatServices() {

@@ -173,6 +173,8 @@ void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushabl
     out.mDriverAnimState = out.mDriver != nullptr ? out.mDriver->GetStatusInfo().GetCurrentAnimState() : -1;
     out.mPosition = PropPosition(prop);
     out.mItemName = prop.GetName();
+    // Just after a zombie took a seat the pushable catches no other until its delay runs out.
+    out.mAttachReadiness = pushable.CanAttachZombie() ? 0.0f : 1.0f;
     // The front plane, the catching and the crush volume are the pushables' to give; until they do, no
     // contact counts as a front one.
     // In the arena a cart hurts nobody; while the wheelbarrow's clock runs it strikes nobody, and no

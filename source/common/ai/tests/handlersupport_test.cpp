@@ -50,8 +50,8 @@ std::vector<std::string>& Steps() {
 class cLateProp : public cProp {
 public:
     cLateProp(uint32_t flag2, const char* name) : cProp(&mRecord), mName(name) { mRecord.mFlag2 = flag2; }
-    void UpdateAfterPhysics(float) override { Steps().push_back(mName + " physics"); }
-    void UpdateAnimated(float) override { Steps().push_back(mName + " animated"); }
+    void PostPhysicsUpdate(float) override { Steps().push_back(mName + " physics"); }
+    void UpdateEffects(float) override { Steps().push_back(mName + " animated"); }
     tPropTransform mRecord;
     std::string mName;
 };
@@ -121,6 +121,28 @@ TEST(AILateFrameStep, ContactsThenPropsInSlotOrderThenTheSessionThenTheBattles) 
     const std::vector<std::string> expected = {"contact", "animated animated", "both physics", "online", "battles"};
     EXPECT_EQ(Steps(), expected);
     for (int32_t slot : {0, 5, 6, 2047}) members.mEnvironment->Place(slot, nullptr);
+    manager.reset();
+}
+
+// A ready dynamic prop the physics drives gets its own after-physics step from the late step: its
+// default update refreshes the light box around it.
+TEST(AILateFrameStep, APhysicsDrivenDynamicPropRunsItsOwnAfterPhysicsStep) {
+    cGameWorld world;
+    cLateStepMembers members;
+    auto manager = std::make_unique<cAIManager>(&world.Scene(), members);
+    ASSERT_NE(members.mEnvironment, nullptr);
+    members.mEnvironment->Init();
+    tDynamicPropParams params;
+    params.mName = "late_prop";
+    cDynamicProp* prop = members.mEnvironment->CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    prop->mTransform->mPosition = COORD3(4.0f, 1.0f, -2.0f);
+    prop->GetDynamicTransform()->mBoundingRadius = 0.5f;
+    prop->mTransform->mFlag2 |= cProp::FLAG2_LATE_UPDATE | cProp::FLAG2_PHYSICS_DRIVEN | cProp::FLAG2_READY;
+    manager->PostPhysicsUpdate(0.016f);
+    EXPECT_FLOAT_EQ(prop->mLightBox[0], 3.5f);
+    EXPECT_FLOAT_EQ(prop->mLightBox[4], 1.5f);
+    EXPECT_FLOAT_EQ(prop->mLightBox[5], -1.5f);
     manager.reset();
 }
 

@@ -10,9 +10,8 @@ MATRIX44 HeldPropMatrix(cDynamicProp& prop, const MATRIX44& bone) {
     // Without its hold locator the prop's origin goes on the bone: the locator's stand-in, the prop's
     // own world matrix, would turn each placing into the next one's grip.
     if (!prop.HasHoldLocator()) return bone;
-    MATRIX44 hold;
     MATRIX44 world;
-    MATRIX44::Multiply(bone, prop.GripFromLocator(prop.GetHoldLocatorMatrix(hold)), world);
+    MATRIX44::Multiply(bone, prop.GetHoldGripMatrix(), world);
     return world;
 }
 

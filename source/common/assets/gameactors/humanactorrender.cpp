@@ -384,8 +384,7 @@ int32_t cHumanActor::DrawHeldProps(const tActorView& view, bool velocityPass) {
         // The bone the prop hangs from; a bone the skeleton lacks leaves the prop undrawn.
         MATRIX44 attach;
         const int32_t bone = HoldBoneOf(mStatusInfo, prop);
-        MATRIX44 hold;
-        if (bone < 0 || !GetHeldPropNodeMatrix(bone, prop->GripFromLocator(prop->GetHoldLocatorMatrix(hold)), attach))
+        if (bone < 0 || !GetHeldPropNodeMatrix(bone, prop->GetHoldGripMatrix(), attach))
             continue;
         cModel* model = prop->mModelInstance;
         if (!mPrevAttachValid[k]) {

@@ -165,6 +165,7 @@ protected:
         services.mResetPropPool = [](void* c) { Say(c, "ResetPropPool"); };
         services.mSpawnItemPlacements = [](void* c) { Say(c, "SpawnItemPlacements"); };
         services.mPreloadProp = [](void* c, const char* name) { Say(c, std::string("PreloadProp ") + name); };
+        services.mDestroyPreloadedProps = [](void* c) { Say(c, "DestroyPreloadedProps"); };
         services.mGetStartPosition = [](void* c, COORD3* position) {
             *position = Self(c).mStart;
             return true;
@@ -407,7 +408,8 @@ TEST_F(LevelTest, LoadsALevelFromTheDataFolderThroughEveryStateWithItsTimings) {
     EXPECT_EQ(mCalls, (std::vector<std::string>{
                           "LoadLevelAssets 1", "LoadZombieAssets 1", "SetAudioHeap 5 heap", "ResetPropPool",
                           "SpawnItemPlacements", "PreloadProp Chair", "PreloadProp Slot_Machine", "PreloadProp Table",
-                          "FinishZombieLevelSetup", "CompleteZombieLevelStart", "CompleteZombieLevelStart"}));
+                          "FinishZombieLevelSetup", "CompleteZombieLevelStart", "CompleteZombieLevelStart",
+                          "DestroyPreloadedProps"}));
     // The prop audio heap of the level comes from the streaming-world heap.
     const int32_t audio = level.GetHeapIndex(cLevel::HEAP_PROP_AUDIO);
     ASSERT_GT(audio, 0);

@@ -332,12 +332,10 @@ TEST_F(HeldPropAlignment, TheHoldLocatorIsTheKeyOrTheCarryLayersAndAMissingOneGi
         SCOPED_TRACE(testing::Message() << c.mKey << " " << c.mLayer);
         mProp->mAttachLocatorType = c.mKey;
         mProp->mCarryKind = c.mLayer;
-        MATRIX44 hold;
-        EXPECT_EQ(&mProp->GetHoldLocatorMatrix(hold), &hold);
+        // The grip undoes the locator's placing: the locator it was taken from is its inverse.
+        MATRIX44 hold = mProp->GetHoldGripMatrix();
+        hold.Invert();
         EXPECT_NEAR(hold.GetTranslation().x, c.mX, 1e-5f);
-        // The combat placing takes its grip from the same locator.
-        const MATRIX44 grip = mProp->GripFromLocator(hold);
-        EXPECT_NEAR(grip.TransformPoint(hold.GetTranslation()).LengthSquared(), 0.0f, 1e-8f);
     }
     mProp->mModelInstance = mInstance.get();
 }

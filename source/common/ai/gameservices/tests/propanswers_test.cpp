@@ -8,6 +8,7 @@
 
 #include "library/renderlib/common/debugrender.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/dynamicpropnetstate.h"
@@ -20,6 +21,7 @@
 #include "source/common/ai/gameservices/pokertableseatservices.h"
 #include "source/common/ai/gameservices/slotmachineservices.h"
 #include "source/common/ai/gameservices/tests/startedscene.h"
+#include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/playerattributes.h"
@@ -50,6 +52,26 @@ TEST_F(PropAnswersTest, ThePlayersSkillFlagsAreCountedFromTheirAttributes) {
     EXPECT_EQ(poker.CountSkillFlags(local == 0 ? 1 : 0), 1);
     EXPECT_EQ(poker.CountSkillFlags(7), 0) << "no such player";
     EXPECT_FLOAT_EQ(slots.SumGamblingBonus(), 0.0f) << "no theme active";
+}
+
+// The poker set-up's flush hands the queued lines to the user players' online records and empties
+// the queue.
+TEST_F(PropAnswersTest, ThePokerFlushDeliversTheQueuedLinesToThePlayersRecords) {
+    cAIManager* ai = Scene().GetAIManager();
+    ASSERT_NE(ai, nullptr);
+    cDialogueManager* dialogue = ai->GetDialogueManager();
+    cOnlineAI* online = ai->GetOnlineAI();
+    ASSERT_NE(dialogue, nullptr);
+    ASSERT_NE(online, nullptr);
+    tOnlinePlayerRecord* record = online->GetPlayerRecord(1);
+    ASSERT_NE(record, nullptr);
+    const int32_t before = record->mNumLines;
+    ASSERT_TRUE(dialogue->QueueLine(1, 0x51));
+    cGamePokerTableServices poker(Environment());
+    poker.FlushDialogueQueue();
+    EXPECT_EQ(dialogue->GetNumQueuedLines(), 0);
+    ASSERT_EQ(record->mNumLines, before + 1);
+    EXPECT_EQ(record->mLines[before], 0x51u);
 }
 
 // While the local player's blocking byte is set, no received prop state applies.

@@ -512,6 +512,23 @@ TEST_F(ZombiePushableContact, ARunningPushThatCatchesTheZombieSendsTheAttachEven
         sSent = static_cast<const cAttachZombieToMoveableBroadcastEvent&>(event);
         ++sCount;
     });
+    // While the pushable's re-attach delay runs the catch is dropped for a blow.
+    mPushable->mAttachCooldown = 0.5f;
+    tZombiePushableContact waiting;
+    FillPushableContact(*mProp, *mPushable, waiting);
+    EXPECT_GT(waiting.mAttachReadiness, 0.0f);
+    contact.mAttachReadiness = waiting.mAttachReadiness;
+    mZombie.OnPushableContact(contact, ahead);
+    EXPECT_EQ(sCount, 0);
+    mPushable->mAttachCooldown = 0.0f;
+    FillPushableContact(*mProp, *mPushable, contact);
+    contact.mFrontPlaneDistance = 0.0f;
+    contact.mFrontTolerance = 0.5f;
+    contact.mAttachMode = 1;
+    contact.mMaxAttached = mPushable->GetNumZombiesAttachable();
+    mZombie.mDesiredState = static_cast<int8_t>(ZOMBIESTATE_IDLE);
+    mZombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_IDLE);
+    StopAllRumble();
     EXPECT_TRUE(mZombie.OnPushableContact(contact, ahead));
     mWorld.Broadcasts().SetSendObserver(nullptr);
     ASSERT_EQ(sCount, 1);
