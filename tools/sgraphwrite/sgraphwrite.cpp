@@ -124,10 +124,10 @@ const tLink SAMPLE_LINKS[] = {
     {"Run", "Pivot", "cImmediateTransitioner", 0.1},
     {"Pivot", "CasualIdle", "cGenericTransitioner", 0.1},
     {"Pivot", "IdleToRun", "cImmediateTransitioner", 0.1},
-    // The running jump (a vault): its rise out of the idle or the run, played to its end, goes into the
-    // air, and the air state to the landing, which goes on to the idle or the run.
-    {"CasualIdle", "RunJumpA", "cImmediateTransitioner", 0.1},
-    {"Run", "RunJumpA", "cImmediateTransitioner", 0.1},
+    // The running jump (a vault): its rise, played to its end, goes into the air, and the air state to
+    // the landing, which goes on to the idle or the run. The rise is entered only when asked for (the
+    // default transition): a link into it from the idle or the run would tell the on-foot logic that a
+    // running jump is on offer there, and an attack press would become a jump.
     {"RunJumpA", "RunJumpB", "cGenericTransitioner", 0.0},
     {"RunJumpB", "RunJumpC", "cGenericTransitioner", 0.1},
     {"RunJumpC", "CasualIdle", "cGenericTransitioner", 0.1},

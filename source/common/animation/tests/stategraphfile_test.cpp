@@ -231,7 +231,6 @@ TEST_F(StateGraphReader, TheSampleGraphBuildsItsTransitionTable) {
                   {"Walk", "CasualIdle", "WalkToIdle"},
                   {"CasualIdle", "AttackSequence", "CombatIdle"},
                   {"RemoteControlPing", "RemoteControlPong", "RemoteControlPong"},
-                  {"Run", "RunJumpA", "RunJumpA"},
                   {"RunJumpA", "RunJumpB", "RunJumpB"},
                   {"RunJumpB", "RunJumpB", "RunJumpC"},
                   {"RunJumpC", "Run", "IdleToRun"}};
