@@ -111,17 +111,20 @@ bool AutoVardo::GoToPoint(cGameActor& actor, tActorCommand& command, bool arrive
         return true;
     }
 
-    // The stuck count, outside the states that stand still on purpose.
+    // The stuck count, on the decisions that count and outside the states that stand still on purpose;
+    // a decision between them keeps the count as it is.
     bool counted = false;
-    const int32_t state = status.GetCurrentAnimState();
-    if (!(status.IsInAnimStateSet22() || status.IsCarryingState() || status.IsInAnimStateSet467() ||
-          InList(state, {157, 317, 640, 641, 770}))) {
-        if ((position - mLastStepPosition).Length() < STUCK_STEP) {
-            ++mStuckFrames;
-            counted = true;
+    if (mCountsThisFrame) {
+        const int32_t state = status.GetCurrentAnimState();
+        if (!(status.IsInAnimStateSet22() || status.IsCarryingState() || status.IsInAnimStateSet467() ||
+              InList(state, {157, 317, 640, 641, 770}))) {
+            if ((position - mLastStepPosition).Length() < STUCK_STEP) {
+                ++mStuckFrames;
+                counted = true;
+            }
         }
+        mLastStepPosition = position;
     }
-    mLastStepPosition = position;
 
     // The path.
     if (!mNextPathPointValid || !AgentHasPath(actor))
@@ -142,7 +145,7 @@ bool AutoVardo::GoToPoint(cGameActor& actor, tActorCommand& command, bool arrive
         SetActionName(text);
         wrote = true;
     }
-    if (!counted) mStuckFrames = 0;
+    if (!counted && mCountsThisFrame) mStuckFrames = 0;
     return wrote;
 }
 

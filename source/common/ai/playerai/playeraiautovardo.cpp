@@ -111,6 +111,8 @@ void AutoVardo::Reset() {
     mThrownStillFrames = mPropSyncClearFrames = mAttachWaitFrames = 0;
     mLastDestroyedProp.Clear();
     mNotMovingFrames = 0;
+    mCountsThisFrame = true;
+    mLastCountTime = -1.0f;
     mChoseThisFrame = false;
     mLoggedMode = -1;
 }
@@ -287,14 +289,17 @@ bool AutoVardo::Execute(cGameActor& actor, tActorCommand& command) {
         Log(line);
     }
 
-    // 1. The not-moving watch.
-    const float moved = DistanceSquared(position, mPreviousPosition);
-    mPreviousPosition = position;
-    if (moved >= NOT_MOVING_DISTANCE_SQUARED || status.IsInAnimStateSet22()) {
-        mNotMovingFrames = 0;
-    } else if (++mNotMovingFrames >= NOT_MOVING_FRAMES) {
-        mNotMovingFrames = 0;
-        PlaceOnSpawnPoint(actor);
+    // 1. The not-moving watch, on the decisions that count.
+    mCountsThisFrame = TakeCountingFrame();
+    if (mCountsThisFrame) {
+        const float moved = DistanceSquared(position, mPreviousPosition);
+        mPreviousPosition = position;
+        if (moved >= NOT_MOVING_DISTANCE_SQUARED || status.IsInAnimStateSet22()) {
+            mNotMovingFrames = 0;
+        } else if (++mNotMovingFrames >= NOT_MOVING_FRAMES) {
+            mNotMovingFrames = 0;
+            PlaceOnSpawnPoint(actor);
+        }
     }
 
     // 2. Full health for every decision.
@@ -420,6 +425,18 @@ bool AutoVardo::Execute(cGameActor& actor, tActorCommand& command) {
     if (mStuckFrames < STUCK_RECOVERY_FRAMES) return true;
     RecoverFromStuck(actor);
     mStuckFrames = 0;
+    return true;
+}
+
+bool AutoVardo::TakeCountingFrame() {
+    const float now = Now();
+    // The first decision, or a clock set back (a new scene): it counts, and the next step is timed from it.
+    if (mLastCountTime < 0.0f || now < mLastCountTime) {
+        mLastCountTime = now;
+        return true;
+    }
+    if (now - mLastCountTime < COUNT_STEP_SECONDS - COUNT_STEP_SLACK) return false;
+    mLastCountTime = now;
     return true;
 }
 

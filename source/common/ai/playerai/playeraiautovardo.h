@@ -106,8 +106,15 @@ public:
     static constexpr float PERIODIC_EVENT_SECONDS = 120.0f;
     static constexpr const char* TEST_DONE_EVENT = "TESTDONE";
     static constexpr int32_t PERIODIC_AV_EVENT_KIND = 5;
-    // The not-moving watch: a frame moving less than 0.3 m counts; 450 of them put the player on the
-    // spawn point.
+    // The movement watches count frames of a game stepping 30 times a second: a decision counts for
+    // them (its step and its frame) once a thirtieth of a second of the scene's time has passed since
+    // the last one that did, so that a faster frame rate neither shortens their times nor makes a
+    // running player's steps look like standing still. A step a little short of it still counts, as
+    // the frame steps are rounded.
+    static constexpr float COUNT_STEP_SECONDS = 1.0f / 30.0f;
+    static constexpr float COUNT_STEP_SLACK = 0.0005f;
+    // The not-moving watch: a counted frame moving less than 0.3 m counts; 450 of them put the player
+    // on the spawn point.
     static constexpr float NOT_MOVING_DISTANCE_SQUARED = 0.09f;
     static constexpr int32_t NOT_MOVING_FRAMES = 450;
     static constexpr int32_t SPAWN_VIEWPORT = 14;
@@ -347,6 +354,10 @@ public:
     bool mSyncPointsRegistered = false;
     int32_t mNotMovingFrames = 0;
     COORD3 mPreviousPosition{0.0f, 0.0f, 0.0f};
+    // Whether this decision counts for the movement watches, and the scene time of the last one that
+    // did (negative: none yet).
+    bool mCountsThisFrame = true;
+    float mLastCountTime = -1.0f;
     int32_t mPickupScanIndex = 0;
     // The seven one-shot requests, each consumed by one step.
     bool mRequestPickUp = false;
@@ -369,6 +380,8 @@ protected:
     bool Execute(cGameActor& actor, tActorCommand& command);
     // The recovery once the stuck counter reached 100.
     void RecoverFromStuck(cGameActor& actor);
+    // True when a thirtieth of a second has passed since the last decision that counted (or none has).
+    bool TakeCountingFrame();
     // Puts the player on the level's spawn point (or the given place) with the camera behind it.
     void PlaceOnSpawnPoint(cGameActor& actor);
 

@@ -8935,15 +8935,12 @@ TEST_F(ProcessTest, TheSampleStorysSurvivorJoinsAndTheStoryMissionsFollowInOrder
 }
 
 // The sample story played by the automated player alone. Taken into play and, once the story's first
-// mission has started with the clock, handed the hero, with no command after: the mission follower walks to the survivor the first story mission
-// points to, he pleads and joins the party, the story missions after him succeed, and the story clock
-// chooses and starts its ending, that of a succeeded "Overtime", within the run's frames. A step that
-// does not come is named. The steps of the story not in the sample yet (the delivery to the safe house,
-// the boss battle, the booth) are not asked for.
-// Disabled while the walk does not arrive every run: the automated player's stuck counts take the
-// game's 120 Hz frames for 30 Hz ones and the sample run (3.5 m/s) for standing still, so a walk of
-// more than 60 frames ends in a vault the sample state graph has no way out of.
-TEST_F(ProcessTest, DISABLED_TheAutomatedPlayerPlaysTheSampleStoryToItsEnding) {
+// mission has started with the clock, handed the hero, with no command after: the mission follower
+// walks to the survivor the first story mission points to, he pleads and joins the party, the story
+// missions after him succeed, and the story clock chooses and starts its ending, that of a succeeded
+// "Overtime", within the run's frames. A step that does not come is named. The steps of the story not in
+// the sample yet (the delivery to the safe house, the boss battle, the booth) are not asked for.
+TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleStoryToItsEnding) {
     cHarnessRun run(*this, 20000);
     std::string replies;
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&

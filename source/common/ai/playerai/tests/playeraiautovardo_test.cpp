@@ -175,8 +175,10 @@ protected:
     }
     ~AutoVardoTest() override { gAutomatedPlayerEnabled = mSavedSwitch; }
 
-    // One frame of the automated player for the player.
-    tActorCommand Frame() {
+    // One frame of the automated player for the player, the scene's clock a frame step on (by default
+    // the thirtieth of a second that the watches count in).
+    tActorCommand Frame(float step = 1.0f / 30.0f) {
+        mVardo.mNow += step;
         tActorCommand command;
         command.Reset();
         mAnswer = mVardo.Execute(*mPlayer, command);
@@ -599,6 +601,49 @@ TEST_F(AutoVardoTest, StandingStillFor450FramesPutsThePlayerOnTheSpawnPoint) {
     for (int32_t frame = 0; frame < 450; ++frame) Frame();
     EXPECT_TRUE(mVardo.mPlacements.empty());
     EXPECT_EQ(mVardo.mNotMovingFrames, 0);
+}
+
+// The watches count thirtieths of a second, not the game's frames: at 120 frames a second a player
+// standing still vaults after 2 s and is put on the spawn point after 15 s, as at 30, and a player
+// running 7.5 m/s (a quarter of a metre each thirtieth) never counts as stuck.
+TEST_F(AutoVardoTest, TheMovementWatchesCountThirtiethsOfASecondWhateverTheFrameRate) {
+    struct tCase {
+        float mRate;
+        float mSpeed;
+        float mVaultSeconds;  // negative: no vault within 3 s
+    } cases[] = {{30.0f, 0.0f, 2.0f}, {120.0f, 0.0f, 2.0f}, {60.0f, 0.0f, 2.0f}, {120.0f, 7.5f, -1.0f},
+                 {30.0f, 7.5f, -1.0f}};
+    for (const tCase& c : cases) {
+        mVardo.Reset();
+        mVardo.mMode = AutoVardo::MODE_ZOMBIE_KILLER;
+        mPlayer->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+        cTargetZombie zombie(COORD3(0.0f, 0.0f, 100.0f));
+        mVardo.Table().Reset();
+        AddTarget(zombie);
+        const float step = 1.0f / c.mRate;
+        float vaulted = -1.0f;
+        for (int32_t frame = 1; frame <= static_cast<int32_t>(3.0f * c.mRate) && vaulted < 0.0f; ++frame) {
+            if (Frame(step).mType == GOAL_JUMP) vaulted = static_cast<float>(frame) * step;
+            mPlayer->SetPosition(mPlayer->GetPosition() + COORD3(0.0f, 0.0f, c.mSpeed * step));
+        }
+        if (c.mVaultSeconds < 0.0f) {
+            EXPECT_LT(vaulted, 0.0f) << c.mRate << " Hz, " << c.mSpeed << " m/s";
+        } else {
+            EXPECT_NEAR(vaulted, c.mVaultSeconds, 1.0f / 30.0f + step) << c.mRate << " Hz, " << c.mSpeed << " m/s";
+        }
+    }
+    // Standing still at 120 frames a second: on the spawn point after 450 thirtieths, not 450 frames.
+    mVardo.Reset();
+    mVardo.mMode = AutoVardo::MODE_LOUNGER;
+    mVardo.mHasSpawn = true;
+    mVardo.mPlacements.clear();
+    mPlayer->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    int32_t frames = 0;
+    while (mVardo.mPlacements.empty() && frames < 2000) {
+        Frame(1.0f / 120.0f);
+        ++frames;
+    }
+    EXPECT_NEAR(static_cast<float>(frames) / 120.0f, 15.0f, 2.0f / 30.0f);
 }
 
 // ---- Driving ----
