@@ -70,7 +70,8 @@ void Run(cFEStringTable& set, const uint8_t* data, size_t size) {
             Check(text != nullptr);
             Check(probe == 0 || std::strcmp(text, " ") == 0 || Inside(text, block, size));
             const char* searched = probe != 0 ? Search(block, count, probe) : nullptr;
-            Check(text == (searched != nullptr ? searched : cFEStringTable::NO_TEXT));
+            // The missing text is compared by its characters: a literal need not have one address.
+            Check(searched != nullptr ? text == searched : std::strcmp(text, cFEStringTable::NO_TEXT) == 0);
         }
         if (id == 0) continue;
         const size_t marked = cFEStringTable::FormatString(out, sizeof(out), id, {"a", "bb", nullptr});
