@@ -30,20 +30,20 @@ public:
         mStarted = true;
         const int count = SDL_GetNumAudioDevices(0);
         char* defaultName = nullptr;
-        SDL_AudioSpec defaultSpec;
-        std::memset(&defaultSpec, 0, sizeof(defaultSpec));
-        const bool haveDefault = SDL_GetDefaultAudioInfo(&defaultName, &defaultSpec, 0) == 0;
+        SDL_AudioSpec defaultFormat;
+        std::memset(&defaultFormat, 0, sizeof(defaultFormat));
+        const bool haveDefault = SDL_GetDefaultAudioInfo(&defaultName, &defaultFormat, 0) == 0;
         bool defaultFound = false;
         for (int i = 0; i < count; ++i) {
             const char* name = SDL_GetAudioDeviceName(i, 0);
-            SDL_AudioSpec spec;
-            std::memset(&spec, 0, sizeof(spec));
+            SDL_AudioSpec format;
+            std::memset(&format, 0, sizeof(format));
             tDeviceDetails device;
             device.mDeviceId = name ? name : "";
             device.mDisplayName = device.mDeviceId;
-            const bool known = SDL_GetAudioDeviceSpec(i, 0, &spec) == 0;
-            device.mChannels = known && spec.channels > 0 ? spec.channels : 2;
-            device.mSampleRate = known && spec.freq > 0 ? static_cast<uint32_t>(spec.freq) : 48000u;
+            const bool known = SDL_GetAudioDeviceSpec(i, 0, &format) == 0;
+            device.mChannels = known && format.channels > 0 ? format.channels : 2;
+            device.mSampleRate = known && format.freq > 0 ? static_cast<uint32_t>(format.freq) : 48000u;
             if (haveDefault && defaultName && name && std::strcmp(defaultName, name) == 0 && !defaultFound) {
                 device.mRole = 0x000F;
                 defaultFound = true;
@@ -55,8 +55,8 @@ public:
             tDeviceDetails device;
             device.mDeviceId = "";
             device.mDisplayName = haveDefault && defaultName ? defaultName : "Default audio output";
-            device.mChannels = haveDefault && defaultSpec.channels > 0 ? defaultSpec.channels : 2;
-            device.mSampleRate = haveDefault && defaultSpec.freq > 0 ? static_cast<uint32_t>(defaultSpec.freq) : 48000u;
+            device.mChannels = haveDefault && defaultFormat.channels > 0 ? defaultFormat.channels : 2;
+            device.mSampleRate = haveDefault && defaultFormat.freq > 0 ? static_cast<uint32_t>(defaultFormat.freq) : 48000u;
             device.mRole = 0x000F;
             mDevices.push_back(device);
             defaultFound = true;
