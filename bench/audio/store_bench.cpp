@@ -19,29 +19,15 @@
 #include "library/audiolib/common/audiostore.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/bigfilewriter.h"
+#include "library/audiolib/testing/inertasset.h"
 
 namespace {
 
 constexpr int32_t ENTRIES = 1450;
 
-class cBenchAsset : public cAudioAsset {
-public:
-    void Release() override { delete this; }
-    int32_t GetKind() const override { return AUDIO_ASSET_SAMPLE; }
-    cAudioAssetInstance* CreateInstance(cAudioRequestState*) override { return nullptr; }
-    bool IsReady() override { return true; }
-    void ReleaseInstance(cAudioAssetInstance*) override {}
-    int32_t GetChannelCountFloat(int32_t, float*) override { return -3; }
-    int32_t GetChannelCount(int32_t, int32_t*) override { return -3; }
-    void ResumeInstance(cAudioAssetInstance*) override {}
-    void PauseInstance(cAudioAssetInstance*) override {}
-    void StopInstance(cAudioAssetInstance*, bool) override {}
-    void AdvanceInstance(cAudioAssetInstance*, int32_t) override {}
-    void UpdateInstance(cAudioAssetInstance*, float) override {}
-};
 
 int32_t CreateBenchAsset(const tAudioAssetSource&, cAudioAsset** asset) {
-    *asset = new cBenchAsset;
+    *asset = new cInertAudioAsset(AUDIO_ASSET_SAMPLE);
     return AudioResult::SUCCESS;
 }
 

@@ -13,28 +13,10 @@
 #include "library/audiolib/common/audiovariant.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
+#include "library/audiolib/testing/inertasset.h"
 
 namespace {
 
-class cFuzzAsset : public cAudioAsset {
-public:
-    explicit cFuzzAsset(int32_t kind) : mKind(kind) {}
-    void Release() override { delete this; }
-    int32_t GetKind() const override { return mKind; }
-    cAudioAssetInstance* CreateInstance(cAudioRequestState*) override { return nullptr; }
-    bool IsReady() override { return true; }
-    void ReleaseInstance(cAudioAssetInstance*) override {}
-    int32_t GetChannelCountFloat(int32_t, float*) override { return -3; }
-    int32_t GetChannelCount(int32_t, int32_t*) override { return -3; }
-    void ResumeInstance(cAudioAssetInstance*) override {}
-    void PauseInstance(cAudioAssetInstance*) override {}
-    void StopInstance(cAudioAssetInstance*, bool) override {}
-    void AdvanceInstance(cAudioAssetInstance*, int32_t) override {}
-    void UpdateInstance(cAudioAssetInstance*, float) override {}
-
-private:
-    int32_t mKind;
-};
 
 // Reads every byte it is given, so that a range past the entry is found by the sanitizer.
 int32_t Create(const tAudioAssetSource& source, cAudioAsset** asset) {
@@ -42,7 +24,7 @@ int32_t Create(const tAudioAssetSource& source, cAudioAsset** asset) {
     uint32_t sum = 0;
     for (uint32_t i = 0; i < source.mDataSize; ++i) sum += bytes[i];
     if (source.mDataSize > 0 && (sum & 7u) == 7u) return AudioResult::ERROR_BAD_DATA;
-    *asset = new cFuzzAsset(GetAudioFileType(source.mName) == AUDIO_FILE_SOUND_EFFECT ? AUDIO_ASSET_SOUND_EFFECT
+    *asset = new cInertAudioAsset(GetAudioFileType(source.mName) == AUDIO_FILE_SOUND_EFFECT ? AUDIO_ASSET_SOUND_EFFECT
                                                                                        : AUDIO_ASSET_SAMPLE);
     return AudioResult::SUCCESS;
 }

@@ -15,6 +15,7 @@
 
 #include "library/audiolib/common/audioengine.h"
 #include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/testing/inertasset.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiostore.h"
 #include "library/audiolib/testing/audiotesting.h"
@@ -30,23 +31,11 @@
 namespace {
 
 // An asset that records what it was made from and that it was released.
-class cRecordingAsset : public cAudioAsset {
+class cRecordingAsset : public cInertAudioAsset {
 public:
-    cRecordingAsset(int32_t kind, std::string name) : mKind(kind), mName(std::move(name)) {}
+    cRecordingAsset(int32_t kind, std::string name) : cInertAudioAsset(kind), mName(std::move(name)) {}
     void Release() override;
-    int32_t GetKind() const override { return mKind; }
-    cAudioAssetInstance* CreateInstance(cAudioRequestState*) override { return nullptr; }
-    bool IsReady() override { return true; }
-    void ReleaseInstance(cAudioAssetInstance*) override {}
-    int32_t GetChannelCountFloat(int32_t, float*) override { return AudioResult::ERROR_NOT_IMPLEMENTED; }
-    int32_t GetChannelCount(int32_t, int32_t*) override { return AudioResult::ERROR_NOT_IMPLEMENTED; }
-    void ResumeInstance(cAudioAssetInstance*) override {}
-    void PauseInstance(cAudioAssetInstance*) override {}
-    void StopInstance(cAudioAssetInstance*, bool) override {}
-    void AdvanceInstance(cAudioAssetInstance*, int32_t) override {}
-    void UpdateInstance(cAudioAssetInstance*, float) override {}
 
-    int32_t mKind;
     std::string mName;
 };
 
