@@ -28,7 +28,7 @@ function(gm_test_binary target)
   if(NOT GM_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "WHOLE_SHARDS" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "WHOLE_SHARDS" "DIRS;DEPS;WHOLE_EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -42,13 +42,21 @@ function(gm_test_binary target)
     ENVIRONMENT "${GM_TEST_SANITIZER_OPTIONS}")
   # The whole binary once more in one process: state one test leaves behind must not break another.
   # A binary of many game runs goes in a few shards, each one process, so that no run nears its limit.
+  # Tests that run the game as a child process leave their state in the child: WHOLE_EXCLUDE names their
+  # fixtures, which the whole run leaves out instead of running every game a second time beside the first.
+  set(whole_args)
+  if(ARG_WHOLE_EXCLUDE)
+    list(JOIN ARG_WHOLE_EXCLUDE ":" excluded)
+    set(whole_args "--gtest_filter=-${excluded}")
+  endif()
   if(NOT ARG_WHOLE_SHARDS OR ARG_WHOLE_SHARDS LESS 2)
-    add_test(NAME ${target}.whole COMMAND ${target} WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>)
+    add_test(NAME ${target}.whole COMMAND ${target} ${whole_args} WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>)
     set_tests_properties(${target}.whole PROPERTIES TIMEOUT 600 ENVIRONMENT "${GM_TEST_SANITIZER_OPTIONS}")
   else()
     math(EXPR last "${ARG_WHOLE_SHARDS} - 1")
     foreach(shard RANGE ${last})
-      add_test(NAME ${target}.whole.${shard} COMMAND ${target} WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>)
+      add_test(NAME ${target}.whole.${shard} COMMAND ${target} ${whole_args}
+        WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>)
       # A shard runs for minutes: with a cost it starts first even on a fresh clone, which has no
       # timing record yet, and is not left to run alone after the short cases have finished.
       set_tests_properties(${target}.whole.${shard} PROPERTIES TIMEOUT 600 COST 10000

@@ -510,7 +510,9 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
         zone.mInstances = {crate, barrel};
         // A dynamic instance: the zone hands it to the props as an item, placed above the ground.
         tModelInstanceRecord loose = MakeInstance("loose_crate", "SampleCrate");
-        const float loosePosition[3] = {z * 100.0f + 30.0f, 2.0f, 30.0f};
+        // The first zone's crate stands within the props' update radius of the menu camera, off to the
+        // side of its view, so that the running game updates it (and loads its sound bank) from the start.
+        const float loosePosition[3] = {z == 0 ? 16.0f : z * 100.0f + 30.0f, 2.0f, z == 0 ? 2.0f : 30.0f};
         std::memcpy(loose.mPosition, loosePosition, sizeof(loosePosition));
         loose.mStreamDistance = 400.0f;
         zone.mDynamicInstances = {loose};

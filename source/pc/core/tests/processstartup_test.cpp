@@ -616,6 +616,23 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     EXPECT_EQ(run.Finish(), 0);
 }
 
+// The crate the sample level places beside the menu camera loads its bank by itself, with no command:
+// the props' update finds it in range, and the level's other crates, out of the update's reach, read
+// nothing more.
+TEST_F(ProcessTest, ThePlacedSampleCrateLoadsItsPropBankInAPlainRun) {
+    cHarnessRun run(*this, 20000);
+    static const std::string LOAD =
+        "[AUDIOLIB] Storage: Load Request / Streaming System: data/audio/SampleCrate.big (1/8)\n";
+    ASSERT_TRUE(run.AwaitLog("[PlayerAI] Level ready: ")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 0/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
+    const std::string log = run.Log();
+    const size_t first = log.find(LOAD);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(LOAD, first + 1), std::string::npos) << log;
+    EXPECT_LT(log.find("[LOAD] Zone instance loose_crate (SampleCrate): instance 0x8001, made"), first) << log;
+    EXPECT_EQ(run.Finish(), 0);
+}
+
 // A sample crate spawned in the level loads its bank, "SampleCrate.big", into the props' bank 5 once,
 // through the streaming system the level's loader reads for: a second crate is one more user of the
 // loaded bank and reads nothing.
