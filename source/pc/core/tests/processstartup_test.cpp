@@ -11730,35 +11730,44 @@ TEST_F(KeyboardPlayTest, TheMouseTurnsTheCameraWhichKeepsBehindTheHeroAsHeRuns) 
     EXPECT_EQ(run.Finish(), 0);
 }
 
-// The attack key swings at the zombies that come to him: one in reach loses health, and more blows
-// kill it.
+// The attack key swings at the zombies: he walks up to the nearest one ahead of him (W, along the view)
+// and J strikes it; one in reach loses health, and more blows kill it.
 TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
     cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
     std::string replies;
-    COORD3 hero;
+    COORD3 hero, eye, look;
     ASSERT_TRUE(EnterPlay(run) && SettledPosition(run, replies, hero)) << run.Log();
-    // The health of the zombies updating, summed, and how many of them still live.
-    const auto health = [&](float& sum, int32_t& alive) {
+    // The health of the zombies updating, summed, how many of them still live, and where the nearest
+    // live one stands.
+    const auto health = [&](float& sum, int32_t& alive, COORD3& nearest) {
         std::vector<float> count, zombie;
         sum = 0.0f;
         alive = 0;
         if (!run.AskValues(true, replies, "getnumactivezombies\n", "numactivezombies:", count) || count.empty())
             return false;
+        float best = 1e9f;
         for (int32_t i = 0; i < static_cast<int32_t>(count[0]); ++i) {
             if (!run.AskValues(true, replies, "getactivezombieinfo " + std::to_string(i) + "\n", "zombieinfo:", zombie) ||
                 zombie.size() < 5)
                 continue;
-            if (zombie[4] > 0.0f) ++alive;
+            if (zombie[4] > 0.0f) {
+                ++alive;
+                const COORD3 at(zombie[0], zombie[1], zombie[2]);
+                if (Flat(at, hero) < best) best = Flat(at, hero), nearest = at;
+            }
             sum += std::max(zombie[4], 0.0f);
         }
         return true;
     };
     float before = 0.0f, now = 0.0f;
     int32_t aliveBefore = 0, alive = 0;
-    ASSERT_TRUE(health(before, aliveBefore));
+    COORD3 nearest = hero;
+    ASSERT_TRUE(health(before, aliveBefore, nearest));
     ASSERT_GT(aliveBefore, 0) << run.Log();
-    // J, over and over, as the zombies walk up to him, until one has died; a busy machine only needs
+    // J, over and over, until one has died; while the nearest zombie stands ahead out of reach, a short
+    // run towards it first (a zombie busy elsewhere does not come to him). A busy machine only needs
     // more presses.
+    constexpr float REACH = 1.5f;
     bool hurt = false;
     alive = aliveBefore;
     for (int32_t presses = 0; presses < 600 && run.Running() && alive >= aliveBefore; ++presses) {
@@ -11766,8 +11775,15 @@ TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         // The zombies are read after every fourth blow: each read waits on the game's frames.
         if (presses % 4 != 3) continue;
-        if (!health(now, alive)) break;
+        if (!Position(run, replies, hero) || !health(now, alive, nearest)) break;
         hurt = hurt || now < before;
+        const float toZombie = std::atan2(nearest.x - hero.x, nearest.z - hero.z);
+        if (Flat(nearest, hero) > REACH && Camera(run, replies, eye, look) &&
+            AngleBetween(toZombie, std::atan2(look.x, look.z)) < 0.7854f) {
+            mDisplay->Send("keydown w");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            mDisplay->Send("keyup w");
+        }
     }
     EXPECT_TRUE(hurt) << "no zombie lost health to the attack key";
     EXPECT_LT(alive, aliveBefore) << "no zombie died of the blows";
