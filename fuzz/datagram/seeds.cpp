@@ -1,11 +1,13 @@
-// Writes the datagram fuzz target's seeds with the transport's own writers: one unit of every kind,
-// each as the unit-walk reader's input.
+// Writes the datagram fuzz target's seeds with the transport's own writers: one unit of every kind as
+// the unit walk's input; and as whole datagrams every control header alone, acknowledgements with 0 to
+// 20 selective ones, and a datagram with reliable, unreliable, voice and padding units behind its header.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
 #include "source/common/online/on_resources/dataunit.h"
+#include "source/common/online/on_resources/reliablelayerpacket.h"
 
 namespace {
 
@@ -57,15 +59,28 @@ std::vector<std::vector<uint8_t>> EveryKind() {
         zombie.SetZombie(12, record);
         units.push_back(Packed(zombie));
     }
-    cDataUnitPadding padding;
-    padding.SetHeaderAndAddrs(nullptr, 0, 12, DATA_UNIT_PADDING);
-    units.push_back(Packed(padding));
     cDataUnitVoice voice;
     voice.SetHeaderAndAddrs(nullptr, 0, 0, DATA_UNIT_VOICE);
     const uint64_t muster[3] = {7, 8, 9};
     voice.SetVoice(5, muster, bytes, 8);
     units.push_back(Packed(voice));
+    cDataUnitPadding padding;
+    padding.SetHeaderAndAddrs(nullptr, 0, 12, DATA_UNIT_PADDING);
+    units.push_back(Packed(padding));
     return units;
+}
+
+// The header in front of the parts; offset ends with the unreliable units.
+std::vector<uint8_t> Datagram(tReliableLayerHeader header, const std::vector<uint8_t>& reliable,
+                              const std::vector<uint8_t>& unreliable, const std::vector<uint8_t>& rest) {
+    header.mOffsetToUnreliableData = static_cast<uint16_t>(reliable.size());
+    const int32_t size = header.GetSize();
+    header.offset = static_cast<uint16_t>(size + reliable.size() + unreliable.size() - 2);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    header.Write(bytes.data(), size);
+    for (const std::vector<uint8_t>* part : {&reliable, &unreliable, &rest})
+        bytes.insert(bytes.end(), part->begin(), part->end());
+    return bytes;
 }
 
 }  // namespace
@@ -82,5 +97,45 @@ int main(int argc, char** argv) {
         all.insert(all.end(), unit.begin(), unit.end());
     }
     ok = fuzzsupport::WriteSeed(folder + "/units", 0, all.data(), all.size()) && ok;
+
+    const tReliableLayerHeader controls[] = {
+        tReliableLayerHeader::MakeSyn(100, 0x1122334455667788ull),
+        tReliableLayerHeader::MakeSynAck(200, 100, 0x99),
+        tReliableLayerHeader::MakeAck(201, 101),
+        tReliableLayerHeader::MakeRst(5),
+        tReliableLayerHeader::MakeRstAck(6),
+        tReliableLayerHeader::MakeHeartbeat(7),
+    };
+    seed = 0;
+    for (tReliableLayerHeader header : controls) {
+        // A control header alone, as the lone heartbeat goes, and after datagram assembly.
+        header.offset = static_cast<uint16_t>(header.GetSize() - 2);
+        std::vector<uint8_t> alone(static_cast<size_t>(header.GetSize()));
+        header.Write(alone.data(), header.GetSize());
+        ok = fuzzsupport::WriteSeed(folder + "/control" + std::to_string(seed++), 1, alone.data(), alone.size()) && ok;
+        const std::vector<uint8_t> assembled = Datagram(header, {}, {}, {});
+        ok = fuzzsupport::WriteSeed(folder + "/control" + std::to_string(seed++), 1, assembled.data(),
+                                    assembled.size()) &&
+             ok;
+    }
+    for (int32_t acks = 0; acks <= tReliableLayerHeader::MAX_NUM_SELECTIVE_ACKS; ++acks) {
+        tReliableLayerHeader header = tReliableLayerHeader::MakeAck(300, 280);
+        header.mNumSelectiveAckNum = static_cast<uint16_t>(acks);
+        for (int32_t n = 0; n < acks; ++n) header.mSelectiveAck[n] = static_cast<uint8_t>(2 + n);
+        const std::vector<uint8_t> bytes = Datagram(header, {}, {}, {});
+        ok = fuzzsupport::WriteSeed(folder + "/acks" + std::to_string(acks), 1, bytes.data(), bytes.size()) && ok;
+    }
+    // Reliable event and segment, unreliable player, prop and zombies, then voice and the padding last.
+    const std::vector<std::vector<uint8_t>> units = EveryKind();
+    std::vector<uint8_t> reliable, unreliable, rest;
+    for (size_t n = 0; n < units.size(); ++n) {
+        std::vector<uint8_t>& part = n < 2 ? reliable : (n < 6 ? unreliable : rest);
+        part.insert(part.end(), units[n].begin(), units[n].end());
+    }
+    tReliableLayerHeader header = tReliableLayerHeader::MakeAck(3, 2);
+    header.mNumSelectiveAckNum = 1;
+    header.mSelectiveAck[0] = 4;
+    const std::vector<uint8_t> full = Datagram(header, reliable, unreliable, rest);
+    ok = fuzzsupport::WriteSeed(folder + "/datagram", 1, full.data(), full.size()) && ok;
     return ok ? 0 : 1;
 }
