@@ -53,6 +53,7 @@ struct tDataUnitHeader {
     bool Read(const uint8_t* bytes, int32_t length);
 };
 
+// Every unit is made in the state its class's Reset leaves.
 class cDataUnit {
 public:
     static constexpr int32_t RESOURCE_KIND = 13;
@@ -61,7 +62,7 @@ public:
     static constexpr uint16_t FILL_SHORT = 0xA9A9;
     static constexpr int32_t GetHeaderLen() { return tDataUnitHeader::WIRE_SIZE; }
 
-    cDataUnit() { cDataUnit::Reset(); }
+    cDataUnit() = default;
     virtual ~cDataUnit() = default;
     cDataUnit(const cDataUnit&) = delete;
     cDataUnit& operator=(const cDataUnit&) = delete;
@@ -118,7 +119,6 @@ protected:
 // A unit the reliable layer numbers per destination and keeps until every destination acknowledges it.
 class cDataUnitReliable : public cDataUnit {
 public:
-    cDataUnitReliable() { cDataUnitReliable::Reset(); }
     int32_t Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) override;
     uint16_t GetSequenceNum(const tUnitAddress& to) const override;
     void SetSequenceNum(const tUnitAddress& to, uint16_t number) override;
@@ -131,7 +131,7 @@ public:
     void AddAck() { ++mAckCount; }
 
 protected:
-    uint16_t mAddrSequence[MAX_ADDRS] = {};
+    uint16_t mAddrSequence[MAX_ADDRS] = {FILL_SHORT, FILL_SHORT, FILL_SHORT, FILL_SHORT};
     bool mPacked[MAX_ADDRS] = {};
     bool mQueued[MAX_ADDRS] = {};
     int32_t mAckCount = 0;
@@ -142,7 +142,6 @@ public:
     static constexpr int32_t MAX_EVENT_DATA_SIZE = 256;
     static constexpr uint32_t FLAG_NET_MESSAGE = 1u << 23;
 
-    cDataUnitEvent() { cDataUnitEvent::Reset(); }
     const char* GetLogTag() const override { return "[dataunitevent]"; }
     int32_t Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) override;
     int32_t Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) override;
@@ -179,7 +178,6 @@ public:
     static constexpr uint32_t SEGMENT_SIZE_MASK = 0x7FFu << SEGMENT_SIZE_SHIFT;
     static constexpr uint32_t SEGMENT_ID_SHIFT = 20;
 
-    cDataUnitNFS() { cDataUnitNFS::Reset(); }
     int32_t Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) override;
     int32_t Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) override;
     int32_t GetTotalSize() const override { return GetSize() + GetHeaderLen(); }
@@ -308,7 +306,6 @@ public:
     // Combined actor slots: players 0 to 3, NPCs 4 to 13.
     static constexpr int32_t NUM_ACTOR_SLOTS = 14;
 
-    cDataUnitPlayer() { cDataUnitPlayer::Reset(); }
     int32_t Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) override;
     int32_t GetTotalSize() const override { return GetSize() + GetHeaderLen(); }
     void Reset() override;
@@ -333,7 +330,6 @@ public:
     static constexpr int32_t PROP_HEADER_SIZE = 6;
     static constexpr int32_t DEFAULT_PROP_TYPE = 4;
 
-    cDataUnitProp() { cDataUnitProp::Reset(); }
     int32_t Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) override;
     int32_t GetTotalSize() const override { return GetSize() + GetHeaderLen(); }
     void Reset() override;
@@ -360,7 +356,6 @@ class cDataUnitZombie : public cDataUnit {
 public:
     static constexpr int32_t NO_ZOMBIE = -1234;
 
-    cDataUnitZombie() { cDataUnitZombie::Reset(); }
     const char* GetLogTag() const override { return "[dataunitzombie]"; }
     int32_t Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) override;
     int32_t GetTotalSize() const override { return GetSize() + GetHeaderLen(); }
@@ -394,7 +389,6 @@ public:
     static constexpr int32_t VOICE_HEADER_SIZE = 32;
     static constexpr int32_t MAX_VOICE_DATA_SIZE = 1340;
 
-    cDataUnitVoice() { cDataUnitVoice::Reset(); }
     void Clear() override {}
     int32_t Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) override;
     int32_t GetTotalSize() const override { return GetSize() + GetHeaderLen(); }

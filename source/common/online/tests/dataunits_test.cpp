@@ -279,6 +279,12 @@ TEST(DataUnits, ReliableUnitsKeepTheirDestinationsNumbersAndFlags) {
     EXPECT_EQ(event.GetSize(), 17);
     EXPECT_EQ(event.GetMessage().GetType(), BROADCAST_TYPE_DEBUG);
 
+    // A unit is made as its Reset leaves it: a fresh reliable unit's numbers are the fill value.
+    cDataUnitNFS fresh;
+    EXPECT_EQ(fresh.GetSize(), 0xA9A9);
+    fresh.SetHeaderAndAddrs(&PEER, 1, 0, DATA_UNIT_NFS);
+    EXPECT_EQ(fresh.GetSequenceNum(PEER), 0xA9A9);
+
     // Reset by class: the reliable table is cleared, a zombie keeps its record.
     event.Reset();
     EXPECT_EQ(event.GetAckCount(), 0);
