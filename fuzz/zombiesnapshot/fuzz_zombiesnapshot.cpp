@@ -1,13 +1,15 @@
-// Fuzz target of a peer's zombie snapshot body: byte 0 is the user the session says sent it, bytes
-// 1 and 2 the zombie index it is for, the rest the body. A body that reads goes into the zombie
-// manager's cache and through one ownership step, over a level's array with zombies of the users'
-// pools and the shared pool updating. Owners stay 0 to 4 and every position a number.
+// Fuzz target of a peer's zombie data unit: byte 0 is the user the session says sent it, the rest the
+// unit (its header, then the snapshot body). A unit that reads goes into the zombie manager's cache
+// for the zombie it names and for the first played zombie, and through one ownership step, over a
+// level's array with zombies of the users' pools and the shared pool updating. Owners stay 0 to 4 and
+// every position a number.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/onlineai/zombiesync.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/core/game.h"
@@ -59,7 +61,7 @@ tWorld& World() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 3) return 0;
+    if (size < 1) return 0;
     tWorld& world = World();
     // Each input starts from the same records: unowned, nothing received.
     for (cZombieInfo* zombie : world.mPlayed) {
@@ -70,16 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zombie->StorePosition(COORD3(0.0f, 0.0f, 0.0f));
     }
     const int32_t sender = data[0] % 8;
-    const int32_t index = data[1] | (data[2] << 8);
     tZombieDeadReckonSnapshot snapshot;
     int32_t resource = -1;
-    if (snapshot.Read(data + 3, static_cast<int32_t>(size - 3), &resource)) {
+    if (ReadZombieDeadReckonUnit(data + 1, static_cast<int32_t>(size - 1), &resource, &snapshot)) {
         Check(resource >= 0 && resource <= 0x1FFF);
         Check(std::isfinite(snapshot.mHeading) && std::isfinite(snapshot.mPosition.x) &&
               std::isfinite(snapshot.mPosition.y) && std::isfinite(snapshot.mPosition.z));
         Check(snapshot.GetTargetKind() <= 4);
-        world.mZombies->CacheZombieDeadReckonInfoFromNetwork(index, snapshot, sender);
-        // The zombie the index names, if any, and the first played zombie with the same body.
+        world.mZombies->CacheZombieDeadReckonInfoFromNetwork(resource, snapshot, sender);
+        // The first played zombie, whatever the unit names.
         if (world.mPlayed[0] != nullptr)
             world.mZombies->CacheZombieDeadReckonInfoFromNetwork(world.mPlayed[0]->GetZombieIndex(), snapshot, sender);
     }

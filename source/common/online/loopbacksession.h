@@ -2,8 +2,9 @@
 // binds an "insecure dgram" socket of the socket interface on its instance address, learns the other's
 // address and port, and publishes itself as
 // host (user 0) or client (user 1) with a ready session client and a mesh that carries the zombies'
-// dead-reckoning units to the peer. Broadcast events, prop states and animation goals stay on this
-// machine: the online session layer carries those once it exists.
+// dead-reckoning units to the peer, each a datagram of the transport: a reliable-layer header with no
+// flag set and the zombie data unit behind it. Broadcast events, prop states and animation goals stay on
+// this machine: the online session layer carries those once it exists.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,8 @@ class cSocketManager;
 
 class cLoopbackSession : public cP2PConnMesh {
 public:
-    static constexpr int32_t MAX_UNIT = 512;
+    // The largest datagram taken: a header and its zombie units fit many times over.
+    static constexpr int32_t MAX_DATAGRAM = 512;
 
     ~cLoopbackSession() override;
     // Binds the socket for the user (0 or 1), made by the manager (none: the online object's); false
@@ -29,14 +31,16 @@ public:
     // Open or for port 0.
     bool Join(uint16_t peerPort, uint32_t peerAddress = 0);
     bool IsJoined() const { return mJoined; }
-    // Hands each unit waiting from the peer to the session's receive path, the sender being the
-    // peer's user; a datagram from any other address or port, an empty one and one too large for a unit
-    // are dropped, counted and logged.
+    // Reads each datagram waiting (its header, then its units) and hands the peer's zombie units to the
+    // session's receive path, the sender being the peer's user. A datagram from any other address or
+    // port, an empty one, one too large, one whose header does not read and one with a unit that does
+    // not read are dropped, counted and logged; units of other kinds are skipped.
     void Poll();
     // Takes the session down and closes the socket.
     void Close();
 
     void BroadcastEventCallback(const tBroadcastMessage&, const uint8_t*, int32_t) override {}
+    // Sends the zombie data unit as one datagram.
     bool SendZombieDeadReckonUnit(const uint8_t* unit, int32_t length) override;
 
     int32_t GetSentUnits() const { return mSent; }
@@ -44,6 +48,8 @@ public:
     int32_t GetRefusedUnits() const { return mRefused; }
 
 private:
+    // Hands over the zombie units of one part of a datagram; false when a unit did not read.
+    bool TakeUnits(const uint8_t* part, int32_t length, const uint8_t from[4], uint16_t port, bool fromPeer);
     // The socket while its manager still holds it: the online object's manager goes with the online side.
     cSocket* GetSocket() const;
 

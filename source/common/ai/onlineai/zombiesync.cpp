@@ -1,45 +1,35 @@
-// The synchroniser's zombie dead-reckoning messages: written from the owner's snapshot, read once at
-// the receiver and handed to the zombie manager's cache with the sender the session knows.
+// The synchroniser's zombie data units: written from the owner's snapshot, read once at the receiver
+// and handed to the zombie manager's cache with the sender the session knows.
 #include "source/common/ai/onlineai/zombiesync.h"
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
-#include "source/common/core/packetbuffer.h"
 #include "source/common/online/onlinesession.h"
 
-int32_t WriteZombieDeadReckonUnit(int32_t index, const tZombieDeadReckonSnapshot& snapshot, uint8_t* out, int32_t size) {
-    if (out == nullptr || size < MAX_ZOMBIE_DEAD_RECKON_UNIT || index < 0 || index >= cZombieManager::MAX_ZOMBIES) return 0;
-    const int32_t body = snapshot.Write(index, out + ZOMBIE_DEAD_RECKON_HEADER, size - ZOMBIE_DEAD_RECKON_HEADER);
-    if (body <= 0) return 0;
-    cPacketBuffer header(out, ZOMBIE_DEAD_RECKON_HEADER, cPacketBuffer::MODE_BINARY);
-    header.WriteUShort("mKind", ZOMBIE_DEAD_RECKON_MESSAGE);
-    header.WriteUShort("mResourceId", static_cast<uint32_t>(index));
-    header.WriteUShort("mLength", static_cast<uint32_t>(body));
-    return ZOMBIE_DEAD_RECKON_HEADER + body;
+int32_t WriteZombieDeadReckonUnit(int32_t index, const tZombieDeadReckonSnapshot& snapshot, uint8_t* out,
+                                  int32_t size) {
+    if (out == nullptr || size < MAX_ZOMBIE_DEAD_RECKON_UNIT || index < 0 || index >= cZombieManager::MAX_ZOMBIES)
+        return 0;
+    cDataUnitZombie unit;
+    unit.SetHeaderAndAddrs(nullptr, 0, 0, DATA_UNIT_ZOMBIE);
+    unit.SetZombie(index, snapshot);
+    const int32_t written = unit.Pack(tUnitAddress(), out, size);
+    return written > 0 ? written : 0;
 }
 
-bool ReadZombieDeadReckonUnit(const uint8_t* unit, int32_t length, int32_t* index, tZombieDeadReckonSnapshot* snapshot) {
-    if (unit == nullptr || length < ZOMBIE_DEAD_RECKON_HEADER || snapshot == nullptr) {
-        dbLog("zombie dead reckoning: a unit of %d bytes dropped\n", length);
+bool ReadZombieDeadReckonUnit(const uint8_t* unit, int32_t length, int32_t* index,
+                              tZombieDeadReckonSnapshot* snapshot) {
+    tDataUnitHeader header;
+    if (snapshot == nullptr || !header.Read(unit, length) || header.mKind != DATA_UNIT_ZOMBIE ||
+        header.mSize != length - cDataUnit::GetHeaderLen()) {
+        dbLog("zombie dead reckoning: a unit of kind %d with %d of %d bytes dropped\n", header.mKind, header.mSize,
+              length);
         return false;
     }
-    cPacketBuffer header(const_cast<uint8_t*>(unit), ZOMBIE_DEAD_RECKON_HEADER, cPacketBuffer::MODE_BINARY);
-    const int32_t kind = header.ReadUShort();
-    const int32_t resource = header.ReadUShort();
-    const int32_t body = header.ReadUShort();
-    if (kind != ZOMBIE_DEAD_RECKON_MESSAGE || body != length - ZOMBIE_DEAD_RECKON_HEADER) {
-        dbLog("zombie dead reckoning: a unit of kind %d with %d of %d bytes dropped\n", kind, body, length);
-        return false;
-    }
-    tZombieDeadReckonSnapshot read;
-    int32_t bodyResource = -1;
-    if (!read.Read(unit + ZOMBIE_DEAD_RECKON_HEADER, body, &bodyResource)) return false;
-    if (bodyResource != resource) {
-        dbLog("zombie dead reckoning: the body names zombie %d, the header %d, dropped\n", bodyResource, resource);
-        return false;
-    }
-    *snapshot = read;
-    if (index != nullptr) *index = resource;
+    cDataUnitZombie read;
+    if (read.Unpack(header, unit, length, static_cast<int32_t>(sizeof(read))) < 0) return false;
+    *snapshot = read.GetRecord();
+    if (index != nullptr) *index = read.GetZombieId();
     return true;
 }
 

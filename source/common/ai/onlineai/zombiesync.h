@@ -1,23 +1,22 @@
-// The online AI synchroniser's zombie traffic: one dead-reckoning message per sent snapshot, a 6-byte
-// header (the message kind, the resource id that names the zombie, the body's length) in front of
-// the snapshot body, carried by the session's mesh to the peers.
+// The online AI synchroniser's zombie traffic: one zombie data unit per sent snapshot (the unit header
+// names the kind and the record's size, the record's "mU32" the zombie), carried by the session's mesh
+// to the peers.
 #pragma once
 
 #include <cstdint>
 
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/online/on_resources/dataunit.h"
 
 class cZombieManager;
 
-constexpr int32_t ZOMBIE_DEAD_RECKON_MESSAGE = 1;
-constexpr int32_t ZOMBIE_DEAD_RECKON_HEADER = 6;
-constexpr int32_t MAX_ZOMBIE_DEAD_RECKON_UNIT = ZOMBIE_DEAD_RECKON_HEADER + tZombieDeadReckonSnapshot::MAX_WIRE_SIZE;
+constexpr int32_t MAX_ZOMBIE_DEAD_RECKON_UNIT = cDataUnit::GetHeaderLen() + tZombieDeadReckonSnapshot::MAX_WIRE_SIZE;
 
-// The unit of a zombie's snapshot; the bytes written, 0 when nothing may be sent (an index that
+// The data unit of a zombie's snapshot; the bytes written, 0 when nothing may be sent (an index that
 // does not fit 13 bits, a snapshot that is not finite, too small an output).
 int32_t WriteZombieDeadReckonUnit(int32_t index, const tZombieDeadReckonSnapshot& snapshot, uint8_t* out, int32_t size);
-// A peer's unit over exactly the bytes received: false (logged) for any other kind, a length that
-// does not match, a body that does not read, or a body whose resource id is not the header's.
+// A peer's zombie data unit over exactly the bytes received: false (logged) for another kind, a size
+// that does not match the bytes, or a record that does not read.
 bool ReadZombieDeadReckonUnit(const uint8_t* unit, int32_t length, int32_t* index, tZombieDeadReckonSnapshot* snapshot);
 
 class cZombieSynchroniser {

@@ -116,7 +116,7 @@ TEST(ZombieSnapshotPacket, SynchroniserUnitsCheckHeaderAndBody) {
     const tSnapshot snapshot = MakeSnapshot(ZOMBIESTATE_ATTACK, 1, 40, 3, 1, 1);
     uint8_t unit[MAX_ZOMBIE_DEAD_RECKON_UNIT];
     const int32_t length = WriteZombieDeadReckonUnit(321, snapshot, unit, sizeof(unit));
-    ASSERT_EQ(length, ZOMBIE_DEAD_RECKON_HEADER + 20);
+    ASSERT_EQ(length, cDataUnit::GetHeaderLen() + 20);
     int32_t index = -1;
     tSnapshot read;
     ASSERT_TRUE(ReadZombieDeadReckonUnit(unit, length, &index, &read));
@@ -124,12 +124,14 @@ TEST(ZombieSnapshotPacket, SynchroniserUnitsCheckHeaderAndBody) {
     EXPECT_EQ(read.mPacked, snapshot.mPacked);
     EXPECT_EQ(WriteZombieDeadReckonUnit(8191, snapshot, unit, sizeof(unit)), 0);
     uint8_t altered[MAX_ZOMBIE_DEAD_RECKON_UNIT];
-    const int32_t offsets[] = {1, 3, 5};  // the kind, the resource id, the length
+    // The unit header's kind and size; the zombie's id travels in the record's "mU32".
+    const int32_t offsets[] = {1, 3};
     for (int32_t offset : offsets) {
         std::memcpy(altered, unit, sizeof(unit));
         altered[offset] ^= 0x01;
         EXPECT_FALSE(ReadZombieDeadReckonUnit(altered, length, &index, &read)) << offset;
     }
+    EXPECT_FALSE(ReadZombieDeadReckonUnit(unit, length - 1, &index, &read)) << "a unit cut short";
 }
 
 TEST(ZombieNetworkState, SyncClassesByState) {

@@ -1,4 +1,6 @@
 // The test harness's loopback co-op session: two sessions in one process over real loopback sockets.
+#include "source/common/online/loopbacksession.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,8 @@
 #include <vector>
 
 #include "platform/sockets/sockets.h"
-#include "source/common/online/loopbacksession.h"
+#include "source/common/online/on_resources/dataunit.h"
+#include "source/common/online/on_resources/reliablelayerpacket.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/onlinesession.h"
 
@@ -22,6 +25,33 @@ std::vector<tReceived> gReceived;
 bool RecordUnit(const uint8_t* unit, int32_t length, int32_t senderUser) {
     gReceived.push_back({std::vector<uint8_t>(unit, unit + length), senderUser});
     return true;
+}
+
+// A zombie data unit as the synchroniser writes it.
+std::vector<uint8_t> ZombieUnit(int32_t id) {
+    cDataUnitZombie unit;
+    unit.SetHeaderAndAddrs(nullptr, 0, 0, DATA_UNIT_ZOMBIE);
+    tZombieDeadReckonSnapshot record;
+    record.mAnimation = 0xA0B0C0D0u;
+    record.mPacked = 3;
+    unit.SetZombie(id, record);
+    std::vector<uint8_t> bytes(static_cast<size_t>(unit.GetTotalSize()));
+    unit.Pack(tUnitAddress(), bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes;
+}
+
+// A datagram of the transport: a header with no flag and the units behind it.
+std::vector<uint8_t> Datagram(const std::vector<uint8_t>& units, uint16_t acks = 0) {
+    tReliableLayerHeader header;
+    header.mOffsetToUnreliableData = 0;
+    header.mNumSelectiveAckNum = acks;
+    std::vector<uint8_t> bytes(static_cast<size_t>(tReliableLayerHeader::BASE_SIZE));
+    header.offset = static_cast<uint16_t>(bytes.size() + units.size() - 2);
+    header.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    // A count the writer refuses to write goes in by hand.
+    bytes[13] = static_cast<uint8_t>(acks);
+    bytes.insert(bytes.end(), units.begin(), units.end());
+    return bytes;
 }
 
 class LoopbackSessionTest : public ::testing::Test {
@@ -68,33 +98,47 @@ TEST_F(LoopbackSessionTest, UnitsReachThePeerAsItsUserAndOnlyThePeerIsHeard) {
     ASSERT_NE(GetActiveSessionClient(), nullptr);
     EXPECT_TRUE(GetActiveSessionClient()->IsReady());
 
-    const uint8_t fromHost[] = {1, 2, 3, 4};
-    const uint8_t fromClient[] = {9, 8};
-    ASSERT_TRUE(host.SendZombieDeadReckonUnit(fromHost, sizeof(fromHost)));
+    const std::vector<uint8_t> fromHost = ZombieUnit(5), fromClient = ZombieUnit(6);
+    ASSERT_TRUE(host.SendZombieDeadReckonUnit(fromHost.data(), static_cast<int32_t>(fromHost.size())));
     ASSERT_TRUE(PollUntil(client, 1));
-    ASSERT_TRUE(client.SendZombieDeadReckonUnit(fromClient, sizeof(fromClient)));
+    ASSERT_TRUE(client.SendZombieDeadReckonUnit(fromClient.data(), static_cast<int32_t>(fromClient.size())));
     ASSERT_TRUE(PollUntil(host, 1));
     ASSERT_EQ(gReceived.size(), 2u);
-    EXPECT_EQ(gReceived[0].mBytes, std::vector<uint8_t>(fromHost, fromHost + sizeof(fromHost)));
+    EXPECT_EQ(gReceived[0].mBytes, fromHost) << "the unit goes on as it was written";
     EXPECT_EQ(gReceived[0].mSender, 0);
+    EXPECT_EQ(gReceived[1].mBytes, fromClient);
     EXPECT_EQ(gReceived[1].mSender, 1);
 
-    // A socket that is not the peer's is refused, whatever it names; so is a unit too large to hold.
+    // A socket that is not the peer's is refused, whatever it names, and so is every datagram that
+    // does not read; a unit too large to send is not sent.
+    std::vector<uint8_t> pastTheEnd = fromHost;
+    pastTheEnd[3] += 4;
+    std::vector<uint8_t> kindSeven = fromHost;
+    kindSeven[1] = 7;
+    std::vector<uint8_t> noHeader = Datagram(fromHost);
+    noHeader.resize(10);
+    const std::vector<std::vector<uint8_t>> strangers = {Datagram(fromHost), Datagram(fromHost, 21),
+                                                         Datagram(pastTheEnd), Datagram(kindSeven), noHeader};
     const int32_t other = sockets::CreateSocket(sockets::eSocketKind::Datagram);
     ASSERT_GE(other, 0);
     ASSERT_EQ(sockets::Bind(other, {sockets::ADDRESS_ANY, 0}), 0);
-    ASSERT_EQ(sockets::SendTo(other, fromHost, sizeof(fromHost), {client.GetAddress(), client.GetPort()}),
-              static_cast<int32_t>(sizeof(fromHost)));
+    for (const std::vector<uint8_t>& datagram : strangers)
+        ASSERT_EQ(sockets::SendTo(other, datagram.data(), datagram.size(), {client.GetAddress(), client.GetPort()}),
+                  static_cast<int32_t>(datagram.size()));
     sockets::Close(other);
-    const std::vector<uint8_t> large(cLoopbackSession::MAX_UNIT + 1, 7);
+    const std::vector<uint8_t> large(cLoopbackSession::MAX_DATAGRAM - tReliableLayerHeader::BASE_SIZE + 1, 7);
     EXPECT_FALSE(host.SendZombieDeadReckonUnit(large.data(), static_cast<int32_t>(large.size())));
-    ASSERT_TRUE(PollUntil(client, 2));
-    EXPECT_EQ(client.GetRefusedUnits(), 1);
+    ASSERT_TRUE(PollUntil(client, 1 + static_cast<int32_t>(strangers.size())));
+    EXPECT_EQ(client.GetRefusedUnits(), static_cast<int32_t>(strangers.size()));
     EXPECT_EQ(gReceived.size(), 2u);
+    // The peer is still heard.
+    ASSERT_TRUE(host.SendZombieDeadReckonUnit(fromHost.data(), static_cast<int32_t>(fromHost.size())));
+    ASSERT_TRUE(PollUntil(client, 2 + static_cast<int32_t>(strangers.size())));
+    EXPECT_EQ(gReceived.size(), 3u);
 
     // Closing takes the published session down.
     client.Close();
     EXPECT_EQ(GetConnectedMesh(), nullptr);
     EXPECT_EQ(GetActiveSessionClient(), nullptr);
-    EXPECT_FALSE(client.SendZombieDeadReckonUnit(fromClient, sizeof(fromClient)));
+    EXPECT_FALSE(client.SendZombieDeadReckonUnit(fromClient.data(), static_cast<int32_t>(fromClient.size())));
 }

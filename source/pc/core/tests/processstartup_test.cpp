@@ -3689,9 +3689,22 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
     EXPECT_EQ(counts[1][2], 0);
 }
 
-// A third socket on the machine sends the client a datagram too large for a unit and an empty one: the
-// client drops both, logged, and goes on following the host's zombie to a clean end.
-TEST_F(ProcessTest, AClientDropsAnOversizedAndAnEmptyDatagramAndKeepsFollowingTheHost) {
+// A datagram of the co-op transport as a peer might send it: a header with no flag and the units'
+// bytes behind it, the header's own numbers as given.
+std::vector<uint8_t> CoopDatagram(const std::vector<uint8_t>& units, uint8_t acks = 0) {
+    const size_t size = 14 + static_cast<size_t>(acks) + (acks & 1u) + units.size();
+    std::vector<uint8_t> bytes = {static_cast<uint8_t>((size - 2) & 0xFF), static_cast<uint8_t>((size - 2) >> 8), 0, 0,
+                                  0, 0, 0, 0, 0, 0, 0, 0, 0, acks};
+    bytes.resize(size - units.size(), 0);
+    bytes.insert(bytes.end(), units.begin(), units.end());
+    return bytes;
+}
+
+// A third socket on the machine sends the client a datagram too large for the session, an empty one and
+// five that lie: a header counting 21 acknowledgements, a unit whose size runs past the datagram, a unit
+// of kind 7, an event whose length byte disagrees with its size and a zombie record cut short. The
+// client drops each, logged, and goes on following the host's zombie to a clean end.
+TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowingTheHost) {
     constexpr int32_t FRAMES = 1000;
     // The two share an online folder, where each publishes its identity under its instance address.
     const std::string online = " --online-folder=\"" + mFolder.File("online") + "\"";
@@ -3707,8 +3720,31 @@ TEST_F(ProcessTest, AClientDropsAnOversizedAndAnEmptyDatagramAndKeepsFollowingTh
     const sockets::tSocketAddress to{0x7F000003u, static_cast<uint16_t>(clientPort)};
     ok = ok && sockets::SendTo(stranger, oversized.data(), oversized.size(), to) == 1400 &&
          sockets::SendTo(stranger, oversized.data(), 0, to) == 0;
+    // Each lie and the line its reader logs.
+    std::vector<uint8_t> record(18, 0);
+    std::vector<uint8_t> past = {0x00, 0x04, 0x00, 0x30, 0xA9, 0xA9}, seven = {0x00, 0x07, 0x00, 0x12, 0xA9, 0xA9};
+    past.insert(past.end(), record.begin(), record.end());
+    seven.insert(seven.end(), record.begin(), record.end());
+    const std::vector<uint8_t> event = {0x01, 0x00, 0x00, 0x0B, 0xA9, 0xA9, 0x01, 0x00, 0x25,
+                                        0x04, 0x00, 0x00, 0x00, 0x01, 0xAA, 0xBB, 0xCC};
+    std::vector<uint8_t> cut = {0x00, 0x04, 0x00, 0x11, 0xA9, 0xA9};
+    cut.insert(cut.end(), record.begin(), record.end() - 1);
+    const struct {
+        std::vector<uint8_t> mDatagram;
+        const char* mLine;
+    } lies[] = {
+        {CoopDatagram(std::vector<uint8_t>(22, 1), 21), "sender tries to ack too many additional seq #"},
+        {CoopDatagram(past), "claims 48 bytes of 18"},
+        {CoopDatagram(seven), "a unit of kind 7 from port"},
+        {CoopDatagram(event), "its length byte disagrees with its size"},
+        {CoopDatagram(cut), "a zombie record is 18 or 20 bytes"},
+    };
+    for (const auto& lie : lies)
+        ok = ok && sockets::SendTo(stranger, lie.mDatagram.data(), lie.mDatagram.size(), to) ==
+                       static_cast<int32_t>(lie.mDatagram.size());
     if (stranger >= 0) sockets::Close(stranger);
     ok = ok && client.AwaitLog("RecvDataFrom dropped a datagram larger than its 512 bytes");
+    for (const auto& lie : lies) ok = ok && client.AwaitLog(lie.mLine);
     tCoopZombie before[2];
     for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
     const float toX = before[0].mX - 2.5f, toZ = before[0].mZ - 2.5f;
@@ -3739,7 +3775,7 @@ TEST_F(ProcessTest, AClientDropsAnOversizedAndAnEmptyDatagramAndKeepsFollowingTh
                           &refused),
               3);
     EXPECT_GT(received, 0);
-    EXPECT_EQ(refused, 2) << "the oversized and the empty datagram";
+    EXPECT_EQ(refused, 7) << "the oversized, the empty and the five lying datagrams";
     for (const char* record : {"online/identity-127.0.0.2.rec", "online/identity-127.0.0.3.rec"})
         EXPECT_TRUE(std::filesystem::exists(mFolder.File(record))) << record;
 }

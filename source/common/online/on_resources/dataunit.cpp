@@ -1,0 +1,763 @@
+// The data units' wire forms and their destination bookkeeping. A received unit is refused, logged,
+// before anything of it is kept when its sizes or counts disagree with the bytes present.
+#include "source/common/online/on_resources/dataunit.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/core/game.h"
+#include "source/common/core/packetbuffer.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/on_core/onlinelog.h"
+
+namespace {
+
+struct tKindInfo {
+    const char* mName;
+    bool mReliable;
+};
+constexpr tKindInfo KINDS[NUM_DATA_UNIT_KINDS] = {
+    {"Event", true},   {"NFS", true},      {"Player", false}, {"Prop", false},
+    {"Zombie", false}, {"Padding", false}, {"Voice", false},
+};
+
+// Per-datagram detail goes to the online log only when somebody reads it.
+void DetailLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void DetailLog(const char* format, ...) {
+    if (gFinal || !cOnlineLog::Get().WantsLines()) return;
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    va_end(arguments);
+    cOnlineLog::Get().Print("%s", line);
+}
+
+int32_t Refuse(const tDataUnitHeader& header, const char* why) {
+    dbLog("cDataUnit::Unpack - %s unit of %d bytes from port %u refused: %s\n", GetDataUnitKindName(header.mKind),
+          header.mSize, header.mSender.mPort, why);
+    return -1;
+}
+
+bool IsFinite3(const float values[3]) {
+    return std::isfinite(values[0]) && std::isfinite(values[1]) && std::isfinite(values[2]);
+}
+
+// The zombies a received player unit may name: the zombie table of the game scene, none without one.
+int32_t GetReceivedZombieLimit() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
+    return zombies != nullptr ? zombies->GetZombieCapacity() : 0;
+}
+
+template <typename tUnit>
+cDataUnit* Build(void* storage) {
+    return new (storage) tUnit();
+}
+
+}  // namespace
+
+const char* GetDataUnitKindName(int32_t kind) {
+    return kind >= 0 && kind < NUM_DATA_UNIT_KINDS ? KINDS[kind].mName : "invalid";
+}
+
+const char* GetTrafficClassName(int32_t reliable) { return reliable != 0 ? "Reliable" : "Unreliable"; }
+
+bool IsDataUnitKindReliable(int32_t kind) { return kind >= 0 && kind < NUM_DATA_UNIT_KINDS && KINDS[kind].mReliable; }
+
+bool tDataUnitHeader::Read(const uint8_t* bytes, int32_t length) {
+    if (bytes == nullptr || length < WIRE_SIZE) return false;
+    cPacketBuffer buffer(const_cast<uint8_t*>(bytes), WIRE_SIZE, cPacketBuffer::MODE_BINARY);
+    const uint32_t packed = buffer.ReadUShort();
+    mReliable = (packed & RELIABLE_BIT) != 0;
+    mKind = static_cast<int32_t>(packed & KIND_MASK);
+    mSize = buffer.ReadUShort();
+    mSequence = buffer.ReadUShort();
+    return true;
+}
+
+// ---- The base unit ----
+
+void cDataUnit::Reset() {
+    for (tUnitAddress& address : mAddrs) address = tUnitAddress();
+    mNumAddrs = 0;
+    mFlags = FILL_BYTE;
+    mKind = FILL_BYTE;
+    mSize = FILL_SHORT;
+    mSequence = FILL_SHORT;
+}
+
+void cDataUnit::SetHeaderAndAddrs(const tUnitAddress* addrs, int32_t count, int32_t size, int32_t kind) {
+    mFlags = FILL_BYTE;
+    mKind = FILL_BYTE;
+    mSize = FILL_SHORT;
+    mSequence = FILL_SHORT;
+    const int32_t used = count < 0 ? 0 : (count > MAX_ADDRS ? MAX_ADDRS : count);
+    for (int32_t n = 0; n < MAX_ADDRS; ++n) mAddrs[n] = n < used && addrs != nullptr ? addrs[n] : tUnitAddress();
+    mNumAddrs = addrs != nullptr ? used : 0;
+    mSize = static_cast<uint16_t>(size);
+    mKind = static_cast<uint8_t>(kind);
+    mFlags = IsReliable() ? 1 : 0;
+}
+
+int32_t cDataUnit::FindAddr(const tUnitAddress& to) const {
+    if (to.IsNull()) return -1;
+    for (int32_t n = 0; n < MAX_ADDRS; ++n)
+        if (mAddrs[n] == to) return n;
+    return -1;
+}
+
+uint16_t cDataUnit::GetSequenceNum(const tUnitAddress&) const { return mSequence; }
+
+void cDataUnit::SetSequenceNum(const tUnitAddress&, uint16_t number) { mSequence = number; }
+
+bool cDataUnit::RemoveAddr(const tUnitAddress& to) {
+    const int32_t index = FindAddr(to);
+    if (index < 0) return false;
+    mAddrs[index] = tUnitAddress();
+    if (mNumAddrs > 0) --mNumAddrs;
+    return true;
+}
+
+int32_t cDataUnit::ToString(char*, int32_t) const {
+    dbLog("cDataUnit::ToString - a %s unit has no text\n", GetDataUnitKindName(GetType()));
+    return -1;
+}
+
+int32_t cDataUnit::WriteHeader(const tUnitAddress& to, uint8_t* out, int32_t capacity) const {
+    cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
+    const uint32_t packed = (static_cast<uint32_t>(GetType()) & tDataUnitHeader::KIND_MASK) |
+                            (IsReliable() ? tDataUnitHeader::RELIABLE_BIT : 0u);
+    buffer.WriteUShort("mShort", packed);
+    buffer.WriteUShort("size", static_cast<uint32_t>(GetSize()));
+    buffer.WriteUShort("seqnum", GetSequenceNum(to));
+    return buffer.HasOverrun() ? -1 : buffer.GetPosition();
+}
+
+int32_t cDataUnit::Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) {
+    if (out == nullptr || capacity <= GetHeaderLen()) return -1;
+    const int32_t payload = PackPayload(out + GetHeaderLen(), capacity - GetHeaderLen());
+    if (payload < 0) return -1;
+    if (payload != GetSize()) {
+        dbLog("cDataUnit::Pack - a %s payload of %d bytes does not match its header's %d, not sent\n",
+              GetDataUnitKindName(GetType()), payload, GetSize());
+        return -1;
+    }
+    if (WriteHeader(to, out, capacity) != GetHeaderLen()) {
+        dbAssertFailed("the header size is different from the actual packed size. they must be the same.", __FILE__,
+                       __LINE__);
+        return -1;
+    }
+    return GetHeaderLen() + payload;
+}
+
+int32_t cDataUnit::Unpack(const tDataUnitHeader& header, const uint8_t*, int32_t, int32_t) {
+    mFlags = header.mReliable ? 1 : 0;
+    mKind = static_cast<uint8_t>(header.mKind);
+    mSize = static_cast<uint16_t>(header.mSize);
+    mSequence = header.mSequence;
+    return GetHeaderLen();
+}
+
+cDataUnit* cDataUnit::Create(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, void* storage,
+                             size_t storageSize) {
+    if (header.mKind < 0 || header.mKind >= NUM_DATA_UNIT_KINDS) {
+        dbLog("cDataUnit::Create - a unit of kind %d from port %u names no kind, dropped\n", header.mKind,
+              header.mSender.mPort);
+        return nullptr;
+    }
+    if (unit == nullptr || length < GetHeaderLen() + header.mSize) {
+        dbLog("cDataUnit::Create - a %s unit claims %d bytes of %d, dropped\n", GetDataUnitKindName(header.mKind),
+              header.mSize, length < GetHeaderLen() ? 0 : length - GetHeaderLen());
+        return nullptr;
+    }
+    struct tMaker {
+        cDataUnit* (*mBuild)(void*);
+        size_t mSize;
+    };
+    static constexpr tMaker MAKERS[NUM_DATA_UNIT_KINDS] = {
+        {Build<cDataUnitEvent>, sizeof(cDataUnitEvent)},   {Build<cDataUnitNFSRecv>, sizeof(cDataUnitNFSRecv)},
+        {Build<cDataUnitPlayer>, sizeof(cDataUnitPlayer)}, {Build<cDataUnitProp>, sizeof(cDataUnitProp)},
+        {Build<cDataUnitZombie>, sizeof(cDataUnitZombie)}, {Build<cDataUnitPadding>, sizeof(cDataUnitPadding)},
+        {Build<cDataUnitVoice>, sizeof(cDataUnitVoice)},
+    };
+    const tMaker& maker = MAKERS[header.mKind];
+    if (storage == nullptr || storageSize < maker.mSize) {
+        dbAssertFailed("This will cause a memory stomp. Please increase the buffer size. ", __FILE__, __LINE__);
+        return nullptr;
+    }
+    cDataUnit* made = maker.mBuild(storage);
+    if (made->Unpack(header, unit, GetHeaderLen() + header.mSize, static_cast<int32_t>(storageSize)) < 0) {
+        Destroy(made);
+        return nullptr;
+    }
+    return made;
+}
+
+void cDataUnit::Destroy(cDataUnit* unit) {
+    if (unit != nullptr) unit->~cDataUnit();
+}
+
+// ---- Reliable units ----
+
+void cDataUnitReliable::Reset() {
+    cDataUnit::Reset();
+    for (int32_t n = 0; n < MAX_ADDRS; ++n) {
+        mAddrSequence[n] = FILL_SHORT;
+        mPacked[n] = false;
+        mQueued[n] = false;
+    }
+    mAckCount = 0;
+}
+
+uint16_t cDataUnitReliable::GetSequenceNum(const tUnitAddress& to) const {
+    const int32_t index = FindAddr(to);
+    return index < 0 ? 0 : mAddrSequence[index];
+}
+
+void cDataUnitReliable::SetSequenceNum(const tUnitAddress& to, uint16_t number) {
+    const int32_t index = FindAddr(to);
+    if (index < 0) return;
+    if (mPacked[index])
+        DetailLog("cDataUnitReliable::SetSequenceNum the seq# getting stomped is %u\n", mAddrSequence[index]);
+    mAddrSequence[index] = number;
+}
+
+int32_t cDataUnitReliable::Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) {
+    const int32_t index = FindAddr(to);
+    if (index < 0) return -1;
+    const int32_t written = cDataUnit::Pack(to, out, capacity);
+    if (written >= 0) mPacked[index] = true;
+    return written;
+}
+
+int32_t cDataUnitReliable::MarkQueued(const tUnitAddress& to) {
+    const int32_t index = FindAddr(to);
+    if (index >= 0) mQueued[index] = true;
+    return index;
+}
+
+bool cDataUnitReliable::IsQueuedToAny() const {
+    for (int32_t n = 0; n < MAX_ADDRS; ++n)
+        if (mAddrs[n].mAddress != 0 && mQueued[n]) return true;
+    return false;
+}
+
+bool cDataUnitReliable::IsPackedFor(const tUnitAddress& to) const {
+    const int32_t index = FindAddr(to);
+    return index >= 0 && mPacked[index];
+}
+
+// ---- Event ----
+
+void cDataUnitEvent::Reset() {
+    cDataUnitReliable::Reset();
+    mMessage = tBroadcastMessage();
+    std::memset(mData, 0, sizeof(mData));
+    mReceived = false;
+    mSender = tUnitAddress();
+}
+
+bool cDataUnitEvent::SetEvent(const tBroadcastMessage& message, const uint8_t* data, int32_t length) {
+    const int32_t payload = message.GetWireSize();
+    if (payload > MAX_EVENT_DATA_SIZE || length != message.GetLength() || (length > 0 && data == nullptr)) {
+        dbAssertFailed("event_size <= MAX_EVENT_DATA_SIZE", __FILE__, __LINE__);
+        return false;
+    }
+    mMessage = message;
+    std::memset(mData, 0, sizeof(mData));
+    if (length > 0) std::memcpy(mData, data, static_cast<size_t>(length));
+    mSize = static_cast<uint16_t>(payload);
+    return true;
+}
+
+int32_t cDataUnitEvent::PackPayload(uint8_t* out, int32_t capacity) {
+    const int32_t written = mMessage.WriteToWire(mData, out, capacity);
+    if (written <= 0) {
+        DetailLog("Pack failed!!!!\n");
+        return -1;
+    }
+    return written;
+}
+
+int32_t cDataUnitEvent::Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) {
+    const int32_t written = cDataUnitReliable::Pack(to, out, capacity);
+    if (written < 0) return -1;
+    if (!gFinal && cOnlineLog::Get().WantsLines()) {
+        char text[256];
+        if (ToString(text, sizeof(text)) >= 0) DetailLog("To Net %s\n", text);
+        DetailLog("seq num %u\n", GetSequenceNum(to));
+    }
+    return written;
+}
+
+int32_t cDataUnitEvent::Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) {
+    const int32_t size = header.mSize;
+    if (size > MAX_EVENT_DATA_SIZE) return Refuse(header, "larger than an event");
+    if (size < tBroadcastMessage::WIRE_HEADER_SIZE) return Refuse(header, "shorter than an event header");
+    cPacketBuffer peek(const_cast<uint8_t*>(unit + GetHeaderLen()), size, cPacketBuffer::MODE_BINARY);
+    const uint32_t flags = static_cast<uint32_t>(peek.ReadInt());
+    const int32_t data = static_cast<int32_t>(flags & tBroadcastMessage::LENGTH_MASK);
+    const int32_t expected =
+        data + tBroadcastMessage::WIRE_HEADER_SIZE +
+        ((flags & tBroadcastMessage::FLAG_NO_POSITION) ? 0 : tBroadcastMessage::WIRE_POSITION_SIZE);
+    if (expected != size) return Refuse(header, "its length byte disagrees with its size");
+    tBroadcastMessage message;
+    const int32_t consumed = message.ReadFromWire(unit + GetHeaderLen(), size);
+    if (consumed < 0 || consumed + data != size) return Refuse(header, "its event header does not read");
+    cDataUnitReliable::Unpack(header, unit, length, capacity);
+    mMessage = message;
+    std::memcpy(mData, unit + GetHeaderLen() + consumed, static_cast<size_t>(data));
+    mReceived = true;
+    mSender = header.mSender;
+    return GetHeaderLen() + size;
+}
+
+void cDataUnitEvent::FakeAck(const tUnitAddress& to) {
+    const int32_t index = FindAddr(to);
+    if (index >= 0) mPacked[index] = true;
+    ++mAckCount;
+    DetailLog("cDataUnitEvent::FakeAck # ack/addr (%d/%d) \n", mAckCount, mNumAddrs);
+}
+
+int32_t cDataUnitEvent::ToString(char* text, int32_t capacity) const {
+    if (text == nullptr || capacity <= 0) return -1;
+    int32_t written;
+    if ((mMessage.mFlags & FLAG_NET_MESSAGE) != 0 && mMessage.GetLength() >= 10) {
+        // The message's type byte follows its size and send address.
+        written = std::snprintf(text, static_cast<size_t>(capacity), "network message type %u, data size %d", mData[9],
+                                mMessage.GetLength());
+    } else {
+        written = std::snprintf(text, static_cast<size_t>(capacity), "%s, data size %d",
+                                cBroadcastEvent::GetTypeName(static_cast<uint32_t>(mMessage.GetType())),
+                                mMessage.GetLength());
+    }
+    return written < 0 ? -1 : (written >= capacity ? capacity - 1 : written);
+}
+
+// ---- NFS ----
+
+void cDataUnitNFS::Reset() {
+    cDataUnitReliable::Reset();
+    mHeaderWord = 0;
+    mTotalSize = 0;
+    mFlagByte = 0;
+    mData = nullptr;
+}
+
+void cDataUnitNFS::SetSegment(uint32_t headerWord, uint32_t totalSize, const uint8_t* data) {
+    mHeaderWord = headerWord;
+    mTotalSize = totalSize;
+    mData = data;
+    mSize = static_cast<uint16_t>(SEGMENT_HEADER_SIZE + GetSegmentSize());
+    if (GetSegmentSize() > MAX_NFS_DATA_SIZE) dbAssertFailed("segment_size <= MAX_NFS_DATA_SIZE", __FILE__, __LINE__);
+}
+
+int32_t cDataUnitNFS::PackPayload(uint8_t* out, int32_t capacity) {
+    const int32_t segment = GetSegmentSize();
+    if (SEGMENT_HEADER_SIZE + segment > capacity || (segment > 0 && mData == nullptr)) {
+        dbAssertFailed("the nfs segment and data will over flow the buffer. Bad Bad.", __FILE__, __LINE__);
+        return -1;
+    }
+    cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
+    buffer.WriteUInt("mHeader.mU32", mHeaderWord);
+    buffer.WriteUInt("mTotalSize", mTotalSize);
+    buffer.WriteBytes("data", mData, segment);
+    return buffer.HasOverrun() ? -1 : buffer.GetPosition();
+}
+
+int32_t cDataUnitNFS::Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) {
+    const int32_t written = cDataUnitReliable::Pack(to, out, capacity);
+    if (written < 0) return -1;
+    if (!gFinal && cOnlineLog::Get().WantsLines()) {
+        char text[256];
+        if (ToString(text, sizeof(text)) >= 0) DetailLog("To Net %s\n", text);
+    }
+    return written;
+}
+
+int32_t cDataUnitNFS::Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) {
+    if (header.mSize < SEGMENT_HEADER_SIZE) return Refuse(header, "shorter than a segment header");
+    cPacketBuffer buffer(const_cast<uint8_t*>(unit + GetHeaderLen()), header.mSize, cPacketBuffer::MODE_BINARY);
+    const uint32_t word = static_cast<uint32_t>(buffer.ReadInt());
+    const uint32_t total = static_cast<uint32_t>(buffer.ReadInt());
+    const int32_t segment = static_cast<int32_t>((word & SEGMENT_SIZE_MASK) >> SEGMENT_SIZE_SHIFT);
+    if (segment != header.mSize - SEGMENT_HEADER_SIZE || segment > MAX_NFS_DATA_SIZE)
+        return Refuse(header, "its segment size disagrees with its size");
+    cDataUnitReliable::Unpack(header, unit, length, capacity);
+    mHeaderWord = word;
+    mTotalSize = total;
+    mData = unit + GetHeaderLen() + SEGMENT_HEADER_SIZE;
+    return GetHeaderLen() + header.mSize;
+}
+
+int32_t cDataUnitNFS::ToString(char* text, int32_t capacity) const {
+    if (text == nullptr || capacity <= 0) return -1;
+    const int32_t written =
+        std::snprintf(text, static_cast<size_t>(capacity), "id %d, %s, size %d, handle %d, total size %d",
+                      static_cast<int32_t>(mHeaderWord >> SEGMENT_ID_SHIFT),
+                      (mHeaderWord & METADATA_BIT) ? "is metadata" : "not metadata", GetSegmentSize(),
+                      static_cast<int32_t>(mHeaderWord & 0xFF), static_cast<int32_t>(mTotalSize));
+    return written < 0 ? -1 : (written >= capacity ? capacity - 1 : written);
+}
+
+int32_t cDataUnitNFSRecv::Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) {
+    const int32_t consumed = mUnit.Unpack(header, unit, length, capacity);
+    if (consumed < 0) return -1;
+    const int32_t segment = mUnit.GetSegmentSize();
+    if (segment > 0) std::memcpy(mData, mUnit.GetSegmentData(), static_cast<size_t>(segment));
+    // The received bytes go away: the unit keeps the holder's copy.
+    mUnit.SetSegmentData(mData);
+    return consumed;
+}
+
+// ---- Player ----
+
+int32_t tPlayerUnitState::GetWireSize() const {
+    int32_t size = BASE_SIZE;
+    if (mPackedInfo & UPPER_BODY) size += 10;
+    if (mPackedInfo & EXTRA_FLAGS1) {
+        size += 1;
+        const int32_t fields[8] = {2, 2, 22, 22, 0, 2, 2, 2};
+        for (int32_t bit = 0; bit < 8; ++bit)
+            if (mExtraFlags1 & (1u << bit)) size += fields[bit];
+    }
+    if (mPackedInfo & EXTRA_FLAGS2) size += 1 + ((mExtraFlags2 & 1) ? 2 : 0);
+    if (!(mPackedInfo & LINEAR_VELOCITY_ZERO)) size += 6;
+    if (mPackedInfo & ROTATION_AXIS) size += 6;
+    if (mPackedInfo & (TARGET_FLAG_A | TARGET_FLAG_B)) size += 8;
+    if (mPackedInfo & TURN_WARPER) size += 2;
+    if (IsSetupState()) size += 16;
+    return size;
+}
+
+void tPlayerUnitState::Write(cPacketBuffer& buffer) const {
+    buffer.BitStreamWriteHalfFloat("mPlayerRotation", mRotation);
+    buffer.BitStreamWritePackedVector("mPlayerPosition", mPosition[0], mPosition[1], mPosition[2]);
+    buffer.BitStreamWriteHalfFloat("mDesiredHeading", mDesiredHeading);
+    buffer.WriteUInt("mPackedInfo", mPackedInfo);
+    if (mPackedInfo & UPPER_BODY) {
+        buffer.WriteUInt("mUpperBody", mUpperBody & STATE_ID_MASK);
+        buffer.WriteUInt("mAnimHashName", mUpperAnimHashName);
+        buffer.BitStreamWriteHalfFloat("mFrameTime", mUpperFrameTime);
+    }
+    const uint8_t extra1 = (mPackedInfo & EXTRA_FLAGS1) ? mExtraFlags1 : 0;
+    const uint8_t extra2 = (mPackedInfo & EXTRA_FLAGS2) ? mExtraFlags2 : 0;
+    if (mPackedInfo & EXTRA_FLAGS1) buffer.WriteByte("extra_flags1", extra1);
+    if (mPackedInfo & EXTRA_FLAGS2) buffer.WriteByte("extra_flags2", extra2);
+    buffer.WriteUInt("mAnimHashName", mAnimHashName);
+    buffer.BitStreamWriteHalfFloat("mFrameTime", mFrameTime);
+    if (!(mPackedInfo & LINEAR_VELOCITY_ZERO))
+        buffer.WriteHalfVector3("mLinearVelocityZero", mLinearVelocity[0], mLinearVelocity[1], mLinearVelocity[2]);
+    if (mPackedInfo & ROTATION_AXIS)
+        buffer.WriteHalfVector3("mRotationAxis", mRotationAxis[0], mRotationAxis[1], mRotationAxis[2]);
+    buffer.BitStreamWriteHalfFloat("mCurRunSpeedScale", mCurRunSpeedScale);
+    if (mPackedInfo & (TARGET_FLAG_A | TARGET_FLAG_B))
+        buffer.BitStreamWritePackedVector("mTargetPos", mTargetPos[0], mTargetPos[1], mTargetPos[2]);
+    if (mPackedInfo & TURN_WARPER) buffer.WriteUShort("mTrackingTurnWarperInfo", mTrackingTurnWarperInfo);
+    buffer.BitStreamWriteHalfFloat("mAnimationSpeedScale", mAnimationSpeedScale);
+    if (IsSetupState()) {
+        buffer.WriteFloat("mSetup_IdealStartRot", mSetupIdealStartRot);
+        buffer.BitStreamWritePackedVector("mSetup_PosError", mSetupPosError[0], mSetupPosError[1], mSetupPosError[2]);
+        buffer.WriteFloat("mLedgingReferenceHeight", mLedgingReferenceHeight);
+    }
+    if (extra1 & 0x01) buffer.BitStreamWriteHalfFloat("mTurnWarpSpeed", mTurnWarpSpeed);
+    if (extra1 & 0x02) buffer.BitStreamWriteHalfFloat("mMinTurnAngle", mMinTurnAngle);
+    for (int32_t block = 0; block < 2; ++block) {
+        if (!(extra1 & (0x04 << block))) continue;
+        const tHandIK& ik = mHandIK[block];
+        buffer.WriteHalfVector3("mHandIKPosition", ik.mPosition[0], ik.mPosition[1], ik.mPosition[2]);
+        buffer.WriteHalfVector3("mAimDirection", ik.mAimDirection[0], ik.mAimDirection[1], ik.mAimDirection[2]);
+        buffer.WriteFloat("mHandIKBlendValue", ik.mBlendValue);
+        buffer.BitStreamWriteHalfFloat("mHandIKRelativeXZAimDirection", ik.mRelativeXZAimDirection);
+        buffer.BitStreamWriteHalfFloat("mHandIKRelativeYAimDirection", ik.mRelativeYAimDirection);
+        buffer.BitStreamWriteHalfFloat("mHandIKRelativeGunOrientation", ik.mRelativeGunOrientation);
+    }
+    if (extra1 & 0x20) buffer.BitStreamWriteHalfFloat("rotStart", mRotStart);
+    if (extra1 & 0x40) buffer.BitStreamWriteHalfFloat("rotEnd", mRotEnd);
+    if (extra1 & 0x80) buffer.BitStreamWriteHalfFloat("desFaceAngle", mDesFaceAngle);
+    if (extra2 & 0x01) buffer.BitStreamWriteHalfFloat("tarFaceAngle", mTarFaceAngle);
+}
+
+void tPlayerUnitState::Read(cPacketBuffer& buffer) {
+    mRotation = buffer.BitStreamReadHalfFloat();
+    buffer.BitStreamReadPackedVector(mPosition[0], mPosition[1], mPosition[2]);
+    mDesiredHeading = buffer.BitStreamReadHalfFloat();
+    mPackedInfo = static_cast<uint32_t>(buffer.ReadInt());
+    if (mPackedInfo & UPPER_BODY) {
+        mUpperBody = static_cast<uint32_t>(buffer.ReadInt()) & STATE_ID_MASK;
+        mUpperAnimHashName = static_cast<uint32_t>(buffer.ReadInt());
+        mUpperFrameTime = buffer.BitStreamReadHalfFloat();
+    }
+    mExtraFlags1 = (mPackedInfo & EXTRA_FLAGS1) ? buffer.ReadByte() : 0;
+    mExtraFlags2 = (mPackedInfo & EXTRA_FLAGS2) ? buffer.ReadByte() : 0;
+    mAnimHashName = static_cast<uint32_t>(buffer.ReadInt());
+    mFrameTime = buffer.BitStreamReadHalfFloat();
+    if (!(mPackedInfo & LINEAR_VELOCITY_ZERO))
+        buffer.ReadHalfVector3(mLinearVelocity[0], mLinearVelocity[1], mLinearVelocity[2]);
+    if (mPackedInfo & ROTATION_AXIS) buffer.ReadHalfVector3(mRotationAxis[0], mRotationAxis[1], mRotationAxis[2]);
+    mCurRunSpeedScale = buffer.BitStreamReadHalfFloat();
+    if (mPackedInfo & (TARGET_FLAG_A | TARGET_FLAG_B))
+        buffer.BitStreamReadPackedVector(mTargetPos[0], mTargetPos[1], mTargetPos[2]);
+    if (mPackedInfo & TURN_WARPER) mTrackingTurnWarperInfo = buffer.ReadUShort();
+    mAnimationSpeedScale = buffer.BitStreamReadHalfFloat();
+    if (IsSetupState()) {
+        mSetupIdealStartRot = buffer.ReadFloat();
+        buffer.BitStreamReadPackedVector(mSetupPosError[0], mSetupPosError[1], mSetupPosError[2]);
+        mLedgingReferenceHeight = buffer.ReadFloat();
+    }
+    if (mExtraFlags1 & 0x01) mTurnWarpSpeed = buffer.BitStreamReadHalfFloat();
+    if (mExtraFlags1 & 0x02) mMinTurnAngle = buffer.BitStreamReadHalfFloat();
+    for (int32_t block = 0; block < 2; ++block) {
+        if (!(mExtraFlags1 & (0x04 << block))) continue;
+        tHandIK& ik = mHandIK[block];
+        buffer.ReadHalfVector3(ik.mPosition[0], ik.mPosition[1], ik.mPosition[2]);
+        buffer.ReadHalfVector3(ik.mAimDirection[0], ik.mAimDirection[1], ik.mAimDirection[2]);
+        ik.mBlendValue = buffer.ReadFloat();
+        ik.mRelativeXZAimDirection = buffer.BitStreamReadHalfFloat();
+        ik.mRelativeYAimDirection = buffer.BitStreamReadHalfFloat();
+        ik.mRelativeGunOrientation = buffer.BitStreamReadHalfFloat();
+    }
+    if (mExtraFlags1 & 0x20) mRotStart = buffer.BitStreamReadHalfFloat();
+    if (mExtraFlags1 & 0x40) mRotEnd = buffer.BitStreamReadHalfFloat();
+    if (mExtraFlags1 & 0x80) mDesFaceAngle = buffer.BitStreamReadHalfFloat();
+    if (mExtraFlags2 & 0x01) mTarFaceAngle = buffer.BitStreamReadHalfFloat();
+}
+
+void cDataUnitPlayer::Reset() {
+    mPlayerId = 0;
+    mState.Reset();
+}
+
+void cDataUnitPlayer::SetPlayer(int32_t playerId, const tPlayerUnitState& state) {
+    mPlayerId = playerId;
+    mState = state;
+    mSize = static_cast<uint16_t>(GetPayloadSize());
+}
+
+int32_t cDataUnitPlayer::PackPayload(uint8_t* out, int32_t capacity) {
+    if (GetPayloadSize() > capacity) return -1;
+    cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
+    buffer.WriteInt("mPlayerID", mPlayerId);
+    mState.Write(buffer);
+    return buffer.HasOverrun() ? -1 : buffer.GetPosition();
+}
+
+int32_t cDataUnitPlayer::Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) {
+    cPacketBuffer buffer(const_cast<uint8_t*>(unit + GetHeaderLen()), header.mSize, cPacketBuffer::MODE_BINARY);
+    const int32_t playerId = buffer.ReadInt();
+    tPlayerUnitState state;
+    state.Read(buffer);
+    if (buffer.IsMalformed() || buffer.GetPosition() != header.mSize || 4 + state.GetWireSize() != header.mSize)
+        return Refuse(header, "its flags imply another size");
+    if (playerId < 0 || playerId >= NUM_ACTOR_SLOTS) return Refuse(header, "its actor index is no actor slot");
+    if (state.mPackedInfo & tPlayerUnitState::TURN_WARPER) {
+        const uint32_t info = state.mTrackingTurnWarperInfo;
+        const int32_t index = static_cast<int32_t>((info >> 2) & 0x1FFF);
+        if (info != tPlayerUnitState::TURN_WARPER_NONE) {
+            if (info & 0x8000) return Refuse(header, "its turn warper target is no target");
+            if ((info & 0x2) == 0) {
+                if (index >= NUM_ACTOR_SLOTS) return Refuse(header, "its turn warper actor is no actor slot");
+            } else if ((info & 0x3) == 0x3) {
+                if (index >= GetReceivedZombieLimit()) return Refuse(header, "its turn warper zombie is not held");
+            } else {
+                return Refuse(header, "its turn warper target is no target");
+            }
+        }
+    }
+    // The four-byte floats are the only fields that can carry a value that is no number.
+    bool finite = std::isfinite(state.mSetupIdealStartRot) && std::isfinite(state.mLedgingReferenceHeight);
+    for (const tPlayerUnitState::tHandIK& ik : state.mHandIK) finite = finite && std::isfinite(ik.mBlendValue);
+    if (!finite || !IsFinite3(state.mPosition)) return Refuse(header, "a value is not a number");
+    cDataUnit::Unpack(header, unit, length, capacity);
+    mPlayerId = playerId;
+    mState = state;
+    return GetHeaderLen() + header.mSize;
+}
+
+// ---- Prop ----
+
+void cDataUnitProp::Reset() {
+    cDataUnit::Reset();
+    mPropType = DEFAULT_PROP_TYPE;
+    mPropId = 0;
+    mDataSize = 0;
+}
+
+bool cDataUnitProp::SetProp(int32_t type, int32_t propId, const uint8_t* data, int32_t size) {
+    if (size < 0 || size >= MAX_PROP_DATA_SIZE || type < 0 || type > 7 || (size > 0 && data == nullptr)) {
+        dbAssertFailed("not enough space for the prop data. this is not recoverable.", __FILE__, __LINE__);
+        return false;
+    }
+    mPropType = type;
+    mPropId = propId;
+    mDataSize = size;
+    if (size > 0) std::memcpy(mData, data, static_cast<size_t>(size));
+    mSize = static_cast<uint16_t>(PROP_HEADER_SIZE + size);
+    return true;
+}
+
+int32_t cDataUnitProp::PackPayload(uint8_t* out, int32_t capacity) {
+    cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
+    buffer.WriteUShort("Packed", static_cast<uint32_t>(mPropType & 0x7) | (static_cast<uint32_t>(mDataSize) << 3));
+    buffer.WriteInt("mPropID", mPropId);
+    buffer.WriteBytes("data", mData, mDataSize);
+    return buffer.HasOverrun() ? -1 : buffer.GetPosition();
+}
+
+int32_t cDataUnitProp::Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) {
+    if (header.mSize < PROP_HEADER_SIZE) return Refuse(header, "shorter than a prop header");
+    cPacketBuffer buffer(const_cast<uint8_t*>(unit + GetHeaderLen()), header.mSize, cPacketBuffer::MODE_BINARY);
+    const uint32_t packed = buffer.ReadUShort();
+    const int32_t propId = buffer.ReadInt();
+    const int32_t dataSize = static_cast<int32_t>((packed >> 3) & 0xFF);
+    if ((packed >> 11) != 0 || dataSize != header.mSize - PROP_HEADER_SIZE)
+        return Refuse(header, "its data size disagrees with its size");
+    cDataUnit::Unpack(header, unit, length, capacity);
+    mPropType = static_cast<int32_t>(packed & 0x7);
+    mPropId = propId;
+    mDataSize = dataSize;
+    if (dataSize > 0) std::memcpy(mData, unit + GetHeaderLen() + PROP_HEADER_SIZE, static_cast<size_t>(dataSize));
+    return GetHeaderLen() + header.mSize;
+}
+
+// ---- Zombie ----
+
+void cDataUnitZombie::SetZombie(int32_t zombieId, const tZombieDeadReckonSnapshot& record) {
+    mZombieId = zombieId;
+    mRecord = record;
+    mSize = static_cast<uint16_t>(record.GetTargetKind() != 0 ? tZombieDeadReckonSnapshot::MAX_WIRE_SIZE
+                                                              : tZombieDeadReckonSnapshot::MIN_WIRE_SIZE);
+}
+
+int32_t cDataUnitZombie::PackPayload(uint8_t* out, int32_t capacity) {
+    if (mZombieId < 0 || mZombieId > 0x1FFF) return -1;
+    const int32_t written = mRecord.Write(mZombieId, out, capacity);
+    return written > 0 ? written : -1;
+}
+
+int32_t cDataUnitZombie::Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) {
+    if (header.mSize != tZombieDeadReckonSnapshot::MIN_WIRE_SIZE &&
+        header.mSize != tZombieDeadReckonSnapshot::MAX_WIRE_SIZE)
+        return Refuse(header, "a zombie record is 18 or 20 bytes");
+    // The record's reader checks the target kind against the size and refuses what is no number.
+    tZombieDeadReckonSnapshot record;
+    int32_t zombieId = NO_ZOMBIE;
+    if (!record.Read(unit + GetHeaderLen(), header.mSize, &zombieId)) return Refuse(header, "its record does not read");
+    cDataUnit::Unpack(header, unit, length, capacity);
+    mZombieId = zombieId;
+    mRecord = record;
+    return GetHeaderLen() + header.mSize;
+}
+
+// ---- Padding ----
+
+int32_t cDataUnitPadding::PackPayload(uint8_t* out, int32_t capacity) {
+    if (GetSize() > capacity) return -1;
+    std::memset(out, 0, static_cast<size_t>(GetSize()));
+    return GetSize();
+}
+
+int32_t cDataUnitPadding::Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) {
+    cDataUnit::Unpack(header, unit, length, capacity);
+    return GetHeaderLen() + header.mSize;
+}
+
+// ---- Voice ----
+
+void cDataUnitVoice::Reset() {
+    cDataUnit::Reset();
+    mSenderId = 0;
+    mDataSize = 0;
+    for (uint64_t& id : mMusterIds) id = 0;
+}
+
+bool cDataUnitVoice::SetVoice(uint64_t senderId, const uint64_t musterIds[3], const uint8_t* data, int32_t size) {
+    if (size < 0 || size > MAX_VOICE_DATA_SIZE || (size > 0 && data == nullptr)) return false;
+    mSenderId = senderId;
+    for (int32_t n = 0; n < 3; ++n) mMusterIds[n] = musterIds != nullptr ? musterIds[n] : 0;
+    mDataSize = size;
+    if (size > 0) std::memcpy(mData, data, static_cast<size_t>(size));
+    mSize = static_cast<uint16_t>(VOICE_HEADER_SIZE + size);
+    return true;
+}
+
+int32_t cDataUnitVoice::PackPayload(uint8_t* out, int32_t capacity) {
+    cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
+    buffer.WriteUInt64("mSenderID", mSenderId);
+    for (uint64_t id : mMusterIds) buffer.WriteUInt64("mMusterListIds", id);
+    buffer.WriteBytes("data", mData, mDataSize);
+    return buffer.HasOverrun() ? -1 : buffer.GetPosition();
+}
+
+int32_t cDataUnitVoice::Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) {
+    const int32_t data = header.mSize - VOICE_HEADER_SIZE;
+    if (data < 0) return Refuse(header, "shorter than a voice header");
+    if (data > MAX_VOICE_DATA_SIZE) return Refuse(header, "more voice data than a unit holds");
+    cPacketBuffer buffer(const_cast<uint8_t*>(unit + GetHeaderLen()), header.mSize, cPacketBuffer::MODE_BINARY);
+    cDataUnit::Unpack(header, unit, length, capacity);
+    mSenderId = static_cast<uint64_t>(buffer.ReadInt64());
+    for (uint64_t& id : mMusterIds) id = static_cast<uint64_t>(buffer.ReadInt64());
+    mDataSize = data;
+    buffer.ReadBytes(mData, data);
+    return GetHeaderLen() + header.mSize;
+}
+
+int32_t cDataUnitVoice::ToString(char* text, int32_t capacity) const {
+    if (text == nullptr || capacity <= 0) return -1;
+    // The data as text, cut at the first terminator and at the text's room.
+    char data[128];
+    const int32_t shown =
+        mDataSize < static_cast<int32_t>(sizeof(data)) - 1 ? mDataSize : static_cast<int32_t>(sizeof(data)) - 1;
+    for (int32_t n = 0; n < shown; ++n) data[n] = static_cast<char>(mData[n]);
+    data[shown] = '\0';
+    const int32_t written = std::snprintf(text, static_cast<size_t>(capacity), "%s data size %d", data, GetSize());
+    return written < 0 ? -1 : (written >= capacity ? capacity - 1 : written);
+}
+
+// ---- Reading received bytes ----
+
+int32_t DecipherEvent(const uint8_t* bytes, int32_t length, char* text, int32_t capacity) {
+    tDataUnitHeader header;
+    if (bytes == nullptr || text == nullptr || capacity <= 0 || !header.Read(bytes, length)) return -1;
+    tReceivedUnitStorage storage;
+    cDataUnit* unit = cDataUnit::Create(header, bytes, length, storage.mBytes, sizeof(storage.mBytes));
+    if (unit == nullptr) return -1;
+    const int32_t kind = unit->GetType();
+    const int32_t written = kind == DATA_UNIT_EVENT || kind == DATA_UNIT_NFS ? unit->ToString(text, capacity) : -1;
+    cDataUnit::Destroy(unit);
+    return written;
+}
+
+void cDataUnitWalker::Release() {
+    cDataUnit::Destroy(mUnit);
+    mUnit = nullptr;
+}
+
+cDataUnit* cDataUnitWalker::Next() {
+    Release();
+    if (mFailed || mPart == nullptr || mOffset >= mLength) return nullptr;
+    tDataUnitHeader header;
+    const int32_t left = mLength - mOffset;
+    if (!header.Read(mPart + mOffset, left)) {
+        dbLog("cDataUnit::Create - %d bytes from port %u are no unit header, the rest dropped\n", left, mSender.mPort);
+        mFailed = true;
+        return nullptr;
+    }
+    header.mSender = mSender;
+    mUnit = cDataUnit::Create(header, mPart + mOffset, left, mStorage.mBytes, sizeof(mStorage.mBytes));
+    if (mUnit == nullptr) {
+        mFailed = true;
+        return nullptr;
+    }
+    mUnitOffset = mOffset;
+    mUnitLength = mUnit->GetTotalSize();
+    mOffset += mUnitLength;
+    return mUnit;
+}
