@@ -13,6 +13,7 @@
 #include "library/systemlib/common/thread.h"
 
 class cAudioMessage;
+class cAudioMessageSerialiser;
 
 // One distinct field set, shared by every message copy that refers to it.
 class cAudioFieldList {
@@ -53,6 +54,10 @@ public:
     cAudioMessage(const cAudioMessage& other);
     cAudioMessage& operator=(const cAudioMessage& other);
     virtual ~cAudioMessage() { ReleaseFields(); }
+
+    // The message in the text form, through a writer; and fields read from a reader's text, appended.
+    virtual void Describe(cAudioMessageSerialiser& writer) const;
+    virtual void Serialise(cAudioMessageSerialiser& reader);
 
     uint32_t GetKind() const { return mKind; }
     void SetKind(uint32_t kind) { mKind = kind; }
@@ -159,6 +164,8 @@ struct tAudioObjectURL {
     }
     // The hashes of the texts of the name's string fields, in field order.
     void SetFromMessage(const cAudioMessage& message, const char* fieldName);
+    // The parts of a text separated by ':' or '/': an empty part keeps its place as -1, at most 16.
+    void Parse(const char* text, int32_t length);
 };
 
 // The string pool of long-lived objects outside messages (asset names of requests and streams).
