@@ -324,9 +324,9 @@ cAudioObject* ResolveObjectURL(const tAudioObjectURL& url) {
     if (first == NO_PART || first == URL_MIXER) return nullptr;
     if (first == URL_SCENE_GRAPH) return gSceneGraph != nullptr ? gSceneGraph->FindObject(url) : nullptr;
     if (first == URL_SG_CACHE) {
-        // clang-format off: the assertion's text is written as it reads
-        dbAssert(1 == 2 && "You should not be calling this API with dynamically loaded object URLs!");
-        // clang-format on
+        // The report of a failed "1==2 && ..." assertion, with its text exactly as it reads.
+        dbAssertFailed("1==2 && \"You should not be calling this API with dynamically loaded object URLs!\"", __FILE__,
+                       __LINE__);
         return nullptr;
     }
     return nullptr;
