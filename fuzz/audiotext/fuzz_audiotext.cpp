@@ -1,6 +1,7 @@
 // Fuzz target of the audio text reader: arbitrary bytes as a message text (Serialise), a request
 // definition (Load), a reference, both unescape passes, an object URL, and an object definition read by
-// the object loader into each audio object class that has a property reader. The bytes are not
+// the object loader into each audio object class that has a property reader and into a mixer that is then
+// ticked. The bytes are not
 // terminated: every scan must stay within their length.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "library/audiolib/common/audioevent.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessage.h"
+#include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audioobject.h"
 #include "library/audiolib/common/audioserialiser.h"
 #include "library/audiolib/common/audiovariant.h"
@@ -24,6 +26,7 @@ bool Setup() {
     InitThreads();
     CreateMessagePools(0, 64, 512, 128);
     CreateVariantMapNodePool(128, 0);
+    cAudioMixerParamMap::CreateEntryBlockPool(64, 0);
     return true;
 }
 
@@ -67,5 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     LoadInto<cAudioObject>(text, length);
     LoadInto<cAudioJukebox>(text, length);
+    LoadInto<cAudioMixerChannel>(text, length);
+    LoadInto<cAudioMixerLayer>(text, length);
+    LoadInto<cAudioParamCurve>(text, length);
+    {
+        // A mixer read from the bytes, then ticked and sent its messages as the audio thread would.
+        cAudioMixer mixer;
+        mixer.LoadText(text, length);
+        for (const char* kind : {"KeyOnMix", "FlushAll", "KeyOffMix"}) {
+            cAudioMessage message(HashName(kind));
+            message.SetString("MixName", "Default");
+            mixer.HandleMessage(message);
+        }
+        for (float now = 0.0f; now < 3.0f; now += 0.5f) mixer.Tick(now);
+    }
     return 0;
 }

@@ -1,5 +1,5 @@
 // Writes the audio text fuzz target's seeds: message texts written by the engine's own writer, typed
-// message and request texts, and object definitions.
+// message and request texts, object definitions and the sample mixer file of our audio data writer.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +10,7 @@
 #include "library/audiolib/common/audiovariant.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/thread.h"
+#include "tools/audiodata/audiodata.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
                "cAudioJukebox Radio\n{\nTriggerPlay = \"a,b,c,d,e\"\nOutputVolume = -3\nMixerCategory = Music\n"
                "LoopCurrentTrack = TRUE\nSKU = 1\n}\n") &&
          ok;
+    ok = Write(folder / "audiomixer.txt", audiodata::MixerText()) && ok;
     DestroyMessagePools();
     return ok ? 0 : 1;
 }

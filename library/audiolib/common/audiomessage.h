@@ -104,6 +104,9 @@ public:
     uint32_t GetHash(uint32_t key, uint32_t defaultValue, int32_t index = 0) const;
     COORD3 GetCoord3(uint32_t key, const COORD3& defaultValue, int32_t index = 0) const;
     COORD3 GetCoord3(const char* name, const COORD3& defaultValue, int32_t index = 0) const;
+    // "MixerCategory": the mixer's channel index of the name (-1, warned, for an unknown one); nothing
+    // without a mixer.
+    void SetMixerCategoryByName(const char* name);
     // Copies the text (at most 63 characters) into out, which holds tAudioStringRecord::TEXT_SIZE bytes.
     void GetString(char* out, const char* name, const char* defaultText, int32_t index = 0) const;
     void GetString(char* out, uint32_t key, const char* defaultText, int32_t index = 0) const;

@@ -6,6 +6,7 @@
 
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
+#include "library/audiolib/common/audiomixer.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 
@@ -34,7 +35,43 @@ cMutex& GetParameterWatchMutex() {
     return mutex;
 }
 
-bool tAudioParamSlotList::Add(const void* slot) {
+namespace {
+// The built-in definitions. The mixer channel's ranges are this engine's: levels and ratios 0 to 1,
+// priorities 0 to 255, instance limits up to the 256 channels' worth of voices, radii in metres.
+const cAudioParamDef PARAM_DEFS[] = {
+    {"UnboundedGeneric", HashName("UnboundedGeneric"), -1e20f, 1e20f, 0.0f},
+    {"Priority", HashName("Priority"), 0.0f, 255.0f, 128.0f},
+    {"Instances", HashName("Instances"), 0.0f, 256.0f, 256.0f},
+    {"ActiveVoiceCount", HashName("ActiveVoiceCount"), 0.0f, 256.0f, 128.0f},
+    {"EffectiveRadius", HashName("EffectiveRadius"), 0.0f, 100000.0f, 50.0f},
+    {"ChannelRadius", HashName("ChannelRadius"), 0.0f, 100000.0f, 0.0f},
+    {"InnerRadius", HashName("InnerRadius"), 0.0f, 100000.0f, 0.0f},
+    {"ReverbRatio", HashName("ReverbRatio"), 0.0f, 1.0f, 0.0f},
+    {"FilterScaler", HashName("FilterScaler"), 0.0f, 1.0f, 1.0f},
+    {"SourceFilterRatio", HashName("SourceFilterRatio"), 0.0f, 1.0f, 0.0f},
+    {"2DPanLR", HashName("2DPanLR"), -1.0f, 1.0f, 0.0f},
+    {"2DPanFB", HashName("2DPanFB"), -1.0f, 1.0f, 0.0f},
+    {"2DPanCenterPercent", HashName("2DPanCenterPercent"), 0.0f, 1.0f, 0.0f},
+    {"2DPanLFELevel", HashName("2DPanLFELevel"), 0.0f, 1.0f, 0.0f},
+    {"2DPanBlend", HashName("2DPanBlend"), 0.0f, 1.0f, 0.0f},
+};
+}  // namespace
+
+const cAudioParamDef* FindAudioParamDef(uint32_t hash) {
+    for (const cAudioParamDef& def : PARAM_DEFS)
+        if (def.mHash == hash) return &def;
+    return nullptr;
+}
+
+const cAudioParamDef& GetUnboundedParamDef() { return PARAM_DEFS[0]; }
+
+void tAudioParamSlot::Bind(const cAudioParamDef* def, cAudioObject* owner) {
+    mDef = def != nullptr ? def : &GetUnboundedParamDef();
+    mOwner = owner;
+    mPublished = mBase = mWorking = mDef->mDefault;
+}
+
+bool tAudioParamSlotList::Add(const tAudioParamSlot* slot) {
     if (slot == nullptr) return false;
     for (int32_t i = 0; i < mCount; ++i)
         if (mSlots[i] == slot) return false;
@@ -172,6 +209,11 @@ cAudioObject* MakeObject() {
 const cAudioObjectFactory& cAudioObjectFactory::GetDefault() {
     static const tClass CLASSES[] = {
         {cAudioJukebox::CLASS_HASH, &MakeObject<cAudioJukebox>},
+        {cAudioMixer::CLASS_HASH, &MakeObject<cAudioMixer>},
+        {cAudioMixerChannel::CLASS_HASH, &MakeObject<cAudioMixerChannel>},
+        {cAudioMixerLayer::CLASS_HASH, &MakeObject<cAudioMixerLayer>},
+        {cAudioMixerParamMap::CLASS_HASH, &MakeObject<cAudioMixerParamMap>},
+        {cAudioParamCurve::CLASS_HASH, &MakeObject<cAudioParamCurve>},
     };
     static const cAudioObjectFactory factory(CLASSES, static_cast<int32_t>(sizeof(CLASSES) / sizeof(CLASSES[0])));
     return factory;

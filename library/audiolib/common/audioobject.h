@@ -30,12 +30,36 @@ using tParameterWatchPool = cAudioPool<tParameterWatch>;
 // The one lock of every object's watch list.
 cMutex& GetParameterWatchMutex();
 
+// A parameter's definition: its name, range and default. The registry answers the built-in ones by name
+// hash ("UnboundedGeneric" and the mixer channel's).
+struct cAudioParamDef {
+    const char* mName;
+    uint32_t mHash;
+    float mMin;
+    float mMax;
+    float mDefault;
+};
+const cAudioParamDef* FindAudioParamDef(uint32_t hash);
+// The definition with the range -1e20 to 1e20 and default 0, for parameters the registry does not hold.
+const cAudioParamDef& GetUnboundedParamDef();
+
+// One parameter of an object: its definition, its owner and its published, base and working values. A
+// new slot takes the definition's default as published and base value.
+struct tAudioParamSlot {
+    const cAudioParamDef* mDef = nullptr;
+    cAudioObject* mOwner = nullptr;
+    float mPublished = 0.0f;
+    float mBase = 0.0f;
+    float mWorking = 0.0f;
+    void Bind(const cAudioParamDef* def, cAudioObject* owner);
+};
+
 // What an object reports of itself to the remote tool: a bounded list of parameter slots, each once.
 struct tAudioParamSlotList {
     static constexpr int32_t MAX_SLOTS = 32;
-    const void* mSlots[MAX_SLOTS] = {};
+    const tAudioParamSlot* mSlots[MAX_SLOTS] = {};
     int32_t mCount = 0;
-    bool Add(const void* slot);
+    bool Add(const tAudioParamSlot* slot);
 };
 
 class cAudioObject {
@@ -64,8 +88,10 @@ public:
     virtual void DispatchEvent(const cAudioMessage& /*event*/) {}
     // The slots the remote tool's state report lists; the base has none.
     virtual void AppendReportedParams(tAudioParamSlotList& /*list*/) {}
-    // A parameter's current value by name hash, for reports; the base has none.
+    // Parameters by name hash, as layers, parameter maps, curves and reports read and write them; the
+    // base has none.
     virtual float GetParamValue(uint32_t /*paramHash*/) const { return 0.0f; }
+    virtual void SetParamValue(uint32_t /*paramHash*/, float /*value*/) {}
 
     // Calls the visitor for every object of the class below this one, depth first in child order.
     using tVisitor = void (*)(cAudioObject* object, void* userData);
