@@ -642,6 +642,11 @@ TEST_F(ProcessTest, TheSampleMixerStartsItsDefaultMixAndThePausedMixDucksSFX) {
     EXPECT_NE(text.find("Default=HOLD,Paused=IDLE,Stinger=IDLE"), std::string::npos) << text;
     ASSERT_TRUE(run.AskValues(true, replies, "audiomixer channel Cinematics\n", "audiomixer:", values, &text));
     EXPECT_EQ(values[0], 9.0f) << text;
+    // An unknown channel and a layer name longer than 63 characters are refused.
+    ASSERT_TRUE(run.AskValues(true, replies, "audiomixer channel Nowhere\n", "error:", values, &text));
+    EXPECT_EQ(text, "unknown channel,") << text;
+    ASSERT_TRUE(run.AskValues(true, replies, "audiomixer key " + std::string(64, 'L') + " on\n", "error:", values, &text));
+    EXPECT_EQ(text, "bad layer name,") << text;
 
     ASSERT_TRUE(run.AskValues(true, replies, "audiomixer key Paused on\n", "audiomixer:", values, &text));
     ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] AudioMixer (Paused) : State changed to HOLD\n")) << run.Log();
