@@ -1,1 +1,1 @@
-target_link_libraries(bench_${name} PRIVATE gm_audiolib)
+target_link_libraries(bench_${name} PRIVATE gm_audiolib gm_audiodata)

@@ -258,6 +258,64 @@ std::string StreamTable(const std::string& archivePath) {
     return table;
 }
 
+namespace {
+
+struct tSampleChannel {
+    const char* mName;
+    int32_t mDepth;  // 1 under the root
+    const char* mKeys;
+};
+
+}  // namespace
+
+std::string MixerText() {
+    // Priorities and instance limits per category, the four limit modes, a distance curve and a 2D pan.
+    static const tSampleChannel CHANNELS[] = {
+        {"SFX", 1, "DefaultPriority = 100\nDefaultInstances = 64\nLimitMode = 1\n"},
+        {"SFX_Player", 2, "DefaultPriority = 160\nDefaultInstances = 16\n"},
+        {"SFX_Default", 2, "DefaultPriority = 100\nDefaultInstances = 32\n"},
+        {"SFX_Zombie", 2, "DefaultPriority = 80\nDefaultInstances = 24\nLimitMode = 10\nEnableOcclusion = TRUE\n"},
+        {"Music", 1, "DefaultPriority = 200\nDefaultInstances = 2\nLimitMode = 2\n"},
+        {"Voice", 1, "DefaultPriority = 180\nDefaultInstances = 8\nLimitMode = 0\nCurveDirect = \"LinearDecay\"\n"},
+        {"Ambience", 1, "DefaultPriority = 60\nDefaultInstances = 16\nReverbRatio = 0.3\n"},
+        {"FrontEnd", 1,
+         "DefaultPriority = 220\nDefaultInstances = 8\n2DPanEnabled = TRUE\n2DPanLR = 0\n2DPanFB = 1\n"
+         "2DPanCenterPercent = 0.5\n2DPanBlend = 1\n"},
+        {"Cinematics", 1, "DefaultPriority = 240\nDefaultInstances = 4\n"},
+    };
+    auto indent = [](int32_t depth) { return std::string(static_cast<size_t>(depth) * 4, ' '); };
+    std::string text =
+        "cAudioMixer Mixer\n{\n    cAudioMixerChannel Master\n    {\n        decode_name = \"Master\"\n"
+        "        DefaultPriority = 128\n        DefaultInstances = 128\n";
+    int32_t open = 1;  // blocks open below the mixer
+    for (size_t i = 0; i < sizeof(CHANNELS) / sizeof(CHANNELS[0]); ++i) {
+        const tSampleChannel& channel = CHANNELS[i];
+        while (open > channel.mDepth) text += indent(open--) + "}\n";
+        text += indent(open + 1) + "cAudioMixerChannel " + channel.mName + "\n" + indent(open + 1) + "{\n";
+        ++open;
+        text += indent(open + 1) + "decode_name = \"" + channel.mName + "\"\n";
+        for (const char* at = channel.mKeys; *at != '\0';) {
+            const char* end = std::strchr(at, '\n');
+            text += indent(open + 1) + std::string(at, static_cast<size_t>(end - at)) + "\n";
+            at = end + 1;
+        }
+    }
+    while (open > 0) text += indent(open--) + "}\n";
+    text +=
+        "    cAudioMixerLayer Default\n    {\n        Type = 0\n        FadeInType = 1\n        FadeInTime = 0.5\n"
+        "        FadeOutType = 1\n        FadeOutTime = 0.1\n"
+        "        cAudioMixerParamMap Volume\n        {\n            decode_name = \"Volume\"\n            SFX = 0\n"
+        "            Music = 0\n            Voice = 0\n            Ambience = 0\n        }\n    }\n"
+        "    cAudioMixerLayer Paused\n    {\n        Type = 0\n        FadeInType = 1\n        FadeInTime = 0.3\n"
+        "        FadeOutType = 1\n        FadeOutTime = 0.1\n"
+        "        cAudioMixerParamMap Volume\n        {\n            decode_name = \"Volume\"\n            SFX = -12\n"
+        "            Music = 0\n        }\n    }\n"
+        "    cAudioMixerLayer Stinger\n    {\n        Type = 1\n        HoldTime = 1\n        Kill = \"Voice\"\n"
+        "        cAudioMixerParamMap ReverbRatio\n        {\n            decode_name = \"ReverbRatio\"\n"
+        "            Music = 0.4\n        }\n    }\n}\n";
+    return text;
+}
+
 bool WriteSample(const std::string& gameFolder) {
     const std::string audio = gameFolder + "/data/audio/";
     bool written = true;
@@ -284,6 +342,11 @@ bool WriteSample(const std::string& gameFolder) {
     written = WriteArchive(audio + "streamfx.big", {{"SampleStreamA.wav", WavePcm16(1, 24000, 550.0f)},
                                                     {"SampleStreamB.wav", WaveAdpcm(2, 16)}}) &&
               written;
+    {
+        std::ofstream mixer(audio + "audiomixer.txt", std::ios::binary);
+        mixer << MixerText();
+        written = static_cast<bool>(mixer) && written;
+    }
     if (!written) return false;
     return WriteArchive(audio + "cache.big", {{"music.$$$", StreamTable(audio + "music.big")},
                                               {"streamfx.$$$", StreamTable(audio + "streamfx.big")}});

@@ -36,6 +36,10 @@ bool WriteArchive(const std::string& path, const tEntries& entries);
 // three format words (loop start, loop end, format hint), sorted by signed hash.
 std::string StreamTable(const std::string& archivePath);
 
+// The sample mixer file "audiomixer.txt": the channel tree under "Master" and the layers "Default",
+// "Paused" (ducks "SFX") and "Stinger" (kills "Voice").
+std::string MixerText();
+
 // The sample audio data under <game>/data/audio/.
 bool WriteSample(const std::string& gameFolder);
 

@@ -7,6 +7,7 @@
 
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
+#include "library/audiolib/common/audioobject.h"
 #include "library/audiolib/common/audiovariant.h"
 
 namespace {
@@ -48,6 +49,8 @@ void cAudioEngine::ShutdownAudioLibrary() {
     delete gAudioEngine;
     gAudioEngine = nullptr;
     DestroyAudioLibLogChannel();
+    // The dynamic object names hold variant-map nodes and pooled strings: they go before their pools.
+    ClearDynamicObjectNames();
     DestroyVariantMapNodePool();
     DestroyMessagePools();
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "library/audiolib/common/audiomessage.h"
+#include "library/audiolib/common/audiomessagekinds.h"
 #include "library/systemlib/common/math.h"
 
 class cAudioEvent {
@@ -76,4 +78,16 @@ private:
     float mVolume = 1.0f;
     tVariable mVariables[MAX_VARIABLES];
     int32_t mVariableCount = 0;
+};
+
+class cAudioMessageSerialiser;
+
+// The play request: the "Play" message the engine queues to the audio thread.
+class cAudioRequest : public cAudioMessage {
+public:
+    cAudioRequest() : cAudioMessage(AUDIOMSG_PLAY) {}
+
+    // A request definition in the text form: its asset arrays and its untyped volume, pitch and expiry
+    // time become fields; a text of another class adds nothing.
+    virtual void Load(cAudioMessageSerialiser& reader);
 };

@@ -13,6 +13,7 @@
 #include "library/systemlib/common/thread.h"
 
 class cAudioMessage;
+class cAudioMessageSerialiser;
 
 // One distinct field set, shared by every message copy that refers to it.
 class cAudioFieldList {
@@ -53,6 +54,10 @@ public:
     cAudioMessage(const cAudioMessage& other);
     cAudioMessage& operator=(const cAudioMessage& other);
     virtual ~cAudioMessage() { ReleaseFields(); }
+
+    // The message in the text form, through a writer; and fields read from a reader's text, appended.
+    virtual void Describe(cAudioMessageSerialiser& writer) const;
+    virtual void Serialise(cAudioMessageSerialiser& reader);
 
     uint32_t GetKind() const { return mKind; }
     void SetKind(uint32_t kind) { mKind = kind; }
@@ -99,6 +104,9 @@ public:
     uint32_t GetHash(uint32_t key, uint32_t defaultValue, int32_t index = 0) const;
     COORD3 GetCoord3(uint32_t key, const COORD3& defaultValue, int32_t index = 0) const;
     COORD3 GetCoord3(const char* name, const COORD3& defaultValue, int32_t index = 0) const;
+    // "MixerCategory": the mixer's channel index of the name (-1, warned, for an unknown one); nothing
+    // without a mixer.
+    void SetMixerCategoryByName(const char* name);
     // Copies the text (at most 63 characters) into out, which holds tAudioStringRecord::TEXT_SIZE bytes.
     void GetString(char* out, const char* name, const char* defaultText, int32_t index = 0) const;
     void GetString(char* out, uint32_t key, const char* defaultText, int32_t index = 0) const;
@@ -159,6 +167,8 @@ struct tAudioObjectURL {
     }
     // The hashes of the texts of the name's string fields, in field order.
     void SetFromMessage(const cAudioMessage& message, const char* fieldName);
+    // The parts of a text separated by ':' or '/': an empty part keeps its place as -1, at most 16.
+    void Parse(const char* text, int32_t length);
 };
 
 // The string pool of long-lived objects outside messages (asset names of requests and streams).

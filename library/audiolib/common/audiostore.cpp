@@ -9,6 +9,7 @@
 #include "library/audiolib/common/audioengine.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
+#include "library/audiolib/common/audiomixer.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -153,6 +154,7 @@ void cAudioStore::Destroy() {
     delete store;
     // The pooled texts go after the store whose streams and requests used them.
     DestroyStringPool();
+    cAudioMixerParamMap::DestroyEntryBlockPool();
 }
 
 int32_t cAudioStore::GetTargetId() { return gAudioStore != nullptr ? gAudioStore->GetToken() : INVALID_HANDLE; }
@@ -284,6 +286,7 @@ bool cAudioStore::InitPools(const tAudioStoreInit& init) {
     made = mAssetInstancePool.Create(instances, MAP_AUDIO, heap, MEM_PERM) && made;
     made = mOwnerNodePool.Create(static_cast<int32_t>(owners), MAP_AUDIO, heap, MEM_PERM) && made;
     made = CreateStringPool(3 * instances, heap) && made;
+    made = cAudioMixerParamMap::CreateEntryBlockPool(std::max(init.mMaxParamMapBlocks, 1), heap) && made;
     made = mLoadLists[AUDIO_LOAD_LIST_LOADED].Create(requests, heap) && made;
     made = mLoadLists[AUDIO_LOAD_LIST_LOADING].Create(loading, heap) && made;
     made = mLoadLists[AUDIO_LOAD_LIST_PENDING].Create(requests, heap) && made;
@@ -579,6 +582,10 @@ int32_t cAudioStore::GetPoolFigures(tAudioPoolFigures* figures, int32_t capacity
             case 6:
                 SetPoolFigures(figures[i], mAssetInstancePool.GetLiveCount(), mAssetInstancePool.GetCount(),
                                mAssetInstancePool.GetHighWaterMark());
+                break;
+            case 17:
+                if (const tAudioMixerParamMapBlockPool* pool = cAudioMixerParamMap::GetEntryBlockPool())
+                    SetPoolFigures(figures[i], pool->GetLiveCount(), pool->GetCount(), pool->GetHighWaterMark());
                 break;
             default: break;
         }

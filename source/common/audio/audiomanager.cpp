@@ -9,6 +9,7 @@
 #include "library/audiolib/common/audioengine.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
+#include "library/audiolib/common/audiomixer.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
@@ -64,7 +65,14 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     config.mHardware.mMaxVoices = 128;
     config.mHardware.mForcedSampleRate = mForcedSampleRate;
     FillStoreInit(config.mStore);
+    // The audio thread takes its modules once, when it starts: the mixer is made before the engine and
+    // is read after it has started (its parameter maps take their blocks from the store's pool).
+    mMixer = engine != nullptr ? new (MAP_AUDIO, mHeap, MEM_PERM) cAudioMixer : nullptr;
+    config.mModules.Add(mMixer);
     if (engine == nullptr || !engine->Init(config)) {
+        if (engine != nullptr) engine->Stop();
+        delete mMixer;
+        mMixer = nullptr;
         cAudioEngine::ShutdownAudioLibrary();
         FreeHeap();
         return false;
@@ -73,6 +81,8 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     engine->GetOwnDispatcher().SetForwardTarget(&mEngineHandler);
     SetEngineSettingBool(AUDIO_ENGINE_SETTING_PREFER_LOOSE, mLooseFiles);
     engine->LoadAsset(DEFAULT_BANK, 0);
+    // The channel tree, then the start-up mix.
+    if (mMixer != nullptr && mMixer->Load(config.mStore.mRootPath) != 0) mMixer->PostKeyOnMix("Default");
     mInitialised = true;
     return true;
 }
@@ -103,6 +113,9 @@ void cAudioManager::Shutdown() {
         engine->GetOwnDispatcher().SetForwardTarget(nullptr);
         engine->Stop();
     }
+    // After the thread that ticks it has stopped, before the library's pools go.
+    delete mMixer;
+    mMixer = nullptr;
     CloseAudioLogFile();
     cAudioEngine::ShutdownAudioLibrary();
     FreeHeap();

@@ -14,6 +14,7 @@
 #include "source/common/audio/zombiencemanager.h"
 
 class cAssetFactoryObject;
+class cAudioMixer;
 struct tAudioStoreInit;
 class cAVManager;
 class cGameActor;
@@ -360,6 +361,8 @@ private:
     int32_t mHeap = 0;
     uint8_t* mHeapBlock = nullptr;
     cEngineHandler mEngineHandler{*this};
+    // The engine's mixer, made before the engine starts and destroyed after its thread has stopped.
+    cAudioMixer* mMixer = nullptr;
     int32_t mEngineMessages = 0;
     cListener mAVListener{*this};
     cAVManager* mAVHub = nullptr;

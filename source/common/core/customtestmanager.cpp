@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audiostore.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/clipinfomanager.h"
@@ -4213,6 +4214,8 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         HeapInfo();
     } else if (Is(command, "audiopools")) {
         AudioPools();
+    } else if (Is(command, "audiomixer")) {
+        AudioMixer(words, count);
     } else if (Is(command, "memdump") && count >= 2) {
         int32_t heap = 0;
         if (count >= 3 && (!ParseInt(words[2], &heap) || heap < 0 || heap >= MAX_HEAPS)) {
@@ -4288,6 +4291,60 @@ void cCustomTestManager::AudioPools() {
         append(" %s=%d/%d/%d", figures[i].mName, figures[i].mUsed, figures[i].mCapacity, figures[i].mHighWaterMark);
     append(" loaded=%d loading=%d pending=%d", store->GetLoadList(AUDIO_LOAD_LIST_LOADED).GetCount(),
            store->GetLoadList(AUDIO_LOAD_LIST_LOADING).GetCount(), store->GetLoadList(AUDIO_LOAD_LIST_PENDING).GetCount());
+    Send(reply);
+}
+
+// The mixer's layers switched on and off by name, and a channel's published volume, mute and solo with
+// the states of the layers, read from the game thread.
+void cCustomTestManager::AudioMixer(const char* const* words, int32_t count) {
+    cAudioMixer* mixer = cAudioMixer::Instance();
+    if (mixer == nullptr || !mixer->IsLoaded()) {
+        SendError("no audio mixer");
+        return;
+    }
+    // A name is one word of at most 63 printable characters.
+    auto isName = [](const char* word) {
+        const size_t length = std::strlen(word);
+        if (length == 0 || length > 63) return false;
+        for (size_t i = 0; i < length; ++i)
+            if (word[i] < '!' || word[i] > '~') return false;
+        return true;
+    };
+    char reply[CUSTOM_TEST_MESSAGE_SIZE];
+    if (count == 4 && Is(words[1], "key") && (Is(words[3], "on") || Is(words[3], "off"))) {
+        if (!isName(words[2])) {
+            SendError("bad layer name");
+            return;
+        }
+        if (Is(words[3], "on")) {
+            mixer->PostKeyOnMix(words[2]);
+        } else {
+            mixer->PostKeyOffMix(words[2]);
+        }
+        std::snprintf(reply, sizeof(reply), "audiomixer:key,%s,%s", words[2], words[3]);
+        Send(reply);
+        return;
+    }
+    if (count != 3 || !Is(words[1], "channel")) {
+        SendError("usage: audiomixer key <layer> on|off, audiomixer channel <name>");
+        return;
+    }
+    const int32_t index = isName(words[2]) ? mixer->FindChannelQuiet(words[2]) : -1;
+    const cAudioMixerChannel* channel = mixer->GetChannel(index);
+    if (channel == nullptr) {
+        SendError("unknown channel");
+        return;
+    }
+    int32_t at = std::snprintf(reply, sizeof(reply), "audiomixer:%d,%.2f,%d,%d", index,
+                               static_cast<double>(channel->GetParamValue(HashName("Volume"))), channel->mMute ? 1 : 0,
+                               channel->mSolo ? 1 : 0);
+    for (const cAudioObject* child = mixer->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+        if (!child->IsA(cAudioMixerLayer::CLASS_HASH) || at < 0 || at >= static_cast<int32_t>(sizeof(reply))) continue;
+        const cAudioMixerLayer* layer = static_cast<const cAudioMixerLayer*>(child);
+        const int written = std::snprintf(reply + at, sizeof(reply) - static_cast<size_t>(at), ",%s=%s",
+                                          layer->GetName(), cAudioMixerLayer::StateName(layer->GetState()));
+        if (written > 0) at += written;
+    }
     Send(reply);
 }
 

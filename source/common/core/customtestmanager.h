@@ -104,6 +104,8 @@ public:
     virtual bool IsIdle() const { return mState != STATE_WAITING_FOR_FLOW; }
     virtual void HeapInfo();
     void AudioPools();
+    // "audiomixer key <layer> on|off" and "audiomixer channel <name>".
+    void AudioMixer(const char* const* words, int32_t count);
     virtual void MemDump(const char* file, int32_t heap);
     virtual void SendNamed(const char* name, const char* const* values, int32_t count);
     virtual void Send(const char* text);

@@ -633,6 +633,52 @@ TEST_F(ProcessTest, ThePlacedSampleCrateLoadsItsPropBankInAPlainRun) {
     EXPECT_EQ(run.Finish(), 0);
 }
 
+// The game's audio start-up reads the sample "audiomixer.txt" and switches its "Default" mix on; the
+// mixer ticks on the audio thread, so the layer goes through its states. Over the harness the "Paused"
+// mix ducks "SFX" by 12 dB while it holds, and switching it off brings "Default" and the volume back.
+TEST_F(ProcessTest, TheSampleMixerStartsItsDefaultMixAndThePausedMixDucksSFX) {
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.Connect()) << run.Output();
+    ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] AudioMixer : data/audio/audiomixer.txt read, 10 channels\n")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] AudioMixer (Default) : State changed to HOLD\n")) << run.Log();
+    const std::string start = run.Log();
+    const size_t wait = start.find("AudioMixer (Default) : State changed to WAIT");
+    const size_t fadeIn = start.find("AudioMixer (Default) : State changed to FADE_IN");
+    const size_t hold = start.find("AudioMixer (Default) : State changed to HOLD");
+    ASSERT_NE(wait, std::string::npos) << start;
+    EXPECT_TRUE(wait < fadeIn && fadeIn < hold) << start;
+
+    std::string replies;
+    std::vector<float> values;
+    std::string text;
+    // Index, published volume, mute, solo, then the layers' states.
+    ASSERT_TRUE(run.AskValues(true, replies, "audiomixer channel SFX\n", "audiomixer:", values, &text)) << run.Log();
+    ASSERT_GE(values.size(), 4u) << text;
+    EXPECT_EQ(values[0], 1.0f) << text;
+    EXPECT_EQ(values[1], 0.0f) << text;
+    EXPECT_NE(text.find("Default=HOLD,Paused=IDLE,Stinger=IDLE"), std::string::npos) << text;
+    ASSERT_TRUE(run.AskValues(true, replies, "audiomixer channel Cinematics\n", "audiomixer:", values, &text));
+    EXPECT_EQ(values[0], 9.0f) << text;
+    // An unknown channel and a layer name longer than 63 characters are refused.
+    ASSERT_TRUE(run.AskValues(true, replies, "audiomixer channel Nowhere\n", "error:", values, &text));
+    EXPECT_EQ(text, "unknown channel,") << text;
+    ASSERT_TRUE(run.AskValues(true, replies, "audiomixer key " + std::string(64, 'L') + " on\n", "error:", values, &text));
+    EXPECT_EQ(text, "bad layer name,") << text;
+
+    ASSERT_TRUE(run.AskValues(true, replies, "audiomixer key Paused on\n", "audiomixer:", values, &text));
+    ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] AudioMixer (Paused) : State changed to HOLD\n")) << run.Log();
+    ASSERT_TRUE(run.AskValues(true, replies, "audiomixer channel SFX\n", "audiomixer:", values, &text));
+    EXPECT_EQ(values[1], -12.0f) << text;
+    EXPECT_NE(text.find("Default=IDLE,Paused=HOLD"), std::string::npos) << text;
+
+    ASSERT_TRUE(run.AskValues(true, replies, "audiomixer key Paused off\n", "audiomixer:", values, &text));
+    ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] AudioMixer (Default) : State changed to HOLD\n", 2)) << run.Log();
+    ASSERT_TRUE(run.AskValues(true, replies, "audiomixer channel SFX\n", "audiomixer:", values, &text));
+    EXPECT_EQ(values[1], 0.0f) << text;
+    EXPECT_NE(text.find("Default=HOLD"), std::string::npos) << text;
+    EXPECT_EQ(run.Finish(), 0);
+}
+
 // A sample crate spawned in the level loads its bank, "SampleCrate.big", into the props' bank 5 once,
 // through the streaming system the level's loader reads for: a second crate is one more user of the
 // loaded bank and reads nothing.

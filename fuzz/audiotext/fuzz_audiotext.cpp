@@ -1,0 +1,88 @@
+// Fuzz target of the audio text reader: arbitrary bytes as a message text (Serialise), a request
+// definition (Load), a reference, both unescape passes, an object URL, and an object definition read by
+// the object loader into each audio object class that has a property reader and into a mixer that is then
+// ticked. The bytes are not
+// terminated: every scan must stay within their length.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "library/audiolib/common/audioevent.h"
+#include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/common/audiomessage.h"
+#include "library/audiolib/common/audiomixer.h"
+#include "library/audiolib/common/audioobject.h"
+#include "library/audiolib/common/audioserialiser.h"
+#include "library/audiolib/common/audiovariant.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/thread.h"
+
+namespace {
+
+bool Setup() {
+    gAssertNoBreak = 1;
+    gFinal = 1;  // nothing logged: the run is about the reading
+    InitThreads();
+    CreateMessagePools(0, 64, 512, 128);
+    CreateVariantMapNodePool(128, 0);
+    cAudioMixerParamMap::CreateEntryBlockPool(64, 0);
+    return true;
+}
+
+// Each class the loader reads into, made fresh for every input.
+template <typename T>
+void LoadInto(const char* text, int32_t length) {
+    T object;
+    cAudioObjectLoader().Load(text, length, &object);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = Setup();
+    static_cast<void>(ready);
+    const char* text = reinterpret_cast<const char*>(data);
+    const int32_t length = static_cast<int32_t>(size > 1u << 20 ? 1u << 20 : size);
+
+    {
+        cAudioMessageReader reader(text, length, nullptr, 0);
+        cAudioMessage message;
+        message.Serialise(reader);
+    }
+    {
+        cAudioMessageReader reader(text, length, nullptr, 0);
+        cAudioRequest request;
+        request.Load(reader);
+    }
+    {
+        cAudioMessageReader reader(text, length, nullptr, 0);
+        char name[64];
+        reader.ReadReference(name);
+    }
+    std::vector<char> copy(text, text + length);
+    AudioTextUnescapeFirst(copy.data(), length);
+    AudioTextUnescapeSecond(copy.data(), length);
+    tAudioObjectURL url;
+    url.Parse(text, length);
+    ResolveObjectURL(url);
+    ClearDynamicObjectNames();
+
+    LoadInto<cAudioObject>(text, length);
+    LoadInto<cAudioJukebox>(text, length);
+    LoadInto<cAudioMixerChannel>(text, length);
+    LoadInto<cAudioMixerLayer>(text, length);
+    LoadInto<cAudioParamCurve>(text, length);
+    {
+        // A mixer read from the bytes, then ticked and sent its messages as the audio thread would.
+        cAudioMixer mixer;
+        mixer.LoadText(text, length);
+        for (const char* kind : {"KeyOnMix", "FlushAll", "KeyOffMix"}) {
+            cAudioMessage message(HashName(kind));
+            message.SetString("MixName", "Default");
+            mixer.HandleMessage(message);
+        }
+        for (float now = 0.0f; now < 3.0f; now += 0.5f) mixer.Tick(now);
+    }
+    return 0;
+}

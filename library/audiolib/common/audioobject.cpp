@@ -1,0 +1,452 @@
+// Audio objects, their factory and loader, object URLs, the scene graph and the jukebox's properties.
+#include "library/audiolib/common/audioobject.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/common/audiomessagekinds.h"
+#include "library/audiolib/common/audiomixer.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+
+namespace {
+
+constexpr uint32_t URL_MIXER = HashName("Mixer");
+constexpr uint32_t URL_SCENE_GRAPH = HashName("SceneGraph");
+constexpr uint32_t URL_SG_CACHE = HashName("SGCache");
+constexpr uint32_t NO_PART = 0xFFFFFFFFu;
+
+std::atomic<int32_t> gNextObjectId{1};
+thread_local cAudioObjectLoader* tCurrentLoader = nullptr;
+const cAudioObjectFactory* gObjectFactory = nullptr;
+cAudioSceneGraph* gSceneGraph = nullptr;
+
+// Name hashes of dynamically loaded objects to the texts they were parsed from.
+cAudioVariantMap& DynamicNames() {
+    static cAudioVariantMap names;
+    return names;
+}
+
+}  // namespace
+
+cMutex& GetParameterWatchMutex() {
+    static cMutex mutex("tParameterWatchList::mMutex");
+    return mutex;
+}
+
+namespace {
+// The built-in definitions. The mixer channel's ranges are this engine's: levels and ratios 0 to 1,
+// priorities 0 to 255, instance limits up to the 256 channels' worth of voices, radii in metres.
+const cAudioParamDef PARAM_DEFS[] = {
+    {"UnboundedGeneric", HashName("UnboundedGeneric"), -1e20f, 1e20f, 0.0f},
+    {"Priority", HashName("Priority"), 0.0f, 255.0f, 128.0f},
+    {"Instances", HashName("Instances"), 0.0f, 256.0f, 256.0f},
+    {"ActiveVoiceCount", HashName("ActiveVoiceCount"), 0.0f, 256.0f, 128.0f},
+    {"EffectiveRadius", HashName("EffectiveRadius"), 0.0f, 100000.0f, 50.0f},
+    {"ChannelRadius", HashName("ChannelRadius"), 0.0f, 100000.0f, 0.0f},
+    {"InnerRadius", HashName("InnerRadius"), 0.0f, 100000.0f, 0.0f},
+    {"ReverbRatio", HashName("ReverbRatio"), 0.0f, 1.0f, 0.0f},
+    {"FilterScaler", HashName("FilterScaler"), 0.0f, 1.0f, 1.0f},
+    {"SourceFilterRatio", HashName("SourceFilterRatio"), 0.0f, 1.0f, 0.0f},
+    {"2DPanLR", HashName("2DPanLR"), -1.0f, 1.0f, 0.0f},
+    {"2DPanFB", HashName("2DPanFB"), -1.0f, 1.0f, 0.0f},
+    {"2DPanCenterPercent", HashName("2DPanCenterPercent"), 0.0f, 1.0f, 0.0f},
+    {"2DPanLFELevel", HashName("2DPanLFELevel"), 0.0f, 1.0f, 0.0f},
+    {"2DPanBlend", HashName("2DPanBlend"), 0.0f, 1.0f, 0.0f},
+};
+}  // namespace
+
+const cAudioParamDef* FindAudioParamDef(uint32_t hash) {
+    for (const cAudioParamDef& def : PARAM_DEFS)
+        if (def.mHash == hash) return &def;
+    return nullptr;
+}
+
+const cAudioParamDef& GetUnboundedParamDef() { return PARAM_DEFS[0]; }
+
+void tAudioParamSlot::Bind(const cAudioParamDef* def, cAudioObject* owner) {
+    mDef = def != nullptr ? def : &GetUnboundedParamDef();
+    mOwner = owner;
+    mPublished = mBase = mWorking = mDef->mDefault;
+}
+
+bool tAudioParamSlotList::Add(const tAudioParamSlot* slot) {
+    if (slot == nullptr) return false;
+    for (int32_t i = 0; i < mCount; ++i)
+        if (mSlots[i] == slot) return false;
+    if (mCount >= MAX_SLOTS) return false;
+    mSlots[mCount++] = slot;
+    return true;
+}
+
+// ---- The object base ----
+
+cAudioObject::cAudioObject() : mObjectId(gNextObjectId.fetch_add(1)) {}
+
+cAudioObject::~cAudioObject() {
+    cAudioObject* child = mFirstChild;
+    while (child != nullptr) {
+        cAudioObject* next = child->mNextSibling;
+        delete child;
+        child = next;
+    }
+    mFirstChild = nullptr;
+    cMutexLock hold(GetParameterWatchMutex());
+    while (mWatches != nullptr) {
+        tParameterWatch* watch = mWatches;
+        mWatches = watch->mNext;
+        watch->mNext = nullptr;
+        if (watch->mPool != nullptr) watch->mPool->Free(watch);
+    }
+}
+
+void cAudioObject::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+    static const uint32_t SKU = HashNameNoCase("SKU");
+    if (key.mNoCaseHash != SKU) return;
+    mSku = AudioTextToInt(value);
+    if (cAudioObjectLoader* loader = cAudioObjectLoader::Current())
+        if (loader->GetPendingSku() == -1) loader->SetPendingSku(mSku);
+}
+
+cAudioObject* cAudioObject::CreateChild(uint32_t classHash) { return GetAudioObjectFactory().Create(classHash); }
+
+void cAudioObject::AddChild(cAudioObject* child) {
+    if (child == nullptr || child == this) return;
+    child->mParent = this;
+    child->mNextSibling = nullptr;
+    cAudioObject** link = &mFirstChild;
+    while (*link != nullptr) link = &(*link)->mNextSibling;
+    *link = child;
+}
+
+bool cAudioObject::RemoveChild(cAudioObject* child) {
+    for (cAudioObject** link = &mFirstChild; *link != nullptr; link = &(*link)->mNextSibling) {
+        if (*link != child) continue;
+        *link = child->mNextSibling;
+        child->mNextSibling = nullptr;
+        child->mParent = nullptr;
+        return true;
+    }
+    return false;
+}
+
+void cAudioObject::VisitChildrenOfClass(uint32_t classHash, tVisitor visitor, void* userData) {
+    if (visitor == nullptr) return;
+    for (cAudioObject* child = mFirstChild; child != nullptr; child = child->mNextSibling) {
+        if (child->IsA(classHash)) visitor(child, userData);
+        child->VisitChildrenOfClass(classHash, visitor, userData);
+    }
+}
+
+cAudioObject* cAudioObject::FindChildOfClass(const cAudioObject* object, uint32_t classHash) {
+    if (object == nullptr) return nullptr;
+    for (cAudioObject* child = object->mFirstChild; child != nullptr; child = child->mNextSibling)
+        if (child->GetClassNameHash() == classHash) return child;
+    return nullptr;
+}
+
+cAudioObject* cAudioObject::FindChildByName(uint32_t nameHash) const {
+    for (cAudioObject* child = mFirstChild; child != nullptr; child = child->mNextSibling)
+        if (child->mNameHash == nameHash) return child;
+    return nullptr;
+}
+
+void cAudioObject::SetName(const cTextSpan& name) {
+    int32_t length = name.GetLength() < NAME_SIZE - 1 ? name.GetLength() : NAME_SIZE - 1;
+    if (length < 0 || name.GetText() == nullptr) length = 0;
+    if (length > 0) std::memcpy(mName, name.GetText(), static_cast<size_t>(length));
+    mName[length] = '\0';
+    // The hash is of the whole name, as every lookup by name hashes the whole text.
+    mNameHash = AudioTextHash(name);
+}
+
+void cAudioObject::SetName(const char* name) {
+    SetName(cTextSpan(name, name != nullptr ? static_cast<int32_t>(std::strlen(name)) : 0));
+}
+
+void cAudioObject::AddWatch(tParameterWatch* watch) {
+    if (watch == nullptr) return;
+    cMutexLock hold(GetParameterWatchMutex());
+    watch->mNext = mWatches;
+    mWatches = watch;
+}
+
+int32_t cAudioObject::CountWatches() const {
+    cMutexLock hold(GetParameterWatchMutex());
+    int32_t count = 0;
+    for (const tParameterWatch* watch = mWatches; watch != nullptr; watch = watch->mNext) ++count;
+    return count;
+}
+
+void cAudioObject::NotifyParamChanged(uint32_t paramHash, const char* paramName, float value) {
+    cMutexLock hold(GetParameterWatchMutex());
+    for (const tParameterWatch* watch = mWatches; watch != nullptr; watch = watch->mNext) {
+        if (watch->mParamHash != paramHash || watch->mWatcher == nullptr) continue;
+        cAudioMessage message(AUDIOMSG_PARAMETER_CHANGED);
+        message.SetObject("Object", this);
+        message.SetString("Param", paramName != nullptr ? paramName : "");
+        message.SetFloat("Value", value);
+        PostToHandler(message, watch->mWatcher->GetToken());
+    }
+}
+
+// ---- The factory ----
+
+cAudioObject* cAudioObjectFactory::Create(uint32_t classHash) const {
+    for (int32_t i = 0; i < mCount; ++i)
+        if (mClasses[i].mHash == classHash && mClasses[i].mCreate != nullptr) return mClasses[i].mCreate();
+    return mNext != nullptr ? mNext->Create(classHash) : nullptr;
+}
+
+namespace {
+template <typename T>
+cAudioObject* MakeObject() {
+    return new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) T;
+}
+}  // namespace
+
+const cAudioObjectFactory& cAudioObjectFactory::GetDefault() {
+    static const tClass CLASSES[] = {
+        {cAudioJukebox::CLASS_HASH, &MakeObject<cAudioJukebox>},
+        {cAudioMixer::CLASS_HASH, &MakeObject<cAudioMixer>},
+        {cAudioMixerChannel::CLASS_HASH, &MakeObject<cAudioMixerChannel>},
+        {cAudioMixerLayer::CLASS_HASH, &MakeObject<cAudioMixerLayer>},
+        {cAudioMixerParamMap::CLASS_HASH, &MakeObject<cAudioMixerParamMap>},
+        {cAudioParamCurve::CLASS_HASH, &MakeObject<cAudioParamCurve>},
+    };
+    static const cAudioObjectFactory factory(CLASSES, static_cast<int32_t>(sizeof(CLASSES) / sizeof(CLASSES[0])));
+    return factory;
+}
+
+const cAudioObjectFactory& GetAudioObjectFactory() {
+    return gObjectFactory != nullptr ? *gObjectFactory : cAudioObjectFactory::GetDefault();
+}
+
+void SetAudioObjectFactory(const cAudioObjectFactory* factory) { gObjectFactory = factory; }
+
+// ---- The loader ----
+
+cAudioObjectLoader* cAudioObjectLoader::Current() { return tCurrentLoader; }
+
+void cAudioObjectLoader::SetPendingSku(int32_t sku) { mPendingSku = sku; }
+
+bool cAudioObjectLoader::Load(const char* text, int32_t length, cAudioObject* into) {
+    if (into == nullptr || text == nullptr || length <= 0) return false;
+    cAudioMessageText reader(text, length, nullptr, 0);
+    cTextSpan className;
+    cTextSpan objectName;
+    if (!reader.ReadObjectHeader(&className, &objectName)) {
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: audio object text without its header");
+        return false;
+    }
+    if (AudioTextHash(className) != into->GetClassNameHash()) {
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: audio object text of class %.*s, not the one asked for",
+                    className.GetLength() < 63 ? className.GetLength() : 63, className.GetText());
+        return false;
+    }
+    into->SetName(objectName);
+    cAudioObjectLoader* outer = tCurrentLoader;
+    tCurrentLoader = this;
+    mPendingSku = -1;
+    const bool read = ReadBlock(reader, into);
+    into->EndBlock();
+    tCurrentLoader = outer;
+    return read && !reader.WasRefused();
+}
+
+void cAudioObjectLoader::SetValue(cAudioObject* object, const tAudioTextKey& key, const cTextSpan& value) {
+    // The property readers get a terminated copy, so that no conversion can read past the value.
+    char copy[VALUE_SIZE];
+    int32_t length = value.GetLength() < VALUE_SIZE - 1 ? value.GetLength() : VALUE_SIZE - 1;
+    if (length < 0 || value.GetText() == nullptr) length = 0;
+    if (length > 0) std::memcpy(copy, value.GetText(), static_cast<size_t>(length));
+    copy[length] = '\0';
+    object->SetValueForKey(key, cTextSpan(copy, length));
+}
+
+bool cAudioObjectLoader::ReadBlock(cAudioMessageSerialiser& reader, cAudioObject* object) {
+    tAudioTextKey key;
+    uint32_t type = 0;
+    cTextSpan value;
+    while (reader.ReadNextField(&key, &type)) {
+        if (type == AUDIO_TEXT_TYPE_ARRAY) {
+            uint32_t elementType = 0;
+            int32_t count = 0;
+            if (!reader.ReadArrayHeader(&elementType, &count)) return false;
+            while (reader.ReadValueText(&value)) SetValue(object, key, value);
+            reader.ReadEndArray();
+        } else if (type == AUDIO_TEXT_TYPE_OBJECT) {
+            cAudioObject* child = object->CreateChild(key.mHash);
+            if (child == nullptr) {
+                AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: unknown audio object class %.*s skipped",
+                            key.mLength < 63 ? key.mLength : 63, key.mText);
+                if (!reader.SkipObject()) return false;
+                continue;
+            }
+            cTextSpan name;
+            if (!reader.ReadBlockStart(&name)) {
+                delete child;
+                return false;
+            }
+            child->SetName(name);
+            const int32_t outerSku = mPendingSku;
+            mPendingSku = -1;
+            const bool read = ReadBlock(reader, child);
+            const bool skuMatches = mPendingSku == -1 || (static_cast<uint32_t>(mPendingSku) & mSkuBits) != 0;
+            mPendingSku = outerSku;
+            if (!read) {
+                delete child;
+                return false;
+            }
+            if (child->EndBlock() && skuMatches) {
+                object->AddChild(child);
+            } else {
+                delete child;
+            }
+        } else {
+            reader.ReadValueText(&value);
+            SetValue(object, key, value);
+        }
+    }
+    return !reader.WasRefused();
+}
+
+// ---- Object URLs ----
+
+void tAudioObjectURL::Parse(const char* text, int32_t length) {
+    Clear();
+    if (text == nullptr || length <= 0) return;
+    int32_t part = 0;
+    int32_t start = 0;
+    for (int32_t at = 0; at < length && part < MAX_PARTS; ++at) {
+        const char c = text[at];
+        int32_t hashed = -1;
+        int32_t from = start;
+        int32_t to = start;
+        if (c == ':' || c == '/') {
+            if (at > start) {
+                mHashes[part] = HashName(text + start, at - start);
+                hashed = part;
+                to = at;
+            }
+            ++part;
+            start = at + 1;
+        } else if (at == length - 1) {
+            mHashes[part] = HashName(text + start, at - start + 1);
+            hashed = part;
+            to = at + 1;
+            ++part;
+        }
+        if (hashed == 1 && mHashes[0] == URL_SG_CACHE) {
+            char name[tAudioStringRecord::TEXT_SIZE];
+            const int32_t nameLength = to - from < 63 ? to - from : 63;
+            std::memcpy(name, text + from, static_cast<size_t>(nameLength));
+            name[nameLength] = '\0';
+            DynamicNames().Set(mHashes[1], cAudioVariant::String(name));
+        }
+    }
+    mCount = part;
+}
+
+const char* FindDynamicObjectName(uint32_t nameHash) {
+    static thread_local char text[tAudioStringRecord::TEXT_SIZE];
+    cAudioVariant value;
+    if (!DynamicNames().Get(nameHash, value) || value.GetText() == nullptr) return nullptr;
+    std::strncpy(text, value.GetText(), sizeof(text) - 1);
+    text[sizeof(text) - 1] = '\0';
+    return text;
+}
+
+void ClearDynamicObjectNames() { DynamicNames().Clear(); }
+
+cAudioObject* ResolveObjectURL(const tAudioObjectURL& url) {
+    if (url.mCount <= 0) return nullptr;
+    const uint32_t first = url.mHashes[0];
+    if (first == NO_PART || first == URL_MIXER) return nullptr;
+    if (first == URL_SCENE_GRAPH) return gSceneGraph != nullptr ? gSceneGraph->FindObject(url) : nullptr;
+    if (first == URL_SG_CACHE) {
+        // The report of a failed "1==2 && ..." assertion, with its text exactly as it reads.
+        dbAssertFailed("1==2 && \"You should not be calling this API with dynamically loaded object URLs!\"", __FILE__,
+                       __LINE__);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// ---- The scene graph ----
+
+cAudioObjectCache::cAudioObjectCache(int32_t capacity) {
+    if (capacity <= 0) return;
+    mEntries = new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) tEntry[static_cast<size_t>(capacity)];
+    mCapacity = mEntries != nullptr ? capacity : 0;
+}
+
+cAudioObjectCache::~cAudioObjectCache() {
+    delete[] mEntries;
+    mEntries = nullptr;
+    mCapacity = 0;
+    mMap.Clear();
+}
+
+cAudioObject* cAudioObjectCache::Find(uint32_t nameHash) const {
+    cAudioVariant index;
+    if (!mMap.Get(nameHash, index)) return nullptr;
+    const int32_t at = index.AsInt();
+    if (at < 0 || at >= mCapacity || mEntries[at].mInUse == 0) return nullptr;
+    return mEntries[at].mObject;
+}
+
+cAudioSceneGraph::cAudioSceneGraph() {
+    SetName("SceneGraph");
+    gSceneGraph = this;
+}
+
+cAudioSceneGraph::~cAudioSceneGraph() {
+    if (gSceneGraph == this) gSceneGraph = nullptr;
+}
+
+cAudioSceneGraph* cAudioSceneGraph::Instance() { return gSceneGraph; }
+
+cAudioObject* cAudioSceneGraph::FindObject(const tAudioObjectURL& url) const {
+    if (url.mCount <= 0) return nullptr;
+    if (url.mHashes[0] == URL_SG_CACHE) return url.mCount > 1 ? mObjectCache.Find(url.mHashes[1]) : nullptr;
+    if (url.mHashes[0] != URL_SCENE_GRAPH) return nullptr;
+    const cAudioObject* object = this;
+    for (int32_t part = 1; part < url.mCount && object != nullptr; ++part) {
+        if (url.mHashes[part] == NO_PART) return nullptr;
+        object = object->FindChildByName(url.mHashes[part]);
+    }
+    return const_cast<cAudioObject*>(object);
+}
+
+void cAudioSceneGraph::HandleEvent(const cAudioMessage& event) {
+    for (int32_t slot = 0; slot < SCENE_SLOTS; ++slot)
+        if (mScenes[slot] != nullptr) mScenes[slot]->DispatchEvent(event);
+}
+
+void cAudioSceneGraph::SetActiveScene(int32_t slot, cAudioObject* scene) {
+    if (slot >= 0 && slot < SCENE_SLOTS) mScenes[slot] = scene;
+}
+
+// ---- The jukebox ----
+
+void cAudioJukebox::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+    enum { TRIGGER_PLAY, TRIGGER_STOP, PLAYBACK_MODE, OUTPUT_VOLUME, MIXER_CATEGORY, LOOP_CURRENT_TRACK, KEY_COUNT };
+    static const char* const NAMES[KEY_COUNT] = {"TriggerPlay",  "TriggerStop",   "PlaybackMode",
+                                                 "OutputVolume", "MixerCategory", "LoopCurrentTrack"};
+    static uint32_t hashes[KEY_COUNT] = {};
+    if (hashes[0] == 0)
+        for (int32_t i = 0; i < KEY_COUNT; ++i) hashes[i] = HashNameNoCase(NAMES[i]);
+    int32_t which = 0;
+    while (which < KEY_COUNT && hashes[which] != key.mNoCaseHash) ++which;
+    switch (which) {
+        case TRIGGER_PLAY: value.ToHashes(mTriggerPlay, MAX_TRIGGERS); break;
+        case TRIGGER_STOP: value.ToHashes(mTriggerStop, MAX_TRIGGERS); break;
+        case PLAYBACK_MODE: static_cast<void>(value.ToInt()); break;  // read; no member keeps it
+        case OUTPUT_VOLUME: mOutputVolume = value.ToFloat(); break;
+        case MIXER_CATEGORY: mMixerCategory = value.IsEmpty() ? 0u : value.ToHash(); break;
+        case LOOP_CURRENT_TRACK: mLoopCurrentTrack = value.ToBool(); break;
+        default: cAudioObject::SetValueForKey(key, value); break;
+    }
+}
