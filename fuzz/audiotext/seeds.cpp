@@ -33,33 +33,38 @@ int main(int argc, char** argv) {
     InitThreads();
     CreateMessagePools(0, 16, 64, 16);
 
-    cAudioMessage message(HashName("ParamChg"));
-    message.SetString("Target", "GlobalParams");
-    message.SetString("Param", "Volume");
-    message.SetFloat("Value", -6.0f);
-    message.SetInt("Count", 3);
-    message.SetHash("Asset", 99u);
-    tAudioTextName names[] = {{0, "ParamChg"}, {0, "Target"}, {0, "Param"}, {0, "Value"}, {0, "Count"}, {0, "Asset"}};
-    char written[1024];
-    cAudioMessageWriter writer(written, sizeof(written), names, 6);
-    message.Describe(writer);
-    bool ok = Write(folder / "described.txt", std::string(written, static_cast<size_t>(writer.GetLength())));
-    AudioTextEscape(written, writer.GetLength());
-    ok = Write(folder / "escaped.txt", std::string(written, static_cast<size_t>(writer.GetLength()))) && ok;
-    ok = Write(folder / "typed.txt",
-               "cAudioMessage Play\n{\nVolume=\"@F:2.5\"\nIds[2]=@I:{4,5}\nAt=@3:\"1,2,3\"\nName=@S:\"a\"\n"
-               "cAudioThing Inner\n{\nA=@I:1\n}\n}\n") &&
-         ok;
-    ok = Write(folder / "request.txt",
-               "cAudioRequest Door\n{\nmAssetHashes[2]={5,6}\nmAssetNames[1]={\"door\"}\nmVolume=\"0.5\"\n}\n") &&
-         ok;
-    ok = Write(folder / "reference.txt", "\"<Abcde>\",\"tail\"") && ok;
-    ok = Write(folder / "url.txt", "SGCache:Radio01/Track") && ok;
-    ok = Write(folder / "jukebox.txt",
-               "cAudioJukebox Radio\n{\nTriggerPlay = \"a,b,c,d,e\"\nOutputVolume = -3\nMixerCategory = Music\n"
-               "LoopCurrentTrack = TRUE\nSKU = 1\n}\n") &&
-         ok;
-    ok = Write(folder / "audiomixer.txt", audiodata::MixerText()) && ok;
+    bool ok = true;
+    {
+        // The message gives its fields back to the pools, so it goes before they do.
+        cAudioMessage message(HashName("ParamChg"));
+        message.SetString("Target", "GlobalParams");
+        message.SetString("Param", "Volume");
+        message.SetFloat("Value", -6.0f);
+        message.SetInt("Count", 3);
+        message.SetHash("Asset", 99u);
+        tAudioTextName names[] = {{0, "ParamChg"}, {0, "Target"}, {0, "Param"},
+                                  {0, "Value"},    {0, "Count"},  {0, "Asset"}};
+        char written[1024];
+        cAudioMessageWriter writer(written, sizeof(written), names, 6);
+        message.Describe(writer);
+        ok = Write(folder / "described.txt", std::string(written, static_cast<size_t>(writer.GetLength())));
+        AudioTextEscape(written, writer.GetLength());
+        ok = Write(folder / "escaped.txt", std::string(written, static_cast<size_t>(writer.GetLength()))) && ok;
+        ok = Write(folder / "typed.txt",
+                   "cAudioMessage Play\n{\nVolume=\"@F:2.5\"\nIds[2]=@I:{4,5}\nAt=@3:\"1,2,3\"\nName=@S:\"a\"\n"
+                   "cAudioThing Inner\n{\nA=@I:1\n}\n}\n") &&
+             ok;
+        ok = Write(folder / "request.txt",
+                   "cAudioRequest Door\n{\nmAssetHashes[2]={5,6}\nmAssetNames[1]={\"door\"}\nmVolume=\"0.5\"\n}\n") &&
+             ok;
+        ok = Write(folder / "reference.txt", "\"<Abcde>\",\"tail\"") && ok;
+        ok = Write(folder / "url.txt", "SGCache:Radio01/Track") && ok;
+        ok = Write(folder / "jukebox.txt",
+                   "cAudioJukebox Radio\n{\nTriggerPlay = \"a,b,c,d,e\"\nOutputVolume = -3\nMixerCategory = Music\n"
+                   "LoopCurrentTrack = TRUE\nSKU = 1\n}\n") &&
+             ok;
+        ok = Write(folder / "audiomixer.txt", audiodata::MixerText()) && ok;
+    }
     DestroyMessagePools();
     return ok ? 0 : 1;
 }
