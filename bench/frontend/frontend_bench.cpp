@@ -4,11 +4,13 @@
 // std::unordered_map of the names. Targets: the tables within 1.5 times the map, the packs within twice.
 // And the layouts: a 1,000-widget layout read, created and attached beside the definition loader reading
 // the same text into plain nodes (within 1.5 times), and one frame's render of that tree with a tenth of
-// it dirty beside a flat loop multiplying the same matrices (within twice).
+// it dirty beside a flat loop multiplying the same matrices (within twice). "--game_heap" runs them all
+// on the game's own heap.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -275,6 +277,19 @@ BENCHMARK(BM_TextureNameMapLookups)->Name("TextureNameMapLookups");
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "--game_heap": every allocation of the run (both loaders' nodes alike) from a primary heap, as the
+    // running game has from its start. Without it the standard heap serves them, and it hands the
+    // freed top of a tree larger than its trim threshold back to the system after each load.
+    for (int32_t i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--game_heap") != 0) continue;
+        constexpr size_t HEAP_SIZE = 64u << 20;
+        static void* block = std::malloc(HEAP_SIZE);
+        if (block == nullptr) return 1;
+        cMemSystem::InitPrimaryHeap(block, HEAP_SIZE);
+        for (int32_t j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        break;
+    }
     return RunBenchmarksThenSummary(argc, argv, [](const cTimesReporter& times) {
         const double tables = times.GetTime("StringTableLookups");
         const double map = times.GetTime("StringMapLookups");

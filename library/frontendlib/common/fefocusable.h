@@ -64,7 +64,7 @@ public:
     static constexpr int32_t INPUT_BACK = 20;
 
     cFEFocusable(cFEWidget* owner, int32_t type);
-    virtual ~cFEFocusable() = default;
+    virtual ~cFEFocusable();
     cFEFocusable(const cFEFocusable&) = delete;
     cFEFocusable& operator=(const cFEFocusable&) = delete;
 
@@ -85,7 +85,8 @@ public:
     static int32_t EventOfAction(int32_t actionId);
     static uint32_t EventKeyHash(int32_t event);
 
-    const cFEAction& GetAction(int32_t event, int32_t record) const { return mActions[event][record]; }
+    // An action no event key set is kind NONE.
+    const cFEAction& GetAction(int32_t event, int32_t record) const;
     bool IsDisabled() const { return (mState & FE_STATE_DISABLE) != 0; }
 
     cFEScreen* mScreen = nullptr;
@@ -98,8 +99,14 @@ public:
     uint32_t mNameHash = 0;
 
 private:
+    struct tActions {
+        cFEAction mRecords[NUM_EVENTS][ACTIONS_PER_EVENT];
+    };
     bool RunFocus(const cFEAction& action, int32_t event, int32_t slot);
-    cFEAction mActions[NUM_EVENTS][ACTIONS_PER_EVENT];
+
+    // Made with the first event key: most blocks of a layout set none, and the records of all 22 events
+    // would take most of such a block's room.
+    tActions* mActions = nullptr;
 };
 
 // The widget of a focusable class with its block. The classes of their own (buttons, spin groups,
