@@ -8,6 +8,7 @@
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/widget/febitmap.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
@@ -495,6 +496,12 @@ cTextNode* CreateFocus(void* user, int32_t pool, int32_t heap, int32_t mode) {
     return Create<cFEFocusWidget, 16u>(user, pool, heap, mode, TYPE);
 }
 
+// A class of its own, made without a type code.
+template <typename T>
+cTextNode* CreateClass(void*, int32_t, int32_t heap, int32_t mode) {
+    return new (MAP_FE, heap, static_cast<uint32_t>(mode), 16) T();
+}
+
 cTextNode* CreateScreen(void*, int32_t, int32_t heap, int32_t mode) {
     return new (MAP_FE, heap, static_cast<uint32_t>(mode), 16) cFEScreen();
 }
@@ -515,8 +522,8 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreateFocus<FE_TYPE_BUTTON>, "cFEButton"),
     FE_CLASS(&CreatePlain<FE_TYPE_TEXT>, "cFEText"),
     FE_CLASS(&CreatePlain<FE_TYPE_EBM_TEXT>, "cFEEBMText"),
-    FE_CLASS(&CreatePlain<FE_TYPE_BITMAP>, "cFEBitmap"),
-    FE_CLASS(&CreatePlain<FE_TYPE_SHAPE>, "cFEShape"),
+    FE_CLASS(&CreateClass<cFEBitmap>, "cFEBitmap"),
+    FE_CLASS(&CreateClass<cFEShape>, "cFEShape"),
     FE_CLASS(&CreatePlain<FE_TYPE_ANIM>, "cFEAnim"),
     FE_CLASS(&CreateFocus<FE_TYPE_SPIN_GROUP>, "cFESpinGroup"),
     FE_CLASS(&CreatePlain<FE_TYPE_TEXT_LIST>, "cFETextList"),
