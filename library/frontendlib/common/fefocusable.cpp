@@ -35,6 +35,12 @@ void PlaySound(const char* name) {
     if (cFEScreen::GetHooks().mPlaySound != nullptr) cFEScreen::GetHooks().mPlaySound(name);
 }
 
+// A focus move plays the focus sound.
+bool Focused(bool moved) {
+    if (moved) PlaySound("FEScroll");
+    return moved;
+}
+
 }  // namespace
 
 cFEAction ParseFEAction(const char* text, int32_t length) {
@@ -87,14 +93,9 @@ bool cFEFocusable::SetValue(const cTextKey& key, const cTextSpan& value) {
     const char* text = value.GetText();
     const int32_t length = text != nullptr ? value.GetLength() : 0;
     if (cFEScreen::GetHooks().mOnActionText != nullptr) cFEScreen::GetHooks().mOnActionText(text, length);
-    if (mActions == nullptr) {
-        const cFEManager* manager = cFEManager::Instance();
-        mActions = new (MAP_FE, manager != nullptr ? manager->GetHeap() : 0,
-                        manager != nullptr ? manager->GetAllocationMode() : MEM_TEMP) tActions;
-        if (mActions == nullptr) {
-            dbLog("[FE] No room for the actions of %.*s\n", key.mLength, key.mText);
-            return true;
-        }
+    if (!EnsureActions()) {
+        dbLog("[FE] No room for the actions of %.*s\n", key.mLength, key.mText);
+        return true;
     }
     int32_t start = 0;
     for (int32_t record = 0; record < ACTIONS_PER_EVENT; ++record) {
@@ -110,6 +111,35 @@ bool cFEFocusable::SetValue(const cTextKey& key, const cTextSpan& value) {
         start = end + 1;
     }
     return true;
+}
+
+bool cFEFocusable::EnsureActions() {
+    if (mActions != nullptr) return true;
+    const cFEManager* manager = cFEManager::Instance();
+    mActions = new (MAP_FE, manager != nullptr ? manager->GetHeap() : 0,
+                    manager != nullptr ? manager->GetAllocationMode() : MEM_TEMP) tActions;
+    return mActions != nullptr;
+}
+
+const cFEAction* cFEFocusable::FindInputLink(int32_t input, int32_t kind) const {
+    if (mActions == nullptr || input < 0 || input >= NUM_EVENTS) return nullptr;
+    for (const cFEAction& link : mActions->mRecords[input])
+        if (link.mKind == kind) return &link;
+    return nullptr;
+}
+
+void cFEFocusable::SetInputLink(int32_t input, int32_t slot, const cFEAction& link) {
+    if (input < 0 || input >= NUM_EVENTS || slot < 0 || slot >= ACTIONS_PER_EVENT || !EnsureActions()) return;
+    mActions->mRecords[input][slot] = link;
+}
+
+void cFEFocusable::ClearInputLink(int32_t input, int32_t slot) {
+    if (mActions == nullptr || input < 0 || input >= NUM_EVENTS || slot < 0 || slot >= ACTIONS_PER_EVENT) return;
+    mActions->mRecords[input][slot] = cFEAction();
+}
+
+void cFEFocusable::ClearInputLinks(int32_t input) {
+    for (int32_t slot = 0; slot < ACTIONS_PER_EVENT; ++slot) ClearInputLink(input, slot);
 }
 
 int32_t cFEFocusable::EventOfAction(int32_t actionId) {
@@ -172,7 +202,7 @@ bool cFEFocusable::HandleEvent(int32_t actionId, int32_t slot) {
         return dropped && RunEvent(ON_DROP, slot);
     }
     const int32_t event = EventOfAction(actionId);
-    return event >= 0 && RunEvent(event, slot);
+    return event >= 0 && FireInput(event, slot);
 }
 
 bool cFEFocusable::RunEvent(int32_t event, int32_t slot) {
@@ -195,14 +225,14 @@ bool cFEFocusable::RunFocus(const cFEAction& action, int32_t event, int32_t slot
             if (next == nullptr) break;
             block = next;
         }
-        return block != this && mScreen->SetFocusAllControllers(block);
+        return block != this && Focused(mScreen->SetFocusAllControllers(block));
     }
     if (action.mTarget == mNameHash) return false;
     cFEFocusable* block = mScreen->FindFocusable(action.mTarget);
     if (block == nullptr) return false;
     if (block->IsDisabled()) return block->RunEvent(event, slot);
-    return mScreen->SetFocus(block,
-                             static_cast<uint32_t>(action.mParameter) == PARAMETER_CONT ? slot : cFEScreen::ALL_SLOTS);
+    return Focused(mScreen->SetFocus(
+        block, static_cast<uint32_t>(action.mParameter) == PARAMETER_CONT ? slot : cFEScreen::ALL_SLOTS));
 }
 
 bool cFEFocusable::RunAction(int32_t event, int32_t record, int32_t slot) {

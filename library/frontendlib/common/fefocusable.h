@@ -77,6 +77,13 @@ public:
     // The 22 event keys; false for any other key.
     bool SetValue(const cTextKey& key, const cTextSpan& value);
     bool RunEvent(int32_t event, int32_t slot);
+    // The input links: an input's records edited at run time (tables set their rows' links so), the
+    // first of a kind, and an input fired as pad input fires it.
+    const cFEAction* FindInputLink(int32_t input, int32_t kind) const;
+    void SetInputLink(int32_t input, int32_t slot, const cFEAction& link);
+    void ClearInputLink(int32_t input, int32_t slot);
+    void ClearInputLinks(int32_t input);
+    bool FireInput(int32_t input, int32_t slot) { return RunEvent(input, slot); }
     bool RunAction(int32_t event, int32_t record, int32_t slot);
     bool NavigateTo(uint32_t target);
     bool Back();
@@ -103,6 +110,8 @@ private:
         cFEAction mRecords[NUM_EVENTS][ACTIONS_PER_EVENT];
     };
     bool RunFocus(const cFEAction& action, int32_t event, int32_t slot);
+    // The records, made when first needed; false when there is no room for them.
+    bool EnsureActions();
 
     // Made with the first event key: most blocks of a layout set none, and the records of all 22 events
     // would take most of such a block's room.

@@ -9,6 +9,7 @@
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/widget/febitmap.h"
+#include "library/frontendlib/common/widget/febutton.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
@@ -519,7 +520,7 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreatePlain<FE_TYPE_WIDGET>, "cFEWidget"),
     FE_CLASS(&CreateScreen, "cFEScreen"),
     FE_CLASS(&CreateFocus<FE_TYPE_SUB_SCREEN_MANAGER>, "cFESubScreenManager"),
-    FE_CLASS(&CreateFocus<FE_TYPE_BUTTON>, "cFEButton"),
+    FE_CLASS(&CreateClass<cFEButton>, "cFEButton"),
     FE_CLASS(&CreatePlain<FE_TYPE_TEXT>, "cFEText"),
     FE_CLASS(&CreatePlain<FE_TYPE_EBM_TEXT>, "cFEEBMText"),
     FE_CLASS(&CreateClass<cFEBitmap>, "cFEBitmap"),
