@@ -529,7 +529,7 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreateFocus<FE_TYPE_SPIN_GROUP>, "cFESpinGroup"),
     FE_CLASS(&CreatePlain<FE_TYPE_TEXT_LIST>, "cFETextList"),
     FE_CLASS(&CreatePlain<FE_TYPE_TEXT_BOX>, "cFETextBox"),
-    FE_CLASS(&CreatePlain<FE_TYPE_BITMAP_LIST>, "cFEBitmapList"),
+    FE_CLASS(&CreateClass<cFEBitmapList>, "cFEBitmapList"),
     FE_CLASS(&CreatePlain<FE_TYPE_FLIP_BOOK>, "cFEFlipBook"),
     FE_CLASS(&CreatePlain<FE_TYPE_FLIP_FRAME>, "cFEFlipFrame"),
     FE_CLASS(&CreateFocus<FE_TYPE_TABLE>, "cFETable"),

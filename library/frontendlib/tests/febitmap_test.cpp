@@ -134,4 +134,90 @@ TEST_F(FEBitmapTest, AspectModesShowHideAndMoveOnStandardAndWideDisplays) {
     EXPECT_NEAR(shift, 0.1333333f, 1e-6f);
 }
 
+TEST_F(FEBitmapTest, FileLinesFillTenEntriesInOrderAndTheIndexChoosesTheTextureShown) {
+    cFEScreen* screen = Load(
+        "cFEScreen s { cFEBitmapList l { File = \"icon0\" File = \"icon1\" File = \"\" File = \"icon2\" } }");
+    ASSERT_NE(screen, nullptr);
+    auto* list = Find<cFEBitmapList>(screen, "l");
+    ASSERT_EQ(list->GetEntryCount(), 10);
+    const int32_t expected[10] = {TextureOf("icon0"), TextureOf("icon1"), -1, TextureOf("icon2"), -1, -1, -1, -1, -1,
+                                  -1};
+    for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(list->GetEntry(i), expected[i]) << i;
+    EXPECT_EQ(list->GetSelection().GetIndex(), 0);
+    EXPECT_EQ(list->GetTexture(), expected[0]);
+    list->GetSelection().SelectNext();
+    EXPECT_EQ(list->GetTexture(), expected[1]);
+    EXPECT_EQ(RenderCount(screen), 1);
+    list->GetSelection().SetIndex(5, false);
+    EXPECT_EQ(list->GetTexture(), -1);
+    EXPECT_EQ(RenderCount(screen), 0);
+    // A "Size" first: only that many lines are taken.
+    cFEScreen* sized = Load("cFEScreen s { cFEBitmapList l { Size = 1 File = \"icon0\" File = \"icon1\" } }");
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(Find<cFEBitmapList>(sized, "l")->GetEntryCount(), 1);
+    EXPECT_EQ(Find<cFEBitmapList>(sized, "l")->GetEntry(0), expected[0]);
+    delete sized;
+    delete screen;
+}
+
+// Three values: an integer through the pattern, a text used as it is, an integer again.
+class cNameSource : public cFEDataSource {
+public:
+    int32_t GetCount() const override { return 3; }
+    tFEDataValue GetValue(int32_t index, int32_t) const override {
+        tFEDataValue value;
+        if (index == 1) {
+            value.mKind = tFEDataValue::TEXT;
+            value.mText = "pic";
+        } else {
+            value.mInteger = index == 0 ? 2 : 1;
+        }
+        return value;
+    }
+};
+
+class cNameScreen : public cFECustomScreen {
+public:
+    void* CreateDataProvider(uint32_t, uint32_t name, int32_t) override {
+        return name == HashName("names") ? static_cast<cFEDataSource*>(&mSource) : nullptr;
+    }
+    cNameSource mSource;
+};
+
+TEST_F(FEBitmapTest, AFormatMakesTheNamesFromNumbersOrTheSourcesValuesAndTakesOnlyOneInteger) {
+    struct tCase {
+        const char* mFormat;
+        const char* mNames[3];
+    };
+    const tCase cases[] = {
+        {"icon%d", {"icon0", "icon1", "icon2"}},
+        {"ic%son%d", {nullptr, nullptr, nullptr}},  // "%s" takes no number: the name keeps it and matches none
+        {"%n%x%d", {nullptr, nullptr, nullptr}},
+    };
+    for (const tCase& c : cases) {
+        const std::string text =
+            std::string("cFEScreen s { cFEBitmapList l { Size = 3 Format = \"") + c.mFormat + "\" } }";
+        cFEScreen* screen = Load(text.c_str());
+        ASSERT_NE(screen, nullptr) << c.mFormat;
+        auto* list = Find<cFEBitmapList>(screen, "l");
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(list->GetEntry(i), c.mNames[i] != nullptr ? TextureOf(c.mNames[i]) : -1) << c.mFormat << i;
+        delete screen;
+    }
+    const char* text = "cFEScreen s { cFEBitmapList l { Data = \"menu:names\" Format = \"icon%d\" } }";
+    cFEWidget* root = LoadLayoutText(text, static_cast<int32_t>(std::strlen(text)), "names.txt", 0, MEM_TEMP);
+    ASSERT_NE(root, nullptr);
+    auto* screen = static_cast<cFEScreen*>(root);
+    screen->SetCustomScreen(new cNameScreen, 0);
+    screen->Activate();
+    auto* list = Find<cFEBitmapList>(screen, "l");
+    EXPECT_EQ(list->GetEntry(0), TextureOf("icon2"));
+    EXPECT_EQ(list->GetEntry(1), TextureOf("pic"));
+    EXPECT_EQ(list->GetEntry(2), TextureOf("icon1"));
+    // The source's value at 0 is the index shown.
+    EXPECT_EQ(list->GetSelection().GetIndex(), 2);
+    EXPECT_EQ(list->GetTexture(), TextureOf("icon1"));
+    delete screen;
+}
+
 }  // namespace

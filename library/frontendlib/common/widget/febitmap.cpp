@@ -6,10 +6,13 @@
 
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fepackmanager.h"
+#include "library/frontendlib/common/festringformat.h"
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/stringname.h"
 
 namespace {
 
@@ -244,3 +247,96 @@ void cFEShape::Draw(const MATRIX44& world, const float colour[4]) {
     if (mTexture == -1) return;
     mQuad.Draw(mTexture, world, colour);
 }
+
+// ---- cFEBitmapList ----
+
+namespace {
+constexpr uint32_t KEY_FORMAT = HashName("Format");
+}  // namespace
+
+cFEBitmapList::~cFEBitmapList() {
+    for (int32_t i = 0; i < mEntryCount; ++i) ReleaseFETexture(&mEntries[i]);
+    delete[] mEntries;
+}
+
+bool cFEBitmapList::EnsureEntries(int32_t n) {
+    if (n <= mEntryCount) return true;
+    const cFEManager* manager = cFEManager::Instance();
+    auto* entries = new (MAP_FE, manager != nullptr ? manager->GetHeap() : 0,
+                         manager != nullptr ? manager->GetAllocationMode() : MEM_TEMP) int32_t[static_cast<size_t>(n)];
+    if (entries == nullptr) return false;
+    for (int32_t i = 0; i < n; ++i) entries[i] = i < mEntryCount ? mEntries[i] : -1;
+    delete[] mEntries;
+    mEntries = entries;
+    mEntryCount = n;
+    return true;
+}
+
+int32_t cFEBitmapList::GetEntry(int32_t index) const {
+    return index >= 0 && index < mEntryCount ? mEntries[index] : -1;
+}
+
+void cFEBitmapList::SetEntry(int32_t index, const char* name) {
+    if (index < 0 || index >= mEntryCount) return;
+    ReleaseFETexture(&mEntries[index]);
+    mEntries[index] = FindFETexture(name);
+}
+
+void cFEBitmapList::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
+    if (mSelection.SetValue(key, value)) {
+        if (mSelection.GetCount() > 0) EnsureEntries(mSelection.GetCount());
+        return;
+    }
+    // The aspect keys, the masks, the colour mode and the common keys are the bitmap's.
+    if (key.mHash == KEY_FILE) {
+        if (mSelection.GetCount() == 0) {
+            mSelection.SetCount(DEFAULT_ENTRIES);
+            EnsureEntries(DEFAULT_ENTRIES);
+        }
+        if (mFileCursor < mSelection.GetCount() && mFileCursor < mEntryCount) {
+            char name[256];
+            value.CopyTo(name, sizeof(name));
+            SetEntry(mFileCursor++, name);
+        }
+        return;
+    }
+    if (key.mHash == KEY_FORMAT) {
+        value.CopyTo(mFormat, FORMAT_LENGTH);
+        return;
+    }
+    cFEBitmap::SetValueForKey(key, value);
+}
+
+void cFEBitmapList::LoadFromFormat() {
+    const int32_t first = mSelection.GetMinimum() > 0 ? mSelection.GetMinimum() : 0;
+    const int32_t end = mSelection.GetCount();
+    if (end <= first || !EnsureEntries(end)) return;
+    for (int32_t index = first; index < end; ++index) {
+        const tFEDataValue value = mSelection.GetSourceValue(index);
+        char name[256];
+        if (value.mKind == tFEDataValue::TEXT) {
+            SafeStrCopy(name, value.mText != nullptr ? value.mText : "", sizeof(name));
+        } else {
+            // The pattern is layout data: it takes one integer, and any other conversion stays text.
+            FormatText(name, sizeof(name), mFormat, {value.mInteger});
+        }
+        SetEntry(index, name);
+    }
+}
+
+void cFEBitmapList::Init(cFEScreen* screen, int32_t* drawCounter) {
+    mSelection.Bind(this, screen);
+    cFEBitmap::Init(screen, drawCounter);
+    if (mFormat[0] != '\0') LoadFromFormat();
+    mSelection.Clamp();
+    ShowCurrent();
+}
+
+void cFEBitmapList::RefreshData(int32_t param) {
+    cFEBitmap::RefreshData(param);
+    mSelection.OnDataChanged();
+}
+
+void cFEBitmapList::OnSelectionChanged(cFESelection*) { ShowCurrent(); }
+
+void cFEBitmapList::ShowCurrent() { SetTexture(GetEntry(mSelection.GetIndex())); }

@@ -70,7 +70,7 @@ public:
     enum eColourMode : int32_t { COLOUR_NONE = 0, COLOUR_OPAQUE = 1, COLOUR_ADDITIVE = 2 };
     static constexpr const char* MATERIAL = "FEBitmap";
 
-    cFEBitmap() : cFEWidget(FE_TYPE_BITMAP) {}
+    cFEBitmap() : cFEBitmap(FE_TYPE_BITMAP) {}
     ~cFEBitmap() override;
 
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
@@ -89,6 +89,7 @@ public:
     const tFEAspectSettings& GetAspect() const { return mAspect; }
 
 protected:
+    explicit cFEBitmap(int32_t type) : cFEWidget(type) {}
     void MakeQuad();
 
 private:
@@ -125,4 +126,40 @@ private:
     int32_t mTexture = -1;
     int32_t mDrawIndex = 0;
     bool mAttached = false;
+};
+
+// A bitmap showing one texture of several, chosen by its selection: "File" lines fill the entries in
+// order (ten when no "Size" came first), or "Format" makes their names from numbers at attach.
+class cFEBitmapList : public cFEBitmap, public cFESelectionOwner {
+public:
+    static constexpr int32_t DEFAULT_ENTRIES = 10;
+    static constexpr int32_t FORMAT_LENGTH = 256;
+
+    cFEBitmapList() : cFEBitmap(FE_TYPE_BITMAP_LIST), mSelection(this) {}
+    ~cFEBitmapList() override;
+
+    void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
+    void Init(cFEScreen* screen, int32_t* drawCounter) override;
+    void RefreshData(int32_t param) override;
+    void OnSelectionChanged(cFESelection* selection) override;
+
+    cFESelection& GetSelection() { return mSelection; }
+    int32_t GetEntryCount() const { return mEntryCount; }
+    // The texture of an entry; -1 past the entries.
+    int32_t GetEntry(int32_t index) const;
+    const char* GetFormat() const { return mFormat; }
+
+private:
+    // Grows the entries to n, the new ones -1; false when there is no room.
+    bool EnsureEntries(int32_t n);
+    void SetEntry(int32_t index, const char* name);
+    void LoadFromFormat();
+    void ShowCurrent();
+
+    cFESelection mSelection;
+    int32_t* mEntries = nullptr;
+    int32_t mEntryCount = 0;
+    // Where the next "File" line goes.
+    int32_t mFileCursor = 0;
+    char mFormat[FORMAT_LENGTH] = {};
 };
