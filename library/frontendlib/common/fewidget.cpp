@@ -10,6 +10,7 @@
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/febutton.h"
+#include "library/frontendlib/common/widget/fegrid.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
@@ -536,11 +537,11 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreatePlain<FE_TYPE_METER>, "cFEMeter"),
     FE_CLASS(&CreatePlain<FE_TYPE_PARTICLE_FX>, "cFEParticleFX"),
     FE_CLASS(&CreatePlain<FE_TYPE_EDIT>, "cFEEdit"),
-    FE_CLASS(&CreatePlain<FE_TYPE_NINE_GRID>, "cFENineGrid"),
-    FE_CLASS(&CreatePlain<FE_TYPE_THREE_GRID>, "cFEThreeGrid"),
+    FE_CLASS(&CreateClass<cFENineGrid>, "cFENineGrid"),
+    FE_CLASS(&CreateClass<cFEThreeGrid>, "cFEThreeGrid"),
     FE_CLASS(&CreateFocus<FE_TYPE_GENERIC_TABLE>, "cFEGenericTable"),
     FE_CLASS(&CreatePlain<FE_TYPE_MOVIE_BOX>, "cFEMovieBox"),
-    FE_CLASS(&CreatePlain<FE_TYPE_LOCK_BOX>, "cFELockBox"),
+    FE_CLASS(&CreateClass<cFELockBox>, "cFELockBox"),
     FE_CLASS(&CreateKeyFrame, "cFEKeyFrame"),
 };
 
