@@ -11,6 +11,7 @@
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/febutton.h"
 #include "library/frontendlib/common/widget/fegrid.h"
+#include "library/frontendlib/common/widget/femoviebox.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
@@ -540,7 +541,7 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreateClass<cFENineGrid>, "cFENineGrid"),
     FE_CLASS(&CreateClass<cFEThreeGrid>, "cFEThreeGrid"),
     FE_CLASS(&CreateFocus<FE_TYPE_GENERIC_TABLE>, "cFEGenericTable"),
-    FE_CLASS(&CreatePlain<FE_TYPE_MOVIE_BOX>, "cFEMovieBox"),
+    FE_CLASS(&CreateClass<cFEMovieBox>, "cFEMovieBox"),
     FE_CLASS(&CreateClass<cFELockBox>, "cFELockBox"),
     FE_CLASS(&CreateKeyFrame, "cFEKeyFrame"),
 };
