@@ -129,6 +129,6 @@ public:
     void SetState(uint32_t states) override;
     cFEFocusable* GetFocusable() override { return &mFocusable; }
 
-private:
+protected:
     cFEFocusable mFocusable;
 };

@@ -4,12 +4,16 @@
 #include "library/frontendlib/common/fescreen.h"
 
 bool cFEButton::IsDragged() const {
-    const cFEFocusable* block = const_cast<cFEButton*>(this)->GetFocusable();
-    const tFEDragRecord* drag = block->mScreen != nullptr ? block->mScreen->GetDragRecord() : nullptr;
+    const tFEDragRecord* drag = mFocusable.mScreen != nullptr ? mFocusable.mScreen->GetDragRecord() : nullptr;
     return drag != nullptr && drag->mState == tFEDragRecord::DRAGGING && drag->mSource == this;
 }
 
 void cFEButton::Render(const MATRIX44& parentWorld, const float parentColour[4]) {
+    // Only a button with "DragDrop" is ever dragged: the others render as any widget.
+    if ((mFlags & (DRAG_DROP | NEEDS_REBUILD)) == 0 && !mDrawnDragged) {
+        cFEWidget::Render(parentWorld, parentColour);
+        return;
+    }
     if (HasFlag(NEEDS_REBUILD)) {
         RebuildGeometry();
         SetNeedsRebuild(false);
@@ -20,7 +24,7 @@ void cFEButton::Render(const MATRIX44& parentWorld, const float parentColour[4])
         cFEWidget::Render(parentWorld, parentColour);
         return;
     }
-    tFEDragRecord* drag = GetFocusable()->mScreen->GetDragRecord();
+    tFEDragRecord* drag = mFocusable.mScreen->GetDragRecord();
     // The pointer moved since the last frame, or the drag began: the transform follows it.
     if (drag->mDragging || !mDrawnDragged) mFlags |= TRANSFORM_DIRTY;
     drag->mDragging = false;
