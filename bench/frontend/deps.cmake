@@ -1,1 +1,4 @@
 target_link_libraries(bench_${name} PRIVATE gm_frontendlib gm_fedata gm_renderdata)
+# The widgets draw with what the shader builder makes of the sample shaders.
+target_link_libraries(bench_${name} PRIVATE gm_shaderbuild)
+target_compile_definitions(bench_${name} PRIVATE GM_SAMPLE_SHADERS_DIR="${PROJECT_SOURCE_DIR}/sampledata/shaders")

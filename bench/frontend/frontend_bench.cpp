@@ -4,11 +4,14 @@
 // std::unordered_map of the names. Targets: the tables within 1.5 times the map, the packs within twice.
 // And the layouts: a 1,000-widget layout read, created and attached beside the definition loader reading
 // the same text into plain nodes (within 1.5 times), and one frame's render of that tree with a tenth of
-// it dirty beside a flat loop multiplying the same matrices (within twice).
+// it dirty beside a flat loop multiplying the same matrices (within twice). And 500 bitmaps drawn a
+// frame beside 500 direct draws of the same quads (within 1.2 times). "--game_heap" runs them all on the
+// game's own heap.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -20,14 +23,20 @@
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/fewidget.h"
+#include "library/frontendlib/common/widget/febitmap.h"
+#include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/textnode.h"
 #include "library/systemlib/common/thread.h"
+#include "platform/graphics/graphics.h"
+#include "platform/window/window.h"
 #include "tools/fedata/fedata.h"
 #include "tools/renderdata/renderdata.h"
+#include "tools/shaderbuild/shaderarchive.h"
+#include "tools/shaderbuild/shaderbuild.h"
 
 namespace {
 
@@ -96,10 +105,32 @@ struct tPacks {
     tPacks() {
         gFinal = 1;
         InitThreads();
-        if (CreateAsyncFileSystem(288) == nullptr || !CreateRenderObject()) std::abort();
+        if (CreateAsyncFileSystem(288) == nullptr) std::abort();
         mFolder = std::filesystem::temp_directory_path() / ("gm_bench_frontend_" + std::to_string(getpid()));
         std::filesystem::create_directories(mFolder / "data/frontend");
         std::filesystem::current_path(mFolder);
+        // The render object on the null device with the sample shaders, so that widgets make their quads.
+        shaderbuild::tShaderBuild build;
+        if (!shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build) ||
+            !shaderbuild::WriteShaderArchives(".", build.mArchives))
+            std::abort();
+        window::SelectDriver(window::eDriver::Headless);
+        cSubmitRender::Instance().Clear();
+        if (!CreateRenderObject()) std::abort();
+        cDrawRender& render = *cDrawRender::DrawInstance();
+        render.SetShaderArchiveNames(shaderbuild::gShaderArchiveNames);
+        render.SetInterface(new graphics::cNullInterface(graphics::tNullScript{}));
+        tDisplaySettings settings;
+        settings.mWidth = 320;
+        settings.mHeight = 180;
+        render.SetDisplaySettings(settings);
+        if (!render.InitDevice(320, 180, 0, 0, 0) ||
+            !render.InitViewportPools(16, cSubmitRender::MAX_DRAW_NODES, 4, 16))
+            std::abort();
+        render.InitRenderTarget(0, 1, "bench");
+        render.SetViewportInfo(0, 0, 4, "bench");
+        render.SetRenderTargetInfo(0, 0, -1);
+        render.SetRenderTargetTexture(0, -1);
         const fedata::tBytes picture = renderdata::QztBytes(
             renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, 0xff808080u)));
         mManager = cFEPackManager::Create(0, {});
@@ -263,10 +294,85 @@ void BM_FlatMatrixLoop(benchmark::State& state) {
     }
 }
 
+// 500 bitmaps of one texture in a screen, drawn a frame at a time, beside the same quads drawn directly.
+constexpr int32_t BITMAPS = 500;
+
+struct tBitmaps {
+    cFEScreen* mScreen = nullptr;
+    std::vector<cFEBitmap*> mBitmaps;
+    tBitmaps() {
+        Packs();
+        std::string text = "cFEScreen Bitmaps {\n";
+        for (int32_t i = 0; i < BITMAPS; ++i)
+            text += "  cFEBitmap B" + std::to_string(i) + " { X = 0.001 W = 0.1 H = 0.1 File = \"pack0_picture" +
+                    std::to_string(i % TEXTURES_PER_PACK) + "\" }\n";
+        text += "}\n";
+        mScreen = static_cast<cFEScreen*>(
+            LoadLayoutText(text.c_str(), static_cast<int32_t>(text.size()), "bitmaps.txt", 0, MEM_TEMP));
+        if (mScreen == nullptr) std::abort();
+        mScreen->Activate();
+        for (cFEWidget* child = mScreen->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child)) {
+            auto* bitmap = static_cast<cFEBitmap*>(child);
+            if (bitmap->GetQuad().GetInstance() == -1 || bitmap->GetTexture() == -1) std::abort();
+            mBitmaps.push_back(bitmap);
+        }
+    }
+};
+
+tBitmaps& Bitmaps() {
+    static tBitmaps bitmaps;
+    return bitmaps;
+}
+
+// One frame's draws are recorded between these, outside the timing.
+void NextFrame(benchmark::State& state) {
+    state.PauseTiming();
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    render.EndFrame();
+    render.BeginFrame(1.0f / 60.0f);
+    render.SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
+    state.ResumeTiming();
+}
+
+void BM_BitmapDraws(benchmark::State& state) {
+    tBitmaps& bitmaps = Bitmaps();
+    const MATRIX44 identity;
+    cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
+    cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
+    for (auto _ : state) {
+        bitmaps.mScreen->Render(identity, WHITE);
+        NextFrame(state);
+    }
+    cDrawRender::DrawInstance()->EndFrame();
+}
+
+void BM_DirectQuadDraws(benchmark::State& state) {
+    tBitmaps& bitmaps = Bitmaps();
+    cDynamicRenderer& renderer = *cSubmitRender::Instance().GetDynamicRenderer();
+    std::vector<int32_t> quads;
+    std::vector<int32_t> textures;
+    std::vector<MATRIX44> worlds;
+    for (cFEBitmap* bitmap : bitmaps.mBitmaps) {
+        quads.push_back(bitmap->GetQuad().GetInstance());
+        textures.push_back(bitmap->GetTexture());
+        worlds.push_back(bitmap->mWorld);
+    }
+    const COORD4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
+    cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
+    for (auto _ : state) {
+        for (size_t i = 0; i < quads.size(); ++i) renderer.DrawWithMatrix(quads[i], textures[i], 0, white, worlds[i]);
+        NextFrame(state);
+    }
+    cDrawRender::DrawInstance()->EndFrame();
+}
+
 BENCHMARK(BM_LayoutLoad)->Name("LayoutLoad");
 BENCHMARK(BM_PlainNodeLoad)->Name("PlainNodeLoad");
 BENCHMARK(BM_LayoutRenderTenthDirty)->Name("LayoutRenderTenthDirty");
 BENCHMARK(BM_FlatMatrixLoop)->Name("FlatMatrixLoop");
+BENCHMARK(BM_BitmapDraws)->Name("BitmapDraws");
+BENCHMARK(BM_DirectQuadDraws)->Name("DirectQuadDraws");
 BENCHMARK(BM_StringTableLookups)->Name("StringTableLookups");
 BENCHMARK(BM_StringMapLookups)->Name("StringMapLookups");
 BENCHMARK(BM_PackTextureLookups)->Name("PackTextureLookups");
@@ -275,6 +381,19 @@ BENCHMARK(BM_TextureNameMapLookups)->Name("TextureNameMapLookups");
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "--game_heap": every allocation of the run (both loaders' nodes alike) from a primary heap, as the
+    // running game has from its start. Without it the standard heap serves them, and it hands the
+    // freed top of a tree larger than its trim threshold back to the system after each load.
+    for (int32_t i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--game_heap") != 0) continue;
+        constexpr size_t HEAP_SIZE = 64u << 20;
+        static void* block = std::malloc(HEAP_SIZE);
+        if (block == nullptr) return 1;
+        cMemSystem::InitPrimaryHeap(block, HEAP_SIZE);
+        for (int32_t j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        break;
+    }
     return RunBenchmarksThenSummary(argc, argv, [](const cTimesReporter& times) {
         const double tables = times.GetTime("StringTableLookups");
         const double map = times.GetTime("StringMapLookups");
@@ -294,6 +413,11 @@ int main(int argc, char** argv) {
             std::printf(
                 "a 1,000-widget layout read and attached: %.1f us, the same text as plain nodes: %.1f us, ratio %.2f\n",
                 layout / 1000.0, plain / 1000.0, layout / plain);
+        const double bitmapDraws = times.GetTime("BitmapDraws");
+        const double directDraws = times.GetTime("DirectQuadDraws");
+        if (bitmapDraws > 0.0 && directDraws > 0.0)
+            std::printf("500 bitmaps a frame: %.1f us, the same quads drawn directly: %.1f us, ratio %.2f\n",
+                        bitmapDraws / 1000.0, directDraws / 1000.0, bitmapDraws / directDraws);
         const double render = times.GetTime("LayoutRenderTenthDirty");
         const double flat = times.GetTime("FlatMatrixLoop");
         if (render > 0.0 && flat > 0.0)

@@ -3,8 +3,11 @@
 
 #include <cstring>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
 
 namespace {
 
@@ -30,6 +33,12 @@ constexpr uint32_t PARAMETER_CONT = HashName("cont");
 
 void PlaySound(const char* name) {
     if (cFEScreen::GetHooks().mPlaySound != nullptr) cFEScreen::GetHooks().mPlaySound(name);
+}
+
+// A focus move plays the focus sound.
+bool Focused(bool moved) {
+    if (moved) PlaySound("FEScroll");
+    return moved;
 }
 
 }  // namespace
@@ -61,11 +70,22 @@ cFEAction ParseFEAction(const char* text, int32_t length) {
 
 cFEFocusable::cFEFocusable(cFEWidget* owner, int32_t type) : mOwner(owner), mType(type) {}
 
+cFEFocusable::~cFEFocusable() { delete mActions; }
+
+const cFEAction& cFEFocusable::GetAction(int32_t event, int32_t record) const {
+    static const cFEAction NO_ACTION;
+    if (mActions == nullptr || event < 0 || event >= NUM_EVENTS || record < 0 || record >= ACTIONS_PER_EVENT)
+        return NO_ACTION;
+    return mActions->mRecords[event][record];
+}
+
 uint32_t cFEFocusable::EventKeyHash(int32_t event) {
     return event >= 0 && event < NUM_EVENTS ? EVENT_KEY_HASHES.mHashes[event] : 0;
 }
 
 bool cFEFocusable::SetValue(const cTextKey& key, const cTextSpan& value) {
+    // Every event key begins "on": the other keys of a block (most of them) are told apart at once.
+    if (key.mLength < 3 || key.mText[0] != 'o' || key.mText[1] != 'n') return false;
     int32_t event = -1;
     for (int32_t i = 0; i < NUM_EVENTS && event < 0; ++i)
         if (key.mHash == EVENT_KEY_HASHES.mHashes[i]) event = i;
@@ -73,19 +93,53 @@ bool cFEFocusable::SetValue(const cTextKey& key, const cTextSpan& value) {
     const char* text = value.GetText();
     const int32_t length = text != nullptr ? value.GetLength() : 0;
     if (cFEScreen::GetHooks().mOnActionText != nullptr) cFEScreen::GetHooks().mOnActionText(text, length);
+    if (!EnsureActions()) {
+        dbLog("[FE] No room for the actions of %.*s\n", key.mLength, key.mText);
+        return true;
+    }
     int32_t start = 0;
     for (int32_t record = 0; record < ACTIONS_PER_EVENT; ++record) {
+        cFEAction& action = mActions->mRecords[event][record];
         if (start >= length) {
-            mActions[event][record] = cFEAction();
+            action = cFEAction();
             continue;
         }
         // An "&" is looked for from four characters into the action, past its prefix.
         int32_t end = start + 4 < length ? start + 4 : length;
         while (end < length && text[end] != '&') ++end;
-        mActions[event][record] = ParseFEAction(text + start, end - start);
+        action = ParseFEAction(text + start, end - start);
         start = end + 1;
     }
     return true;
+}
+
+bool cFEFocusable::EnsureActions() {
+    if (mActions != nullptr) return true;
+    const cFEManager* manager = cFEManager::Instance();
+    mActions = new (MAP_FE, manager != nullptr ? manager->GetHeap() : 0,
+                    manager != nullptr ? manager->GetAllocationMode() : MEM_TEMP) tActions;
+    return mActions != nullptr;
+}
+
+const cFEAction* cFEFocusable::FindInputLink(int32_t input, int32_t kind) const {
+    if (mActions == nullptr || input < 0 || input >= NUM_EVENTS) return nullptr;
+    for (const cFEAction& link : mActions->mRecords[input])
+        if (link.mKind == kind) return &link;
+    return nullptr;
+}
+
+void cFEFocusable::SetInputLink(int32_t input, int32_t slot, const cFEAction& link) {
+    if (input < 0 || input >= NUM_EVENTS || slot < 0 || slot >= ACTIONS_PER_EVENT || !EnsureActions()) return;
+    mActions->mRecords[input][slot] = link;
+}
+
+void cFEFocusable::ClearInputLink(int32_t input, int32_t slot) {
+    if (mActions == nullptr || input < 0 || input >= NUM_EVENTS || slot < 0 || slot >= ACTIONS_PER_EVENT) return;
+    mActions->mRecords[input][slot] = cFEAction();
+}
+
+void cFEFocusable::ClearInputLinks(int32_t input) {
+    for (int32_t slot = 0; slot < ACTIONS_PER_EVENT; ++slot) ClearInputLink(input, slot);
 }
 
 int32_t cFEFocusable::EventOfAction(int32_t actionId) {
@@ -148,14 +202,14 @@ bool cFEFocusable::HandleEvent(int32_t actionId, int32_t slot) {
         return dropped && RunEvent(ON_DROP, slot);
     }
     const int32_t event = EventOfAction(actionId);
-    return event >= 0 && RunEvent(event, slot);
+    return event >= 0 && FireInput(event, slot);
 }
 
 bool cFEFocusable::RunEvent(int32_t event, int32_t slot) {
     if (event < 0 || event >= NUM_EVENTS) return false;
     bool handled = false;
     for (int32_t record = 0; record < ACTIONS_PER_EVENT; ++record) {
-        if (mActions[event][record].mKind == cFEAction::NONE) continue;
+        if (GetAction(event, record).mKind == cFEAction::NONE) continue;
         if (RunAction(event, record, slot)) handled = true;
     }
     return handled;
@@ -171,19 +225,19 @@ bool cFEFocusable::RunFocus(const cFEAction& action, int32_t event, int32_t slot
             if (next == nullptr) break;
             block = next;
         }
-        return block != this && mScreen->SetFocusAllControllers(block);
+        return block != this && Focused(mScreen->SetFocusAllControllers(block));
     }
     if (action.mTarget == mNameHash) return false;
     cFEFocusable* block = mScreen->FindFocusable(action.mTarget);
     if (block == nullptr) return false;
     if (block->IsDisabled()) return block->RunEvent(event, slot);
-    return mScreen->SetFocus(block,
-                             static_cast<uint32_t>(action.mParameter) == PARAMETER_CONT ? slot : cFEScreen::ALL_SLOTS);
+    return Focused(mScreen->SetFocus(
+        block, static_cast<uint32_t>(action.mParameter) == PARAMETER_CONT ? slot : cFEScreen::ALL_SLOTS));
 }
 
 bool cFEFocusable::RunAction(int32_t event, int32_t record, int32_t slot) {
     if (event < 0 || event >= NUM_EVENTS || record < 0 || record >= ACTIONS_PER_EVENT) return false;
-    const cFEAction& action = mActions[event][record];
+    const cFEAction& action = GetAction(event, record);
     if (event == ON_SELECT && record == 0) {
         if ((mState & FE_STATE_SELECT) != 0)
             mOwner->SetState(FE_STATE_FOCUS);

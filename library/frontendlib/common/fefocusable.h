@@ -64,7 +64,7 @@ public:
     static constexpr int32_t INPUT_BACK = 20;
 
     cFEFocusable(cFEWidget* owner, int32_t type);
-    virtual ~cFEFocusable() = default;
+    virtual ~cFEFocusable();
     cFEFocusable(const cFEFocusable&) = delete;
     cFEFocusable& operator=(const cFEFocusable&) = delete;
 
@@ -77,6 +77,13 @@ public:
     // The 22 event keys; false for any other key.
     bool SetValue(const cTextKey& key, const cTextSpan& value);
     bool RunEvent(int32_t event, int32_t slot);
+    // The input links: an input's records edited at run time (tables set their rows' links so), the
+    // first of a kind, and an input fired as pad input fires it.
+    const cFEAction* FindInputLink(int32_t input, int32_t kind) const;
+    void SetInputLink(int32_t input, int32_t slot, const cFEAction& link);
+    void ClearInputLink(int32_t input, int32_t slot);
+    void ClearInputLinks(int32_t input);
+    bool FireInput(int32_t input, int32_t slot) { return RunEvent(input, slot); }
     bool RunAction(int32_t event, int32_t record, int32_t slot);
     bool NavigateTo(uint32_t target);
     bool Back();
@@ -85,7 +92,8 @@ public:
     static int32_t EventOfAction(int32_t actionId);
     static uint32_t EventKeyHash(int32_t event);
 
-    const cFEAction& GetAction(int32_t event, int32_t record) const { return mActions[event][record]; }
+    // An action no event key set is kind NONE.
+    const cFEAction& GetAction(int32_t event, int32_t record) const;
     bool IsDisabled() const { return (mState & FE_STATE_DISABLE) != 0; }
 
     cFEScreen* mScreen = nullptr;
@@ -98,8 +106,16 @@ public:
     uint32_t mNameHash = 0;
 
 private:
+    struct tActions {
+        cFEAction mRecords[NUM_EVENTS][ACTIONS_PER_EVENT];
+    };
     bool RunFocus(const cFEAction& action, int32_t event, int32_t slot);
-    cFEAction mActions[NUM_EVENTS][ACTIONS_PER_EVENT];
+    // The records, made when first needed; false when there is no room for them.
+    bool EnsureActions();
+
+    // Made with the first event key: most blocks of a layout set none, and the records of all 22 events
+    // would take most of such a block's room.
+    tActions* mActions = nullptr;
 };
 
 // The widget of a focusable class with its block. The classes of their own (buttons, spin groups,
@@ -113,6 +129,6 @@ public:
     void SetState(uint32_t states) override;
     cFEFocusable* GetFocusable() override { return &mFocusable; }
 
-private:
+protected:
     cFEFocusable mFocusable;
 };

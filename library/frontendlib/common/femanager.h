@@ -98,6 +98,14 @@ public:
     void SetCameraMatrix(const MATRIX44& camera) { mCamera = camera; }
     float GetDisplayAspect() const { return mDisplayAspect; }
     void SetDisplayAspect(float aspect) { mDisplayAspect = aspect; }
+    // The two heaps the front end's movies are opened with; movie boxes queue their movie once it is set.
+    void SetMoviePair(int32_t heapA, int32_t heapB) {
+        mMovieHeaps[0] = heapA;
+        mMovieHeaps[1] = heapB;
+        mHasMoviePair = true;
+    }
+    bool HasMoviePair() const { return mHasMoviePair; }
+    int32_t GetMovieHeap(int32_t index) const { return mMovieHeaps[index != 0 ? 1 : 0]; }
 
     static constexpr int32_t MESSAGE_QUEUE_CAPACITY = 32;
     static constexpr int32_t MESSAGE_KIND_NOTICE = 7;
@@ -205,6 +213,8 @@ private:
     float mTimeValue = 0.0f;
     MATRIX44 mCamera = DefaultCameraMatrix();
     float mDisplayAspect = 1.7777778f;
+    int32_t mMovieHeaps[2] = {};
+    bool mHasMoviePair = false;
 
     static inline char mScreenName[SCREEN_NAME_LENGTH] = {};
     static inline int32_t mScreenRequests = 0;

@@ -8,6 +8,10 @@
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/widget/febitmap.h"
+#include "library/frontendlib/common/widget/febutton.h"
+#include "library/frontendlib/common/widget/fegrid.h"
+#include "library/frontendlib/common/widget/femoviebox.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
@@ -495,6 +499,12 @@ cTextNode* CreateFocus(void* user, int32_t pool, int32_t heap, int32_t mode) {
     return Create<cFEFocusWidget, 16u>(user, pool, heap, mode, TYPE);
 }
 
+// A class of its own, made without a type code.
+template <typename T>
+cTextNode* CreateClass(void*, int32_t, int32_t heap, int32_t mode) {
+    return new (MAP_FE, heap, static_cast<uint32_t>(mode), 16) T();
+}
+
 cTextNode* CreateScreen(void*, int32_t, int32_t heap, int32_t mode) {
     return new (MAP_FE, heap, static_cast<uint32_t>(mode), 16) cFEScreen();
 }
@@ -512,27 +522,27 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreatePlain<FE_TYPE_WIDGET>, "cFEWidget"),
     FE_CLASS(&CreateScreen, "cFEScreen"),
     FE_CLASS(&CreateFocus<FE_TYPE_SUB_SCREEN_MANAGER>, "cFESubScreenManager"),
-    FE_CLASS(&CreateFocus<FE_TYPE_BUTTON>, "cFEButton"),
+    FE_CLASS(&CreateClass<cFEButton>, "cFEButton"),
     FE_CLASS(&CreatePlain<FE_TYPE_TEXT>, "cFEText"),
     FE_CLASS(&CreatePlain<FE_TYPE_EBM_TEXT>, "cFEEBMText"),
-    FE_CLASS(&CreatePlain<FE_TYPE_BITMAP>, "cFEBitmap"),
-    FE_CLASS(&CreatePlain<FE_TYPE_SHAPE>, "cFEShape"),
+    FE_CLASS(&CreateClass<cFEBitmap>, "cFEBitmap"),
+    FE_CLASS(&CreateClass<cFEShape>, "cFEShape"),
     FE_CLASS(&CreatePlain<FE_TYPE_ANIM>, "cFEAnim"),
     FE_CLASS(&CreateFocus<FE_TYPE_SPIN_GROUP>, "cFESpinGroup"),
     FE_CLASS(&CreatePlain<FE_TYPE_TEXT_LIST>, "cFETextList"),
     FE_CLASS(&CreatePlain<FE_TYPE_TEXT_BOX>, "cFETextBox"),
-    FE_CLASS(&CreatePlain<FE_TYPE_BITMAP_LIST>, "cFEBitmapList"),
+    FE_CLASS(&CreateClass<cFEBitmapList>, "cFEBitmapList"),
     FE_CLASS(&CreatePlain<FE_TYPE_FLIP_BOOK>, "cFEFlipBook"),
     FE_CLASS(&CreatePlain<FE_TYPE_FLIP_FRAME>, "cFEFlipFrame"),
     FE_CLASS(&CreateFocus<FE_TYPE_TABLE>, "cFETable"),
     FE_CLASS(&CreatePlain<FE_TYPE_METER>, "cFEMeter"),
     FE_CLASS(&CreatePlain<FE_TYPE_PARTICLE_FX>, "cFEParticleFX"),
     FE_CLASS(&CreatePlain<FE_TYPE_EDIT>, "cFEEdit"),
-    FE_CLASS(&CreatePlain<FE_TYPE_NINE_GRID>, "cFENineGrid"),
-    FE_CLASS(&CreatePlain<FE_TYPE_THREE_GRID>, "cFEThreeGrid"),
+    FE_CLASS(&CreateClass<cFENineGrid>, "cFENineGrid"),
+    FE_CLASS(&CreateClass<cFEThreeGrid>, "cFEThreeGrid"),
     FE_CLASS(&CreateFocus<FE_TYPE_GENERIC_TABLE>, "cFEGenericTable"),
-    FE_CLASS(&CreatePlain<FE_TYPE_MOVIE_BOX>, "cFEMovieBox"),
-    FE_CLASS(&CreatePlain<FE_TYPE_LOCK_BOX>, "cFELockBox"),
+    FE_CLASS(&CreateClass<cFEMovieBox>, "cFEMovieBox"),
+    FE_CLASS(&CreateClass<cFELockBox>, "cFELockBox"),
     FE_CLASS(&CreateKeyFrame, "cFEKeyFrame"),
 };
 

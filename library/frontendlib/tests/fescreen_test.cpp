@@ -332,10 +332,17 @@ TEST(FEAction, TheTextOfOneAction) {
     // Three at most; a fourth is not read.
     cFEWidget owner;
     cFEFocusable block(&owner, FE_TYPE_BUTTON);
+    // Before any event key every record is empty and no event runs anything.
+    EXPECT_EQ(block.GetAction(cFEFocusable::ON_SELECT, 0).mKind, cFEAction::NONE);
+    EXPECT_FALSE(block.RunEvent(cFEFocusable::ON_SELECT, 0));
+    EXPECT_FALSE(block.SetValue(cTextKey("X"), cTextSpan("0.5", 3)));
     const char* text = "ACT:a&ACT:b&ACT:c&ACT:d";
     EXPECT_TRUE(block.SetValue(cTextKey("onX"), cTextSpan(text, static_cast<int32_t>(std::strlen(text)))));
     EXPECT_EQ(block.GetAction(cFEFocusable::ON_X, 2).mTarget, HashName("c"));
+    EXPECT_EQ(block.GetAction(cFEFocusable::ON_Y, 0).mKind, cFEAction::NONE);
+    EXPECT_EQ(block.GetAction(cFEFocusable::NUM_EVENTS, 0).mKind, cFEAction::NONE);
     EXPECT_FALSE(block.SetValue(cTextKey("onSideways"), cTextSpan("ACT:a", 5)));
+    EXPECT_FALSE(block.SetValue(cTextKey("on"), cTextSpan("ACT:a", 5)));
 }
 
 TEST_F(FEScreenTest, NamedEventsTravelUpToTheRootAndCustomDataBindsThroughTheScreens) {

@@ -66,22 +66,33 @@ int32_t ParseIntLimited(const char* text, int32_t limit, int32_t* used) {
     return static_cast<int32_t>(value);
 }
 
-// The fast parser of short spans: sign, integer digits, and fraction digits; no exponent.
+// The fast parser of short spans: sign, integer digits, and fraction digits; no exponent. One loop
+// gathers every digit into one whole number, and one division by the power of ten of the fraction's
+// digits places the point: a span of at most FAST_FLOAT_LENGTH characters has at most 11 digits, which
+// a double holds exactly. The integer part saturates as ParseInt does.
+constexpr double POWERS_OF_TEN[FAST_FLOAT_LENGTH + 1] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,
+                                                         1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
 float FastFloat(const char* text, int32_t length) {
-    int32_t used = 0;
     const bool negative = length > 0 && text[0] == '-';
-    const int32_t whole = ParseIntLimited(text, length, &used);
-    double value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
-    if (used < length && text[used] == '.') {
-        double fraction = 0.0;
-        double scale = 1.0;
-        for (int32_t i = used + 1; i < length && IsDigit(text[i]); ++i) {
-            fraction = fraction * 10.0 + (text[i] - '0');
-            scale *= 10.0;
+    int32_t i = negative ? 1 : 0;
+    int32_t point = -1;
+    int64_t digits = 0;
+    for (; i < length; ++i) {
+        const uint32_t digit = static_cast<uint32_t>(static_cast<uint8_t>(text[i])) - '0';
+        if (digit < 10) {
+            digits = digits * 10 + digit;
+        } else if (text[i] == '.' && point < 0) {
+            point = i;
+        } else {
+            break;
         }
-        value += fraction / scale;
     }
-    return static_cast<float>(negative ? -value : value);
+    const int32_t fractionDigits = point < 0 ? 0 : i - point - 1;
+    // Only ten or more integer digits pass 32 bits, and then no fraction digit fits in the span.
+    if (fractionDigits == 0 && digits > 0x7FFFFFFFLL) digits = negative ? 0x80000000LL : 0x7FFFFFFFLL;
+    const double value = static_cast<double>(digits) / POWERS_OF_TEN[fractionDigits];
+    // A negative zero reads as zero.
+    return static_cast<float>(negative ? -value : value) + 0.0f;
 }
 
 }  // namespace
@@ -390,9 +401,30 @@ cTextFileReader* cTextFileReader::Create(const char* extension, int32_t heap, in
     return reader;
 }
 
+void cTextFileReader::SetNodeTypes(int32_t count, const tTextNodeType* table) {
+    mNodeTypeCount = table != nullptr && count > 0 ? count : 0;
+    mNodeTypes = table;
+    mIndexed = mNodeTypeCount <= INDEXED_TYPES;
+    if (!mIndexed) return;
+    for (int16_t& slot : mIndex) slot = -1;
+    for (int32_t i = 0; i < mNodeTypeCount; ++i) {
+        uint32_t slot = mNodeTypes[i].mHash & (INDEX_SLOTS - 1);
+        // A hash met again keeps its first entry, as the search in order finds the first.
+        while (mIndex[slot] >= 0 && mNodeTypes[mIndex[slot]].mHash != mNodeTypes[i].mHash)
+            slot = (slot + 1) & (INDEX_SLOTS - 1);
+        if (mIndex[slot] < 0) mIndex[slot] = static_cast<int16_t>(i);
+    }
+}
+
 int32_t cTextFileReader::FindNodeType(const char* text, int32_t length) const {
     if (text == nullptr || length <= 0) return -1;
     const uint32_t hash = HashName(text, length);
+    if (mIndexed) {
+        // At most half the slots are taken, so every probe run ends at an empty slot.
+        for (uint32_t slot = hash & (INDEX_SLOTS - 1); mIndex[slot] >= 0; slot = (slot + 1) & (INDEX_SLOTS - 1))
+            if (mNodeTypes[mIndex[slot]].mHash == hash) return mIndex[slot];
+        return -1;
+    }
     for (int32_t i = 0; i < mNodeTypeCount; ++i) {
         if (mNodeTypes[i].mHash == hash) return i;
     }

@@ -166,10 +166,9 @@ public:
                                    int32_t valueA, void* userData);
     virtual ~cTextFileReader() = default;
 
-    void SetNodeTypes(int32_t count, const tTextNodeType* table) {
-        mNodeTypeCount = table ? count : 0;
-        mNodeTypes = table;
-    }
+    // A table of up to INDEXED_TYPES entries is also indexed by hash, so that finding a type (asked of
+    // every key a definition writes) costs a probe or two however many classes the table holds.
+    void SetNodeTypes(int32_t count, const tTextNodeType* table);
     int32_t FindNodeType(const char* text, int32_t length) const;
     bool IsNodeType(const char* text, int32_t length) const { return FindNodeType(text, length) != -1; }
     cTextNode* CreateNode(const char* text, int32_t length) const;
@@ -191,6 +190,12 @@ private:
     int32_t mNodeTypeCount = 0;
     const tTextNodeType* mNodeTypes = nullptr;
     bool mLastTokenWasCloseBrace = false;
+    // Open addressing over the low bits of the hash: each slot the table index of a type, -1 empty. A
+    // larger table is searched in order.
+    static constexpr int32_t INDEXED_TYPES = 64;
+    static constexpr int32_t INDEX_SLOTS = 2 * INDEXED_TYPES;
+    bool mIndexed = false;
+    int16_t mIndex[INDEX_SLOTS] = {};
 };
 
 // One definition file's top-level nodes, read through the data file manager.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,36 @@ TEST(TextFileReader, CreateAcceptsOnlyTxt) {
     delete reader;
 }
 
+// Tables small enough to be indexed by hash and larger ones searched in order answer alike: each name
+// its first entry, an unknown name none.
+TEST(TextFileReader, FindsTheFirstEntryOfEachTypeInTablesOfAnySize) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < 100; ++i) names.push_back("Type" + std::to_string(i));
+    std::vector<tTextNodeType> table;
+    for (const std::string& name : names) table.push_back({nullptr, HashName(name.c_str()), name.c_str()});
+    // A repeated entry of an early name.
+    table.push_back({nullptr, HashName("Type3"), "Type3"});
+    cTextFileReader* reader = cTextFileReader::Create(".txt", 0, 0, nullptr, 0, nullptr);
+    ASSERT_NE(reader, nullptr);
+    for (int32_t count : {1, 25, 64, 65, 101}) {
+        std::vector<tTextNodeType> types(table.begin(), table.begin() + (count == 101 ? 100 : count));
+        if (count == 101) types.push_back(table.back());
+        if (count == 25) types.push_back(table.back());
+        reader->SetNodeTypes(static_cast<int32_t>(types.size()), types.data());
+        for (int32_t i = 0; i < static_cast<int32_t>(types.size()); ++i) {
+            const int32_t expected = types[i].mHash == HashName("Type3") ? 3 : i;
+            EXPECT_EQ(reader->FindNodeType(types[i].mName, static_cast<int32_t>(std::strlen(types[i].mName))),
+                      expected)
+                << count << " " << types[i].mName;
+        }
+        EXPECT_EQ(reader->FindNodeType("Type100", 7), -1) << count;
+        EXPECT_EQ(reader->FindNodeType("Nothing", 7), -1) << count;
+    }
+    reader->SetNodeTypes(3, nullptr);
+    EXPECT_EQ(reader->FindNodeType("Type0", 5), -1);
+    delete reader;
+}
+
 TEST(TextSpan, NumberConversions) {
     struct tIntCase {
         const char* mText;
@@ -223,6 +254,15 @@ TEST(TextSpan, NumberConversions) {
         {"-0.5", -0.5f},   {"1e5", 1.0f}, {"3.25", 3.25f},
         {"-12", -12.0f},   {"7.", 7.0f},  {"1.5e2 and more", 150.0f},  // longer than 11 characters: the full conversion
         {"0.125", 0.125f},
+        // The short form in one pass: a point with no digit before it, a second point ending the
+        // number, and an integer part that saturates as ParseInt does.
+        {".5", 0.5f},      {"-.25", -0.25f},
+        {"1.2.3", 1.2f},   {"0.0000001", 1e-7f},
+        {"1234567.891", 1234567.891f},
+        {"99999999999", 2147483647.0f},
+        {"-9999999999", -2147483648.0f},
+        {"9999999999.", 2147483647.0f},
+        {"-", 0.0f},       {"-x", 0.0f},
     };
     for (const tFloatCase& c : floats) {
         cTextSpan span;
@@ -230,6 +270,7 @@ TEST(TextSpan, NumberConversions) {
         EXPECT_FLOAT_EQ(span.ToFloat(), c.mValue) << c.mText;
     }
     EXPECT_FLOAT_EQ(cTextSpan("2.5xyz", 3).ToFloat(), 2.5f);
+    EXPECT_FALSE(std::signbit(cTextSpan("-0", 2).ToFloat()));
     EXPECT_EQ(cTextSpan("0x1F", 4).ToUnsigned(), 31u);
     EXPECT_EQ(cTextSpan("017", 3).ToUnsigned(), 15u);
     EXPECT_EQ(cTextSpan("99", 2).ToUnsigned(), 99u);

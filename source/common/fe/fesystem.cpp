@@ -147,7 +147,11 @@ cFESystem::cFESystem(void* structuresBlock, void* assetsBlock, const tSettings& 
     mSynchroniser = new (MAP_FE, heap, MEM_PERM) cFESynchronizer;
     mSaveLoadWrapper = new (MAP_FE, heap, MEM_PERM) cFESaveLoadWrapper;
     mCommandQueue = new (MAP_FE, heap, MEM_PERM) cFEDelayedCommandQueue(COMMAND_QUEUE_CAPACITY);
-    if (manager != nullptr) manager->SetCommandQueue(mCommandQueue);
+    if (manager != nullptr) {
+        manager->SetCommandQueue(mCommandQueue);
+        // The layouts' movie boxes open their movies on the front end's two heaps.
+        manager->SetMoviePair(settings.mAssetsHeap, settings.mStructuresHeap);
+    }
     cFEMovieHooks::sQueueState = OnMovieQueueState;
     cFEMovieHooks::sMayStart = MayStartMovie;
     if (RenderObjectExists())

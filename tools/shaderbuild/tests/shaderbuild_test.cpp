@@ -151,8 +151,9 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
                                                "DecalColouredTexture",
                                                "PackToGB",
                                                "UnpackFromGB",
-                                               "FinalCompositePostProcessColourCube"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 66u);
+                                               "FinalCompositePostProcessColourCube",
+                                               "FEBitmap"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 67u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.
