@@ -6615,13 +6615,13 @@ TEST_F(ProcessTest, TheMinigameArenaLoadsAndTheNextRoundSetsItUpForItsMinigame) 
 }
 
 // The full-load level, chosen on the command line with no setting ("--level=LEVEL_ARENA_MINIGAMES"): the
-// minigame arena's renderer takes the arena's room for 6500 sprites, the level's start stocks its crowd
-// yard ahead of the camera with 4360 zombies, and the frames that follow fill the zombie manager's
+// minigame arena's renderer takes the arena's room for 6500 sprites, the level's start stocks its two
+// crowd yards ahead of the camera with 300 and 4060 zombies, and the frames that follow fill the zombie manager's
 // budgets: 145 updating (the zombie at the update threshold itself stays out), 496 rendered, and the
 // rest of the crowd in view drawn as sprites, which the level's population (4396 zombies) caps.
 TEST_F(ProcessTest, TheFullLoadLevelFillsTheUpdatingRenderingAndSpriteBudgets) {
     cHarnessRun run(*this, 20000, cHarnessRun::eEnd::AtFinish, "", "--level=LEVEL_ARENA_MINIGAMES");
-    const bool stocked = run.AwaitLog("(Created 4360 zombies)\n");
+    const bool stocked = run.AwaitLog("(Created 4060 zombies)\n");
     const bool drawn = stocked && run.AwaitLog(" sprites drawn as one triangle list of ");
     ASSERT_EQ(run.Finish(), 0) << run.Output();
     const std::string& output = run.Output();
