@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "library/renderlib/common/debugrender.h"
@@ -95,7 +96,7 @@ void cWorkSpace::Init() {
     mInUse = false;
     mResult = -1;
     mExpansions = 0;
-    mNumberOfCandidates = 0;
+    ClearCandidates();
     mNumPointNodes = 0;
     mNumExtraLinks = 0;
     mNumObstacles = 0;
@@ -112,11 +113,27 @@ int32_t cWorkSpace::GetBestOpenCandidate() const {
     return best;
 }
 
+namespace {
+// The first slot of a node's probe sequence: its address, multiplied out over the table's bits.
+int32_t FirstIndexSlot(const cPathNode* node) {
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) * 0x9E3779B97F4A7C15ull;
+    static_assert(cWorkSpace::MAX_CANDIDATES * 2 == 1024, "the table's slots are the key's top ten bits");
+    return static_cast<int32_t>(key >> 54);
+}
+}  // namespace
+
+void cWorkSpace::ClearCandidates() {
+    mNumberOfCandidates = 0;
+    std::memset(mCandidateIndex, 0, sizeof(mCandidateIndex));
+}
+
 int32_t cWorkSpace::FindCandidate(const cPathNode* node) const {
     if (node == nullptr) return -1;
-    for (int32_t i = 0; i < mNumberOfCandidates; ++i)
-        if (mCandidates[i].mNode == node) return i;
-    return -1;
+    for (int32_t slot = FirstIndexSlot(node);; slot = (slot + 1) & (INDEX_SLOTS - 1)) {
+        const int32_t entry = mCandidateIndex[slot] - 1;
+        if (entry < 0) return -1;
+        if (entry < mNumberOfCandidates && mCandidates[entry].mNode == node) return entry;
+    }
 }
 
 int32_t cWorkSpace::OpenCandidate(cPathNode* node, int32_t parent, float g, float h, bool* isNew) {
@@ -133,6 +150,9 @@ int32_t cWorkSpace::OpenCandidate(cPathNode* node, int32_t parent, float g, floa
     c.mNode = node;
     c.mParent = static_cast<int16_t>(parent);
     c.mF = g + h;
+    int32_t slot = FirstIndexSlot(node);
+    while (mCandidateIndex[slot] != 0) slot = (slot + 1) & (INDEX_SLOTS - 1);
+    mCandidateIndex[slot] = static_cast<int16_t>(mNumberOfCandidates + 1);
     return mNumberOfCandidates++;
 }
 
@@ -352,7 +372,7 @@ void cPathFinder::StartSearch(cWorkSpace& space, const COORD3& from, const COORD
     space.mNumPointNodes = 0;
     space.mNumExtraLinks = 0;
     space.mNumObstacles = 0;
-    space.mNumberOfCandidates = 0;
+    space.ClearCandidates();
     space.mSearchOwner = nullptr;
     space.mRequest = request;
     space.mFinder = this;
