@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "library/renderlib/common/debugrender.h"
@@ -104,11 +105,20 @@ void cWorkSpace::Init() {
 }
 
 int32_t cWorkSpace::GetBestOpenCandidate() const {
-    int32_t best = -1;
-    for (int32_t i = 0; i < mNumberOfCandidates; ++i) {
+    constexpr uint8_t SHUT_FLAGS = tPathCandidate::CLOSED | tPathCandidate::INVALID;
+    int32_t best = 0;
+    while (best < mNumberOfCandidates && (mCandidates[best].mFlags & SHUT_FLAGS) != 0) ++best;
+    if (best == mNumberOfCandidates) return -1;
+    // The rest in one pass without branches on the data: a closed or invalid candidate stands at
+    // infinity, and only a strictly lower value moves the best, so the first of equal values wins.
+    constexpr float SHUT = std::numeric_limits<float>::infinity();
+    float bestF = mCandidates[best].mF;
+    for (int32_t i = best + 1; i < mNumberOfCandidates; ++i) {
         const tPathCandidate& c = mCandidates[i];
-        if ((c.mFlags & (tPathCandidate::CLOSED | tPathCandidate::INVALID)) != 0) continue;
-        if (best < 0 || c.mF < mCandidates[best].mF) best = i;
+        const float f = (c.mFlags & SHUT_FLAGS) != 0 ? SHUT : c.mF;
+        const bool lower = f < bestF;
+        best = lower ? i : best;
+        bestF = lower ? f : bestF;
     }
     return best;
 }
