@@ -1,8 +1,10 @@
 // The boss mover's cost: 10,000 updates of a boss walking a 20-point zigzag plan on a scripted probe
 // world (arrival, corners, steering with three probes against two boxes beside the way), the boss
-// stepping towards the mover's steer point each update. Side by side in the same run, the plain walk
-// it replaces: as many steps that advance within the arrival distance and head straight at the next
-// plan point. Both report microseconds per update; "ratio" is the mover's time over the plain walk's.
+// stepping towards the mover's steer point each update. Side by side in the same run, a plain walk
+// doing the same work: as many steps that advance the plan within the arrival distance, cast the
+// same three raised, pitched probes (ahead and 45 degrees to each side) into the same world, blend
+// their normals into the steering and step on. Both report microseconds per update; "ratio" is the
+// mover's time over the plain walk's.
 // The militia's reposition search: a search of all 63 candidates (none accepted, so every one is
 // tried), each with its ground probe into a scripted floor of boxes and a mover update, side by side
 // with the same 63 ground probes alone; microseconds per search and the ratio, the search's own cost.
@@ -28,6 +30,7 @@ namespace {
 constexpr int32_t UPDATES = 10000;
 constexpr int32_t KIND = 3;
 constexpr float STEP = 0.25f;  // metres the boss walks an update
+constexpr float PROBE_LENGTH = 2.0f;
 
 struct tBox {
     COORD3 mLow, mHigh;
@@ -125,7 +128,27 @@ void BM_BossMoverAgainstAPlainPlanWalk(benchmark::State& state) {
                 }
                 AdvancePlan(plan);
             }
-            at = Toward(at, PlanCursorPoint(plan, 0), STEP);
+            // The three probes from half a metre up, along the way to the point and 45 degrees off it.
+            const COORD3 next = PlanCursorPoint(plan, 0);
+            COORD3 ahead = next - at;
+            ahead.y = 0.0f;
+            const float length = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
+            if (length > 0.0f) ahead = ahead * (1.0f / length);
+            const COORD3 start(at.x, at.y + cBossMover::PROBE_RAISE, at.z);
+            const float yaw = std::atan2(ahead.x, ahead.z);
+            COORD3 steer = ahead;
+            for (const float turn : {0.0f, -cBossMover::PROBE_TURN, cBossMover::PROBE_TURN}) {
+                const float h = yaw + turn;
+                const COORD3 end = start + COORD3(std::cos(cBossMover::PROBE_PITCH) * std::sin(h),
+                                                  std::sin(cBossMover::PROBE_PITCH),
+                                                  std::cos(cBossMover::PROBE_PITCH) * std::cos(h)) *
+                                               PROBE_LENGTH;
+                tBossProbeHit hit;
+                if (world.CastProbe(nullptr, start, end, false, &hit)) steer = steer + hit.mNormal * 0.2f;
+            }
+            const float heading = std::atan2(steer.x, steer.z);
+            benchmark::DoNotOptimize(heading);
+            at = Toward(at, next, STEP);
             benchmark::DoNotOptimize(at);
         }
         const auto end = std::chrono::steady_clock::now();

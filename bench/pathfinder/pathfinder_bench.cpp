@@ -1,7 +1,8 @@
 // The path finder on a written mesh of 1,900 cells (50 by 38 cells of 1 metre): 1,000 searches
 // between random point pairs through FindPathForAgent with the validators off, side by side in the
-// same run with a plain A* (std::priority_queue) over the same polyhedron adjacency and centroid
-// costs ("ratio" is the finder's time over the plain search's); then the same searches with the
+// same run with a plain A* (std::priority_queue) doing the same search: the same polyhedron adjacency
+// and centroid costs, the same end points located on the mesh, the finder's candidate capacity
+// ("ratio" is the finder's time over the plain search's); then the same searches with the
 // template's three validators against 12 scripted obstacles (crates in a physics world).
 #include <benchmark/benchmark.h>
 
@@ -48,12 +49,15 @@ std::vector<tPair> Pairs() {
     return pairs;
 }
 
-// A* over the polyhedra's links with centroid distances: the length of the path found, -1 for none.
+// A* over the polyhedra's links with centroid distances, doing the finder's search: its table of
+// candidates holds as many nodes as the finder's, and a full table skips the neighbour as the finder's
+// does. The length of the path found, -1 for none.
 float PlainSearch(const cNavMesh& mesh, int32_t start, int32_t goal) {
     if (start < 0 || goal < 0) return -1.0f;
     const int32_t count = mesh.GetNumPolyhedra();
     std::vector<float> g(count, 3.3e33f);
     std::vector<char> closed(count, 0);
+    int32_t opened = 1;
     using tEntry = std::pair<float, int32_t>;
     std::priority_queue<tEntry, std::vector<tEntry>, std::greater<>> open;
     const COORD3 target = mesh.GetPolyhedron(goal)->GetPosition();
@@ -71,6 +75,10 @@ float PlainSearch(const cNavMesh& mesh, int32_t start, int32_t goal) {
             if (n == nullptr) continue;
             const int32_t q = n->GetIndex();
             const float cost = g[p] + (n->GetPosition() - node->GetPosition()).Length();
+            if (g[q] >= 3.3e33f) {
+                if (opened >= cWorkSpace::MAX_CANDIDATES) continue;
+                ++opened;
+            }
             if (cost < g[q]) {
                 g[q] = cost;
                 open.push({cost + (n->GetPosition() - target).Length(), q});

@@ -527,8 +527,24 @@ int32_t FindLevelByNameHash(uint32_t nameHash) {
     return -1;
 }
 
+namespace {
+int32_t gCommandLineLevel = LEVEL_NONE;
+}  // namespace
+
+bool SetCommandLineLevel(const char* name) {
+    if (name == nullptr) {
+        gCommandLineLevel = LEVEL_NONE;
+        return true;
+    }
+    const int32_t level = FindLevelByNameHash(HashTextCrc(name));
+    if (level <= LEVEL_NONE) return false;
+    gCommandLineLevel = level;
+    return true;
+}
+
 int32_t ChooseMainMenuLevel() {
     if (gConfig.CharacterPreviewMode) return LEVEL_X_METRICS_BOX;
+    if (gCommandLineLevel != LEVEL_NONE) return gCommandLineLevel;
     if (gConfig.main_menu_level[0] != '\0') {
         const int32_t level = FindLevelByNameHash(HashTextCrc(gConfig.main_menu_level));
         if (level >= 0) return level;

@@ -115,8 +115,13 @@ private:
     int32_t mStartLevel = LEVEL_MAIN_MENU;
 };
 
-// The main-menu level: 54 in character-preview mode, else the level named by "main_menu_level", else 32.
+// The main-menu level: 54 in character-preview mode, else the level the command line named, else the
+// level named by "main_menu_level", else 32.
 int32_t ChooseMainMenuLevel();
+// The level the command line names to start on (its full name, "LEVEL_ARENA_MINIGAMES"), taken in every
+// build, where the settings files may not be read; false, with nothing changed, for a name that is no
+// level's and for LEVEL_NONE. Null forgets it.
+bool SetCommandLineLevel(const char* name);
 // The game scene, made once and stored in the game's table, the subject of the views that draw it; its
 // main-menu level starts loading.
 void CreateGameScene();

@@ -9,6 +9,7 @@
 #include "platform/online/service.h"
 #include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
+#include "source/common/flow/flow.h"
 #include "source/pc/core/levelframe.h"
 #include "source/pc/core/winmain.h"
 
@@ -33,6 +34,9 @@ const char HELP_TEXT[] =
     "  --online-folder=DIR the online folder that the copies on this machine share (made when\n"
     "                      missing): each copy publishes its online identity there; without it the\n"
     "                      identity stays within the copy\n"
+    "  --level=NAME        start on the level of that full name instead of the main-menu level, in\n"
+    "                      every build; LEVEL_ARENA_MINIGAMES is the full-load level, the minigame\n"
+    "                      arena with its whole crowd\n"
     "  --level-frame=DIR   draw the main-menu level's frame the same way every run and keep it in DIR\n"
     "                      (a folder that exists):\n"
     "                      the hour fixed at noon, the clock stepping 1/60 s a frame, a 320 x 180\n"
@@ -106,6 +110,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             onlineFolder = argument + 16;
+        } else if (std::strncmp(argument, "--level=", 8) == 0) {
+            if (!SetCommandLineLevel(argument + 8)) {
+                std::fprintf(stderr, "gravemarch2: --level needs a level's full name (LEVEL_MAIN_MENU ...), not \"%s\"\n",
+                             argument + 8);
+                return 2;
+            }
         } else if (std::strncmp(argument, "--level-frame=", 14) == 0) {
             if (!SetLevelFrameFolder(argument + 14)) {
                 std::fprintf(stderr, "gravemarch2: --level-frame needs a folder\n");

@@ -107,30 +107,41 @@ void cMissionSpawnZombie::SendExecute(cScene* scene, cMission* mission, int32_t 
 void cMissionSpawnZombie::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent&) { Spawn(scene); }
 
 // The level's zombies are made as its zombie array is ready, before the missions start: the start
-// triggers' spawns of the missions still waiting to start are performed here once, and such a mission
-// skips them at its start. A mission that ran already made its start zombies then; the gates of a
-// trigger's own run (ignored, done, skipped in co-op) hold here as well.
+// triggers' spawns and warehouse stockings of the missions still waiting to start are performed here
+// once, and such a mission skips them at its start. A mission that ran already made its start zombies
+// then, and one that needs another level cannot start here, so it makes none; the gates of a trigger's
+// own run (ignored, done, skipped in co-op) hold here as well.
 int32_t cMissionManager::RunStartZombieSpawns(cScene* scene) const {
     const auto gated = [](const cMissionAction& action) {
         return action.mIgnoreAction || action.mDone || (action.mSkipInCoop && IsNetworkGameConnected());
     };
+    const int32_t level = GetCurrentLevelId();
     int32_t spawns = 0, sent = 0;
     for (int32_t m = 0; m < mMissionCount; ++m) {
         const cMission* mission = mMissions[m];
         if (mission == nullptr || mission->mState != cMission::STATE_WAITING) continue;
-        cAssetFactoryObject* definition = mission->mDefinition;
+        cMissionDefinition* definition = mission->mDefinition;
+        if (definition != nullptr && definition->mLevelRequiredToStart != 0 && definition->mLevelRequiredToStart != level)
+            continue;
         for (cAssetFactoryObject* trigger = definition != nullptr ? definition->GetFirstChild() : nullptr;
              trigger != nullptr; trigger = trigger->GetNextSibling()) {
             if (trigger->GetType() != cMissionOnEnter::TYPE) continue;
             if (gated(*static_cast<const cMissionAction*>(trigger))) continue;
             for (cAssetFactoryObject* action = trigger->GetFirstChild(); action != nullptr;
                  action = action->GetNextSibling()) {
-                if (action->GetType() != cMissionSpawnZombie::TYPE) continue;
-                auto* spawn = static_cast<cMissionSpawnZombie*>(action);
-                if (gated(*spawn)) continue;
-                ++spawns;
-                sent += spawn->Spawn(scene);
-                spawn->mMadeAtLevelStart = true;
+                if (action->GetType() == cMissionSpawnZombie::TYPE) {
+                    auto* spawn = static_cast<cMissionSpawnZombie*>(action);
+                    if (gated(*spawn)) continue;
+                    ++spawns;
+                    sent += spawn->Spawn(scene);
+                    spawn->mMadeAtLevelStart = true;
+                } else if (action->GetType() == cMissionZombieFactory::TYPE) {
+                    auto* factory = static_cast<cMissionZombieFactory*>(action);
+                    if (gated(*factory)) continue;
+                    ++spawns;
+                    sent += factory->Stock(scene);
+                    factory->mMadeAtLevelStart = true;
+                }
             }
         }
     }
@@ -304,12 +315,26 @@ int32_t cMissionZombieFactory::GetRequestedTotal() const {
     return total > 0x7FFFFFFF ? 0x7FFFFFFF : total < 0 ? 0 : static_cast<int32_t>(total);
 }
 
+void cMissionZombieFactory::SendExecute(cScene* scene, cMission* mission, int32_t player) {
+    // The level start stocked the warehouse already, for this start of the mission.
+    if (mMadeAtLevelStart) {
+        mMadeAtLevelStart = false;
+        return;
+    }
+    cMissionAction::SendExecute(scene, mission, player);
+}
+
+namespace {
+// Both machines of a connected game draw from seeds 0 and 0, so that they create the same zombies.
+uint32_t FactorySeed(int32_t stream) { return IsNetworkGameConnected() ? 0u : GetRandState(stream); }
+}  // namespace
+
 void cMissionZombieFactory::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) {
-    // Both machines of a connected game draw from seeds 0 and 0, so that they create the same zombies.
-    const bool connected = IsNetworkGameConnected();
-    const uint32_t aiSeed = connected ? 0u : GetRandState(AI_STREAM);
-    const uint32_t zombieSeed = connected ? 0u : GetRandState(ZOMBIE_STREAM);
-    CreateZombiesCallback(scene, record.mPlayerId, aiSeed, zombieSeed);
+    CreateZombiesCallback(scene, record.mPlayerId, FactorySeed(AI_STREAM), FactorySeed(ZOMBIE_STREAM));
+}
+
+int32_t cMissionZombieFactory::Stock(cScene* scene) {
+    return CreateZombiesCallback(scene, 0, FactorySeed(AI_STREAM), FactorySeed(ZOMBIE_STREAM));
 }
 
 int32_t cMissionZombieFactory::CreateZombiesCallback(cScene* scene, int32_t player, uint32_t aiSeed,

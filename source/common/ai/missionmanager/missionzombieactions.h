@@ -140,7 +140,11 @@ public:
 
     // The kind names become types; queens widen the clump to at least the square root of their share.
     bool ParseSpecialProperty() override;
+    // Nothing is raised for the start whose warehouse the level start stocked.
+    void SendExecute(cScene* scene, cMission* mission, int32_t player) override;
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
+    // The stocking on this machine for player 0, from the seeds Execute takes; the creations sent.
+    int32_t Stock(cScene* scene);
     // Seeds streams 0 and 4, finds the warehouse and, when the pool has more free zombies than the
     // table asks for, stocks it; the creations sent.
     int32_t CreateZombiesCallback(cScene* scene, int32_t player, uint32_t aiSeed, uint32_t zombieSeed);
@@ -173,6 +177,8 @@ public:
     float mClumpDiameterDelta = 0.0f;
     int32_t mTypes[NUM_KINDS] = {};
     int32_t mAmounts[NUM_KINDS] = {};
+    // Set by the level start for a mission that has not started: its start then raises nothing.
+    bool mMadeAtLevelStart = false;
 
 private:
     static inline cStringName sTypeNames[NUM_KINDS];

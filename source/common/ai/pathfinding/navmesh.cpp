@@ -86,8 +86,7 @@ cPathNode* cNavPolyhedron::GetNeighbour(int32_t i) const {
 }
 
 bool cNavPolyhedron::IsBlocked() const {
-    if ((mMask & BLOCKED_MASK_BIT) != 0) return true;
-    return mMesh != nullptr && mMesh->GetPolyhedronNormal(GetIndex()).y < MIN_WALKABLE_NORMAL_Y;
+    return (mMask & BLOCKED_MASK_BIT) != 0 || (mMesh != nullptr && mSteep);
 }
 
 int32_t cNavPolyhedron::GetIndex() const {
@@ -395,6 +394,8 @@ bool cNavMesh::Push(const int16_t* corners, int32_t numCorners, const tNavLink* 
     mNumCorners = static_cast<int16_t>(mNumCorners + numCorners);
     mNumLinks = static_cast<int16_t>(mNumLinks + numLinks);
     const int32_t index = mNumPolyhedra++;
+    // The path finder asks every neighbour it reaches whether it is blocked: its slope is worked out once.
+    polyhedron.mSteep = GetPolyhedronNormal(index).y < cNavPolyhedron::MIN_WALKABLE_NORMAL_Y;
     return RegisterPolyhedron(index, 0);
 }
 

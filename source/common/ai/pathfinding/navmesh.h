@@ -38,6 +38,8 @@ public:
     uint16_t mNumCorners = 0;
     uint16_t mNumLinks = 0;
     uint8_t mMask = 0;
+    // Too steep to walk: its normal, fixed once its corners are in, rises less than the walkable least.
+    bool mSteep = false;
     // The mesh the runs index into.
     const cNavMesh* mMesh = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <new>
 
 #include "library/renderlib/common/debugrender.h"
@@ -95,7 +97,7 @@ void cWorkSpace::Init() {
     mInUse = false;
     mResult = -1;
     mExpansions = 0;
-    mNumberOfCandidates = 0;
+    ClearCandidates();
     mNumPointNodes = 0;
     mNumExtraLinks = 0;
     mNumObstacles = 0;
@@ -103,20 +105,45 @@ void cWorkSpace::Init() {
 }
 
 int32_t cWorkSpace::GetBestOpenCandidate() const {
-    int32_t best = -1;
-    for (int32_t i = 0; i < mNumberOfCandidates; ++i) {
+    constexpr uint8_t SHUT_FLAGS = tPathCandidate::CLOSED | tPathCandidate::INVALID;
+    int32_t best = 0;
+    while (best < mNumberOfCandidates && (mCandidates[best].mFlags & SHUT_FLAGS) != 0) ++best;
+    if (best == mNumberOfCandidates) return -1;
+    // The rest in one pass without branches on the data: a closed or invalid candidate stands at
+    // infinity, and only a strictly lower value moves the best, so the first of equal values wins.
+    constexpr float SHUT = std::numeric_limits<float>::infinity();
+    float bestF = mCandidates[best].mF;
+    for (int32_t i = best + 1; i < mNumberOfCandidates; ++i) {
         const tPathCandidate& c = mCandidates[i];
-        if ((c.mFlags & (tPathCandidate::CLOSED | tPathCandidate::INVALID)) != 0) continue;
-        if (best < 0 || c.mF < mCandidates[best].mF) best = i;
+        const float f = (c.mFlags & SHUT_FLAGS) != 0 ? SHUT : c.mF;
+        const bool lower = f < bestF;
+        best = lower ? i : best;
+        bestF = lower ? f : bestF;
     }
     return best;
 }
 
+namespace {
+// The first slot of a node's probe sequence: its address, multiplied out over the table's bits.
+int32_t FirstIndexSlot(const cPathNode* node) {
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) * 0x9E3779B97F4A7C15ull;
+    static_assert(cWorkSpace::MAX_CANDIDATES * 2 == 1024, "the table's slots are the key's top ten bits");
+    return static_cast<int32_t>(key >> 54);
+}
+}  // namespace
+
+void cWorkSpace::ClearCandidates() {
+    mNumberOfCandidates = 0;
+    std::memset(mCandidateIndex, 0, sizeof(mCandidateIndex));
+}
+
 int32_t cWorkSpace::FindCandidate(const cPathNode* node) const {
     if (node == nullptr) return -1;
-    for (int32_t i = 0; i < mNumberOfCandidates; ++i)
-        if (mCandidates[i].mNode == node) return i;
-    return -1;
+    for (int32_t slot = FirstIndexSlot(node);; slot = (slot + 1) & (INDEX_SLOTS - 1)) {
+        const int32_t entry = mCandidateIndex[slot] - 1;
+        if (entry < 0) return -1;
+        if (entry < mNumberOfCandidates && mCandidates[entry].mNode == node) return entry;
+    }
 }
 
 int32_t cWorkSpace::OpenCandidate(cPathNode* node, int32_t parent, float g, float h, bool* isNew) {
@@ -133,6 +160,9 @@ int32_t cWorkSpace::OpenCandidate(cPathNode* node, int32_t parent, float g, floa
     c.mNode = node;
     c.mParent = static_cast<int16_t>(parent);
     c.mF = g + h;
+    int32_t slot = FirstIndexSlot(node);
+    while (mCandidateIndex[slot] != 0) slot = (slot + 1) & (INDEX_SLOTS - 1);
+    mCandidateIndex[slot] = static_cast<int16_t>(mNumberOfCandidates + 1);
     return mNumberOfCandidates++;
 }
 
@@ -352,7 +382,7 @@ void cPathFinder::StartSearch(cWorkSpace& space, const COORD3& from, const COORD
     space.mNumPointNodes = 0;
     space.mNumExtraLinks = 0;
     space.mNumObstacles = 0;
-    space.mNumberOfCandidates = 0;
+    space.ClearCandidates();
     space.mSearchOwner = nullptr;
     space.mRequest = request;
     space.mFinder = this;

@@ -225,6 +225,11 @@ private:
     float mBestPartial = NO_DISTANCE;
     tPathCandidate mCandidates[MAX_CANDIDATES];
     int32_t mNumberOfCandidates = 0;
+    // Each node's candidate (its index + 1, 0 for none) in an open-addressed table keyed on the node,
+    // so that finding a node's candidate does not walk the whole table at every neighbour.
+    static constexpr int32_t INDEX_SLOTS = 2 * MAX_CANDIDATES;
+    int16_t mCandidateIndex[INDEX_SLOTS] = {};
+    void ClearCandidates();
     cPathPointNode mPointNodes[MAX_POINT_NODES];
     int32_t mNumPointNodes = 0;
     cPathPointNode mStartNode;

@@ -216,6 +216,35 @@ cMissionDefinition Lost { cMissionOnEnter LostStart { cMissionSpawnZombie Loses 
         EXPECT_FALSE(Find<cMissionSpawnZombie>(name)->mMadeAtLevelStart) << name;
 }
 
+// The level start stocks the warehouses of the waiting missions' start factories too, once: the start
+// then raises nothing for them, and a later start stocks again. A mission that needs another level
+// cannot start here, so neither its spawns nor its factories make zombies at the level start.
+TEST_F(MissionZombieActions, TheLevelStartStocksStartFactoriesAndLeavesMissionsOfOtherLevels) {
+    ParseLayout(R"(cZombieWarehouse Yard { cLineSegment YardFloor { } })");
+    LoadInto(Scene(), R"(
+cMissionDefinition Here { cMissionOnEnter HereStart {
+  cMissionZombieFactory Stocker { ZombieWarehouseName = "Yard" Type0 = "zombie_skinny" Amount0 = 4 }
+} }
+cMissionDefinition Elsewhere { LevelRequiredToStartName = "FOOD_BARN" cMissionOnEnter ElsewhereStart {
+  cMissionSpawnZombie Away { SpawnPoint = "4,0,4" }
+  cMissionZombieFactory AwayStock { ZombieWarehouseName = "Yard" Type0 = "zombie_fat" Amount0 = 2 }
+} })");
+    ASSERT_NE(Missions().GetCurrentLevelId(), LEVEL_FOOD_BARN);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Missions().RunStartZombieSpawns(&Scene()), 4);
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_NE(line.find("[AI] Level zombies: 4 alive after 4 creations from 1 mission spawns"), std::string::npos)
+        << line;
+    for (const tMade& m : InUse(Zombies())) EXPECT_EQ(m.mBodyType, 2) << "made by Elsewhere";
+    EXPECT_TRUE(Find<cMissionZombieFactory>("Stocker")->mMadeAtLevelStart);
+    EXPECT_FALSE(Find<cMissionZombieFactory>("AwayStock")->mMadeAtLevelStart);
+    EXPECT_FALSE(Find<cMissionSpawnZombie>("Away")->mMadeAtLevelStart);
+    Start("Here");
+    EXPECT_EQ(InUse(Zombies()).size(), 4u) << "the start stocks nothing the level start stocked";
+    Start("Here");
+    EXPECT_EQ(InUse(Zombies()).size(), 8u);
+}
+
 // Zombies sent after a survivor become the events manager's forced targets; once its 64 records are
 // taken the next pair is refused, logged once, and the zombie is still made.
 TEST_F(MissionZombieActions, ASpawnsTargetsGoToTheForcedTargetsUntilTheyAreFull) {

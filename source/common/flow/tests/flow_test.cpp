@@ -315,6 +315,22 @@ TEST_F(FlowCourseTest, MainMenuLevelAndLevelSizes) {
         SafeStrCopy(gConfig.main_menu_level, c.mName, sizeof(gConfig.main_menu_level));
         EXPECT_EQ(ChooseMainMenuLevel(), c.mLevel) << c.mName;
     }
+    // The command line's level comes before the setting, character preview before both; a name that is
+    // no level's, or none, changes nothing.
+    SafeStrCopy(gConfig.main_menu_level, "LEVEL_FOOD_BARN", sizeof(gConfig.main_menu_level));
+    gConfig.CharacterPreviewMode = 0;
+    for (const char* refused : {"LEVEL_NOWHERE", "LEVEL_NONE", "", "level_arena_minigames"}) {
+        EXPECT_FALSE(SetCommandLineLevel(refused)) << refused;
+        EXPECT_EQ(ChooseMainMenuLevel(), 28) << refused;
+    }
+    EXPECT_TRUE(SetCommandLineLevel("LEVEL_ARENA_MINIGAMES"));
+    EXPECT_EQ(ChooseMainMenuLevel(), LEVEL_ARENA_MINIGAMES);
+    gConfig.CharacterPreviewMode = 1;
+    EXPECT_EQ(ChooseMainMenuLevel(), 54);
+    gConfig.CharacterPreviewMode = 0;
+    EXPECT_TRUE(SetCommandLineLevel(nullptr));
+    EXPECT_EQ(ChooseMainMenuLevel(), 28);
+    gConfig.main_menu_level[0] = '\0';
     gConfig.CharacterPreviewMode = 1;
     gConfig.enable_dev_features = 1;
     EXPECT_EQ(GetStreamingWorldHeapSize(), 0x2A17000u);

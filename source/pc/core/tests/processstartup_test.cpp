@@ -3433,13 +3433,16 @@ TEST_F(LevelFrameTest, TheSampleArenasGlReadBackShowsAFigureInEachSheetCell) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
-// A device the platform layer does not have is refused by its option, before anything starts.
-TEST_F(ProcessTest, AnUnknownGraphicsOrAudioDeviceIsRefused) {
+// A device the platform layer does not have, or a level the table does not, is refused by its option,
+// before anything starts.
+TEST_F(ProcessTest, AnUnknownGraphicsOrAudioDeviceOrLevelIsRefused) {
     const struct {
         const char* mOption;
         const char* mMessage;
     } cases[] = {{"--graphics=direct3d", "--graphics needs gl or null, not \"direct3d\""},
-                 {"--audio=coreaudio", "--audio needs sdl or null, not \"coreaudio\""}};
+                 {"--audio=coreaudio", "--audio needs sdl or null, not \"coreaudio\""},
+                 {"--level=ARENA_MINIGAMES", "--level needs a level's full name (LEVEL_MAIN_MENU ...), not \"ARENA_MINIGAMES\""},
+                 {"--level=LEVEL_NONE", "--level needs a level's full name (LEVEL_MAIN_MENU ...), not \"LEVEL_NONE\""}};
     for (const auto& c : cases) {
         std::string output;
         EXPECT_EQ(RunGame("", std::string("--headless ") + c.mOption + " --frames=3", &output), 2) << output;
@@ -6693,6 +6696,35 @@ TEST_F(ProcessTest, TheMinigameArenaLoadsAndTheNextRoundSetsItUpForItsMinigame) 
     EXPECT_EQ(output.find("How come you are not in LEVEL_ARENA_MINIGAMES"), std::string::npos) << output;
 }
 
+// The full-load level, chosen on the command line with no setting ("--level=LEVEL_ARENA_MINIGAMES"): the
+// minigame arena's renderer takes the arena's room for 6500 sprites, the level's start stocks its two
+// crowd yards ahead of the camera with 300 and 4060 zombies, and the frames that follow fill the zombie manager's
+// budgets: 145 updating (the zombie at the update threshold itself stays out), 496 rendered, and the
+// rest of the crowd in view drawn as sprites, which the level's population (4396 zombies) caps.
+TEST_F(ProcessTest, TheFullLoadLevelFillsTheUpdatingRenderingAndSpriteBudgets) {
+    cHarnessRun run(*this, 20000, cHarnessRun::eEnd::AtFinish, "", "--level=LEVEL_ARENA_MINIGAMES");
+    const bool stocked = run.AwaitLog("(Created 4060 zombies)\n");
+    const bool drawn = stocked && run.AwaitLog(" sprites drawn as one triangle list of ");
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+    const std::string& output = run.Output();
+    ASSERT_TRUE(drawn) << output;
+    EXPECT_NE(output.find("Zombie sprites: a sheet of 7 cells of 16 x 64 on render target 0, room for 6500 sprites"),
+              std::string::npos)
+        << output;
+    const char* const SUMMARY = "[AI] Zombie crowd: at most ";
+    const size_t at = output.find(SUMMARY);
+    ASSERT_NE(at, std::string::npos) << output;
+    int32_t updating = 0, rendered = 0, sprites = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + at + std::strlen(SUMMARY), "%d updating, %d rendered and %d sprites",
+                          &updating, &rendered, &sprites),
+              3)
+        << output;
+    EXPECT_EQ(updating, 145);
+    EXPECT_EQ(rendered, 496);
+    EXPECT_GE(sprites, 3600) << "the crowd yard lies in the camera's view";
+    EXPECT_LE(sprites, 4366 - 496);
+}
+
 // Sends a command on the first updating zombie until its "zombieprops" reply comes: the level's zombies
 // join the updating list in the frames after their spawn.
 template <typename tRun>
@@ -8718,7 +8750,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 15 missions of module 0 from 16 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 16 missions of module 0 from 17 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =

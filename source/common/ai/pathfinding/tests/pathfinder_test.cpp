@@ -92,6 +92,32 @@ TEST(PathFinderTest, SearchesFindFailAndEndPartiallyByTheirRequests) {
     gConfig.pathfinding_disabled = 0;
 }
 
+// The candidate table finds each node's own candidate however full it is; a node it does not hold,
+// once it is full, is refused, and a table made ready again holds nothing of the last search.
+TEST(PathFinderTest, TheCandidateTableFindsEveryNodesCandidateUpToItsCapacity) {
+    tSearch search(Grid(32, 20));
+    cWorkSpace& space = *search.mSpace;
+    const int32_t capacity = cWorkSpace::MAX_CANDIDATES;
+    ASSERT_GT(search.mMesh->GetNumPolyhedra(), capacity);
+    for (int32_t n = 0; n < capacity; ++n) {
+        bool isNew = false;
+        ASSERT_EQ(space.OpenCandidate(search.mMesh->GetPolyhedron(n), n - 1, 1.0f, 0.0f, &isNew), n);
+        EXPECT_TRUE(isNew);
+    }
+    for (int32_t n = 0; n < capacity; ++n) {
+        bool isNew = true;
+        EXPECT_EQ(space.FindCandidate(search.mMesh->GetPolyhedron(n)), n);
+        EXPECT_EQ(space.OpenCandidate(search.mMesh->GetPolyhedron(n), 0, 9.0f, 0.0f, &isNew), n);
+        EXPECT_FALSE(isNew);
+    }
+    EXPECT_EQ(space.FindCandidate(search.mMesh->GetPolyhedron(capacity)), -1);
+    EXPECT_EQ(space.OpenCandidate(search.mMesh->GetPolyhedron(capacity), 0, 1.0f, 0.0f), -1) << "the table is full";
+    EXPECT_EQ(space.FindCandidate(nullptr), -1);
+    space.Init();
+    EXPECT_EQ(space.FindCandidate(search.mMesh->GetPolyhedron(0)), -1);
+    EXPECT_EQ(space.OpenCandidate(search.mMesh->GetPolyhedron(capacity), -1, 1.0f, 0.0f), 0);
+}
+
 TEST(PathFinderTest, AnUnreachableGoalFailsOrGivesTheNearestClosedCandidate) {
     // Two grids apart: 2 by 2 cells at the origin and 2 by 2 cells 20 m away.
     navmeshwrite::tMesh mesh;

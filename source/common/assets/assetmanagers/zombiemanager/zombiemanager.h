@@ -773,6 +773,9 @@ private:
     const cAnimBankManager* mAnimBanks = nullptr;
     int32_t mUpdateFrames = 0;
     int32_t mMostUpdating = 0;
+    // The most zombies a frame's selection made rendering and sprites, for the summary.
+    int32_t mMostRendering = 0;
+    int32_t mMostSprites = 0;
     int32_t mUpdatingWithoutInfo = 0;
     // ---- end of their state ----
 

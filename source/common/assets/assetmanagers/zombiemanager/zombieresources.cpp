@@ -83,6 +83,9 @@ void cZombieManager::LogUpdateSummary() {
               mUpdateFrames, mMostUpdating, mUpdatingWithoutInfo, NUM_UPDATE_INFOS - GetFreeUpdateInfos(),
               NUM_ANIM_INFOS - GetFreeAnimInfos());
     if (mUpdateFrames > 0)
+        dbLog("[AI] Zombie crowd: at most %d updating, %d rendered and %d sprites in a frame\n", mMostUpdating,
+              mMostRendering, mMostSprites);
+    if (mUpdateFrames > 0)
         dbLog("[AI] Zombie animation: %d poses built, at most %d bodies held\n", mPosesBuilt, mMostBodies);
     if (mUpdateFrames > 0)
         dbLog("[AI] Zombie stepping: %d passes on the job threads, %d on the main thread\n", mThreadedPassTotal,
@@ -93,6 +96,8 @@ void cZombieManager::LogUpdateSummary() {
     mMostBodies = 0;
     mUpdateFrames = 0;
     mMostUpdating = 0;
+    mMostRendering = 0;
+    mMostSprites = 0;
     mUpdatingWithoutInfo = 0;
 }
 

@@ -342,6 +342,8 @@ void cZombieManager::BuildZombieUpdateList(const tSelectionInputs& inputs) {
         }
     }
     ApplyZombieUpdateList();
+    mMostRendering = std::max(mMostRendering, mNumRenderingZombies);
+    mMostSprites = std::max(mMostSprites, mNumSpriteZombies);
 
     if (inputs.mRenderStats) {
         if (cDebugRender* debug = GetDebugRender()) {
