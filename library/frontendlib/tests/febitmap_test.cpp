@@ -157,6 +157,16 @@ TEST_F(FEBitmapTest, FileLinesFillTenEntriesInOrderAndTheIndexChoosesTheTextureS
     EXPECT_EQ(Find<cFEBitmapList>(sized, "l")->GetEntryCount(), 1);
     EXPECT_EQ(Find<cFEBitmapList>(sized, "l")->GetEntry(0), expected[0]);
     delete sized;
+    // A "Size" past the cap is refused: nothing is allocated for it, the lines land nowhere, and a
+    // pattern makes no names.
+    cFEScreen* huge = Load(
+        "cFEScreen s { cFEBitmapList l { Size = 2147483647 File = \"icon0\" } cFEBitmapList f { Size = 1025 "
+        "Format = \"icon%d\" } }");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(Find<cFEBitmapList>(huge, "l")->GetEntryCount(), 0);
+    EXPECT_EQ(Find<cFEBitmapList>(huge, "l")->GetEntry(0), -1);
+    EXPECT_EQ(Find<cFEBitmapList>(huge, "f")->GetEntryCount(), 0);
+    delete huge;
     delete screen;
 }
 

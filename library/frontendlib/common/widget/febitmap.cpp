@@ -261,6 +261,10 @@ cFEBitmapList::~cFEBitmapList() {
 
 bool cFEBitmapList::EnsureEntries(int32_t n) {
     if (n <= mEntryCount) return true;
+    if (n > MAX_ENTRIES) {
+        dbLog("[FE] Bitmap list 0x%08x: %d entries asked, at most %d are kept\n", mNameHash, n, MAX_ENTRIES);
+        return false;
+    }
     const cFEManager* manager = cFEManager::Instance();
     auto* entries = new (MAP_FE, manager != nullptr ? manager->GetHeap() : 0,
                          manager != nullptr ? manager->GetAllocationMode() : MEM_TEMP) int32_t[static_cast<size_t>(n)];

@@ -133,6 +133,8 @@ private:
 class cFEBitmapList : public cFEBitmap, public cFESelectionOwner {
 public:
     static constexpr int32_t DEFAULT_ENTRIES = 10;
+    // A layout's "Size" is outside input: a list never holds more textures than this.
+    static constexpr int32_t MAX_ENTRIES = 1024;
     static constexpr int32_t FORMAT_LENGTH = 256;
 
     cFEBitmapList() : cFEBitmap(FE_TYPE_BITMAP_LIST), mSelection(this) {}
@@ -150,7 +152,7 @@ public:
     const char* GetFormat() const { return mFormat; }
 
 private:
-    // Grows the entries to n, the new ones -1; false when there is no room.
+    // Grows the entries to n, the new ones -1; false (logged past MAX_ENTRIES) when there is no room.
     bool EnsureEntries(int32_t n);
     void SetEntry(int32_t index, const char* name);
     void LoadFromFormat();
