@@ -23,6 +23,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
+#include "source/common/ai/gameservices/proprendertarget.h"
 #include "source/common/ai/interface/bossminigameinterface.h"
 #include "source/common/ai/interface/divagames/divafireworks.h"
 #include "source/common/ai/interface/divagames/divagames.h"
@@ -430,6 +431,12 @@ void cScene::DrawView(cRenderView& view) {
             for (eAIMember member : {AI_MEMBER_AV_MANAGER, AI_MEMBER_EFFECT_SPAWNER, AI_MEMBER_ENVIRONMENT_MANAGER}) {
                 if (cAIInterface* manager = mAIManager->GetMember(member)) manager->Render(viewKind);
             }
+            // The dynamic props, the held ones among them, draw into this view's pass.
+            if (cEnvironmentManager* props = mAIManager->GetEnvironmentManager()) {
+                cGamePropRenderTarget pass(view, GetElapsedSeconds(), &mPropPassStats);
+                tPassLight lights[cPropLightCache::MAX_LIGHTS];
+                props->RenderPass(pass, lights, pass.CollectLights(lights, cPropLightCache::MAX_LIGHTS));
+            }
         }
     }
     // Field order, with the tenth and eleventh swapped.
@@ -477,6 +484,9 @@ void cScene::LogViewDraws() const {
                                 mViewDraws[view]);
     }
     dbLog("%s\n", line);
+    const tPropPassStats& props = mPropPassStats;
+    dbLog("Prop pass: %d props drawn in %d main-view passes, %d of them held, at most %d in one pass\n", props.mDrawn,
+          props.mMainPasses, props.mHeldDrawn, props.mMostInAPass);
 }
 
 void cScene::PreRender() {

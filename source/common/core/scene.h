@@ -8,6 +8,7 @@
 #include "library/renderlib/common/particledecalhitlist.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/gameservices/proprendertarget.h"
 #include "source/common/core/debugmarkers.h"
 #include "source/common/core/eventreferences.h"
 #include "source/common/core/rideableinput.h"
@@ -379,6 +380,7 @@ private:
     bool mUpdatePhase = false;
     static constexpr int32_t MAX_DRAWN_VIEWS = 18;
     int32_t mViewDraws[MAX_DRAWN_VIEWS] = {};
+    tPropPassStats mPropPassStats;
     tInputActionRecord mInputRecords[NUM_INPUT_DEVICES][NUM_INPUT_ACTIONS];
     float mMainMenuSeconds = MAIN_MENU_START_SECONDS;
     float mHour = 0.0f;

@@ -244,6 +244,9 @@ void cDynamicPropServices::PlayMoneyReaction(cDynamicProp& prop, int32_t money) 
     if (av != nullptr) av->PlayMoneyReaction(&prop, money, true, cAVManager::PAYOUT_BILLS);
 }
 
+// Without the game's render side (tools, tests) there is nothing to draw into.
+void cDynamicPropServices::DrawModel(cDynamicProp&, cTransModel&, const MATRIX44&) {}
+
 void cDynamicPropServices::OnPropAttached(cDynamicProp& owner, cDynamicProp& child) {
     cAIManager* ai = owner.mScene != nullptr ? owner.mScene->GetAIManager() : nullptr;
     if (ai != nullptr) ai->OnNotify19(&owner, &child);
@@ -655,6 +658,9 @@ bool cDynamicProp::Render(void*, int32_t, float seconds) {
         // The fade, and no prop in the face of the subject a close-follow camera looks through.
         mModelInstance->mFade = GetRenderAlpha();
         mModelInstance->mWorldMatrix = GetScaledWorldMatrix(GetWorldMatrix());
+        // A prop faded out entirely has nothing to show.
+        if (mModelInstance->mFade > 0.0f)
+            GetDynamicPropServices().DrawModel(*this, *mModelInstance, mModelInstance->mWorldMatrix);
     }
     PruneEffects();
     UpdateEffectTransforms();

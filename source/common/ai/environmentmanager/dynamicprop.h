@@ -58,6 +58,9 @@ public:
     virtual bool IsMinigameRunning() { return false; }
     // The main viewport's camera: in its close-follow mode, the actor it follows; else null.
     virtual const cGameActor* GetCloseFollowTarget() { return nullptr; }
+    // The prop's model instance goes to the render object at the matrix, lit by the prop's lights, in
+    // the pass being drawn.
+    virtual void DrawModel(cDynamicProp& prop, cTransModel& instance, const MATRIX44& matrix);
 };
 void SetDynamicPropServices(cDynamicPropServices* services);
 cDynamicPropServices& GetDynamicPropServices();

@@ -27,6 +27,7 @@
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/proppass.h"
+#include "source/common/ai/environmentmanager/proprenderpass.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
@@ -970,6 +971,15 @@ void cEnvironmentManager::Render(int32_t viewKind) {
     // The volume debug view is not drawn yet.
     if (sRenderEnvironment && viewKind == MAIN_SCENE_VIEW) DrawBullets();
     // Looked up once and kept, as the charts keep their counters for the program's life.
+    if (mRenderCounter == nullptr && gChartzManager.mCounters != nullptr)
+        mRenderCounter =
+            cChartzManager::GetCounter("cEnvironmentManager::Render(ms)", cChartzManager::GetFrameTracker("submit"));
+    if (mRenderCounter != nullptr) mRenderCounter->Add(TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
+}
+
+void cEnvironmentManager::RenderPass(cPropRenderTarget& pass, const tPassLight* lights, int32_t lightCount) {
+    const tTicks start = ReadTimer();
+    if (sRenderEnvironment) RenderDynamicProps(*this, lights, lightCount, pass);
     if (mRenderCounter == nullptr && gChartzManager.mCounters != nullptr)
         mRenderCounter =
             cChartzManager::GetCounter("cEnvironmentManager::Render(ms)", cChartzManager::GetFrameTracker("submit"));

@@ -26,6 +26,8 @@ class cPhysicsObject;
 class cGameActor;
 class cZombieInfo;
 class cPropDefManager;
+class cPropRenderTarget;
+struct tPassLight;
 struct tPropSpawnRequest;
 struct tLevelPlacementSource;
 struct tPropHitRecord;
@@ -203,6 +205,10 @@ public:
     // Times itself into "cEnvironmentManager::Render(ms)" of "submit", drawing only in the main pass
     // while the render switch is on.
     void Render(int32_t viewKind) override;
+    // One render pass of the scene: its dynamic props through the prop render walk, timed into the same
+    // counter as Render. Nothing while the render switch is off. The bullets' trails move once a frame,
+    // in Render's main pass, not again for every pass.
+    void RenderPass(cPropRenderTarget& pass, const tPassLight* lights, int32_t lightCount);
     // Empties the slots and rebuilds every transform record; control words back to 4.
     void Reset();
     // Destroys every prop at once.

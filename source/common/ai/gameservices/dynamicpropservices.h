@@ -1,5 +1,6 @@
 // The game's answers to what the dynamic props ask beyond their base answers: the AI manager's watched
-// props, whether an actor lives and whether a minigame runs, and the money a prop pays out. One set serves every scene.
+// props, whether an actor lives and whether a minigame runs, the money a prop pays out and the draw of
+// its model. One set serves every scene.
 #pragma once
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -19,6 +20,9 @@ public:
     void SpawnMoneyFromProp(cDynamicProp& source, cDynamicProp& money) override;
     // The subject of the main view's first-person camera while that camera is active.
     const cGameActor* GetCloseFollowTarget() override;
+    // Every sub-pass of the instance's model at the matrix, as a static prop draws, under the lights
+    // the level chooses for the prop's box.
+    void DrawModel(cDynamicProp& prop, cTransModel& instance, const MATRIX44& matrix) override;
 };
 
 void InstallDynamicPropServices();

@@ -185,6 +185,17 @@ public:
     // this once they do; until then no item has any flag.
     static inline uint32_t (*sItemFlags)(const cDynamicProp* prop) = nullptr;
     static uint32_t GetItemFlags(const cDynamicProp* prop) { return sItemFlags != nullptr ? sItemFlags(prop) : 0u; }
+    // Whether a human actor that holds the prop draws it with itself: a weapon-class item (the low four
+    // item flags all set) not kept from view while held (0x800000). The prop pass leaves those to it.
+    static constexpr uint32_t ITEM_WEAPON_CLASS_BITS = 0xF;
+    static constexpr uint32_t ITEM_NOT_DRAWN_HELD = 0x800000;
+    // Where the actor's hands (or head or pelvis) hold the prop this frame: its hold slot's bone with the
+    // prop's grip. False for a prop in no hold slot or a bone the skeleton lacks.
+    bool GetHeldPropMatrix(const cDynamicProp* prop, MATRIX44& out) const;
+    static bool DrawsHeldProp(const cDynamicProp* prop) {
+        const uint32_t flags = GetItemFlags(prop);
+        return (flags & ITEM_WEAPON_CLASS_BITS) == ITEM_WEAPON_CLASS_BITS && (flags & ITEM_NOT_DRAWN_HELD) == 0;
+    }
     static constexpr int32_t NUM_ATTACH_SLOTS = 25;
     static constexpr int32_t MAX_PREV_ATTACH_BONES = 32;
     cModel* mModel = nullptr;

@@ -72,8 +72,6 @@ int32_t HoldBoneOf(const cActorStatusInfo& status, const cDynamicProp* prop) {
 }
 
 constexpr uint32_t PROP_NEVER_DRAWN = 0x100000;
-constexpr uint32_t PROP_NOT_DRAWN_HELD = 0x800000;
-constexpr uint32_t WEAPON_CLASS_BITS = 0xF;
 
 }  // namespace
 
@@ -364,6 +362,15 @@ int32_t cHumanActor::GetAttachmentDecalLayer(int32_t key) {
     return key >= 0 && key < static_cast<int32_t>(std::size(LAYERS)) ? LAYERS[key] : -1;
 }
 
+bool cHumanActor::GetHeldPropMatrix(const cDynamicProp* prop, MATRIX44& out) const {
+    if (prop == nullptr) return false;
+    const int32_t bone = HoldBoneOf(mStatusInfo, prop);
+    // Without its hold locator the prop's origin goes on the bone: the locator's stand-in, the prop's own
+    // world matrix, would turn each placing into the next one's grip.
+    const MATRIX44 grip = prop->HasHoldLocator() ? const_cast<cDynamicProp*>(prop)->GetHoldGripMatrix() : MATRIX44{};
+    return bone >= 0 && GetHeldPropNodeMatrix(bone, grip, out);
+}
+
 int32_t cHumanActor::DrawHeldProps(const tActorView& view, bool velocityPass) {
     int32_t draws = 0;
     for (int32_t k = 0; k < NUM_ATTACH_SLOTS; ++k) {
@@ -379,13 +386,10 @@ int32_t cHumanActor::DrawHeldProps(const tActorView& view, bool velocityPass) {
             mPrevAttachValid[k] = false;
             continue;
         }
-        const uint32_t itemFlags = GetItemFlags(prop);
-        if ((itemFlags & WEAPON_CLASS_BITS) != WEAPON_CLASS_BITS || (itemFlags & PROP_NOT_DRAWN_HELD) != 0) continue;
+        if (!DrawsHeldProp(prop)) continue;
         // The bone the prop hangs from; a bone the skeleton lacks leaves the prop undrawn.
         MATRIX44 attach;
-        const int32_t bone = HoldBoneOf(mStatusInfo, prop);
-        if (bone < 0 || !GetHeldPropNodeMatrix(bone, prop->GetHoldGripMatrix(), attach))
-            continue;
+        if (!GetHeldPropMatrix(prop, attach)) continue;
         cModel* model = prop->mModelInstance;
         if (!mPrevAttachValid[k]) {
             mPrevAttachRoots[k] = attach;

@@ -4582,6 +4582,44 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 4 held\n"), std::string::npos) << output;
 }
 
+// The prop pass of a plain run draws the main-menu level's dynamic props in the main view (the sample
+// door stands in the menu camera's view); the sample plank, spawned and given to player 0, is drawn by it
+// in the player's hands as well, and the shutdown report counts it among the props drawn held.
+TEST_F(ProcessTest, ThePropPassDrawsTheLevelsPropsAndThePlankInThePlayersHands) {
+    cHarnessRun run(*this, 3000);
+    const std::string door = "[PROPS] Prop pass: MenuDoor (SampleDoor) drawn in the main view at ";
+    const std::string held = "[PROPS] Prop pass: SamplePlank (SamplePlank) drawn in the main view at ";
+    bool ok = run.AwaitLog(door) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() && run.Send("connect\n");
+    ok = ok && SpawnSamplePlank(run) &&
+         SendUntilLogged(run, "giveitem SamplePlank\ngetinventory\n", "items SamplePlank");
+    const bool drawnHeld = ok && run.AwaitLog(", held by player 0\n") && run.Log().find(held) != std::string::npos;
+    // It was spawned at the menu camera; held, it is drawn where the hands hold it: as far from the camera
+    // (at (0, 1.7, -8)) as the player is, give or take an arm's length.
+    const std::string distanceLine = "[PROPS] Distance to SamplePlank: ";
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    ok = ok && PlayerPosition(run, &x, &y, &z) && SendUntilLogged(run, "getpropdistance SamplePlank\n", distanceLine);
+    const float player = std::sqrt(x * x + (y - 1.7f) * (y - 1.7f) + (z + 8.0f) * (z + 8.0f)) + 0.35f;
+    const std::string log = run.Log();
+    const size_t distanceAt = log.rfind(distanceLine);
+    const float distance =
+        distanceAt != std::string::npos ? std::strtof(log.c_str() + distanceAt + distanceLine.size(), nullptr) : 0.0f;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(drawnHeld) << "the held plank was not drawn\n" << output;
+    EXPECT_NEAR(distance, player, 1.5f) << "the held plank is not in the player's hands";
+    const size_t report = output.find("\nProp pass: ", output.find("Shutdown: begin shutdown"));
+    int32_t drawn = 0, passes = 0, heldDrawn = 0;
+    ASSERT_NE(report, std::string::npos) << output;
+    ASSERT_EQ(std::sscanf(output.c_str() + report + 1, "Prop pass: %d props drawn in %d main-view passes, %d of them held",
+                          &drawn, &passes, &heldDrawn),
+              3)
+        << output.substr(report, 200);
+    EXPECT_GT(passes, 0);
+    EXPECT_GE(drawn, passes) << "the level's props stand in the main view's passes";
+    EXPECT_GT(heldDrawn, 0);
+}
+
 // With tutorials on ("disable_tutorials = false" in the run's own "user.ini"), player 0 takes the sample
 // ball, an item of the pick-up kind ("spawnprop", "giveitem"): the tutorial manager queues the pick-up
 // tutorial and opens its page through the negotiation; taken again, the tutorial is refused.

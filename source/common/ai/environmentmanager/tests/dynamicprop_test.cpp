@@ -52,7 +52,11 @@ public:
     }
     bool IsHeldBy(const cDynamicProp& prop, const cGameActor&) override { return &prop == mHeld; }
     const cGameActor* GetCloseFollowTarget() override { return mFollowed; }
+    void DrawModel(cDynamicProp&, cTransModel& instance, const MATRIX44& matrix) override {
+        mDrawn.push_back({&instance, matrix.GetTranslation()});
+    }
     std::vector<std::pair<int32_t, int32_t>> mAttached;
+    std::vector<std::pair<const cTransModel*, COORD3>> mDrawn;
     const cDynamicProp* mHeld = nullptr;
     const cGameActor* mFollowed = nullptr;
 };
@@ -574,6 +578,39 @@ TEST_F(DynamicPropTest, OnlyDoorsDrawWhileTheWorkbenchCinematicPlays) {
     EXPECT_TRUE(crate->Render(nullptr, 1, 0.1f));
     crate->mTransform->mFlag2 &= ~tPropFlags::FLAG2_PHYSICS_CREATED;
     EXPECT_FALSE(crate->Render(nullptr, 1, 0.1f));
+}
+
+// The prop's render hands its instance to the render side at the prop's place; a prop faded out, not
+// ready, or without an instance draws nothing.
+TEST_F(DynamicPropTest, ARenderedPropDrawsItsInstanceWhereItStandsUnlessItShowsNothing) {
+    cModel model;
+    cTransModel instance(&model);
+    cDynamicProp* crate = Make();
+    crate->mTransform->mPosition = COORD3(16.0f, 2.0f, 2.0f);
+    const struct {
+        const char* mCase;
+        float mFade;
+        bool mReady;
+        bool mInstance;
+        size_t mDraws;
+    } cases[] = {{"shown", 1.0f, true, true, 1}, {"faded out", 0.0f, true, true, 0},
+                 {"not ready", 1.0f, false, true, 0}, {"no instance", 1.0f, true, false, 0}};
+    for (const auto& c : cases) {
+        mServices.mDrawn.clear();
+        crate->mModelInstance = c.mInstance ? &instance : nullptr;
+        crate->mFadeAlpha = c.mFade;
+        if (c.mReady)
+            crate->mTransform->mFlag2 |= tPropFlags::FLAG2_PHYSICS_CREATED;
+        else
+            crate->mTransform->mFlag2 &= ~tPropFlags::FLAG2_PHYSICS_CREATED;
+        crate->RenderPasses(nullptr, 1, 0.1f);
+        ASSERT_EQ(mServices.mDrawn.size(), c.mDraws) << c.mCase;
+        if (c.mDraws == 0) continue;
+        EXPECT_EQ(mServices.mDrawn[0].first, &instance) << c.mCase;
+        EXPECT_FLOAT_EQ(mServices.mDrawn[0].second.x, 16.0f) << c.mCase;
+        EXPECT_FLOAT_EQ(mServices.mDrawn[0].second.z, 2.0f) << c.mCase;
+    }
+    crate->mModelInstance = nullptr;
 }
 
 TEST_F(DynamicPropTest, TheDrawnInstanceTakesTheFadeAndHidesInTheFaceOfAFollowedSubject) {

@@ -271,4 +271,21 @@ TEST(PropRenderPass, TheWalkLightsDrawsAndCountsEveryConsideredProp) {
     for (const auto& drawn : pass.mDrawn) EXPECT_NE(drawn.mProp, unlit);
 }
 
+// The manager's pass of the scene is the walk: what the walk considers the pass draws.
+TEST(PropRenderPass, TheEnvironmentManagersPassDrawsThePropsTheWalkConsiders) {
+    gametest::cGameWorld world;
+    cEnvironmentManager manager(&world.Scene());
+    cSlotAwareTarget pass;
+    for (const bool visible : {true, false}) {
+        cDynamicProp* prop = testsupport::MakeNamedProp(manager, "prop", {1.0f, 2.0f, 3.0f});
+        prop->mTransform->mFlag = 0;
+        prop->mTransform->mFlag2 = 0x8000F;
+        pass.mSetUp[prop] = {visible, 0, -1, true, false};
+    }
+    const tPassLight light{true, cPropLightCache::LIGHT_FLAG_PROPS, cPropLightCache::MAIN_LIGHT_KIND};
+    manager.RenderPass(pass, &light, 1);
+    ASSERT_EQ(pass.mDrawn.size(), 1u);
+    EXPECT_EQ(pass.mDrawn[0].mLit, 0x1u);
+}
+
 }  // namespace
