@@ -50,10 +50,18 @@ int32_t GetReceivedZombieLimit() {
     return zombies != nullptr ? zombies->GetZombieCapacity() : 0;
 }
 
+// Builds the kind's unit in storage and unpacks it there, calling the kind's own Unpack; null (the
+// unit ended) when its bytes are refused.
 template <typename tUnit>
-cDataUnit* Build(void* storage) {
+cDataUnit* BuildAndUnpack(void* storage, const tDataUnitHeader& header, const uint8_t* unit, int32_t length,
+                          int32_t capacity) {
     // Default-initialised: the members take their initialisers, the data arrays are not cleared.
-    return new (storage) tUnit;
+    tUnit* made = new (storage) tUnit;
+    if (made->tUnit::Unpack(header, unit, length, capacity) < 0) {
+        made->~tUnit();
+        return nullptr;
+    }
+    return made;
 }
 
 }  // namespace
@@ -177,26 +185,24 @@ cDataUnit* cDataUnit::Create(const tDataUnitHeader& header, const uint8_t* unit,
         return nullptr;
     }
     struct tMaker {
-        cDataUnit* (*mBuild)(void*);
+        cDataUnit* (*mBuild)(void*, const tDataUnitHeader&, const uint8_t*, int32_t, int32_t);
         size_t mSize;
     };
     static constexpr tMaker MAKERS[NUM_DATA_UNIT_KINDS] = {
-        {Build<cDataUnitEvent>, sizeof(cDataUnitEvent)},   {Build<cDataUnitNFSRecv>, sizeof(cDataUnitNFSRecv)},
-        {Build<cDataUnitPlayer>, sizeof(cDataUnitPlayer)}, {Build<cDataUnitProp>, sizeof(cDataUnitProp)},
-        {Build<cDataUnitZombie>, sizeof(cDataUnitZombie)}, {Build<cDataUnitPadding>, sizeof(cDataUnitPadding)},
-        {Build<cDataUnitVoice>, sizeof(cDataUnitVoice)},
+        {BuildAndUnpack<cDataUnitEvent>, sizeof(cDataUnitEvent)},
+        {BuildAndUnpack<cDataUnitNFSRecv>, sizeof(cDataUnitNFSRecv)},
+        {BuildAndUnpack<cDataUnitPlayer>, sizeof(cDataUnitPlayer)},
+        {BuildAndUnpack<cDataUnitProp>, sizeof(cDataUnitProp)},
+        {BuildAndUnpack<cDataUnitZombie>, sizeof(cDataUnitZombie)},
+        {BuildAndUnpack<cDataUnitPadding>, sizeof(cDataUnitPadding)},
+        {BuildAndUnpack<cDataUnitVoice>, sizeof(cDataUnitVoice)},
     };
     const tMaker& maker = MAKERS[header.mKind];
     if (storage == nullptr || storageSize < maker.mSize) {
         dbAssertFailed("This will cause a memory stomp. Please increase the buffer size. ", __FILE__, __LINE__);
         return nullptr;
     }
-    cDataUnit* made = maker.mBuild(storage);
-    if (made->Unpack(header, unit, GetHeaderLen() + header.mSize, static_cast<int32_t>(storageSize)) < 0) {
-        Destroy(made);
-        return nullptr;
-    }
-    return made;
+    return maker.mBuild(storage, header, unit, GetHeaderLen() + header.mSize, static_cast<int32_t>(storageSize));
 }
 
 void cDataUnit::Destroy(cDataUnit* unit) {
