@@ -2,78 +2,234 @@
 // big-endian values in binary mode, "name=value " text in text mode. Reading is always binary.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 // The two small float forms of the event fields. Neither is the IEEE half: there are no infinities,
 // NaNs or denormals, the exponent clamps instead of overflowing and the mantissa is cut, not rounded.
-// Half: sign in bit 15, exponent (bias 15) in bits 10 to 14, mantissa in bits 0 to 9.
-uint16_t FloatToHalf(float value);
-float HalfToFloat(uint16_t half);
+// Half: sign in bit 15, exponent (bias 15) in bits 10 to 14, mantissa in bits 0 to 9. They are
+// inline because every position and heading of the per-frame state goes through them.
+[[gnu::always_inline]] inline uint16_t FloatToHalf(float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 127;
+    if (exponent < -15) exponent = -15;
+    if (exponent > 15) exponent = 15;
+    return static_cast<uint16_t>(((bits >> 31) << 15) | (static_cast<uint32_t>(exponent + 15) << 10) |
+                                 ((bits >> 13) & 0x3FF));
+}
+[[gnu::always_inline]] inline float HalfToFloat(uint16_t half) {
+    if (half == 0) return 0.0f;
+    // The low mantissa bits repeat bits 0 to 12 of the half, exponent bits included; peers decode
+    // the same way, so the values agree on every machine.
+    const uint32_t bits = (static_cast<uint32_t>(half >> 15) << 31) | ((((half >> 10) & 0x1Fu) + 112u) << 23) |
+                          (static_cast<uint32_t>(half & 0x3FF) << 13) | (half & 0x1FFFu);
+    return std::bit_cast<float>(bits);
+}
 // The 21-bit form inside a packed position: sign in bit 20, exponent in bits 15 to 19, mantissa 0 to 14.
-uint32_t FloatToPacked21(float value);
-float Packed21ToFloat(uint32_t packed);
+[[gnu::always_inline]] inline uint32_t FloatToPacked21(float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 127;
+    if (exponent < -15) exponent = -15;
+    if (exponent > 15) exponent = 15;
+    return ((bits >> 31) << 20) | (static_cast<uint32_t>(exponent + 15) << 15) | ((bits >> 8) & 0x7FFF);
+}
+[[gnu::always_inline]] inline float Packed21ToFloat(uint32_t packed) {
+    packed &= 0x1FFFFF;
+    if (packed == 0) return 0.0f;
+    const uint32_t bits = ((packed >> 20) << 31) | ((((packed >> 15) & 0x1Fu) + 112u) << 23) |
+                          ((packed & 0x7FFF) << 8) | (packed & 0xFFu);
+    return std::bit_cast<float>(bits);
+}
 // Three 21-bit floats in one 64-bit value: x in bits 0 to 20, y in 21 to 41, z in 42 to 62.
-uint64_t PackVector(float x, float y, float z);
-void UnpackVector(uint64_t packed, float& x, float& y, float& z);
+[[gnu::always_inline]] inline uint64_t PackVector(float x, float y, float z) {
+    const uint64_t packedX = FloatToPacked21(x), packedY = FloatToPacked21(y), packedZ = FloatToPacked21(z);
+    return packedX | (packedY << 21) | (packedZ << 42);
+}
+[[gnu::always_inline]] inline void UnpackVector(uint64_t packed, float& x, float& y, float& z) {
+    x = Packed21ToFloat(static_cast<uint32_t>(packed & 0x1FFFFF));
+    y = Packed21ToFloat(static_cast<uint32_t>((packed >> 21) & 0x1FFFFF));
+    z = Packed21ToFloat(static_cast<uint32_t>((packed >> 42) & 0x1FFFFF));
+}
+
+// Copies the bytes of a variable-length field. The count is hidden from the optimiser: a copy it
+// can bound (a length byte's 255) is expanded into a string instruction whose start-up costs more
+// than the library's copy of the few dozen bytes a field holds.
+[[gnu::always_inline]] inline void CopyFieldBytes(void* to, const void* from, size_t count) {
+#if defined(__GNUC__)
+    asm("" : "+r"(count));
+#endif
+    std::memcpy(to, from, count);
+}
 
 class cPacketBuffer {
 public:
     static constexpr int32_t MODE_BINARY = 0;
     static constexpr int32_t MODE_TEXT = 1;
 
-    cPacketBuffer(void* data, int32_t capacity, int32_t mode);
+    cPacketBuffer(void* data, int32_t capacity, int32_t mode)
+        : mData(static_cast<uint8_t*>(data)), mCapacity(capacity < 0 ? 0 : capacity), mMode(mode) {}
 
     // Writers return the bytes the field took in binary mode. A position of -1 means the current
     // position, which then advances; any other value is an absolute offset and leaves it alone.
-    int32_t WriteSmall(const char* name, int32_t value, int32_t position = -1);
-    int32_t WriteUShort(const char* name, uint32_t value, int32_t position = -1);
-    int32_t WriteUInt(const char* name, uint32_t value, int32_t position = -1);
-    int32_t WriteInt(const char* name, int32_t value, int32_t position = -1) {
+    // The binary forms of the fixed-size fields are forced inline: they are the per-frame path of
+    // every unit and event, and in the large serialiser files the compiler would otherwise call
+    // them one field at a time. The text forms stay out of line.
+    [[gnu::always_inline]] int32_t WriteSmall(const char* name, int32_t value, int32_t position = -1) {
+        if (mMode != MODE_BINARY) return TextInt(name, value);
+        return PutField<1>(static_cast<uint32_t>(value) & 0xFF, position);
+    }
+    [[gnu::always_inline]] int32_t WriteUShort(const char* name, uint32_t value, int32_t position = -1) {
+        if (mMode != MODE_BINARY) return TextInt(name, static_cast<int32_t>(value));
+        return PutField<2>(value & 0xFFFF, position);
+    }
+    [[gnu::always_inline]] int32_t WriteUInt(const char* name, uint32_t value, int32_t position = -1) {
+        if (mMode != MODE_BINARY) return TextInt(name, static_cast<int32_t>(value));
+        return PutField<4>(value, position);
+    }
+    [[gnu::always_inline]] int32_t WriteInt(const char* name, int32_t value, int32_t position = -1) {
         return WriteUInt(name, static_cast<uint32_t>(value), position);
     }
-    int32_t WriteShort(const char* name, int32_t value, int32_t position = -1);
+    [[gnu::always_inline]] int32_t WriteShort(const char* name, int32_t value, int32_t position = -1) {
+        if (mMode != MODE_BINARY) return TextInt(name, value);
+        return PutField<2>(static_cast<uint32_t>(value) & 0xFFFF, position);
+    }
     // One byte: the low 8 bits of the value.
-    int32_t WriteByte(const char* name, int32_t value, int32_t position = -1);
-    int32_t WriteSignedByte(const char* name, int32_t value, int32_t position = -1);
+    [[gnu::always_inline]] int32_t WriteByte(const char* name, int32_t value, int32_t position = -1) {
+        return WriteSmall(name, value, position);
+    }
+    [[gnu::always_inline]] int32_t WriteSignedByte(const char* name, int32_t value, int32_t position = -1) {
+        return WriteSmall(name, value, position);
+    }
     // One byte, the flag's low 8 bits as given; "name=1(T) " in text mode.
-    int32_t WriteBool(const char* name, int32_t value, int32_t position = -1) { return WriteChar(name, value, position); }
+    [[gnu::always_inline]] int32_t WriteBool(const char* name, int32_t value, int32_t position = -1) {
+        return WriteChar(name, value, position);
+    }
     // Eight bytes; the text form shows the low 32 bits.
-    int32_t WriteUInt64(const char* name, uint64_t value, int32_t position = -1);
-    int32_t WriteUInt64(const char* name, uint32_t lowWord, uint32_t highWord, int32_t position = -1);
+    [[gnu::always_inline]] int32_t WriteUInt64(const char* name, uint64_t value, int32_t position = -1) {
+        return WriteUInt64(name, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32), position);
+    }
+    [[gnu::always_inline]] int32_t WriteUInt64(const char* name, uint32_t lowWord, uint32_t highWord,
+                                               int32_t position = -1) {
+        if (mMode != MODE_BINARY) return TextInt(name, static_cast<int32_t>(lowWord));
+        return PutField<8>((static_cast<uint64_t>(highWord) << 32) | lowWord, position);
+    }
     // Two plain ints could mean a value and a position or the two words: the caller says which.
     int32_t WriteUInt64(const char* name, int lowWord, int highWord) = delete;
-    int32_t WriteFloat(const char* name, float value, int32_t position = -1);
-    int32_t WriteVector3(const char* name, float x, float y, float z, int32_t position = -1);
-    int32_t BitStreamWriteHalfFloat(const char* name, float value, int32_t position = -1);
-    int32_t WriteHalfVector3(const char* name, float x, float y, float z, int32_t position = -1);
-    int32_t WriteQuaternion(const char* name, float x, float y, float z, float w, int32_t position = -1);
-    int32_t BitStreamWritePackedVector(const char* name, float x, float y, float z, int32_t position = -1);
+    [[gnu::always_inline]] int32_t WriteFloat(const char* name, float value, int32_t position = -1) {
+        if (mMode != MODE_BINARY) return TextFloats(name, &value, 1);
+        return PutField<4>(std::bit_cast<uint32_t>(value), position);
+    }
+    [[gnu::always_inline]] int32_t WriteVector3(const char* name, float x, float y, float z, int32_t position = -1) {
+        if (mMode != MODE_BINARY) {
+            const float values[3] = {x, y, z};
+            return TextFloats(name, values, 3);
+        }
+        uint8_t* out = Claim(12, position);
+        if (out == nullptr) return 0;
+        StoreBigEndian<4>(out, std::bit_cast<uint32_t>(x));
+        StoreBigEndian<4>(out + 4, std::bit_cast<uint32_t>(y));
+        StoreBigEndian<4>(out + 8, std::bit_cast<uint32_t>(z));
+        return 12;
+    }
+    [[gnu::always_inline]] int32_t BitStreamWriteHalfFloat(const char* name, float value, int32_t position = -1) {
+        if (mMode != MODE_BINARY) return TextFloats(name, &value, 1);
+        return PutField<2>(FloatToHalf(value), position);
+    }
+    [[gnu::always_inline]] int32_t WriteHalfVector3(const char* name, float x, float y, float z,
+                                                    int32_t position = -1) {
+        const float values[3] = {x, y, z};
+        return WriteHalves(name, values, 3, position);
+    }
+    [[gnu::always_inline]] int32_t WriteQuaternion(const char* name, float x, float y, float z, float w,
+                                                   int32_t position = -1) {
+        const float values[4] = {x, y, z, w};
+        return WriteHalves(name, values, 4, position);
+    }
+    [[gnu::always_inline]] int32_t BitStreamWritePackedVector(const char* name, float x, float y, float z,
+                                                              int32_t position = -1) {
+        if (mMode != MODE_BINARY) {
+            const float values[3] = {x, y, z};
+            return TextFloats(name, values, 3);
+        }
+        return PutField<8>(PackVector(x, y, z), position);
+    }
     int32_t WriteBits(const char* name, const bool* values, int32_t count, int32_t position = -1);
-    int32_t WriteChar(const char* name, int32_t value, int32_t position = -1);
+    [[gnu::always_inline]] int32_t WriteChar(const char* name, int32_t value, int32_t position = -1) {
+        const uint8_t byte = static_cast<uint8_t>(value);
+        if (mMode != MODE_BINARY) return TextChar(name, byte);
+        return PutField<1>(byte, position);
+    }
     int32_t WriteString(const char* name, const char* text, int32_t capacity, bool wide = false, int32_t position = -1);
     int32_t WriteText(const char* name, const char* text, int32_t position = -1);
-    int32_t WriteBytes(const char* name, const uint8_t* bytes, int32_t count, int32_t position = -1);
+    [[gnu::always_inline]] int32_t WriteBytes(const char* name, const uint8_t* bytes, int32_t count,
+                                              int32_t position = -1) {
+        if (mMode != MODE_BINARY) return TextBytes(name, count);
+        uint8_t* out = Claim(count, position);
+        if (out == nullptr) return 0;
+        if (count > 0 && bytes) CopyFieldBytes(out, bytes, static_cast<size_t>(count));
+        if (count > 0 && !bytes) std::memset(out, 0, static_cast<size_t>(count));
+        return count;
+    }
     // The value a pointer refers to; a null pointer writes 0, so the field keeps its size.
-    int32_t WriteIntRef(const char* name, const int32_t* value, int32_t position = -1);
-    int32_t WriteUInt64Ref(const char* name, const uint64_t* value, int32_t position = -1);
-    int32_t WriteByteRef(const char* name, const uint8_t* value, int32_t position = -1);
+    [[gnu::always_inline]] int32_t WriteIntRef(const char* name, const int32_t* value, int32_t position = -1) {
+        return WriteInt(name, value ? *value : 0, position);
+    }
+    [[gnu::always_inline]] int32_t WriteUInt64Ref(const char* name, const uint64_t* value, int32_t position = -1) {
+        return WriteUInt64(name, value ? *value : 0, position);
+    }
+    [[gnu::always_inline]] int32_t WriteByteRef(const char* name, const uint8_t* value, int32_t position = -1) {
+        return WriteSignedByte(name, value ? *value : 0, position);
+    }
 
-    uint8_t ReadByte(int32_t position = -1);
-    int32_t ReadSignedByte(int32_t position = -1) { return static_cast<int8_t>(ReadByte(position)); }
-    bool ReadBool(int32_t position = -1) { return ReadByte(position) != 0; }
-    uint16_t ReadUShort(int32_t position = -1);
-    int32_t ReadInt(int32_t position = -1);
+    // A field that does not fit reads as zero and consumes nothing.
+    [[gnu::always_inline]] uint8_t ReadByte(int32_t position = -1) {
+        return static_cast<uint8_t>(TakeField<1>(position));
+    }
+    [[gnu::always_inline]] int32_t ReadSignedByte(int32_t position = -1) {
+        return static_cast<int8_t>(ReadByte(position));
+    }
+    [[gnu::always_inline]] bool ReadBool(int32_t position = -1) { return ReadByte(position) != 0; }
+    [[gnu::always_inline]] uint16_t ReadUShort(int32_t position = -1) {
+        return static_cast<uint16_t>(TakeField<2>(position));
+    }
+    [[gnu::always_inline]] int32_t ReadInt(int32_t position = -1) {
+        return static_cast<int32_t>(static_cast<uint32_t>(TakeField<4>(position)));
+    }
     // Four bytes into a 32-bit field; a float field takes them bit for bit.
-    void ReadIntField(int32_t& field, int32_t position = -1) { field = ReadInt(position); }
-    void ReadIntField(uint32_t& field, int32_t position = -1) { field = static_cast<uint32_t>(ReadInt(position)); }
-    void ReadIntField(float& field, int32_t position = -1);
-    int64_t ReadInt64(int32_t position = -1);
-    float ReadFloat(int32_t position = -1);
-    void ReadVector3(float& x, float& y, float& z, int32_t position = -1);
-    float BitStreamReadHalfFloat(int32_t position = -1);
-    void ReadHalfVector3(float& x, float& y, float& z, int32_t position = -1);
-    void ReadQuaternion(float& x, float& y, float& z, float& w, int32_t position = -1);
-    void BitStreamReadPackedVector(float& x, float& y, float& z, int32_t position = -1);
+    [[gnu::always_inline]] void ReadIntField(int32_t& field, int32_t position = -1) { field = ReadInt(position); }
+    [[gnu::always_inline]] void ReadIntField(uint32_t& field, int32_t position = -1) {
+        field = static_cast<uint32_t>(ReadInt(position));
+    }
+    [[gnu::always_inline]] void ReadIntField(float& field, int32_t position = -1) { field = ReadFloat(position); }
+    [[gnu::always_inline]] int64_t ReadInt64(int32_t position = -1) {
+        return static_cast<int64_t>(TakeField<8>(position));
+    }
+    [[gnu::always_inline]] float ReadFloat(int32_t position = -1) {
+        return std::bit_cast<float>(static_cast<uint32_t>(TakeField<4>(position)));
+    }
+    // A group of floats reads whole or, when it does not fit, as zeros.
+    [[gnu::always_inline]] void ReadVector3(float& x, float& y, float& z, int32_t position = -1) {
+        const uint8_t* in = Claim(12, position);
+        x = in ? std::bit_cast<float>(static_cast<uint32_t>(LoadBigEndian<4>(in))) : 0.0f;
+        y = in ? std::bit_cast<float>(static_cast<uint32_t>(LoadBigEndian<4>(in + 4))) : 0.0f;
+        z = in ? std::bit_cast<float>(static_cast<uint32_t>(LoadBigEndian<4>(in + 8))) : 0.0f;
+    }
+    [[gnu::always_inline]] float BitStreamReadHalfFloat(int32_t position = -1) {
+        return HalfToFloat(static_cast<uint16_t>(TakeField<2>(position)));
+    }
+    [[gnu::always_inline]] void ReadHalfVector3(float& x, float& y, float& z, int32_t position = -1) {
+        float* const outputs[3] = {&x, &y, &z};
+        ReadHalves(outputs, 3, position);
+    }
+    [[gnu::always_inline]] void ReadQuaternion(float& x, float& y, float& z, float& w, int32_t position = -1) {
+        float* const outputs[4] = {&x, &y, &z, &w};
+        ReadHalves(outputs, 4, position);
+    }
+    [[gnu::always_inline]] void BitStreamReadPackedVector(float& x, float& y, float& z, int32_t position = -1) {
+        UnpackVector(TakeField<8>(position), x, y, z);
+    }
     // Up to eight outputs; null ones are skipped but the byte is still consumed.
     uint8_t ReadBits(bool* outputs[], int32_t count, int32_t position = -1);
     // Copies up to capacity - 1 characters and consumes them and the unit after them, as the writer
@@ -83,7 +239,15 @@ public:
     // An unbounded string: consumed up to its terminator, copied as far as the output holds. False
     // (and the overrun mark) when the bytes end before a terminator.
     bool ReadText(char* output, int32_t outputCapacity, int32_t position = -1);
-    void ReadBytes(uint8_t* output, int32_t count, int32_t position = -1);
+    // Bytes that do not fit read as zeros.
+    [[gnu::always_inline]] void ReadBytes(uint8_t* output, int32_t count, int32_t position = -1) {
+        const uint8_t* in = Claim(count, position);
+        if (output == nullptr || count <= 0) return;
+        if (in != nullptr)
+            CopyFieldBytes(output, in, static_cast<size_t>(count));
+        else
+            std::memset(output, 0, static_cast<size_t>(count));
+    }
 
     int32_t GetPosition() const { return mPosition; }
     int32_t GetCapacity() const { return mCapacity; }
@@ -100,19 +264,77 @@ public:
     bool IsMalformed() const { return mOverrun || mRefused; }
 
 private:
-    // The place of a binary field of that size, or -1 (and the overrun mark) when it does not fit.
-    int32_t Place(int32_t position, int32_t size);
-    void Advance(int32_t position, int32_t size);
+    // The bytes of a binary access of that size at the position (or the cursor, which then moves
+    // past them); null, touching nothing, with the overrun mark when they do not fit.
+    [[gnu::always_inline]] uint8_t* Claim(int32_t size, int32_t position) {
+        const int64_t place = position == -1 ? mPosition : position;
+        if (mData == nullptr || place < 0 || size < 0 || place + size > mCapacity) {
+            mOverrun = true;
+            return nullptr;
+        }
+        if (position == -1) mPosition += size;
+        return mData + place;
+    }
+    template <int32_t SIZE>
+    [[gnu::always_inline]] static void StoreBigEndian(uint8_t* out, uint64_t value) {
+        if constexpr (SIZE == 1) {
+            *out = static_cast<uint8_t>(value);
+        } else {
+            using tWord = std::conditional_t<SIZE == 2, uint16_t, std::conditional_t<SIZE == 4, uint32_t, uint64_t>>;
+            static_assert(sizeof(tWord) == SIZE);
+            tWord word = static_cast<tWord>(value);
+            if constexpr (std::endian::native == std::endian::little) word = ByteSwap(word);
+            std::memcpy(out, &word, SIZE);
+        }
+    }
+    template <int32_t SIZE>
+    [[gnu::always_inline]] static uint64_t LoadBigEndian(const uint8_t* in) {
+        if constexpr (SIZE == 1) {
+            return *in;
+        } else {
+            using tWord = std::conditional_t<SIZE == 2, uint16_t, std::conditional_t<SIZE == 4, uint32_t, uint64_t>>;
+            static_assert(sizeof(tWord) == SIZE);
+            tWord word;
+            std::memcpy(&word, in, SIZE);
+            if constexpr (std::endian::native == std::endian::little) word = ByteSwap(word);
+            return word;
+        }
+    }
+    static uint16_t ByteSwap(uint16_t word) { return __builtin_bswap16(word); }
+    static uint32_t ByteSwap(uint32_t word) { return __builtin_bswap32(word); }
+    static uint64_t ByteSwap(uint64_t word) { return __builtin_bswap64(word); }
+    // One big-endian field at the position (or the cursor); 0 bytes taken when it does not fit.
+    template <int32_t SIZE>
+    [[gnu::always_inline]] int32_t PutField(uint64_t value, int32_t position) {
+        uint8_t* out = Claim(SIZE, position);
+        if (out == nullptr) return 0;
+        StoreBigEndian<SIZE>(out, value);
+        return SIZE;
+    }
+    template <int32_t SIZE>
+    [[gnu::always_inline]] uint64_t TakeField(int32_t position) {
+        const uint8_t* in = Claim(SIZE, position);
+        return in != nullptr ? LoadBigEndian<SIZE>(in) : 0;
+    }
+    // Half floats one after another, all or none.
+    [[gnu::always_inline]] int32_t WriteHalves(const char* name, const float* values, int32_t count, int32_t position) {
+        if (mMode != MODE_BINARY) return TextFloats(name, values, count);
+        uint8_t* out = Claim(2 * count, position);
+        if (out == nullptr) return 0;
+        for (int32_t i = 0; i < count; ++i) StoreBigEndian<2>(out + 2 * i, FloatToHalf(values[i]));
+        return 2 * count;
+    }
+    [[gnu::always_inline]] void ReadHalves(float* const* outputs, int32_t count, int32_t position) {
+        const uint8_t* in = Claim(2 * count, position);
+        for (int32_t i = 0; i < count; ++i)
+            *outputs[i] = in ? HalfToFloat(static_cast<uint16_t>(LoadBigEndian<2>(in + 2 * i))) : 0.0f;
+    }
+    // The text forms: "name=value " in text mode, nothing in another mode; they answer 0.
+    int32_t TextInt(const char* name, int32_t value);
+    int32_t TextChar(const char* name, uint8_t byte);
+    int32_t TextFloats(const char* name, const float* values, int32_t count);
+    int32_t TextBytes(const char* name, int32_t count);
     void AppendText(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void PutBigEndian(int32_t place, uint64_t value, int32_t size);
-    int32_t PutField(uint64_t value, int32_t size, int32_t position);
-    int32_t PutFields(const uint64_t* values, int32_t count, int32_t size, int32_t position);
-    void TakeFields(uint64_t* values, int32_t count, int32_t size, int32_t position);
-    int32_t WriteFloats(const char* name, const float* values, int32_t count, int32_t size, uint64_t (*encode)(float),
-                        int32_t position);
-    void ReadFloats(float* const* outputs, int32_t count, int32_t size, float (*decode)(uint64_t), int32_t position);
-    uint64_t TakeField(int32_t size, int32_t position);
-    uint64_t GetBigEndian(int32_t place, int32_t size) const;
 
     uint8_t* mData;
     int32_t mCapacity;

@@ -196,6 +196,96 @@ TEST(PacketBufferFields, TextFormsAndACutFieldFillTheBufferWithTheTerminatorInsi
     EXPECT_STREQ(small, "mAction");
 }
 
+// Every fixed-size field at the end of the bytes: one that fits exactly is taken, one a byte short
+// (or at a position before the start) touches nothing, leaves the cursor and marks the buffer.
+TEST(PacketBufferFields, AFieldThatDoesNotFitTouchesNothingAndIsMarked) {
+    struct tCase {
+        const char* mName;
+        int32_t mSize;
+        int32_t (*mWrite)(cPacketBuffer& buffer, int32_t position);
+        // Reads the field and answers whether every value it gave is zero.
+        bool (*mReadsZero)(cPacketBuffer& buffer, int32_t position);
+    };
+    static const uint8_t RAW[5] = {1, 2, 3, 4, 5};
+    const tCase cases[] = {
+        {"byte", 1, [](cPacketBuffer& b, int32_t at) { return b.WriteByte("x", 0x7F, at); },
+         [](cPacketBuffer& b, int32_t at) { return b.ReadByte(at) == 0; }},
+        {"short", 2, [](cPacketBuffer& b, int32_t at) { return b.WriteUShort("x", 0x7F7F, at); },
+         [](cPacketBuffer& b, int32_t at) { return b.ReadUShort(at) == 0; }},
+        {"half", 2, [](cPacketBuffer& b, int32_t at) { return b.BitStreamWriteHalfFloat("x", 3.0f, at); },
+         [](cPacketBuffer& b, int32_t at) { return b.BitStreamReadHalfFloat(at) == 0.0f; }},
+        {"int", 4, [](cPacketBuffer& b, int32_t at) { return b.WriteUInt("x", 0x7F7F7F7Fu, at); },
+         [](cPacketBuffer& b, int32_t at) { return b.ReadInt(at) == 0; }},
+        {"float", 4, [](cPacketBuffer& b, int32_t at) { return b.WriteFloat("x", 3.0f, at); },
+         [](cPacketBuffer& b, int32_t at) { return b.ReadFloat(at) == 0.0f; }},
+        {"u64", 8, [](cPacketBuffer& b, int32_t at) { return b.WriteUInt64("x", uint64_t{0x7F7F}, at); },
+         [](cPacketBuffer& b, int32_t at) { return b.ReadInt64(at) == 0; }},
+        {"packed vector", 8,
+         [](cPacketBuffer& b, int32_t at) { return b.BitStreamWritePackedVector("x", 1, 2, 3, at); },
+         [](cPacketBuffer& b, int32_t at) {
+             float x = 1, y = 1, z = 1;
+             b.BitStreamReadPackedVector(x, y, z, at);
+             return x == 0.0f && y == 0.0f && z == 0.0f;
+         }},
+        {"half vector", 6, [](cPacketBuffer& b, int32_t at) { return b.WriteHalfVector3("x", 1, 2, 3, at); },
+         [](cPacketBuffer& b, int32_t at) {
+             float x = 1, y = 1, z = 1;
+             b.ReadHalfVector3(x, y, z, at);
+             return x == 0.0f && y == 0.0f && z == 0.0f;
+         }},
+        {"quaternion", 8, [](cPacketBuffer& b, int32_t at) { return b.WriteQuaternion("x", 1, 2, 3, 4, at); },
+         [](cPacketBuffer& b, int32_t at) {
+             float x = 1, y = 1, z = 1, w = 1;
+             b.ReadQuaternion(x, y, z, w, at);
+             return x == 0.0f && y == 0.0f && z == 0.0f && w == 0.0f;
+         }},
+        {"vector", 12, [](cPacketBuffer& b, int32_t at) { return b.WriteVector3("x", 1, 2, 3, at); },
+         [](cPacketBuffer& b, int32_t at) {
+             float x = 1, y = 1, z = 1;
+             b.ReadVector3(x, y, z, at);
+             return x == 0.0f && y == 0.0f && z == 0.0f;
+         }},
+        {"bytes", 5, [](cPacketBuffer& b, int32_t at) { return b.WriteBytes("x", RAW, 5, at); },
+         [](cPacketBuffer& b, int32_t at) {
+             uint8_t out[5] = {9, 9, 9, 9, 9};
+             b.ReadBytes(out, 5, at);
+             return std::all_of(out, out + 5, [](uint8_t v) { return v == 0; });
+         }},
+    };
+    constexpr int32_t CAPACITY = 16;
+    for (const tCase& entry : cases) {
+        // Exactly at the end, by the cursor and at an absolute position.
+        uint8_t bytes[CAPACITY + 1];
+        std::memset(bytes, 0xEE, sizeof(bytes));
+        cPacketBuffer fits(bytes, CAPACITY, cPacketBuffer::MODE_BINARY);
+        ASSERT_EQ(fits.WriteBytes("lead", nullptr, CAPACITY - entry.mSize), CAPACITY - entry.mSize) << entry.mName;
+        EXPECT_EQ(entry.mWrite(fits, -1), entry.mSize) << entry.mName;
+        EXPECT_EQ(fits.GetPosition(), CAPACITY) << entry.mName;
+        EXPECT_EQ(entry.mWrite(fits, CAPACITY - entry.mSize), entry.mSize) << entry.mName;
+        EXPECT_FALSE(fits.HasOverrun()) << entry.mName;
+        EXPECT_EQ(bytes[CAPACITY], 0xEE) << entry.mName << ": a byte past the capacity was written";
+
+        // A byte short, past the end or before the start: nothing is written, read or consumed.
+        for (int32_t position : {-1, CAPACITY - entry.mSize + 1, -2}) {
+            std::memset(bytes, 0xEE, sizeof(bytes));
+            cPacketBuffer writer(bytes, CAPACITY, cPacketBuffer::MODE_BINARY);
+            if (position == -1) writer.WriteBytes("lead", nullptr, CAPACITY - entry.mSize + 1);
+            const int32_t before = writer.GetPosition();
+            EXPECT_EQ(entry.mWrite(writer, position), 0) << entry.mName << " at " << position;
+            EXPECT_TRUE(writer.HasOverrun()) << entry.mName << " at " << position;
+            EXPECT_EQ(writer.GetPosition(), before) << entry.mName << " at " << position;
+            EXPECT_TRUE(std::all_of(bytes + before, bytes + sizeof(bytes), [](uint8_t v) { return v == 0xEE; }))
+                << entry.mName << " at " << position;
+
+            cPacketBuffer reader(bytes, CAPACITY, cPacketBuffer::MODE_BINARY);
+            if (position == -1) reader.ReadBytes(nullptr, CAPACITY - entry.mSize + 1);
+            EXPECT_TRUE(entry.mReadsZero(reader, position)) << entry.mName << " at " << position;
+            EXPECT_TRUE(reader.HasOverrun()) << entry.mName << " at " << position;
+            EXPECT_EQ(reader.GetPosition(), before) << entry.mName << " at " << position;
+        }
+    }
+}
+
 // ---- Small floats and packed positions ----
 
 TEST(FieldEncodings, HalfFloatsTruncateClampAndDecodeAsTheGameDoes) {

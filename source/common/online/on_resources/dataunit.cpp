@@ -17,14 +17,8 @@
 
 namespace {
 
-struct tKindInfo {
-    const char* mName;
-    bool mReliable;
-};
-constexpr tKindInfo KINDS[NUM_DATA_UNIT_KINDS] = {
-    {"Event", true},   {"NFS", true},      {"Player", false}, {"Prop", false},
-    {"Zombie", false}, {"Padding", false}, {"Voice", false},
-};
+constexpr const char* KIND_NAMES[NUM_DATA_UNIT_KINDS] = {"Event",  "NFS",     "Player", "Prop",
+                                                         "Zombie", "Padding", "Voice"};
 
 // Per-datagram detail goes to the online log only when somebody reads it.
 void DetailLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -56,20 +50,27 @@ int32_t GetReceivedZombieLimit() {
     return zombies != nullptr ? zombies->GetZombieCapacity() : 0;
 }
 
+// Builds the kind's unit in storage and unpacks it there, calling the kind's own Unpack; null (the
+// unit ended) when its bytes are refused.
 template <typename tUnit>
-cDataUnit* Build(void* storage) {
-    return new (storage) tUnit();
+cDataUnit* BuildAndUnpack(void* storage, const tDataUnitHeader& header, const uint8_t* unit, int32_t length,
+                          int32_t capacity) {
+    // Default-initialised: the members take their initialisers, the data arrays are not cleared.
+    tUnit* made = new (storage) tUnit;
+    if (made->tUnit::Unpack(header, unit, length, capacity) < 0) {
+        made->~tUnit();
+        return nullptr;
+    }
+    return made;
 }
 
 }  // namespace
 
 const char* GetDataUnitKindName(int32_t kind) {
-    return kind >= 0 && kind < NUM_DATA_UNIT_KINDS ? KINDS[kind].mName : "invalid";
+    return kind >= 0 && kind < NUM_DATA_UNIT_KINDS ? KIND_NAMES[kind] : "invalid";
 }
 
 const char* GetTrafficClassName(int32_t reliable) { return reliable != 0 ? "Reliable" : "Unreliable"; }
-
-bool IsDataUnitKindReliable(int32_t kind) { return kind >= 0 && kind < NUM_DATA_UNIT_KINDS && KINDS[kind].mReliable; }
 
 bool tDataUnitHeader::Read(const uint8_t* bytes, int32_t length) {
     if (bytes == nullptr || length < WIRE_SIZE) return false;
@@ -130,26 +131,32 @@ int32_t cDataUnit::ToString(char*, int32_t) const {
     return -1;
 }
 
-int32_t cDataUnit::WriteHeader(const tUnitAddress& to, uint8_t* out, int32_t capacity) const {
+int32_t cDataUnit::WriteHeader(uint16_t sequence, uint8_t* out, int32_t capacity) const {
     cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
-    const uint32_t packed = (static_cast<uint32_t>(GetType()) & tDataUnitHeader::KIND_MASK) |
-                            (IsReliable() ? tDataUnitHeader::RELIABLE_BIT : 0u);
+    const uint32_t packed = (static_cast<uint32_t>(mKind) & tDataUnitHeader::KIND_MASK) |
+                            (IsDataUnitKindReliable(mKind) ? tDataUnitHeader::RELIABLE_BIT : 0u);
     buffer.WriteUShort("mShort", packed);
-    buffer.WriteUShort("size", static_cast<uint32_t>(GetSize()));
-    buffer.WriteUShort("seqnum", GetSequenceNum(to));
+    buffer.WriteUShort("size", mSize);
+    buffer.WriteUShort("seqnum", sequence);
     return buffer.HasOverrun() ? -1 : buffer.GetPosition();
 }
 
-int32_t cDataUnit::Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) {
+int32_t cDataUnit::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity) {
+    return PackAs(mSequence, out, capacity);
+}
+
+// The units that pack themselves are their own header's kind and size (a holder that keeps its unit
+// elsewhere forwards Pack to it), so the header is written from the members, not through the getters.
+int32_t cDataUnit::PackAs(uint16_t sequence, uint8_t* out, int32_t capacity) {
     if (out == nullptr || capacity <= GetHeaderLen()) return -1;
     const int32_t payload = PackPayload(out + GetHeaderLen(), capacity - GetHeaderLen());
     if (payload < 0) return -1;
-    if (payload != GetSize()) {
+    if (payload != mSize) {
         dbLog("cDataUnit::Pack - a %s payload of %d bytes does not match its header's %d, not sent\n",
-              GetDataUnitKindName(GetType()), payload, GetSize());
+              GetDataUnitKindName(mKind), payload, mSize);
         return -1;
     }
-    if (WriteHeader(to, out, capacity) != GetHeaderLen()) {
+    if (WriteHeader(sequence, out, capacity) != GetHeaderLen()) {
         dbAssertFailed("the header size is different from the actual packed size. they must be the same.", __FILE__,
                        __LINE__);
         return -1;
@@ -178,26 +185,24 @@ cDataUnit* cDataUnit::Create(const tDataUnitHeader& header, const uint8_t* unit,
         return nullptr;
     }
     struct tMaker {
-        cDataUnit* (*mBuild)(void*);
+        cDataUnit* (*mBuild)(void*, const tDataUnitHeader&, const uint8_t*, int32_t, int32_t);
         size_t mSize;
     };
     static constexpr tMaker MAKERS[NUM_DATA_UNIT_KINDS] = {
-        {Build<cDataUnitEvent>, sizeof(cDataUnitEvent)},   {Build<cDataUnitNFSRecv>, sizeof(cDataUnitNFSRecv)},
-        {Build<cDataUnitPlayer>, sizeof(cDataUnitPlayer)}, {Build<cDataUnitProp>, sizeof(cDataUnitProp)},
-        {Build<cDataUnitZombie>, sizeof(cDataUnitZombie)}, {Build<cDataUnitPadding>, sizeof(cDataUnitPadding)},
-        {Build<cDataUnitVoice>, sizeof(cDataUnitVoice)},
+        {BuildAndUnpack<cDataUnitEvent>, sizeof(cDataUnitEvent)},
+        {BuildAndUnpack<cDataUnitNFSRecv>, sizeof(cDataUnitNFSRecv)},
+        {BuildAndUnpack<cDataUnitPlayer>, sizeof(cDataUnitPlayer)},
+        {BuildAndUnpack<cDataUnitProp>, sizeof(cDataUnitProp)},
+        {BuildAndUnpack<cDataUnitZombie>, sizeof(cDataUnitZombie)},
+        {BuildAndUnpack<cDataUnitPadding>, sizeof(cDataUnitPadding)},
+        {BuildAndUnpack<cDataUnitVoice>, sizeof(cDataUnitVoice)},
     };
     const tMaker& maker = MAKERS[header.mKind];
     if (storage == nullptr || storageSize < maker.mSize) {
         dbAssertFailed("This will cause a memory stomp. Please increase the buffer size. ", __FILE__, __LINE__);
         return nullptr;
     }
-    cDataUnit* made = maker.mBuild(storage);
-    if (made->Unpack(header, unit, GetHeaderLen() + header.mSize, static_cast<int32_t>(storageSize)) < 0) {
-        Destroy(made);
-        return nullptr;
-    }
-    return made;
+    return maker.mBuild(storage, header, unit, GetHeaderLen() + header.mSize, static_cast<int32_t>(storageSize));
 }
 
 void cDataUnit::Destroy(cDataUnit* unit) {
@@ -232,7 +237,7 @@ void cDataUnitReliable::SetSequenceNum(const tUnitAddress& to, uint16_t number) 
 int32_t cDataUnitReliable::Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) {
     const int32_t index = FindAddr(to);
     if (index < 0) return -1;
-    const int32_t written = cDataUnit::Pack(to, out, capacity);
+    const int32_t written = PackAs(mAddrSequence[index], out, capacity);
     if (written >= 0) mPacked[index] = true;
     return written;
 }
@@ -259,7 +264,6 @@ bool cDataUnitReliable::IsPackedFor(const tUnitAddress& to) const {
 void cDataUnitEvent::Reset() {
     cDataUnitReliable::Reset();
     mMessage = tBroadcastMessage();
-    std::memset(mData, 0, sizeof(mData));
     mReceived = false;
     mSender = tUnitAddress();
 }
@@ -271,7 +275,6 @@ bool cDataUnitEvent::SetEvent(const tBroadcastMessage& message, const uint8_t* d
         return false;
     }
     mMessage = message;
-    std::memset(mData, 0, sizeof(mData));
     if (length > 0) std::memcpy(mData, data, static_cast<size_t>(length));
     mSize = static_cast<uint16_t>(payload);
     return true;
@@ -313,7 +316,7 @@ int32_t cDataUnitEvent::Unpack(const tDataUnitHeader& header, const uint8_t* uni
     if (consumed < 0 || consumed + data != size) return Refuse(header, "its event header does not read");
     cDataUnitReliable::Unpack(header, unit, length, capacity);
     mMessage = message;
-    std::memcpy(mData, unit + GetHeaderLen() + consumed, static_cast<size_t>(data));
+    CopyFieldBytes(mData, unit + GetHeaderLen() + consumed, static_cast<size_t>(data));
     mReceived = true;
     mSender = header.mSender;
     return GetHeaderLen() + size;
@@ -411,7 +414,7 @@ int32_t cDataUnitNFSRecv::Unpack(const tDataUnitHeader& header, const uint8_t* u
     const int32_t consumed = mUnit.Unpack(header, unit, length, capacity);
     if (consumed < 0) return -1;
     const int32_t segment = mUnit.GetSegmentSize();
-    if (segment > 0) std::memcpy(mData, mUnit.GetSegmentData(), static_cast<size_t>(segment));
+    if (segment > 0) CopyFieldBytes(mData, mUnit.GetSegmentData(), static_cast<size_t>(segment));
     // The received bytes go away: the unit keeps the holder's copy.
     mUnit.SetSegmentData(mData);
     return consumed;
@@ -437,41 +440,50 @@ int32_t tPlayerUnitState::GetWireSize() const {
     return size;
 }
 
-void tPlayerUnitState::Write(cPacketBuffer& buffer) const {
-    buffer.BitStreamWriteHalfFloat("mPlayerRotation", mRotation);
-    buffer.BitStreamWritePackedVector("mPlayerPosition", mPosition[0], mPosition[1], mPosition[2]);
-    buffer.BitStreamWriteHalfFloat("mDesiredHeading", mDesiredHeading);
-    buffer.WriteUInt("mPackedInfo", mPackedInfo);
-    if (mPackedInfo & UPPER_BODY) {
-        buffer.WriteUInt("mUpperBody", mUpperBody & STATE_ID_MASK);
-        buffer.WriteUInt("mAnimHashName", mUpperAnimHashName);
-        buffer.BitStreamWriteHalfFloat("mFrameTime", mUpperFrameTime);
+namespace {
+
+// The state's fields in their wire order. Both are inlined into the unit's pack and unpack, where
+// the packet buffer is a local the compiler keeps in registers instead of a field at a time in memory.
+[[gnu::always_inline]] inline void WritePlayerState(const tPlayerUnitState& state, cPacketBuffer& buffer) {
+    using S = tPlayerUnitState;
+    buffer.BitStreamWriteHalfFloat("mPlayerRotation", state.mRotation);
+    buffer.BitStreamWritePackedVector("mPlayerPosition", state.mPosition[0], state.mPosition[1], state.mPosition[2]);
+    buffer.BitStreamWriteHalfFloat("mDesiredHeading", state.mDesiredHeading);
+    buffer.WriteUInt("mPackedInfo", state.mPackedInfo);
+    if (state.mPackedInfo & S::UPPER_BODY) {
+        buffer.WriteUInt("mUpperBody", state.mUpperBody & S::STATE_ID_MASK);
+        buffer.WriteUInt("mAnimHashName", state.mUpperAnimHashName);
+        buffer.BitStreamWriteHalfFloat("mFrameTime", state.mUpperFrameTime);
     }
-    const uint8_t extra1 = (mPackedInfo & EXTRA_FLAGS1) ? mExtraFlags1 : 0;
-    const uint8_t extra2 = (mPackedInfo & EXTRA_FLAGS2) ? mExtraFlags2 : 0;
-    if (mPackedInfo & EXTRA_FLAGS1) buffer.WriteByte("extra_flags1", extra1);
-    if (mPackedInfo & EXTRA_FLAGS2) buffer.WriteByte("extra_flags2", extra2);
-    buffer.WriteUInt("mAnimHashName", mAnimHashName);
-    buffer.BitStreamWriteHalfFloat("mFrameTime", mFrameTime);
-    if (!(mPackedInfo & LINEAR_VELOCITY_ZERO))
-        buffer.WriteHalfVector3("mLinearVelocityZero", mLinearVelocity[0], mLinearVelocity[1], mLinearVelocity[2]);
-    if (mPackedInfo & ROTATION_AXIS)
-        buffer.WriteHalfVector3("mRotationAxis", mRotationAxis[0], mRotationAxis[1], mRotationAxis[2]);
-    buffer.BitStreamWriteHalfFloat("mCurRunSpeedScale", mCurRunSpeedScale);
-    if (mPackedInfo & (TARGET_FLAG_A | TARGET_FLAG_B))
-        buffer.BitStreamWritePackedVector("mTargetPos", mTargetPos[0], mTargetPos[1], mTargetPos[2]);
-    if (mPackedInfo & TURN_WARPER) buffer.WriteUShort("mTrackingTurnWarperInfo", mTrackingTurnWarperInfo);
-    buffer.BitStreamWriteHalfFloat("mAnimationSpeedScale", mAnimationSpeedScale);
-    if (IsSetupState()) {
-        buffer.WriteFloat("mSetup_IdealStartRot", mSetupIdealStartRot);
-        buffer.BitStreamWritePackedVector("mSetup_PosError", mSetupPosError[0], mSetupPosError[1], mSetupPosError[2]);
-        buffer.WriteFloat("mLedgingReferenceHeight", mLedgingReferenceHeight);
+    const uint8_t extra1 = (state.mPackedInfo & S::EXTRA_FLAGS1) ? state.mExtraFlags1 : 0;
+    const uint8_t extra2 = (state.mPackedInfo & S::EXTRA_FLAGS2) ? state.mExtraFlags2 : 0;
+    if (state.mPackedInfo & S::EXTRA_FLAGS1) buffer.WriteByte("extra_flags1", extra1);
+    if (state.mPackedInfo & S::EXTRA_FLAGS2) buffer.WriteByte("extra_flags2", extra2);
+    buffer.WriteUInt("mAnimHashName", state.mAnimHashName);
+    buffer.BitStreamWriteHalfFloat("mFrameTime", state.mFrameTime);
+    if (!(state.mPackedInfo & S::LINEAR_VELOCITY_ZERO))
+        buffer.WriteHalfVector3("mLinearVelocityZero", state.mLinearVelocity[0], state.mLinearVelocity[1],
+                                state.mLinearVelocity[2]);
+    if (state.mPackedInfo & S::ROTATION_AXIS)
+        buffer.WriteHalfVector3("mRotationAxis", state.mRotationAxis[0], state.mRotationAxis[1],
+                                state.mRotationAxis[2]);
+    buffer.BitStreamWriteHalfFloat("mCurRunSpeedScale", state.mCurRunSpeedScale);
+    if (state.mPackedInfo & (S::TARGET_FLAG_A | S::TARGET_FLAG_B))
+        buffer.BitStreamWritePackedVector("mTargetPos", state.mTargetPos[0], state.mTargetPos[1], state.mTargetPos[2]);
+    if (state.mPackedInfo & S::TURN_WARPER)
+        buffer.WriteUShort("mTrackingTurnWarperInfo", state.mTrackingTurnWarperInfo);
+    buffer.BitStreamWriteHalfFloat("mAnimationSpeedScale", state.mAnimationSpeedScale);
+    if (state.IsSetupState()) {
+        buffer.WriteFloat("mSetup_IdealStartRot", state.mSetupIdealStartRot);
+        buffer.BitStreamWritePackedVector("mSetup_PosError", state.mSetupPosError[0], state.mSetupPosError[1],
+                                          state.mSetupPosError[2]);
+        buffer.WriteFloat("mLedgingReferenceHeight", state.mLedgingReferenceHeight);
     }
-    if (extra1 & 0x01) buffer.BitStreamWriteHalfFloat("mTurnWarpSpeed", mTurnWarpSpeed);
-    if (extra1 & 0x02) buffer.BitStreamWriteHalfFloat("mMinTurnAngle", mMinTurnAngle);
+    if (extra1 & 0x01) buffer.BitStreamWriteHalfFloat("mTurnWarpSpeed", state.mTurnWarpSpeed);
+    if (extra1 & 0x02) buffer.BitStreamWriteHalfFloat("mMinTurnAngle", state.mMinTurnAngle);
     for (int32_t block = 0; block < 2; ++block) {
         if (!(extra1 & (0x04 << block))) continue;
-        const tHandIK& ik = mHandIK[block];
+        const S::tHandIK& ik = state.mHandIK[block];
         buffer.WriteHalfVector3("mHandIKPosition", ik.mPosition[0], ik.mPosition[1], ik.mPosition[2]);
         buffer.WriteHalfVector3("mAimDirection", ik.mAimDirection[0], ik.mAimDirection[1], ik.mAimDirection[2]);
         buffer.WriteFloat("mHandIKBlendValue", ik.mBlendValue);
@@ -479,44 +491,46 @@ void tPlayerUnitState::Write(cPacketBuffer& buffer) const {
         buffer.BitStreamWriteHalfFloat("mHandIKRelativeYAimDirection", ik.mRelativeYAimDirection);
         buffer.BitStreamWriteHalfFloat("mHandIKRelativeGunOrientation", ik.mRelativeGunOrientation);
     }
-    if (extra1 & 0x20) buffer.BitStreamWriteHalfFloat("rotStart", mRotStart);
-    if (extra1 & 0x40) buffer.BitStreamWriteHalfFloat("rotEnd", mRotEnd);
-    if (extra1 & 0x80) buffer.BitStreamWriteHalfFloat("desFaceAngle", mDesFaceAngle);
-    if (extra2 & 0x01) buffer.BitStreamWriteHalfFloat("tarFaceAngle", mTarFaceAngle);
+    if (extra1 & 0x20) buffer.BitStreamWriteHalfFloat("rotStart", state.mRotStart);
+    if (extra1 & 0x40) buffer.BitStreamWriteHalfFloat("rotEnd", state.mRotEnd);
+    if (extra1 & 0x80) buffer.BitStreamWriteHalfFloat("desFaceAngle", state.mDesFaceAngle);
+    if (extra2 & 0x01) buffer.BitStreamWriteHalfFloat("tarFaceAngle", state.mTarFaceAngle);
 }
 
-void tPlayerUnitState::Read(cPacketBuffer& buffer) {
-    mRotation = buffer.BitStreamReadHalfFloat();
-    buffer.BitStreamReadPackedVector(mPosition[0], mPosition[1], mPosition[2]);
-    mDesiredHeading = buffer.BitStreamReadHalfFloat();
-    mPackedInfo = static_cast<uint32_t>(buffer.ReadInt());
-    if (mPackedInfo & UPPER_BODY) {
-        mUpperBody = static_cast<uint32_t>(buffer.ReadInt()) & STATE_ID_MASK;
-        mUpperAnimHashName = static_cast<uint32_t>(buffer.ReadInt());
-        mUpperFrameTime = buffer.BitStreamReadHalfFloat();
+[[gnu::always_inline]] inline void ReadPlayerState(tPlayerUnitState& state, cPacketBuffer& buffer) {
+    using S = tPlayerUnitState;
+    state.mRotation = buffer.BitStreamReadHalfFloat();
+    buffer.BitStreamReadPackedVector(state.mPosition[0], state.mPosition[1], state.mPosition[2]);
+    state.mDesiredHeading = buffer.BitStreamReadHalfFloat();
+    state.mPackedInfo = static_cast<uint32_t>(buffer.ReadInt());
+    if (state.mPackedInfo & S::UPPER_BODY) {
+        state.mUpperBody = static_cast<uint32_t>(buffer.ReadInt()) & S::STATE_ID_MASK;
+        state.mUpperAnimHashName = static_cast<uint32_t>(buffer.ReadInt());
+        state.mUpperFrameTime = buffer.BitStreamReadHalfFloat();
     }
-    mExtraFlags1 = (mPackedInfo & EXTRA_FLAGS1) ? buffer.ReadByte() : 0;
-    mExtraFlags2 = (mPackedInfo & EXTRA_FLAGS2) ? buffer.ReadByte() : 0;
-    mAnimHashName = static_cast<uint32_t>(buffer.ReadInt());
-    mFrameTime = buffer.BitStreamReadHalfFloat();
-    if (!(mPackedInfo & LINEAR_VELOCITY_ZERO))
-        buffer.ReadHalfVector3(mLinearVelocity[0], mLinearVelocity[1], mLinearVelocity[2]);
-    if (mPackedInfo & ROTATION_AXIS) buffer.ReadHalfVector3(mRotationAxis[0], mRotationAxis[1], mRotationAxis[2]);
-    mCurRunSpeedScale = buffer.BitStreamReadHalfFloat();
-    if (mPackedInfo & (TARGET_FLAG_A | TARGET_FLAG_B))
-        buffer.BitStreamReadPackedVector(mTargetPos[0], mTargetPos[1], mTargetPos[2]);
-    if (mPackedInfo & TURN_WARPER) mTrackingTurnWarperInfo = buffer.ReadUShort();
-    mAnimationSpeedScale = buffer.BitStreamReadHalfFloat();
-    if (IsSetupState()) {
-        mSetupIdealStartRot = buffer.ReadFloat();
-        buffer.BitStreamReadPackedVector(mSetupPosError[0], mSetupPosError[1], mSetupPosError[2]);
-        mLedgingReferenceHeight = buffer.ReadFloat();
+    state.mExtraFlags1 = (state.mPackedInfo & S::EXTRA_FLAGS1) ? buffer.ReadByte() : 0;
+    state.mExtraFlags2 = (state.mPackedInfo & S::EXTRA_FLAGS2) ? buffer.ReadByte() : 0;
+    state.mAnimHashName = static_cast<uint32_t>(buffer.ReadInt());
+    state.mFrameTime = buffer.BitStreamReadHalfFloat();
+    if (!(state.mPackedInfo & S::LINEAR_VELOCITY_ZERO))
+        buffer.ReadHalfVector3(state.mLinearVelocity[0], state.mLinearVelocity[1], state.mLinearVelocity[2]);
+    if (state.mPackedInfo & S::ROTATION_AXIS)
+        buffer.ReadHalfVector3(state.mRotationAxis[0], state.mRotationAxis[1], state.mRotationAxis[2]);
+    state.mCurRunSpeedScale = buffer.BitStreamReadHalfFloat();
+    if (state.mPackedInfo & (S::TARGET_FLAG_A | S::TARGET_FLAG_B))
+        buffer.BitStreamReadPackedVector(state.mTargetPos[0], state.mTargetPos[1], state.mTargetPos[2]);
+    if (state.mPackedInfo & S::TURN_WARPER) state.mTrackingTurnWarperInfo = buffer.ReadUShort();
+    state.mAnimationSpeedScale = buffer.BitStreamReadHalfFloat();
+    if (state.IsSetupState()) {
+        state.mSetupIdealStartRot = buffer.ReadFloat();
+        buffer.BitStreamReadPackedVector(state.mSetupPosError[0], state.mSetupPosError[1], state.mSetupPosError[2]);
+        state.mLedgingReferenceHeight = buffer.ReadFloat();
     }
-    if (mExtraFlags1 & 0x01) mTurnWarpSpeed = buffer.BitStreamReadHalfFloat();
-    if (mExtraFlags1 & 0x02) mMinTurnAngle = buffer.BitStreamReadHalfFloat();
+    if (state.mExtraFlags1 & 0x01) state.mTurnWarpSpeed = buffer.BitStreamReadHalfFloat();
+    if (state.mExtraFlags1 & 0x02) state.mMinTurnAngle = buffer.BitStreamReadHalfFloat();
     for (int32_t block = 0; block < 2; ++block) {
-        if (!(mExtraFlags1 & (0x04 << block))) continue;
-        tHandIK& ik = mHandIK[block];
+        if (!(state.mExtraFlags1 & (0x04 << block))) continue;
+        S::tHandIK& ik = state.mHandIK[block];
         buffer.ReadHalfVector3(ik.mPosition[0], ik.mPosition[1], ik.mPosition[2]);
         buffer.ReadHalfVector3(ik.mAimDirection[0], ik.mAimDirection[1], ik.mAimDirection[2]);
         ik.mBlendValue = buffer.ReadFloat();
@@ -524,11 +538,13 @@ void tPlayerUnitState::Read(cPacketBuffer& buffer) {
         ik.mRelativeYAimDirection = buffer.BitStreamReadHalfFloat();
         ik.mRelativeGunOrientation = buffer.BitStreamReadHalfFloat();
     }
-    if (mExtraFlags1 & 0x20) mRotStart = buffer.BitStreamReadHalfFloat();
-    if (mExtraFlags1 & 0x40) mRotEnd = buffer.BitStreamReadHalfFloat();
-    if (mExtraFlags1 & 0x80) mDesFaceAngle = buffer.BitStreamReadHalfFloat();
-    if (mExtraFlags2 & 0x01) mTarFaceAngle = buffer.BitStreamReadHalfFloat();
+    if (state.mExtraFlags1 & 0x20) state.mRotStart = buffer.BitStreamReadHalfFloat();
+    if (state.mExtraFlags1 & 0x40) state.mRotEnd = buffer.BitStreamReadHalfFloat();
+    if (state.mExtraFlags1 & 0x80) state.mDesFaceAngle = buffer.BitStreamReadHalfFloat();
+    if (state.mExtraFlags2 & 0x01) state.mTarFaceAngle = buffer.BitStreamReadHalfFloat();
 }
+
+}  // namespace
 
 void cDataUnitPlayer::Reset() {
     mPlayerId = 0;
@@ -545,7 +561,7 @@ int32_t cDataUnitPlayer::PackPayload(uint8_t* out, int32_t capacity) {
     if (GetPayloadSize() > capacity) return -1;
     cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
     buffer.WriteInt("mPlayerID", mPlayerId);
-    mState.Write(buffer);
+    WritePlayerState(mState, buffer);
     return buffer.HasOverrun() ? -1 : buffer.GetPosition();
 }
 
@@ -553,7 +569,7 @@ int32_t cDataUnitPlayer::Unpack(const tDataUnitHeader& header, const uint8_t* un
     cPacketBuffer buffer(const_cast<uint8_t*>(unit + GetHeaderLen()), header.mSize, cPacketBuffer::MODE_BINARY);
     const int32_t playerId = buffer.ReadInt();
     tPlayerUnitState state;
-    state.Read(buffer);
+    ReadPlayerState(state, buffer);
     if (buffer.IsMalformed() || buffer.GetPosition() != header.mSize || 4 + state.GetWireSize() != header.mSize)
         return Refuse(header, "its flags imply another size");
     if (playerId < 0 || playerId >= NUM_ACTOR_SLOTS) return Refuse(header, "its actor index is no actor slot");
@@ -623,7 +639,7 @@ int32_t cDataUnitProp::Unpack(const tDataUnitHeader& header, const uint8_t* unit
     mPropType = static_cast<int32_t>(packed & 0x7);
     mPropId = propId;
     mDataSize = dataSize;
-    if (dataSize > 0) std::memcpy(mData, unit + GetHeaderLen() + PROP_HEADER_SIZE, static_cast<size_t>(dataSize));
+    if (dataSize > 0) CopyFieldBytes(mData, unit + GetHeaderLen() + PROP_HEADER_SIZE, static_cast<size_t>(dataSize));
     return GetHeaderLen() + header.mSize;
 }
 

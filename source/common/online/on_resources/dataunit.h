@@ -28,7 +28,8 @@ enum eDataUnitKind : int32_t {
 const char* GetDataUnitKindName(int32_t kind);
 // "Unreliable" (0) and "Reliable" (1).
 const char* GetTrafficClassName(int32_t reliable);
-bool IsDataUnitKindReliable(int32_t kind);
+// The reliable kinds: events and file segments.
+constexpr bool IsDataUnitKindReliable(int32_t kind) { return kind == DATA_UNIT_EVENT || kind == DATA_UNIT_NFS; }
 
 // One destination of a unit (or the sender of a received one): an IPv4 address in host order and a
 // port; 0.0.0.0 with port 0 is none.
@@ -106,7 +107,9 @@ protected:
     virtual int32_t PackPayload(uint8_t* out, int32_t capacity) = 0;
     // The index of the destination in the table, -1 when it is not there.
     int32_t FindAddr(const tUnitAddress& to) const;
-    int32_t WriteHeader(const tUnitAddress& to, uint8_t* out, int32_t capacity) const;
+    // Packs the payload and then the header with the given sequence number.
+    int32_t PackAs(uint16_t sequence, uint8_t* out, int32_t capacity);
+    int32_t WriteHeader(uint16_t sequence, uint8_t* out, int32_t capacity) const;
 
     uint8_t mFlags = FILL_BYTE;
     uint8_t mKind = FILL_BYTE;
@@ -164,7 +167,8 @@ protected:
 
 private:
     tBroadcastMessage mMessage;
-    uint8_t mData[MAX_EVENT_DATA_SIZE] = {};
+    // Only the message's length of these bytes is the event's: a unit is not cleared to its capacity.
+    uint8_t mData[MAX_EVENT_DATA_SIZE];
     bool mReceived = false;
     tUnitAddress mSender;
 };
@@ -235,7 +239,8 @@ protected:
 
 private:
     cDataUnitNFS mUnit;
-    uint8_t mData[cDataUnitNFS::MAX_NFS_DATA_SIZE] = {};
+    // Only the segment's size of these bytes is written; the rest is never read.
+    uint8_t mData[cDataUnitNFS::MAX_NFS_DATA_SIZE];
 };
 
 // The actor state a player unit carries, field by field in its wire order; the optional parts travel
@@ -296,9 +301,6 @@ struct tPlayerUnitState {
     bool IsSetupState() const { return (mPackedInfo & 0x3FF) == SETUP_STATE; }
     // The bytes the state takes on the wire, from its flag bits.
     int32_t GetWireSize() const;
-    void Write(cPacketBuffer& buffer) const;
-    // Reads the flag-driven fields; the buffer's marks tell a short read.
-    void Read(cPacketBuffer& buffer);
 };
 
 class cDataUnitPlayer : public cDataUnit {
@@ -349,7 +351,8 @@ private:
     int32_t mPropType = DEFAULT_PROP_TYPE;
     int32_t mPropId = 0;
     int32_t mDataSize = 0;
-    uint8_t mData[MAX_PROP_DATA_SIZE] = {};
+    // Only mDataSize of these bytes is written; the rest is never read.
+    uint8_t mData[MAX_PROP_DATA_SIZE];
 };
 
 class cDataUnitZombie : public cDataUnit {
@@ -409,7 +412,8 @@ private:
     uint64_t mSenderId = 0;
     uint64_t mMusterIds[3] = {};
     int32_t mDataSize = 0;
-    uint8_t mData[MAX_VOICE_DATA_SIZE] = {};
+    // Only mDataSize of these bytes is written; the rest is never read.
+    uint8_t mData[MAX_VOICE_DATA_SIZE];
 };
 
 // The storage a received unit is rebuilt in: the transport's one receive scratch. Every unit class
