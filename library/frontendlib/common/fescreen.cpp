@@ -27,12 +27,6 @@ constexpr uint32_t KEY_DECODE_NAME = HashName("decode_name");
 constexpr uint32_t EXIT_COMPLETED = HashName("ExitCompleted");
 constexpr uint32_t BUTTON_BLOCKER = HashName("BUTTON_BLOCKER");
 
-bool LayoutBool(const cTextSpan& value) {
-    if (value.GetLength() != 4 || value.GetText() == nullptr) return false;
-    const char* t = value.GetText();
-    return (t[0] | 0x20) == 't' && (t[1] | 0x20) == 'r' && (t[2] | 0x20) == 'u' && (t[3] | 0x20) == 'e';
-}
-
 void PlaySound(const char* name) {
     if (gHooks.mPlaySound != nullptr) gHooks.mPlaySound(name);
 }

@@ -39,17 +39,6 @@ constexpr uint32_t KEY_ROT_Y = HashName("RotY");
 constexpr uint32_t KEY_ROT_Z = HashName("RotZ");
 constexpr uint32_t DRAGGING_CLONE = HashName("DraggingClone");
 
-// A layout boolean: "true" in any case, and nothing else.
-bool LayoutBool(const cTextSpan& value) {
-    static const char TRUE_TEXT[] = "true";
-    if (value.GetLength() != 4 || value.GetText() == nullptr) return false;
-    for (int32_t i = 0; i < 4; ++i) {
-        char c = value.GetText()[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != TRUE_TEXT[i]) return false;
-    }
-    return true;
-}
 
 bool IsIdentity(const QUAT& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
 
@@ -67,6 +56,17 @@ float DisplayAspect() {
 }
 
 }  // namespace
+
+bool LayoutBool(const cTextSpan& value) {
+    static const char TRUE_TEXT[] = "true";
+    if (value.GetLength() != 4 || value.GetText() == nullptr) return false;
+    for (int32_t i = 0; i < 4; ++i) {
+        char c = value.GetText()[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != TRUE_TEXT[i]) return false;
+    }
+    return true;
+}
 
 // ---- cFEWidget ----
 

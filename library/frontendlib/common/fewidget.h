@@ -194,6 +194,8 @@ private:
     float mValues[NUM_CHANNELS] = {};
 };
 
+// A layout boolean: "true" in any case, and nothing else.
+bool LayoutBool(const cTextSpan& value);
 // True when the widget and every ancestor have Visible set.
 bool IsVisibleInTree(const cFEWidget* widget);
 // A world position through the front end's camera to screen fractions (y down); (-10000, -10000) for

@@ -11,12 +11,6 @@ namespace {
 constexpr uint32_t KEY_LOCK_LEFT = HashName("LockLeft");
 constexpr uint32_t KEY_LOCK_RIGHT = HashName("LockRight");
 
-bool LayoutBool(const cTextSpan& value) {
-    if (value.GetLength() != 4 || value.GetText() == nullptr) return false;
-    const char* t = value.GetText();
-    return (t[0] | 0x20) == 't' && (t[1] | 0x20) == 'r' && (t[2] | 0x20) == 'u' && (t[3] | 0x20) == 'e';
-}
-
 }  // namespace
 
 // ---- cFENineGrid ----

@@ -14,12 +14,6 @@ constexpr uint32_t KEY_CUSTOM_DATA = HashName("CustomData");
 constexpr uint32_t KEY_ZERO_VAL = HashName("ZeroVal");
 constexpr uint32_t KEY_LOOP = HashName("Loop");
 
-bool LayoutBool(const cTextSpan& value) {
-    if (value.GetLength() != 4 || value.GetText() == nullptr) return false;
-    const char* t = value.GetText();
-    return (t[0] | 0x20) == 't' && (t[1] | 0x20) == 'r' && (t[2] | 0x20) == 'u' && (t[3] | 0x20) == 'e';
-}
-
 // The custom screens hand out their sources as data sources.
 const cFEDataSource* Source(void* provider) { return static_cast<const cFEDataSource*>(provider); }
 
