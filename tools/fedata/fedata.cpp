@@ -77,13 +77,16 @@ bool WriteFile(const std::string& path, const tBytes& bytes) {
 bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layoutFolder) {
     const std::string frontend = gameFolder + "/data/frontend/";
     // Each pack: an archive with a small file naming it, and a texture set of one picture named after it.
-    // "fecmn" carries the pad's button pictures the layouts name; "loading" the default background.
+    // "fecmn" carries what the resident layouts draw: the shapes' "blank", the cursor, the pad's button
+    // pictures and their keyboard-and-mouse "pc_" forms; "loading" the default background.
     struct tPack {
         const char* mName;
         std::vector<std::string> mTextures;
     };
     const std::vector<tPack> packs = {
-        {"fecmn", {"fecmn", "a_button", "b_button", "pc_a_button", "pc_b_button"}},
+        {"fecmn",
+         {"fecmn", "blank", "verticalCursor", "a_button", "b_button", "x_button", "y_button", "pc_a_button",
+          "pc_b_button", "pc_x_button", "pc_y_button"}},
         {"loading", {"loading"}},
         {"mainmenu", {"mainmenu"}},
         {"ingame", {"ingame"}},
@@ -101,7 +104,9 @@ bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layou
         for (const std::string& texture : pack.mTextures) {
             images.push_back(
                 {texture + ".qzt", renderdata::QztBytes(renderdata::MakeTexture(
-                                       renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, colour)))});
+                                       renderdata::QZT_A8R8G8B8, 4, 4,
+                                       // white, so that a shape shows its own colour
+                                       renderdata::SolidPixels(4, 4, texture == "blank" ? 0xffffffffu : colour)))});
             colour += 0x00102030u;
         }
         // The pack's layouts, in name order so that the archive is the same from run to run.

@@ -11,6 +11,7 @@
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/febutton.h"
 #include "library/frontendlib/common/widget/fegrid.h"
+#include "library/frontendlib/common/widget/femeter.h"
 #include "library/frontendlib/common/widget/femoviebox.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
@@ -532,10 +533,10 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreatePlain<FE_TYPE_TEXT_LIST>, "cFETextList"),
     FE_CLASS(&CreatePlain<FE_TYPE_TEXT_BOX>, "cFETextBox"),
     FE_CLASS(&CreateClass<cFEBitmapList>, "cFEBitmapList"),
-    FE_CLASS(&CreatePlain<FE_TYPE_FLIP_BOOK>, "cFEFlipBook"),
-    FE_CLASS(&CreatePlain<FE_TYPE_FLIP_FRAME>, "cFEFlipFrame"),
+    FE_CLASS(&CreateClass<cFEFlipBook>, "cFEFlipBook"),
+    FE_CLASS(&CreateClass<cFEFlipFrame>, "cFEFlipFrame"),
     FE_CLASS(&CreateFocus<FE_TYPE_TABLE>, "cFETable"),
-    FE_CLASS(&CreatePlain<FE_TYPE_METER>, "cFEMeter"),
+    FE_CLASS(&CreateClass<cFEMeter>, "cFEMeter"),
     FE_CLASS(&CreatePlain<FE_TYPE_PARTICLE_FX>, "cFEParticleFX"),
     FE_CLASS(&CreatePlain<FE_TYPE_EDIT>, "cFEEdit"),
     FE_CLASS(&CreateClass<cFENineGrid>, "cFENineGrid"),

@@ -30,8 +30,8 @@ TEST_F(FEBitmapTest, MasksCutTheQuadAndItsTextureAlikeAndTheColourModeChoosesThe
         {"ColourMode = \"Opaque\"", {0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, false},
     };
     for (const tCase& c : cases) {
-        const std::string text = std::string("cFEScreen s { cFEBitmap b { W = 0.5 H = 0.5 File = \"pic\" ") +
-                                 c.mKeys + " } }";
+        const std::string text =
+            std::string("cFEScreen s { cFEBitmap b { W = 0.5 H = 0.5 File = \"pic\" ") + c.mKeys + " } }";
         cFEScreen* screen = Load(text.c_str());
         ASSERT_NE(screen, nullptr) << c.mKeys;
         auto* bitmap = Find<cFEBitmap>(screen, "b");
@@ -45,6 +45,10 @@ TEST_F(FEBitmapTest, MasksCutTheQuadAndItsTextureAlikeAndTheColourModeChoosesThe
             EXPECT_FLOAT_EQ(quad.GetUVs()[i], c.mUVs[i]) << c.mKeys << " uv " << i;
         }
         EXPECT_EQ(quad.IsOpaque(), c.mOpaque) << c.mKeys;
+        // The material's shader as the renderer names it now (its id is kept between quads).
+        EXPECT_EQ(Renderer().GetModel(quad.GetInstance())->mShader,
+                  cSubmitRender::Instance().FindShaderDefinition(cFEBitmap::MATERIAL))
+            << c.mKeys;
         EXPECT_EQ(Renderer().GetModel(quad.GetInstance())->mDrawStateA,
                   c.mOpaque ? OVERLAY_DRAW_STATE_A
                             : MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA,
@@ -111,11 +115,11 @@ TEST_F(FEBitmapTest, AspectModesShowHideAndMoveOnStandardAndWideDisplays) {
     };
     const float shift = (1.7777778f / 1.3333334f - 1.0f) * 0.4f;
     const tCase cases[] = {
-        {"WidescreenOnly", 1.7777778f, true, 0.5f}, {"WidescreenOnly", 1.3333334f, false, 0.5f},
-        {"StandardOnly", 1.7777778f, false, 0.5f},  {"StandardOnly", 1.3333334f, true, 0.5f},
+        {"WidescreenOnly", 1.7777778f, true, 0.5f},    {"WidescreenOnly", 1.3333334f, false, 0.5f},
+        {"StandardOnly", 1.7777778f, false, 0.5f},     {"StandardOnly", 1.3333334f, true, 0.5f},
         {"LockToTop", 1.3333334f, true, 0.5f - shift}, {"LockToBottom", 1.3333334f, true, 0.5f + shift},
-        {"LockToTop", 1.7777778f, true, 0.5f},      {"Normal", 1.3333334f, true, 0.5f},
-        {"MakeLarger", 1.3333334f, true, 0.5f},     {"Sideways", 1.3333334f, true, 0.5f},
+        {"LockToTop", 1.7777778f, true, 0.5f},         {"Normal", 1.3333334f, true, 0.5f},
+        {"MakeLarger", 1.3333334f, true, 0.5f},        {"Sideways", 1.3333334f, true, 0.5f},
     };
     tFEStartupWords words;
     cFEManager* manager = cFEManager::Create(words);
@@ -135,13 +139,13 @@ TEST_F(FEBitmapTest, AspectModesShowHideAndMoveOnStandardAndWideDisplays) {
 }
 
 TEST_F(FEBitmapTest, FileLinesFillTenEntriesInOrderAndTheIndexChoosesTheTextureShown) {
-    cFEScreen* screen = Load(
-        "cFEScreen s { cFEBitmapList l { File = \"icon0\" File = \"icon1\" File = \"\" File = \"icon2\" } }");
+    cFEScreen* screen =
+        Load("cFEScreen s { cFEBitmapList l { File = \"icon0\" File = \"icon1\" File = \"\" File = \"icon2\" } }");
     ASSERT_NE(screen, nullptr);
     auto* list = Find<cFEBitmapList>(screen, "l");
     ASSERT_EQ(list->GetEntryCount(), 10);
-    const int32_t expected[10] = {TextureOf("icon0"), TextureOf("icon1"), -1, TextureOf("icon2"), -1, -1, -1, -1, -1,
-                                  -1};
+    const int32_t expected[10] = {
+        TextureOf("icon0"), TextureOf("icon1"), -1, TextureOf("icon2"), -1, -1, -1, -1, -1, -1};
     for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(list->GetEntry(i), expected[i]) << i;
     EXPECT_EQ(list->GetSelection().GetIndex(), 0);
     EXPECT_EQ(list->GetTexture(), expected[0]);

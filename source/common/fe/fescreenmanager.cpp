@@ -1,7 +1,22 @@
 // The screen manager's resident layouts.
 #include "source/common/fe/fescreenmanager.h"
 
+#include "library/frontendlib/common/fescreen.h"
+#include "library/renderlib/common/dynamicrenderer.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/fe/fescreen.h"
+
+namespace {
+
+// The dynamic renderer's quads in use (0 without a render object).
+int32_t DynamicQuads() {
+    if (!RenderObjectExists()) return 0;
+    const cDynamicRenderer* renderer = cSubmitRender::Instance().GetDynamicRenderer();
+    return renderer != nullptr ? renderer->GetCount() : 0;
+}
+
+}  // namespace
 
 cFEScreenManager::cFEScreenManager(int32_t heap) {
     for (int32_t i = 0; i < NUM_RESIDENT; ++i)
@@ -9,9 +24,24 @@ cFEScreenManager::cFEScreenManager(int32_t heap) {
 }
 
 cFEScreenManager::~cFEScreenManager() {
+    const int32_t before = DynamicQuads();
     for (int32_t i = 0; i < NUM_RESIDENT; ++i) {
         if (mResident[i] == nullptr) continue;
         cFEScreenFactory::DestroyScreen(mResident[i]);
         mResident[i] = nullptr;
     }
+    if (mResidentInitialised) dbLog("[FE] Resident layouts released %d quads\n", before - DynamicQuads());
+}
+
+void cFEScreenManager::InitResidentLayouts() {
+    if (mResidentInitialised) return;
+    mResidentInitialised = true;
+    const int32_t before = DynamicQuads();
+    if (mResident[LOADING] != nullptr) mResident[LOADING]->Activate(nullptr, &mDrawCounter, nullptr);
+    int32_t dialogCounter = DIALOG_DRAW_ORDER;
+    for (int32_t dialog : {ON_CALL, REMOTE_READY})
+        if (mResident[dialog] != nullptr) mResident[dialog]->Activate(nullptr, &dialogCounter, nullptr);
+    mDrawCounter = 0;
+    if (mResident[BLACK] != nullptr) mResident[BLACK]->Activate(nullptr, &mDrawCounter, nullptr);
+    dbLog("[FE] Resident layouts made %d quads\n", DynamicQuads() - before);
 }

@@ -16,6 +16,10 @@ public:
     explicit cFEScreenManager(int32_t heap);
     // Destroys the resident layouts; the draw thread must have finished with them.
     ~cFEScreenManager();
+    // Attaches the resident layouts once the front end is set up, so that their widgets make their quads:
+    // the loading layout on the draw-order counter, the two dialogs from 550, the black underlay from 0.
+    // Logs the dynamic renderer's quads they made.
+    void InitResidentLayouts();
     cFEScreenManager(const cFEScreenManager&) = delete;
     cFEScreenManager& operator=(const cFEScreenManager&) = delete;
     cFEScreen* GetResidentLayout(int32_t which) const {
@@ -30,6 +34,10 @@ public:
     static void BeginLoading() { SetLoadingState(0); }
 
 private:
+    static constexpr int32_t DIALOG_DRAW_ORDER = 550;
+
     cFEScreen* mResident[NUM_RESIDENT] = {};
+    int32_t mDrawCounter = 0;
+    bool mResidentInitialised = false;
     static inline int mLoadingState = 0;
 };

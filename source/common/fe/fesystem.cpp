@@ -177,8 +177,16 @@ cFESystem::~cFESystem() {
 }
 
 void cFESystem::AttachToManager() {
-    if (cFEManager* manager = cFEManager::Instance())
+    if (cFEManager* manager = cFEManager::Instance()) {
         manager->Attach(mScreenManager, mScreenFactory, mSoundPlayer, mRecordPool);
+        // The layouts are authored for 16:9; the aspect modes and lock boxes follow the back buffer's.
+        if (RenderObjectExists()) {
+            const graphics::tPresentParameters& present = cSubmitRender::Instance().GetPresentParameters();
+            if (present.mBackBufferHeight > 0) manager->SetDisplayAspect(cSubmitRender::Instance().GetAspectRatio());
+        }
+    }
+    // The front end is set up: the resident layouts attach and make their quads.
+    if (mScreenManager != nullptr) mScreenManager->InitResidentLayouts();
     if (mSynchroniser != nullptr) mSynchroniser->Attach();
 }
 

@@ -152,8 +152,9 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
                                                "PackToGB",
                                                "UnpackFromGB",
                                                "FinalCompositePostProcessColourCube",
-                                               "FEBitmap"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 67u);
+                                               "FEBitmap",
+                                               "FEMeter"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 68u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.

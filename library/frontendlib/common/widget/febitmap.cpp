@@ -3,6 +3,7 @@
 #include "library/frontendlib/common/widget/febitmap.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fepackmanager.h"
@@ -10,9 +11,12 @@
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/nextgen/hwcompiledshaderdefinition.h"
+#include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
+#include "library/systemlib/common/textscan.h"
 
 namespace {
 
@@ -25,8 +29,8 @@ constexpr uint32_t KEY_TOP_MASK = HashName("TopMask");
 constexpr uint32_t KEY_BOTTOM_MASK = HashName("BottomMask");
 constexpr uint32_t KEY_COLOUR_MODE = HashName("ColourMode");
 
-constexpr const char* AR_MODES[] = {"Normal",          "WidescreenOnly", "StandardOnly", "ForceFullScreen",
-                                    "LockToTop",       "LockToBottom",   "MakeLarger"};
+constexpr const char* AR_MODES[] = {"Normal",    "WidescreenOnly", "StandardOnly", "ForceFullScreen",
+                                    "LockToTop", "LockToBottom",   "MakeLarger"};
 constexpr const char* COLOUR_MODES[] = {"none", "opaque", "additive"};
 
 // The index of the value among the names, or -1.
@@ -47,6 +51,38 @@ uint32_t SortDepth(int32_t drawIndex) {
     if (drawIndex <= 0) return 0;
     const uint32_t depth = static_cast<uint32_t>(drawIndex) << 4;
     return depth > cDynamicRenderer::MAX_SORT_DEPTH ? cDynamicRenderer::MAX_SORT_DEPTH : depth;
+}
+
+// A material's shader definition. The renderer finds one by walking every definition and comparing
+// names, which was a third of the cost of making a quad; a layout's quads use two or three materials, so
+// each material's id is kept, and used while it still names a definition of that name (archives loaded
+// again may give it to another shader, or to none).
+uint32_t MaterialShader(const char* material) {
+    constexpr int32_t NAME_LENGTH = cCompiledShaderDefinition::NAME_LENGTH;
+    struct tEntry {
+        char mMaterial[NAME_LENGTH] = {};
+        uint32_t mId = 0;
+    };
+    static tEntry cache[4];
+    static int32_t next = 0;
+    cSubmitRender& render = cSubmitRender::Instance();
+    cShaderArchives* archives = render.GetShaderArchives();
+    if (archives == nullptr || material == nullptr) return 0;
+    tEntry* entry = nullptr;
+    for (tEntry& e : cache)
+        if (std::strncmp(e.mMaterial, material, NAME_LENGTH) == 0) entry = &e;
+    if (entry != nullptr && entry->mId != 0) {
+        const cCompiledShaderDefinition* definition = archives->FindDefinition(entry->mId);
+        if (definition != nullptr && CompareTextNoCase(definition->GetName(), material, NAME_LENGTH) == 0)
+            return entry->mId;
+    }
+    if (entry == nullptr) {
+        entry = &cache[next];
+        next = (next + 1) % 4;
+        SafeStrCopy(entry->mMaterial, material, NAME_LENGTH);
+    }
+    entry->mId = render.FindShaderDefinition(material);
+    return entry->mId;
 }
 
 }  // namespace
@@ -103,11 +139,11 @@ bool cFEQuad::Make(const float corners[4], const float uvs[4], const char* mater
     mOpaque = opaque;
     cDynamicRenderer* renderer = Renderer();
     if (renderer == nullptr) return false;
-    const uint32_t shader = cSubmitRender::Instance().FindShaderDefinition(material);
-    mInstance = renderer->AddDynamic2DModel(corners[0], corners[1], corners[2], corners[3], uvs[0], uvs[1], uvs[2],
-                                            uvs[3], shader, 0, cDynamicRenderer::VERTEX_POSITION_UV, LAYER,
-                                            SortDepth(drawIndex), opaque ? OVERLAY_DRAW_STATE_A : BLENDED_DRAW_STATE_A,
-                                            OVERLAY_DRAW_STATE_B);
+    const uint32_t shader = MaterialShader(material);
+    mInstance =
+        renderer->AddDynamic2DModel(corners[0], corners[1], corners[2], corners[3], uvs[0], uvs[1], uvs[2], uvs[3],
+                                    shader, 0, cDynamicRenderer::VERTEX_POSITION_UV, LAYER, SortDepth(drawIndex),
+                                    opaque ? OVERLAY_DRAW_STATE_A : BLENDED_DRAW_STATE_A, OVERLAY_DRAW_STATE_B);
     return mInstance != -1;
 }
 

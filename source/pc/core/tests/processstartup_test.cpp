@@ -12224,23 +12224,28 @@ TEST_F(ProcessTest, TheFrontEndStartsInOrderAndTheFlowsLoadTheirPacksIntoSlots) 
 }
 
 // The screen manager reads the four resident layouts from the sample packs into trees when the front
-// end starts, in order, and the shutdown destroys them once the draw thread has finished.
+// end starts, in order; once the front end is set up they attach and their shapes and bitmaps make their
+// quads (the loading layout's fifteen: shapes, bitmaps, the meters' bar, track and icons and the flip
+// book's two; the black underlay's three; one panel in each dialog), and the
+// shutdown destroys them, with every one of those quads, once the draw thread has finished.
 TEST_F(ProcessTest, TheResidentLayoutsLoadAtStartUpAndGoAfterTheDrawThreadHasFinished) {
     bool found = false;
     const std::string output = RunUntilLogged("[FE] Loaded layout dlg_remote_ready.txt (5 widgets)\n", &found);
     ASSERT_TRUE(found) << output;
     const char* const order[] = {"WinMain: front end\n",
-                                 "[FE] Loaded layout loading.txt (6 widgets)\n",
+                                 "[FE] Loaded layout loading.txt (19 widgets)\n",
                                  "[FE] Loaded layout black.txt (5 widgets)\n",
                                  "[FE] Loaded layout dlg_on_call.txt (6 widgets)\n",
                                  // its "Ref" to the panel's own layout, read inside it
                                  "[FE] Loaded layout dlg_remote_panel.txt (3 widgets)\n",
                                  "[FE] Loaded layout dlg_remote_ready.txt (5 widgets)\n",
                                  "WinMain: game start-up\n",
+                                 "[FE] Resident layouts made 20 quads\n",
                                  "Shutdown: draws finished\n",
                                  "Shutdown: front end destroyed\n",
                                  "[FE] Destroyed screen Loading (3 live)\n",
                                  "[FE] Destroyed screen DlgRemoteReady (0 live)\n",
+                                 "[FE] Resident layouts released 20 quads\n",
                                  "Shutdown: render object\n"};
     size_t last = 0;
     for (const char* line : order) {
