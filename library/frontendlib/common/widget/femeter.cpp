@@ -41,12 +41,6 @@ int32_t NameIndex(const cTextSpan& value, const char* const (&names)[N]) {
     return -1;
 }
 
-bool LayoutBool(const cTextSpan& value) {
-    if (value.GetLength() != 4 || value.GetText() == nullptr) return false;
-    const char* t = value.GetText();
-    return (t[0] | 0x20) == 't' && (t[1] | 0x20) == 'r' && (t[2] | 0x20) == 'u' && (t[3] | 0x20) == 'e';
-}
-
 int32_t FEHeap() {
     const cFEManager* manager = cFEManager::Instance();
     return manager != nullptr ? manager->GetHeap() : 0;
