@@ -237,25 +237,19 @@ void cAudioMixerChannel::ApplyToVoice(cAudioPlayParams& params) const {
         const float rightSquare = (2.0f * x - 1.0f + l) * 0.5f;
         const float r = rightSquare > 0.0f ? std::sqrt(rightSquare) : 0.0f;
         const float leftSquare = l - r * r;
-        float gains[cAudioPlayParams::OUTPUT_COUNT];
+        float gains[cAudioPlayParams::SPEAKERS];
         gains[0] = (leftSquare > 0.0f ? std::sqrt(leftSquare) : 0.0f) * y;
         gains[1] = r * y;
         gains[2] = h * y;
         gains[3] = 0.0f;
         gains[4] = (1.0f - x) * (1.0f - y);
         gains[5] = x * (1.0f - y);
-        params.SetSpeakerGains(gains, mSlots[SLOT_PAN_BLEND].mPublished);
-        params.mLfeLevel = lfe;
-    } else if (params.mSurroundMode != 1) {
-        params.mLfeLevel = lfe;
+        params.BlendOutputMatrix(gains, mSlots[SLOT_PAN_BLEND].mPublished);
+        params.SetLowFrequencyLevel(lfe);
+    } else if (params.mPositioning != AUDIO_POSITIONING_EMITTERS) {
+        params.SetLowFrequencyLevel(lfe);
     }
-    if (params.mSurroundMode != 1) {
-        const float send = mSlots[SLOT_REVERB_RATIO].mPublished;
-        if (std::fabs(params.mReverbSend - send) >= cAudioPlayParams::REVERB_SEND_TOLERANCE) {
-            params.mReverbSend = send;
-            params.mChangedFlags |= AUDIO_PLAY_CHANGED_REVERB_SEND;
-        }
-    }
+    if (params.mPositioning != AUDIO_POSITIONING_EMITTERS) params.SetReverbSend(mSlots[SLOT_REVERB_RATIO].mPublished);
     const float s = mSlots[SLOT_SOURCE_FILTER_RATIO].mPublished;
     if (s > 0.0f) {
         if (mFilterMode == 0) {

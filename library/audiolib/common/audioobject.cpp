@@ -2,6 +2,7 @@
 #include "library/audiolib/common/audioobject.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 #include "library/audiolib/common/audiolog.h"
@@ -64,6 +65,12 @@ const cAudioParamDef* FindAudioParamDef(uint32_t hash) {
 }
 
 const cAudioParamDef& GetUnboundedParamDef() { return PARAM_DEFS[0]; }
+
+float LinearToDecibels(float amplitude) {
+    if (!(amplitude > 0.0f)) return -100.0f;
+    const float decibels = 20.0f * std::log10(amplitude);
+    return decibels < -100.0f ? -100.0f : (decibels > 12.0f ? 12.0f : decibels);
+}
 
 void tAudioParamSlot::Bind(const cAudioParamDef* def, cAudioObject* owner) {
     mDef = def != nullptr ? def : &GetUnboundedParamDef();

@@ -51,7 +51,7 @@ void cAudioTestLog::Clear() {
 }
 
 cAudioMessagingScope::cAudioMessagingScope(const tAudioTestPools& pools) {
-    if (GetCurrentThreadIndex() == -1) {
+    if (pools.mThreads && GetCurrentThreadIndex() == -1) {
         InitThreads();
         mOwnsThreads = true;
     }

@@ -116,6 +116,7 @@ void cAudioManager::Shutdown() {
     // After the thread that ticks it has stopped, before the library's pools go.
     delete mMixer;
     mMixer = nullptr;
+    ClearPostedEvents();
     CloseAudioLogFile();
     cAudioEngine::ShutdownAudioLibrary();
     FreeHeap();
@@ -264,6 +265,11 @@ void cAudioManager::PostEvent(const cAudioEvent& event, int32_t category) {
     mKeptEvents[mPostedEvents % NUM_KEPT_EVENTS] = event;
     mKeptCategories[mPostedEvents % NUM_KEPT_EVENTS] = category;
     ++mPostedEvents;
+}
+
+void cAudioManager::ClearPostedEvents() {
+    for (cAudioEvent& kept : mKeptEvents) kept = cAudioEvent();
+    mPostedEvents = 0;
 }
 
 const cAudioEvent* cAudioManager::GetPostedEvent(int32_t index, int32_t* category) const {

@@ -192,7 +192,8 @@ public:
     int32_t GetPostedEventCount() const { return mPostedEvents; }
     // The n-th kept event, oldest first; null outside those kept.
     const cAudioEvent* GetPostedEvent(int32_t index, int32_t* category = nullptr) const;
-    void ClearPostedEvents() { mPostedEvents = 0; }
+    // Gives the kept events' fields back.
+    void ClearPostedEvents();
 
     // The prop-audio service plays a filled request; until the engine plays, the last ones are kept.
     void PlayPropAudio(const tPropAudioRequest& request);
