@@ -13,6 +13,7 @@
 #include "library/audiolib/xaudio2/hwoutput.h"
 #include "library/audiolib/common/audiotypedvalue.h"
 
+class cAudioConfig;
 class cAudioObjectFactory;
 
 // The engine's configuration, as far as the messaging and the thread read it.
@@ -26,7 +27,14 @@ struct tAudioEngineConfig {
     int32_t mThreadPriority = 0;
     int32_t mOwnQueueCapacity = 512;
     tHWStartupSettings mHardware;  // the back end's voice limit and forced master rate
+    // The sound-effect side's pool sizes and the curve store switch; none: the configuration's defaults.
+    const cAudioConfig* mAudioConfig = nullptr;
 };
+
+// The pools the configuration sizes, as far as their records exist (the curve nodes and the tracks'
+// curves), each logged with its slots and bytes; a pool of 0 slots, or one that cannot be had, is absent.
+void CreateAudioConfigPools(const cAudioConfig& config, int32_t heap);
+void DestroyAudioConfigPools();
 
 // The last statistics the audio thread reported.
 struct tAudioStatsBlock {

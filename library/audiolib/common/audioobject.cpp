@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/audiolib/common/audioconfig.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
@@ -221,6 +222,14 @@ const cAudioObjectFactory& cAudioObjectFactory::GetDefault() {
         {cAudioMixerLayer::CLASS_HASH, &MakeObject<cAudioMixerLayer>},
         {cAudioMixerParamMap::CLASS_HASH, &MakeObject<cAudioMixerParamMap>},
         {cAudioParamCurve::CLASS_HASH, &MakeObject<cAudioParamCurve>},
+        {cLegacyCurveLookup::CLASS_HASH, &MakeObject<cLegacyCurveLookup>},
+        {cAudioConfig::CLASS_HASH, &MakeObject<cAudioConfig>},
+        {cAudioScene::CLASS_HASH, &MakeObject<cAudioScene>},
+        {cAudioActionLoadEx::CLASS_HASH, &MakeObject<cAudioActionLoadEx>},
+        {cAudioActionPause::CLASS_HASH, &MakeObject<cAudioActionPause>},
+        {cAudioActionPlay::CLASS_HASH, &MakeObject<cAudioActionPlay>},
+        {cAudioEventFieldVariant::CLASS_HASH, &MakeObject<cAudioEventFieldVariant>},
+        {cAudioLogicFilter::CLASS_HASH, &MakeObject<cAudioLogicFilter>},
     };
     static const cAudioObjectFactory factory(CLASSES, static_cast<int32_t>(sizeof(CLASSES) / sizeof(CLASSES[0])));
     return factory;

@@ -41,6 +41,7 @@ struct tAudioTestPools {
     int32_t mStrings = 32;
     int32_t mNodes = 64;
     int32_t mStringPool = 0;  // the long-lived string pool; none for 0
+    int32_t mCurveNodes = 64;  // the parameter curves' node pool
     bool mMake = true;        // false: the case's engine makes them
     bool mThreads = true;     // false: the thread system is left as the case has it
 };

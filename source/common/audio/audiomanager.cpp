@@ -65,6 +65,8 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     config.mHardware.mMaxVoices = 128;
     config.mHardware.mForcedSampleRate = mForcedSampleRate;
     FillStoreInit(config.mStore);
+    FillAudioConfig(mAudioConfig);
+    config.mAudioConfig = &mAudioConfig;
     // The audio thread takes its modules once, when it starts: the mixer is made before the engine and
     // is read after it has started (its parameter maps take their blocks from the store's pool).
     mMixer = engine != nullptr ? new (MAP_AUDIO, mHeap, MEM_PERM) cAudioMixer : nullptr;
@@ -85,6 +87,17 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     if (mMixer != nullptr && mMixer->Load(config.mStore.mRootPath) != 0) mMixer->PostKeyOnMix("Default");
     mInitialised = true;
     return true;
+}
+
+void cAudioManager::FillAudioConfig(cAudioConfig& config) {
+    config.mMaxSfxs = 2115;
+    config.mMaxSfxTracks = 4230;
+    config.mMaxSamples = 2961;
+    config.mMaxTrackModifierVolumeEnvelopes = 96;
+    config.mMaxSfxTrackParamCurves = 384;
+    config.mMaxAudioParamCurveNodes = 2048;
+    config.mEnableCurveStore = true;
+    config.mEnableRemoteLink = true;
 }
 
 void cAudioManager::FillStoreInit(tAudioStoreInit& init) {

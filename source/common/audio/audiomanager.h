@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "library/audiolib/common/audioconfig.h"
 #include "library/audiolib/common/audioevent.h"
 #include "library/audiolib/common/audiomessagehandler.h"
 #include "library/systemlib/common/math.h"
@@ -92,6 +93,8 @@ public:
     void SetLooseFiles(bool on) { mLooseFiles = on; }
     // The store's record as the game configures it.
     static void FillStoreInit(tAudioStoreInit& init);
+    // The game's sizes of the sound-effect side and its curve store and remote-link switches.
+    static void FillAudioConfig(cAudioConfig& config);
     int32_t GetHeap() const { return mHeap; }
     // Every message of the engine's own dispatcher that the dispatcher does not handle itself.
     void HandleEngineMessage(cAudioMessage& message);
@@ -382,6 +385,7 @@ private:
     tNamedPost mKeptPosts[NUM_KEPT_POSTS];
     int32_t mNamedPosts = 0;
     cAudioEvent mKeptEvents[NUM_KEPT_EVENTS];
+    cAudioConfig mAudioConfig;
     int32_t mKeptCategories[NUM_KEPT_EVENTS] = {};
     int32_t mPostedEvents = 0;
     tPropAudioRequest mKeptPropAudio[NUM_KEPT_EVENTS];

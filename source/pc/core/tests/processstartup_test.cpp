@@ -633,6 +633,25 @@ TEST_F(ProcessTest, ThePlacedSampleCrateLoadsItsPropBankInAPlainRun) {
     EXPECT_EQ(run.Finish(), 0);
 }
 
+// The engine's start-up makes the curve node pool and the tracks' curve pool at the game's sizes and
+// reads the sample "curves.txt" into its curve store; the pools' figures answer "audiopools".
+TEST_F(ProcessTest, TheEngineReadsTheSampleCurvesAndMakesItsCurvePools) {
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.Connect()) << run.Output();
+    ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] Curve Store loaded 3/3 entries.\n")) << run.Log();
+    const std::string start = run.Log();
+    EXPECT_NE(start.find("[AUDIOLIB] Storage: cSfxTrack.CurvePool size is 384 slots ("), std::string::npos) << start;
+    EXPECT_NE(start.find("[AUDIOLIB] Storage: cAudioParamCurve.CurveNodePool size is 2048 slots ("), std::string::npos)
+        << start;
+    std::string replies;
+    std::vector<float> values;
+    std::string text;
+    ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
+    EXPECT_NE(text.find("cSfxTrack::GetCurvePool()=0/384/0"), std::string::npos) << text;
+    EXPECT_NE(text.find("cAudioParamCurve::GetCurveNodePool()=0/2048/0"), std::string::npos) << text;
+    EXPECT_EQ(run.Finish(), 0);
+}
+
 // The game's audio start-up reads the sample "audiomixer.txt" and switches its "Default" mix on; the
 // mixer ticks on the audio thread, so the layer goes through its states. Over the harness the "Paused"
 // mix ducks "SFX" by 12 dB while it holds, and switching it off brings "Default" and the volume back.
