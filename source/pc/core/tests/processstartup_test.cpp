@@ -9347,6 +9347,33 @@ TEST_F(ProcessTest, TheAutomatedCoopPlayerSpawnsAndAttachesTheSampleWeapons) {
     EXPECT_EQ(output.find("Attaching 'BaseballBat'"), std::string::npos) << "the sample has no bat";
 }
 
+// A zombie's bite on the player is answered by the AV manager with a built bite sound: an audio event
+// that is a message, whose fields take records of the message field pool, so the pool's high-water
+// mark rises above its value before the bite.
+TEST_F(ProcessTest, TheBiteSoundTheAVManagerBuildsIsAMessageHoldingFields) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    ASSERT_TRUE(ok) << run.Log();
+    std::string replies;
+    std::vector<float> values;
+    std::string text;
+    auto fieldMark = [&](int32_t* mark) {
+        if (!run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) return false;
+        const size_t at = text.find("(*gMessageFieldPool)=");
+        int32_t used = 0, capacity = 0;
+        return at != std::string::npos &&
+               std::sscanf(text.c_str() + at, "(*gMessageFieldPool)=%d/%d/%d", &used, &capacity, mark) == 3;
+    };
+    int32_t before = 0;
+    ASSERT_TRUE(fieldMark(&before)) << text;
+    ASSERT_TRUE(SendUntilLogged(run, "zombie-damages-player\n", "[AI] Hit processing: zombie ")) << run.Log();
+    int32_t after = 0;
+    ASSERT_TRUE(fieldMark(&after)) << text;
+    EXPECT_GT(after, before) << text;
+    EXPECT_EQ(run.Finish(), 0);
+}
+
 // ---- Hits and weapon banks in the running sample level ----
 
 // A sample zombie's blow on the local player is the zombie-attack record (hit type 0, hit direction
