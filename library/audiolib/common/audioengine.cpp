@@ -61,7 +61,9 @@ void cAudioEngine::ShutdownAudioLibrary() {
 }
 
 // The own dispatcher is made first, so that it is dispatcher 1 and the audio thread dispatcher 2.
-cAudioEngine::cAudioEngine(cAudioObjectFactory* factory) : mOwnDispatcher(*this), mObjectFactory(factory) {}
+cAudioEngine::cAudioEngine(cAudioObjectFactory* factory)
+    : mOwnDispatcher(*this),
+      mObjectFactory(factory != nullptr ? factory : &cAudioObjectFactory::GetDefault()) {}
 
 // The back end goes once the audio thread has stopped.
 cAudioEngine::~cAudioEngine() {

@@ -136,7 +136,7 @@ public:
     cAudioMessageDispatcher& GetOwnDispatcher() { return mOwnDispatcher; }
     cAudioThread& GetAudioThread() { return mAudioThread; }
     const tAudioStatsBlock& GetStatsBlock() const { return mStatsBlock; }
-    cAudioObjectFactory* GetObjectFactory() const { return mObjectFactory; }
+    const cAudioObjectFactory* GetObjectFactory() const { return mObjectFactory; }
 
 private:
     // The engine's own dispatcher: it keeps the statistics reports it asked for and hands every other
@@ -154,7 +154,7 @@ private:
 
     cOwnDispatcher mOwnDispatcher;
     cAudioThread mAudioThread;
-    cAudioObjectFactory* mObjectFactory;
+    const cAudioObjectFactory* mObjectFactory;  // the engine's default when none is given
     tAudioStatsBlock mStatsBlock;
     cAudioEngineSettings mSettings;
     uint8_t mStatsRequested = 0;

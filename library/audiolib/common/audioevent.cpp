@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/audiolib/common/audiopresets.h"
 #include "library/audiolib/common/audioserialiser.h"
 #include "library/systemlib/common/hash.h"
 
@@ -62,6 +63,34 @@ void cAudioMessage::SetPlayParams(const cAudioPlayParams& block) { block.WriteTo
 void cAudioMessage::SetModify(const cAudioEvent& other) {
     CopyFields(other);
     other.mPlayParams.WriteToMessage(*this, true);
+}
+
+void WriteSpeakerLevels(cAudioMessage& message, const float (&levels)[cAudioPlayParams::SPEAKERS], float reverbSend) {
+    static const char* const NAMES[cAudioPlayParams::SPEAKERS] = {"SpkL", "SpkR", "SpkC", "SpkLFE", "SpkSL", "SpkSR"};
+    for (int32_t i = 0; i < cAudioPlayParams::SPEAKERS; ++i) message.SetFloat(NAMES[i], levels[i]);
+    message.SetFloat("ReverbSend", reverbSend);
+}
+
+void WriteReverbSettings(cAudioMessage& message, const tI3DL2Reverb& reverb) {
+    message.SetInt("Room", reverb.mRoom, true);
+    message.SetInt("RoomHF", reverb.mRoomHF, true);
+    message.SetFloat("RoomRolloffFactor", reverb.mRoomRolloffFactor, true);
+    message.SetFloat("DecayTime", reverb.mDecayTime, true);
+    message.SetFloat("DecayHFRatio", reverb.mDecayHFRatio, true);
+    message.SetInt("Reflections", reverb.mReflections, true);
+    message.SetFloat("ReflectionsDelay", reverb.mReflectionsDelay, true);
+    message.SetInt("Reverb", reverb.mReverb, true);
+    message.SetFloat("ReverbDelay", reverb.mReverbDelay, true);
+    message.SetFloat("Diffusion", reverb.mDiffusion, true);
+    message.SetFloat("Density", reverb.mDensity, true);
+    message.SetFloat("HFReference", reverb.mHFReference, true);
+}
+
+void WriteAcousticRatios(cAudioMessage& message, const tAcousticMaterial& material) {
+    message.SetFloat("AbsorptionRatio", material.mAbsorptionRatio);
+    message.SetFloat("ReflectionRatio", material.mReflectionRatio);
+    message.SetFloat("ImpactRatio", material.mImpactRatio);
+    message.SetFloat("LowFreqRatio", material.mLowFreqRatio);
 }
 
 cAudioRequest::cAudioRequest(int32_t requestId) : cAudioMessage(AUDIOMSG_MODIFY) { SetInt("ReqID", requestId); }

@@ -56,6 +56,16 @@ private:
     char mName[NAME_LENGTH] = {};
 };
 
+struct tI3DL2Reverb;
+struct tAcousticMaterial;
+
+// Writers from other objects: six speaker levels ("SpkL", "SpkR", "SpkC", "SpkLFE", "SpkSL", "SpkSR")
+// and "ReverbSend"; a reverb environment's twelve settings with the wait flag ("Room" and "RoomHF" as
+// integers); a material's four acoustic ratios.
+void WriteSpeakerLevels(cAudioMessage& message, const float (&levels)[cAudioPlayParams::SPEAKERS], float reverbSend);
+void WriteReverbSettings(cAudioMessage& message, const tI3DL2Reverb& reverb);
+void WriteAcousticRatios(cAudioMessage& message, const tAcousticMaterial& material);
+
 class cAudioMessageSerialiser;
 
 // The play request: the "Play" message the engine queues to the audio thread, or a "Modify" of a

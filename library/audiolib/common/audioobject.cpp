@@ -44,7 +44,7 @@ const cAudioParamDef PARAM_DEFS[] = {
     {"UnboundedGeneric", HashName("UnboundedGeneric"), -1e20f, 1e20f, 0.0f},
     {"Priority", HashName("Priority"), 0.0f, 255.0f, 128.0f},
     {"Instances", HashName("Instances"), 0.0f, 256.0f, 256.0f},
-    {"ActiveVoiceCount", HashName("ActiveVoiceCount"), 0.0f, 256.0f, 128.0f},
+    {"ActiveVoiceCount", HashName("ActiveVoiceCount"), 0.0f, 128.0f, 128.0f},
     {"EffectiveRadius", HashName("EffectiveRadius"), 0.0f, 100000.0f, 50.0f},
     {"ChannelRadius", HashName("ChannelRadius"), 0.0f, 100000.0f, 0.0f},
     {"InnerRadius", HashName("InnerRadius"), 0.0f, 100000.0f, 0.0f},

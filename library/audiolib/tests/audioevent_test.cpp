@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/common/audiopresets.h"
 #include "library/audiolib/common/audiostore.h"
 #include "library/audiolib/testing/audiotesting.h"
 #include "library/systemlib/common/hash.h"
@@ -196,6 +197,31 @@ TEST(AudioEventTest, PlayParametersWriteAllOrWhatChanged) {
     modify.SetModify(other);
     EXPECT_EQ(FieldNames(modify), (tNames{"ReqID", "SubMixPostfix", "Volume", "BankId", "PlayParametersDisabled"}));
     EXPECT_FLOAT_EQ(modify.GetFloat("Volume", 0.0f), -3.0f);
+}
+
+TEST(AudioEventTest, WritersFromOtherObjects) {
+    cAudioMessagingScope scope;
+    cAudioMessage speakers(1);
+    const float levels[cAudioPlayParams::SPEAKERS] = {1.0f, 0.5f, 0.25f, 0.0f, 0.1f, 0.2f};
+    WriteSpeakerLevels(speakers, levels, 0.3f);
+    EXPECT_FLOAT_EQ(speakers.GetFloat("SpkC", 0.0f), 0.25f);
+    EXPECT_FLOAT_EQ(speakers.GetFloat("SpkSR", 0.0f), 0.2f);
+    EXPECT_FLOAT_EQ(speakers.GetFloat("ReverbSend", 0.0f), 0.3f);
+    cAudioMessage reverb(2);
+    tI3DL2Reverb settings;
+    settings.mRoomHF = -250;
+    WriteReverbSettings(reverb, settings);
+    int32_t count = 0;
+    while (reverb.GetFieldAt(count, nullptr, nullptr)) ++count;
+    EXPECT_EQ(count, 12);
+    EXPECT_EQ(reverb.GetInt("Room", 0), -10000);  // integers, not floats
+    EXPECT_EQ(reverb.GetInt("RoomHF", 0), -250);
+    EXPECT_FLOAT_EQ(reverb.GetFloat("HFReference", 0.0f), 5000.0f);
+    cAudioMessage ratios(3);
+    tAcousticMaterial material;
+    material.mLowFreqRatio = 0.75f;
+    WriteAcousticRatios(ratios, material);
+    EXPECT_FLOAT_EQ(ratios.GetFloat("LowFreqRatio", 0.0f), 0.75f);
 }
 
 TEST(AudioEventTest, EventsWithoutPoolsCarryNoFieldsAndKeptOnesOutliveTheirPools) {
