@@ -27,7 +27,8 @@ struct tAudioEngineConfig {
     int32_t mThreadPriority = 0;
     int32_t mOwnQueueCapacity = 512;
     tHWStartupSettings mHardware;  // the back end's voice limit and forced master rate
-    // The sound-effect side's pool sizes and the curve store switch; none: the configuration's defaults.
+    // The sound-effect side's pool sizes and the curve store switch, read by Init only; none: the
+    // configuration's defaults.
     const cAudioConfig* mAudioConfig = nullptr;
 };
 

@@ -65,8 +65,10 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     config.mHardware.mMaxVoices = 128;
     config.mHardware.mForcedSampleRate = mForcedSampleRate;
     FillStoreInit(config.mStore);
-    FillAudioConfig(mAudioConfig);
-    config.mAudioConfig = &mAudioConfig;
+    // Read by the engine's start-up only.
+    cAudioConfig audioConfig;
+    FillAudioConfig(audioConfig);
+    config.mAudioConfig = &audioConfig;
     // The audio thread takes its modules once, when it starts: the mixer is made before the engine and
     // is read after it has started (its parameter maps take their blocks from the store's pool).
     mMixer = engine != nullptr ? new (MAP_AUDIO, mHeap, MEM_PERM) cAudioMixer : nullptr;

@@ -385,7 +385,6 @@ private:
     tNamedPost mKeptPosts[NUM_KEPT_POSTS];
     int32_t mNamedPosts = 0;
     cAudioEvent mKeptEvents[NUM_KEPT_EVENTS];
-    cAudioConfig mAudioConfig;
     int32_t mKeptCategories[NUM_KEPT_EVENTS] = {};
     int32_t mPostedEvents = 0;
     tPropAudioRequest mKeptPropAudio[NUM_KEPT_EVENTS];
