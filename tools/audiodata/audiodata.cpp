@@ -316,6 +316,33 @@ std::string MixerText() {
     return text;
 }
 
+std::string CurveText() {
+    struct tCurve {
+        const char* mName;
+        float (*mY)(float x);
+    };
+    const tCurve curves[] = {
+        {"CosineDecay", [](float x) { return 0.5f * (1.0f + std::cos(3.14159265f * x)); }},
+        {"LinearDecay", [](float x) { return 1.0f - x; }},
+        // Low frequencies fall off faster near the source, then level out.
+        {"LowFrequencyDecay", [](float x) { return (1.0f - x) * (1.0f - x); }},
+    };
+    constexpr int32_t POINTS = 9;
+    std::string text;
+    char line[64];
+    for (const tCurve& curve : curves) {
+        text += std::string("{\n    Name ") + curve.mName + "\n    PointCount " + std::to_string(POINTS) + "\n";
+        for (int32_t i = 0; i < POINTS; ++i) {
+            const float x = static_cast<float>(i) / static_cast<float>(POINTS - 1);
+            const float y = curve.mY(x);
+            std::snprintf(line, sizeof(line), "    Point %.4f %.4f\n", x, y < 0.0f ? 0.0f : (y > 1.0f ? 1.0f : y));
+            text += line;
+        }
+        text += "}\n";
+    }
+    return text;
+}
+
 bool WriteSample(const std::string& gameFolder) {
     const std::string audio = gameFolder + "/data/audio/";
     bool written = true;
@@ -346,6 +373,11 @@ bool WriteSample(const std::string& gameFolder) {
         std::ofstream mixer(audio + "audiomixer.txt", std::ios::binary);
         mixer << MixerText();
         written = static_cast<bool>(mixer) && written;
+    }
+    {
+        std::ofstream curves(audio + "curves.txt", std::ios::binary);
+        curves << CurveText();
+        written = static_cast<bool>(curves) && written;
     }
     if (!written) return false;
     return WriteArchive(audio + "cache.big", {{"music.$$$", StreamTable(audio + "music.big")},

@@ -40,6 +40,10 @@ std::string StreamTable(const std::string& archivePath);
 // "Paused" (ducks "SFX") and "Stinger" (kills "Voice").
 std::string MixerText();
 
+// The sample curve file "curves.txt": "CosineDecay" (the channels' default distance curve),
+// "LinearDecay" and "LowFrequencyDecay", each a block of "Name", "PointCount" and "Point" x y lines.
+std::string CurveText();
+
 // The sample audio data under <game>/data/audio/.
 bool WriteSample(const std::string& gameFolder);
 

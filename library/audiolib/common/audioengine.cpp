@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/audiolib/common/audioconfig.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audioobject.h"
+#include "library/audiolib/common/audioparamcurve.h"
 #include "library/audiolib/common/audiovariant.h"
 
 namespace {
@@ -48,6 +50,9 @@ void cAudioEngine::ShutdownAudioLibrary() {
     cAudioStore::Destroy();
     delete gAudioEngine;
     gAudioEngine = nullptr;
+    delete GetAudioCurveStore();
+    SetAudioCurveStore(nullptr);
+    DestroyAudioConfigPools();
     DestroyAudioLibLogChannel();
     // The dynamic object names hold variant-map nodes and pooled strings: they go before their pools.
     ClearDynamicObjectNames();
@@ -56,7 +61,9 @@ void cAudioEngine::ShutdownAudioLibrary() {
 }
 
 // The own dispatcher is made first, so that it is dispatcher 1 and the audio thread dispatcher 2.
-cAudioEngine::cAudioEngine(cAudioObjectFactory* factory) : mOwnDispatcher(*this), mObjectFactory(factory) {}
+cAudioEngine::cAudioEngine(cAudioObjectFactory* factory)
+    : mOwnDispatcher(*this),
+      mObjectFactory(factory != nullptr ? factory : &cAudioObjectFactory::GetDefault()) {}
 
 // The back end goes once the audio thread has stopped.
 cAudioEngine::~cAudioEngine() {
@@ -74,6 +81,15 @@ bool cAudioEngine::Init(const tAudioEngineConfig& config) {
     cAudioStore* store = cAudioStore::Instance();
     if (store != nullptr) store->Init(config.mStore);
     CreateVariantMapNodePool(config.mFieldCount / 8, heap);
+    const cAudioConfig defaults;
+    const cAudioConfig& audioConfig = config.mAudioConfig != nullptr ? *config.mAudioConfig : defaults;
+    CreateAudioConfigPools(audioConfig, heap);
+    // The acoustic world that the curves serve comes with the hardware voices; the switch alone asks here.
+    if (audioConfig.mEnableCurveStore && GetAudioCurveStore() == nullptr) {
+        cAudioCurveStore* curves = new (MAP_AUDIO, heap, MEM_PERM) cAudioCurveStore;
+        if (curves != nullptr) curves->Load(store != nullptr ? store->GetRootPath() : "");
+        SetAudioCurveStore(curves);
+    }
     // Before the audio thread runs; without an output the game runs silent.
     HWInitialize(this, config.mHardware);
     mAudioThread.Init(config.mEngineModel, &config.mModules, config.mThreadPriority, HWGetUpdateRate(), config.mListCount);
@@ -86,6 +102,48 @@ bool cAudioEngine::Init(const tAudioEngineConfig& config) {
     mInitialised = true;
     return true;
 }
+
+namespace {
+tAudioParamCurvePool* gTrackCurvePool = nullptr;
+
+// "Storage: <name> size is %d slots (%d bytes).", the bytes worked out in 64 bits.
+void LogPoolSize(const char* name, int32_t slots, int64_t recordSize) {
+    const int64_t bytes = static_cast<int64_t>(slots > 0 ? slots : 0) * recordSize;
+    AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "Storage: %s size is %d slots (%d bytes).", name, slots,
+                bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes));
+}
+}  // namespace
+
+void CreateAudioConfigPools(const cAudioConfig& config, int32_t heap) {
+    LogPoolSize("cSfxTrack.CurvePool", config.mMaxSfxTrackParamCurves,
+                static_cast<int64_t>(sizeof(cAudioParamCurve)) + 1);
+    LogPoolSize("cAudioParamCurve.CurveNodePool", config.mMaxAudioParamCurveNodes,
+                static_cast<int64_t>(sizeof(tAudioCurveNode)) + 1);
+    if (config.mMaxSfxTrackParamCurves > 0 && gTrackCurvePool == nullptr) {
+        gTrackCurvePool = new (MAP_AUDIO, heap, MEM_PERM) tAudioParamCurvePool;
+        if (gTrackCurvePool != nullptr &&
+            !gTrackCurvePool->Create(config.mMaxSfxTrackParamCurves, MAP_AUDIO, heap, MEM_PERM)) {
+            delete gTrackCurvePool;
+            gTrackCurvePool = nullptr;
+        }
+        if (gTrackCurvePool == nullptr)
+            AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "Error: cSfxTrack::CurvePool of %d slots cannot be made.",
+                        config.mMaxSfxTrackParamCurves);
+    }
+    if (config.mMaxAudioParamCurveNodes > 0 && GetAudioParamCurveNodePool() == nullptr &&
+        !CreateAudioParamCurveNodePool(config.mMaxAudioParamCurveNodes, heap))
+        AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR,
+                    "Error: cAudioParamCurve::CurveNodePool of %d slots cannot be made.",
+                    config.mMaxAudioParamCurveNodes);
+}
+
+void DestroyAudioConfigPools() {
+    delete gTrackCurvePool;
+    gTrackCurvePool = nullptr;
+    DestroyAudioParamCurveNodePool();
+}
+
+tAudioParamCurvePool* GetTrackCurvePool() { return gTrackCurvePool; }
 
 void cAudioEngine::DispatchOwnQueue() { mOwnDispatcher.Dispatch(); }
 

@@ -13,6 +13,7 @@
 #include "library/audiolib/xaudio2/hwoutput.h"
 #include "library/audiolib/common/audiotypedvalue.h"
 
+class cAudioConfig;
 class cAudioObjectFactory;
 
 // The engine's configuration, as far as the messaging and the thread read it.
@@ -26,7 +27,15 @@ struct tAudioEngineConfig {
     int32_t mThreadPriority = 0;
     int32_t mOwnQueueCapacity = 512;
     tHWStartupSettings mHardware;  // the back end's voice limit and forced master rate
+    // The sound-effect side's pool sizes and the curve store switch, read by Init only; none: the
+    // configuration's defaults.
+    const cAudioConfig* mAudioConfig = nullptr;
 };
+
+// The pools the configuration sizes, as far as their records exist (the curve nodes and the tracks'
+// curves), each logged with its slots and bytes; a pool of 0 slots, or one that cannot be had, is absent.
+void CreateAudioConfigPools(const cAudioConfig& config, int32_t heap);
+void DestroyAudioConfigPools();
 
 // The last statistics the audio thread reported.
 struct tAudioStatsBlock {
@@ -128,7 +137,7 @@ public:
     cAudioMessageDispatcher& GetOwnDispatcher() { return mOwnDispatcher; }
     cAudioThread& GetAudioThread() { return mAudioThread; }
     const tAudioStatsBlock& GetStatsBlock() const { return mStatsBlock; }
-    cAudioObjectFactory* GetObjectFactory() const { return mObjectFactory; }
+    const cAudioObjectFactory* GetObjectFactory() const { return mObjectFactory; }
 
 private:
     // The engine's own dispatcher: it keeps the statistics reports it asked for and hands every other
@@ -146,7 +155,7 @@ private:
 
     cOwnDispatcher mOwnDispatcher;
     cAudioThread mAudioThread;
-    cAudioObjectFactory* mObjectFactory;
+    const cAudioObjectFactory* mObjectFactory;  // the engine's default when none is given
     tAudioStatsBlock mStatsBlock;
     cAudioEngineSettings mSettings;
     uint8_t mStatsRequested = 0;

@@ -1,73 +1,99 @@
-// Audio events: names copied with their length cut, variables kept by name.
+// Audio events and play requests: names copied with their length cut, the named fields written and read.
 #include "library/audiolib/common/audioevent.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "library/audiolib/common/audiopresets.h"
 #include "library/audiolib/common/audioserialiser.h"
 #include "library/systemlib/common/hash.h"
 
-namespace {
-
-template <size_t N>
-void CopyText(char (&out)[N], const char* text) {
-    std::snprintf(out, N, "%s", text ? text : "");
-}
-
-}  // namespace
-
-void cAudioEvent::SetKind(const char* kind) {
-    CopyText(mKind, kind);
-    mKindHash = HashName(mKind);
-}
-
-void cAudioEvent::SetAsset(const char* asset, const char* bank) {
-    CopyText(mAsset, asset);
-    CopyText(mBank, bank);
-}
-
-cAudioEvent::tVariable* cAudioEvent::Slot(const char* name, eVariableKind kind) {
-    if (name == nullptr) return nullptr;
-    tVariable* variable = const_cast<tVariable*>(FindVariable(name));
-    if (variable == nullptr) {
-        if (mVariableCount >= MAX_VARIABLES) return nullptr;
-        variable = &mVariables[mVariableCount++];
+void cAudioEvent::SetName(const char* name) {
+    if (name == nullptr) {
+        SetKind(HashName(""));
+        return;
     }
-    *variable = tVariable{};
-    CopyText(variable->mName, name);
-    variable->mKind = kind;
-    return variable;
+    SetKind(HashName(name));
+    std::snprintf(mName, sizeof(mName), "%s", name);
 }
 
-const cAudioEvent::tVariable* cAudioEvent::FindVariable(const char* name) const {
-    if (name == nullptr) return nullptr;
-    for (int32_t i = 0; i < mVariableCount; ++i)
-        if (std::strncmp(mVariables[i].mName, name, VARIABLE_NAME_LENGTH - 1) == 0) return &mVariables[i];
-    return nullptr;
+void cAudioEvent::SetEmitter(cAudioEmitter* emitter) {
+    static constexpr uint32_t KEY_EMITTER = HashName("Emitter");
+    if (emitter != nullptr) SetObject(KEY_EMITTER, emitter);
 }
 
-void cAudioEvent::SetInt(const char* name, int32_t value) {
-    if (tVariable* variable = Slot(name, eVariableKind::INT)) variable->mInt = value;
+void cAudioEvent::SetSceneRef(const char* text) {
+    static constexpr uint32_t KEY_SCENE_REF = HashName("SceneRef");
+    SetString(KEY_SCENE_REF, text != nullptr ? text : "");
 }
 
-void cAudioEvent::SetFloat(const char* name, float value) {
-    if (tVariable* variable = Slot(name, eVariableKind::FLOAT)) variable->mFloat = value;
+void cAudioEvent::SetLocalVariable(const char* name, int32_t value) {
+    if (name == nullptr) return;
+    SetInt(name, value);
+    cAudioMessage::SetLocalVariable(name, value);
 }
 
-void cAudioEvent::SetBool(const char* name, bool value) {
-    if (tVariable* variable = Slot(name, eVariableKind::BOOL)) variable->mInt = value ? 1 : 0;
+void cAudioEvent::SetLocalVariable(const char* name, float value, float rampTime) {
+    if (name == nullptr) return;
+    SetFloat(name, value);
+    cAudioMessage::SetLocalVariable(name, value, rampTime);
 }
 
-void cAudioEvent::SetHash(const char* name, const char* text) {
-    if (tVariable* variable = Slot(name, eVariableKind::HASH)) {
-        CopyText(variable->mText, text);
-        variable->mHash = HashName(variable->mText);
-    }
+const char* cAudioEvent::GetAsset() const {
+    const char* text = FindText(HashName("AssetName"));
+    return text != nullptr ? text : "";
 }
 
-void cAudioEvent::SetString(const char* name, const char* text) {
-    if (tVariable* variable = Slot(name, eVariableKind::STRING)) CopyText(variable->mText, text);
+const char* cAudioEvent::GetBank() const {
+    const char* text = FindText(HashName("BigFileName"));
+    return text != nullptr ? text : "";
 }
+
+uint32_t cAudioEvent::GetAssetHash() const {
+    return static_cast<uint32_t>(GetInt("AssetHash", static_cast<int32_t>(NO_ASSET_HASH)));
+}
+
+bool cAudioEvent::HasPosition() const { return FindCoord3("Position", nullptr); }
+COORD3 cAudioEvent::GetPosition() const { return GetCoord3("Position", COORD3(0.0f, 0.0f, 0.0f)); }
+COORD3 cAudioEvent::GetVelocity() const { return GetCoord3("Velocity", COORD3(0.0f, 0.0f, 0.0f)); }
+float cAudioEvent::GetVolume() const { return GetFloat("Volume", 1.0f); }
+
+void cAudioMessage::SetPlayParams(const cAudioPlayParams& block) { block.WriteToMessage(*this, false); }
+
+void cAudioMessage::SetModify(const cAudioEvent& other) {
+    CopyFields(other);
+    other.mPlayParams.WriteToMessage(*this, true);
+}
+
+void WriteSpeakerLevels(cAudioMessage& message, const float (&levels)[cAudioPlayParams::SPEAKERS], float reverbSend) {
+    static const char* const NAMES[cAudioPlayParams::SPEAKERS] = {"SpkL", "SpkR", "SpkC", "SpkLFE", "SpkSL", "SpkSR"};
+    for (int32_t i = 0; i < cAudioPlayParams::SPEAKERS; ++i) message.SetFloat(NAMES[i], levels[i]);
+    message.SetFloat("ReverbSend", reverbSend);
+}
+
+void WriteReverbSettings(cAudioMessage& message, const tI3DL2Reverb& reverb) {
+    message.SetInt("Room", reverb.mRoom, true);
+    message.SetInt("RoomHF", reverb.mRoomHF, true);
+    message.SetFloat("RoomRolloffFactor", reverb.mRoomRolloffFactor, true);
+    message.SetFloat("DecayTime", reverb.mDecayTime, true);
+    message.SetFloat("DecayHFRatio", reverb.mDecayHFRatio, true);
+    message.SetInt("Reflections", reverb.mReflections, true);
+    message.SetFloat("ReflectionsDelay", reverb.mReflectionsDelay, true);
+    message.SetInt("Reverb", reverb.mReverb, true);
+    message.SetFloat("ReverbDelay", reverb.mReverbDelay, true);
+    message.SetFloat("Diffusion", reverb.mDiffusion, true);
+    message.SetFloat("Density", reverb.mDensity, true);
+    message.SetFloat("HFReference", reverb.mHFReference, true);
+}
+
+void WriteAcousticRatios(cAudioMessage& message, const tAcousticMaterial& material) {
+    message.SetFloat("AbsorptionRatio", material.mAbsorptionRatio);
+    message.SetFloat("ReflectionRatio", material.mReflectionRatio);
+    message.SetFloat("ImpactRatio", material.mImpactRatio);
+    message.SetFloat("LowFreqRatio", material.mLowFreqRatio);
+}
+
+cAudioRequest::cAudioRequest(int32_t requestId) : cAudioMessage(AUDIOMSG_MODIFY) { SetInt("ReqID", requestId); }
 
 void cAudioRequest::Load(cAudioMessageSerialiser& reader) {
     static const uint32_t CLASS_NO_CASE = HashNameNoCase("cAudioRequest");

@@ -1,91 +1,82 @@
-// An audio event: what game code fills to have a sound played — its kind, the asset (a name and a
-// bank, or a prepared hash), where it plays and the local variables the sound's logic reads.
+// The audio event: the message game code builds for every sound event. Its kind is the HashName of the
+// event's name, it carries a block of play parameters, and its fields are the well-known play fields
+// ("AssetName", "Position", ...) and the sound's own variables. Built before the messaging pools exist
+// (or with them full) it carries no fields.
 #pragma once
 
 #include <cstdint>
 
 #include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audiomessagekinds.h"
+#include "library/audiolib/common/audioplayparams.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
 
-class cAudioEvent {
+class cAudioEvent : public cAudioMessage {
 public:
-    static constexpr int32_t NAME_LENGTH = 64;
-    static constexpr int32_t VARIABLE_NAME_LENGTH = 32;
-    static constexpr int32_t MAX_VARIABLES = 8;
+    static constexpr int32_t NAME_LENGTH = 64;  // at most 63 characters kept
     static constexpr uint32_t NO_ASSET_HASH = 0xFFFFFFFFu;
+    static constexpr uint32_t NO_KIND = 0xFFFFFFFFu;
+    // A variable as it is read back: the first field of its name, whatever its type.
+    using tVariable = cAudioField;
 
-    enum class eVariableKind : uint8_t { INT, FLOAT, BOOL, HASH, STRING };
-    struct tVariable {
-        char mName[VARIABLE_NAME_LENGTH] = {};
-        eVariableKind mKind = eVariableKind::INT;
-        int32_t mInt = 0;
-        float mFloat = 0.0f;
-        uint32_t mHash = 0;
-        char mText[NAME_LENGTH] = {};  // the text of a hash or string variable
-    };
-
-    cAudioEvent() = default;
+    cAudioEvent() : cAudioMessage(NO_KIND) {}
     // An event of a kind named by the game ("LegacyEvent", "PropEvent", or a sound's own name).
-    explicit cAudioEvent(const char* kind) { SetKind(kind); }
+    explicit cAudioEvent(const char* name) { SetName(name); }
+    // An event of a kind given by its hash only; the name stays empty.
+    explicit cAudioEvent(uint32_t kind) : cAudioMessage(kind) {}
 
-    void SetKind(const char* kind);
-    // An event of a kind given by its hash only (the kind's name stays empty).
-    void SetKindHash(uint32_t hash) {
-        mKind[0] = '\0';
-        mKindHash = hash;
-    }
-    void SetAsset(const char* asset, const char* bank);
-    void SetAssetHash(uint32_t hash) { mAssetHash = hash; }
-    void SetPosition(const COORD3& position) {
-        mPosition = position;
-        mHasPosition = true;
-    }
-    void SetVelocity(const COORD3& velocity) { mVelocity = velocity; }
-    void SetVolume(float volume) { mVolume = volume; }
-    // A variable is replaced when set again; past MAX_VARIABLES new names are dropped.
-    void SetInt(const char* name, int32_t value);
-    void SetFloat(const char* name, float value);
-    void SetBool(const char* name, bool value);
-    // A hash variable keeps the text it was hashed from, so what was asked can be read back.
-    void SetHash(const char* name, const char* text);
-    void SetString(const char* name, const char* text);
+    // The kind becomes the name's hash (the whole name's, past the 63 characters kept); no name gives
+    // kind 0 and keeps the name there was.
+    void SetName(const char* name);
+    const char* GetName() const { return mName; }
 
-    const char* GetKind() const { return mKind; }
-    uint32_t GetKindHash() const { return mKindHash; }
-    const char* GetAsset() const { return mAsset; }
-    const char* GetBank() const { return mBank; }
-    uint32_t GetAssetHash() const { return mAssetHash; }
-    bool HasPosition() const { return mHasPosition; }
-    const COORD3& GetPosition() const { return mPosition; }
-    const COORD3& GetVelocity() const { return mVelocity; }
-    float GetVolume() const { return mVolume; }
-    int32_t GetVariableCount() const { return mVariableCount; }
-    // The variable of that name; null when it was not set.
-    const tVariable* FindVariable(const char* name) const;
+    // An "Emitter" field; nothing for no emitter.
+    void SetEmitter(cAudioEmitter* emitter);
+    void SetSceneRef(const char* text);
+    // The value under the variable's own name, then the message's two (or three) local-variable fields.
+    void SetLocalVariable(const char* name, int32_t value);
+    void SetLocalVariable(const char* name, float value, float rampTime = 0.0f);
+    using cAudioMessage::SetLocalVariable;
+
+    // Readers of the fields written; texts are empty and values their defaults when a field is absent.
+    const char* GetAsset() const;
+    const char* GetBank() const;
+    uint32_t GetAssetHash() const;
+    bool HasPosition() const;
+    COORD3 GetPosition() const;
+    COORD3 GetVelocity() const;
+    float GetVolume() const;
+    // The first field of that name; null when it was not set.
+    const tVariable* FindVariable(const char* name) const { return name != nullptr ? Find(HashName(name), AUDIO_TYPE_ANY, 0) : nullptr; }
+
+    cAudioPlayParams mPlayParams;
 
 private:
-    tVariable* Slot(const char* name, eVariableKind kind);
-
-    char mKind[NAME_LENGTH] = {};
-    uint32_t mKindHash = 0;
-    char mAsset[NAME_LENGTH] = {};
-    char mBank[NAME_LENGTH] = {};
-    uint32_t mAssetHash = NO_ASSET_HASH;
-    COORD3 mPosition{0.0f, 0.0f, 0.0f};
-    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
-    bool mHasPosition = false;
-    float mVolume = 1.0f;
-    tVariable mVariables[MAX_VARIABLES];
-    int32_t mVariableCount = 0;
+    char mName[NAME_LENGTH] = {};
 };
+
+struct tI3DL2Reverb;
+struct tAcousticMaterial;
+
+// Writers from other objects: six speaker levels ("SpkL", "SpkR", "SpkC", "SpkLFE", "SpkSL", "SpkSR")
+// and "ReverbSend"; a reverb environment's twelve settings with the wait flag ("Room" and "RoomHF" as
+// integers); a material's four acoustic ratios.
+void WriteSpeakerLevels(cAudioMessage& message, const float (&levels)[cAudioPlayParams::SPEAKERS], float reverbSend);
+void WriteReverbSettings(cAudioMessage& message, const tI3DL2Reverb& reverb);
+void WriteAcousticRatios(cAudioMessage& message, const tAcousticMaterial& material);
 
 class cAudioMessageSerialiser;
 
-// The play request: the "Play" message the engine queues to the audio thread.
+// The play request: the "Play" message the engine queues to the audio thread, or a "Modify" of a
+// request already playing.
 class cAudioRequest : public cAudioMessage {
 public:
     cAudioRequest() : cAudioMessage(AUDIOMSG_PLAY) {}
+    cAudioRequest(const char* assetName, const char* archiveName) : cAudioMessage(AUDIOMSG_PLAY) {
+        SetAsset(assetName, archiveName);
+    }
+    explicit cAudioRequest(int32_t requestId);
 
     // A request definition in the text form: its asset arrays and its untyped volume, pitch and expiry
     // time become fields; a text of another class adds nothing.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/common/audiostore.h"
 #include "library/systemlib/common/hash.h"
 
 namespace {
@@ -47,6 +48,7 @@ int32_t CreateMessagePools(int32_t heap, int32_t listCount, int32_t fieldCount, 
         return 0;
     }
     gMessagePoolsCreated = true;
+    tAudioFieldListRef::sGeneration.fetch_add(1, std::memory_order_relaxed);
     SetMessageStringPool(gMessageStrings);
     const int64_t total =
         gFieldListPool->GetStorageSize() + gFieldPool->GetStorageSize() + gMessageStrings->GetStorageSize();
@@ -57,6 +59,7 @@ int32_t CreateMessagePools(int32_t heap, int32_t listCount, int32_t fieldCount, 
 
 void DestroyMessagePools() {
     if (!gMessagePoolsCreated) return;
+    tAudioFieldListRef::sGeneration.fetch_add(1, std::memory_order_relaxed);
     delete gFieldListPool;
     gFieldListPool = nullptr;
     delete gFieldPool;
@@ -368,6 +371,92 @@ bool cAudioMessage::GetFieldAt(int32_t index, uint32_t* key, cAudioVariant* valu
         return true;
     }
     return false;
+}
+
+// ---- Named writers ----
+
+namespace {
+// Keys written often enough to be hashed once.
+constexpr uint32_t KEY_POSITION = HashName("Position");
+constexpr uint32_t KEY_VELOCITY = HashName("Velocity");
+constexpr uint32_t KEY_FRONT = HashName("Front");
+constexpr uint32_t KEY_TOP = HashName("Top");
+constexpr uint32_t KEY_OUTPUT_SCALER = HashName("OutputScaler");
+constexpr uint32_t KEY_LOCAL_NAME = HashName("LocalVariableName");
+constexpr uint32_t KEY_LOCAL_VALUE = HashName("LocalVariableValue");
+constexpr uint32_t KEY_LOCAL_RAMP = HashName("LocalVariableRampTime");
+}  // namespace
+
+void cAudioMessage::SetPriority(int32_t priority) { SetInt("Priority", priority); }
+void cAudioMessage::SetGaspDecisionID(int32_t id) { SetInt("GaspDecisionID", id); }
+void cAudioMessage::SetFormatHint(int32_t hint) { SetInt("FormatHint", hint); }
+void cAudioMessage::SetLooping(bool looping) {
+    if (looping) SetInt("LoopCount", 255);
+}
+void cAudioMessage::SetLoopCount(int32_t count) { SetInt("LoopCount", count); }
+void cAudioMessage::SetHiFreqUpdate() { SetBool("HiFreqUpdate", true); }
+void cAudioMessage::SetMixerCategory(int32_t category) { SetInt("MixerCategory", category); }
+void cAudioMessage::SetIsSFX(bool isSfx) { SetBool("IsSFX", isSfx); }
+void cAudioMessage::SetExpireTime(float seconds) { SetFloat("ExpireTime", seconds); }
+void cAudioMessage::SetStartTime(float seconds) { SetFloat("StartTime", seconds); }
+void cAudioMessage::SetCompletionDelay(float seconds) { SetFloat("CompletionDelay", seconds); }
+void cAudioMessage::SetFadeOutTime(float seconds) { SetFloat("FadeOutTime", seconds); }
+void cAudioMessage::SetVolume(float volume) { SetFloat("Volume", volume); }
+void cAudioMessage::SetPitch(float pitch) { SetFloat("Pitch", pitch); }
+void cAudioMessage::SetBankId(int32_t bank) { SetInt("BankId", bank); }
+void cAudioMessage::SetSurroundFlags(int32_t flags) { SetInt("SurroundFlags", flags); }
+void cAudioMessage::SetSubMixPostfix(const char* postfix) {
+    if (postfix != nullptr) SetString("SubMixPostfix", postfix);
+}
+void cAudioMessage::SetPlayParametersDisabled(int32_t mask) { SetInt("PlayParametersDisabled", mask); }
+void cAudioMessage::SetPaused() { SetBool("IsPaused", true); }
+
+void cAudioMessage::SetAsset(const char* assetName, const char* archiveName) {
+    SetString("AssetName", assetName != nullptr ? assetName : "");
+    if (archiveName == nullptr) return;
+    SetString("BigFileName", archiveName);
+    if (const cAudioStore* store = cAudioStore::Instance())
+        SetInt("AssetHash", store->HashAssetName(assetName != nullptr ? assetName : "", archiveName));
+}
+void cAudioMessage::SetAssetHash(uint32_t hash) { SetInt("AssetHash", static_cast<int32_t>(hash)); }
+void cAudioMessage::SetPosition(const COORD3& position) { SetCoord3(KEY_POSITION, position); }
+void cAudioMessage::SetVelocity(const COORD3& velocity) { SetCoord3(KEY_VELOCITY, velocity); }
+void cAudioMessage::SetOrientation(const COORD3& front, const COORD3& top) {
+    SetCoord3(KEY_FRONT, front);
+    SetCoord3(KEY_TOP, top);
+}
+void cAudioMessage::SetOutputScaler(float scale) { SetFloat(KEY_OUTPUT_SCALER, scale); }
+
+void cAudioMessage::SetLocalVariable(const char* name, int32_t value) { SetLocalVariable(HashName(name), value); }
+void cAudioMessage::SetLocalVariable(uint32_t nameHash, int32_t value) {
+    SetInt(KEY_LOCAL_NAME, static_cast<int32_t>(nameHash));
+    SetInt(KEY_LOCAL_VALUE, value);
+}
+void cAudioMessage::SetLocalVariable(const char* name, float value, float rampTime) {
+    SetLocalVariable(HashName(name), value, rampTime);
+}
+void cAudioMessage::SetLocalVariable(uint32_t nameHash, float value, float rampTime) {
+    SetInt(KEY_LOCAL_NAME, static_cast<int32_t>(nameHash));
+    SetFloat(KEY_LOCAL_VALUE, value);
+    SetFloat(KEY_LOCAL_RAMP, rampTime);
+}
+
+void cAudioMessage::ApplyLocalVariables(const cAudioMessage& other) {
+    // Hold the other list: this one may be the same and grow while it is walked.
+    const cAudioMessage source(other);
+    uint32_t key = 0;
+    cAudioVariant value;
+    for (int32_t index = 0; source.GetFieldAt(index, &key, &value); ++index) {
+        if (value.GetType() == AUDIO_TYPE_FLOAT)
+            SetLocalVariable(key, value.AsFloat(), 0.0f);
+        else if (value.GetType() == AUDIO_TYPE_INT)
+            SetLocalVariable(key, value.AsInt());
+    }
+}
+
+const char* cAudioMessage::FindText(uint32_t key, int32_t index) const {
+    const cAudioField* field = Find(key, AUDIO_TYPE_STRING, index);
+    return field != nullptr ? field->GetText() : nullptr;
 }
 
 // ---- Replies ----

@@ -12,8 +12,10 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/thread.h"
 
+class cAudioEvent;
 class cAudioMessage;
 class cAudioMessageSerialiser;
+class cAudioPlayParams;
 
 // One distinct field set, shared by every message copy that refers to it.
 class cAudioFieldList {
@@ -47,6 +49,30 @@ tAudioStringPool* GetMessageStringPoolRecords();  // the pool CreateMessagePools
 
 // The one lock of every list's reply target and reply flag.
 cMutex& GetReplyMutex();
+
+// A message's reference to its list, valid only while the pools it came from exist: the pools' making
+// and destruction move the generation on, and a reference of another generation reads as none and is
+// dropped without being touched (a message kept past the pools, say in a static, never frees into
+// storage that is gone).
+class tAudioFieldListRef {
+public:
+    static inline std::atomic<uint32_t> sGeneration{1};
+
+    tAudioFieldListRef() = default;
+    tAudioFieldListRef& operator=(cAudioFieldList* list) {
+        mList = list;
+        mGeneration = sGeneration.load(std::memory_order_relaxed);
+        return *this;
+    }
+    operator cAudioFieldList*() const {
+        return mList != nullptr && mGeneration == sGeneration.load(std::memory_order_relaxed) ? mList : nullptr;
+    }
+    cAudioFieldList* operator->() const { return *this; }
+
+private:
+    cAudioFieldList* mList = nullptr;
+    uint32_t mGeneration = 0;
+};
 
 class cAudioMessage {
 public:
@@ -107,6 +133,49 @@ public:
     // "MixerCategory": the mixer's channel index of the name (-1, warned, for an unknown one); nothing
     // without a mixer.
     void SetMixerCategoryByName(const char* name);
+
+    // Named writers of the well-known play fields; each appends its field(s).
+    void SetPriority(int32_t priority);
+    void SetGaspDecisionID(int32_t id);
+    void SetFormatHint(int32_t hint);
+    void SetLooping(bool looping);  // "LoopCount" 255; nothing for false
+    void SetLoopCount(int32_t count);
+    void SetHiFreqUpdate();
+    void SetMixerCategory(int32_t category);
+    void SetIsSFX(bool isSfx);
+    void SetExpireTime(float seconds);
+    void SetStartTime(float seconds);
+    void SetCompletionDelay(float seconds);
+    void SetFadeOutTime(float seconds);
+    void SetVolume(float volume);
+    void SetPitch(float pitch);
+    void SetBankId(int32_t bank);
+    void SetSurroundFlags(int32_t flags);
+    void SetSubMixPostfix(const char* postfix);  // nothing for no text
+    void SetPlayParametersDisabled(int32_t mask);
+    void SetPaused();
+    // "AssetName"; with an archive also "BigFileName" and the store's "AssetHash" of the two (none
+    // while there is no store).
+    void SetAsset(const char* assetName, const char* archiveName);
+    void SetAssetHash(uint32_t hash);
+    void SetPosition(const COORD3& position);
+    void SetVelocity(const COORD3& velocity);
+    void SetOrientation(const COORD3& front, const COORD3& top);
+    void SetOutputScaler(float scale);
+    // "LocalVariableName" and "LocalVariableValue" (and "LocalVariableRampTime" for the float form).
+    void SetLocalVariable(const char* name, int32_t value);
+    void SetLocalVariable(uint32_t nameHash, int32_t value);
+    void SetLocalVariable(const char* name, float value, float rampTime);
+    void SetLocalVariable(uint32_t nameHash, float value, float rampTime);
+    // Every float field of the other message a float local variable (no ramp), every integer one an
+    // integer local variable, in field order.
+    void ApplyLocalVariables(const cAudioMessage& other);
+    void SetFloatField(const char* name, float value) { SetFloat(name, value); }
+    void SetIntField(const char* name, int32_t value) { SetInt(name, value); }
+    // Every play parameter of the block.
+    void SetPlayParams(const cAudioPlayParams& block);
+    // Every field of the other event, then what changed in its play parameters.
+    void SetModify(const cAudioEvent& other);
     // Copies the text (at most 63 characters) into out, which holds tAudioStringRecord::TEXT_SIZE bytes.
     void GetString(char* out, const char* name, const char* defaultText, int32_t index = 0) const;
     void GetString(char* out, uint32_t key, const char* defaultText, int32_t index = 0) const;
@@ -143,15 +212,19 @@ public:
     void ReplyComplete();
     bool IsReplied() const;
 
-private:
-    cAudioField* Append(uint32_t key, bool wait);
+protected:
     const cAudioField* Find(uint32_t key, uint32_t type, int32_t index) const {
         return mFields != nullptr ? mFields->FindField(key, type, index) : nullptr;
     }
+    // The text of the index-th string field of the key; null when there is none.
+    const char* FindText(uint32_t key, int32_t index = 0) const;
+
+private:
+    cAudioField* Append(uint32_t key, bool wait);
     static void Release(cAudioFieldList* list);
 
     uint32_t mKind;
-    cAudioFieldList* mFields = nullptr;
+    tAudioFieldListRef mFields;
 };
 
 // An audio object's name as a path of up to 16 name hashes.

@@ -237,25 +237,19 @@ void cAudioMixerChannel::ApplyToVoice(cAudioPlayParams& params) const {
         const float rightSquare = (2.0f * x - 1.0f + l) * 0.5f;
         const float r = rightSquare > 0.0f ? std::sqrt(rightSquare) : 0.0f;
         const float leftSquare = l - r * r;
-        float gains[cAudioPlayParams::OUTPUT_COUNT];
+        float gains[cAudioPlayParams::SPEAKERS];
         gains[0] = (leftSquare > 0.0f ? std::sqrt(leftSquare) : 0.0f) * y;
         gains[1] = r * y;
         gains[2] = h * y;
         gains[3] = 0.0f;
         gains[4] = (1.0f - x) * (1.0f - y);
         gains[5] = x * (1.0f - y);
-        params.SetSpeakerGains(gains, mSlots[SLOT_PAN_BLEND].mPublished);
-        params.mLfeLevel = lfe;
-    } else if (params.mSurroundMode != 1) {
-        params.mLfeLevel = lfe;
+        params.BlendOutputMatrix(gains, mSlots[SLOT_PAN_BLEND].mPublished);
+        params.SetLowFrequencyLevel(lfe);
+    } else if (params.mPositioning != AUDIO_POSITIONING_EMITTERS) {
+        params.SetLowFrequencyLevel(lfe);
     }
-    if (params.mSurroundMode != 1) {
-        const float send = mSlots[SLOT_REVERB_RATIO].mPublished;
-        if (std::fabs(params.mReverbSend - send) >= cAudioPlayParams::REVERB_SEND_TOLERANCE) {
-            params.mReverbSend = send;
-            params.mChangedFlags |= AUDIO_PLAY_CHANGED_REVERB_SEND;
-        }
-    }
+    if (params.mPositioning != AUDIO_POSITIONING_EMITTERS) params.SetReverbSend(mSlots[SLOT_REVERB_RATIO].mPublished);
     const float s = mSlots[SLOT_SOURCE_FILTER_RATIO].mPublished;
     if (s > 0.0f) {
         if (mFilterMode == 0) {
@@ -353,89 +347,6 @@ bool cAudioMixerParamMap::GetEntry(int32_t index, int32_t* channel, float* value
     if (value != nullptr) *value = block->mValues[at];
     return true;
 }
-
-// ---- Curves ----
-
-void cAudioParamCurve::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
-    enum {
-        INPUT_SCOPE,
-        INPUT_PATH,
-        INPUT_PARAM,
-        OUTPUT_PARAM,
-        IS_RELATIVE,
-        LOOPED,
-        INPUT_MIN,
-        INPUT_MAX,
-        OUTPUT_MIN,
-        OUTPUT_MAX,
-        NODES,
-        KEY_COUNT
-    };
-    static const char* const NAMES[KEY_COUNT] = {"InputScope", "InputPath", "InputParam", "OutputParam",
-                                                 "IsRelative", "Looped",    "InputMin",   "InputMax",
-                                                 "OutputMin",  "OutputMax", "Nodes"};
-    int32_t which = 0;
-    while (which < KEY_COUNT && KeyHash(NAMES[which]) != key.mNoCaseHash) ++which;
-    switch (which) {
-        case INPUT_SCOPE: mInputScope = value.ToHash(); break;
-        case INPUT_PATH: CopyName(mInputPath, value); break;
-        case INPUT_PARAM: mInputParam = value.ToHash(); break;
-        case OUTPUT_PARAM: mOutputParam = value.ToHash(); break;
-        case IS_RELATIVE: mIsRelative = AudioTextToBool(value); break;
-        case LOOPED: mLooped = AudioTextToBool(value); break;
-        case INPUT_MIN: mInputMin = AudioTextToFloat(value); break;
-        case INPUT_MAX: mInputMax = AudioTextToFloat(value); break;
-        case OUTPUT_MIN: mOutputMin = AudioTextToFloat(value); break;
-        case OUTPUT_MAX: mOutputMax = AudioTextToFloat(value); break;
-        case NODES: {
-            // "x,y,x,y,...": at most MAX_NODES pairs, kept in the order given.
-            float values[MAX_NODES * 2];
-            const int32_t count = value.ToFloats(values, MAX_NODES * 2);
-            mNodeCount = count / 2;
-            for (int32_t i = 0; i < mNodeCount; ++i) {
-                mNodes[i][0] = values[2 * i];
-                mNodes[i][1] = values[2 * i + 1];
-            }
-            break;
-        }
-        default: cAudioObject::SetValueForKey(key, value); break;
-    }
-}
-
-float cAudioParamCurve::Evaluate(float input) const {
-    const float range = mInputMax - mInputMin;
-    float t = range > 0.0f ? (input - mInputMin) / range : 0.0f;
-    t = mLooped ? t - std::floor(t) : Clamp(t, 0.0f, 1.0f);
-    float y = t;
-    if (mNodeCount == 1) {
-        y = mNodes[0][1];
-    } else if (mNodeCount > 1) {
-        y = t <= mNodes[0][0] ? mNodes[0][1] : mNodes[mNodeCount - 1][1];
-        for (int32_t i = 1; i < mNodeCount; ++i) {
-            const float x0 = mNodes[i - 1][0];
-            const float x1 = mNodes[i][0];
-            if (t < x0 || t > x1) continue;
-            y = x1 > x0 ? mNodes[i - 1][1] + (mNodes[i][1] - mNodes[i - 1][1]) * (t - x0) / (x1 - x0) : mNodes[i][1];
-            break;
-        }
-    }
-    return mOutputMin + (mOutputMax - mOutputMin) * y;
-}
-
-void cAudioParamCurve::Apply(cAudioObject& target, float /*now*/) const {
-    const cAudioObject* source = &target;
-    if (mInputPath[0] != '\0') {
-        tAudioObjectURL url;
-        url.Parse(mInputPath, static_cast<int32_t>(std::strlen(mInputPath)));
-        source = ResolveObjectURL(url);
-        if (source == nullptr) return;
-    }
-    float output = Evaluate(source->GetParamValue(mInputParam));
-    if (mIsRelative) output += target.GetParamValue(mOutputParam);
-    target.SetParamValue(mOutputParam, output);
-}
-
-bool cAudioParamCurve::DrivesActive() const { return mOutputParam == keyword::ACTIVE; }
 
 // ---- Layers ----
 

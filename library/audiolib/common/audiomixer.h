@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "library/audiolib/common/audioobject.h"
+#include "library/audiolib/common/audioparamcurve.h"
 #include "library/audiolib/common/audiopool.h"
 #include "library/audiolib/common/audiothread.h"
 
@@ -125,36 +126,6 @@ private:
     int32_t mCount = 0;
     tAudioMixerParamMapBlock* mFirst = nullptr;
     bool mIsVolume = false;
-};
-
-// A curve applied to an object's parameters: its input parameter, read from the object (or from the
-// object its input path names), mapped through its nodes onto its output parameter's range.
-class cAudioParamCurve : public cAudioObject {
-public:
-    static constexpr uint32_t CLASS_HASH = HashName("cAudioParamCurve");
-    static constexpr int32_t MAX_NODES = 16;
-
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
-    uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
-
-    // The output for an input value, and the curve applied to the target at a time.
-    float Evaluate(float input) const;
-    void Apply(cAudioObject& target, float now) const;
-    bool DrivesActive() const;
-
-    uint32_t mInputScope = 0;
-    char mInputPath[NAME_SIZE] = {};
-    uint32_t mInputParam = 0;
-    uint32_t mOutputParam = 0;
-    bool mIsRelative = false;
-    bool mLooped = false;
-    float mInputMin = 0.0f;
-    float mInputMax = 1.0f;
-    float mOutputMin = 0.0f;
-    float mOutputMax = 1.0f;
-    int32_t mNodeCount = 0;
-    float mNodes[MAX_NODES][2] = {};
 };
 
 class cAudioMixerLayer : public cAudioObject {

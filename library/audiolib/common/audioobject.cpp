@@ -2,8 +2,10 @@
 #include "library/audiolib/common/audioobject.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
+#include "library/audiolib/common/audioconfig.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
@@ -42,7 +44,7 @@ const cAudioParamDef PARAM_DEFS[] = {
     {"UnboundedGeneric", HashName("UnboundedGeneric"), -1e20f, 1e20f, 0.0f},
     {"Priority", HashName("Priority"), 0.0f, 255.0f, 128.0f},
     {"Instances", HashName("Instances"), 0.0f, 256.0f, 256.0f},
-    {"ActiveVoiceCount", HashName("ActiveVoiceCount"), 0.0f, 256.0f, 128.0f},
+    {"ActiveVoiceCount", HashName("ActiveVoiceCount"), 0.0f, 128.0f, 128.0f},
     {"EffectiveRadius", HashName("EffectiveRadius"), 0.0f, 100000.0f, 50.0f},
     {"ChannelRadius", HashName("ChannelRadius"), 0.0f, 100000.0f, 0.0f},
     {"InnerRadius", HashName("InnerRadius"), 0.0f, 100000.0f, 0.0f},
@@ -64,6 +66,12 @@ const cAudioParamDef* FindAudioParamDef(uint32_t hash) {
 }
 
 const cAudioParamDef& GetUnboundedParamDef() { return PARAM_DEFS[0]; }
+
+float LinearToDecibels(float amplitude) {
+    if (!(amplitude > 0.0f)) return -100.0f;
+    const float decibels = 20.0f * std::log10(amplitude);
+    return decibels < -100.0f ? -100.0f : (decibels > 12.0f ? 12.0f : decibels);
+}
 
 void tAudioParamSlot::Bind(const cAudioParamDef* def, cAudioObject* owner) {
     mDef = def != nullptr ? def : &GetUnboundedParamDef();
@@ -214,6 +222,14 @@ const cAudioObjectFactory& cAudioObjectFactory::GetDefault() {
         {cAudioMixerLayer::CLASS_HASH, &MakeObject<cAudioMixerLayer>},
         {cAudioMixerParamMap::CLASS_HASH, &MakeObject<cAudioMixerParamMap>},
         {cAudioParamCurve::CLASS_HASH, &MakeObject<cAudioParamCurve>},
+        {cLegacyCurveLookup::CLASS_HASH, &MakeObject<cLegacyCurveLookup>},
+        {cAudioConfig::CLASS_HASH, &MakeObject<cAudioConfig>},
+        {cAudioScene::CLASS_HASH, &MakeObject<cAudioScene>},
+        {cAudioActionLoadEx::CLASS_HASH, &MakeObject<cAudioActionLoadEx>},
+        {cAudioActionPause::CLASS_HASH, &MakeObject<cAudioActionPause>},
+        {cAudioActionPlay::CLASS_HASH, &MakeObject<cAudioActionPlay>},
+        {cAudioEventFieldVariant::CLASS_HASH, &MakeObject<cAudioEventFieldVariant>},
+        {cAudioLogicFilter::CLASS_HASH, &MakeObject<cAudioLogicFilter>},
     };
     static const cAudioObjectFactory factory(CLASSES, static_cast<int32_t>(sizeof(CLASSES) / sizeof(CLASSES[0])));
     return factory;

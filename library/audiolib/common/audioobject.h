@@ -43,6 +43,9 @@ const cAudioParamDef* FindAudioParamDef(uint32_t hash);
 // The definition with the range -1e20 to 1e20 and default 0, for parameters the registry does not hold.
 const cAudioParamDef& GetUnboundedParamDef();
 
+// An amplitude in decibels, 20 log10 of it, within -100 to 12 dB; -100 for 0 or less (and for NaN).
+float LinearToDecibels(float amplitude);
+
 // One parameter of an object: its definition, its owner and its published, base and working values. A
 // new slot takes the definition's default as published and base value.
 struct tAudioParamSlot {

@@ -285,6 +285,7 @@ bool cAudioStore::InitPools(const tAudioStoreInit& init) {
     made = mLoadRequestCallbackPool.Create(loading, MAP_AUDIO, heap, MEM_PERM) && made;
     made = mAssetInstancePool.Create(instances, MAP_AUDIO, heap, MEM_PERM) && made;
     made = mOwnerNodePool.Create(static_cast<int32_t>(owners), MAP_AUDIO, heap, MEM_PERM) && made;
+    made = mParamCurveStore.Create(PARAM_CURVE_STORE_SIZE, MAP_AUDIO, heap, MEM_PERM) && made;
     made = CreateStringPool(3 * instances, heap) && made;
     made = cAudioMixerParamMap::CreateEntryBlockPool(std::max(init.mMaxParamMapBlocks, 1), heap) && made;
     made = mLoadLists[AUDIO_LOAD_LIST_LOADED].Create(requests, heap) && made;
@@ -582,6 +583,14 @@ int32_t cAudioStore::GetPoolFigures(tAudioPoolFigures* figures, int32_t capacity
             case 6:
                 SetPoolFigures(figures[i], mAssetInstancePool.GetLiveCount(), mAssetInstancePool.GetCount(),
                                mAssetInstancePool.GetHighWaterMark());
+                break;
+            case 13:
+                if (const tAudioParamCurvePool* pool = GetTrackCurvePool())
+                    SetPoolFigures(figures[i], pool->GetLiveCount(), pool->GetCount(), pool->GetHighWaterMark());
+                break;
+            case 16:
+                if (const tAudioCurveNodePool* pool = GetAudioParamCurveNodePool())
+                    SetPoolFigures(figures[i], pool->GetLiveCount(), pool->GetCount(), pool->GetHighWaterMark());
                 break;
             case 17:
                 if (const tAudioMixerParamMapBlockPool* pool = cAudioMixerParamMap::GetEntryBlockPool())

@@ -12,6 +12,7 @@
 #include "library/audiolib/common/audioasset.h"
 #include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audiomessagehandler.h"
+#include "library/audiolib/common/audioparamcurve.h"
 #include "library/audiolib/common/audiopool.h"
 #include "library/audiolib/common/audiothread.h"
 #include "library/systemlib/common/asyncfilesystem.h"
@@ -212,6 +213,7 @@ class cAudioStore : public cAudioMessageHandler, public cAudioThreadStore {
 public:
     static constexpr int32_t NUM_TRACKING_SLOTS = 8;
     static constexpr int32_t NUM_DUMPED_POOLS = 18;
+    static constexpr int32_t PARAM_CURVE_STORE_SIZE = 64;
     static constexpr float PRIORITY_STEP_SECONDS = 3.0f;
 
     // The one store: made once from the audio heap, deleted by Destroy (stop and shutdown first).
@@ -333,6 +335,8 @@ private:
     cAudioPool<cAudioLoadRequest, false> mLoadRequestPool;
     cAudioPool<cAudioLoadCallback, false> mLoadRequestCallbackPool;
     cAudioPool<tAssetInstanceNode, false> mAssetInstancePool;
+    // The stored parameter curves, constructed with their defaults.
+    cAudioPool<cAudioParamCurve> mParamCurveStore;
     tAssetOwnerNodePool mOwnerNodePool;
     cAudioLoadList mLoadLists[3];  // loaded, loading, pending
     std::atomic<int32_t> mLoadsInFlight{0};

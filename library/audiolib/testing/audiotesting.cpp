@@ -2,6 +2,7 @@
 #include "library/audiolib/testing/audiotesting.h"
 
 #include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/common/audioparamcurve.h"
 #include "library/audiolib/common/audiothread.h"
 #include "library/audiolib/common/audiovariant.h"
 #include "library/systemlib/common/thread.h"
@@ -51,7 +52,7 @@ void cAudioTestLog::Clear() {
 }
 
 cAudioMessagingScope::cAudioMessagingScope(const tAudioTestPools& pools) {
-    if (GetCurrentThreadIndex() == -1) {
+    if (pools.mThreads && GetCurrentThreadIndex() == -1) {
         InitThreads();
         mOwnsThreads = true;
     }
@@ -62,11 +63,13 @@ cAudioMessagingScope::cAudioMessagingScope(const tAudioTestPools& pools) {
     mCreatedBytes = CreateMessagePools(0, pools.mLists, pools.mFields, pools.mStrings);
     CreateVariantMapNodePool(pools.mNodes, 0);
     if (pools.mStringPool > 0) CreateStringPool(pools.mStringPool, 0);
+    CreateAudioParamCurveNodePool(pools.mCurveNodes, 0);
     // A case sees only the lines of what it does itself.
     mLog.Clear();
 }
 
 cAudioMessagingScope::~cAudioMessagingScope() {
+    DestroyAudioParamCurveNodePool();
     DestroyStringPool();
     DestroyVariantMapNodePool();
     DestroyMessagePools();

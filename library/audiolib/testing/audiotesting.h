@@ -41,8 +41,21 @@ struct tAudioTestPools {
     int32_t mStrings = 32;
     int32_t mNodes = 64;
     int32_t mStringPool = 0;  // the long-lived string pool; none for 0
+    int32_t mCurveNodes = 64;  // the parameter curves' node pool
     bool mMake = true;        // false: the case's engine makes them
+    bool mThreads = true;     // false: the thread system is left as the case has it
 };
+
+// Room for the game's kept audio events: sixteen of them, each with a handful of fields and texts.
+inline tAudioTestPools GameEventTestPools() {
+    tAudioTestPools pools;
+    pools.mLists = 128;
+    pools.mFields = 1024;
+    pools.mStrings = 256;
+    // Game fixtures run no audio thread; later cases of their binary start the thread system their way.
+    pools.mThreads = false;
+    return pools;
+}
 
 // Threads, the pools, a recording log channel and reset counters for one case; all gone at its end.
 class cAudioMessagingScope {

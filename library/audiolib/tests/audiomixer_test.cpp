@@ -273,27 +273,31 @@ TEST_F(AudioMixerTest, PanAndTheSourceFilterOnAVoice) {
                                  "\nReverbRatio = 0.25\n2DPanBlend = 0.5\n}\n}\n";
         cAudioMixer& mixer = Load(text);
         mixer.Tick(0.0f);
+        // A voice of an explicit matrix takes the gains; one placed by emitters blends them in.
         cAudioPlayParams params;
+        params.SetPositioning(AUDIO_POSITIONING_MATRIX);
+        params.AddSurroundFlags(cAudioPlayParams::SURROUND_FLAG_MATRIX);
+        params.mChangedFlags = 0;
         mixer.GetChannel(0)->ApplyToVoice(params);
-        EXPECT_EQ(params.mHasSpeakerGains, test.mPan) << test.mName;
+        EXPECT_EQ(params.mNumMatrixCoefficients, test.mPan ? 6 : 0) << test.mName;
         for (size_t i = 0; i < test.mGains.size(); ++i)
-            EXPECT_NEAR(params.mSpeakerGains[i], test.mGains[i], 1e-5f) << test.mName << " output " << i;
-        if (test.mPan) {
-            EXPECT_FLOAT_EQ(params.mSpeakerBlend, 0.5f) << test.mName;
-        }
+            EXPECT_NEAR(params.mOutputMatrix[i], test.mGains[i], 1e-5f) << test.mName << " output " << i;
         EXPECT_FLOAT_EQ(params.mReverbSend, 0.25f) << test.mName;
         EXPECT_NE(params.mChangedFlags & AUDIO_PLAY_CHANGED_REVERB_SEND, 0u) << test.mName;
-        EXPECT_EQ(params.mFilters[0].mSet, test.mFilterType >= 0) << test.mName;
+        EXPECT_EQ((params.mChangedFlags & AUDIO_PLAY_CHANGED_FILTER_0) != 0, test.mFilterType >= 0) << test.mName;
         if (test.mFilterType >= 0) {
             EXPECT_EQ(params.mFilters[0].mType, test.mFilterType) << test.mName;
             EXPECT_FLOAT_EQ(params.mFilters[0].mFrequency, test.mFrequency) << test.mName;
             EXPECT_FLOAT_EQ(params.mFilters[0].mValue, 1.0f) << test.mName;
         }
-        // A voice in surround mode 1 keeps its reverb send.
+        // A voice placed by its emitters keeps its reverb send and takes the gains at the blend weight.
         cAudioPlayParams surround;
-        surround.mSurroundMode = 1;
+        surround.SetPositioning(AUDIO_POSITIONING_EMITTERS);
+        surround.SetMatrixCoefficientCount(6);
         mixer.GetChannel(0)->ApplyToVoice(surround);
         EXPECT_FLOAT_EQ(surround.mReverbSend, 0.0f) << test.mName;
+        for (size_t i = 0; i < test.mGains.size(); ++i)
+            EXPECT_NEAR(surround.mOutputMatrix[i], 0.5f * test.mGains[i], 1e-5f) << test.mName << " output " << i;
         delete mMixer;
         mMixer = nullptr;
     }

@@ -65,6 +65,10 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     config.mHardware.mMaxVoices = 128;
     config.mHardware.mForcedSampleRate = mForcedSampleRate;
     FillStoreInit(config.mStore);
+    // Read by the engine's start-up only.
+    cAudioConfig audioConfig;
+    FillAudioConfig(audioConfig);
+    config.mAudioConfig = &audioConfig;
     // The audio thread takes its modules once, when it starts: the mixer is made before the engine and
     // is read after it has started (its parameter maps take their blocks from the store's pool).
     mMixer = engine != nullptr ? new (MAP_AUDIO, mHeap, MEM_PERM) cAudioMixer : nullptr;
@@ -85,6 +89,17 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     if (mMixer != nullptr && mMixer->Load(config.mStore.mRootPath) != 0) mMixer->PostKeyOnMix("Default");
     mInitialised = true;
     return true;
+}
+
+void cAudioManager::FillAudioConfig(cAudioConfig& config) {
+    config.mMaxSfxs = 2115;
+    config.mMaxSfxTracks = 4230;
+    config.mMaxSamples = 2961;
+    config.mMaxTrackModifierVolumeEnvelopes = 96;
+    config.mMaxSfxTrackParamCurves = 384;
+    config.mMaxAudioParamCurveNodes = 2048;
+    config.mEnableCurveStore = true;
+    config.mEnableRemoteLink = true;
 }
 
 void cAudioManager::FillStoreInit(tAudioStoreInit& init) {
@@ -116,6 +131,7 @@ void cAudioManager::Shutdown() {
     // After the thread that ticks it has stopped, before the library's pools go.
     delete mMixer;
     mMixer = nullptr;
+    ClearPostedEvents();
     CloseAudioLogFile();
     cAudioEngine::ShutdownAudioLibrary();
     FreeHeap();
@@ -264,6 +280,11 @@ void cAudioManager::PostEvent(const cAudioEvent& event, int32_t category) {
     mKeptEvents[mPostedEvents % NUM_KEPT_EVENTS] = event;
     mKeptCategories[mPostedEvents % NUM_KEPT_EVENTS] = category;
     ++mPostedEvents;
+}
+
+void cAudioManager::ClearPostedEvents() {
+    for (cAudioEvent& kept : mKeptEvents) kept = cAudioEvent();
+    mPostedEvents = 0;
 }
 
 const cAudioEvent* cAudioManager::GetPostedEvent(int32_t index, int32_t* category) const {

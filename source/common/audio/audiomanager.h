@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "library/audiolib/common/audioconfig.h"
 #include "library/audiolib/common/audioevent.h"
 #include "library/audiolib/common/audiomessagehandler.h"
 #include "library/systemlib/common/math.h"
@@ -92,6 +93,8 @@ public:
     void SetLooseFiles(bool on) { mLooseFiles = on; }
     // The store's record as the game configures it.
     static void FillStoreInit(tAudioStoreInit& init);
+    // The game's sizes of the sound-effect side and its curve store and remote-link switches.
+    static void FillAudioConfig(cAudioConfig& config);
     int32_t GetHeap() const { return mHeap; }
     // Every message of the engine's own dispatcher that the dispatcher does not handle itself.
     void HandleEngineMessage(cAudioMessage& message);
@@ -192,7 +195,8 @@ public:
     int32_t GetPostedEventCount() const { return mPostedEvents; }
     // The n-th kept event, oldest first; null outside those kept.
     const cAudioEvent* GetPostedEvent(int32_t index, int32_t* category = nullptr) const;
-    void ClearPostedEvents() { mPostedEvents = 0; }
+    // Gives the kept events' fields back.
+    void ClearPostedEvents();
 
     // The prop-audio service plays a filled request; until the engine plays, the last ones are kept.
     void PlayPropAudio(const tPropAudioRequest& request);

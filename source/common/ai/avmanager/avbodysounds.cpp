@@ -115,7 +115,7 @@ void cAVManager::LeaveFootprint(cGameActor* actor) {
 void PlayCharacterAudioEvent(const char* name, const cGameActor* actor) {
     if (name == nullptr || actor == nullptr) return;
     cAudioEvent event(name);
-    event.SetHash("ContextInstance", cAudioManager::GetActorAudioRole(actor));
+    event.SetHash("ContextInstance", HashName(cAudioManager::GetActorAudioRole(actor)));
     event.SetInt("characterNameID", 1);
     // Only a remote player counts: an NPC another machine owns still speaks as a local character.
     event.SetBool("IsRemote", actor->IsPlayer() && actor->IsRemote());
@@ -135,16 +135,16 @@ void cAVManager::ActorAudioEvent(cGameActor* actor, int32_t type, const char* na
             event.SetBool("IsFootstep", true);
             event.SetBool("IsRemote", remote);
             event.SetPosition(position);
-            event.SetString("SubMixPostfix", SubMixPostfix(actor));
-            event.SetHash("SurfaceType", GetFootstepSurfaceName(0));
-            event.SetHash("ShoeType", "LeatherShoe");
+            event.SetSubMixPostfix(SubMixPostfix(actor));
+            event.SetHash("SurfaceType", HashName(GetFootstepSurfaceName(0)));
+            event.SetHash("ShoeType", HashName("LeatherShoe"));
             PostAudio(event, category);
             return;
         }
         case AUDIOEVENT_MOTION:
         case AUDIOEVENT_MOTION_HELD: {
             cAudioEvent event("Motion");
-            event.SetString("SubMixPostfix", SubMixPostfix(actor));
+            event.SetSubMixPostfix(SubMixPostfix(actor));
             event.SetPosition(position);
             if (FillMotion(event, type, name, fileHash, FindHeldProp(actor))) PostAudio(event, category);
             return;
@@ -152,7 +152,7 @@ void cAVManager::ActorAudioEvent(cGameActor* actor, int32_t type, const char* na
         case AUDIOEVENT_VOCALFX: {
             cAudioEvent event("VocalFX");
             event.SetBool("IsRemote", remote);
-            event.SetString("SubMixPostfix", SubMixPostfix(actor));
+            event.SetSubMixPostfix(SubMixPostfix(actor));
             event.SetPosition(HeadOf(position));
             if (fileHash != NO_FILE_HASH) {
                 event.SetAssetHash(static_cast<uint32_t>(fileHash));
@@ -167,7 +167,7 @@ void cAVManager::ActorAudioEvent(cGameActor* actor, int32_t type, const char* na
         }
         case AUDIOEVENT_VOICEGASP: {
             cAudioEvent event(name);
-            if (fileHash != NO_FILE_HASH) event.SetKindHash(static_cast<uint32_t>(fileHash));
+            if (fileHash != NO_FILE_HASH) event.SetKind(static_cast<uint32_t>(fileHash));
             if (actor->IsPlayer()) event.SetInt("characterNameID", 1);
             event.SetBool("IsRemote", remote);
             event.SetPosition(HeadOf(position));
@@ -179,7 +179,7 @@ void cAVManager::ActorAudioEvent(cGameActor* actor, int32_t type, const char* na
                 cAudioManager::Instance().PostByName(name);
             } else {
                 cAudioEvent event;
-                event.SetKindHash(static_cast<uint32_t>(fileHash));
+                event.SetKind(static_cast<uint32_t>(fileHash));
                 PostAudio(event, category);
             }
             return;
@@ -209,7 +209,7 @@ void cAVManager::ZombieAudioEvent(const tZombieAudioSource& zombie, int32_t type
     switch (type) {
         case AUDIOEVENT_FOOTSTEP: {
             cAudioEvent event("FootStep");
-            event.SetString("SubMixPostfix", "Zombie");
+            event.SetSubMixPostfix("Zombie");
             event.SetPosition(zombie.mPosition);
             event.SetVelocity(velocity);
             char asset[NAME_LENGTH];
@@ -223,7 +223,7 @@ void cAVManager::ZombieAudioEvent(const tZombieAudioSource& zombie, int32_t type
         case AUDIOEVENT_MOTION:
         case AUDIOEVENT_MOTION_HELD: {
             cAudioEvent event("Motion");
-            event.SetString("SubMixPostfix", "Zombie");
+            event.SetSubMixPostfix("Zombie");
             event.SetPosition(zombie.mPosition);
             event.SetVelocity(velocity);
             if (FillMotion(event, type, name, fileHash, nullptr))
@@ -234,17 +234,17 @@ void cAVManager::ZombieAudioEvent(const tZombieAudioSource& zombie, int32_t type
         case AUDIOEVENT_VOICEGASP: {
             if (zombie.mSilent) return;
             cAudioEvent event(name);
-            if (fileHash != NO_FILE_HASH) event.SetKindHash(static_cast<uint32_t>(fileHash));
+            if (fileHash != NO_FILE_HASH) event.SetKind(static_cast<uint32_t>(fileHash));
             event.SetPosition(HeadOf(zombie.mPosition));
             if (type == AUDIOEVENT_VOCALFX) {
                 event.SetVelocity(velocity);
                 event.SetInt("BodyType", zombie.mBodyType);
                 event.SetBool("IsGasZombie", zombie.mGasZombie);
-                event.SetString("SubMixPostfix", "Zombie");
+                event.SetSubMixPostfix("Zombie");
             } else {
                 event.SetBool("IsZombieDialog", true);
-                if (zombie.mBodyType == 22) event.SetHash("ContextInstance", "Looter");
-                if (zombie.mBodyType == 23 || zombie.mBodyType == 24) event.SetHash("ContextInstance", "Merc");
+                if (zombie.mBodyType == 22) event.SetHash("ContextInstance", HashName("Looter"));
+                if (zombie.mBodyType == 23 || zombie.mBodyType == 24) event.SetHash("ContextInstance", HashName("Merc"));
             }
             PostAudio(event, 0);
             return;
@@ -275,7 +275,7 @@ bool cAVManager::PlayHitBodySound(const cGameActor* attacker, const COORD3& poin
     cAudioEvent event("LegacyEvent");
     event.SetAsset(asset, bank);
     event.SetPosition(point);
-    event.SetString("SubMixPostfix", SubMixPostfix(attacker));
+    event.SetSubMixPostfix(SubMixPostfix(attacker));
     PostAudio(event, HIT_BODY_CATEGORY);
     return true;
 }
@@ -307,7 +307,7 @@ bool cAVManager::PlayBodyDestroyedSound(const tZombieAudioSource& zombie, uint32
     if (sound == nullptr) return false;
     cAudioEvent event("LegacyEvent");
     event.SetAsset(sound, "fx_main");
-    event.SetString("SubMixPostfix", "Zombie");
+    event.SetSubMixPostfix("Zombie");
     event.SetPosition(zombie.mPosition);
     PostAudio(event);
     return true;

@@ -101,10 +101,10 @@ void cAVManager::DynamicPropCollidedWithStaticProp(const cDynamicProp* prop, int
 void cAVManager::PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface, const COORD3& point) {
     cAudioEvent event("BulletHit");
     // Surfaces arrive from peers' impacts: an index without a name sets no surface type.
-    if (const char* surfaceName = collisionsounds::GetSurfaceName(surface)) event.SetHash("SurfaceType", surfaceName);
+    if (const char* surfaceName = collisionsounds::GetSurfaceName(surface)) event.SetHash("SurfaceType", HashName(surfaceName));
     const cPhysicsItem* item = SoundItem(prop);
     event.SetHash("BulletType",
-                  collisionsounds::GetBulletType(item ? Text(item->mAudioItemName) : "", AudioBits(item)));
+                  HashName(collisionsounds::GetBulletType(item ? Text(item->mAudioItemName) : "", AudioBits(item))));
     event.SetPosition(point);
     PostAudio(event);
 }
@@ -121,7 +121,7 @@ bool cAVManager::PlayPropEvent(const cProp* prop, const char* format, bool rawBa
     cAudioEvent event("PropEvent");
     event.SetAsset(name, bank);
     event.SetPosition(position);
-    event.SetString("SubMixPostfix", subMixPostfix);
+    event.SetSubMixPostfix(subMixPostfix);
     PostAudio(event);
     return true;
 }
@@ -185,8 +185,8 @@ void cAVManager::OnNotify131(cGameActor* actor, cProp* prop) {
 void cAVManager::BulletHitOnMetal(const COORD3& target) {
     cAudioEvent event("BulletHit");
     event.SetVolume(1.5f);
-    event.SetHash("BulletType", "SixShooter");
-    event.SetHash("SurfaceType", "MetalSolid");
+    event.SetHash("BulletType", HashName("SixShooter"));
+    event.SetHash("SurfaceType", HashName("MetalSolid"));
     event.SetPosition(target);
     PostAudio(event);
 }

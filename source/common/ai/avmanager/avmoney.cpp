@@ -115,7 +115,7 @@ void cAVManager::OnMoneyCollected(cGameActor* actor, int32_t amount, int32_t val
     if (amount != 0) {
         cAudioEvent event("LegacyEvent");
         event.SetAsset("MoneyCollected.sfx", "fx_main.big");
-        event.SetString("SubMixPostfix", actor->IsPlayer() ? "Player" : "Default");
+        event.SetSubMixPostfix(actor->IsPlayer() ? "Player" : "Default");
         event.SetPosition(actor->GetPosition());
         PostAudio(event);
     }

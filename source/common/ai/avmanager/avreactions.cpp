@@ -677,7 +677,7 @@ void cAVManager::PropPickedUp(cGameActor* actor, cProp* prop) {
 void cAVManager::PostBodyEffectSound(const char* asset, const char* subMixPostfix, const COORD3& position) {
     cAudioEvent event("LegacyEvent");
     event.SetAsset(asset, "fx_main");
-    event.SetString("SubMixPostfix", subMixPostfix);
+    event.SetSubMixPostfix(subMixPostfix);
     event.SetPosition(position);
     PostAudio(event);
 }

@@ -199,7 +199,7 @@ void CommitLocalClothing(bool apply) {
 void PostClothingAudio(int32_t player, const char* name, const char* field, uint32_t type, const cGameActor* actor) {
     cAudioEvent event(name);
     event.SetInt(field, static_cast<int32_t>(type));
-    event.SetHash("ContextInstance", cAudioManager::GetActorAudioRole(actor));
+    event.SetHash("ContextInstance", HashName(cAudioManager::GetActorAudioRole(actor)));
     cAudioManager::Instance().PostEvent(event, 0);
     dbLog("[CLOTHING] Player slot %d posts %s (%s 0x%08x)\n", player, name, field, type);
 }

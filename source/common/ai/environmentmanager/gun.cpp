@@ -65,7 +65,7 @@ void PlayShotAudio(cDynamicProp& weapon, cGameActor* holder) {
     event.SetAsset(name, item != nullptr ? PooledText(item->mAudioFilename) : "");
     event.SetPosition(position);
     event.SetFloat("Distance", std::sqrt((GetPlayerWeaponServices().GetListenerPosition() - position).LengthSquared()));
-    event.SetString("SubMixPostfix", cAudioManager::GetActorAudioRole(holder));
+    event.SetSubMixPostfix(cAudioManager::GetActorAudioRole(holder));
     cAudioManager::Instance().PostEvent(event, 0);
     const cPlayerActor* player = holder != nullptr ? holder->AsPlayerActor() : nullptr;
     if (player != nullptr && !player->IsRemote() && player->mControllerIndex != -1 && firearm != nullptr)
@@ -138,7 +138,7 @@ void cGun::PlayFlyBy() {
     if (!(v > FLY_BY_FIRST && v < FLY_BY_LAST) || !((nearest - listener).LengthSquared() < FLY_BY_REACH_SQ)) return;
     cAudioEvent event("BulletBy");
     event.SetPosition(nearest);
-    event.SetHash("BulletByType", DrawWhip() ? "Whip" : "Zip");
+    event.SetHash("BulletByType", HashName(DrawWhip() ? "Whip" : "Zip"));
     cAudioManager::Instance().PostEvent(event, 0);
 }
 

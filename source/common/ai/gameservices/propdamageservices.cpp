@@ -89,7 +89,7 @@ void cGamePropDamageServices::PlayDamageSound(cDynamicProp& prop, const char* ev
     sound.SetPosition(prop.mTransform->mPosition);
     // A prop nobody carries sounds in the default mix.
     const cGameActor* carrier = prop.GetParentAsActor();
-    sound.SetString("SubMixPostfix", carrier != nullptr ? GetActorAudioRole(carrier) : "Default");
+    sound.SetSubMixPostfix(carrier != nullptr ? GetActorAudioRole(carrier) : "Default");
     cAudioManager::Instance().PostEvent(sound, 0);
 }
 

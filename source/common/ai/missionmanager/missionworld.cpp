@@ -542,7 +542,7 @@ void cMissionManager::OnPlayerTookObject(cGameActor* actor, cProp* object) {
         tracker->AddSkill(id, false);
     if (id == MEDICINE_ITEM) {
         cAudioEvent find("VardoFindQuellix");
-        find.SetHash("ContextInstance", cAudioManager::GetActorAudioRole(actor));
+        find.SetHash("ContextInstance", HashName(cAudioManager::GetActorAudioRole(actor)));
         find.SetBool("IsRemote", actor->IsRemote());
         find.SetPosition(actor->GetPosition());
         cAudioManager::Instance().PostEvent(find, 0);

@@ -73,7 +73,7 @@ void cPlayerAIKCCrankGameLogic::RequestAction(cGameActor& actor, int32_t state, 
 
 void cPlayerAIKCCrankGameLogic::PostWinchAudio(const cGameActor& actor) {
     cAudioEvent event(AUDIO_WINCH);
-    event.SetHash("ContextInstance", cAudioManager::GetActorAudioRole(&actor));
+    event.SetHash("ContextInstance", HashName(cAudioManager::GetActorAudioRole(&actor)));
     event.SetBool("IsRemote", actor.IsRemote());
     event.SetPosition(actor.GetPosition());
     cAudioManager::Instance().PostEvent(event, 0);

@@ -130,6 +130,7 @@ TEST(ActorAudio, BodyDestroyedSounds) {
 #include <string>
 #include <vector>
 
+#include "library/audiolib/testing/audiotesting.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -159,6 +160,9 @@ public:
 
 class BodySounds : public ::testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     void SetUp() override {
         cAudioManager::Instance().ClearPostedEvents();
         cAudioManager::Instance().ClearNamedPosts();
@@ -176,7 +180,7 @@ protected:
         std::vector<std::string> out;
         const cAudioManager& audio = cAudioManager::Instance();
         for (int32_t i = 0; const cAudioEvent* event = audio.GetPostedEvent(i); ++i)
-            out.push_back(std::string(event->GetKind()) + ":" + event->GetAsset() + ":" + event->GetBank());
+            out.push_back(std::string(event->GetName()) + ":" + event->GetAsset() + ":" + event->GetBank());
         return out;
     }
     gametest::cGameWorld mWorld;
@@ -217,10 +221,10 @@ TEST_F(BodySounds, AFootstepNamesSurfaceAndShoe) {
     mAV.ActorAudioEvent(player, AUDIOEVENT_FOOTSTEP, "FootStep", -1);
     const cAudioEvent* step = cAudioManager::Instance().GetPostedEvent(0);
     ASSERT_NE(step, nullptr);
-    EXPECT_STREQ(step->GetKind(), "FootStep");
-    EXPECT_STREQ(step->FindVariable("ShoeType")->mText, "LeatherShoe");
-    EXPECT_STREQ(step->FindVariable("SurfaceType")->mText, "Generic");
-    EXPECT_EQ(step->FindVariable("IsFootstep")->mInt, 1);
+    EXPECT_STREQ(step->GetName(), "FootStep");
+    EXPECT_EQ(step->FindVariable("ShoeType")->AsHash(), HashName("LeatherShoe"));
+    EXPECT_EQ(step->FindVariable("SurfaceType")->AsHash(), HashName("Generic"));
+    EXPECT_EQ(step->FindVariable("IsFootstep")->AsInt(), 1);
 }
 
 TEST_F(BodySounds, ZombiesAreHeardWithinTheirRange) {
@@ -240,7 +244,7 @@ TEST_F(BodySounds, ZombiesAreHeardWithinTheirRange) {
     gZombieAudioEnabled = false;
     mAV.ZombieAudioEvent(zombie, AUDIOEVENT_VOICEGASP, "Groan", -1);
     EXPECT_EQ(Events(), (std::vector<std::string>{"FootStep:ShuffleBootsCementLite:fx_ftsplite", "Groan::"}));
-    EXPECT_EQ(cAudioManager::Instance().GetPostedEvent(1)->FindVariable("IsZombieDialog")->mInt, 1);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEvent(1)->FindVariable("IsZombieDialog")->AsInt(), 1);
 }
 
 TEST_F(BodySounds, HitBodySoundsByWeaponAndHitType) {
@@ -271,7 +275,7 @@ TEST_F(BodySounds, DeathsFallsAndDestroyedBodies) {
     EXPECT_FALSE(mAV.PlayRiddenDeathCry(zombie, 15.0f));
     EXPECT_EQ(Events(),
               (std::vector<std::string>{"Death::", "LegacyEvent:HeadExplode:fx_main", "Motion:BodyFall:fx_main"}));
-    EXPECT_EQ(cAudioManager::Instance().GetPostedEvent(0)->FindVariable("BodyType")->mInt, 7);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEvent(0)->FindVariable("BodyType")->AsInt(), 7);
     // Over many kills at low speed the big cry comes about 45 times in a hundred.
     int32_t cries = 0;
     for (int32_t i = 0; i < 1000; ++i) cries += mAV.PlayRiddenDeathCry(zombie, 100.0f) ? 1 : 0;
@@ -325,7 +329,7 @@ TEST_F(BodySounds, AnNPCsBlowOnAPlayerItDidNotAimAtIsFollowedByItsApology) {
         bool apology = false;
         const cAudioManager& audio = cAudioManager::Instance();
         for (int32_t i = 0; const cAudioEvent* event = audio.GetPostedEvent(i); ++i)
-            apology = apology || std::string(event->GetKind()) == "SurvivorApology";
+            apology = apology || std::string(event->GetName()) == "SurvivorApology";
         EXPECT_EQ(apology, c.mApology);
         status.mAttackTarget.Clear();
         c.mAttacker->mBusy = false;
@@ -430,10 +434,10 @@ TEST_F(BodySounds, ACharacterVoiceLineCarriesTheActorsContextAndPlace) {
     PlayCharacterAudioEvent("VardoComboFail", nullptr);  // nothing
     ASSERT_EQ(cAudioManager::Instance().GetPostedEventCount(), 1);
     const cAudioEvent* line = cAudioManager::Instance().GetPostedEvent(0);
-    EXPECT_STREQ(line->GetKind(), "VardoComboFail");
-    EXPECT_STREQ(line->FindVariable("ContextInstance")->mText, "Player");
-    EXPECT_EQ(line->FindVariable("characterNameID")->mInt, 1);
-    EXPECT_EQ(line->FindVariable("IsRemote")->mInt, 0);
+    EXPECT_STREQ(line->GetName(), "VardoComboFail");
+    EXPECT_EQ(line->FindVariable("ContextInstance")->AsHash(), HashName("Player"));
+    EXPECT_EQ(line->FindVariable("characterNameID")->AsInt(), 1);
+    EXPECT_EQ(line->FindVariable("IsRemote")->AsInt(), 0);
     EXPECT_TRUE(line->HasPosition());
     EXPECT_FLOAT_EQ(line->GetPosition().x, 4.0f);
     EXPECT_FLOAT_EQ(line->GetPosition().z, -2.0f);
@@ -450,6 +454,6 @@ TEST_F(BodySounds, ACharacterVoiceLineIsRemoteOnlyForARemotePlayer) {
     player->mNotLocallyControlled = true;
     PlayCharacterAudioEvent("VardoComboFail", player);
     ASSERT_EQ(cAudioManager::Instance().GetPostedEventCount(), 2);
-    EXPECT_EQ(cAudioManager::Instance().GetPostedEvent(0)->FindVariable("IsRemote")->mInt, 0);
-    EXPECT_EQ(cAudioManager::Instance().GetPostedEvent(1)->FindVariable("IsRemote")->mInt, 1);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEvent(0)->FindVariable("IsRemote")->AsInt(), 0);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEvent(1)->FindVariable("IsRemote")->AsInt(), 1);
 }

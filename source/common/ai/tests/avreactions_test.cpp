@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/testing/audiotesting.h"
 #include "library/frontendlib/testing/festringtesting.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -89,6 +90,9 @@ void RecordBroadcast(cScene*, const cBroadcastEvent& event) {
 
 class AVReactions : public ::testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     void SetUp() override {
         gBroadcastTypes.clear();
         gHealthSent.clear();
@@ -125,7 +129,7 @@ protected:
         std::vector<std::string> kinds;
         const cAudioManager& audio = cAudioManager::Instance();
         for (int32_t i = 0; const cAudioEvent* event = audio.GetPostedEvent(i); ++i) {
-            kinds.push_back(std::string(event->GetKind()) + ":" + event->GetAsset() + ":" + event->GetBank());
+            kinds.push_back(std::string(event->GetName()) + ":" + event->GetAsset() + ":" + event->GetBank());
         }
         return kinds;
     }
@@ -515,7 +519,7 @@ TEST_F(AVReactions, DirectCallsOfMinigamesBattlesAndEffects) {
     const cAudioEvent* glass = cAudioManager::Instance().GetPostedEvent(0);
     ASSERT_NE(glass, nullptr);
     ASSERT_NE(glass->FindVariable("GlassSize"), nullptr);
-    EXPECT_FLOAT_EQ(glass->FindVariable("GlassSize")->mFloat, 3.0f);
+    EXPECT_FLOAT_EQ(glass->FindVariable("GlassSize")->AsFloat(), 3.0f);
     {
         cameratest::cCameraShakeProbe shakes;
         EXPECT_TRUE(av->ShakeCameraForFall(21, 1.25f));
@@ -546,7 +550,7 @@ TEST_F(AVReactions, SurvivorFollowerAndHudNotices) {
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"SurvivorKilled"}));
     const cAudioEvent* overlay = cAudioManager::Instance().GetPostedEvent(0);
     ASSERT_NE(overlay, nullptr);
-    EXPECT_STREQ(overlay->GetKind(), "SurvivorDeathOverlay");
+    EXPECT_STREQ(overlay->GetName(), "SurvivorDeathOverlay");
 
     av->OnPokerTableLeft(player, nullptr);
     EXPECT_EQ(mHeard.Ids().back(), 17);
@@ -554,7 +558,7 @@ TEST_F(AVReactions, SurvivorFollowerAndHudNotices) {
     av->OnMinigamePlayerFreed();
     const cAudioEvent* timeOver = cAudioManager::Instance().GetPostedEvent(1);
     ASSERT_NE(timeOver, nullptr);
-    EXPECT_STREQ(timeOver->GetKind(), "MinigameTimeOver");
+    EXPECT_STREQ(timeOver->GetName(), "MinigameTimeOver");
     ASSERT_NE(timeOver->FindVariable("minigameGameType"), nullptr);
 }
 
@@ -717,6 +721,9 @@ public:
 
 class Money : public ::testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     void SetUp() override {
         cAudioManager::Instance().ClearPostedEvents();
         mTransform.mPosition = COORD3(4.0f, 0.0f, 4.0f);
@@ -741,7 +748,7 @@ TEST_F(Money, APayoutIsSplitIntoBillsLargestFirst) {
     EXPECT_EQ(mAV.mBills, Expected(1, 2, 3, "OneHundredDollars"));
     EXPECT_EQ(mAV.mLaunched, 6);
     ASSERT_NE(cAudioManager::Instance().GetPostedEvent(0), nullptr);
-    EXPECT_STREQ(cAudioManager::Instance().GetPostedEvent(0)->GetKind(), "EconomyPropDispense");
+    EXPECT_STREQ(cAudioManager::Instance().GetPostedEvent(0)->GetName(), "EconomyPropDispense");
     mAV.mBills.clear();
     mAV.PlayMoneyReaction(&mProp, 123, false, cAVManager::PAYOUT_CASINO);
     EXPECT_EQ(mAV.mBills, Expected(1, 2, 3, "GamblingDollars"));
@@ -831,7 +838,7 @@ TEST_F(Money, ADestroyedPropsPayoutReachesItsScenesAVManager) {
     EXPECT_EQ(prop.mReaction, 7u << 10);  // the money is paid once
     ASSERT_EQ(cAudioManager::Instance().GetPostedEventCount(), 1);
     const cAudioEvent* dispense = cAudioManager::Instance().GetPostedEvent(0);
-    EXPECT_STREQ(dispense->GetKind(), "EconomyPropDispense");
+    EXPECT_STREQ(dispense->GetName(), "EconomyPropDispense");
     EXPECT_EQ(dispense->GetPosition().x, 4.0f);
     EXPECT_EQ(dispense->GetPosition().z, 4.0f);
     // The other player's prop, and a prop of no scene, pay nothing here.
@@ -1264,13 +1271,13 @@ TEST_F(AVReactions, VoiceLinesOfASurvivorsDeathAndAGrabbedNPC) {
     player->SetPosition(COORD3(1.0f, 0.0f, 0.0f));
     av->OnNotify119(reinterpret_cast<tAIWord>(player), npc);
     ASSERT_NE(audio.GetPostedEvent(0), nullptr);
-    EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "VardoReactsToSurvivorDeath");
+    EXPECT_STREQ(audio.GetPostedEvent(0)->GetName(), "VardoReactsToSurvivorDeath");
     EXPECT_FLOAT_EQ(audio.GetPostedEvent(0)->GetPosition().y, BOSS_AUDIO_HEAD_HEIGHT);
     audio.ClearPostedEvents();
     av->OnPhoneInterruptA(npc, nullptr, 0);
     av->OnPhoneInterruptA(player, nullptr, 0);  // the player does not scream
     ASSERT_EQ(audio.GetPostedEventCount(), 1);
-    EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "SurvivorScream");
+    EXPECT_STREQ(audio.GetPostedEvent(0)->GetName(), "SurvivorScream");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "library/audiolib/testing/audiotesting.h"
 #include "library/audiolib/common/audioevent.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -200,6 +201,9 @@ TEST(ClothingParts, PrefixesDefaultsAndShoeTypes) {
 // A host and a client, each with its own clothing manager holding the scene's four players, in co-op.
 class ClothingSession : public ::testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     void SetUp() override {
         for (int32_t machine : {HOST, CLIENT}) {
             cClothingManager& clothing = mClothing[machine];
@@ -496,7 +500,7 @@ TEST_F(ClothingSession, ChestAndShoeSoundsFollowThePartsWithATypeInTheDatabase) 
     struct tHeard {
         std::string mName;
         uint32_t mType;
-        std::string mContext;
+        uint32_t mContext;
     };
     auto heard = [&] {
         std::vector<tHeard> events;
@@ -504,10 +508,10 @@ TEST_F(ClothingSession, ChestAndShoeSoundsFollowThePartsWithATypeInTheDatabase) 
             const cAudioEvent* event = audio.GetPostedEvent(i);
             if (event == nullptr) continue;
             const cAudioEvent::tVariable* type =
-                event->FindVariable(std::strncmp(event->GetKind(), "Shoe", 4) == 0 ? "ShoeType" : "ClothFoleyType");
+                event->FindVariable(std::strncmp(event->GetName(), "Shoe", 4) == 0 ? "ShoeType" : "ClothFoleyType");
             const cAudioEvent::tVariable* context = event->FindVariable("ContextInstance");
-            events.push_back({event->GetKind(), type != nullptr ? uint32_t(type->mInt) : 0u,
-                              context != nullptr ? context->mText : ""});
+            events.push_back({event->GetName(), type != nullptr ? uint32_t(type->AsInt()) : 0u,
+                              context != nullptr ? context->AsHash() : 0u});
         }
         audio.ClearPostedEvents();
         return events;
@@ -521,7 +525,7 @@ TEST_F(ClothingSession, ChestAndShoeSoundsFollowThePartsWithATypeInTheDatabase) 
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].mName, "FoleyLoad");
     EXPECT_EQ(events[0].mType, HashName("cloth_light"));
-    EXPECT_EQ(events[0].mContext, "Player");
+    EXPECT_EQ(events[0].mContext, HashName("Player"));
     EXPECT_EQ(events[1].mName, "ShoeLoad");
     EXPECT_EQ(events[1].mType, HashName("boots"));
     // On the client the same player is remote: its chest is heard, its shoes are not.

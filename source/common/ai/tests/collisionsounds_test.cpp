@@ -71,6 +71,7 @@ TEST(CollisionSounds, BulletTypeIsTheItemsOnlyWithItsBit) {
 
 // ---- The AV manager's contact sounds ----
 
+#include "library/audiolib/testing/audiotesting.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -86,6 +87,9 @@ class cSoundItem : public cPhysicsItem {};
 
 class ContactSounds : public ::testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     void SetUp() override {
         cAudioManager::Instance().ClearPropAudio();
         cAudioManager::Instance().ClearPostedEvents();
@@ -171,14 +175,14 @@ TEST_F(ContactSounds, BulletImpactsNameTheSurfaceOnlyWhenItHasAName) {
     const cAudioManager& audio = cAudioManager::Instance();
     ASSERT_EQ(audio.GetPostedEventCount(), 3);
     const cAudioEvent* first = audio.GetPostedEvent(0);
-    EXPECT_STREQ(first->GetKind(), "BulletHit");
-    EXPECT_STREQ(first->FindVariable("SurfaceType")->mText, "MetalSolid");
-    EXPECT_STREQ(first->FindVariable("BulletType")->mText, "Pillow");
+    EXPECT_STREQ(first->GetName(), "BulletHit");
+    EXPECT_EQ(first->FindVariable("SurfaceType")->AsHash(), HashName("MetalSolid"));
+    EXPECT_EQ(first->FindVariable("BulletType")->AsHash(), HashName("Pillow"));
     const cAudioEvent* second = audio.GetPostedEvent(1);
     EXPECT_EQ(second->FindVariable("SurfaceType"), nullptr);
-    EXPECT_STREQ(second->FindVariable("BulletType")->mText, "Generic");
+    EXPECT_EQ(second->FindVariable("BulletType")->AsHash(), HashName("Generic"));
     EXPECT_FLOAT_EQ(audio.GetPostedEvent(2)->GetVolume(), 1.5f);
-    EXPECT_STREQ(audio.GetPostedEvent(2)->FindVariable("BulletType")->mText, "SixShooter");
+    EXPECT_EQ(audio.GetPostedEvent(2)->FindVariable("BulletType")->AsHash(), HashName("SixShooter"));
 }
 
 TEST_F(ContactSounds, PickUpAttachDetachAndDetonationSounds) {
@@ -198,7 +202,7 @@ TEST_F(ContactSounds, PickUpAttachDetachAndDetonationSounds) {
     std::vector<std::string> posted;
     const cAudioManager& audio = cAudioManager::Instance();
     for (int32_t i = 0; const cAudioEvent* event = audio.GetPostedEvent(i); ++i)
-        posted.push_back(std::string(event->GetKind()) + ":" + event->GetAsset() + ":" + event->GetBank());
+        posted.push_back(std::string(event->GetName()) + ":" + event->GetAsset() + ":" + event->GetBank());
     EXPECT_EQ(posted, (std::vector<std::string>{
                           "PropEvent:PillowPickup.sfx:fx_pillow_p", "PropEvent:PillowDetonate:fx_pillow_p",
                           "PropEvent:PillowHitBodyBig:fx_pillow", "PropEvent:PillowAttachBody:fx_pillow",

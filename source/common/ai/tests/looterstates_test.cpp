@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/testing/audiotesting.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/mercstates.h"
@@ -34,6 +35,9 @@ constexpr float DEG = 0.017453293f;
 // clears the mark, as the zombie manager's animations do.
 class LooterStatesTest : public ::testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     LooterStatesTest() { mWorld.mActor.SetPosition(COORD3(0.0f, 0.0f, 6.0f)); }
 
     // A locally owned looter at the origin facing +z in the state, a squad member ordered onto the
@@ -492,10 +496,10 @@ TEST_F(LooterStatesTest, BarksCarryThePostNameAndPosition) {
     } expected[] = {{"LooterStuck", 0, COORD3(0.0f, 0.0f, 0.0f)}, {"LooterIdle", 77, COORD3(1.0f, 2.0f, 3.0f)}};
     for (int32_t i = 0; i < 2; ++i) {
         const cAudioEvent& event = *audio.GetPostedEvent(i);
-        EXPECT_STREQ(event.GetKind(), expected[i].mName);
+        EXPECT_STREQ(event.GetName(), expected[i].mName);
         ASSERT_NE(event.FindVariable("characterNameID"), nullptr);
-        EXPECT_EQ(event.FindVariable("characterNameID")->mInt, expected[i].mNameId);
-        EXPECT_EQ(event.FindVariable("IsZombieDialog")->mInt, 1);
+        EXPECT_EQ(event.FindVariable("characterNameID")->AsInt(), expected[i].mNameId);
+        EXPECT_EQ(event.FindVariable("IsZombieDialog")->AsInt(), 1);
         EXPECT_NE(event.FindVariable("ContextInstance"), nullptr);
         EXPECT_EQ(event.GetPosition().x, expected[i].mPosition.x);
         EXPECT_EQ(event.GetPosition().z, expected[i].mPosition.z);

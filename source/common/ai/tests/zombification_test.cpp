@@ -265,7 +265,7 @@ TEST_F(ZombificationCutscene, ALevelCutscenesEndRunsTheZombificationsEnd) {
     av->OnCinematicEnd(&assemble);
     EXPECT_TRUE(av->IsZombificationCutsceneChosen());  // not a level's cutscene
     ASSERT_NE(cAudioManager::Instance().GetPostedEvent(0), nullptr);
-    EXPECT_STREQ(cAudioManager::Instance().GetPostedEvent(0)->GetKind(), "VardoEmotePositive");
+    EXPECT_STREQ(cAudioManager::Instance().GetPostedEvent(0)->GetName(), "VardoEmotePositive");
     // The end of the zombification scene the manager started is the zombification's end.
     zombification::tCutscene scene;
     ASSERT_TRUE(zombification::GetCutscene(0, &scene));

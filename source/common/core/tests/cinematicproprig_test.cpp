@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "library/audiolib/testing/audiotesting.h"
 #include "library/audiolib/common/audioevent.h"
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
@@ -35,6 +36,9 @@ bool Near(const COORD3& a, const COORD3& b) {
 
 class CinematicPropRig : public ::testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     void SetUp() override {
         GetAnimDecompressionBufferManager().CreateSizePool(4, 4096);
         renderdata::tBytes model;

@@ -633,6 +633,25 @@ TEST_F(ProcessTest, ThePlacedSampleCrateLoadsItsPropBankInAPlainRun) {
     EXPECT_EQ(run.Finish(), 0);
 }
 
+// The engine's start-up makes the curve node pool and the tracks' curve pool at the game's sizes and
+// reads the sample "curves.txt" into its curve store; the pools' figures answer "audiopools".
+TEST_F(ProcessTest, TheEngineReadsTheSampleCurvesAndMakesItsCurvePools) {
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.Connect()) << run.Output();
+    ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] Curve Store loaded 3/3 entries.\n")) << run.Log();
+    const std::string start = run.Log();
+    EXPECT_NE(start.find("[AUDIOLIB] Storage: cSfxTrack.CurvePool size is 384 slots ("), std::string::npos) << start;
+    EXPECT_NE(start.find("[AUDIOLIB] Storage: cAudioParamCurve.CurveNodePool size is 2048 slots ("), std::string::npos)
+        << start;
+    std::string replies;
+    std::vector<float> values;
+    std::string text;
+    ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
+    EXPECT_NE(text.find("cSfxTrack::GetCurvePool()=0/384/0"), std::string::npos) << text;
+    EXPECT_NE(text.find("cAudioParamCurve::GetCurveNodePool()=0/2048/0"), std::string::npos) << text;
+    EXPECT_EQ(run.Finish(), 0);
+}
+
 // The game's audio start-up reads the sample "audiomixer.txt" and switches its "Default" mix on; the
 // mixer ticks on the audio thread, so the layer goes through its states. Over the harness the "Paused"
 // mix ducks "SFX" by 12 dB while it holds, and switching it off brings "Default" and the volume back.
@@ -9396,6 +9415,33 @@ TEST_F(ProcessTest, TheAutomatedCoopPlayerSpawnsAndAttachesTheSampleWeapons) {
     ASSERT_TRUE(testing) << output;
     EXPECT_TRUE(attached) << output;
     EXPECT_EQ(output.find("Attaching 'BaseballBat'"), std::string::npos) << "the sample has no bat";
+}
+
+// A zombie's bite on the player is answered by the AV manager with a built bite sound: an audio event
+// that is a message, whose fields take records of the message field pool, so the pool's high-water
+// mark rises above its value before the bite.
+TEST_F(ProcessTest, TheBiteSoundTheAVManagerBuildsIsAMessageHoldingFields) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    ASSERT_TRUE(ok) << run.Log();
+    std::string replies;
+    std::vector<float> values;
+    std::string text;
+    auto fieldMark = [&](int32_t* mark) {
+        if (!run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) return false;
+        const size_t at = text.find("(*gMessageFieldPool)=");
+        int32_t used = 0, capacity = 0;
+        return at != std::string::npos &&
+               std::sscanf(text.c_str() + at, "(*gMessageFieldPool)=%d/%d/%d", &used, &capacity, mark) == 3;
+    };
+    int32_t before = 0;
+    ASSERT_TRUE(fieldMark(&before)) << text;
+    ASSERT_TRUE(SendUntilLogged(run, "zombie-damages-player\n", "[AI] Hit processing: zombie ")) << run.Log();
+    int32_t after = 0;
+    ASSERT_TRUE(fieldMark(&after)) << text;
+    EXPECT_GT(after, before) << text;
+    EXPECT_EQ(run.Finish(), 0);
 }
 
 // ---- Hits and weapon banks in the running sample level ----

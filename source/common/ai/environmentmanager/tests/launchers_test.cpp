@@ -159,7 +159,7 @@ TEST_F(LauncherTest, AShotOnOneMachineLaunchesTheSameProjectileOnBothAndTheLastB
 
     Fire(*launchers[HOST]);
     int32_t shots = 0;
-    for (int32_t i = 0; i < audio.GetPostedEventCount(); ++i) shots += audio.GetPostedEvent(i)->GetKind() == std::string("Shot");
+    for (int32_t i = 0; i < audio.GetPostedEventCount(); ++i) shots += audio.GetPostedEvent(i)->GetName() == std::string("Shot");
     EXPECT_EQ(shots, 2) << "each machine sounds its launch once";
     for (int32_t machine : {HOST, CLIENT}) {
         SCOPED_TRACE(machine);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/testing/audiotesting.h"
 #include "library/audiolib/common/audioevent.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/model.h"
@@ -182,6 +183,9 @@ public:
 
 class PushableTest : public ::testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     void SetUp() override {
         SetPropPhysicsKit(&mKit);
         SetGameObjectServices(&mObjects);
@@ -1138,9 +1142,9 @@ TEST_F(PushableTest, TheArenaCountsTheZombiesOnAPushedPushable) {
     cPushableServices().SubmitZombieCount(3, 1);
     ASSERT_EQ(audio.GetPostedEventCount(), 1);
     const cAudioEvent* event = audio.GetPostedEvent(0);
-    EXPECT_STREQ(event->GetKind(), "SubmitZombieCount");
-    EXPECT_EQ(event->FindVariable("NumZombies")->mInt, 3);
-    EXPECT_EQ(event->FindVariable("minigamePlayer")->mInt, 1);
+    EXPECT_STREQ(event->GetName(), "SubmitZombieCount");
+    EXPECT_EQ(event->FindVariable("NumZombies")->AsInt(), 3);
+    EXPECT_EQ(event->FindVariable("minigamePlayer")->AsInt(), 1);
     audio.ClearPostedEvents();
 }
 

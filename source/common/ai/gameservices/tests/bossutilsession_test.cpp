@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "library/audiolib/testing/audiotesting.h"
 #include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/aimanager.h"
@@ -51,6 +52,9 @@ void NoteSent(cScene* scene, const cBroadcastEvent& event) {
 // The host drives player 0 and the client player 1; each machine's other player is a replica.
 class BossUtilSession : public ::testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     void SetUp() override {
         for (int32_t machine : {HOST, CLIENT}) {
             gScenes[machine] = &mSession.Scene(machine);
@@ -439,13 +443,13 @@ TEST_F(BossUtilSession, ACuePlaysAtTheHeadAndTheResumeValueHasNoDivisionByZero) 
     ASSERT_EQ(audio.GetPostedEventCount(), 1);
     const cAudioEvent* event = audio.GetPostedEvent(0);
     ASSERT_NE(event, nullptr);
-    EXPECT_STREQ(event->GetKind(), "GrellSeesEnemy");
+    EXPECT_STREQ(event->GetName(), "GrellSeesEnemy");
     EXPECT_NEAR(event->GetPosition().y - replica->GetPosition().y, 1.6764203f, 1e-5f);
     EXPECT_EQ(event->GetVelocity(), COORD3(1.0f, 0.0f, 0.0f));
     ASSERT_NE(event->FindVariable("ContextInstance"), nullptr);
     const cAudioEvent::tVariable* remote = event->FindVariable("IsRemote");
     ASSERT_NE(remote, nullptr);
-    EXPECT_NE(remote->mInt, 0);
+    EXPECT_NE(remote->AsInt(), 0);
     audio.ClearPostedEvents();
 
     struct tCase {

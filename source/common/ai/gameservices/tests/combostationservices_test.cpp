@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "library/audiolib/testing/audiotesting.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/testing/festringtesting.h"
 #include "library/renderlib/common/particleeffectmanager.h"
@@ -45,6 +46,9 @@ int32_t BurningEffects() {
 
 class ComboStationServicesTest : public ::testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     void SetUp() override {
         mOwnFactory = cGameObjectFactory::Instance() == nullptr;
         if (mOwnFactory) cGameObjectFactory::CreateInstance();
@@ -168,7 +172,7 @@ TEST_F(ComboStationServicesTest, TheStationsSpeechIsTheActorsCharacterSound) {
     GetComboStationServices().PlaySpeech(*player, "VardoComboFail");
     ASSERT_EQ(cAudioManager::Instance().GetPostedEventCount(), 1);
     const cAudioEvent* line = cAudioManager::Instance().GetPostedEvent(0);
-    EXPECT_STREQ(line->GetKind(), "VardoComboFail");
-    EXPECT_EQ(line->FindVariable("characterNameID")->mInt, 1);
+    EXPECT_STREQ(line->GetName(), "VardoComboFail");
+    EXPECT_EQ(line->FindVariable("characterNameID")->AsInt(), 1);
     cAudioManager::Instance().ClearPostedEvents();
 }

@@ -202,7 +202,7 @@ TEST_F(HandlerZombiesTest, ABrokenPropsBreakSoundPlaysOnce) {
     audio.ClearPostedEvents();
     Services().NotifyAVPropBroke(crate);
     ASSERT_EQ(audio.GetPostedEventCount(), 1);
-    EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "PropEvent");
+    EXPECT_STREQ(audio.GetPostedEvent(0)->GetName(), "PropEvent");
     Services().NotifyAVPropBroke(crate);
     EXPECT_EQ(audio.GetPostedEventCount(), 1) << "a prop breaks once";
     audio.ClearPostedEvents();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "source/common/ai/aimanager.h"
+#include "library/audiolib/testing/audiotesting.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/handlerservices.h"
@@ -24,6 +25,9 @@ namespace {
 
 class ZombieFireServicesTest : public ::testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     cZombieInfo& Make(int32_t index) {
         cZombieInfo& zombie = mWorld.Spawn(index);
         zombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_IDLE);

@@ -682,7 +682,7 @@ TEST_F(ChaserLogicTest, HisListenerKeepsTheHitsTakenAndDealtWhileHisBattleRuns) 
     cAudioManager& audio = cAudioManager::Instance();
     const auto sounded = [&audio]() {
         for (int32_t i = 0; i < audio.GetPostedEventCount(); ++i)
-            if (std::string(audio.GetPostedEvent(i)->GetKind()) == Logic::CHARGE_HIT_SOUND) return true;
+            if (std::string(audio.GetPostedEvent(i)->GetName()) == Logic::CHARGE_HIT_SOUND) return true;
         return false;
     };
     const tBossTargetCandidate* candidate = Info().FindCandidate(mPlayer);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/testing/audiotesting.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlegrell.h"
@@ -75,6 +76,9 @@ bool Parse(cProtoAssetFactory& factory, const std::string& text) {
 // two sides (sub ids 0 and 1), three reload points and two patrol points, one beyond the top band.
 class GrellLogicTest : public testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     void SetUp() override {
         cScene& scene = mWorld.Scene();
         mBattle =
@@ -567,7 +571,7 @@ TEST_F(GrellLogicTest, TheGrabOfAPosedTargetTakesTheHoldOrEndsWithTheGrabsCue) {
         const int32_t state = Run(Logic::STATE_SCRIPTED);
         bool cue = false;
         for (int32_t i = 0; i < cAudioManager::Instance().GetPostedEventCount(); ++i)
-            cue = cue || std::string(cAudioManager::Instance().GetPostedEvent(i)->GetKind()) == "RerodiVardoHealthLoss";
+            cue = cue || std::string(cAudioManager::Instance().GetPostedEvent(i)->GetName()) == "RerodiVardoHealthLoss";
         if (!facing) {
             EXPECT_TRUE(cue);
             EXPECT_EQ(Block()->mGrapplePhase, 0);
@@ -703,7 +707,7 @@ TEST_F(GrellLogicTest, HisBareHandedMeleeBlowSoundsOnTheBodyOnlyInHisBattle) {
                                 reinterpret_cast<tAIWord>(&contact));
         const cAudioEvent* sound = nullptr;
         for (int32_t i = 0; i < audio.GetPostedEventCount(); ++i)
-            if (std::string(audio.GetPostedEvent(i)->GetKind()) == "GrellGunHitBody") sound = audio.GetPostedEvent(i);
+            if (std::string(audio.GetPostedEvent(i)->GetName()) == "GrellGunHitBody") sound = audio.GetPostedEvent(i);
         EXPECT_EQ(sound != nullptr, c.mSounds);
     }
     mBattle->mState = cBattleInterface::STATE_RUNNING;

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "library/audiolib/testing/audiotesting.h"
 #include "library/audiolib/common/audioevent.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -53,6 +54,9 @@ const COORD3 PLAYER_AT{2.0f, 0.0f, 0.0f};
 
 class TwinsLogicTest : public testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     void SetUp() override {
         mSavedTuning = gTwinsBossTuning;
         cScene& scene = mWorld.Scene();
@@ -556,10 +560,10 @@ TEST_F(TwinsLogicTest, HitsAreLoggedForTheTwinInvolvedWhileTheBattleRuns) {
     audio.ClearPostedEvents();
     mFirst.OnPlayerKnockedA(word(mSilver), word(mPlayer), 0, 7, damageWord(12.5f), 0);
     ASSERT_EQ(audio.GetPostedEventCount(), 1) << "a type 7 blow plays the health loss";
-    EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "RerodiVardoHealthLoss");
+    EXPECT_STREQ(audio.GetPostedEvent(0)->GetName(), "RerodiVardoHealthLoss");
     const cAudioEvent::tVariable* damage = audio.GetPostedEvent(0)->FindVariable("Damage");
     ASSERT_NE(damage, nullptr);
-    EXPECT_FLOAT_EQ(damage->mFloat, 12.5f);
+    EXPECT_FLOAT_EQ(damage->AsFloat(), 12.5f);
 }
 
 // Every state change bursts the twin's own painting while it is shown (the black one the first twin's):

@@ -342,7 +342,7 @@ void PostActorAudio(const cGameActor* actor, const char* name) {
     event.SetPosition(position + COORD3(0.0f, BOSS_AUDIO_HEAD_HEIGHT, 0.0f));
     // The status info keeps the position of the last frame step.
     event.SetVelocity(position - actor->GetStatusInfo().GetPosition());
-    event.SetHash("ContextInstance", cAudioManager::GetActorAudioRole(actor));
+    event.SetHash("ContextInstance", HashName(cAudioManager::GetActorAudioRole(actor)));
     event.SetBool("IsRemote", actor->IsRemote());
     cAudioManager::Instance().PostEvent(event, 0);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/testing/audiotesting.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/frustum.h"
@@ -38,6 +39,9 @@ COORD3 Cell(int32_t column, int32_t row) { return COORD3(column * CELL + 1.0f, 0
 
 class PathFollowTest : public ::testing::Test {
 protected:
+    // The events read back are messages: their fields come from these pools.
+    cAudioMessagingScope mAudioPools{GameEventTestPools()};
+
     void SetUp() override {
         ASSERT_TRUE(CreateLibPhysics(0x1100000));
         ASSERT_TRUE(gLibPhysics->Setup(false));
@@ -91,7 +95,7 @@ protected:
         int32_t count = 0;
         for (int32_t i = 0; i < audio.GetPostedEventCount(); ++i) {
             const cAudioEvent* event = audio.GetPostedEvent(i);
-            count += event != nullptr && std::strcmp(event->GetKind(), cPathRequestScheduler::VOICE_EVENT) == 0;
+            count += event != nullptr && std::strcmp(event->GetName(), cPathRequestScheduler::VOICE_EVENT) == 0;
         }
         return count;
     }

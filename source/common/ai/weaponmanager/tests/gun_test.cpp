@@ -448,7 +448,7 @@ TEST_F(GunTest, AShotSoundsOnceAndItsBulletIsHeardOnlyPassingNearTheListener) {
         gun->Update(1.0f / 30.0f);
         int32_t shots = 0, flyBys = 0;
         for (int32_t i = 0; i < audio.GetPostedEventCount(); ++i) {
-            const std::string kind = audio.GetPostedEvent(i)->GetKind();
+            const std::string kind = audio.GetPostedEvent(i)->GetName();
             shots += kind == "Shot" ? 1 : 0;
             flyBys += kind == "BulletBy" ? 1 : 0;
         }

@@ -1,0 +1,141 @@
+// The audio configuration that sizes the sound-effect side of the library, and the key readers of the
+// audio objects the data files define (scenes, the load, pause and play actions, event field variants
+// and logic filters). Every reader compares the key's case-folded hash with its names in table order
+// and hands any other key to its base.
+#pragma once
+
+#include <cstdint>
+
+#include "library/audiolib/common/audioobject.h"
+#include "library/audiolib/common/audiovariant.h"
+
+// An asset reference: "name", or "archive" ':' or '/' "name"; each at most 63 characters, a closing
+// double quote dropped.
+struct tAudioAssetReference {
+    static constexpr int32_t NAME_SIZE = 64;
+    char mArchive[NAME_SIZE] = {};
+    char mName[NAME_SIZE] = {};
+};
+void ReadAssetReference(const cTextSpan& text, tAudioAssetReference* out);
+
+// A number that is a whole number gives 'I', any other number 'F', "true"/"false" (any case) 'B', any
+// other text its HashName ('H'). A text the value held before is given back first.
+void ReadTypedValue(const cTextSpan& text, cAudioVariant* out);
+
+class cAudioConfig : public cAudioObject {
+public:
+    static constexpr uint32_t CLASS_HASH = HashName("cAudioConfig");
+
+    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+
+    int32_t mMaxSfxs = 256;
+    int32_t mMaxSfxTracks = 512;
+    int32_t mMaxSamples = 512;
+    int32_t mMaxTrackModifierVolumeEnvelopes = 512;
+    int32_t mMaxSfxTrackParamCurves = 256;
+    int32_t mMaxAudioParamCurveNodes = 512;
+    int32_t mMaxStreams = 8;  // read; the back end's stream count is what the streams get
+    int32_t mMaxParamWatcherRecords = 1024;
+    bool mEnableCurveStore = false;
+    bool mEnableRemoteLink = false;  // no key: the game switches it
+};
+
+class cAudioScene : public cAudioObject {
+public:
+    static constexpr uint32_t CLASS_HASH = HashName("cAudioScene");
+    static constexpr int32_t BANK_COUNT = 5;
+    static constexpr int32_t BANK_NAME_SIZE = 48;  // 47 characters kept
+
+    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+
+    struct tBank {
+        char mName[BANK_NAME_SIZE] = {};
+        int32_t mBankId = 0;
+    };
+    tBank mBanks[BANK_COUNT];
+};
+
+// The base of every action: the keys it does not know go to the object base.
+class cAudioAction : public cAudioObject {
+public:
+    static constexpr uint32_t CLASS_HASH = HashName("cAudioAction");
+
+    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+};
+
+class cAudioActionLoadEx : public cAudioAction {
+public:
+    static constexpr uint32_t CLASS_HASH = HashName("cAudioActionLoadEx");
+
+    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioAction::IsA(classHash); }
+
+    uint32_t mLoadEvent = 0;  // 0: none
+    uint32_t mUnloadEvent = 0;
+    int32_t mBankId = 0;
+    float mUnloadDeferTime = 0.0f;
+};
+
+class cAudioActionPause : public cAudioAction {
+public:
+    static constexpr uint32_t CLASS_HASH = HashName("cAudioActionPause");
+    static constexpr int32_t MAX_CATEGORIES = 4;
+
+    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioAction::IsA(classHash); }
+
+    uint32_t mCategories[MAX_CATEGORIES] = {};
+    int32_t mCategoryCount = 0;
+    bool mUnPause = false;
+    bool mAllButSelected = false;
+};
+
+class cAudioActionPlay : public cAudioAction {
+public:
+    static constexpr uint32_t CLASS_HASH = HashName("cAudioActionPlay");
+
+    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioAction::IsA(classHash); }
+
+    tAudioAssetReference mAsset;
+    bool mLoop = false;
+    uint32_t mMixerCategory = 0;  // 0: none
+    int32_t mPriority = 0;
+    bool mOneShot = false;
+};
+
+class cAudioEventFieldVariant : public cAudioObject {
+public:
+    static constexpr uint32_t CLASS_HASH = HashName("cAudioEventFieldVariant");
+
+    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+
+    uint32_t mEventField = 0;  // 0: none
+    cAudioVariant mEventValue;  // gives its text back when destroyed
+};
+
+class cAudioLogicFilter : public cAudioObject {
+public:
+    static constexpr uint32_t CLASS_HASH = HashName("cAudioLogicFilter");
+
+    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+
+    uint32_t mTriggerEvent = 0;  // 0: none
+    uint32_t mConditionVariable = 0;
+    int32_t mConditionOperator = 0;
+    cAudioVariant mConditionValue;
+    int32_t mChildBooleanOperator = 0;
+};
