@@ -57,4 +57,12 @@ inline bool WriteSeed(const std::string& path, uint8_t reader, const void* data,
     return std::fclose(file) == 0 && written;
 }
 
+// Writes one seed of a target that reads its input whole, as a text: the bytes alone.
+inline bool WriteTextSeed(const std::filesystem::path& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
 }  // namespace fuzzsupport

@@ -2,9 +2,9 @@
 // message and request texts, object definitions and the sample mixer file of our audio data writer.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "fuzz/fuzzsupport.h"
 #include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audioserialiser.h"
 #include "library/audiolib/common/audiovariant.h"
@@ -12,24 +12,9 @@
 #include "library/systemlib/common/thread.h"
 #include "tools/audiodata/audiodata.h"
 
-namespace {
-
-bool Write(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: fuzz_audiotext_seeds <folder>\n", stderr);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_audiotext_seeds");
+    if (folder.empty()) return 2;
     InitThreads();
     CreateMessagePools(0, 16, 64, 16);
 
@@ -47,23 +32,29 @@ int main(int argc, char** argv) {
         char written[1024];
         cAudioMessageWriter writer(written, sizeof(written), names, 6);
         message.Describe(writer);
-        ok = Write(folder / "described.txt", std::string(written, static_cast<size_t>(writer.GetLength())));
+        ok = fuzzsupport::WriteTextSeed(folder / "described.txt",
+                                        std::string(written, static_cast<size_t>(writer.GetLength())));
         AudioTextEscape(written, writer.GetLength());
-        ok = Write(folder / "escaped.txt", std::string(written, static_cast<size_t>(writer.GetLength()))) && ok;
-        ok = Write(folder / "typed.txt",
-                   "cAudioMessage Play\n{\nVolume=\"@F:2.5\"\nIds[2]=@I:{4,5}\nAt=@3:\"1,2,3\"\nName=@S:\"a\"\n"
-                   "cAudioThing Inner\n{\nA=@I:1\n}\n}\n") &&
+        ok = fuzzsupport::WriteTextSeed(folder / "escaped.txt",
+                                        std::string(written, static_cast<size_t>(writer.GetLength()))) &&
              ok;
-        ok = Write(folder / "request.txt",
-                   "cAudioRequest Door\n{\nmAssetHashes[2]={5,6}\nmAssetNames[1]={\"door\"}\nmVolume=\"0.5\"\n}\n") &&
+        ok = fuzzsupport::WriteTextSeed(
+                 folder / "typed.txt",
+                 "cAudioMessage Play\n{\nVolume=\"@F:2.5\"\nIds[2]=@I:{4,5}\nAt=@3:\"1,2,3\"\nName=@S:\"a\"\n"
+                 "cAudioThing Inner\n{\nA=@I:1\n}\n}\n") &&
              ok;
-        ok = Write(folder / "reference.txt", "\"<Abcde>\",\"tail\"") && ok;
-        ok = Write(folder / "url.txt", "SGCache:Radio01/Track") && ok;
-        ok = Write(folder / "jukebox.txt",
-                   "cAudioJukebox Radio\n{\nTriggerPlay = \"a,b,c,d,e\"\nOutputVolume = -3\nMixerCategory = Music\n"
-                   "LoopCurrentTrack = TRUE\nSKU = 1\n}\n") &&
+        ok = fuzzsupport::WriteTextSeed(
+                 folder / "request.txt",
+                 "cAudioRequest Door\n{\nmAssetHashes[2]={5,6}\nmAssetNames[1]={\"door\"}\nmVolume=\"0.5\"\n}\n") &&
              ok;
-        ok = Write(folder / "audiomixer.txt", audiodata::MixerText()) && ok;
+        ok = fuzzsupport::WriteTextSeed(folder / "reference.txt", "\"<Abcde>\",\"tail\"") && ok;
+        ok = fuzzsupport::WriteTextSeed(folder / "url.txt", "SGCache:Radio01/Track") && ok;
+        ok = fuzzsupport::WriteTextSeed(
+                 folder / "jukebox.txt",
+                 "cAudioJukebox Radio\n{\nTriggerPlay = \"a,b,c,d,e\"\nOutputVolume = -3\nMixerCategory = Music\n"
+                 "LoopCurrentTrack = TRUE\nSKU = 1\n}\n") &&
+             ok;
+        ok = fuzzsupport::WriteTextSeed(folder / "audiomixer.txt", audiodata::MixerText()) && ok;
     }
     DestroyMessagePools();
     return ok ? 0 : 1;
