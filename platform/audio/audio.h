@@ -42,6 +42,7 @@ constexpr float MAX_FILTER_ONE_OVER_Q = 1.5f;
 constexpr uint32_t VOICE_USE_FILTER = 0x0008;  // the voice's own filter is applied
 constexpr uint32_t SEND_USE_FILTER = 0x0080;   // the send's output filter is applied
 constexpr uint32_t END_OF_STREAM = 0x0040;     // buffer flag: the last buffer of its stream
+constexpr uint32_t PLAY_TAILS = 0x0020;        // stop flag: effects run out their tails
 constexpr uint32_t DEVICE_ROLE_DEFAULT_GAME = 0x0008;
 
 // ---- Wave formats ----
@@ -238,7 +239,9 @@ protected:
 class cSourceVoice final : public cVoice {
 public:
     int32_t Start();
-    int32_t Stop();
+    // With PLAY_TAILS the voice's effects may ring on; this graph's source voices have none, so both
+    // forms fall silent at the next pass.
+    int32_t Stop(uint32_t flags = 0);
     int32_t SubmitSourceBuffer(const tBuffer& buffer);
     // Drops every queued buffer but the one playing; each dropped buffer gets its buffer-end callback.
     int32_t FlushSourceBuffers();
@@ -349,9 +352,10 @@ enum class eCall : int32_t {
     FlushSourceBuffers,
     SetFrequencyRatio,
     RegisterForCallbacks,
+    Send,  // one per send a voice is made with or given: destination number, flags, index
 };
 // One recorded call: the voice it names (its creation number, 0 for the engine) and up to four
-// arguments as given (floats by their bits).
+// arguments as given (floats by their bits; Stop: its flags).
 struct tCall {
     eCall mCall = eCall::CreateSourceVoice;
     uint32_t mVoice = 0;

@@ -81,7 +81,7 @@ int32_t cVoice::GetEffectParameters(uint32_t index, void* parameters, uint32_t b
 void cVoice::DestroyVoice() { cMixer::Of(mNode)->DestroyVoice(mNode); }
 
 int32_t cSourceVoice::Start() { return cMixer::Of(mNode)->Start(mNode, true); }
-int32_t cSourceVoice::Stop() { return cMixer::Of(mNode)->Start(mNode, false); }
+int32_t cSourceVoice::Stop(uint32_t flags) { return cMixer::Of(mNode)->Start(mNode, false, flags); }
 int32_t cSourceVoice::SubmitSourceBuffer(const tBuffer& buffer) { return cMixer::Of(mNode)->Submit(mNode, buffer); }
 int32_t cSourceVoice::FlushSourceBuffers() { return cMixer::Of(mNode)->Flush(mNode); }
 int32_t cSourceVoice::Discontinuity() { return AUDIO_OK; }
@@ -108,6 +108,12 @@ void cMixer::Record(eCall call, uint32_t voice, uint32_t a, uint32_t b, uint32_t
     record.mArguments[2] = c;
     record.mArguments[3] = d;
     mCalls.push_back(record);
+}
+
+void cMixer::RecordSends(const tVoiceNode* node) {
+    for (size_t i = 0; i < node->mSends.size(); ++i)
+        Record(eCall::Send, node->mNumber, node->mSends[i].mDestination->mNumber, node->mSends[i].mFlags,
+               static_cast<uint32_t>(i));
 }
 
 void cMixer::GetCalls(std::vector<tCall>* calls) const {
@@ -273,6 +279,7 @@ int32_t cMixer::CreateSourceVoice(cSourceVoice** voice, const tWaveFormat& forma
     cSourceVoice* made = new cSourceVoice(node);
     node->mVoice = made;
     AddNode(node);
+    RecordSends(node);
     *voice = made;
     return AUDIO_OK;
 }
@@ -308,6 +315,7 @@ int32_t cMixer::CreateSubmixVoice(cSubmixVoice** voice, uint32_t channels, uint3
     cSubmixVoice* made = new cSubmixVoice(node);
     node->mVoice = made;
     AddNode(node);
+    RecordSends(node);
     *voice = made;
     return AUDIO_OK;
 }
@@ -406,6 +414,7 @@ int32_t cMixer::SetOutputVoices(tVoiceNode* node, const tSend* sends, uint32_t c
     if (result != AUDIO_OK) return result;
     node->mSends = std::move(built);
     node->mDefaultSend = false;
+    RecordSends(node);
     return AUDIO_OK;
 }
 
@@ -568,9 +577,9 @@ void cMixer::DestroyAll() {
     for (tVoiceNode* node : all) DestroyVoice(node);
 }
 
-int32_t cMixer::Start(tVoiceNode* node, bool start) {
+int32_t cMixer::Start(tVoiceNode* node, bool start, uint32_t flags) {
     tHold hold(mLock);
-    Record(start ? eCall::Start : eCall::Stop, node->mNumber);
+    Record(start ? eCall::Start : eCall::Stop, node->mNumber, flags);
     if (node->mKind != eVoiceKind::Source) return AUDIO_E_INVALID_CALL;
     node->mPlaying = start;
     return AUDIO_OK;

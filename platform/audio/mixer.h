@@ -145,7 +145,7 @@ public:
     int32_t SetEffectParameters(tVoiceNode* node, uint32_t index, const void* parameters, uint32_t bytes);
     int32_t GetEffectParameters(const tVoiceNode* node, uint32_t index, void* parameters, uint32_t bytes) const;
     void DestroyVoice(tVoiceNode* node);
-    int32_t Start(tVoiceNode* node, bool start);
+    int32_t Start(tVoiceNode* node, bool start, uint32_t flags = 0);
     int32_t Submit(tVoiceNode* node, const tBuffer& buffer);
     int32_t Flush(tVoiceNode* node);
     int32_t ExitLoop(tVoiceNode* node);
@@ -164,6 +164,7 @@ private:
     };
 
     void Record(eCall call, uint32_t voice, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0);
+    void RecordSends(const tVoiceNode* node);
     bool IsLive(const tVoiceNode* node) const;
     tVoiceNode* NodeOf(cVoice* voice) const;
     int32_t BuildSends(tVoiceNode* node, const tSend* sends, uint32_t count, std::vector<tSendNode>* built) const;

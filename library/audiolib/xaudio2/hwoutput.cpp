@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/xaudio2/hwvoice.h"
 #include "library/systemlib/common/timer.h"
 
 namespace {
@@ -168,6 +169,7 @@ void HWCreateMasteringChain(uint32_t deviceIndex, const audio::tDeviceDetails& d
 
 void HWShutdown() {
     if (!gState.mXAudio2) return;
+    cHWMixer::ReleaseAllVoices();
     for (int32_t i = 0; i < gState.mReverbCount && i < HW_MAX_REVERBS; ++i) {
         Destroy(gState.mReverbVoices[i]);
         Release(gState.mReverbEffects[i]);

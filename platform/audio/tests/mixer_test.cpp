@@ -458,6 +458,30 @@ TEST_F(MixerGraph, FormatsItCannotPlayAreRefusedAndBadDataStopsTheVoice) {
     EXPECT_EQ(heard.mErrors[0], AUDIO_E_INVALID_DATA);
 }
 
+// The log shows each send a voice is made with or given, with its filter flag, and how a voice stops.
+TEST_F(MixerGraph, TheCallLogShowsSendsAndStopFlags) {
+    Open(2);
+    cSubmixVoice* submix = nullptr;
+    ASSERT_EQ(mEngine->CreateSubmixVoice(&submix, 2, 48000, 0, 0, nullptr, 0, nullptr, 0), AUDIO_OK);
+    const tSend sends[2] = {{SEND_USE_FILTER, mMaster}, {0, submix}};
+    cSourceVoice* voice = Source(Pcm16(1), nullptr, sends, 2);
+    ASSERT_EQ(voice->SetOutputVoices(sends + 1, 1), AUDIO_OK);
+    voice->Stop(PLAY_TAILS);
+    voice->Stop();
+    std::vector<tCall> calls;
+    mEngine->GetCalls(&calls);
+    std::vector<std::vector<uint32_t>> seen;
+    for (const tCall& call : calls)
+        if (call.mCall == eCall::Send || call.mCall == eCall::Stop)
+            seen.push_back({static_cast<uint32_t>(call.mCall), call.mVoice, call.mArguments[0], call.mArguments[1],
+                            call.mArguments[2]});
+    const uint32_t send = static_cast<uint32_t>(eCall::Send), stop = static_cast<uint32_t>(eCall::Stop);
+    const std::vector<std::vector<uint32_t>> expected = {
+        {send, 3, 1, SEND_USE_FILTER, 0}, {send, 3, 2, 0, 1}, {send, 3, 2, 0, 0}, {stop, 3, PLAY_TAILS, 0, 0},
+        {stop, 3, 0, 0, 0}};
+    EXPECT_EQ(seen, expected);
+}
+
 // The call log keeps its first calls and stops at its cap; a scripted voice failure fails creation.
 TEST_F(MixerGraph, TheCallLogIsCappedAndFailuresAreScripted) {
     Open(2);
