@@ -101,7 +101,7 @@ TEST_F(FESpinGroupTest, StepsSoundOnlyWhenTheFirstSelectionCanMoveAndAlwaysPlayT
     const tCase cases[] = {
         {cFEFocusable::ON_LEFT, true, 0, false, mPrevButton},  // at the first index: no sound, still played
         {cFEFocusable::ON_RIGHT, true, 1, true, mNextButton},
-        {cFEFocusable::ON_X, true, 2, false, mNextButton},  // parameter bit 0: silent
+        {cFEFocusable::ON_X, true, 2, false, mNextButton},      // parameter bit 0: silent
         {cFEFocusable::ON_RIGHT, true, 2, false, mNextButton},  // at the last index without wrap
         {cFEFocusable::ON_L1, true, 1, false, mPrevButton},
         {cFEFocusable::ON_LEFT, true, 0, true, mPrevButton},

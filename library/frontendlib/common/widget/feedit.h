@@ -56,7 +56,6 @@ public:
     const char* GetText() const { return mBuffer; }
     int32_t GetLength() const { return mLength; }
     int32_t GetCursor() const { return mCursor; }
-    int32_t GetFont() const { return mFont; }
     cFEBitmap* GetCursorWidget() const { return mCursorWidget; }
 
 private:
