@@ -1,6 +1,7 @@
 // Fuzz target of the layout reader: arbitrary text through the widget class table into a tree, whose
 // "Ref"s read the same text again under two names; a screen root is then activated, updated, rendered,
-// given input and hovered over, and everything is destroyed.
+// given input and hovered over, its first edit field given keys, its first spin group stepped, and
+// everything is destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/fewidget.h"
+#include "library/frontendlib/common/widget/feedit.h"
+#include "library/frontendlib/common/widget/fespingroup.h"
 #include "library/systemlib/common/memory.h"
 
 namespace {
@@ -63,6 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             screen->Render(MATRIX44(), white);
             for (int32_t id : {18, 20, 37, 39, 40, 41, 22, 51, 53}) screen->HandleInput(id, frame);
             screen->HoverAt(0.5f, 0.5f);
+            // An edit: every key code, characters by index in and out of range, then its end.
+            if (auto* edit = static_cast<cFEEdit*>(screen->FindChildOfType(FE_TYPE_EDIT))) {
+                screen->BeginEdit(edit);
+                for (int32_t index : {1, 0, 36, 37, -1, 27}) edit->HandleKey(30, index);
+                for (int32_t key : {203, 14, 57, 205, 211, 203, 211}) edit->HandleKey(key, 0);
+                if (frame == 1) edit->HandleKey(28, 0);
+            }
+            if (auto* spin = static_cast<cFESpinGroup*>(screen->FindChildOfType(FE_TYPE_SPIN_GROUP))) {
+                spin->RunWidgetAction(HashName("Next"), frame);
+                spin->RunWidgetAction(HashName("PrevNoSound"), 0);
+                spin->SetAllSelections(frame - 1, frame == 2);
+                spin->StepAll(frame != 0, frame + 2);
+            }
             screen->SendMessage("ExitCompleted", 0);
         }
         screen->FindChild(HashName("obj"));

@@ -5,6 +5,7 @@
 
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/widget/feedit.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -180,8 +181,11 @@ bool cFEFocusable::HandleEvent(int32_t actionId, int32_t slot) {
         const tFEScreenHooks& hooks = cFEScreen::GetHooks();
         if (hooks.mPointerPosition == nullptr || !hooks.mPointerPosition(&x, &y) || !HitTest(mOwner, x, y))
             return false;
-        // Text entry comes with the edit widget: a press on a block holding one starts nothing else.
-        if (mOwner->FindChildOfType(FE_TYPE_EDIT) != nullptr) return false;
+        // A press on a block holding an edit field starts editing it, and nothing else.
+        if (cFEWidget* edit = mOwner->FindChildOfType(FE_TYPE_EDIT)) {
+            if (mScreen != nullptr) mScreen->BeginEdit(static_cast<cFEEdit*>(edit));
+            return false;
+        }
         tFEDragRecord* drag = mScreen != nullptr ? mScreen->GetDragRecord() : nullptr;
         if (mType == FE_TYPE_BUTTON && drag != nullptr && mOwner->HasFlag(cFEWidget::DRAG_DROP)) {
             drag->mState = tFEDragRecord::PRESSED;
@@ -192,7 +196,12 @@ bool cFEFocusable::HandleEvent(int32_t actionId, int32_t slot) {
         }
         return RunEvent(ON_SELECT, slot);
     }
-    if (actionId == POINTER_RELEASE) return false;
+    if (actionId == POINTER_RELEASE) {
+        if (mScreen != nullptr) mScreen->EndEdit();
+        return false;
+    }
+    // Back ends an edit first.
+    if (actionId == INPUT_BACK && mScreen != nullptr) mScreen->EndEdit();
     if (actionId == POINTER_DROP) {
         tFEDragRecord* drag = mScreen != nullptr ? mScreen->GetDragRecord() : nullptr;
         if (drag == nullptr || drag->mState == tFEDragRecord::IDLE) return false;

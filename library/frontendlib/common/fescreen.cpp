@@ -8,6 +8,7 @@
 
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/widget/feedit.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 
@@ -112,6 +113,8 @@ float cFEScreen::GetRootZ() { return 0.5f / std::tan(0.3926991f); }
 cFEScreen::cFEScreen() : cFEWidget(FE_TYPE_SCREEN) { mPointerSlot = gHooks.mPointerSlot; }
 
 cFEScreen::~cFEScreen() {
+    // An edit this screen runs ends while its field is still there.
+    EndEdit();
     // The children go while the screen is whole, nested screens leaving its handlers; its update list
     // is let go first, as the widgets on it go with the children.
     mUpdateList = nullptr;
@@ -641,6 +644,20 @@ bool cFEScreen::HandleInput(int32_t eventId, int32_t slot) {
         return RequestBack();
     }
     return false;
+}
+
+bool cFEScreen::BeginEdit(cFEEdit* edit) {
+    if (edit == nullptr || mEdit != nullptr) return false;
+    mEdit = edit;
+    edit->StartEditing(this);
+    return true;
+}
+
+void cFEScreen::EndEdit() {
+    cFEEdit* edit = mEdit;
+    if (edit == nullptr) return;
+    mEdit = nullptr;
+    edit->StopEditing();
 }
 
 bool cFEScreen::DispatchNamedEvent(cFEWidget* from, const char* text, int32_t param) {

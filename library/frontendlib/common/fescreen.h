@@ -8,6 +8,7 @@
 
 #include "library/frontendlib/common/fewidget.h"
 
+class cFEEdit;
 class cFEFocusable;
 class cFEScreen;
 
@@ -201,6 +202,10 @@ public:
     bool HoverAt(float x, float y);
     void SetName(const char* text, int32_t length);
     const char* GetName() const { return mName; }
+    // Text entry: one edit field at a time takes the keys; false while another one edits.
+    bool BeginEdit(cFEEdit* edit);
+    void EndEdit();
+    cFEEdit* GetEdit() const { return mEdit; }
 
     // Screen-side services of the widgets.
     void RegisterForUpdate(cFEWidget* widget);
@@ -277,4 +282,5 @@ private:
     bool mReferenced = false;
     cFEWidget* mUpdateList = nullptr;
     bool mActive = false;
+    cFEEdit* mEdit = nullptr;
 };

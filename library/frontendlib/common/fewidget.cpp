@@ -10,9 +10,11 @@
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/febutton.h"
+#include "library/frontendlib/common/widget/feedit.h"
 #include "library/frontendlib/common/widget/fegrid.h"
 #include "library/frontendlib/common/widget/femeter.h"
 #include "library/frontendlib/common/widget/femoviebox.h"
+#include "library/frontendlib/common/widget/fespingroup.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
@@ -491,7 +493,7 @@ cTextNode* Create(void*, int32_t, int32_t heap, int32_t mode, int32_t type) {
 template <int32_t TYPE>
 cTextNode* CreatePlain(void* user, int32_t pool, int32_t heap, int32_t mode) {
     constexpr bool smallAlignment = TYPE == FE_TYPE_ANIM || TYPE == FE_TYPE_FLIP_BOOK || TYPE == FE_TYPE_FLIP_FRAME ||
-                                    TYPE == FE_TYPE_TEXT_BOX || TYPE == FE_TYPE_PARTICLE_FX || TYPE == FE_TYPE_EDIT;
+                                    TYPE == FE_TYPE_TEXT_BOX || TYPE == FE_TYPE_PARTICLE_FX;
     return Create < cFEWidget, smallAlignment ? 4u : 16u > (user, pool, heap, mode, TYPE);
 }
 
@@ -501,9 +503,9 @@ cTextNode* CreateFocus(void* user, int32_t pool, int32_t heap, int32_t mode) {
 }
 
 // A class of its own, made without a type code.
-template <typename T>
+template <typename T, uint32_t ALIGNMENT = 16>
 cTextNode* CreateClass(void*, int32_t, int32_t heap, int32_t mode) {
-    return new (MAP_FE, heap, static_cast<uint32_t>(mode), 16) T();
+    return new (MAP_FE, heap, static_cast<uint32_t>(mode), ALIGNMENT) T();
 }
 
 cTextNode* CreateScreen(void*, int32_t, int32_t heap, int32_t mode) {
@@ -529,7 +531,7 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreateClass<cFEBitmap>, "cFEBitmap"),
     FE_CLASS(&CreateClass<cFEShape>, "cFEShape"),
     FE_CLASS(&CreatePlain<FE_TYPE_ANIM>, "cFEAnim"),
-    FE_CLASS(&CreateFocus<FE_TYPE_SPIN_GROUP>, "cFESpinGroup"),
+    FE_CLASS(&CreateClass<cFESpinGroup>, "cFESpinGroup"),
     FE_CLASS(&CreatePlain<FE_TYPE_TEXT_LIST>, "cFETextList"),
     FE_CLASS(&CreatePlain<FE_TYPE_TEXT_BOX>, "cFETextBox"),
     FE_CLASS(&CreateClass<cFEBitmapList>, "cFEBitmapList"),
@@ -538,7 +540,7 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreateFocus<FE_TYPE_TABLE>, "cFETable"),
     FE_CLASS(&CreateClass<cFEMeter>, "cFEMeter"),
     FE_CLASS(&CreatePlain<FE_TYPE_PARTICLE_FX>, "cFEParticleFX"),
-    FE_CLASS(&CreatePlain<FE_TYPE_EDIT>, "cFEEdit"),
+    FE_CLASS((&CreateClass<cFEEdit, 4>), "cFEEdit"),
     FE_CLASS(&CreateClass<cFENineGrid>, "cFENineGrid"),
     FE_CLASS(&CreateClass<cFEThreeGrid>, "cFEThreeGrid"),
     FE_CLASS(&CreateFocus<FE_TYPE_GENERIC_TABLE>, "cFEGenericTable"),

@@ -42,11 +42,12 @@ TEST(FEData, TheSampleTableCarriesEveryIdTheGameNames) {
     std::set<int32_t> ids;
     for (const auto& entry : strings) ids.insert(entry.first);
     // The prompts, the microgames' notices, the save kinds, the separator, the skill notices, the HUD
-    // feed and the sample's missions, survivors and dialogue lines.
+    // feed, the sample's missions, survivors and dialogue lines, and the edit fields' first and last
+    // character.
     const int32_t named[] = {5652,  5653,  5654,  5655,  12617, 12627, 12628, 12629, 12631, 12633, 12635, 12961,
                              50409, 50455, 50506, 50549, 50604, 50606, 50615, 50616, 50750, 50795, 55137, 55138,
                              31900, 31901, 31902, 31903, 31904, 31905, 31906, 31907, 31908, 21,    12945, 12946,
-                             12947, 3131,  3112,  2931,  40001, 60001, 60002, 81901, 81902};
+                             12947, 3131,  3112,  2931,  40001, 60001, 60002, 81901, 81902, 958,   993};
     for (int32_t id : named) EXPECT_EQ(ids.count(id), 1u) << id;
     fedata::tBytes image;
     EXPECT_TRUE(fedata::MakeStringTable(strings, &image));

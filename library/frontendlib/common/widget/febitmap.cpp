@@ -8,6 +8,7 @@
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fepackmanager.h"
 #include "library/frontendlib/common/festringformat.h"
+#include "library/frontendlib/common/widget/fespingroup.h"
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderobject.h"
@@ -370,6 +371,7 @@ void cFEBitmapList::Init(cFEScreen* screen, int32_t* drawCounter) {
     if (mFormat[0] != '\0') LoadFromFormat();
     mSelection.Clamp();
     ShowCurrent();
+    if (cFESpinGroup* group = FindEnclosingSpinGroup(mParent)) group->AddSelection(&mSelection);
 }
 
 void cFEBitmapList::RefreshData(int32_t param) {

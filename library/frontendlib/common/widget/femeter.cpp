@@ -5,6 +5,7 @@
 
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/widget/fespingroup.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/hash.h"
@@ -126,6 +127,7 @@ void cFEMeter::Init(cFEScreen* screen, int32_t* drawCounter) {
     // Without a source the values run from the first index to the count inclusive.
     if (!sourced && mSelection.GetCount() < INT32_MAX) mSelection.SetCount(mSelection.GetCount() + 1);
     mSelection.Clamp();
+    if (cFESpinGroup* group = FindEnclosingSpinGroup(mParent)) group->AddSelection(&mSelection);
     if (mType == COUNT) {
         const int64_t icons = static_cast<int64_t>(mSelection.GetCount()) - mSelection.GetMinimum() - (sourced ? 0 : 1);
         mIconCount = icons < 0 ? 0 : (icons > MAX_ICONS ? MAX_ICONS : static_cast<int32_t>(icons));

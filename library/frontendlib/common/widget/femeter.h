@@ -125,11 +125,12 @@ public:
     int32_t GetCounter() const { return mCounter; }
     uint32_t GetStates() const { return mStates; }
     const cFEMeter* GetHost() const { return mHost; }
+    // Back to frame 0 with the counter at 0 (a spin group replays its button so).
+    void Rewind();
 
 private:
     cFEFlipFrame* FrameAt(int32_t index) const;
     void SelectFrame(int32_t counter);
-    void Rewind();
     void Blend();
     void SetModal(bool on);
 
