@@ -1532,6 +1532,10 @@ void cLevel::StartZoneStreaming() {
     mVolumeManager->Reset();
     mLoadState = LEVEL_LOAD_PASS_1;
     mStreamingLoader->StartPass();
+    // The zones are in: the streaming list takes their priorities afresh, and their dynamic instances
+    // near the streaming position come now rather than with the first frame.
+    mStreamingLoader->ReprioritiseAll();
+    mZoneManager->SpawnDynamicInstancesAll(false);
     mZoneManager->ApplyZones();
     if (mServices.mSpawnItemPlacements != nullptr) mServices.mSpawnItemPlacements(mServices.mContext);
     PreloadProps();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/physicslib/common/collisionfilter.h"
+#include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -291,6 +292,9 @@ cWorldPhysics::tBoxMassProperties cWorldPhysics::GetTestBoxMassProperties() { re
 void cWorldPhysics::Update(float dt) {
     TraceServiceCall("cWorldPhysics::Update");
     if (gLibPhysics) gLibPhysics->Update(dt);
+    // Timed collision groups run out once a frame; without this their members never meet again and the
+    // 32 groups fill up.
+    if (gCollisionGroupManager) gCollisionGroupManager->UpdateTimers(dt);
 }
 
 void cWorldPhysics::PostStep() { TraceServiceCall("cWorldPhysics::PostStep"); }

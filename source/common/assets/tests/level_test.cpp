@@ -527,6 +527,45 @@ TEST_F(LevelTest, ALevelWithAZoneListLoadsTheZonesOfItsMask) {
     EXPECT_EQ(level.GetOctree().CollectAll(entries, 8, 2), 0);
 }
 
+// The step that ends the initial zone load spawns the loaded zones' dynamic instances near the streaming
+// position at once, and leaves the streaming list's priorities current.
+TEST_F(LevelTest, TheInitialZoneLoadsLastStepSpawnsTheZonesDynamicInstances) {
+    Write("data/datafile/corvane_casino.txt", "// the layout\n");
+    MountData();
+    std::vector<tZoneRecord> zones = {zonewrite::MakeZoneRecord("corvane_casino/hall", 0x10)};
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        zones[0].mBox[axis] = -10.0f;
+        zones[0].mBox[axis + 3] = 10.0f;
+    }
+    zonewrite::tZone hall;
+    hall.mInstances = {zonewrite::MakeInstance("table_01", "table")};
+    hall.mCollision = {zonewrite::MakeCollisionEntry("table_col", "table", 3)};
+    tModelInstanceRecord near = zonewrite::MakeInstance("bench_near", "bench");
+    tModelInstanceRecord far = zonewrite::MakeInstance("bench_far", "bench");
+    far.mPosition[0] = 5000.0f;
+    hall.mDynamicInstances = {near, far};
+    ASSERT_TRUE(zonewrite::WriteZone("data/models/environment/corvane_casino/hall.big", hall));
+    ASSERT_TRUE(zonewrite::WriteZoneList("data/models/environment/corvane_casino/zonelist.big", zones));
+
+    cLevel& level = MakeLevel();
+    ASSERT_TRUE(level.StartTransition(LEVEL_CORVANE_CASINO, false, 0, 0x0101));
+    bool sawInitialZones = false;
+    for (int32_t frame = 0; frame < 40; ++frame) {
+        const std::vector<int32_t> states = RunLoad(1);
+        if (level.GetLoadState() == LEVEL_LOAD_INITIAL_ZONES) sawInitialZones = true;
+        if (sawInitialZones && level.GetLoadState() != LEVEL_LOAD_INITIAL_ZONES) break;
+    }
+    ASSERT_TRUE(sawInitialZones);
+    ASSERT_NE(level.GetLoadState(), LEVEL_LOAD_INITIAL_ZONES);
+    const cZone* zone = level.GetZoneManager()->GetZone(0);
+    ASSERT_NE(zone, nullptr);
+    const tZoneOrganisation& contents = zone->GetContents();
+    ASSERT_EQ(contents.mDynamicInstances.mCount, 2);
+    EXPECT_EQ(contents.mDynamicInstances[0].mRunTimeFlags & ZONE_RUNTIME_SPAWNED, ZONE_RUNTIME_SPAWNED);
+    EXPECT_EQ(contents.mDynamicInstances[1].mRunTimeFlags & ZONE_RUNTIME_SPAWNED, 0u);
+    EXPECT_TRUE(level.GetStreamingLoader()->CheckIfPrioritiesAreUpToDate());
+}
+
 TEST_F(LevelTest, RunningOutOfMemoryEndsTheLoadOnlyWhileStreaming) {
     cLevel& level = MakeLevel();
     struct tCase {

@@ -226,6 +226,57 @@ TEST_F(HandlerPropsTest, ACreationRequestRunsTheEnvironmentsCallbackOfItsOpCode)
     cEnvironmentManager::ClearPropCallbacks();
 }
 
+// A player's status registers the carried-device callback: a walkie-talkie or watch made for a joining
+// peer goes, marked and hidden, to the first player who has none of its kind; other props go to nobody.
+TEST_F(HandlerPropsTest, ACarriedDeviceCreationGivesTheDeviceToTheFirstPlayerWithoutOne) {
+    cEnvironmentManager::ClearPropCallbacks();
+    cHumanStatusInfo registering;
+    ASSERT_NE(cEnvironmentManager::GetPropCallback(2), nullptr);
+    auto walkie = testsupport::MakeItem<cPortableItem>("VardoWalkieTalkie");
+    auto watch = testsupport::MakeItem<cPortableItem>("fe_watch");
+    mItems.AddTopLevel(walkie.get());
+    mItems.AddTopLevel(watch.get());
+    cHumanStatusInfo& first = mWorld->ActivePlayer(0)->GetStatusInfo();
+    cHumanStatusInfo& second = mWorld->ActivePlayer(1)->GetStatusInfo();
+    first.mWatchProp.Clear();
+    second.mWatchProp.Clear();
+    first.mWalkieTalkieProp.Clear();
+    second.mWalkieTalkieProp.Clear();
+    cDynamicProp* owned = Make(watch.get(), COORD3(0.0f, 0.0f, 0.0f), false);
+    ASSERT_NE(owned, nullptr);
+    first.mWatchProp = tPropHandle::Of(owned);
+    auto create = [&](cBaseItem* item) {
+        cPropCreationParams params;
+        params.mInstanceId = MakePropInstanceId(0, mNextRaw++);
+        params.mItemDefinition = item;
+        params.mName.Set(item->GetName());
+        cPropCreationRequestBroadcastEvent request;
+        request.SetFromParams(params);
+        request.mParams.mFlags |= cPropCreationRequestBroadcastEvent::FLAG_OP_CODE;
+        request.mOpCode = 2;
+        Send(request);
+        cDynamicProp* made = Environment()->GetDynamicPropByInstanceId(params.mInstanceId);
+        if (made != nullptr) mProps.push_back(made);
+        return made;
+    };
+    cDynamicProp* madeWalkie = create(walkie.get());
+    cDynamicProp* madeWatch = create(watch.get());
+    cDynamicProp* madeCrate = create(mCrate.get());
+    ASSERT_TRUE(madeWalkie && madeWatch && madeCrate);
+    EXPECT_EQ(first.mWalkieTalkieProp.Get(), madeWalkie);
+    EXPECT_EQ(second.mWalkieTalkieProp.Get(), nullptr);
+    EXPECT_EQ(first.mWatchProp.Get(), owned) << "a player keeps the watch they have";
+    EXPECT_EQ(second.mWatchProp.Get(), madeWatch);
+    for (cDynamicProp* made : {madeWalkie, madeWatch}) {
+        EXPECT_NE(made->mTransform->mFlag & 0x1000000u, 0u);
+        EXPECT_EQ(made->IsHidden(), 1);
+    }
+    first.mWatchProp.Clear();
+    first.mWalkieTalkieProp.Clear();
+    second.mWatchProp.Clear();
+    cEnvironmentManager::ClearPropCallbacks();
+}
+
 // The attach event's first step stops while the ball already has an actor: the one inside it.
 TEST_F(HandlerPropsTest, ABasicMobilePropsActorIsTheOneInsideTheBall) {
     auto hamster = testsupport::MakeItem<cRollableItem>("Ball");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "library/physicslib/common/collisionfilter.h"
+#include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/physicslib/common/physicslib.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/worldcollisionfilter.h"
@@ -188,6 +189,31 @@ TEST(WorldPhysicsWithLibrary, AnIgnorePairLetsABodyFallThroughUntilItEnds) {
         physics::DestroyShape(box);
         physics::DestroyShape(slab);
         pairs.Clear();
+    }
+    DestroyLibPhysics();
+    ResetPhysicsObjectIds();
+}
+
+// The world's frame step runs the collision groups' clocks: a timed group lets its members meet again once
+// its lifetime is spent, an unending one stays.
+TEST(WorldPhysicsWithLibrary, TheFrameStepEndsCollisionGroupsWhoseLifetimeRunsOut) {
+    ASSERT_TRUE(CreateLibPhysics(0x1100000));
+    ASSERT_TRUE(gLibPhysics->Setup(false));
+    ASSERT_NE(gCollisionGroupManager, nullptr);
+    {
+        cWorldPhysics world;
+        cPhysicsObject timedA(2, 0xFFFFFFFF, 0), timedB(2, 0xFFFFFFFF, 0);
+        cPhysicsObject keptA(2, 0xFFFFFFFF, 0), keptB(2, 0xFFFFFFFF, 0);
+        gCollisionGroupManager->GetGroupForPair(&timedA, &timedB, 0.3f, nullptr);
+        gCollisionGroupManager->GetGroupForPair(&keptA, &keptB, cCollisionGroupManager::NO_EXPIRY, nullptr);
+        world.Update(0.2f);
+        EXPECT_NE(timedA.mGroupBits & timedB.mGroupBits, 0u);
+        world.Update(0.2f);
+        EXPECT_EQ(timedA.mGroupBits, 0u);
+        EXPECT_EQ(timedB.mGroupBits, 0u);
+        EXPECT_NE(keptA.mGroupBits & keptB.mGroupBits, 0u);
+        EXPECT_EQ(gCollisionGroupManager->mNumGroups, 1);
+        gCollisionGroupManager->ReleaseGroupsByMask(0xFFFFFFFFu);
     }
     DestroyLibPhysics();
     ResetPhysicsObjectIds();

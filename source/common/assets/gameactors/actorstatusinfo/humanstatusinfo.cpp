@@ -10,10 +10,13 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingtable.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -22,6 +25,32 @@
 #include "source/common/storage/playerdatatracker.h"
 
 namespace {
+
+// The creation kind of the props a player carries on them (the walkie-talkie and the watch).
+constexpr int32_t CARRIED_DEVICE_CALLBACK = 2;
+constexpr uint32_t CARRIED_DEVICE_RENDER_FLAG = 0x1000000;
+constexpr int32_t NUM_PLAYERS = 4;
+
+// A carried device is marked and switched on, and goes to the first player who has none of its kind.
+void OnCarriedDeviceCreated(cDynamicProp& prop) {
+    if (prop.mTransform != nullptr) prop.mTransform->mFlag |= CARRIED_DEVICE_RENDER_FLAG;
+    prop.SetHidden(true, prop.mScene, 1);
+    const char* item = prop.mItemDef != nullptr ? prop.mItemDef->GetName() : nullptr;
+    const uint32_t hash = item != nullptr ? HashName(item) : prop.GetItemNameHash();
+    const bool walkieTalkie = hash == HashName("VardoWalkieTalkie");
+    if (!walkieTalkie && hash != HashName("fe_watch")) return;
+    cActorManager* actors = prop.mScene != nullptr ? prop.mScene->GetActorManager() : nullptr;
+    if (actors == nullptr) return;
+    for (int32_t i = 0; i < NUM_PLAYERS; ++i) {
+        cGameActor* player = actors->GetPlayer(i);
+        if (player == nullptr) continue;
+        cHumanStatusInfo& status = player->GetStatusInfo();
+        tPropHandle& slot = walkieTalkie ? status.mWalkieTalkieProp : status.mWatchProp;
+        if (slot.Get() != nullptr) continue;
+        slot = tPropHandle::Of(&prop);
+        return;
+    }
+}
 
 // The progress record that keeps a local player's health; null for a remote player, an NPC, or
 // without a record.
@@ -48,6 +77,11 @@ tLedgeAgent LedgeAgentOf(const cGameActor& actor) {
 }  // namespace
 
 bool (*cHumanStatusInfo::sWearsOutfit)(const cGameActor*, int32_t) = WearsNoOutfit;
+
+cHumanStatusInfo::cHumanStatusInfo() {
+    mGrapple.Bind(this);
+    cEnvironmentManager::RegisterPropCallback(CARRIED_DEVICE_CALLBACK, OnCarriedDeviceCreated);
+}
 
 cHumanStatusInfo::~cHumanStatusInfo() {
     mWalkieTalkieProp.Clear();

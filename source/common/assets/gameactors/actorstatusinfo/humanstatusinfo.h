@@ -124,7 +124,8 @@ public:
     static constexpr float HEALTH_PER_BLOCK = 100.0f;
     static constexpr float LOW_HEALTH = 100.0f;
 
-    cHumanStatusInfo() { mGrapple.Bind(this); }
+    // Also registers the creation callback that hands a made walkie-talkie or watch to a player.
+    cHumanStatusInfo();
     ~cHumanStatusInfo() override;
     // The owning actor and its player index (0 to 3; the NPC slots keep 4 until they have a status
     // info of their own).
