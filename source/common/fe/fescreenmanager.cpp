@@ -1,7 +1,9 @@
 // The screen manager's resident layouts.
 #include "source/common/fe/fescreenmanager.h"
 
+#include "library/frontendlib/common/fepackmanager.h"
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/widget/fetext.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -37,7 +39,17 @@ void cFEScreenManager::InitResidentLayouts() {
     if (mResidentInitialised) return;
     mResidentInitialised = true;
     const int32_t before = DynamicQuads();
-    if (mResident[LOADING] != nullptr) mResident[LOADING]->Activate(nullptr, &mDrawCounter, nullptr);
+    if (mResident[LOADING] != nullptr) {
+        mResident[LOADING]->Activate(nullptr, &mDrawCounter, nullptr);
+        // The tip is laid out with the language's font at the display's height.
+        cFEWidget* tip = mResident[LOADING]->FindChildByNameAndType(HashName("Tip"), FE_TYPE_TEXT);
+        if (tip != nullptr) {
+            const auto* text = static_cast<const cFEText*>(tip);
+            const cFEPackManager* packs = cFEPackManager::Instance();
+            dbLog("[FE] Loading tip: %d lines with font %d at height %d\n", text->GetLineCount(), text->GetFont(),
+                  packs != nullptr ? packs->GetFontHeight() : 0);
+        }
+    }
     int32_t dialogCounter = DIALOG_DRAW_ORDER;
     for (int32_t dialog : {ON_CALL, REMOTE_READY})
         if (mResident[dialog] != nullptr) mResident[dialog]->Activate(nullptr, &dialogCounter, nullptr);
