@@ -48,7 +48,6 @@ protected:
         for (const char* name : {"arialblk18", "arialblk46", "arialutf"})
             ASSERT_TRUE(renderdata::WriteFontFile(std::string("data/system/720/") + name + ".qzf", face));
         mPacks->ReloadFonts(0, false);
-        ASSERT_NE(mPacks->FindFont(HashName("arialblk18", 0)), -1);
     }
     // A screen holding the one widget of that class and keys, attached.
     cFEText* Make(const std::string& keys, const char* type = "cFEText") {
@@ -88,6 +87,13 @@ protected:
     }
     cFEScreen* mScreen = nullptr;
 };
+
+// The Latin faces come from the folder of the back buffer's snapped height (720 here), not of a target
+// that has no size before the first frame.
+TEST_F(FETextTest, TheFontsAreLoadedForTheBackBuffersHeight) {
+    EXPECT_EQ(mPacks->GetFontHeight(), 720);
+    EXPECT_NE(mPacks->FindFont(HashName("arialblk18", 0)), -1);
+}
 
 TEST_F(FETextTest, BreaksLinesByWordsAtLineBreaksAndAfterTheSixteenthLine) {
     struct tCase {

@@ -1,6 +1,8 @@
 // The screen manager's resident layouts.
 #include "source/common/fe/fescreenmanager.h"
 
+#include <cstring>
+
 #include "library/frontendlib/common/fepackmanager.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/widget/fetext.h"
@@ -46,8 +48,13 @@ void cFEScreenManager::InitResidentLayouts() {
         if (tip != nullptr) {
             const auto* text = static_cast<const cFEText*>(tip);
             const cFEPackManager* packs = cFEPackManager::Instance();
-            dbLog("[FE] Loading tip: %d lines with font %d at height %d\n", text->GetLineCount(), text->GetFont(),
-                  packs != nullptr ? packs->GetFontHeight() : 0);
+            const char* shown = text->GetText();
+            const char* space = std::strchr(shown, ' ');
+            const int32_t word =
+                space != nullptr ? static_cast<int32_t>(space - shown) : static_cast<int32_t>(std::strlen(shown));
+            dbLog("[FE] Loading tip: %d lines at font height %d, first word \"%.*s\"\n",
+                  text->GetFont() != -1 ? text->GetLineCount() : 0, packs != nullptr ? packs->GetFontHeight() : 0, word,
+                  shown);
         }
     }
     int32_t dialogCounter = DIALOG_DRAW_ORDER;

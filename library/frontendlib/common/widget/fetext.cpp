@@ -115,7 +115,8 @@ uint32_t SortDepth(int32_t drawIndex) {
     return depth > cDynamicRenderer::MAX_SORT_DEPTH ? cDynamicRenderer::MAX_SORT_DEPTH : depth;
 }
 
-// The target texts are measured and drawn for: the current one, else the first (the back buffer's).
+// The target texts are measured and drawn for: the screen's (the renderer's first configured target,
+// where the game draws its overlays), else the current one.
 struct tTextTarget {
     int32_t mTarget = 0;
     int32_t mViewport = 0;
@@ -128,24 +129,21 @@ struct tTextTarget {
 bool GetTextTarget(tTextTarget* out) {
     if (!RenderObjectExists()) return false;
     cSubmitRender& render = cSubmitRender::Instance();
+    const int32_t screen = render.GetConfiguredNumber(0);
     const int32_t current = render.GetCurrentRenderTargetNumber();
-    out->mTarget = current >= 0 ? current : 0;
-    out->mViewport = current >= 0 && render.GetCurrentViewportNumber() >= 0 ? render.GetCurrentViewportNumber() : 0;
+    if (screen >= 0) {
+        out->mTarget = screen;
+        out->mViewport = render.GetConfiguredNumber(1) >= 0 ? render.GetConfiguredNumber(1) : 0;
+    } else {
+        out->mTarget = current >= 0 ? current : 0;
+        out->mViewport = current >= 0 && render.GetCurrentViewportNumber() >= 0 ? render.GetCurrentViewportNumber() : 0;
+    }
     const tTargetSize size = render.GetRenderTargetSize(out->mTarget);
     if (size.mWidth <= 0.0f || size.mHeight <= 0.0f) return false;
     out->mAspect = size.mWidth / size.mHeight;
     const float viewportAspect = render.GetViewportAspect(out->mTarget, out->mViewport);
     out->mWidthCorrection = viewportAspect > 0.0f ? out->mAspect / viewportAspect : 1.0f;
     return true;
-}
-
-// Width and height of count characters from p with the font at the scale, in layout units.
-void MeasureBytes(int32_t font, const char* p, int32_t count, float scale, float out[2]) {
-    out[0] = out[1] = 0.0f;
-    tTextTarget target;
-    if (count <= 0 || p == nullptr || !GetTextTarget(&target)) return;
-    cSubmitRender::Instance().MeasureString(target.mTarget, target.mViewport, font, p, count, scale, out);
-    out[0] *= target.mWidthCorrection;
 }
 
 int32_t LanguageKind() {
@@ -364,10 +362,36 @@ float cFEText::GetTextScale() const {
     return scale * mJPScale;
 }
 
+void cFEText::PrepareMeasure() const {
+    tTextTarget target;
+    mMeasureValid = GetTextTarget(&target);
+    mMeasureTarget = target.mTarget;
+    mMeasureViewport = target.mViewport;
+    mMeasureCorrection = target.mWidthCorrection;
+    mMeasureScale = GetTextScale();
+}
+
+void cFEText::MeasureRun(const char* p, int32_t count, float out[2]) const {
+    out[0] = out[1] = 0.0f;
+    if (mFont == -1 || p == nullptr || count <= 0) return;
+    if (!mMeasureValid) PrepareMeasure();
+    if (!mMeasureValid) return;
+    cSubmitRender::Instance().MeasureString(mMeasureTarget, mMeasureViewport, mFont, p, count, mMeasureScale, out);
+    out[0] *= mMeasureCorrection;
+}
+
 float cFEText::Measure(int32_t first, int32_t count) const {
-    if (mFont == -1 || mBuffer == nullptr || count <= 0) return 0.0f;
+    if (mBuffer == nullptr) return 0.0f;
     float size[2];
-    MeasureBytes(mFont, StepChars(mBuffer, first), count, GetTextScale(), size);
+    MeasureRun(StepChars(mBuffer, first), count, size);
+    return size[0];
+}
+
+float cFEText::SuffixWidth() const {
+    if (mSuffix == nullptr) return 0.0f;
+    const cUtf8String suffix(mSuffix);
+    float size[2];
+    MeasureRun(mSuffix, suffix.CountChars(), size);
     return size[0];
 }
 
@@ -380,7 +404,6 @@ bool cFEText::NextLine(const char*& p, int32_t& index, tLine* line) const {
     }
     if (*p == '\0') return false;
     const bool cjk = IsCJK();
-    const float scale = GetTextScale();
     line->mStart = index;
     line->mLength = 0;
     line->mWidth = 0.0f;
@@ -397,23 +420,39 @@ bool cFEText::NextLine(const char*& p, int32_t& index, tLine* line) const {
             ++index;
             continue;
         }
-        const cUtf8String word(p);
-        int32_t n = word.WordLength(cjk, ' ');
-        if (n <= 0) n = 1;
-        float size[2];
-        MeasureBytes(mFont, p, n, scale, size);
+        // The word: to the next space or line break, or (Japanese and Korean) one wide character with
+        // the closing punctuation after it.
+        int32_t n = 0;
+        const char* end = p;
+        if (cjk) {
+            const cUtf8String word(p);
+            n = word.WordLength(true, ' ');
+            if (n <= 0) n = 1;
+            end = StepChars(p, n);
+        } else {
+            while (*end != '\0' && *end != ' ' && *end != '\n') {
+                end += CharBytes(end);
+                ++n;
+            }
+        }
+        // A word that did not fit the last line is not measured again for this one.
+        float size[2] = {mCarryWidth, 0.0f};
+        if (p != mCarryWord) MeasureRun(p, n, size);
+        mCarryWord = p;
+        mCarryWidth = size[0];
         const float candidate = line->mWidth + static_cast<float>(pendingSpaces) * mSpaceWidth + size[0];
         if (line->mLength > 0 && candidate > mWidth) break;
         line->mWidth = candidate;
         line->mLength += pendingSpaces + n;
         pendingSpaces = 0;
-        p = StepChars(p, n);
+        p = end;
         index += n;
     }
     return true;
 }
 
 void cFEText::WrapLines(const char* from, int32_t fromIndex, int32_t maxLines, float height) {
+    mCarryWord = nullptr;
     const float step = mLineHeight * (1.0f + mLineSpacing);
     const char* p = from;
     int32_t index = fromIndex;
@@ -462,18 +501,14 @@ void cFEText::TruncateLines() {
     const int32_t line = mEllipsisLine >= 0 ? mEllipsisLine : 0;
     const bool more = mEllipsisLine >= 0;
     if (!more && !single) return;
-    float suffixSize[2] = {0.0f, 0.0f};
-    if (mSuffix != nullptr) {
-        const cUtf8String suffix(mSuffix);
-        MeasureBytes(mFont, mSuffix, suffix.CountChars(), GetTextScale(), suffixSize);
-    }
+    const float suffix = SuffixWidth();
     float width = mLineWidths[line];
     if (!more && width <= mWidth) return;
     int32_t length = mLineLengths[line];
     // Each round takes as many characters as the excess holds at the line's average width.
-    for (int32_t guard = length + 1; length > 0 && width + suffixSize[0] > mWidth && guard > 0; --guard) {
+    for (int32_t guard = length + 1; length > 0 && width + suffix > mWidth && guard > 0; --guard) {
         const float average = width / static_cast<float>(length);
-        int32_t n = average > 0.0f ? static_cast<int32_t>((width + suffixSize[0] - mWidth) / average) : 1;
+        int32_t n = average > 0.0f ? static_cast<int32_t>((width + suffix - mWidth) / average) : 1;
         if (n < 1) n = 1;
         if (n > length) n = length;
         length -= n;
@@ -498,14 +533,26 @@ void cFEText::RelayoutText() {
     mLineStarts[0] = 0;
     mLineLengths[0] = mCharCount;
     mLineWidths[0] = 0.0f;
-    mLineHeight = 0.0f;
-    if (mCharCount == 0 || mFont == -1) return;
-    float zero[2];
-    MeasureBytes(mFont, "0", 1, GetTextScale(), zero);
-    mLineHeight = zero[1];
-    float space[2];
-    MeasureBytes(mFont, " ", 1, GetTextScale(), space);
-    mSpaceWidth = space[0];
+    if (mCharCount == 0 || mFont == -1) {
+        mLineHeight = 0.0f;
+        return;
+    }
+    PrepareMeasure();
+    // The line height and the space's width are the font's: measured again only when the font, its scale
+    // or the target changes.
+    if (mMetricsFont != mFont || mMetricsScale != mMeasureScale || mMetricsTarget != mMeasureTarget ||
+        mMetricsCorrection != mMeasureCorrection || mLineHeight <= 0.0f) {
+        float zero[2];
+        MeasureRun("0", 1, zero);
+        mLineHeight = zero[1];
+        float space[2];
+        MeasureRun(" ", 1, space);
+        mSpaceWidth = space[0];
+        mMetricsFont = mFont;
+        mMetricsScale = mMeasureScale;
+        mMetricsTarget = mMeasureTarget;
+        mMetricsCorrection = mMeasureCorrection;
+    }
     if ((mTextFlags & WRAP) != 0) {
         WrapLines(mBuffer, 0, MAX_LINES, mHeight);
     } else {
@@ -533,12 +580,7 @@ float cFEText::GetTextWidth() const {
 float cFEText::GetLineX(int32_t line) const {
     if (!ValidLine(line)) return 0.0f;
     float width = mLineWidths[line];
-    if (line == mEllipsisLine && (mTextFlags & CUT) != 0 && mSuffix != nullptr) {
-        float size[2];
-        const cUtf8String suffix(mSuffix);
-        MeasureBytes(mFont, mSuffix, suffix.CountChars(), GetTextScale(), size);
-        width += size[0];
-    }
+    if (line == mEllipsisLine && (mTextFlags & CUT) != 0) width += SuffixWidth();
     switch (GetJustify()) {
         case JUSTIFY_CENTRE: return (mWidth - width) * 0.5f;
         case JUSTIFY_RIGHT: return mWidth - width;
@@ -701,6 +743,7 @@ void cFETextBox::ShowPage(int32_t page) {
     const int32_t fit = static_cast<int32_t>(mHeight / mLineHeight + 1e-4f);
     mLinesPerPage = fit < 1 ? 1 : fit > MAX_LINES ? MAX_LINES : fit;
     // Every line of the file is counted once; the page's first line is where its lines are broken from.
+    mCarryWord = nullptr;
     const char* p = mBuffer;
     int32_t index = 0;
     const char* pageStart = mBuffer;

@@ -98,8 +98,14 @@ protected:
     bool SetTextValue(uint32_t keyHash, const cTextSpan& value);
     // The text without its markup into the widget's buffer, its runs kept.
     void StoreText(const char* text);
-    // Characters first..first+count-1 measured with the font at the text scale; 0 without a font.
+    // The target, viewport and scale measurements use, found once per layout.
+    void PrepareMeasure() const;
+    // Width and height of count characters from p with the font at the text scale, in layout units; 0
+    // without a font.
+    void MeasureRun(const char* p, int32_t count, float out[2]) const;
+    // Characters first..first+count-1 of the text.
     float Measure(int32_t first, int32_t count) const;
+    float SuffixWidth() const;
     bool ValidLine(int32_t line) const { return line >= 0 && line < mLineCount; }
     struct tLine {
         int32_t mStart = 0;
@@ -144,6 +150,18 @@ protected:
     float mLineHeight = 0.0f;
     float mSpaceWidth = 0.0f;
     int32_t mDrawIndex = 0;
+    mutable int32_t mMeasureTarget = 0;
+    mutable int32_t mMeasureViewport = 0;
+    mutable float mMeasureCorrection = 1.0f;
+    mutable float mMeasureScale = 1.0f;
+    mutable bool mMeasureValid = false;
+    // The last word measured while breaking lines, and its width.
+    mutable const char* mCarryWord = nullptr;
+    mutable float mCarryWidth = 0.0f;
+    int32_t mMetricsFont = -1;
+    float mMetricsScale = 0.0f;
+    int32_t mMetricsTarget = -1;
+    float mMetricsCorrection = 0.0f;
     uint8_t mScreenFlags = 0;
     bool mAttached = false;
 };
