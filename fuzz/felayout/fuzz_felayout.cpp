@@ -47,8 +47,9 @@ void FeedTexts(cFEWidget* widget, const std::vector<char>& text) {
         auto* shown = static_cast<cFEText*>(widget);
         const char* at = std::strchr(text.data(), '@');
         shown->SetText(at != nullptr ? at : text.data());
-        static const char* const KEYS[] = {"Text", "Font", "Justify", "Wrap", "CharWrap", "Truncate", "DropShadow",
-                                           "DropShadowX", "DropShadowA", "LineSpacing", "JPScale"};
+        static const char* const KEYS[] = {"Text",        "Font",        "Justify",    "Wrap",
+                                           "CharWrap",    "Truncate",    "DropShadow", "DropShadowX",
+                                           "DropShadowA", "LineSpacing", "JPScale"};
         const int32_t length = static_cast<int32_t>(text.size() - 1);
         for (const char* key : KEYS) shown->SetValueByHash(HashName(key), text.data(), length < 40 ? length : 40);
         shown->RelayoutText();

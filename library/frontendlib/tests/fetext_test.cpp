@@ -8,12 +8,15 @@
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "library/frontendlib/common/widget/febitmap.h"
+#include "library/frontendlib/testing/festringtesting.h"
 #include "library/frontendlib/tests/fedrawtest.h"
 #include "library/systemlib/common/utf8.h"
+#include "tools/fedata/fedata.h"
 
 namespace {
 
@@ -387,6 +390,52 @@ TEST_F(FETextTest, AnAtTextSplitsIntoSegmentsAndShowsAtMostThreePictures) {
     const cFEBitmap* picture = Find<cFEBitmap>(mScreen, "b0");
     EXPECT_NEAR(picture->mX * ebm->mWidth, 2.0f * CHAR, 1e-5f);
     EXPECT_NEAR(ebm->GetSegment(2).mX, 2.0f * CHAR + picture->mWidth, 1e-5f);
+}
+
+// The sample's text layout with the sample's English table: its paragraph wraps, its title is cut, its
+// label sits at the right, its heading has a shadow, its coloured words are three runs and its prompt shows
+// two button pictures between its words.
+TEST_F(FETextTest, TheSampleTextLayoutShowsEachOfItsTextWidgets) {
+    auto read = [](const std::string& path) {
+        std::stringstream text;
+        text << std::ifstream(path, std::ios::binary).rdbuf();
+        return text.str();
+    };
+    fedata::tStrings strings;
+    int32_t bad = 0;
+    ASSERT_TRUE(fedata::ParseStringSource(read(GM_SAMPLE_FRONTEND_DIR "/strings_en.txt"), &strings, &bad)) << bad;
+    std::vector<tFEStringEntry> entries;
+    for (const auto& entry : strings) entries.push_back({entry.first, entry.second.c_str()});
+    ASSERT_TRUE(festringtesting::SetTable(entries.data(), static_cast<int32_t>(entries.size())));
+    std::vector<renderdata::tNamedImage> buttons;
+    for (const char* name : {"a_button", "b_button"})
+        buttons.push_back({std::string(name) + ".qzt",
+                           renderdata::QztBytes(renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4,
+                                                                        renderdata::SolidPixels(4, 4, 0xff00ff00u)))});
+    ASSERT_TRUE(renderdata::WriteTextureSet("data/frontend/buttons.tex", buttons));
+    mPacks->LoadPack("buttons", cFEPackManager::LOAD_TEXTURES, 0, MEM_PERM, 0, false);
+    const std::string layout = read(GM_SAMPLE_FRONTEND_DIR "/layouts/fecmn/sampletext.txt");
+    delete mScreen;
+    mScreen = Load(layout.c_str());
+    ASSERT_NE(mScreen, nullptr);
+    const cFEText* paragraph = Find<cFEText>(mScreen, "Paragraph");
+    EXPECT_GE(paragraph->GetLineCount(), 2);
+    EXPECT_EQ(paragraph->GetJustify(), cFEText::JUSTIFY_CENTRE);
+    EXPECT_NE(Find<cFEText>(mScreen, "Title")->GetTextFlags() & cFEText::CUT, 0u);
+    const cFEText* label = Find<cFEText>(mScreen, "Label");
+    EXPECT_NEAR(label->GetLineX(0) + label->GetLineWidthAt(0), label->mWidth, 1e-5f);
+    EXPECT_NE(Find<cFEText>(mScreen, "Heading")->GetTextFlags() & cFEText::DROP_SHADOW, 0u);
+    EXPECT_EQ(Find<cFEText>(mScreen, "Colours")->GetRunCount(), 3);
+    const auto* prompt = Find<cFEEBMText>(mScreen, "Prompt");
+    ASSERT_EQ(prompt->GetSegmentCount(), 5);
+    EXPECT_TRUE(prompt->GetSegment(1).mIsBitmap);
+    EXPECT_TRUE(prompt->GetSegment(3).mIsBitmap);
+    EXPECT_TRUE(Find<cFEBitmap>(mScreen, "First")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_TRUE(Find<cFEBitmap>(mScreen, "Second")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_FALSE(Find<cFEBitmap>(mScreen, "Third")->HasFlag(cFEWidget::VISIBLE));
+    delete mScreen;
+    mScreen = nullptr;
+    festringtesting::SetTable(nullptr, 0);
 }
 
 }  // namespace
