@@ -5,8 +5,9 @@
 // And the layouts: a 1,000-widget layout read, created and attached beside the definition loader reading
 // the same text into plain nodes (within 1.5 times), and one frame's render of that tree with a tenth of
 // it dirty beside a flat loop multiplying the same matrices (within twice). And 500 bitmaps drawn a
-// frame beside 500 direct draws of the same quads (within 1.2 times). "--game_heap" runs them all on the
-// game's own heap.
+// frame beside 500 direct draws of the same quads (within 1.2 times). And 200 wrapped texts of 100
+// characters laid out beside measuring the same words with the renderer in a plain loop (within 1.5
+// times). "--game_heap" runs them all on the game's own heap.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/fewidget.h"
 #include "library/frontendlib/common/widget/febitmap.h"
+#include "library/frontendlib/common/widget/fetext.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfilesystem.h"
@@ -367,6 +369,90 @@ void BM_DirectQuadDraws(benchmark::State& state) {
     cDrawRender::DrawInstance()->EndFrame();
 }
 
+// 200 wrapped texts of 100 characters in words of two to nine letters, laid out again each round, beside
+// the words of the same texts measured one after another.
+constexpr int32_t TEXTS = 200;
+constexpr int32_t TEXT_LENGTH = 100;
+
+struct tTexts {
+    cFEScreen* mScreen = nullptr;
+    std::vector<cFEText*> mTexts;
+    std::vector<std::string> mStrings;
+    int32_t mFont = -1;
+    tTexts() {
+        tPacks& packs = Packs();
+        // The sample face at the display's snapped height.
+        const int32_t height = cFEPackManager::GetSnappedHeight(180);
+        if (!renderdata::WriteFontFile("data/system/" + std::to_string(height) + "/arialblk18.qzf",
+                                       renderdata::MakeSampleFaceFont(1, {})))
+            std::abort();
+        packs.mManager->ReloadFonts(0, false);
+        mFont = packs.mManager->FindFont(HashName("arialblk18", 0));
+        if (mFont == -1) std::abort();
+        uint32_t seed = 12345;
+        for (int32_t i = 0; i < TEXTS; ++i) {
+            std::string text;
+            while (static_cast<int32_t>(text.size()) < TEXT_LENGTH) {
+                seed = seed * 1103515245u + 12345u;
+                const int32_t letters = 2 + static_cast<int32_t>((seed >> 16) % 8);
+                for (int32_t n = 0; n < letters; ++n) text += static_cast<char>('a' + (seed >> (n + 3)) % 26);
+                text += ' ';
+            }
+            text.resize(TEXT_LENGTH);
+            mStrings.push_back(text);
+        }
+        std::string layout = "cFEScreen Texts {\n";
+        for (int32_t i = 0; i < TEXTS; ++i)
+            layout +=
+                "  cFEText T" + std::to_string(i) + " { W = 0.5 H = 0.5 Font = \"arialblk18\" Wrap = \"true\" }\n";
+        layout += "}\n";
+        mScreen = static_cast<cFEScreen*>(
+            LoadLayoutText(layout.c_str(), static_cast<int32_t>(layout.size()), "texts.txt", 0, MEM_TEMP));
+        if (mScreen == nullptr) std::abort();
+        mScreen->Activate();
+        int32_t n = 0;
+        for (cFEWidget* child = mScreen->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child)) {
+            auto* text = static_cast<cFEText*>(child);
+            text->SetText(mStrings[static_cast<size_t>(n++)].c_str());
+            if (text->GetLineCount() < 2) std::abort();
+            mTexts.push_back(text);
+        }
+    }
+};
+
+tTexts& Texts() {
+    static tTexts texts;
+    return texts;
+}
+
+void BM_WrappedTextLayout(benchmark::State& state) {
+    tTexts& texts = Texts();
+    for (auto _ : state) {
+        for (cFEText* text : texts.mTexts) text->RelayoutText();
+        benchmark::DoNotOptimize(texts.mTexts.data());
+    }
+}
+
+void BM_WordMeasures(benchmark::State& state) {
+    tTexts& texts = Texts();
+    cSubmitRender& render = cSubmitRender::Instance();
+    float size[2];
+    for (auto _ : state) {
+        for (const std::string& text : texts.mStrings) {
+            const char* p = text.c_str();
+            while (*p != '\0') {
+                const char* end = std::strchr(p, ' ');
+                const int32_t length =
+                    end != nullptr ? static_cast<int32_t>(end - p) : static_cast<int32_t>(std::strlen(p));
+                if (length > 0) render.MeasureString(0, 0, texts.mFont, p, length, 1.0f, size);
+                benchmark::DoNotOptimize(size);
+                p += length;
+                if (*p == ' ') ++p;
+            }
+        }
+    }
+}
+
 BENCHMARK(BM_LayoutLoad)->Name("LayoutLoad");
 BENCHMARK(BM_PlainNodeLoad)->Name("PlainNodeLoad");
 BENCHMARK(BM_LayoutRenderTenthDirty)->Name("LayoutRenderTenthDirty");
@@ -377,6 +463,8 @@ BENCHMARK(BM_StringTableLookups)->Name("StringTableLookups");
 BENCHMARK(BM_StringMapLookups)->Name("StringMapLookups");
 BENCHMARK(BM_PackTextureLookups)->Name("PackTextureLookups");
 BENCHMARK(BM_TextureNameMapLookups)->Name("TextureNameMapLookups");
+BENCHMARK(BM_WrappedTextLayout)->Name("WrappedTextLayout");
+BENCHMARK(BM_WordMeasures)->Name("WordMeasures");
 
 }  // namespace
 
@@ -413,6 +501,12 @@ int main(int argc, char** argv) {
             std::printf(
                 "a 1,000-widget layout read and attached: %.1f us, the same text as plain nodes: %.1f us, ratio %.2f\n",
                 layout / 1000.0, plain / 1000.0, layout / plain);
+        const double layouts = times.GetTime("WrappedTextLayout");
+        const double words = times.GetTime("WordMeasures");
+        if (layouts > 0.0 && words > 0.0)
+            std::printf(
+                "200 wrapped texts of 100 characters laid out: %.1f us, their words measured: %.1f us, ratio %.2f\n",
+                layouts / 1000.0, words / 1000.0, layouts / words);
         const double bitmapDraws = times.GetTime("BitmapDraws");
         const double directDraws = times.GetTime("DirectQuadDraws");
         if (bitmapDraws > 0.0 && directDraws > 0.0)

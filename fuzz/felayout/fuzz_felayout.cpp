@@ -1,7 +1,8 @@
 // Fuzz target of the layout reader: arbitrary text through the widget class table into a tree, whose
 // "Ref"s read the same text again under two names; a screen root is then activated, updated, rendered,
-// given input and hovered over, its first edit field given keys, its first spin group stepped, and
-// everything is destroyed.
+// given input and hovered over, its texts given the input itself as their text ("@" markups) and their
+// keys at run time, its first edit field given keys, its first spin group stepped, and everything is
+// destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "library/frontendlib/common/fewidget.h"
 #include "library/frontendlib/common/widget/feedit.h"
 #include "library/frontendlib/common/widget/fespingroup.h"
+#include "library/frontendlib/common/widget/fetext.h"
 #include "library/systemlib/common/memory.h"
 
 namespace {
@@ -38,6 +40,26 @@ public:
     void GoTo(uint32_t, const tFENavParams*) override {}
     void ExitScreen(cFEScreen*, int32_t, int32_t) override {}
 };
+
+// Every text of the tree shows the input from its first "@" (a markup, wherever the layout holds it) and
+// takes each run-time key with a part of the input as the value.
+void FeedTexts(cFEWidget* widget, const std::vector<char>& text) {
+    if (widget == nullptr) return;
+    const int32_t type = widget->GetType();
+    if (type == FE_TYPE_TEXT || type == FE_TYPE_EBM_TEXT || type == FE_TYPE_TEXT_LIST || type == FE_TYPE_TEXT_BOX) {
+        auto* shown = static_cast<cFEText*>(widget);
+        const char* at = std::strchr(text.data(), '@');
+        shown->SetText(at != nullptr ? at : text.data());
+        static const char* const KEYS[] = {"Text",        "Font",        "Justify",    "Wrap",
+                                           "CharWrap",    "Truncate",    "DropShadow", "DropShadowX",
+                                           "DropShadowA", "LineSpacing", "JPScale"};
+        const int32_t length = static_cast<int32_t>(text.size() - 1);
+        for (const char* key : KEYS) shown->SetValueByHash(HashName(key), text.data(), length < 40 ? length : 40);
+        shown->RelayoutText();
+    }
+    for (cFEWidget* child = widget->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child))
+        FeedTexts(child, text);
+}
 
 }  // namespace
 
@@ -81,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             screen->SendMessage("ExitCompleted", 0);
         }
+        FeedTexts(screen, text);
+        screen->Render(MATRIX44(), white);
         screen->FindChild(HashName("obj"));
         screen->Reset();
         screen->Exit();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "tools/bigpack/bigpack.h"
@@ -74,7 +75,8 @@ bool WriteFile(const std::string& path, const tBytes& bytes) {
     return static_cast<bool>(out);
 }
 
-bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layoutFolder) {
+bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layoutFolder,
+                         const std::vector<uint32_t>& fontCodes) {
     const std::string frontend = gameFolder + "/data/frontend/";
     // Each pack: an archive with a small file naming it, and a texture set of one picture named after it.
     // "fecmn" carries what the resident layouts draw: the shapes' "blank", the cursor, the pad's button
@@ -130,12 +132,46 @@ bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layou
         if (!bigpack::WriteArchive(frontend + pack.mName + ".big", entries)) return false;
         if (!renderdata::WriteTextureSet(frontend + pack.mName + ".tex", images)) return false;
     }
-    const renderdata::tFontFile font = renderdata::MakeSampleFont();
-    for (int32_t height : {720, 480})
-        for (const char* face : {"arialblk18", "arialblk46"})
-            if (!renderdata::WriteFontFile(gameFolder + "/data/system/" + std::to_string(height) + "/" + face + ".qzf",
-                                           font))
-                return false;
+    return WriteSampleFonts(gameFolder, fontCodes);
+}
+
+std::vector<uint32_t> CollectWideCodes(const tStrings& strings) {
+    std::set<uint32_t> codes;
+    for (const auto& entry : strings) {
+        const std::string& text = entry.second;
+        for (size_t i = 0; i < text.size();) {
+            const uint8_t lead = static_cast<uint8_t>(text[i]);
+            const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+            for (size_t k = 1; k < length && i + k < text.size(); ++k)
+                code = (code << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3Fu);
+            if (code > 0xFF) codes.insert(code);
+            i += length;
+        }
+    }
+    return {codes.begin(), codes.end()};
+}
+
+bool WriteSampleFonts(const std::string& gameFolder, const std::vector<uint32_t>& wideCodes) {
+    const std::string system = gameFolder + "/data/system/";
+    // The Latin faces at the heights the sample's displays snap to, their shapes drawn larger on taller
+    // displays as the faces' names size them; 480 keeps the plain sample font.
+    const struct {
+        const char* mFace;
+        int32_t mHeight;
+        int32_t mPixelScale;
+    } faces[] = {{"arialblk18", 720, 2}, {"arialblk18", 1080, 3}, {"arialblk46", 720, 4}, {"arialblk46", 1080, 6}};
+    for (const auto& face : faces)
+        if (!renderdata::WriteFontFile(system + std::to_string(face.mHeight) + "/" + face.mFace + ".qzf",
+                                       renderdata::MakeSampleFaceFont(face.mPixelScale, {})))
+            return false;
+    const renderdata::tFontFile plain = renderdata::MakeSampleFont();
+    for (const char* face : {"arialblk18", "arialblk46"})
+        if (!renderdata::WriteFontFile(system + "480/" + face + ".qzf", plain)) return false;
+    // The Japanese and Korean faces are loaded at 720 and scaled: they carry the wide characters too.
+    for (const char* face : {"arialutf", "arialko"})
+        if (!renderdata::WriteFontFile(system + "720/" + face + ".qzf", renderdata::MakeSampleFaceFont(2, wideCodes)))
+            return false;
     return true;
 }
 
@@ -166,14 +202,26 @@ int Run(int argc, char** argv) {
         }
         return 0;
     }
-    if (command == "sample" && (argc == 3 || argc == 4)) {
-        if (WriteSampleFrontEnd(argv[2], argc == 4 ? argv[3] : "")) return 0;
+    if (command == "sample" && argc >= 3) {
+        // The string sources after the layout folder give the fonts their wide characters.
+        tStrings strings;
+        for (int32_t i = 4; i < argc; ++i) {
+            std::ifstream in(argv[i], std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            int32_t badLine = 0;
+            if (!in || !ParseStringSource(text.str(), &strings, &badLine)) {
+                std::fprintf(stderr, "fedata: cannot read the strings of %s\n", argv[i]);
+                return 1;
+            }
+        }
+        if (WriteSampleFrontEnd(argv[2], argc >= 4 ? argv[3] : "", CollectWideCodes(strings))) return 0;
         std::fprintf(stderr, "fedata: the sample front end could not be written under %s\n", argv[2]);
         return 1;
     }
-    std::fprintf(
-        stderr,
-        "usage: fedata strings <source.txt> <table.qzs>\n       fedata sample <game folder> [<layout folder>]\n");
+    std::fprintf(stderr,
+                 "usage: fedata strings <source.txt> <table.qzs>\n       fedata sample <game folder> [<layout folder> "
+                 "[<string source>...]]\n");
     return 2;
 }
 

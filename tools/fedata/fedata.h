@@ -25,7 +25,14 @@ bool WriteFile(const std::string& path, const tBytes& bytes);
 // The sample's front end under the game's folder: the packs' archives and texture sets in
 // "data/frontend", the fonts in "data/system/<height>".
 // The layouts in layoutFolder/<pack>/*.txt go into that pack's archive; an empty folder name adds none.
-bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layoutFolder = "");
+// The fonts (WriteSampleFonts) carry the given characters above 0xFF besides their Latin ones.
+bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layoutFolder = "",
+                         const std::vector<uint32_t>& fontCodes = {});
+// The front end's fonts under "data/system/<height>": "arialblk18" and "arialblk46" at 720, 1080 and 480,
+// "arialutf" and "arialko" at 720 with the wide characters.
+bool WriteSampleFonts(const std::string& gameFolder, const std::vector<uint32_t>& wideCodes);
+// Every character above 0xFF of the strings' texts, ascending.
+std::vector<uint32_t> CollectWideCodes(const tStrings& strings);
 
 // The whole command line; 0 on success, 1 on a failure (reported on stderr), 2 on a usage error.
 int Run(int argc, char** argv);

@@ -1,5 +1,6 @@
 // The .qzf font writer: a font texture, glyph and kerning tables packed as archive entries through the
 // texture set writer's archive, and the sample font, whose shapes are drawn here texel by texel.
+#include <algorithm>
 #include <bit>
 #include <type_traits>
 
@@ -194,6 +195,73 @@ tFontFile MakeSampleFont() {
     }
     font.mTexture = QztBytes(MakeTexture(QZT_A8R8G8B8, size, size, pixels));
     font.mKerning.push_back({'A', 'V', -1});
+    return font;
+}
+
+namespace {
+
+// The base letter of a Latin-1 letter from 0xC0 on (0 for one drawn as a pattern).
+constexpr char LATIN1_BASES[64 + 1] = "AAAAAA\0CEEEEIIII\0NOOOOO\0OUUUUY\0\0aaaaaa\0ceeeeiiii\0nooooo\0ouuuuy\0y";
+
+// The 5 x 7 rows of a code: the sample shape; a Latin-1 letter's base with a mark on its top row; any
+// other code a frame around a pattern of its bits, so that different characters look different.
+void FaceRows(uint32_t code, uint8_t rows[SAMPLE_ROWS]) {
+    if (const uint8_t* sample = GetSampleGlyphRows(code)) {
+        for (int32_t i = 0; i < SAMPLE_ROWS; ++i) rows[i] = sample[i];
+        return;
+    }
+    if (code >= 0xC0 && code <= 0xFF && LATIN1_BASES[code - 0xC0] != '\0') {
+        const uint8_t* base = GetSampleGlyphRows(static_cast<uint8_t>(LATIN1_BASES[code - 0xC0]));
+        for (int32_t i = 0; i < SAMPLE_ROWS; ++i) rows[i] = base[i];
+        rows[0] |= 0x0A;
+        return;
+    }
+    rows[0] = rows[SAMPLE_ROWS - 1] = 0x1F;
+    for (int32_t i = 1; i < SAMPLE_ROWS - 1; ++i)
+        rows[i] = static_cast<uint8_t>(0x11u | (((code >> (3 * (i - 1))) & 0x7u) << 1));
+}
+
+}  // namespace
+
+tFontFile MakeSampleFaceFont(int32_t pixelScale, const std::vector<uint32_t>& extraCodes) {
+    const int32_t s = pixelScale < 1 ? 1 : pixelScale;
+    std::vector<uint32_t> codes;
+    for (uint32_t code = FIRST_SAMPLE_CODE; code <= LAST_SAMPLE_CODE; ++code) codes.push_back(code);
+    for (uint32_t code = 0xC0; code <= 0xFF; ++code) codes.push_back(code);
+    for (uint32_t code : extraCodes)
+        if (code > 0xFF) codes.push_back(code);
+    const int32_t cellWidth = SAMPLE_FONT_CELL_WIDTH * s;
+    const int32_t cellHeight = SAMPLE_FONT_CELL_HEIGHT * s;
+    int32_t size = 64;
+    while ((size / cellWidth) * (size / cellHeight) < static_cast<int32_t>(codes.size())) size *= 2;
+    const int32_t perRow = size / cellWidth;
+    const float texel = 1.0f / static_cast<float>(size);
+    tPixels pixels(static_cast<size_t>(size) * size, 0x00FFFFFFu);
+    tFontFile font;
+    for (size_t n = 0; n < codes.size(); ++n) {
+        const int32_t left = static_cast<int32_t>(n % static_cast<size_t>(perRow)) * cellWidth;
+        const int32_t top = static_cast<int32_t>(n / static_cast<size_t>(perRow)) * cellHeight;
+        uint8_t rows[SAMPLE_ROWS];
+        FaceRows(codes[n], rows);
+        for (int32_t row = 0; row < SAMPLE_ROWS * s; ++row)
+            for (int32_t column = 0; column < SAMPLE_COLUMNS * s; ++column)
+                if (rows[row / s] & (0x10u >> (column / s)))
+                    pixels[static_cast<size_t>(top + row) * size + left + column] = 0xFFFFFFFFu;
+        tFontGlyphRecord glyph;
+        glyph.mCode = codes[n];
+        glyph.mLeft = static_cast<float>(left) * texel;
+        glyph.mTop = static_cast<float>(top) * texel;
+        glyph.mRight = static_cast<float>(left + SAMPLE_FONT_BOX_WIDTH * s) * texel;
+        glyph.mBottom = static_cast<float>(top + SAMPLE_FONT_BOX_HEIGHT * s) * texel;
+        glyph.mAdvance = SAMPLE_FONT_ADVANCE * s;
+        font.mGlyphs.push_back(glyph);
+    }
+    // The loader finds a glyph among those of its code's low byte.
+    std::stable_sort(
+        font.mGlyphs.begin(), font.mGlyphs.end(),
+        [](const tFontGlyphRecord& a, const tFontGlyphRecord& b) { return (a.mCode & 0xFFu) < (b.mCode & 0xFFu); });
+    font.mTexture = QztBytes(MakeTexture(QZT_A8R8G8B8, size, size, pixels));
+    font.mKerning.push_back({'A', 'V', -s});
     return font;
 }
 

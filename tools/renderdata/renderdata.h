@@ -462,6 +462,10 @@ constexpr int32_t SAMPLE_FONT_BOX_WIDTH = 6;
 constexpr int32_t SAMPLE_FONT_BOX_HEIGHT = 8;
 constexpr int32_t SAMPLE_FONT_ADVANCE = 6;
 tFontFile MakeSampleFont();
+// A face of the front end's sample fonts: the sample shapes, the Latin-1 letters from 0xC0 (their base
+// letter under a mark) and the extra codes above 0xFF (each a framed pattern of its bits), every shape
+// texel drawn as pixelScale x pixelScale texels, in the smallest square texture from 64 that holds them.
+tFontFile MakeSampleFaceFont(int32_t pixelScale, const std::vector<uint32_t>& extraCodes);
 // The texel rows of a code's shape (bit 4 the leftmost of 5 columns); null outside 32 to 126.
 const uint8_t* GetSampleGlyphRows(uint32_t code);
 

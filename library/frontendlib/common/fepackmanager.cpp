@@ -529,6 +529,13 @@ void cFEPackManager::ReleaseTexture(int32_t* handle, int32_t frames) {
 
 // ---- Fonts ----
 
+namespace {
+// The back buffer's height: the display the fonts are drawn for.
+int32_t DisplayHeight() {
+    return RenderObjectExists() ? cSubmitRender::Instance().GetPresentParameters().mBackBufferHeight : 0;
+}
+}  // namespace
+
 int32_t cFEPackManager::GetSnappedHeight(int32_t height) {
     constexpr int32_t KEPT[] = {480, 600, 720, 768, 900, 960, 1024, 1050, 1080, 1200};
     for (int32_t kept : KEPT)
@@ -549,8 +556,7 @@ void cFEPackManager::LoadFonts(int32_t languageKind) {
     mFontKind = GetLanguageKind(languageKind);
     if (!RenderObjectExists()) return;
     cSubmitRender& render = cSubmitRender::Instance();
-    const int32_t displayHeight = static_cast<int32_t>(render.GetRenderTargetSize(-1).mHeight);
-    mFontHeight = mFontKind == KIND_LATIN ? GetSnappedHeight(displayHeight) : 720;
+    mFontHeight = mFontKind == KIND_LATIN ? GetSnappedHeight(DisplayHeight()) : 720;
     const cFontManager* fontManager = render.GetFontManager();
     const bool pushed = fontManager != nullptr;
     if (pushed) cMemSystem::PushResourceHeap(CURRENT_ALLOCATION_HEAP_STACK, fontManager->GetFontHeap(), MEM_PERM);
@@ -605,10 +611,7 @@ float cFEPackManager::GetFontScale(uint32_t nameHash) const {
     static const uint32_t SMALL = HashName("arialblk18", 0);
     const float factor = nameHash == LARGE ? 1.9166666f : nameHash == SMALL ? 0.8333333f : 1.0f;
     // The renderer draws text at its own scale of 1.
-    const int32_t height =
-        RenderObjectExists()
-            ? GetSnappedHeight(static_cast<int32_t>(cSubmitRender::Instance().GetRenderTargetSize(-1).mHeight))
-            : 720;
+    const int32_t height = RenderObjectExists() ? GetSnappedHeight(DisplayHeight()) : 720;
     return factor * static_cast<float>(height) / 720.0f;
 }
 

@@ -15,6 +15,7 @@
 #include "library/frontendlib/common/widget/femeter.h"
 #include "library/frontendlib/common/widget/femoviebox.h"
 #include "library/frontendlib/common/widget/fespingroup.h"
+#include "library/frontendlib/common/widget/fetext.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
@@ -493,7 +494,7 @@ cTextNode* Create(void*, int32_t, int32_t heap, int32_t mode, int32_t type) {
 template <int32_t TYPE>
 cTextNode* CreatePlain(void* user, int32_t pool, int32_t heap, int32_t mode) {
     constexpr bool smallAlignment = TYPE == FE_TYPE_ANIM || TYPE == FE_TYPE_FLIP_BOOK || TYPE == FE_TYPE_FLIP_FRAME ||
-                                    TYPE == FE_TYPE_TEXT_BOX || TYPE == FE_TYPE_PARTICLE_FX;
+                                    TYPE == FE_TYPE_PARTICLE_FX;
     return Create < cFEWidget, smallAlignment ? 4u : 16u > (user, pool, heap, mode, TYPE);
 }
 
@@ -526,14 +527,14 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreateScreen, "cFEScreen"),
     FE_CLASS(&CreateFocus<FE_TYPE_SUB_SCREEN_MANAGER>, "cFESubScreenManager"),
     FE_CLASS(&CreateClass<cFEButton>, "cFEButton"),
-    FE_CLASS(&CreatePlain<FE_TYPE_TEXT>, "cFEText"),
-    FE_CLASS(&CreatePlain<FE_TYPE_EBM_TEXT>, "cFEEBMText"),
+    FE_CLASS(&CreateClass<cFEText>, "cFEText"),
+    FE_CLASS(&CreateClass<cFEEBMText>, "cFEEBMText"),
     FE_CLASS(&CreateClass<cFEBitmap>, "cFEBitmap"),
     FE_CLASS(&CreateClass<cFEShape>, "cFEShape"),
     FE_CLASS(&CreatePlain<FE_TYPE_ANIM>, "cFEAnim"),
     FE_CLASS(&CreateClass<cFESpinGroup>, "cFESpinGroup"),
-    FE_CLASS(&CreatePlain<FE_TYPE_TEXT_LIST>, "cFETextList"),
-    FE_CLASS(&CreatePlain<FE_TYPE_TEXT_BOX>, "cFETextBox"),
+    FE_CLASS(&CreateClass<cFETextList>, "cFETextList"),
+    FE_CLASS(&CreateClass<cFETextBox>, "cFETextBox"),
     FE_CLASS(&CreateClass<cFEBitmapList>, "cFEBitmapList"),
     FE_CLASS(&CreateClass<cFEFlipBook>, "cFEFlipBook"),
     FE_CLASS(&CreateClass<cFEFlipFrame>, "cFEFlipFrame"),

@@ -25,7 +25,8 @@ class FEDrawTest : public ::testing::Test {
 protected:
     static constexpr int32_t TARGET = 0;
     // The pack's textures: a 4x4 picture each.
-    static constexpr const char* TEXTURES[] = {"blank", "pic", "pic2", "icon0", "icon1", "icon2", "left", "mid", "right"};
+    static constexpr const char* TEXTURES[] = {"blank", "pic",  "pic2", "icon0", "icon1",
+                                               "icon2", "left", "mid",  "right"};
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(rendertesting::BeginFrameTest(mFolder, mHeap, &mSavedFolder));
@@ -34,7 +35,7 @@ protected:
         ASSERT_TRUE(CreateRenderObject());
         mRender = cDrawRender::DrawInstance();
         mRender->SetShaderArchiveNames(shaderbuild::gShaderArchiveNames);
-        ASSERT_TRUE(rendertesting::InitNullDisplay(*mRender, 64, 36));
+        ASSERT_TRUE(rendertesting::InitNullDisplay(*mRender, mDisplayWidth, mDisplayHeight));
         ASSERT_TRUE(mRender->InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
         mRender->InitRenderTarget(TARGET, 1, "fe");
         mRender->SetViewportInfo(TARGET, 0, 4, "fe");
@@ -50,6 +51,11 @@ protected:
         mPacks = cFEPackManager::Create(0, {});
         ASSERT_NE(mPacks, nullptr);
         mPacks->LoadPack("widgets", cFEPackManager::LOAD_TEXTURES, 0, MEM_PERM, 0, false);
+        if (mTextBuffers) {
+            // Made by the start of the draw thread, which is then stopped: the frames stay on this thread.
+            ASSERT_TRUE(mRender->Init());
+            mRender->Shutdown();
+        }
         mRender->BeginFrame(1.0f / 60.0f);
         ASSERT_TRUE(mRender->SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, nullptr));
     }
@@ -96,6 +102,11 @@ protected:
     }
     cDynamicRenderer& Renderer() { return *mRender->GetDynamicRenderer(); }
 
+    // The null display's back buffer; a fixture may ask for another before its SetUp.
+    int32_t mDisplayWidth = 64;
+    int32_t mDisplayHeight = 36;
+    // The frame's text buffers, for the texts' glyphs.
+    bool mTextBuffers = false;
     testsupport::cTempFolder mFolder;
     testsupport::cTestHeap mHeap{16u << 20, "front-end draw heap"};
     std::filesystem::path mSavedFolder;

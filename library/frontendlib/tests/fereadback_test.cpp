@@ -1,7 +1,9 @@
-// A test layout drawn on the GL device and read back: a bitmap with a left mask, a three-grid stretched
-// to half as wide again, and a fill meter at one half, over a black clear. The read-back is compared
-// within a tolerance with the reference picture stored in fereadback/ beside this file; running with
-// GM_REWRITE_FE_READBACK=1 rewrites it (a change that alters what this layout draws says why).
+// Test layouts drawn on the GL device and read back: a bitmap with a left mask, a three-grid stretched
+// to half as wide again, and a fill meter at one half, over a black clear; and texts in the sample face: a
+// wrapped paragraph cut after two lines with its drop shadow, and a right-justified line of three
+// coloured runs. Each read-back is compared within a tolerance with its reference picture stored in
+// fereadback/ beside this file; running with GM_REWRITE_FE_READBACK=1 rewrites them (a change that alters
+// what a layout draws says why).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/widget/fegrid.h"
 #include "library/frontendlib/common/widget/femeter.h"
+#include "library/frontendlib/common/widget/fetext.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/textureutilities.h"
 #include "library/renderlib/testing/gltesting.h"
@@ -171,6 +174,125 @@ TEST_F(FEReadBackTest, AMaskedBitmapAThreeGridAndAHalfFullMeterDrawAsTheReferenc
     const int64_t differing = pinnedframe::CountDifferingPixels(gReadBack, reference, CHANNEL_TOLERANCE);
     EXPECT_LE(static_cast<double>(differing), MAX_DIFFERING_SHARE * WIDTH * HEIGHT)
         << differing << " pixels differ by more than " << CHANNEL_TOLERANCE << " from " << REFERENCE_TGA
+        << " (here: " << device->GetRendererName() << ")";
+}
+
+// The texts' picture: wider, so that the sample face's six-texel characters fit a paragraph.
+constexpr int32_t TEXT_WIDTH = 320;
+constexpr int32_t TEXT_HEIGHT = 180;
+const std::string TEXT_REFERENCE_TGA = std::string(GM_FE_READBACK_DIR) + "/fetext.tga";
+std::vector<uint32_t> gTextReadBack;
+const auto ReadTextFrame = &rendertesting::ReadBackFrame<gTextReadBack, TEXT_WIDTH, TEXT_HEIGHT>;
+
+const char* const TEXT_LAYOUT =
+    "cFEScreen s {"
+    " cFEText paragraph { X = 0.05 Y = 0.1 W = 0.4 H = 0.1 Font = \"arialblk18\" Wrap = \"true\" Truncate = \"true\""
+    "  R = 1 G = 1 B = 0 DropShadow = \"true\" DropShadowX = 0.006 DropShadowY = 0.006 DropShadowR = 1 }"
+    " cFEText runs { X = 0.5 Y = 0.6 W = 0.45 H = 0.1 Font = \"arialblk18\" Justify = \"right\" }"
+    "}";
+
+TEST_F(FEReadBackTest, AWrappedCutShadowedTextAndColouredRunsDrawAsTheReferenceShows) {
+    shaderbuild::tShaderBuild build;
+    setenv("LP_NUM_THREADS", "0", 0);
+    graphics::cGlDevice* device =
+        rendertesting::StartSampleGlRender(GM_SAMPLE_SHADERS_DIR, TEXT_WIDTH, TEXT_HEIGHT, &build);
+    if (device == nullptr) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the front end's text read-back";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the front end's text read-back is not checked";
+    }
+    cDrawRender* render = cDrawRender::DrawInstance();
+    // The frame's text buffers come with the draw thread's start; the frames then stay on this thread.
+    ASSERT_TRUE(render->Init());
+    render->Shutdown();
+    ASSERT_TRUE(render->InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
+    render->InitRenderTarget(TARGET, 1, "fe");
+    render->SetViewportInfo(TARGET, 0, 4, "fe");
+    render->SetRenderTargetInfo(TARGET, 0, -1);
+    render->SetRenderTargetTexture(TARGET, -1);
+    render->SetRenderTargetClear(TARGET, true, true, COORD4{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+    const int32_t height = cFEPackManager::GetSnappedHeight(TEXT_HEIGHT);
+    ASSERT_TRUE(renderdata::WriteFontFile("data/system/" + std::to_string(height) + "/arialblk18.qzf",
+                                          renderdata::MakeSampleFaceFont(1, {})));
+    cFEPackManager* packs = cFEPackManager::Create(0, {});
+    ASSERT_NE(packs, nullptr);
+    packs->ReloadFonts(0, false);
+
+    cFEWidget* root =
+        LoadLayoutText(TEXT_LAYOUT, static_cast<int32_t>(std::strlen(TEXT_LAYOUT)), "textreadback.txt", 0, MEM_TEMP);
+    ASSERT_NE(root, nullptr);
+    auto* screen = static_cast<cFEScreen*>(root);
+    screen->Activate();
+    auto* paragraph = static_cast<cFEText*>(screen->FindChild(HashName("paragraph")));
+    auto* runs = static_cast<cFEText*>(screen->FindChild(HashName("runs")));
+    paragraph->SetText("Zombies follow noise. Lead them away from the survivors before you make for the safe house.");
+    runs->SetText("@[FF0000FFred] [00FF00FFgreen] [0000FFFFblue]");
+    ASSERT_EQ(paragraph->GetVisibleLineCount(), 2);
+    ASSERT_EQ(paragraph->GetEllipsisLine(), 1);
+
+    static const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    gTextReadBack.clear();
+    for (int32_t frame = 0; frame <= FRAMES_BEFORE; ++frame) {
+        if (frame == FRAMES_BEFORE) gAfterEndOfSceneHook = ReadTextFrame;
+        render->BeginFrame(1.0f / 60.0f);
+        ASSERT_TRUE(render->SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, nullptr));
+        *render->GetProjectionMatrix() = cFEManager::DefaultCameraMatrix();
+        *render->GetViewMatrix() = MATRIX44();
+        screen->Render(MATRIX44(), WHITE);
+        render->EndFrame();
+    }
+    gAfterEndOfSceneHook = nullptr;
+    delete screen;
+    ASSERT_EQ(gTextReadBack.size(), static_cast<size_t>(TEXT_WIDTH) * TEXT_HEIGHT);
+
+    // The pixels of a hue inside a rectangle of layout units (x across the width, y of the height, the
+    // layout's Y up the picture as for the quads). The glyphs' edges blend, so a hue is a channel pattern:
+    // the named channels lit, the others dark.
+    enum eHue : uint32_t { HUE_RED = 4, HUE_GREEN = 2, HUE_BLUE = 1, HUE_YELLOW = 6 };
+    auto count = [&](float x0, float y0, float x1, float y1, eHue hue) {
+        int32_t n = 0;
+        for (int32_t row = static_cast<int32_t>((1.0f - y1) * TEXT_HEIGHT); row < (1.0f - y0) * TEXT_HEIGHT; ++row)
+            for (int32_t column = static_cast<int32_t>(x0 * TEXT_WIDTH); column < x1 * TEXT_WIDTH; ++column) {
+                const uint32_t pixel =
+                    gTextReadBack[static_cast<size_t>(row) * TEXT_WIDTH + static_cast<size_t>(column)];
+                uint32_t lit = 0;
+                for (int32_t channel = 0; channel < 3; ++channel) {
+                    const uint32_t value = (pixel >> (8 * (2 - channel))) & 0xFFu;
+                    if (value > 40)
+                        lit |= 4u >> channel;
+                    else if (value > 8)
+                        lit |= 8;  // neither lit nor dark
+                }
+                if (lit == hue) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(count(0.05f, 0.1f, 0.46f, 0.21f, HUE_YELLOW), 20) << "the paragraph";
+    EXPECT_GT(count(0.05f, 0.1f, 0.46f, 0.21f, HUE_RED), 20) << "its shadow";
+    EXPECT_GT(count(0.5f, 0.6f, 0.95f, 0.7f, HUE_RED), 20) << "the red run";
+    EXPECT_GT(count(0.5f, 0.6f, 0.95f, 0.7f, HUE_GREEN), 20) << "the green run";
+    EXPECT_GT(count(0.5f, 0.6f, 0.95f, 0.7f, HUE_BLUE), 20) << "the blue run";
+    // Right-justified: the runs' line ends at the widget's right edge, so its left part is empty.
+    EXPECT_EQ(count(0.5f, 0.6f, 0.6f, 0.7f, HUE_RED) + count(0.5f, 0.6f, 0.6f, 0.7f, HUE_GREEN), 0);
+    // Cut after two lines: nothing of the paragraph beyond its height.
+    EXPECT_EQ(count(0.0f, 0.25f, 0.5f, 0.55f, HUE_YELLOW), 0);
+
+    if (pinnedframe::Rewriting(REWRITE_VARIABLE)) {
+        std::filesystem::create_directories(GM_FE_READBACK_DIR);
+        tTgaImageDescription picture;
+        picture.mWidth = TEXT_WIDTH;
+        picture.mHeight = TEXT_HEIGHT;
+        picture.mOrder = eTgaPixelOrder::Bgra;
+        picture.mPixels = reinterpret_cast<const uint8_t*>(gTextReadBack.data());
+        ASSERT_TRUE(WriteTgaFile(TEXT_REFERENCE_TGA.c_str(), picture));
+        std::printf("front-end text read-back: %s written on %s\n", TEXT_REFERENCE_TGA.c_str(),
+                    device->GetRendererName().c_str());
+        return;
+    }
+    const std::vector<uint32_t> reference = pinnedframe::ReadTgaPicture(TEXT_REFERENCE_TGA, TEXT_WIDTH, TEXT_HEIGHT);
+    ASSERT_FALSE(reference.empty()) << TEXT_REFERENCE_TGA << " is missing; run with " << REWRITE_VARIABLE << "=1";
+    const int64_t differing = pinnedframe::CountDifferingPixels(gTextReadBack, reference, CHANNEL_TOLERANCE);
+    EXPECT_LE(static_cast<double>(differing), MAX_DIFFERING_SHARE * TEXT_WIDTH * TEXT_HEIGHT)
+        << differing << " pixels differ by more than " << CHANNEL_TOLERANCE << " from " << TEXT_REFERENCE_TGA
         << " (here: " << device->GetRendererName() << ")";
 }
 

@@ -1,7 +1,11 @@
 // The screen manager's resident layouts.
 #include "source/common/fe/fescreenmanager.h"
 
+#include <cstring>
+
+#include "library/frontendlib/common/fepackmanager.h"
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/widget/fetext.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -37,7 +41,22 @@ void cFEScreenManager::InitResidentLayouts() {
     if (mResidentInitialised) return;
     mResidentInitialised = true;
     const int32_t before = DynamicQuads();
-    if (mResident[LOADING] != nullptr) mResident[LOADING]->Activate(nullptr, &mDrawCounter, nullptr);
+    if (mResident[LOADING] != nullptr) {
+        mResident[LOADING]->Activate(nullptr, &mDrawCounter, nullptr);
+        // The tip is laid out with the language's font at the display's height.
+        cFEWidget* tip = mResident[LOADING]->FindChildByNameAndType(HashName("Tip"), FE_TYPE_TEXT);
+        if (tip != nullptr) {
+            const auto* text = static_cast<const cFEText*>(tip);
+            const cFEPackManager* packs = cFEPackManager::Instance();
+            const char* shown = text->GetText();
+            const char* space = std::strchr(shown, ' ');
+            const int32_t word =
+                space != nullptr ? static_cast<int32_t>(space - shown) : static_cast<int32_t>(std::strlen(shown));
+            dbLog("[FE] Loading tip: %d lines at font height %d, first word \"%.*s\"\n",
+                  text->GetFont() != -1 ? text->GetLineCount() : 0, packs != nullptr ? packs->GetFontHeight() : 0, word,
+                  shown);
+        }
+    }
     int32_t dialogCounter = DIALOG_DRAW_ORDER;
     for (int32_t dialog : {ON_CALL, REMOTE_READY})
         if (mResident[dialog] != nullptr) mResident[dialog]->Activate(nullptr, &dialogCounter, nullptr);

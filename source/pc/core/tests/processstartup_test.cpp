@@ -12302,6 +12302,30 @@ TEST_F(ProcessTest, TheResidentLayoutsLoadAtStartUpAndGoAfterTheDrawThreadHasFin
     EXPECT_EQ(output.find("could not be read"), std::string::npos) << output;
 }
 
+// The loading screen's tip is laid out when the resident layouts attach: with "arialblk18" at the headless
+// display's height (1920 x 1080 snaps to 1080) it takes three lines, in English and, with
+// "display_language = fr", in French.
+TEST_F(ProcessTest, TheLoadingTipIsLaidOutInTheFontOfTheDisplayHeightInEnglishAndFrench) {
+    const struct {
+        const char* mSettings;
+        const char* mLine;
+    } cases[] = {
+        {"", "[FE] Loading tip: 3 lines at font height 1080, first word \"Tip:\"\n"},
+        {"display_language = fr\n", "[FE] Loading tip: 3 lines at font height 1080, first word \"Astuce\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mLine);
+        if (c.mSettings[0] != '\0') UseOwnGameFolder(c.mSettings);
+        // The wait reads the run's log file: the last run's must not answer for this one.
+        std::filesystem::remove(mFolder.File("game.txt"));
+        bool found = false;
+        const std::string output = RunUntilLogged("[FE] Loading tip: ", &found);
+        ASSERT_TRUE(found) << output;
+        EXPECT_NE(output.find(c.mLine), std::string::npos) << c.mLine << output;
+        EXPECT_EQ(Occurrences(output, "[FE] Loading tip: "), 1u) << output;
+    }
+}
+
 // With "display_language = fr" the French table answers: the sample van's prompt reads in French.
 TEST_F(ProcessTest, TheFrenchTableAnswersThePromptUnderTheFrenchDisplayLanguage) {
     UseOwnGameFolder("display_language = fr\n");
