@@ -12,6 +12,7 @@
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/missionmanager/missionconditions.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -393,6 +394,8 @@ void WalkieTalkieHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
     if (call->mAction == 2) {
         if (talker) talker->GetStatusInfo().mOnRadio = false;
         dialogue->EndConversation(call->mUserPlayer);
+        if (auto* players = static_cast<cPlayerAI*>(ai->GetMember(AI_MEMBER_PLAYER_AI)))
+            players->EndWalkieTalkieCall(call->mUserPlayer);
         if (cAVManager* av = ai->GetAVManager()) av->PostEvent(cMissionManager::AV_RADIO_MISSED);
         return;
     }

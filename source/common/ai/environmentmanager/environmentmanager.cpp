@@ -566,6 +566,9 @@ void cEnvironmentManager::UpdateDynamicProps(float seconds) {
     if (frame.mShowCount) services.DrawCount(active);
     // After the props: a shot fired by a prop's frame flies from this frame on.
     UpdateBullets(seconds);
+    // Then the level's trigger volumes: their held zombies, effects and repeat delays.
+    for (cTriggerVolumeProp* volume : mTriggerVolumes)
+        if (volume != nullptr) volume->Update(seconds);
 }
 
 void cEnvironmentManager::UpdatePropNetwork() {

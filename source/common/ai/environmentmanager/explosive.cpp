@@ -233,6 +233,11 @@ bool cExplosive::CanExplodeOnCollision() const {
            ((transform->mFlag & FLAG_COLLISION_FUSE) != 0 || (transform->mFlag2 & FLAG2_COLLISION_FUSE) != 0);
 }
 
+void cExplosive::OnContact(cDynamicProp* other, const void* contact) {
+    if (CanExplodeOnCollision() && mFuseState < FUSE_DETONATING) Detonate();
+    cPlayerWeapon::OnContact(other, contact);
+}
+
 void cExplosive::Reset() {
     for (tValueKey& record : mValueKeys) record = tValueKey();
     for (int32_t& counter : mCounters) counter = 0;

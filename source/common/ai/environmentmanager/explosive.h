@@ -94,6 +94,8 @@ public:
     void Hit() override;
     void Equip(int32_t value) override;
     void OnUseBlocked(bool weaponBlocked) override;
+    // A contact sets off an explosive that goes off on impact, unless it is going off already.
+    void OnContact(cDynamicProp* other, const void* contact) override;
 
     // The point list: stored only while lit here; read only while detonating or exploded, and only
     // for the balls that carry their points ("Brasswingball", "Fireball"). An index outside the list

@@ -163,8 +163,11 @@ public:
     // What the weapon adds once the portable prop's attachment to a zombie took: an explosive whose
     // stick information says so is lit with its default fuse.
     void OnAttachedToZombie() override;
-    // The weapon side's steps, empty in the base.
-    virtual void SpawnOwnAttachments(int32_t) {}
+    // The weapon's own spawn steps: the partner its item names, then the child (held by the partner).
+    virtual void SpawnOwnAttachments(int32_t) {
+        SpawnPartner();
+        SpawnChild();
+    }
     // The weapon goes away: a pending leftover is spawned.
     virtual void LeaveBehind() { SpawnLeftover(); }
     // A prop of the pending leftover's item is requested a little above the weapon and the leftover is
@@ -174,7 +177,8 @@ public:
     const cBaseItem* GetPendingLeftover() const { return mPendingLeftover; }
     static constexpr float LEFTOVER_HEIGHT = 0.3048037f;
     static constexpr uint32_t LEFTOVER_REQUEST_FLAGS = 5;
-    virtual void ReleaseLinkedProp(cGameActor*) {}
+    // The actor lets go of the partner it took and leaves it to the world.
+    virtual void ReleaseLinkedProp(cGameActor* actor) { TakePartnerFromActor(actor); }
 
     // ---- The linked props: the parent this weapon is part of, the child and the partner ----
     // The prop of the item's first linked-prop name becomes the child, placed at its holder (the partner,

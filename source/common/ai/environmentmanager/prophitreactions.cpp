@@ -217,7 +217,7 @@ void PushProp(cDynamicProp& prop, const tBlast& blast, float distanceSq) {
 void TryChainIgnition(cDynamicProp& prop, const tBlast& blast) {
     if (!GameObjectIs(prop, GAMEOBJECT_EXPLOSIVE)) return;
     const tExplosiveInfo* info = gServices->GetExplosiveInfo(prop);
-    if (info == nullptr || !info->mChain || !gServices->IsFuseIdle(prop) || prop.GetParentAsActor() != nullptr ||
+    if (info == nullptr || !info->mChain || !gServices->CanExplodeInExplosion(prop) || prop.GetParentAsActor() != nullptr ||
         (Flag2Of(prop) & cDynamicProp::FLAG2_IN_WORLD) == 0)
         return;
     const COORD3 offset = PositionOf(prop) - blast.mPoint;

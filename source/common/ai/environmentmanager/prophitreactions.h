@@ -57,11 +57,11 @@ public:
     // The game object's own reaction to a hit (a prop without one takes the default damage instead).
     virtual void OnGameObjectHit(cDynamicProp&, const tPropHitRecord&) {}
     // Explosives: the blast a prop's item describes (none for a prop that is no explosive), its thrower,
-    // whether its fuse is idle and no actor holds it, and lighting it.
+    // whether another's blast may still set it off (its fuse idle, nobody holding it), and lighting it.
     virtual const tExplosiveInfo* GetExplosiveInfo(const cDynamicProp&) { return nullptr; }
     virtual cGameActor* GetExplosiveThrower(const cDynamicProp&) { return nullptr; }
     virtual void SetExplosiveThrower(cDynamicProp&, cGameActor*) {}
-    virtual bool IsFuseIdle(const cDynamicProp&) { return false; }
+    virtual bool CanExplodeInExplosion(const cDynamicProp&) { return false; }
     virtual void Ignite(cDynamicProp&, float defaultFuse, cGameActor* thrower) { (void)defaultFuse, (void)thrower; }
     // A blast sets a utility object that can burn on fire, once.
     virtual void StartUtilityObject(cDynamicProp& prop);

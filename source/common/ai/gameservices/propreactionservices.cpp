@@ -148,10 +148,9 @@ void cGamePropReactionServices::SetExplosiveThrower(cDynamicProp& prop, cGameAct
     if (cExplosive* explosive = ExplosiveOf(prop)) explosive->ThrowBy(thrower);
 }
 
-bool cGamePropReactionServices::IsFuseIdle(const cDynamicProp& prop) {
+bool cGamePropReactionServices::CanExplodeInExplosion(const cDynamicProp& prop) {
     const cExplosive* explosive = ExplosiveOf(prop);
-    return explosive != nullptr && explosive->GetFuseState() == cExplosive::FUSE_IDLE &&
-           explosive->mHolder.GetActor() == nullptr;
+    return explosive != nullptr && explosive->CanExplodeInExplosion();
 }
 
 void cGamePropReactionServices::Ignite(cDynamicProp& prop, float defaultFuse, cGameActor* thrower) {

@@ -44,7 +44,7 @@ public:
     const tExplosiveInfo* GetExplosiveInfo(const cDynamicProp& prop) override;
     cGameActor* GetExplosiveThrower(const cDynamicProp& prop) override;
     void SetExplosiveThrower(cDynamicProp& prop, cGameActor* thrower) override;
-    bool IsFuseIdle(const cDynamicProp& prop) override;
+    bool CanExplodeInExplosion(const cDynamicProp& prop) override;
     void Ignite(cDynamicProp& prop, float defaultFuse, cGameActor* thrower) override;
     // The blast is told to the level of the scene it went off in.
     void NotifyLevelExplosion(cScene* scene, const COORD3& point, float radius) override;

@@ -29,6 +29,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -294,10 +295,14 @@ void cPlayerAI::OnInteractionTargetChanged(cGameActor* actor, tAIWord prop, tAIW
     // A use-button volume is a target only while the player stands in it: it becomes the volume the
     // use step runs, and stops being it when the target moves on (a volume set otherwise is kept).
     const int32_t after = volumeIndexOf(status.mUseTargetObject);
+    const int32_t current = status.mTriggerVolume;
     if (after >= 0)
         status.mTriggerVolume = after;
     else if (before >= 0 && status.mTriggerVolume == before)
         status.mTriggerVolume = -1;
+    // The volume the player is no longer in hears that he left it.
+    if (current >= 0 && status.mTriggerVolume != current)
+        if (cTriggerVolumeProp* left = ResolveTriggerVolume(current)) left->OnActorLeft(GetScene(), actor);
 }
 
 void cPlayerAI::OnNotify47(cProp* prop) {

@@ -795,8 +795,11 @@ bool cPlayerAIVehicleLogic::IsPartyMemberBlocking() const {
 
 bool cPlayerAIVehicleLogic::IsHeldByArenaMinigame(const cGameActor&) const {
     cAIManager* ai = AIOf(mContext.mScene);
-    const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
-    return minigames != nullptr && minigames->GetCurrentMiniGame() != cMiniGameManager::MINIGAME_NONE;
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    if (minigames == nullptr) return false;
+    // Only the minigames played seated (the lawnmower, the bike tutorial, the tank) keep the player in.
+    const cMiniGameInterface* current = minigames->GetMiniGameByType(minigames->GetCurrentMiniGame());
+    return current != nullptr && current->KeepsPlayerInVehicle();
 }
 
 bool cPlayerAIVehicleLogic::IsWeaponModeSet() const {

@@ -257,6 +257,38 @@ TEST_F(ExplosionsTest, DisarmAndTheSetOffTestsFollowTheStateAndTheHolder) {
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_EXPLODED);
 }
 
+// A contact sets off an explosive that goes off on impact while it lies free and is not going off yet.
+TEST_F(ExplosionsTest, AContactSetsOffAnExplosiveThatGoesOffOnImpact) {
+    const struct {
+        const char* mName;
+        bool mOnCollision;
+        bool mFuseFlag;
+        bool mHeld;
+        bool mLit;
+        bool mDetonated;
+    } cases[] = {
+        {"goes off on impact", true, true, false, false, true},
+        {"lit, still goes off", true, true, false, true, true},
+        {"the item does not", false, true, false, false, false},
+        {"no impact fuse", true, false, false, false, false},
+        {"held", true, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        auto item = Firework();
+        item->mCanExplodeOnCollision = c.mOnCollision;
+        cExplosive* explosive = MakeExplosive(*item, COORD3(0.0f, 0.0f, 0.0f));
+        ASSERT_NE(explosive, nullptr) << c.mName;
+        if (c.mFuseFlag) explosive->GetOwner()->mTransform->mFlag |= cExplosive::FLAG_COLLISION_FUSE;
+        cGameActor holder(&mWorld.Scene());
+        if (c.mHeld) explosive->mHolder.SetActor(&holder);
+        if (c.mLit) explosive->Ignite(5.0f);
+        cDynamicPropExtension* object = explosive;
+        object->OnContact(nullptr, nullptr);
+        EXPECT_EQ(explosive->GetFuseState() == cExplosive::FUSE_DETONATING, c.mDetonated) << c.mName;
+        explosive->mHolder.Clear();
+    }
+}
+
 TEST_F(ExplosionsTest, AnExplosiveGoingOffInTheSceneReachesTheCombatManagersExplosion) {
     auto item = Firework();
     cZombieInfo* zombie = MakeZombie(COORD3(2.5f, 0.0f, 0.0f));

@@ -11,6 +11,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/tests/missionfixture.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
@@ -218,6 +219,20 @@ TEST_F(MissionRadio, ACallEventFromAPeerIsCheckedBeforeItPlays) {
     }
     EXPECT_EQ(States(2), std::vector<int32_t>{cMissionManager::RADIO_STATE_TAKEN}) << "answered";
     EXPECT_EQ(Missions().GetPlayingRadioLevel(), 2);
+}
+
+// The end of a call, from any machine, ends the player's walkie-talkie call: a forced call is over.
+TEST_F(MissionRadio, AnEndedCallEndsThePlayersWalkieTalkieCall) {
+    auto* players = static_cast<cPlayerAI*>(mWorld.Scene().GetAIManager()->GetMember(AI_MEMBER_PLAYER_AI));
+    ASSERT_NE(players, nullptr);
+    players->mForcedCall = true;
+    cWalkieTalkieBroadcastEvent event;
+    event.mAction = 2;
+    event.mUserPlayer = 0;
+    tBroadcastMessage envelope;
+    envelope.Init(cWalkieTalkieBroadcastEvent::TYPE, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+    mWorld.Broadcasts().Dispatch(envelope, &event);
+    EXPECT_FALSE(players->mForcedCall);
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ PokerHandCategory EvaluateBestFive(tPokerHand& hand) {
             for (int32_t slot = 0; slot < tPokerHand::NUM_SLOTS; ++slot)
                 if (slot != i && slot != j) candidate.mCards[out++] = seven.mCards[slot];
             ClassifyFiveCards(candidate);
-            if (CompareClassified(candidate, best) > 0) {
+            if (CompareFiveCardHands(candidate, best) > 0) {
                 best = candidate;
                 unusedHigh = i;
                 unusedLow = j;

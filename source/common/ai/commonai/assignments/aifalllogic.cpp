@@ -158,7 +158,7 @@ bool cAIFallLogic::AwaitsTouchDown(cGameActor& actor) {
 
 bool cAIFallLogic::IsBlockedAhead(cGameActor& actor) {
     const cHumanStatusInfo& status = actor.GetStatusInfo();
-    if (status.GetCurrentAnimState() != 386 || status.mFallCheck.mSecondFlag) return false;
+    if (!status.IsInAnimState386() || status.mFallCheck.mSecondFlag) return false;
     COORD3 v(0.0f, 0.0f, 0.0f);
     if (!ProxyVelocity(actor, v)) return false;
     if (!(v.y > BLOCK_MIN_VY && v.y < BLOCK_MAX_VY && v.x * v.x + v.z * v.z < BLOCK_MAX_SPEED_SQ)) return false;

@@ -77,7 +77,7 @@ public:
         return nullptr;
     }
     void SetExplosiveThrower(cDynamicProp&, cGameActor* thrower) override { mNewThrower = thrower; }
-    bool IsFuseIdle(const cDynamicProp&) override { return true; }
+    bool CanExplodeInExplosion(const cDynamicProp&) override { return true; }
     void Ignite(cDynamicProp& prop, float fuse, cGameActor*) override { mIgnited.push_back({&prop, fuse}); }
     void WakeFromRest(cDynamicProp&) override { mCalls.push_back("wake"); }
     // The damage lands at once here: the real operation goes through the prop's damage event.

@@ -57,6 +57,46 @@ protected:
     std::unique_ptr<cOverridePrimaryPropInfoItem> mShieldInfo;
 };
 
+// A weapon made in the game comes with the linked props its item names, each machine's its own: one
+// shield and one sheath on either machine, none sent over.
+TEST_F(WeaponLinksTest, AWeaponMadeInTheGameSpawnsItsLinkedPropsOnEachMachine) {
+    const auto count = [&](int32_t machine, const cBaseItem* item) {
+        int32_t n = 0;
+        for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+            cProp* prop = Environment(machine).GetPropInSlot(slot);
+            const cProp* dynamic = prop != nullptr ? prop->AsDynamicProp() : nullptr;
+            n += dynamic != nullptr && static_cast<const cDynamicProp*>(dynamic)->mItemDef == item ? 1 : 0;
+        }
+        return n;
+    };
+    const int32_t id = SpawnOnBoth("TestSword", COORD3(2.0f, 1.0f, 3.0f));
+    ASSERT_NE(id, -1);
+    for (int32_t machine : {HOST, CLIENT}) {
+        cDynamicProp* prop = Prop(machine, id);
+        cPlayerWeapon* sword = WeaponOf(prop);
+        ASSERT_NE(sword, nullptr) << machine;
+        ASSERT_NE(sword->GetPartnerProp(), nullptr) << machine;
+        ASSERT_NE(sword->GetChildProp(), nullptr) << machine;
+        EXPECT_EQ(sword->GetPartnerProp()->mItemDef, mShield.get()) << machine;
+        EXPECT_EQ(WeaponOf(sword->GetChildProp())->GetPartnerProp(), sword->GetPartnerProp()) << machine;
+        EXPECT_EQ(count(machine, mShield.get()), 1) << machine;
+        EXPECT_EQ(count(machine, mSheath.get()), 1) << machine;
+    }
+
+    // Picking up the child, which shares the partner, lets go of the partner the actor took.
+    cPlayerWeapon* sword = WeaponOf(Prop(HOST, id));
+    cDynamicProp* shield = sword->GetPartnerProp();
+    cGameActor* actor = mSession->Scene(HOST).GetActorManager()->GetPlayer(0);
+    ASSERT_NE(actor, nullptr);
+    actor->mRole = ROLE_PLAYER;
+    cAttachmentManager* attachments = ActorAttachments(actor);
+    ASSERT_NE(attachments, nullptr);
+    mSession->As(HOST, [&] { sword->GivePartnerToActor(actor); });
+    ASSERT_TRUE(attachments->FindAttachment(actor, shield));
+    mSession->As(HOST, [&] { WeaponOf(sword->GetChildProp())->OnPickedUp(actor); });
+    EXPECT_FALSE(attachments->FindAttachment(actor, shield));
+}
+
 TEST_F(WeaponLinksTest, TheItemsLinkedPropsAreSpawnedAndLinkedBackToTheWeapon) {
     const int32_t id = SpawnOnBoth("TestSword", COORD3(2.0f, 1.0f, 3.0f));
     const int32_t bare = SpawnOnBoth("TestBareSword", COORD3(0.0f, 1.0f, 0.0f));
@@ -104,7 +144,8 @@ TEST_F(WeaponLinksTest, ThePartnerGoesIntoTheActorsHandsAndLeavesThemAgain) {
     ASSERT_NE(attachments, nullptr);
     // The session's player keeps its attachments once it plays the player's part.
     actor->mRole = ROLE_PLAYER;
-    // Nothing to give without a partner.
+    // Nothing to give without a partner (the one the sword came with is let go first).
+    sword->ClearPartner();
     mSession->As(HOST, [&] { sword->GivePartnerToActor(actor); });
     mSession->As(HOST, [&] { sword->SpawnPartner(); });
     cDynamicProp* shield = sword->GetPartnerProp();
@@ -121,6 +162,7 @@ TEST_F(WeaponLinksTest, ThePartnerGoesIntoTheActorsHandsAndLeavesThemAgain) {
     mSession->As(HOST, [&] { sword->TakePartnerFromActor(actor); });
     EXPECT_FALSE(attachments->FindAttachment(actor, shield));
     EXPECT_EQ(sword->GetPartnerProp(), shield) << "the weapon keeps its partner";
+
 }
 
 // A weapon made of parts reports its flight through its parent, and a peer's record sets it on the part

@@ -79,6 +79,23 @@ TEST_F(WorldRegistries, TriggerVolumesStandAtTheirPlacementAndStopAtSeventyFive)
     EXPECT_EQ(mFactory->GetTotalNumUsed(), used - cEnvironmentManager::MAX_TRIGGER_VOLUMES);
 }
 
+// The prop pass runs every registered trigger volume's frame after the props: a refused volume's
+// repeat delay runs out there and lets its action run again.
+TEST_F(WorldRegistries, ThePropPassRunsTheTriggerVolumesFrames) {
+    ASSERT_EQ(Volume("Door"), 0);
+    ASSERT_EQ(Volume("Shop"), 1);
+    for (int32_t index : {0, 1}) {
+        cTriggerVolumeProp& volume = *mManager->GetTriggerVolume(index);
+        volume.mLastAction = cTriggerVolumeProp::ACTION_ONCE;
+        volume.mRetriggerDelay = index == 0 ? 1.0f : 3.0f;
+    }
+    mManager->UpdateDynamicProps(1.5f);
+    EXPECT_EQ(mManager->GetTriggerVolume(0)->mLastAction, 0);
+    EXPECT_FLOAT_EQ(mManager->GetTriggerVolume(0)->mRetriggerDelay, 0.0f);
+    EXPECT_EQ(mManager->GetTriggerVolume(1)->mLastAction, cTriggerVolumeProp::ACTION_ONCE);
+    EXPECT_FLOAT_EQ(mManager->GetTriggerVolume(1)->mRetriggerDelay, 1.5f);
+}
+
 TEST_F(WorldRegistries, TriggerVolumesAreFoundByTextAndByHashAlike) {
     Volume("Door");
     Volume("Gate");

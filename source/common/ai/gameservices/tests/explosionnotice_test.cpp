@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/tests/startedscene.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 
 namespace {
@@ -49,6 +50,41 @@ TEST_F(ExplosionNoticeTest, AnExplosionReachesTheLevelWithItsPointAndRadius) {
 
     level->Unload();
     EXPECT_EQ(level->GetExplosionNotice().mCount, 0) << "the last level's explosion is not the next one's";
+}
+
+// A blast that sets off other explosives lights the idle one lying within its reach, but never one an
+// actor holds or one whose item does not go off in explosions.
+TEST_F(ExplosionNoticeTest, ABlastLightsOnlyTheIdleExplosivesThatGoOffInExplosions) {
+    mGrenade->mExplodeRadius = 6.0f;
+    mGrenade->mExplosionCausesExplosions = true;
+    std::unique_ptr<cExplosiveItem> barrel = testsupport::MakeItem<cExplosiveItem>("Barrel");
+    barrel->mCanExplodeInExplosion = true;
+    std::unique_ptr<cExplosiveItem> crate = testsupport::MakeItem<cExplosiveItem>("Crate");
+    int32_t next = 1;
+    const auto make = [&](const cExplosiveItem& item, const COORD3& at) {
+        tDynamicPropParams params;
+        params.mItem = &item;
+        params.mPosition = at;
+        params.mInstanceId = MakePropInstanceId(0, next++);
+        cDynamicProp* prop = Environment().CreateDynamicProp(params);
+        EXPECT_TRUE(prop != nullptr && prop->mTransform != nullptr && prop->GetExtension() != nullptr);
+        prop->mTransform->mPosition = at;
+        prop->mTransform->mFlag2 |= cDynamicProp::FLAG2_IN_WORLD;
+        return prop->GetExtension()->AsExplosive();
+    };
+    cExplosive* grenade = make(*mGrenade, COORD3(0.0f, 0.0f, 0.0f));
+    cExplosive* lying = make(*barrel, COORD3(2.0f, 0.0f, 0.0f));
+    cExplosive* held = make(*barrel, COORD3(0.0f, 0.0f, 2.0f));
+    cExplosive* plain = make(*crate, COORD3(-2.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(grenade != nullptr && lying != nullptr && held != nullptr && plain != nullptr);
+    cGameActor holder(&Scene());
+    held->mHolder.SetActor(&holder);
+
+    grenade->Explode();
+    EXPECT_EQ(lying->GetFuseState(), cExplosive::FUSE_LIT_HERE);
+    EXPECT_EQ(held->GetFuseState(), cExplosive::FUSE_IDLE);
+    EXPECT_EQ(plain->GetFuseState(), cExplosive::FUSE_IDLE);
+    held->mHolder.Clear();
 }
 
 }  // namespace

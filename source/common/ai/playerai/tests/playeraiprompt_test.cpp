@@ -367,6 +367,30 @@ TEST_F(InteractionPrompt, WithoutATargetTheVolumeNamesItselfOrShowsTheTextItsLog
     EXPECT_STREQ(game.GetPrompt().mText, "booth");
 }
 
+// The volume the player stops being in, because the target moved off it or another took its place,
+// hears that he left it: its last action may run again.
+TEST_F(InteractionPrompt, TheVolumeThePlayerIsNoLongerInHearsThatHeLeftIt) {
+    cTriggerVolume crank, walkIn;
+    crank.mInteractButton = true;
+    const int32_t crankIndex = Environment().RegisterTriggerVolume(&crank, COORD3(0.0f, 0.0f, 0.0f), nullptr);
+    const int32_t walkInIndex = Environment().RegisterTriggerVolume(&walkIn, COORD3(5.0f, 0.0f, 0.0f), nullptr);
+    ASSERT_GE(crankIndex, 0);
+    ASSERT_GE(walkInIndex, 0);
+    cTriggerVolumeProp& crankVolume = *Environment().GetTriggerVolume(crankIndex);
+    cTriggerVolumeProp& walkInVolume = *Environment().GetTriggerVolume(walkInIndex);
+    const tAIWord crankWord = reinterpret_cast<tAIWord>(&crankVolume);
+    cPlayerAI& game = *cPlayerAI::Of(*mWorld.Scene().GetAIManager());
+    Status(0).mTriggerVolume = walkInIndex;
+    crankVolume.mLastAction = walkInVolume.mLastAction = cTriggerVolumeProp::ACTION_ONCE;
+    game.OnInteractionTargetChanged(Player(0), 0, crankWord);
+    EXPECT_EQ(walkInVolume.mLastAction, 0) << "replaced by the use volume";
+    EXPECT_EQ(crankVolume.mLastAction, cTriggerVolumeProp::ACTION_ONCE) << "entered, not left";
+    game.OnInteractionTargetChanged(Player(0), 0, crankWord);
+    EXPECT_EQ(crankVolume.mLastAction, cTriggerVolumeProp::ACTION_ONCE) << "still in it";
+    game.OnInteractionTargetChanged(Player(0), 0, 0);
+    EXPECT_EQ(crankVolume.mLastAction, 0) << "the target moved off it";
+}
+
 // The target finder's use-button volume becomes the volume the use step runs while it is the target;
 // a volume named otherwise (a walk-in or an accepted action) outlives a target change, and an object
 // that is no registered volume names none.

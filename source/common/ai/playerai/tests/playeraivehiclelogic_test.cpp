@@ -28,6 +28,8 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/propreactionservices.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/minigamemanager/tests/recordingminigame.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -38,6 +40,7 @@
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/storage/gamedata.h"
@@ -137,6 +140,9 @@ protected:
 public:
     // The logic's own answers, over the player data tracker.
     int32_t FindRecordedKey(uint32_t keyId) const { return cPlayerAIVehicleLogic::FindTrackedKey(keyId); }
+    bool HeldByRunningMinigame(const cGameActor& actor) const {
+        return cPlayerAIVehicleLogic::IsHeldByArenaMinigame(actor);
+    }
     bool MarkRecordedKeyUsed(int32_t entry) { return cPlayerAIVehicleLogic::MarkTrackedKeyUsed(entry); }
 
 protected:
@@ -443,6 +449,32 @@ TEST_F(VehicleLogic, TheTrackedKeysAreTheProgressRecordsSkillList) {
     EXPECT_FALSE(mLogic.MarkRecordedKeyUsed(64));
     std::copy(std::begin(saved), std::end(saved), tracker.mSkillSlots);
     if (ownGameData) cGameData::Destroy();
+}
+
+// Only a running minigame played seated keeps the player in his vehicle; the others let him out.
+TEST_F(VehicleLogic, OnlyARunningMinigamePlayedSeatedKeepsThePlayerIn) {
+    class cSeatedMiniGame : public minigametest::cPlainMiniGame {
+    public:
+        using cPlainMiniGame::cPlainMiniGame;
+        bool KeepsPlayerInVehicle() const override { return mSeated; }
+        bool mSeated = false;
+    };
+    cMiniGameManager& minigames = *mWorld.Scene().GetAIManager()->GetMiniGameManager();
+    const uint8_t attack = gConfig.zombie_attack_disabled;
+    const uint8_t grapples = gConfig.zombie_grapples_disabled;
+    EXPECT_TRUE(minigames.GetMiniGameByType(cMiniGameManager::MINIGAME_LAWNMOWER)->KeepsPlayerInVehicle());
+    cSeatedMiniGame game(&mWorld.Scene(), cMiniGameManager::MINIGAME_LAWNMOWER, 3);
+    minigames.SetMiniGame(cMiniGameManager::MINIGAME_LAWNMOWER, &game);
+    EXPECT_FALSE(mLogic.HeldByRunningMinigame(*mPlayer)) << "none running";
+    for (const bool seated : {true, false}) {
+        game.mSeated = seated;
+        minigames.StartMiniGame(cMiniGameManager::MINIGAME_LAWNMOWER);
+        EXPECT_EQ(mLogic.HeldByRunningMinigame(*mPlayer), seated) << seated;
+        minigames.OnLevelTransitionFinishing();
+    }
+    minigames.SetMiniGame(cMiniGameManager::MINIGAME_LAWNMOWER, nullptr);
+    gConfig.zombie_attack_disabled = attack;
+    gConfig.zombie_grapples_disabled = grapples;
 }
 
 // The enter probe goes from the vehicle's position to the seat point of the side the actor stands on,
