@@ -397,18 +397,18 @@ void cEndPoint2::UpdateMisc() {
 
 // ---- Receiving ----
 
-void cEndPoint2::HandleIncomingData(const uint8_t* data, int32_t size, const uint8_t address[4], uint16_t dataPort,
+bool cEndPoint2::HandleIncomingData(const uint8_t* data, int32_t size, const uint8_t address[4], uint16_t dataPort,
                                     uint16_t signallingPort) {
-    if (mState < STATE_CLOSE || mState > STATE_OPEN || data == nullptr || address == nullptr) return;
+    if (mState < STATE_CLOSE || mState > STATE_OPEN || data == nullptr || address == nullptr) return false;
     if (size > MAX_DATAGRAM) {
         Log(LEVEL_FAILURE, "HandleIncomingData a datagram of %d bytes is larger than %d, dropped\n", size, MAX_DATAGRAM);
-        return;
+        return false;
     }
     tReliableLayerHeader header;
     if (!header.Read(data, size)) {
         Log(LEVEL_FAILURE, "HandleIncomingData a datagram of %d bytes from port %u does not read, dropped\n", size,
             dataPort);
-        return;
+        return false;
     }
     // The sender rule: with a peer, only its address and data port; before the rebind is taken, the
     // port a rebind names.
@@ -419,18 +419,18 @@ void cEndPoint2::HandleIncomingData(const uint8_t* data, int32_t size, const uin
         if (!fromPeer || (dataPort != mDataPort && !rebind)) {
             Log(LEVEL_FAILURE, "HandleIncomingData a datagram from %u.%u.%u.%u:%u is not the peer's, dropped\n",
                 address[0], address[1], address[2], address[3], dataPort);
-            return;
+            return false;
         }
     } else if (mState == STATE_LISTEN) {
         if (mAcceptor != nullptr && !mAcceptor->LetIn(address, dataPort, signallingPort, header)) {
             Log(LEVEL_FAILURE, "HandleIncomingDataListen the acceptor refuses %u.%u.%u.%u:%u, dropped\n", address[0],
                 address[1], address[2], address[3], dataPort);
-            return;
+            return false;
         }
     } else {
         Log(LEVEL_FAILURE, "HandleIncomingData no peer to answer %u.%u.%u.%u:%u, dropped\n", address[0], address[1],
             address[2], address[3], dataPort);
-        return;
+        return false;
     }
     if (mHeartbeat.mExpireTimer != nullptr) {
         mHeartbeat.mExpireTimer->Start();
@@ -444,6 +444,7 @@ void cEndPoint2::HandleIncomingData(const uint8_t* data, int32_t size, const uin
         case STATE_OPEN: HandleOpen(header, data, size, address, signallingPort); break;
         default: break;
     }
+    return true;
 }
 
 void cEndPoint2::HandleClose(const tReliableLayerHeader& header) {
@@ -1047,11 +1048,12 @@ int32_t cEndPoint2::ProcessRetransmitPiggyback(tReliableLayerHeader* header, uin
          handle = node->mNext) {
         node->mTimeLeft -= seconds;
         Log(LEVEL_DETAIL, "\tseq num %u Time to restransmit: %4.2fs\n", node->mHeader.mSequenceNum, node->mTimeLeft);
-        if (failed || node->mTimeLeft > 0.0f) continue;
+        // Until the peer acknowledges the rebind, every datagram carries it, due or not.
         if (node->mHeader.mFlags & tReliableLayerHeader::FLAG_RBD) {
             header->mFlags |= tReliableLayerHeader::FLAG_RBD;
             header->mNewPortNum = node->mHeader.mNewPortNum;
         }
+        if (failed || node->mTimeLeft > 0.0f) continue;
         if (node->mNumUnits > 0) repeated += PackRetransmitNode(*node, cursor + repeated, end, &failed);
     }
     const int32_t share = static_cast<int32_t>(mInitInfo.mPiggybackShare * static_cast<float>(MAX_DATAGRAM));
@@ -1065,10 +1067,6 @@ int32_t cEndPoint2::ProcessRetransmitPiggyback(tReliableLayerHeader* header, uin
     for (int32_t handle = mRetransmitList.GetHead();
          early && !failed && budget > 0 && (node = mRetransmitList.GetNode(handle)) != nullptr; handle = node->mNext) {
         if (node->mTimeLeft == node->mTimeout) continue;
-        if (node->mHeader.mFlags & tReliableLayerHeader::FLAG_RBD) {
-            header->mFlags |= tReliableLayerHeader::FLAG_RBD;
-            header->mNewPortNum = node->mHeader.mNewPortNum;
-        }
         if (node->mNumUnits == 0 || node->mReliableSize > budget) continue;
         const int32_t packed = PackRetransmitNode(*node, cursor + repeated + early_bytes, end, &failed);
         early_bytes += packed;

@@ -82,7 +82,6 @@ public:
     bool IsProbeDue() const { return false; }
     // Whether one more full datagram keeps the sent rate below the target.
     bool CanSendFullDatagram() const { return true; }
-    float GetTarget() const { return MAXIMUM_TARGET; }
     void UpdateFrame(float) {}
     void CountSent(int32_t bytes) { mBytesSent += static_cast<uint64_t>(bytes); }
     uint64_t GetBytesSent() const { return mBytesSent; }
@@ -164,7 +163,9 @@ public:
     bool Connect(const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort);
     bool Accept(const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort, uint16_t newLocalPort,
                 cRetransmitUnitOwner* unitOwner);
-    void HandleIncomingData(const uint8_t* data, int32_t size, const uint8_t address[4], uint16_t dataPort,
+    // False when the datagram was not taken: the endpoint is not receiving, it does not read, or its
+    // sender is not the peer.
+    bool HandleIncomingData(const uint8_t* data, int32_t size, const uint8_t address[4], uint16_t dataPort,
                             uint16_t signallingPort);
     void CheckConnectionTime();
     bool TrySendHeartbeat();
@@ -183,22 +184,17 @@ public:
     void SendDataPacket(cSocket* socket, float seconds);
 
     int32_t GetState() const { return mState; }
-    int32_t GetPreviousState() const { return mPreviousState; }
     bool IsAccepted() const { return mAccepted; }
     bool IsFullyOpen() const { return mState == STATE_OPEN && mAccepted; }
     uint16_t GetInitialSendSequence() const { return mInitialSendSeq; }
     uint16_t GetNextSendSequence() const { return mNextSendSeq; }
     uint16_t GetReceivedCumulative() const { return mRecvCumulative; }
-    uint16_t GetRemoteInitialSequence() const { return mRemoteInitialSeq; }
     uint16_t GetDataPort() const { return mDataPort; }
     uint64_t GetPeerId() const { return mPeerId; }
     const uint8_t* GetPeerAddress() const { return mPeerAddress; }
-    int32_t GetWindowSize() const { return mWindowSize; }
     cHeaderQueue& GetHeaderQueue() { return mHeaderQueue; }
     cReliableLayerPacketQueue& GetRecvStream() { return mRecvStream; }
     cRetransmitList& GetRetransmitList() { return mRetransmitList; }
-    const tOutOfSeqSlot* GetOutOfSeqSlots() const { return mSlots; }
-    uint64_t GetRetransmittedBytes() const { return mRetransmittedBytes; }
 
     // The window tests, exposed for the tests of the wrap.
     bool IsInRecvWindow(uint16_t sequence) const;

@@ -587,6 +587,40 @@ TEST(EndPointWindows, OutOfOrderGroupsWaitForTheGapAndAreAcknowledgedSelectively
     }
 }
 
+// A peer's unit whose size runs past the bytes of its part ends the walk: it and the units after it
+// are dropped with a line, the units before it stand, and the connection stays.
+TEST(EndPointWindows, APeersUnitThatRunsPastItsPartIsDroppedWithTheRestOfThePart) {
+    std::vector<uint8_t> reliableLiar = ReliableUnit(501, 1);
+    reliableLiar[3] = 200;
+    std::vector<uint8_t> unreliableLiar = {0x00, 0x04, 0x00, 0xC8, 0xA9, 0xA9, 1, 2, 3, 4};
+    std::vector<uint8_t> goodZombie = {0x00, 0x05, 0x00, 0x04, 0xA9, 0xA9, 7, 7, 7, 7};
+    const struct {
+        const char* mName;
+        std::vector<uint8_t> mReliable, mUnreliable;
+        uint16_t mCumulative;
+        int32_t mStored;
+        const char* mLine;
+    } cases[] = {
+        {"a reliable unit past its part", reliableLiar, {}, 500, 0, "runs past its part"},
+        {"an unreliable unit past the datagram", {}, unreliableLiar, 500, 0, "runs past the datagram"},
+        {"a good unit before a liar", {}, [&] {
+             std::vector<uint8_t> both = goodZombie;
+             both.insert(both.end(), unreliableLiar.begin(), unreliableLiar.end());
+             return both;
+         }(), 500, 1, "runs past the datagram"},
+    };
+    for (const auto& one : cases) {
+        cEndPointRig rig;
+        OpenHostAgainst(rig, 500);
+        rig.Deliver(1, Datagram(tHeader::MakeAck(501, rig[1].GetInitialSendSequence()), one.mReliable, one.mUnreliable),
+                    ADDRESS_A, PORT_A);
+        EXPECT_TRUE(rig.mSink.Saw(one.mLine)) << one.mName;
+        EXPECT_EQ(rig[1].GetReceivedCumulative(), one.mCumulative) << one.mName;
+        EXPECT_EQ(rig[1].GetRecvStream().GetCount(), one.mStored) << one.mName;
+        EXPECT_EQ(rig[1].GetState(), cEndPoint2::STATE_OPEN) << one.mName;
+    }
+}
+
 // 65536 numbers do not divide into the 15 slots: counted from the peer's initial number, the number
 // just before it (after a whole turn) takes the same slot as the one after. Two groups arriving there
 // out of order are both kept and reach the stream in order.
