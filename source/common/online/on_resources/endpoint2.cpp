@@ -16,7 +16,21 @@
 #include "source/common/online/online.h"
 #include "source/common/online/onlinesession.h"
 
+// Skipped before any formatting when the level is above the online log's verbose level.
+#define GM_ENDPOINT_LOG(level, ...)                                                  \
+    do {                                                                             \
+        if ((level) <= cOnlineLog::Get().GetVerboseLevel()) Log(level, __VA_ARGS__); \
+    } while (0)
+
 namespace {
+
+// A slot made free: its bytes are only read up to the length of what is stored next.
+void FreeSlot(tOutOfSeqSlot& slot) {
+    slot.mUsed = 0;
+    slot.mSequence = 0;
+    slot.mLength = 0;
+    slot.mSender = tUnitAddress();
+}
 
 constexpr int32_t LEVEL_ERROR = 0;
 constexpr int32_t LEVEL_FAILURE = 1;
@@ -78,7 +92,7 @@ void cEndPoint2::Describe(char* text, int32_t size) const {
 
 void cEndPoint2::SetState(int32_t state) {
     if (state >= 0 && state < NUM_STATES && mState >= 0 && mState < NUM_STATES)
-        Log(LEVEL_STATE, "cEndPoint: %s -> %s\n", GetStateName(mState), GetStateName(state));
+        GM_ENDPOINT_LOG(LEVEL_STATE, "cEndPoint: %s -> %s\n", GetStateName(mState), GetStateName(state));
     mPreviousState = mState;
     mState = state;
 }
@@ -91,7 +105,7 @@ bool cEndPoint2::Allocate(const tAllocInfo& info) {
     mWindowSize = info.mWindowSize > 0 ? info.mWindowSize : 15;
     const int32_t heap = info.mHeap;
     const int32_t headerSlots = info.mHeaderQueueBytes / HEADER_RECORD_SIZE;
-    Log(LEVEL_DECISION,
+    GM_ENDPOINT_LOG(LEVEL_DECISION,
         "Allocate header q size %d (# headers %d), rel send buf size %d (in # dataunits), unrel send buf size %d (in # "
         "dataunits), recv q size %d, retransmit list size %d\n",
         info.mHeaderQueueBytes, headerSlots, info.mSendQueueSize, info.mSendQueueSize, info.mRecvQueueSize,
@@ -162,10 +176,10 @@ bool cEndPoint2::Init(const tInitInfo& info) {
     uint16_t random = 0;
     const bool drawn = gRandomSource != nullptr ? gRandomSource(&random, sizeof(random))
                                                 : online::RandomBytes(&random, sizeof(random));
-    if (!drawn) Log(LEVEL_FAILURE, "Init no random bytes for the initial sequence number, 0 is used\n");
+    if (!drawn) GM_ENDPOINT_LOG(LEVEL_FAILURE, "Init no random bytes for the initial sequence number, 0 is used\n");
     mInitialSendSeq = MakeInitialSequence(random);
     mNextSendSeq = static_cast<uint16_t>(mInitialSendSeq + 1);
-    Log(LEVEL_DECISION,
+    GM_ENDPOINT_LOG(LEVEL_DECISION,
         "Init mSendInfo.mInitialSequenceNum %d, mTimeToRetransmitMS %8.3f, mHeartBeatExpireTime %8.3f, "
         "mMaxConnectionTime %8.3f\n",
         mInitialSendSeq, mInitInfo.mTimeToRetransmitMS, mInitInfo.mHeartBeatExpireTime, mInitInfo.mMaxConnectionTime);
@@ -230,11 +244,11 @@ bool cEndPoint2::Connect(const uint8_t address[4], uint16_t dataPort, uint16_t s
     if (!TakeLocalPeerId(&localId)) return false;
     // A SYN without an id would be answered by a peer that cannot tell this side from another.
     if (localId == 0) {
-        Log(LEVEL_FAILURE, "Connect the local peer id is 0, no SYN\n");
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "Connect the local peer id is 0, no SYN\n");
         return false;
     }
     mHeaderQueue.Push(tReliableLayerHeader::MakeSyn(mInitialSendSeq, localId));
-    Log(LEVEL_DECISION, "Active connect init seq num %u, peer_id %16llx\n", mInitialSendSeq,
+    GM_ENDPOINT_LOG(LEVEL_DECISION, "Active connect init seq num %u, peer_id %16llx\n", mInitialSendSeq,
         static_cast<unsigned long long>(localId));
     RaiseVerbosity();
     SetState(STATE_SYN_SENT);
@@ -253,7 +267,7 @@ bool cEndPoint2::Accept(const uint8_t address[4], uint16_t dataPort, uint16_t si
     mInitInfo.mUnitOwner = unitOwner;
     mRetransmitList.SetOwner(unitOwner);
     if (mState != STATE_OPEN || mHeaderQueue.IsFull()) return false;
-    Log(LEVEL_STATE, "Accept\n");
+    GM_ENDPOINT_LOG(LEVEL_STATE, "Accept\n");
     tReliableLayerHeader header;
     header.mFlags = tReliableLayerHeader::FLAG_ACK | tReliableLayerHeader::FLAG_RBD;
     header.mSequenceNum = mNextSendSeq;
@@ -272,7 +286,7 @@ bool cEndPoint2::Accept(const uint8_t address[4], uint16_t dataPort, uint16_t si
 
 bool cEndPoint2::QueueHeader(const tReliableLayerHeader& header, const char* fullText) {
     if (mHeaderQueue.IsFull()) {
-        Log(LEVEL_FAILURE, "%s", fullText);
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "%s", fullText);
         SetState(STATE_ERROR);
         return false;
     }
@@ -318,7 +332,7 @@ void cEndPoint2::RaiseEvent(int32_t code) {
 }
 
 void cEndPoint2::HandleError() {
-    Log(LEVEL_FAILURE, "HandleError\n");
+    GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleError\n");
     RaiseEvent(cConnectionEvent::CODE_ERROR);
 }
 
@@ -329,38 +343,38 @@ void cEndPoint2::CheckConnectionTime() {
     if (mState != STATE_LISTEN && mState != STATE_SYN_SENT && mState != STATE_SYN_RECVD) return;
     const float elapsed = mConnectionTimer->Elapsed();
     if (elapsed <= mInitInfo.mMaxConnectionTime) return;
-    Log(LEVEL_ERROR, "\nCheckConnectionTime takes too long to connect  %8.3f!!!!!\n", elapsed);
+    GM_ENDPOINT_LOG(LEVEL_ERROR, "\nCheckConnectionTime takes too long to connect  %8.3f!!!!!\n", elapsed);
     SetState(STATE_ERROR);
     mConnectionTimerRunning = false;
     mConnectionTimer->Reset();
 }
 
 bool cEndPoint2::TrySendHeartbeat() {
-    Log(LEVEL_DETAIL, "TrySendHeartbeat\n");
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "TrySendHeartbeat\n");
     if (mHeartbeat.mIntervalTimer == nullptr || mHeartbeat.mExpireTimer == nullptr || !mHeartbeat.mRunning)
         return false;
-    Log(LEVEL_DETAIL, "\tCanSend heartbeat\n");
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tCanSend heartbeat\n");
     const float interval = mHeartbeat.mExpireTime * 0.25f;
     const float now = mHeartbeat.mIntervalTimer->Elapsed();
     if (now >= interval) mHeartbeat.mDue = true;
-    Log(LEVEL_DETAIL, "\tcurr_time %8.3f, interval time %8.3f\n", now, interval);
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tcurr_time %8.3f, interval time %8.3f\n", now, interval);
     if (!mHeartbeat.mSendNow) {
         if (!mHeartbeat.mDue) return false;
         if (mUnreliableQueue.Full()) {
-            Log(LEVEL_DECISION, "Cant send unreliable send q is full!!!\n");
+            GM_ENDPOINT_LOG(LEVEL_DECISION, "Cant send unreliable send q is full!!!\n");
             return false;
         }
     }
-    Log(LEVEL_DETAIL, "\tSend heartbeat\n");
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tSend heartbeat\n");
     if (mHeartbeat.mSequence == NO_HEARTBEAT_SEQ) {
         mHeartbeat.mSequence = mNextSendSeq;
         mHeartbeat.mExpireTimer->Start();
-        Log(LEVEL_DETAIL, "\tnew heartbeat seq num %u\n", mHeartbeat.mSequence);
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tnew heartbeat seq num %u\n", mHeartbeat.mSequence);
     }
     if (mHeaderQueue.IsFull()) {
         dbAssertFailed("This is a really rare case. There should never been much stuff in the header q.", __FILE__,
                        __LINE__);
-        Log(LEVEL_FAILURE, "TrySendHeartbeat header q is full\n");
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "TrySendHeartbeat header q is full\n");
         SetState(STATE_ERROR);
         return false;
     }
@@ -376,7 +390,7 @@ bool cEndPoint2::HasHeartbeat() {
     if (!mHeartbeat.mRunning) return true;
     const float elapsed = mHeartbeat.mExpireTimer->Elapsed();
     const bool alive = mHeartbeat.mExpireTime > elapsed;
-    Log(alive ? LEVEL_DETAIL : LEVEL_ERROR, "HasHeartbeat curr_time %8.3f,  expire time %8.3f, %s\n", elapsed,
+    GM_ENDPOINT_LOG(alive ? LEVEL_DETAIL : LEVEL_ERROR, "HasHeartbeat curr_time %8.3f,  expire time %8.3f, %s\n", elapsed,
         mHeartbeat.mExpireTime, alive ? "has heart beat" : "heart beat EXPIRED!!!!");
     return alive;
 }
@@ -401,12 +415,12 @@ bool cEndPoint2::HandleIncomingData(const uint8_t* data, int32_t size, const uin
                                     uint16_t signallingPort) {
     if (mState < STATE_CLOSE || mState > STATE_OPEN || data == nullptr || address == nullptr) return false;
     if (size > MAX_DATAGRAM) {
-        Log(LEVEL_FAILURE, "HandleIncomingData a datagram of %d bytes is larger than %d, dropped\n", size, MAX_DATAGRAM);
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingData a datagram of %d bytes is larger than %d, dropped\n", size, MAX_DATAGRAM);
         return false;
     }
     tReliableLayerHeader header;
     if (!header.Read(data, size)) {
-        Log(LEVEL_FAILURE, "HandleIncomingData a datagram of %d bytes from port %u does not read, dropped\n", size,
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingData a datagram of %d bytes from port %u does not read, dropped\n", size,
             dataPort);
         return false;
     }
@@ -417,24 +431,24 @@ bool cEndPoint2::HandleIncomingData(const uint8_t* data, int32_t size, const uin
         const bool rebind = !mAccepted && (header.mFlags & tReliableLayerHeader::FLAG_RBD) != 0 &&
                             mState == STATE_OPEN && dataPort == header.mNewPortNum;
         if (!fromPeer || (dataPort != mDataPort && !rebind)) {
-            Log(LEVEL_FAILURE, "HandleIncomingData a datagram from %u.%u.%u.%u:%u is not the peer's, dropped\n",
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingData a datagram from %u.%u.%u.%u:%u is not the peer's, dropped\n",
                 address[0], address[1], address[2], address[3], dataPort);
             return false;
         }
     } else if (mState == STATE_LISTEN) {
         if (mAcceptor != nullptr && !mAcceptor->LetIn(address, dataPort, signallingPort, header)) {
-            Log(LEVEL_FAILURE, "HandleIncomingDataListen the acceptor refuses %u.%u.%u.%u:%u, dropped\n", address[0],
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingDataListen the acceptor refuses %u.%u.%u.%u:%u, dropped\n", address[0],
                 address[1], address[2], address[3], dataPort);
             return false;
         }
     } else {
-        Log(LEVEL_FAILURE, "HandleIncomingData no peer to answer %u.%u.%u.%u:%u, dropped\n", address[0], address[1],
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingData no peer to answer %u.%u.%u.%u:%u, dropped\n", address[0], address[1],
             address[2], address[3], dataPort);
         return false;
     }
     if (mHeartbeat.mExpireTimer != nullptr) {
         mHeartbeat.mExpireTimer->Start();
-        Log(LEVEL_DETAIL, "\tReset expire timer: %8.4f\n", 0.0f);
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tReset expire timer: %8.4f\n", 0.0f);
     }
     switch (mState) {
         case STATE_CLOSE: HandleClose(header); break;
@@ -450,7 +464,7 @@ bool cEndPoint2::HandleIncomingData(const uint8_t* data, int32_t size, const uin
 void cEndPoint2::HandleClose(const tReliableLayerHeader& header) {
     char flags[32];
     header.GetFlagText(flags, sizeof(flags));
-    Log(LEVEL_DETAIL, "HandleIncomingDataClose seq num %u ack num %u flag %s\n", header.mSequenceNum,
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleIncomingDataClose seq num %u ack num %u flag %s\n", header.mSequenceNum,
         header.mCumulativeAckNum, flags);
     if (header.mFlags & tReliableLayerHeader::FLAG_RST) return;
     if (header.mFlags & (tReliableLayerHeader::FLAG_ACK | tReliableLayerHeader::FLAG_NUL)) {
@@ -465,7 +479,7 @@ void cEndPoint2::HandleListen(const tReliableLayerHeader& header, const uint8_t 
                               uint16_t signallingPort) {
     char flags[32];
     header.GetFlagText(flags, sizeof(flags));
-    Log(LEVEL_DETAIL, "HandleIncomingDataListen seq num %u flag %s\n", header.mSequenceNum, flags);
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleIncomingDataListen seq num %u flag %s\n", header.mSequenceNum, flags);
     if (IsZeroAddress(mPeerAddress)) {
         std::memcpy(mPeerAddress, address, 4);
         mDataPort = dataPort;
@@ -473,23 +487,23 @@ void cEndPoint2::HandleListen(const tReliableLayerHeader& header, const uint8_t 
         mPeerId = header.mPeerId;
     }
     if (header.mFlags & tReliableLayerHeader::FLAG_RST) {
-        Log(LEVEL_DECISION, "\tIs RST\n");
+        GM_ENDPOINT_LOG(LEVEL_DECISION, "\tIs RST\n");
         return;
     }
     if (header.mFlags & (tReliableLayerHeader::FLAG_ACK | tReliableLayerHeader::FLAG_NUL)) {
-        Log(LEVEL_DECISION, (header.mFlags & tReliableLayerHeader::FLAG_ACK) ? "IsAck\n" : "IsNUL\n");
+        GM_ENDPOINT_LOG(LEVEL_DECISION, (header.mFlags & tReliableLayerHeader::FLAG_ACK) ? "IsAck\n" : "IsNUL\n");
         QueueHeader(tReliableLayerHeader::MakeRst(static_cast<uint16_t>(header.mCumulativeAckNum + 1)),
                     "HandleIncomingDataListen isack or isnul header q is full\n");
         return;
     }
     if (!(header.mFlags & tReliableLayerHeader::FLAG_SYN)) return;
     TakeRemoteInitialSequence(header.mSequenceNum);
-    Log(LEVEL_DECISION, "\tIsSYN seq num %u\n", header.mSequenceNum);
+    GM_ENDPOINT_LOG(LEVEL_DECISION, "\tIsSYN seq num %u\n", header.mSequenceNum);
     mConnectionTimer->Start();
     mConnectionTimerRunning = true;
     uint64_t localId = 0;
     if (mHeaderQueue.IsFull() || !TakeLocalPeerId(&localId)) {
-        Log(LEVEL_FAILURE, "HandleIncomingDataListen no room or no active user for the SYN+ACK\n");
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingDataListen no room or no active user for the SYN+ACK\n");
         SetState(STATE_ERROR);
         return;
     }
@@ -502,10 +516,10 @@ void cEndPoint2::HandleListen(const tReliableLayerHeader& header, const uint8_t 
 void cEndPoint2::HandleSynSent(const tReliableLayerHeader& header) {
     char flags[32];
     header.GetFlagText(flags, sizeof(flags));
-    Log(LEVEL_DETAIL, "HandleIncomingDataSynSent seq num %u ack num %u flag %s\n", header.mSequenceNum,
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleIncomingDataSynSent seq num %u ack num %u flag %s\n", header.mSequenceNum,
         header.mCumulativeAckNum, flags);
     if (header.mFlags & tReliableLayerHeader::FLAG_RST) {
-        Log(LEVEL_DECISION, "\theader.IsRST\n");
+        GM_ENDPOINT_LOG(LEVEL_DECISION, "\theader.IsRST\n");
         if (header.mFlags & tReliableLayerHeader::FLAG_ACK) {
             FlushAcked(header);
             SetState(STATE_CLOSE);
@@ -516,9 +530,9 @@ void cEndPoint2::HandleSynSent(const tReliableLayerHeader& header) {
     if (header.mFlags & tReliableLayerHeader::FLAG_SYN) {
         TakeRemoteInitialSequence(header.mSequenceNum);
         mPeerId = header.mPeerId;
-        Log(LEVEL_DECISION, "\theader.IsSYN:  mCurr %d, recv iss %d\n", mNextSendSeq, mRemoteInitialSeq);
+        GM_ENDPOINT_LOG(LEVEL_DECISION, "\theader.IsSYN:  mCurr %d, recv iss %d\n", mNextSendSeq, mRemoteInitialSeq);
         if (header.mFlags & tReliableLayerHeader::FLAG_ACK) {
-            Log(LEVEL_DECISION, "\theader.IsACK\n");
+            GM_ENDPOINT_LOG(LEVEL_DECISION, "\theader.IsACK\n");
             FlushAcked(header);
             tReliableLayerHeader ack = tReliableLayerHeader::MakeAck(mNextSendSeq, mRecvCumulative);
             ack.mOffsetToUnreliableData = 0;
@@ -526,7 +540,7 @@ void cEndPoint2::HandleSynSent(const tReliableLayerHeader& header) {
             ack.offset = static_cast<uint16_t>(ack.GetSize() - 2);
             // Repeated until the peer's acknowledgement shows it arrived.
             if (!mRetransmitList.Append(ack, nullptr, 0, RetransmitTimeout())) {
-                Log(LEVEL_FAILURE, "HandleIncomingDataSynSent no retransmit node for the ACK\n");
+                GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingDataSynSent no retransmit node for the ACK\n");
                 SetState(STATE_ERROR);
                 return;
             }
@@ -535,12 +549,12 @@ void cEndPoint2::HandleSynSent(const tReliableLayerHeader& header) {
         }
         uint64_t localId = 0;
         if (mHeaderQueue.IsFull()) {
-            Log(LEVEL_FAILURE, "HandleIncomingDataSynSent not ack header q is full\n");
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingDataSynSent not ack header q is full\n");
             SetState(STATE_ERROR);
             return;
         }
         if (!TakeLocalPeerId(&localId)) {
-            Log(LEVEL_FAILURE, "HandleIncomingDataSynSent no active user\n");
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingDataSynSent no active user\n");
             SetState(STATE_ERROR);
             return;
         }
@@ -558,10 +572,10 @@ void cEndPoint2::HandleSynSent(const tReliableLayerHeader& header) {
 void cEndPoint2::HandleSynRecvd(const tReliableLayerHeader& header, int32_t size) {
     char flags[32];
     header.GetFlagText(flags, sizeof(flags));
-    Log(LEVEL_DETAIL, "HandleIncomingDataSynRcvd seq num %u ack num %u flag %s\n", header.mSequenceNum,
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleIncomingDataSynRcvd seq num %u ack num %u flag %s\n", header.mSequenceNum,
         header.mCumulativeAckNum, flags);
     if (!IsInRecvWindow(header.mSequenceNum)) {
-        Log(LEVEL_DECISION, "sequence number not in the recv window\n");
+        GM_ENDPOINT_LOG(LEVEL_DECISION, "sequence number not in the recv window\n");
         if (mLastOutOfWindowAck != mRecvCumulative || !mHasAnsweredOutOfWindow) {
             if (!QueueHeader(tReliableLayerHeader::MakeAck(mNextSendSeq, mRecvCumulative),
                              "HandleIncomingDataSynRcvd seq nunber not in recv window header q is full\n"))
@@ -571,10 +585,10 @@ void cEndPoint2::HandleSynRecvd(const tReliableLayerHeader& header, int32_t size
         }
         return;
     }
-    Log(LEVEL_DETAIL, "\tsequence number IN the recv window\n");
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tsequence number IN the recv window\n");
     if (header.mFlags & tReliableLayerHeader::FLAG_RST) {
         // The peer reset: a listener listens again for another peer, a connecting side closes.
-        Log(LEVEL_DECISION, "\theader.IsRST\n");
+        GM_ENDPOINT_LOG(LEVEL_DECISION, "\theader.IsRST\n");
         if (mSynRecvdFrom == STATE_LISTEN) {
             std::memset(mPeerAddress, 0, sizeof(mPeerAddress));
             mDataPort = mSignallingPort = 0;
@@ -595,7 +609,7 @@ void cEndPoint2::HandleSynRecvd(const tReliableLayerHeader& header, int32_t size
         return;
     }
     if (header.mFlags & tReliableLayerHeader::FLAG_SYN) {
-        Log(LEVEL_DECISION, "\theader.IsSYN\n");
+        GM_ENDPOINT_LOG(LEVEL_DECISION, "\theader.IsSYN\n");
         if (!QueueHeader(tReliableLayerHeader::MakeRst(static_cast<uint16_t>(header.mCumulativeAckNum + 1)),
                          "HandleIncomingDataSynRcvd issyn header q is full\n"))
             return;
@@ -604,19 +618,19 @@ void cEndPoint2::HandleSynRecvd(const tReliableLayerHeader& header, int32_t size
         return;
     }
     if (!(header.mFlags & tReliableLayerHeader::FLAG_ACK)) return;
-    Log(LEVEL_DECISION, "\theader.IsACK\n");
+    GM_ENDPOINT_LOG(LEVEL_DECISION, "\theader.IsACK\n");
     if (header.mNumSelectiveAckNum > 0)
-        Log(LEVEL_FAILURE, "not expected to have >0 num selective ack num (%u)\n", header.mNumSelectiveAckNum);
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "not expected to have >0 num selective ack num (%u)\n", header.mNumSelectiveAckNum);
     if (header.mCumulativeAckNum == mInitialSendSeq) {
-        Log(LEVEL_DECISION, "\tack num == initial send seq num\n");
+        GM_ENDPOINT_LOG(LEVEL_DECISION, "\tack num == initial send seq num\n");
         FlushAcked(header);
         OpenConnection();
         RaiseEvent(cConnectionEvent::CODE_CONNECTED);
         // Data cannot come before the connection is open: it is repeated once the peer hears the ACK.
-        if (size > header.GetSize()) Log(LEVEL_FAILURE, "!!!!!synrcvd cant recv data. bad!!!!!\n");
+        if (size > header.GetSize()) GM_ENDPOINT_LOG(LEVEL_FAILURE, "!!!!!synrcvd cant recv data. bad!!!!!\n");
         return;
     }
-    Log(LEVEL_DECISION, "ack num %u is NOT init sequence num %d\n", header.mCumulativeAckNum, mInitialSendSeq);
+    GM_ENDPOINT_LOG(LEVEL_DECISION, "ack num %u is NOT init sequence num %d\n", header.mCumulativeAckNum, mInitialSendSeq);
     if (!QueueHeader(tReliableLayerHeader::MakeRst(static_cast<uint16_t>(header.mCumulativeAckNum + 1)),
                      "HandleIncomingDataSynRcvd isack header q is full\n"))
         return;
@@ -630,15 +644,15 @@ void cEndPoint2::HandleOpen(const tReliableLayerHeader& header, const uint8_t* d
         char text[256];
         tReliableLayerHeader copy = header;
         copy.Describe(text, sizeof(text));
-        Log(LEVEL_DETAIL, "HandleIncomingDataOpen %s\n", text);
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleIncomingDataOpen %s\n", text);
     }
     if (header.mFlags & tReliableLayerHeader::FLAG_HTB) {
-        Log(LEVEL_DETAIL, "\tIs heartbeat quick exit\n");
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tIs heartbeat quick exit\n");
         return;
     }
     // The rebind is taken once, from the port it names (the sender rule let it through).
     if ((header.mFlags & tReliableLayerHeader::FLAG_RBD) && !mAccepted) {
-        Log(LEVEL_STATE, "\theader.IsRebind:  prev port num (host order %d) new port num (host order %d) \n", mDataPort,
+        GM_ENDPOINT_LOG(LEVEL_STATE, "\theader.IsRebind:  prev port num (host order %d) new port num (host order %d) \n", mDataPort,
             header.mNewPortNum);
         mDataPort = header.mNewPortNum;
         mAccepted = true;
@@ -646,10 +660,10 @@ void cEndPoint2::HandleOpen(const tReliableLayerHeader& header, const uint8_t* d
     }
     const tUnitAddress sender{FromBytes(address), signallingPort};
     if (!IsInRecvWindow(header.mSequenceNum)) {
-        Log(LEVEL_DETAIL, "\tseq num not in the recv window %d\n", header.mSequenceNum);
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tseq num not in the recv window %d\n", header.mSequenceNum);
         if (header.offset != 0 && header.mOffsetToUnreliableData == 0) HandleUnreliableData(header, data, size);
         if (mLastOutOfWindowAck != mRecvCumulative || !mHasAnsweredOutOfWindow) {
-            Log(LEVEL_DETAIL, "\tack seq num %u\n", mRecvCumulative);
+            GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tack seq num %u\n", mRecvCumulative);
             if (!QueueHeader(tReliableLayerHeader::MakeAck(mNextSendSeq, mRecvCumulative),
                              "HandleIncomingDataOpen out of window header q is full\n"))
                 return;
@@ -660,7 +674,7 @@ void cEndPoint2::HandleOpen(const tReliableLayerHeader& header, const uint8_t* d
     }
     if (header.mFlags & tReliableLayerHeader::FLAG_ACK) FlushAcked(header);
     if (header.mFlags & tReliableLayerHeader::FLAG_RST) {
-        Log(LEVEL_DECISION, "\theader.IsRST\n");
+        GM_ENDPOINT_LOG(LEVEL_DECISION, "\theader.IsRST\n");
         SetState(STATE_CLOSE_WAIT);
         return;
     }
@@ -687,7 +701,7 @@ bool cEndPoint2::IsInRecvWindow(uint16_t sequence) const {
     // The window holds exactly W numbers behind the cumulative, whatever the wrap.
     const uint16_t distance = Distance(mRecvCumulative, sequence);
     const bool inside = distance >= 1 && distance <= mWindowSize;
-    Log(LEVEL_DETAIL, "\tIsInRecvWindow window left %u seq num %u window right %u\n", mRecvCumulative, sequence,
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tIsInRecvWindow window left %u seq num %u window right %u\n", mRecvCumulative, sequence,
         static_cast<uint16_t>(mRecvCumulative + mWindowSize));
     return inside;
 }
@@ -729,7 +743,7 @@ bool cEndPoint2::IsInSendWindow() {
         const uint16_t distance = Distance(mNextSendSeq, edge);
         inside = mNextSendSeq != edge && distance >= 1 && distance <= mWindowSize - 1;
     }
-    Log(LEVEL_DETAIL, "\tIsInSendWindow %s, seq num next %u, largest %u, smallest not ack %u\n", inside ? "yes" : "no",
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tIsInSendWindow %s, seq num next %u, largest %u, smallest not ack %u\n", inside ? "yes" : "no",
         mNextSendSeq, static_cast<uint16_t>(smallest + mWindowSize - 1), static_cast<uint16_t>(smallest));
     return inside;
 }
@@ -744,7 +758,7 @@ void cEndPoint2::AckAdditionalSeqNum(tReliableLayerHeader* header) const {
         const tOutOfSeqSlot& slot = mSlots[n];
         if (!slot.mUsed) continue;
         if (!IsInRecvWindow(slot.mSequence)) {
-            Log(LEVEL_FAILURE, "how did this seq_num_to_ack %u got into the outofseqlist\n", slot.mSequence);
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "how did this seq_num_to_ack %u got into the outofseqlist\n", slot.mSequence);
             continue;
         }
         const uint16_t distance = Distance(mRecvCumulative, slot.mSequence);
@@ -756,13 +770,13 @@ void cEndPoint2::AckAdditionalSeqNum(tReliableLayerHeader* header) const {
         }
         if (header->mNumSelectiveAckNum >= tReliableLayerHeader::MAX_NUM_SELECTIVE_ACKS) break;
         header->mSelectiveAck[header->mNumSelectiveAckNum++] = static_cast<uint8_t>(distance);
-        Log(LEVEL_DETAIL, "\t\tnew additional ack dist %u, num_selective_acks %d\n", distance,
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\t\tnew additional ack dist %u, num_selective_acks %d\n", distance,
             header->mNumSelectiveAckNum);
     }
 }
 
 void cEndPoint2::FlushAcked(const tReliableLayerHeader& header) {
-    Log(LEVEL_DETAIL, "FlushAcked retransmit list size %d\n", mRetransmitList.GetCount());
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "FlushAcked retransmit list size %d\n", mRetransmitList.GetCount());
     const uint16_t cumulative = header.mCumulativeAckNum;
     const int32_t count = header.mNumSelectiveAckNum <= tReliableLayerHeader::MAX_NUM_SELECTIVE_ACKS
                               ? header.mNumSelectiveAckNum
@@ -778,23 +792,23 @@ void cEndPoint2::FlushAcked(const tReliableLayerHeader& header) {
         const uint16_t sequence = node->mHeader.mSequenceNum;
         bool remove = false;
         if (sequence == cumulative) {
-            Log(LEVEL_DETAIL, "\tcumlative ack flush seq num: %d\n", sequence);
+            GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tcumlative ack flush seq num: %d\n", sequence);
             remove = true;
         } else if (Distance(sequence, cumulative) < mWindowSize) {
             remove = true;
         } else if (count > 0) {
-            Log(LEVEL_DETAIL, "\tprocess selective acks num_sel_acks %d\n", count);
+            GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tprocess selective acks num_sel_acks %d\n", count);
             for (int32_t n = 0; n < count && !remove; ++n)
                 remove = static_cast<uint16_t>(cumulative + header.mSelectiveAck[n]) == sequence;
             if (remove) {
-                Log(LEVEL_DETAIL, "\tselective ack flush seq num: %d\n", sequence);
+                GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tselective ack flush seq num: %d\n", sequence);
             } else {
                 const uint16_t before = Distance(sequence, highest);
                 if (before > 0 && before < mWindowSize && node->mRepeats < 3) {
                     // Shown lost by a later arrival: repeated a little sooner each time it is shown.
                     const float cut = node->mTimeLeft / static_cast<float>(1 << (node->mRepeats + 2));
                     node->mTimeLeft -= cut;
-                    Log(LEVEL_DETAIL, "\tnode %u dec retransmit time %4.2fs\n", sequence, cut);
+                    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tnode %u dec retransmit time %4.2fs\n", sequence, cut);
                 }
             }
         }
@@ -804,7 +818,7 @@ void cEndPoint2::FlushAcked(const tReliableLayerHeader& header) {
         }
         handle = next;
     }
-    Log(LEVEL_DETAIL, "\tretransmit list num flushed %d  size after flush %d\n", flushed, mRetransmitList.GetCount());
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tretransmit list num flushed %d  size after flush %d\n", flushed, mRetransmitList.GetCount());
 }
 
 // ---- Received data ----
@@ -819,10 +833,10 @@ void cEndPoint2::HandleData(const tReliableLayerHeader& header, const uint8_t* d
 
 void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const uint8_t* data,
                                     const tUnitAddress& sender) {
-    Log(LEVEL_DETAIL, "HandleOutOfSeqData\n");
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleOutOfSeqData\n");
     const int32_t length = header.GetReliableLength();
     if (length < 1 || length >= MAX_DATAGRAM) {
-        Log(LEVEL_FAILURE, "TryCopyReliableDataIntoOutOfSeqList FAILED something has to do reliable data size %d\n",
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "TryCopyReliableDataIntoOutOfSeqList FAILED something has to do reliable data size %d\n",
             length);
         return;
     }
@@ -841,7 +855,7 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
             next.Read(part + at, length - at);
             if (!next.mReliable || next.mSequence != sequence) break;
             if (next.mSize > length - at - tDataUnitHeader::WIRE_SIZE) {
-                Log(LEVEL_FAILURE, "HandleOutOfSeqData a unit of %d bytes runs past its part, the rest dropped\n",
+                GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleOutOfSeqData a unit of %d bytes runs past its part, the rest dropped\n",
                     next.mSize);
                 cut = true;
                 break;
@@ -851,13 +865,13 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
         if (at > start && IsInRecvWindow(sequence)) {
             tOutOfSeqSlot& slot = mSlots[SlotOf(sequence)];
             if (slot.mUsed) {
-                Log(LEVEL_DECISION, "recved this seq num %u already\n", sequence);
+                GM_ENDPOINT_LOG(LEVEL_DECISION, "recved this seq num %u already\n", sequence);
                 if (slot.mSequence != sequence && Distance(slot.mSequence, sequence) >= mWindowSize)
                     for (int32_t n = 0; n < mWindowSize; ++n)
-                        Log(LEVEL_DECISION, "\tindex %i %s seq num %u\n", n, mSlots[n].mUsed ? "used" : "free",
+                        GM_ENDPOINT_LOG(LEVEL_DECISION, "\tindex %i %s seq num %u\n", n, mSlots[n].mUsed ? "used" : "free",
                             mSlots[n].mSequence);
             } else {
-                Log(LEVEL_DETAIL, "\tInsertDataUnits\n");
+                GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tInsertDataUnits\n");
                 slot.mUsed = 1;
                 slot.mSequence = sequence;
                 slot.mLength = static_cast<uint32_t>(at - start);
@@ -877,13 +891,13 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
         ++moved;
         ++expected;
     }
-    Log(LEVEL_DETAIL, "\tnum_consecutive_packets %d\n", moved);
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tnum_consecutive_packets %d\n", moved);
     if (moved == 0) return;
     uint16_t sequence = static_cast<uint16_t>(mRecvCumulative + 1);
     for (int32_t n = 0; n < moved; ++n, ++sequence) {
         tOutOfSeqSlot& slot = mSlots[SlotOf(sequence)];
         if (slot.mLength == 0)
-            Log(LEVEL_DECISION,
+            GM_ENDPOINT_LOG(LEVEL_DECISION,
                 "The size is zero. It is not an error if the sequence number is used by sending UNRELIABLE DATA "
                 "verify\n");
         uint8_t senderBytes[4] = {static_cast<uint8_t>(slot.mSender.mAddress >> 24),
@@ -898,7 +912,7 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
                 tRecvUnitRecord* record =
                     mRecvStream.HasRoom(total) ? mRecvStream.Enqueue(slot.mData + at2, total) : nullptr;
                 if (record == nullptr) {
-                    Log(LEVEL_ERROR, "EnqueueRecvData failed BADBAD Cant enqueue reliable data. Data lost!!!\n");
+                    GM_ENDPOINT_LOG(LEVEL_ERROR, "EnqueueRecvData failed BADBAD Cant enqueue reliable data. Data lost!!!\n");
                     mRecvStream.DumpHistory();
                     SetState(STATE_ERROR);
                     return;
@@ -912,21 +926,21 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
             }
             at2 += static_cast<uint32_t>(total);
         }
-        slot.ClearSlot();
+        FreeSlot(slot);
     }
     mRecvCumulative = static_cast<uint16_t>(mRecvCumulative + moved);
     mSlotBase = (mSlotBase + moved) % mWindowSize;
-    Log(LEVEL_DETAIL, "\tnum_to_adv %d, new left win edge %u\n", moved, mRecvCumulative);
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tnum_to_adv %d, new left win edge %u\n", moved, mRecvCumulative);
 }
 
 void cEndPoint2::HandleUnreliableData(const tReliableLayerHeader& header, const uint8_t* data, int32_t size) {
-    Log(LEVEL_DETAIL, "HandleUnreliableData\n");
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleUnreliableData\n");
     int32_t at = header.GetUnreliableStart();
     while (size - at > tDataUnitHeader::WIRE_SIZE && size - at < MAX_DATAGRAM) {
         tDataUnitHeader unit;
         unit.Read(data + at, size - at);
         if (unit.mSize > size - at - tDataUnitHeader::WIRE_SIZE) {
-            Log(LEVEL_FAILURE, "HandleUnreliableData a unit of %d bytes runs past the datagram, the rest dropped\n",
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleUnreliableData a unit of %d bytes runs past the datagram, the rest dropped\n",
                 unit.mSize);
             return;
         }
@@ -934,7 +948,7 @@ void cEndPoint2::HandleUnreliableData(const tReliableLayerHeader& header, const 
         if (!unit.mReliable && unit.mSize > 0) {
             tRecvUnitRecord* record = mRecvStream.HasRoom(total) ? mRecvStream.Enqueue(data + at, total) : nullptr;
             if (record == nullptr) {
-                Log(LEVEL_FAILURE, "\tWarning losing unreliable data. Bad but not critical\n");
+                GM_ENDPOINT_LOG(LEVEL_FAILURE, "\tWarning losing unreliable data. Bad but not critical\n");
                 return;
             }
             record->mReliable = 0;
@@ -960,25 +974,25 @@ bool cEndPoint2::TryEnqueueReliableData(const tReliableLayerHeader& header, cDat
     if (cOnlineLog::Get().WantsLines() && cOnlineLog::Get().GetVerboseLevel() >= LEVEL_DETAIL) {
         char flags[32];
         header.GetFlagText(flags, sizeof(flags));
-        Log(LEVEL_DETAIL, "TryEnqueueReliableData seq num %u, ack num %u, flag %s, restranlist size after %d\n",
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "TryEnqueueReliableData seq num %u, ack num %u, flag %s, restranlist size after %d\n",
             header.mSequenceNum, header.mCumulativeAckNum, flags, mRetransmitList.GetCount());
     }
     if (!entered) {
-        Log(LEVEL_FAILURE, "TryEnqueueReliableData no free retransmit node\n");
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "TryEnqueueReliableData no free retransmit node\n");
         SetState(STATE_ERROR);
     }
     return entered;
 }
 
 void cEndPoint2::ProcessRetransmit(cSocket* socket, float seconds) {
-    Log(LEVEL_DETAIL, "ProcessRetransmit %4.3fs\n", seconds);
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "ProcessRetransmit %4.3fs\n", seconds);
     int32_t repeated = 0;
     tRetransmitNode* node = nullptr;
     const tUnitAddress to = PeerUnitAddress();
     for (int32_t handle = mRetransmitList.GetHead(); (node = mRetransmitList.GetNode(handle)) != nullptr;
          handle = node->mNext) {
         node->mTimeLeft -= seconds;
-        Log(LEVEL_DETAIL, "\tTime to restransmit: %4.3fs\n", node->mTimeLeft);
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tTime to restransmit: %4.3fs\n", node->mTimeLeft);
         if (node->mTimeLeft > 0.0f) continue;
         uint8_t datagram[MAX_DATAGRAM];
         tReliableLayerHeader header = node->mHeader;
@@ -998,23 +1012,23 @@ void cEndPoint2::ProcessRetransmit(cSocket* socket, float seconds) {
         header.Write(datagram, MAX_DATAGRAM);
         int32_t sent = 0;
         const bool ok = SendTo(socket, datagram, used, &sent);
-        Log(LEVEL_DETAIL, "\tsocket->SendDataTo reliable data size %d, total_size %d, sent_size %d, seq num %u, ack num %u\n",
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tsocket->SendDataTo reliable data size %d, total_size %d, sent_size %d, seq num %u, ack num %u\n",
             used - headerSize, used, sent, header.mSequenceNum, header.mCumulativeAckNum);
         if (!ok) {
-            Log(LEVEL_FAILURE, "data socket send data fails\n");
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "data socket send data fails\n");
             SetState(STATE_ERROR);
             break;
         }
-        if (sent != used) Log(LEVEL_FAILURE, "!!!!the socket didnt send the entire packet or didnt send at all.!!!\n");
+        if (sent != used) GM_ENDPOINT_LOG(LEVEL_FAILURE, "!!!!the socket didnt send the entire packet or didnt send at all.!!!\n");
         node->mTimeLeft = RetransmitTimeout();
         ++repeated;
     }
-    Log(LEVEL_DETAIL, "num retransmitted:  %d\n", repeated);
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "num retransmitted:  %d\n", repeated);
 }
 
 int32_t cEndPoint2::PackRetransmitNode(tRetransmitNode& node, uint8_t* cursor, uint8_t* end, bool* failed) {
     const int32_t available = static_cast<int32_t>(end - cursor);
-    Log(LEVEL_DETAIL, "PackRetransmitNode size_avail %d, reliable_data_size %d %d/%d\n", available,
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "PackRetransmitNode size_avail %d, reliable_data_size %d %d/%d\n", available,
         node.mReliableSize, node.mRepeats, node.mSkips);
     if (available < node.mReliableSize) {
         ++node.mSkips;
@@ -1040,14 +1054,14 @@ int32_t cEndPoint2::PackRetransmitNode(tRetransmitNode& node, uint8_t* cursor, u
 
 int32_t cEndPoint2::ProcessRetransmitPiggyback(tReliableLayerHeader* header, uint8_t* cursor, uint8_t* end,
                                                float seconds) {
-    Log(LEVEL_DETAIL, "ProcessRetransmitPiggyback %4.3fs\n", seconds);
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "ProcessRetransmitPiggyback %4.3fs\n", seconds);
     int32_t repeated = 0;
     bool failed = false;
     tRetransmitNode* node = nullptr;
     for (int32_t handle = mRetransmitList.GetHead(); (node = mRetransmitList.GetNode(handle)) != nullptr;
          handle = node->mNext) {
         node->mTimeLeft -= seconds;
-        Log(LEVEL_DETAIL, "\tseq num %u Time to restransmit: %4.2fs\n", node->mHeader.mSequenceNum, node->mTimeLeft);
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tseq num %u Time to restransmit: %4.2fs\n", node->mHeader.mSequenceNum, node->mTimeLeft);
         // Until the peer acknowledges the rebind, every datagram carries it, due or not.
         if (node->mHeader.mFlags & tReliableLayerHeader::FLAG_RBD) {
             header->mFlags |= tReliableLayerHeader::FLAG_RBD;
@@ -1058,7 +1072,7 @@ int32_t cEndPoint2::ProcessRetransmitPiggyback(tReliableLayerHeader* header, uin
     }
     const int32_t share = static_cast<int32_t>(mInitInfo.mPiggybackShare * static_cast<float>(MAX_DATAGRAM));
     int32_t budget = share - repeated;
-    Log(LEVEL_DETAIL, "\tnum_bytes_retransmit %d\nPiggyback data max_bytes_for_piggyback %d\n", repeated, budget);
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tnum_bytes_retransmit %d\nPiggyback data max_bytes_for_piggyback %d\n", repeated, budget);
     const uint64_t sentBytes = mBandWidthInfo != nullptr ? mBandWidthInfo->GetBytesSent() : 0;
     const float ratio = sentBytes > 0 ? static_cast<float>(mRetransmittedBytes) / static_cast<float>(sentBytes) : 0.0f;
     const bool early = mBandWidthInfo == nullptr || (!mBandWidthInfo->IsExtendedHeartbeat() &&
@@ -1073,7 +1087,7 @@ int32_t cEndPoint2::ProcessRetransmitPiggyback(tReliableLayerHeader* header, uin
         budget -= packed;
     }
     repeated += early_bytes;
-    Log(LEVEL_DETAIL, "\tnum_bytes_piggyback %d\n", repeated);
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tnum_bytes_piggyback %d\n", repeated);
     mRetransmittedBytes += static_cast<uint64_t>(repeated);
     return repeated;
 }
@@ -1085,19 +1099,19 @@ tUnitAddress cEndPoint2::PeerUnitAddress() const { return tUnitAddress{FromBytes
 int32_t cEndPoint2::Send(cDataUnit* unit) {
     if (mState != STATE_OPEN || unit == nullptr) return -1;
     const bool reliable = unit->IsReliable();
-    Log(LEVEL_DETAIL, "Send data_size %d data_type %s\n", unit->GetTotalSize(), GetTrafficClassName(reliable ? 1 : 0));
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "Send data_size %d data_type %s\n", unit->GetTotalSize(), GetTrafficClassName(reliable ? 1 : 0));
     if (!reliable) {
         cQueue<cDataUnit*>& queue = unit->GetType() == DATA_UNIT_VOICE ? mVoiceQueue : mUnreliableQueue;
         if (queue.Full()) {
-            Log(LEVEL_DECISION, "Cant send unreliable send q is full!!!\n");
+            GM_ENDPOINT_LOG(LEVEL_DECISION, "Cant send unreliable send q is full!!!\n");
             return 0;
         }
-        Log(LEVEL_DETAIL, "\tBuildAck unreliable data_size %d\n", unit->GetTotalSize());
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tBuildAck unreliable data_size %d\n", unit->GetTotalSize());
         queue.Enqueue(unit);
         return unit->GetTotalSize();
     }
     if (mReliableQueue.Full()) {
-        Log(LEVEL_DECISION, "Cant send reliable send is full!!!\n");
+        GM_ENDPOINT_LOG(LEVEL_DECISION, "Cant send reliable send is full!!!\n");
         return 0;
     }
     if (!IsDataUnitKindReliable(unit->GetType())) {
@@ -1105,7 +1119,7 @@ int32_t cEndPoint2::Send(cDataUnit* unit) {
         return 0;
     }
     static_cast<cDataUnitReliable*>(unit)->MarkQueued(PeerUnitAddress());
-    Log(LEVEL_DETAIL, "\tBuildHeader reliable data_size %d\n", unit->GetTotalSize());
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tBuildHeader reliable data_size %d\n", unit->GetTotalSize());
     mReliableQueue.Enqueue(unit);
     return unit->GetTotalSize();
 }
@@ -1143,7 +1157,7 @@ int32_t cEndPoint2::PackData(cQueue<cDataUnit*>& queue, const uint16_t* sequence
         if (sequence != nullptr && unit->IsReliable()) unit->SetSequenceNum(to, *sequence);
         const int32_t written = unit->Pack(to, *cursor, static_cast<int32_t>(end - *cursor));
         if (written < 0) {
-            Log(LEVEL_FAILURE, "PackData a unit of %d bytes does not pack\n", unit->GetTotalSize());
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "PackData a unit of %d bytes does not pack\n", unit->GetTotalSize());
             SetState(STATE_ERROR);
             break;
         }
@@ -1160,11 +1174,11 @@ int32_t cEndPoint2::PackData(cQueue<cDataUnit*>& queue, const uint16_t* sequence
 void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
     if (socket == nullptr || !socket->HasFlags(cSocket::FLAG_WRITABLE)) return;
     const int32_t headers = mHeaderQueue.Count();
-    Log(LEVEL_DETAIL, "ProcessSends num_packet_to_send %d\n", headers);
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "ProcessSends num_packet_to_send %d\n", headers);
     for (int32_t n = 0; n < headers && mState != STATE_ERROR; ++n) {
         if (IsFullyOpen() && mBandWidthInfo != nullptr && !mBandWidthInfo->CanSendFullDatagram()) {
             if (!mHeartbeat.mDue) {
-                Log(LEVEL_DECISION, "ProcessSends cant send due to over bandwidth limit\n");
+                GM_ENDPOINT_LOG(LEVEL_DECISION, "ProcessSends cant send due to over bandwidth limit\n");
                 return;
             }
             mHeartbeat.mDue = false;
@@ -1174,14 +1188,14 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
             beat.Write(lone, sizeof(lone));
             int32_t sent = 0;
             SendTo(socket, lone, sizeof(lone), &sent);
-            Log(LEVEL_DECISION, "\tSend special case heartbeat socket->SendDataTo total_size %d, sent_size %d\n",
+            GM_ENDPOINT_LOG(LEVEL_DECISION, "\tSend special case heartbeat socket->SendDataTo total_size %d, sent_size %d\n",
                 static_cast<int32_t>(sizeof(lone)), sent);
             return;
         }
-        Log(LEVEL_DETAIL, "\tpacket %d\n", n);
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tpacket %d\n", n);
         tReliableLayerHeader header = mHeaderQueue.Pop();
         if ((header.mFlags & tReliableLayerHeader::FLAG_HTB) && headers > 1) {
-            Log(LEVEL_DETAIL, "\t!!!!Heartbeat optimization. going to send %d packets so dont send heartbeat!!!!\n",
+            GM_ENDPOINT_LOG(LEVEL_DETAIL, "\t!!!!Heartbeat optimization. going to send %d packets so dont send heartbeat!!!!\n",
                 headers);
             continue;
         }
@@ -1205,7 +1219,7 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
                 const uint16_t sequence = mNextSendSeq;
                 mNextSendSeq = static_cast<uint16_t>(mNextSendSeq + 1);
                 header.mSequenceNum = sequence;
-                Log(LEVEL_DETAIL, "\tconsumed seq num %u\n", sequence);
+                GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tconsumed seq num %u\n", sequence);
                 PackData(mReliableQueue, &sequence, MAX_DATAGRAM, end, &cursor, groupUnits,
                          tRetransmitNode::MAX_NUM_DATA_UNITS - 1, &groupCount);
                 if (groupCount == 0) {
@@ -1221,7 +1235,7 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
         header.mOffsetToUnreliableData = static_cast<uint16_t>(cursor - (datagram + headerSize));
         const int32_t free = static_cast<int32_t>(end - cursor);
         const int32_t limit = !mVoiceQueue.Empty() ? static_cast<int32_t>((1.0f - VOICE_SHARE) * free) : free;
-        Log(LEVEL_DETAIL, "\tPack Unreliable data space avail %d, max_bytes_packed %d, # unreliable data %d\n", free,
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tPack Unreliable data space avail %d, max_bytes_packed %d, # unreliable data %d\n", free,
             limit, mUnreliableQueue.Used());
         int32_t none = 0;
         if (limit > 0) PackData(mUnreliableQueue, nullptr, limit, end, &cursor, nullptr, 0, &none);
@@ -1236,7 +1250,7 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
                                                  tReliableLayerHeader::FLAG_ACK);
             header.mSequenceNum = noted;
             header.mCumulativeAckNum = mRecvCumulative;
-            Log(LEVEL_DETAIL, "\tProcessSends convert heartbeat to regular data packet\n");
+            GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tProcessSends convert heartbeat to regular data packet\n");
         }
         const int32_t size = static_cast<int32_t>(cursor - datagram);
         header.Write(datagram, MAX_DATAGRAM);
@@ -1246,10 +1260,10 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
         mHeartbeat.mDue = false;
         mLastSendTick = GetNetTickCount();
         mHasSent = true;
-        Log(LEVEL_DETAIL, "\tsocket->SendDataTo total_size %d, sent_size %d, seq num %u, ack num %u\n", size, sent,
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tsocket->SendDataTo total_size %d, sent_size %d, seq num %u, ack num %u\n", size, sent,
             header.mSequenceNum, header.mCumulativeAckNum);
         if (!ok || sent != size) {
-            Log(LEVEL_FAILURE, "\n!!!!socket didnt send the entire packet or didnt send at all!!!");
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "\n!!!!socket didnt send the entire packet or didnt send at all!!!");
             return;
         }
     }
@@ -1287,9 +1301,9 @@ void cEndPoint2::SendDataPacket(cSocket* socket, float seconds) {
                                          : 1.0e9f;
         const float oneWay = mRTTInfo != nullptr ? mRTTInfo->GetSmoothedRTT() * 0.5f : 0.0f;
         const bool quiet = sinceSend > oneWay;
-        Log(LEVEL_DETAIL, "\ttime btw send %4.2f, one way time %4.2f\n", sinceSend, oneWay);
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\ttime btw send %4.2f, one way time %4.2f\n", sinceSend, oneWay);
         if ((dataWaiting || repeatDue || quiet || probeDue) && headersWaiting == 0) {
-            Log(LEVEL_DETAIL, "SendDataPacket\n");
+            GM_ENDPOINT_LOG(LEVEL_DETAIL, "SendDataPacket\n");
             QueueAck();
         }
     }
