@@ -131,8 +131,8 @@ void BM_EndPointGroups(benchmark::State& state) {
     }
     state.counters["units"] = static_cast<double>(delivered);
     gDelivered[0][loss > 0.0f ? 1 : 0] = static_cast<double>(delivered);
-    gDatagramsPerGroup[loss > 0.0f ? 1 : 0] =
-        static_cast<double>(pair.sockets[0]->GetAttempts() - sentBefore) / (static_cast<double>(queued) / UNITS_PER_GROUP);
+    gDatagramsPerGroup[loss > 0.0f ? 1 : 0] = static_cast<double>(pair.sockets[0]->GetAttempts() - sentBefore) /
+                                              (static_cast<double>(queued) / UNITS_PER_GROUP);
     if (delivered < queued || endpoints[0].GetState() != cEndPoint2::STATE_OPEN)
         state.SkipWithError("not every unit arrived");
     SetActiveSessionClient(nullptr);
@@ -190,9 +190,10 @@ int main(int argc, char** argv) {
             if (ours <= 0.0 || raw <= 0.0 || gDelivered[0][n] <= 0.0 || gDelivered[1][n] <= 0.0) continue;
             const double oursPerUnit = ours * GROUPS / gDelivered[0][n] / 1000.0;
             const double rawPerUnit = raw * GROUPS / gDelivered[1][n] / 1000.0;
-            std::printf("%s %% loss: %.3f us per delivered unit over the endpoints, %.3f us as raw datagrams, ratio "
-                        "%.2f (target %.0f), %.2f datagrams sent per group\n",
-                        cases[n], oursPerUnit, rawPerUnit, oursPerUnit / rawPerUnit, targets[n], gDatagramsPerGroup[n]);
+            std::printf(
+                "%s %% loss: %.3f us per delivered unit over the endpoints, %.3f us as raw datagrams, ratio "
+                "%.2f (target %.0f), %.2f datagrams sent per group\n",
+                cases[n], oursPerUnit, rawPerUnit, oursPerUnit / rawPerUnit, targets[n], gDatagramsPerGroup[n]);
         }
     });
 }

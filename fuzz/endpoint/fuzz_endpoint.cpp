@@ -1,9 +1,9 @@
 // Fuzz target of the reliable layer's endpoint: byte 0 drives a fresh endpoint into a state (listening,
 // after its SYN, open after the handshake, closed after a reset), then the rest is datagrams, each a
-// byte whose low bit says whether it comes from the peer's address or another one, a length byte and
-// that many bytes. Nothing may crash; the state may change only along the connection's transitions; a
-// datagram from another address changes nothing; and every unit the receive stream hands on lies
-// inside what the peer sent.
+// byte whose low bit says whether it comes from the peer's address or another one, a length byte (in
+// eighths) and that many bytes. Nothing may crash; the state may change only along the connection's
+// transitions; once the endpoint has a peer, a datagram from another address changes nothing; and every
+// unit the receive stream hands on lies inside what the peer sent.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -113,12 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t before = endpoint.GetState();
         const uint16_t cumulative = endpoint.GetReceivedCumulative();
         const int32_t stored = endpoint.GetRecvStream().GetCount();
-        const bool peerKnown = endpoint.GetPeerAddress()[0] != 0;
-        const bool taken = endpoint.HandleIncomingData(data + at, static_cast<int32_t>(take), fromPeer ? PEER : OTHER,
-                                                       PEER_PORT, 0);
+        const uint8_t* from = fromPeer ? PEER : OTHER;
+        // A listener adopts whoever comes first; after that, anyone else is a stranger.
+        const bool stranger = endpoint.GetPeerAddress()[0] != 0 && std::memcmp(from, endpoint.GetPeerAddress(), 4) != 0;
+        const bool taken = endpoint.HandleIncomingData(data + at, static_cast<int32_t>(take), from, PEER_PORT, 0);
         at += take;
         Check(Allowed(before, endpoint.GetState()));
-        if (!fromPeer && peerKnown) {
+        if (stranger) {
             Check(!taken);
             Check(endpoint.GetState() == before && endpoint.GetReceivedCumulative() == cumulative &&
                   endpoint.GetRecvStream().GetCount() == stored);

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     ok = fuzzsupport::WriteSeed(folder + "/synsent", 1, synSent.data(), synSent.size()) && ok;
     // Open: groups out of order, a repeat, a rebind, a heartbeat, and a stranger's reset.
     std::vector<uint8_t> open;
-    for (uint16_t sequence : {502, 501, 501, 503}) Frame(open, Datagram(tHeader::MakeAck(sequence, 0), ReliableGroup(sequence)));
+    for (uint16_t sequence : {502, 501, 501, 503})
+        Frame(open, Datagram(tHeader::MakeAck(sequence, 0), ReliableGroup(sequence)));
     tHeader rebind = tHeader::MakeAck(504, 0);
     rebind.mFlags |= tHeader::FLAG_RBD;
     rebind.mNewPortNum = 2000;

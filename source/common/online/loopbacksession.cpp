@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+#include "platform/online/service.h"
 #include "platform/sockets/sockets.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
-#include "library/systemlib/common/memory.h"
-#include "platform/online/service.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_resources/dataunit.h"
 #include "source/common/online/on_resources/hwsocket.h"
@@ -133,8 +133,8 @@ void cLoopbackSession::FreeEndPoint() {
 
 bool cLoopbackSession::cAcceptor::LetIn(const uint8_t address[4], uint16_t dataPort, uint16_t,
                                         const tReliableLayerHeader& header) {
-    const bool ok = !mTaken && (header.mFlags & tReliableLayerHeader::FLAG_SYN) != 0 && FromBytes(address) == mAddress &&
-                    dataPort == mPort;
+    const bool ok = !mTaken && (header.mFlags & tReliableLayerHeader::FLAG_SYN) != 0 &&
+                    FromBytes(address) == mAddress && dataPort == mPort;
     mTaken = mTaken || ok;
     return ok;
 }

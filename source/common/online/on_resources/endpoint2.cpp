@@ -62,7 +62,7 @@ void cEndPoint2::SetRandomSource(tRandomSource source) { gRandomSource = source;
 
 uint16_t cEndPoint2::MakeInitialSequence(uint16_t random) { return static_cast<uint16_t>(random % 65535u); }
 
-cEndPoint2::cEndPoint2() = default;
+cEndPoint2::cEndPoint2() { mInitInfo.mPiggybackShare = 0.3f; }
 
 cEndPoint2::~cEndPoint2() { Free(); }
 
@@ -105,7 +105,8 @@ bool cEndPoint2::Allocate(const tAllocInfo& info) {
     mWindowSize = info.mWindowSize > 0 ? info.mWindowSize : 15;
     const int32_t heap = info.mHeap;
     const int32_t headerSlots = info.mHeaderQueueBytes / HEADER_RECORD_SIZE;
-    GM_ENDPOINT_LOG(LEVEL_DECISION,
+    GM_ENDPOINT_LOG(
+        LEVEL_DECISION,
         "Allocate header q size %d (# headers %d), rel send buf size %d (in # dataunits), unrel send buf size %d (in # "
         "dataunits), recv q size %d, retransmit list size %d\n",
         info.mHeaderQueueBytes, headerSlots, info.mSendQueueSize, info.mSendQueueSize, info.mRecvQueueSize,
@@ -117,7 +118,8 @@ bool cEndPoint2::Allocate(const tAllocInfo& info) {
     made = made && mRecvStream.Init(info.mRecvQueueSize, heap);
     made = made && mRetransmitList.Init(mWindowSize, heap, nullptr);
     if (info.mTimerManager != nullptr) {
-        mHeartbeat.mIntervalTimer = info.mTimerManager->CreateTimer(cTimerManager::KIND_TIMER, "heartbeat interval timer");
+        mHeartbeat.mIntervalTimer =
+            info.mTimerManager->CreateTimer(cTimerManager::KIND_TIMER, "heartbeat interval timer");
         mHeartbeat.mExpireTimer = info.mTimerManager->CreateTimer(cTimerManager::KIND_TIMER, "heartbeat expire timer");
         mRetransmitTimer = info.mTimerManager->CreateTimer(cTimerManager::KIND_TIMER, "retransmit timer");
         mConnectionTimer = info.mTimerManager->CreateTimer(cTimerManager::KIND_TIMER, "connection timer");
@@ -180,9 +182,10 @@ bool cEndPoint2::Init(const tInitInfo& info) {
     mInitialSendSeq = MakeInitialSequence(random);
     mNextSendSeq = static_cast<uint16_t>(mInitialSendSeq + 1);
     GM_ENDPOINT_LOG(LEVEL_DECISION,
-        "Init mSendInfo.mInitialSequenceNum %d, mTimeToRetransmitMS %8.3f, mHeartBeatExpireTime %8.3f, "
-        "mMaxConnectionTime %8.3f\n",
-        mInitialSendSeq, mInitInfo.mTimeToRetransmitMS, mInitInfo.mHeartBeatExpireTime, mInitInfo.mMaxConnectionTime);
+                    "Init mSendInfo.mInitialSequenceNum %d, mTimeToRetransmitMS %8.3f, mHeartBeatExpireTime %8.3f, "
+                    "mMaxConnectionTime %8.3f\n",
+                    mInitialSendSeq, mInitInfo.mTimeToRetransmitMS, mInitInfo.mHeartBeatExpireTime,
+                    mInitInfo.mMaxConnectionTime);
     return mHeartbeat.mIntervalTimer != nullptr && mHeartbeat.mExpireTimer != nullptr;
 }
 
@@ -197,7 +200,8 @@ void cEndPoint2::Reset(bool notify) {
 void cEndPoint2::Free() {
     if (mState == STATE_NONE && mSlots == nullptr) return;
     mRetransmitList.Clear();
-    for (cNetTimer** timer : {&mConnectionTimer, &mRetransmitTimer, &mHeartbeat.mIntervalTimer, &mHeartbeat.mExpireTimer})
+    for (cNetTimer** timer :
+         {&mConnectionTimer, &mRetransmitTimer, &mHeartbeat.mIntervalTimer, &mHeartbeat.mExpireTimer})
         SafeRelease(timer);
     delete[] mSlots;
     mSlots = nullptr;
@@ -249,7 +253,7 @@ bool cEndPoint2::Connect(const uint8_t address[4], uint16_t dataPort, uint16_t s
     }
     mHeaderQueue.Push(tReliableLayerHeader::MakeSyn(mInitialSendSeq, localId));
     GM_ENDPOINT_LOG(LEVEL_DECISION, "Active connect init seq num %u, peer_id %16llx\n", mInitialSendSeq,
-        static_cast<unsigned long long>(localId));
+                    static_cast<unsigned long long>(localId));
     RaiseVerbosity();
     SetState(STATE_SYN_SENT);
     mSynRecvdFrom = STATE_SYN_SENT;
@@ -325,7 +329,8 @@ void cEndPoint2::RaiseEvent(int32_t code) {
     event.mSource = mInitInfo.mEndPointId;
     event.mCode = code;
     // A listener that has not accepted its peer reports no address of it.
-    if (!(code == cConnectionEvent::CODE_ERROR && mAcceptor != nullptr)) std::memcpy(event.mPeerAddress, mPeerAddress, 4);
+    if (!(code == cConnectionEvent::CODE_ERROR && mAcceptor != nullptr))
+        std::memcpy(event.mPeerAddress, mPeerAddress, 4);
     if (code == cConnectionEvent::CODE_CONNECTED) event.mPeerId = mPeerId;
     event.mSignallingPort = mSignallingPort;
     broadcaster->RaiseEvent(event);
@@ -390,8 +395,8 @@ bool cEndPoint2::HasHeartbeat() {
     if (!mHeartbeat.mRunning) return true;
     const float elapsed = mHeartbeat.mExpireTimer->Elapsed();
     const bool alive = mHeartbeat.mExpireTime > elapsed;
-    GM_ENDPOINT_LOG(alive ? LEVEL_DETAIL : LEVEL_ERROR, "HasHeartbeat curr_time %8.3f,  expire time %8.3f, %s\n", elapsed,
-        mHeartbeat.mExpireTime, alive ? "has heart beat" : "heart beat EXPIRED!!!!");
+    GM_ENDPOINT_LOG(alive ? LEVEL_DETAIL : LEVEL_ERROR, "HasHeartbeat curr_time %8.3f,  expire time %8.3f, %s\n",
+                    elapsed, mHeartbeat.mExpireTime, alive ? "has heart beat" : "heart beat EXPIRED!!!!");
     return alive;
 }
 
@@ -415,13 +420,15 @@ bool cEndPoint2::HandleIncomingData(const uint8_t* data, int32_t size, const uin
                                     uint16_t signallingPort) {
     if (mState < STATE_CLOSE || mState > STATE_OPEN || data == nullptr || address == nullptr) return false;
     if (size > MAX_DATAGRAM) {
-        GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingData a datagram of %d bytes is larger than %d, dropped\n", size, MAX_DATAGRAM);
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingData a datagram of %d bytes is larger than %d, dropped\n", size,
+                        MAX_DATAGRAM);
         return false;
     }
     tReliableLayerHeader header;
     if (!header.Read(data, size)) {
-        GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingData a datagram of %d bytes from port %u does not read, dropped\n", size,
-            dataPort);
+        GM_ENDPOINT_LOG(LEVEL_FAILURE,
+                        "HandleIncomingData a datagram of %d bytes from port %u does not read, dropped\n", size,
+                        dataPort);
         return false;
     }
     // The sender rule: with a peer, only its address and data port; before the rebind is taken, the
@@ -431,19 +438,20 @@ bool cEndPoint2::HandleIncomingData(const uint8_t* data, int32_t size, const uin
         const bool rebind = !mAccepted && (header.mFlags & tReliableLayerHeader::FLAG_RBD) != 0 &&
                             mState == STATE_OPEN && dataPort == header.mNewPortNum;
         if (!fromPeer || (dataPort != mDataPort && !rebind)) {
-            GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingData a datagram from %u.%u.%u.%u:%u is not the peer's, dropped\n",
-                address[0], address[1], address[2], address[3], dataPort);
+            GM_ENDPOINT_LOG(LEVEL_FAILURE,
+                            "HandleIncomingData a datagram from %u.%u.%u.%u:%u is not the peer's, dropped\n",
+                            address[0], address[1], address[2], address[3], dataPort);
             return false;
         }
     } else if (mState == STATE_LISTEN) {
         if (mAcceptor != nullptr && !mAcceptor->LetIn(address, dataPort, signallingPort, header)) {
-            GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingDataListen the acceptor refuses %u.%u.%u.%u:%u, dropped\n", address[0],
-                address[1], address[2], address[3], dataPort);
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingDataListen the acceptor refuses %u.%u.%u.%u:%u, dropped\n",
+                            address[0], address[1], address[2], address[3], dataPort);
             return false;
         }
     } else {
-        GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingData no peer to answer %u.%u.%u.%u:%u, dropped\n", address[0], address[1],
-            address[2], address[3], dataPort);
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingData no peer to answer %u.%u.%u.%u:%u, dropped\n", address[0],
+                        address[1], address[2], address[3], dataPort);
         return false;
     }
     if (mHeartbeat.mExpireTimer != nullptr) {
@@ -465,7 +473,7 @@ void cEndPoint2::HandleClose(const tReliableLayerHeader& header) {
     char flags[32];
     header.GetFlagText(flags, sizeof(flags));
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleIncomingDataClose seq num %u ack num %u flag %s\n", header.mSequenceNum,
-        header.mCumulativeAckNum, flags);
+                    header.mCumulativeAckNum, flags);
     if (header.mFlags & tReliableLayerHeader::FLAG_RST) return;
     if (header.mFlags & (tReliableLayerHeader::FLAG_ACK | tReliableLayerHeader::FLAG_NUL)) {
         QueueHeader(tReliableLayerHeader::MakeRst(static_cast<uint16_t>(header.mCumulativeAckNum + 1)),
@@ -517,7 +525,7 @@ void cEndPoint2::HandleSynSent(const tReliableLayerHeader& header) {
     char flags[32];
     header.GetFlagText(flags, sizeof(flags));
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleIncomingDataSynSent seq num %u ack num %u flag %s\n", header.mSequenceNum,
-        header.mCumulativeAckNum, flags);
+                    header.mCumulativeAckNum, flags);
     if (header.mFlags & tReliableLayerHeader::FLAG_RST) {
         GM_ENDPOINT_LOG(LEVEL_DECISION, "\theader.IsRST\n");
         if (header.mFlags & tReliableLayerHeader::FLAG_ACK) {
@@ -573,7 +581,7 @@ void cEndPoint2::HandleSynRecvd(const tReliableLayerHeader& header, int32_t size
     char flags[32];
     header.GetFlagText(flags, sizeof(flags));
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleIncomingDataSynRcvd seq num %u ack num %u flag %s\n", header.mSequenceNum,
-        header.mCumulativeAckNum, flags);
+                    header.mCumulativeAckNum, flags);
     if (!IsInRecvWindow(header.mSequenceNum)) {
         GM_ENDPOINT_LOG(LEVEL_DECISION, "sequence number not in the recv window\n");
         if (mLastOutOfWindowAck != mRecvCumulative || !mHasAnsweredOutOfWindow) {
@@ -620,7 +628,8 @@ void cEndPoint2::HandleSynRecvd(const tReliableLayerHeader& header, int32_t size
     if (!(header.mFlags & tReliableLayerHeader::FLAG_ACK)) return;
     GM_ENDPOINT_LOG(LEVEL_DECISION, "\theader.IsACK\n");
     if (header.mNumSelectiveAckNum > 0)
-        GM_ENDPOINT_LOG(LEVEL_FAILURE, "not expected to have >0 num selective ack num (%u)\n", header.mNumSelectiveAckNum);
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "not expected to have >0 num selective ack num (%u)\n",
+                        header.mNumSelectiveAckNum);
     if (header.mCumulativeAckNum == mInitialSendSeq) {
         GM_ENDPOINT_LOG(LEVEL_DECISION, "\tack num == initial send seq num\n");
         FlushAcked(header);
@@ -630,7 +639,8 @@ void cEndPoint2::HandleSynRecvd(const tReliableLayerHeader& header, int32_t size
         if (size > header.GetSize()) GM_ENDPOINT_LOG(LEVEL_FAILURE, "!!!!!synrcvd cant recv data. bad!!!!!\n");
         return;
     }
-    GM_ENDPOINT_LOG(LEVEL_DECISION, "ack num %u is NOT init sequence num %d\n", header.mCumulativeAckNum, mInitialSendSeq);
+    GM_ENDPOINT_LOG(LEVEL_DECISION, "ack num %u is NOT init sequence num %d\n", header.mCumulativeAckNum,
+                    mInitialSendSeq);
     if (!QueueHeader(tReliableLayerHeader::MakeRst(static_cast<uint16_t>(header.mCumulativeAckNum + 1)),
                      "HandleIncomingDataSynRcvd isack header q is full\n"))
         return;
@@ -646,17 +656,19 @@ void cEndPoint2::HandleOpen(const tReliableLayerHeader& header, const uint8_t* d
         copy.Describe(text, sizeof(text));
         GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleIncomingDataOpen %s\n", text);
     }
-    if (header.mFlags & tReliableLayerHeader::FLAG_HTB) {
-        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tIs heartbeat quick exit\n");
-        return;
-    }
     // The rebind is taken once, from the port it names (the sender rule let it through).
     if ((header.mFlags & tReliableLayerHeader::FLAG_RBD) && !mAccepted) {
-        GM_ENDPOINT_LOG(LEVEL_STATE, "\theader.IsRebind:  prev port num (host order %d) new port num (host order %d) \n", mDataPort,
-            header.mNewPortNum);
+        GM_ENDPOINT_LOG(LEVEL_STATE,
+                        "\theader.IsRebind:  prev port num (host order %d) new port num (host order %d) \n", mDataPort,
+                        header.mNewPortNum);
         mDataPort = header.mNewPortNum;
         mAccepted = true;
         RaiseEvent(cConnectionEvent::CODE_CONNECTED);
+    }
+    // A heartbeat only keeps the connection alive; the rebind above is taken from it all the same.
+    if (header.mFlags & tReliableLayerHeader::FLAG_HTB) {
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tIs heartbeat quick exit\n");
+        return;
     }
     const tUnitAddress sender{FromBytes(address), signallingPort};
     if (!IsInRecvWindow(header.mSequenceNum)) {
@@ -701,8 +713,8 @@ bool cEndPoint2::IsInRecvWindow(uint16_t sequence) const {
     // The window holds exactly W numbers behind the cumulative, whatever the wrap.
     const uint16_t distance = Distance(mRecvCumulative, sequence);
     const bool inside = distance >= 1 && distance <= mWindowSize;
-    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tIsInRecvWindow window left %u seq num %u window right %u\n", mRecvCumulative, sequence,
-        static_cast<uint16_t>(mRecvCumulative + mWindowSize));
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tIsInRecvWindow window left %u seq num %u window right %u\n", mRecvCumulative,
+                    sequence, static_cast<uint16_t>(mRecvCumulative + mWindowSize));
     return inside;
 }
 
@@ -743,8 +755,9 @@ bool cEndPoint2::IsInSendWindow() {
         const uint16_t distance = Distance(mNextSendSeq, edge);
         inside = mNextSendSeq != edge && distance >= 1 && distance <= mWindowSize - 1;
     }
-    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tIsInSendWindow %s, seq num next %u, largest %u, smallest not ack %u\n", inside ? "yes" : "no",
-        mNextSendSeq, static_cast<uint16_t>(smallest + mWindowSize - 1), static_cast<uint16_t>(smallest));
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tIsInSendWindow %s, seq num next %u, largest %u, smallest not ack %u\n",
+                    inside ? "yes" : "no", mNextSendSeq, static_cast<uint16_t>(smallest + mWindowSize - 1),
+                    static_cast<uint16_t>(smallest));
     return inside;
 }
 
@@ -758,20 +771,22 @@ void cEndPoint2::AckAdditionalSeqNum(tReliableLayerHeader* header) const {
         const tOutOfSeqSlot& slot = mSlots[n];
         if (!slot.mUsed) continue;
         if (!IsInRecvWindow(slot.mSequence)) {
-            GM_ENDPOINT_LOG(LEVEL_FAILURE, "how did this seq_num_to_ack %u got into the outofseqlist\n", slot.mSequence);
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "how did this seq_num_to_ack %u got into the outofseqlist\n",
+                            slot.mSequence);
             continue;
         }
         const uint16_t distance = Distance(mRecvCumulative, slot.mSequence);
         if (distance >= 256) {
-            dbAssertFailed("the seq # is wrong. If it is in the outofseqlist it MUST have a sequence number that is "
-                           "within window size",
-                           __FILE__, __LINE__);
+            dbAssertFailed(
+                "the seq # is wrong. If it is in the outofseqlist it MUST have a sequence number that is "
+                "within window size",
+                __FILE__, __LINE__);
             continue;
         }
         if (header->mNumSelectiveAckNum >= tReliableLayerHeader::MAX_NUM_SELECTIVE_ACKS) break;
         header->mSelectiveAck[header->mNumSelectiveAckNum++] = static_cast<uint8_t>(distance);
         GM_ENDPOINT_LOG(LEVEL_DETAIL, "\t\tnew additional ack dist %u, num_selective_acks %d\n", distance,
-            header->mNumSelectiveAckNum);
+                        header->mNumSelectiveAckNum);
     }
 }
 
@@ -818,7 +833,8 @@ void cEndPoint2::FlushAcked(const tReliableLayerHeader& header) {
         }
         handle = next;
     }
-    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tretransmit list num flushed %d  size after flush %d\n", flushed, mRetransmitList.GetCount());
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tretransmit list num flushed %d  size after flush %d\n", flushed,
+                    mRetransmitList.GetCount());
 }
 
 // ---- Received data ----
@@ -836,8 +852,9 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleOutOfSeqData\n");
     const int32_t length = header.GetReliableLength();
     if (length < 1 || length >= MAX_DATAGRAM) {
-        GM_ENDPOINT_LOG(LEVEL_FAILURE, "TryCopyReliableDataIntoOutOfSeqList FAILED something has to do reliable data size %d\n",
-            length);
+        GM_ENDPOINT_LOG(LEVEL_FAILURE,
+                        "TryCopyReliableDataIntoOutOfSeqList FAILED something has to do reliable data size %d\n",
+                        length);
         return;
     }
     const uint8_t* part = data + header.GetReliableStart();
@@ -855,8 +872,9 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
             next.Read(part + at, length - at);
             if (!next.mReliable || next.mSequence != sequence) break;
             if (next.mSize > length - at - tDataUnitHeader::WIRE_SIZE) {
-                GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleOutOfSeqData a unit of %d bytes runs past its part, the rest dropped\n",
-                    next.mSize);
+                GM_ENDPOINT_LOG(LEVEL_FAILURE,
+                                "HandleOutOfSeqData a unit of %d bytes runs past its part, the rest dropped\n",
+                                next.mSize);
                 cut = true;
                 break;
             }
@@ -868,8 +886,8 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
                 GM_ENDPOINT_LOG(LEVEL_DECISION, "recved this seq num %u already\n", sequence);
                 if (slot.mSequence != sequence && Distance(slot.mSequence, sequence) >= mWindowSize)
                     for (int32_t n = 0; n < mWindowSize; ++n)
-                        GM_ENDPOINT_LOG(LEVEL_DECISION, "\tindex %i %s seq num %u\n", n, mSlots[n].mUsed ? "used" : "free",
-                            mSlots[n].mSequence);
+                        GM_ENDPOINT_LOG(LEVEL_DECISION, "\tindex %i %s seq num %u\n", n,
+                                        mSlots[n].mUsed ? "used" : "free", mSlots[n].mSequence);
             } else {
                 GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tInsertDataUnits\n");
                 slot.mUsed = 1;
@@ -897,13 +915,13 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
     for (int32_t n = 0; n < moved; ++n, ++sequence) {
         tOutOfSeqSlot& slot = mSlots[SlotOf(sequence)];
         if (slot.mLength == 0)
-            GM_ENDPOINT_LOG(LEVEL_DECISION,
+            GM_ENDPOINT_LOG(
+                LEVEL_DECISION,
                 "The size is zero. It is not an error if the sequence number is used by sending UNRELIABLE DATA "
                 "verify\n");
-        uint8_t senderBytes[4] = {static_cast<uint8_t>(slot.mSender.mAddress >> 24),
-                                  static_cast<uint8_t>(slot.mSender.mAddress >> 16),
-                                  static_cast<uint8_t>(slot.mSender.mAddress >> 8),
-                                  static_cast<uint8_t>(slot.mSender.mAddress)};
+        uint8_t senderBytes[4] = {
+            static_cast<uint8_t>(slot.mSender.mAddress >> 24), static_cast<uint8_t>(slot.mSender.mAddress >> 16),
+            static_cast<uint8_t>(slot.mSender.mAddress >> 8), static_cast<uint8_t>(slot.mSender.mAddress)};
         for (uint32_t at2 = 0; at2 + tDataUnitHeader::WIRE_SIZE <= slot.mLength;) {
             tDataUnitHeader unit;
             unit.Read(slot.mData + at2, static_cast<int32_t>(slot.mLength - at2));
@@ -912,7 +930,8 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
                 tRecvUnitRecord* record =
                     mRecvStream.HasRoom(total) ? mRecvStream.Enqueue(slot.mData + at2, total) : nullptr;
                 if (record == nullptr) {
-                    GM_ENDPOINT_LOG(LEVEL_ERROR, "EnqueueRecvData failed BADBAD Cant enqueue reliable data. Data lost!!!\n");
+                    GM_ENDPOINT_LOG(LEVEL_ERROR,
+                                    "EnqueueRecvData failed BADBAD Cant enqueue reliable data. Data lost!!!\n");
                     mRecvStream.DumpHistory();
                     SetState(STATE_ERROR);
                     return;
@@ -940,8 +959,9 @@ void cEndPoint2::HandleUnreliableData(const tReliableLayerHeader& header, const 
         tDataUnitHeader unit;
         unit.Read(data + at, size - at);
         if (unit.mSize > size - at - tDataUnitHeader::WIRE_SIZE) {
-            GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleUnreliableData a unit of %d bytes runs past the datagram, the rest dropped\n",
-                unit.mSize);
+            GM_ENDPOINT_LOG(LEVEL_FAILURE,
+                            "HandleUnreliableData a unit of %d bytes runs past the datagram, the rest dropped\n",
+                            unit.mSize);
             return;
         }
         const int32_t total = tDataUnitHeader::WIRE_SIZE + unit.mSize;
@@ -974,8 +994,9 @@ bool cEndPoint2::TryEnqueueReliableData(const tReliableLayerHeader& header, cDat
     if (cOnlineLog::Get().WantsLines() && cOnlineLog::Get().GetVerboseLevel() >= LEVEL_DETAIL) {
         char flags[32];
         header.GetFlagText(flags, sizeof(flags));
-        GM_ENDPOINT_LOG(LEVEL_DETAIL, "TryEnqueueReliableData seq num %u, ack num %u, flag %s, restranlist size after %d\n",
-            header.mSequenceNum, header.mCumulativeAckNum, flags, mRetransmitList.GetCount());
+        GM_ENDPOINT_LOG(LEVEL_DETAIL,
+                        "TryEnqueueReliableData seq num %u, ack num %u, flag %s, restranlist size after %d\n",
+                        header.mSequenceNum, header.mCumulativeAckNum, flags, mRetransmitList.GetCount());
     }
     if (!entered) {
         GM_ENDPOINT_LOG(LEVEL_FAILURE, "TryEnqueueReliableData no free retransmit node\n");
@@ -1012,14 +1033,17 @@ void cEndPoint2::ProcessRetransmit(cSocket* socket, float seconds) {
         header.Write(datagram, MAX_DATAGRAM);
         int32_t sent = 0;
         const bool ok = SendTo(socket, datagram, used, &sent);
-        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tsocket->SendDataTo reliable data size %d, total_size %d, sent_size %d, seq num %u, ack num %u\n",
+        GM_ENDPOINT_LOG(
+            LEVEL_DETAIL,
+            "\tsocket->SendDataTo reliable data size %d, total_size %d, sent_size %d, seq num %u, ack num %u\n",
             used - headerSize, used, sent, header.mSequenceNum, header.mCumulativeAckNum);
         if (!ok) {
             GM_ENDPOINT_LOG(LEVEL_FAILURE, "data socket send data fails\n");
             SetState(STATE_ERROR);
             break;
         }
-        if (sent != used) GM_ENDPOINT_LOG(LEVEL_FAILURE, "!!!!the socket didnt send the entire packet or didnt send at all.!!!\n");
+        if (sent != used)
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "!!!!the socket didnt send the entire packet or didnt send at all.!!!\n");
         node->mTimeLeft = RetransmitTimeout();
         ++repeated;
     }
@@ -1029,7 +1053,7 @@ void cEndPoint2::ProcessRetransmit(cSocket* socket, float seconds) {
 int32_t cEndPoint2::PackRetransmitNode(tRetransmitNode& node, uint8_t* cursor, uint8_t* end, bool* failed) {
     const int32_t available = static_cast<int32_t>(end - cursor);
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "PackRetransmitNode size_avail %d, reliable_data_size %d %d/%d\n", available,
-        node.mReliableSize, node.mRepeats, node.mSkips);
+                    node.mReliableSize, node.mRepeats, node.mSkips);
     if (available < node.mReliableSize) {
         ++node.mSkips;
         *failed = true;
@@ -1040,7 +1064,8 @@ int32_t cEndPoint2::PackRetransmitNode(tRetransmitNode& node, uint8_t* cursor, u
     for (int32_t n = 0; n < node.mNumUnits; ++n) {
         cDataUnit* unit = node.mUnits[n];
         const int32_t room = available - packed;
-        const int32_t written = unit != nullptr && unit->GetTotalSize() <= room ? unit->Pack(to, cursor + packed, room) : -1;
+        const int32_t written =
+            unit != nullptr && unit->GetTotalSize() <= room ? unit->Pack(to, cursor + packed, room) : -1;
         if (written <= 0) {
             *failed = true;
             return packed;
@@ -1061,7 +1086,8 @@ int32_t cEndPoint2::ProcessRetransmitPiggyback(tReliableLayerHeader* header, uin
     for (int32_t handle = mRetransmitList.GetHead(); (node = mRetransmitList.GetNode(handle)) != nullptr;
          handle = node->mNext) {
         node->mTimeLeft -= seconds;
-        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tseq num %u Time to restransmit: %4.2fs\n", node->mHeader.mSequenceNum, node->mTimeLeft);
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tseq num %u Time to restransmit: %4.2fs\n", node->mHeader.mSequenceNum,
+                        node->mTimeLeft);
         // Until the peer acknowledges the rebind, every datagram carries it, due or not.
         if (node->mHeader.mFlags & tReliableLayerHeader::FLAG_RBD) {
             header->mFlags |= tReliableLayerHeader::FLAG_RBD;
@@ -1072,7 +1098,8 @@ int32_t cEndPoint2::ProcessRetransmitPiggyback(tReliableLayerHeader* header, uin
     }
     const int32_t share = static_cast<int32_t>(mInitInfo.mPiggybackShare * static_cast<float>(MAX_DATAGRAM));
     int32_t budget = share - repeated;
-    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tnum_bytes_retransmit %d\nPiggyback data max_bytes_for_piggyback %d\n", repeated, budget);
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tnum_bytes_retransmit %d\nPiggyback data max_bytes_for_piggyback %d\n", repeated,
+                    budget);
     const uint64_t sentBytes = mBandWidthInfo != nullptr ? mBandWidthInfo->GetBytesSent() : 0;
     const float ratio = sentBytes > 0 ? static_cast<float>(mRetransmittedBytes) / static_cast<float>(sentBytes) : 0.0f;
     const bool early = mBandWidthInfo == nullptr || (!mBandWidthInfo->IsExtendedHeartbeat() &&
@@ -1099,7 +1126,8 @@ tUnitAddress cEndPoint2::PeerUnitAddress() const { return tUnitAddress{FromBytes
 int32_t cEndPoint2::Send(cDataUnit* unit) {
     if (mState != STATE_OPEN || unit == nullptr) return -1;
     const bool reliable = unit->IsReliable();
-    GM_ENDPOINT_LOG(LEVEL_DETAIL, "Send data_size %d data_type %s\n", unit->GetTotalSize(), GetTrafficClassName(reliable ? 1 : 0));
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "Send data_size %d data_type %s\n", unit->GetTotalSize(),
+                    GetTrafficClassName(reliable ? 1 : 0));
     if (!reliable) {
         cQueue<cDataUnit*>& queue = unit->GetType() == DATA_UNIT_VOICE ? mVoiceQueue : mUnreliableQueue;
         if (queue.Full()) {
@@ -1126,8 +1154,8 @@ int32_t cEndPoint2::Send(cDataUnit* unit) {
 
 int32_t cEndPoint2::GetFreeUnits(bool reliable) const {
     const int32_t size = mAllocInfo.mSendQueueSize;
-    const int32_t free = reliable ? size - mReliableQueue.Used()
-                                  : 2 * size - (mUnreliableQueue.Used() + mVoiceQueue.Used());
+    const int32_t free =
+        reliable ? size - mReliableQueue.Used() : 2 * size - (mUnreliableQueue.Used() + mVoiceQueue.Used());
     if (free < 0) dbAssertFailed("enq. more than there is space for", __FILE__, __LINE__);
     return free;
 }
@@ -1188,15 +1216,17 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
             beat.Write(lone, sizeof(lone));
             int32_t sent = 0;
             SendTo(socket, lone, sizeof(lone), &sent);
-            GM_ENDPOINT_LOG(LEVEL_DECISION, "\tSend special case heartbeat socket->SendDataTo total_size %d, sent_size %d\n",
-                static_cast<int32_t>(sizeof(lone)), sent);
+            GM_ENDPOINT_LOG(LEVEL_DECISION,
+                            "\tSend special case heartbeat socket->SendDataTo total_size %d, sent_size %d\n",
+                            static_cast<int32_t>(sizeof(lone)), sent);
             return;
         }
         GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tpacket %d\n", n);
         tReliableLayerHeader header = mHeaderQueue.Pop();
         if ((header.mFlags & tReliableLayerHeader::FLAG_HTB) && headers > 1) {
-            GM_ENDPOINT_LOG(LEVEL_DETAIL, "\t!!!!Heartbeat optimization. going to send %d packets so dont send heartbeat!!!!\n",
-                headers);
+            GM_ENDPOINT_LOG(LEVEL_DETAIL,
+                            "\t!!!!Heartbeat optimization. going to send %d packets so dont send heartbeat!!!!\n",
+                            headers);
             continue;
         }
         header.mCumulativeAckNum = mRecvCumulative;
@@ -1224,9 +1254,10 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
                          tRetransmitNode::MAX_NUM_DATA_UNITS - 1, &groupCount);
                 if (groupCount == 0) {
                     // A number consumed without data would leave a gap that hangs the peer: given back.
-                    dbAssertFailed("a seq num is consumed => some reliable data MUST BE PACKED. They will leads to a "
-                                   "gap in the reliable data and a hung. bad bad",
-                                   __FILE__, __LINE__);
+                    dbAssertFailed(
+                        "a seq num is consumed => some reliable data MUST BE PACKED. They will leads to a "
+                        "gap in the reliable data and a hung. bad bad",
+                        __FILE__, __LINE__);
                     mNextSendSeq = sequence;
                     header.mSequenceNum = queuedSequence;
                 }
@@ -1235,8 +1266,9 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
         header.mOffsetToUnreliableData = static_cast<uint16_t>(cursor - (datagram + headerSize));
         const int32_t free = static_cast<int32_t>(end - cursor);
         const int32_t limit = !mVoiceQueue.Empty() ? static_cast<int32_t>((1.0f - VOICE_SHARE) * free) : free;
-        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tPack Unreliable data space avail %d, max_bytes_packed %d, # unreliable data %d\n", free,
-            limit, mUnreliableQueue.Used());
+        GM_ENDPOINT_LOG(LEVEL_DETAIL,
+                        "\tPack Unreliable data space avail %d, max_bytes_packed %d, # unreliable data %d\n", free,
+                        limit, mUnreliableQueue.Used());
         int32_t none = 0;
         if (limit > 0) PackData(mUnreliableQueue, nullptr, limit, end, &cursor, nullptr, 0, &none);
         header.offset = static_cast<uint16_t>((cursor - datagram) - 2);
@@ -1260,8 +1292,8 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
         mHeartbeat.mDue = false;
         mLastSendTick = GetNetTickCount();
         mHasSent = true;
-        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tsocket->SendDataTo total_size %d, sent_size %d, seq num %u, ack num %u\n", size, sent,
-            header.mSequenceNum, header.mCumulativeAckNum);
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tsocket->SendDataTo total_size %d, sent_size %d, seq num %u, ack num %u\n",
+                        size, sent, header.mSequenceNum, header.mCumulativeAckNum);
         if (!ok || sent != size) {
             GM_ENDPOINT_LOG(LEVEL_FAILURE, "\n!!!!socket didnt send the entire packet or didnt send at all!!!");
             return;
@@ -1294,11 +1326,11 @@ void cEndPoint2::SendDataPacket(cSocket* socket, float seconds) {
         const float lap = mRetransmitTimer != nullptr ? mRetransmitTimer->Lap() * 0.001f : 0.0f;
         bool repeatDue = false;
         tRetransmitNode* node = nullptr;
-        for (int32_t handle = mRetransmitList.GetHead(); !repeatDue && (node = mRetransmitList.GetNode(handle)) != nullptr;
-             handle = node->mNext)
+        for (int32_t handle = mRetransmitList.GetHead();
+             !repeatDue && (node = mRetransmitList.GetNode(handle)) != nullptr; handle = node->mNext)
             repeatDue = node->mTimeLeft - lap < 0.0f;
-        const float sinceSend = mHasSent ? static_cast<float>(GetNetTickCount() - static_cast<uint32_t>(mLastSendTick)) * 0.001f
-                                         : 1.0e9f;
+        const float sinceSend =
+            mHasSent ? static_cast<float>(GetNetTickCount() - static_cast<uint32_t>(mLastSendTick)) * 0.001f : 1.0e9f;
         const float oneWay = mRTTInfo != nullptr ? mRTTInfo->GetSmoothedRTT() * 0.5f : 0.0f;
         const bool quiet = sinceSend > oneWay;
         GM_ENDPOINT_LOG(LEVEL_DETAIL, "\ttime btw send %4.2f, one way time %4.2f\n", sinceSend, oneWay);

@@ -237,8 +237,8 @@ private:
 
     // The send update.
     void ProcessSends(cSocket* socket, float seconds);
-    int32_t PackData(cQueue<cDataUnit*>& queue, const uint16_t* sequence, int32_t limit, uint8_t* end,
-                     uint8_t** cursor, cDataUnit** units, int32_t capacity, int32_t* count);
+    int32_t PackData(cQueue<cDataUnit*>& queue, const uint16_t* sequence, int32_t limit, uint8_t* end, uint8_t** cursor,
+                     cDataUnit** units, int32_t capacity, int32_t* count);
     bool SendTo(cSocket* socket, const uint8_t* datagram, int32_t size, int32_t* sent);
     tUnitAddress PeerUnitAddress() const;
 

@@ -66,8 +66,8 @@ public:
 class cOneAcceptor : public cEndPointAcceptor {
 public:
     bool LetIn(const uint8_t address[4], uint16_t port, uint16_t, const tHeader& header) override {
-        const bool ok = !mTaken && (header.mFlags & tHeader::FLAG_SYN) && std::memcmp(address, mAddress, 4) == 0 &&
-                        port == mPort;
+        const bool ok =
+            !mTaken && (header.mFlags & tHeader::FLAG_SYN) && std::memcmp(address, mAddress, 4) == 0 && port == mPort;
         mTaken = mTaken || ok;
         return ok;
     }
@@ -102,7 +102,8 @@ public:
         const uint8_t* addresses[2] = {ADDRESS_A, ADDRESS_B};
         const uint16_t ports[2] = {PORT_A, PORT_B};
         for (int32_t side = 0; side < 2; ++side) {
-            mSockets[side] = static_cast<cMockSocket*>(mManager.CreateSocket(SOCKET_TYPE_MOCK, "side", tNetSimRecord()));
+            mSockets[side] =
+                static_cast<cMockSocket*>(mManager.CreateSocket(SOCKET_TYPE_MOCK, "side", tNetSimRecord()));
             tMockConfiguration configuration;
             configuration.mRingCapacity = 1 << 18;
             configuration.mLossMode = lossMode;
@@ -149,7 +150,7 @@ public:
         ASSERT_TRUE(mEndPoints[1]->Listen(&mAcceptor));
         ASSERT_TRUE(mEndPoints[0]->Connect(ADDRESS_B, PORT_B, 0));
         for (int32_t n = 0; n < 50 && !(mEndPoints[0]->GetState() == cEndPoint2::STATE_OPEN &&
-                                         mEndPoints[1]->GetState() == cEndPoint2::STATE_OPEN);
+                                        mEndPoints[1]->GetState() == cEndPoint2::STATE_OPEN);
              ++n)
             Frame();
         ASSERT_EQ(mEndPoints[0]->GetState(), cEndPoint2::STATE_OPEN) << mSink.mText.substr(0, 6000);
@@ -226,7 +227,8 @@ public:
 // A control or data datagram: the header, then the bytes of its reliable and unreliable parts.
 std::vector<uint8_t> Datagram(tHeader header, const std::vector<uint8_t>& reliable = {},
                               const std::vector<uint8_t>& unreliable = {}) {
-    const bool alone = reliable.empty() && unreliable.empty() && header.mOffsetToUnreliableData == tHeader::NO_DATA_OFFSET;
+    const bool alone =
+        reliable.empty() && unreliable.empty() && header.mOffsetToUnreliableData == tHeader::NO_DATA_OFFSET;
     if (!alone) header.mOffsetToUnreliableData = static_cast<uint16_t>(reliable.size());
     const int32_t size = header.GetSize() + static_cast<int32_t>(reliable.size() + unreliable.size());
     header.offset = static_cast<uint16_t>(size - 2);
@@ -245,7 +247,11 @@ tHeader Parse(const std::vector<uint8_t>& datagram) {
 
 // The bytes of a reliable unit as a peer numbers it: an event unit of n data bytes.
 std::vector<uint8_t> ReliableUnit(uint16_t sequence, uint8_t fill, int32_t dataBytes = 4) {
-    std::vector<uint8_t> unit = {0x01, 0x00, 0x00, static_cast<uint8_t>(dataBytes), static_cast<uint8_t>(sequence >> 8),
+    std::vector<uint8_t> unit = {0x01,
+                                 0x00,
+                                 0x00,
+                                 static_cast<uint8_t>(dataBytes),
+                                 static_cast<uint8_t>(sequence >> 8),
                                  static_cast<uint8_t>(sequence)};
     unit.insert(unit.end(), static_cast<size_t>(dataBytes), fill);
     return unit;
@@ -525,7 +531,8 @@ TEST(EndPointHeartbeat, TheHeaderQueueHoldsNineAndAFullQueueEndsInErrorWithItsTe
     cEndPointRig rig;
     rig.Init(1, 2000);
     ASSERT_TRUE(rig[1].Listen(nullptr));
-    for (int32_t n = 0; n < 9; ++n) rig.Deliver(1, Datagram(tHeader::MakeAck(1, static_cast<uint16_t>(n))), ADDRESS_A, PORT_A);
+    for (int32_t n = 0; n < 9; ++n)
+        rig.Deliver(1, Datagram(tHeader::MakeAck(1, static_cast<uint16_t>(n))), ADDRESS_A, PORT_A);
     EXPECT_EQ(rig[1].GetHeaderQueue().Count(), 9);
     EXPECT_EQ(rig[1].GetState(), cEndPoint2::STATE_LISTEN);
     rig.Deliver(1, Datagram(tHeader::MakeAck(1, 9)), ADDRESS_A, PORT_A);
@@ -540,9 +547,9 @@ TEST(EndPointWindows, TheReceiveWindowHoldsExactlyWNumbersAcrossTheWrap) {
         uint16_t mCumulative, mSequence;
         bool mInside;
     } cases[] = {
-        {65530, 65531, true}, {65530, 65533, true}, {65530, 0, true},   {65530, 9, true},
+        {65530, 65531, true}, {65530, 65533, true},  {65530, 0, true},      {65530, 9, true},
         {65530, 10, false},   {65530, 65530, false}, {65530, 65529, false}, {4, 19, true},
-        {4, 20, false},       {4, 4, false},        {65535, 0, true},   {0, 65535, false},
+        {4, 20, false},       {4, 4, false},         {65535, 0, true},      {0, 65535, false},
     };
     cEndPointRig rig;
     for (const auto& one : cases) {
@@ -560,8 +567,9 @@ TEST(EndPointWindows, OutOfOrderGroupsWaitForTheGapAndAreAcknowledgedSelectively
         OpenHostAgainst(rig, base);
         auto group = [&](uint16_t offset) {
             const uint16_t sequence = static_cast<uint16_t>(base + offset);
-            rig.Deliver(1, Datagram(tHeader::MakeAck(sequence, rig[1].GetInitialSendSequence()),
-                                    ReliableUnit(sequence, static_cast<uint8_t>(offset))),
+            rig.Deliver(1,
+                        Datagram(tHeader::MakeAck(sequence, rig[1].GetInitialSendSequence()),
+                                 ReliableUnit(sequence, static_cast<uint8_t>(offset))),
                         ADDRESS_A, PORT_A);
         };
         group(1);
@@ -603,11 +611,16 @@ TEST(EndPointWindows, APeersUnitThatRunsPastItsPartIsDroppedWithTheRestOfThePart
     } cases[] = {
         {"a reliable unit past its part", reliableLiar, {}, 500, 0, "runs past its part"},
         {"an unreliable unit past the datagram", {}, unreliableLiar, 500, 0, "runs past the datagram"},
-        {"a good unit before a liar", {}, [&] {
+        {"a good unit before a liar",
+         {},
+         [&] {
              std::vector<uint8_t> both = goodZombie;
              both.insert(both.end(), unreliableLiar.begin(), unreliableLiar.end());
              return both;
-         }(), 500, 1, "runs past the datagram"},
+         }(),
+         500,
+         1,
+         "runs past the datagram"},
     };
     for (const auto& one : cases) {
         cEndPointRig rig;
@@ -628,7 +641,8 @@ TEST(EndPointWindows, GroupsWhereTheSlotIndexRestartsAreKeptApartAndDeliveredInO
     cEndPointRig rig;
     OpenHostAgainst(rig, 100);
     auto group = [&](uint16_t sequence, uint8_t fill) {
-        rig.Deliver(1, Datagram(tHeader::MakeAck(sequence, rig[1].GetInitialSendSequence()), ReliableUnit(sequence, fill)),
+        rig.Deliver(1,
+                    Datagram(tHeader::MakeAck(sequence, rig[1].GetInitialSendSequence()), ReliableUnit(sequence, fill)),
                     ADDRESS_A, PORT_A);
     };
     // A whole turn of numbers, quietly: 101 to 98.
@@ -668,8 +682,8 @@ TEST(EndPointWindows, ASelectiveAcknowledgementAcrossTheWrapFlushesTheNumberItNa
     rig.Deliver(1, Datagram(ack, {}, {}), ADDRESS_A, PORT_A);
     std::vector<uint16_t> kept;
     tRetransmitNode* node = nullptr;
-    for (int32_t handle = host.GetRetransmitList().GetHead(); (node = host.GetRetransmitList().GetNode(handle)) != nullptr;
-         handle = node->mNext)
+    for (int32_t handle = host.GetRetransmitList().GetHead();
+         (node = host.GetRetransmitList().GetNode(handle)) != nullptr; handle = node->mNext)
         if (node->mNumUnits > 0) kept.push_back(node->mHeader.mSequenceNum);
     EXPECT_EQ(kept, std::vector<uint16_t>({65535, 1}));
 }
