@@ -4,9 +4,13 @@
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+#include "platform/online/service.h"
 #include "platform/sockets/sockets.h"
+#include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_resources/dataunit.h"
 #include "source/common/online/on_resources/hwsocket.h"
 #include "source/common/online/on_resources/reliablelayerpacket.h"
@@ -31,15 +35,16 @@ uint32_t FromBytes(const uint8_t bytes[4]) {
 
 cLoopbackSession::~cLoopbackSession() { Close(); }
 
-cSocket* cLoopbackSession::GetSocket() const {
-    if (mSocketId < 0 || mManager == nullptr) return nullptr;
+cSocket* cLoopbackSession::FindSocket(int32_t id) const {
+    if (id < 0 || mManager == nullptr) return nullptr;
     if (mOnlineManager && (cOnline::Instance() == nullptr || cOnline::Instance()->GetSocketManager() != mManager))
         return nullptr;
-    return static_cast<cSocket*>(mManager->Find(mSocketId));
+    return static_cast<cSocket*>(mManager->Find(id));
 }
 
-bool cLoopbackSession::Open(int32_t user, cSocketManager* manager) {
+bool cLoopbackSession::Open(int32_t user, cSocketManager* manager, cTimerManager* timers) {
     Close();
+    mGivenTimers = timers;
     if (user != HOST_USER && user != CLIENT_USER) {
         dbLog("Loopback session: user %d cannot take part (0 hosts, 1 joins)\n", user);
         return false;
@@ -69,6 +74,71 @@ bool cLoopbackSession::Open(int32_t user, cSocketManager* manager) {
     return true;
 }
 
+void cLoopbackSession::OpenEndPoint() {
+    cOnline* online = cOnline::Instance();
+    mEndPointTimers = mGivenTimers != nullptr ? mGivenTimers : online != nullptr ? online->GetTimerManager() : nullptr;
+    if (mEndPointTimers == nullptr) {
+        dbLog("Loopback session: no online timers, no connection\n");
+        return;
+    }
+    mEndPoint = new (MAP_NETWORK, GetOnlineHeap(), MEM_PERM) cEndPoint2;
+    cEndPoint2::tAllocInfo alloc;
+    alloc.mHeap = GetOnlineHeap();
+    alloc.mTimerManager = mEndPointTimers;
+    alloc.mEventBroadcaster = online != nullptr ? online->GetEventBroadcaster() : nullptr;
+    cEndPoint2::tInitInfo init;
+    init.mEndPointId = mUser;
+    std::snprintf(init.mName, sizeof(init.mName), "loopback%d", mUser);
+    // The normal heartbeat time, replaced by its setting (seconds) when positive.
+    if (gConfig.online_normal_heart_beat > 0.0f) init.mHeartBeatExpireTime = gConfig.online_normal_heart_beat * 1000.0f;
+    if (gConfig.online_disable_heartbeat) init.mHeartBeatExpireTime = 1.0e9f;
+    if (mEndPoint == nullptr || !mEndPoint->Allocate(alloc) || !mEndPoint->Init(init)) {
+        dbLog("Loopback session: the endpoint cannot be made\n");
+        FreeEndPoint();
+        return;
+    }
+    // The id the handshake carries: this copy's online identity.
+    uint64_t id = online::GetOwnIdentity().mUserId;
+    if (id == 0) id = online::USER_ID_CLASS | (static_cast<uint64_t>(mAddress) << 8) | static_cast<uint64_t>(mUser + 1);
+    mClient.SetLocalPeerId(id);
+    uint8_t peer[4];
+    ToBytes(mPeerAddress, peer);
+    bool started = false;
+    if (mUser == HOST_USER) {
+        mAcceptor.mAddress = mPeerAddress;
+        mAcceptor.mPort = mPeerPort;
+        mAcceptor.mTaken = false;
+        started = mEndPoint->Listen(&mAcceptor);
+    } else {
+        started = mEndPoint->Connect(peer, mPeerPort, 0);
+    }
+    if (!started) dbLog("Loopback session: user %d cannot start its connection\n", mUser);
+    mLastPollTick = GetNetTickCount();
+    mReportedError = false;
+}
+
+void cLoopbackSession::FreeEndPoint() {
+    for (int32_t n = 0; n < UNIT_RING; ++n) {
+        cDataUnit::Destroy(mUnitHeld[n]);
+        mUnitHeld[n] = nullptr;
+    }
+    if (mEndPoint == nullptr) return;
+    // The endpoint's timers and storage belong to the online object: gone with it, nothing to give back.
+    cOnline* online = cOnline::Instance();
+    if (mEndPointTimers == mGivenTimers || (online != nullptr && online->GetTimerManager() == mEndPointTimers))
+        delete mEndPoint;
+    mEndPoint = nullptr;
+    mEndPointTimers = nullptr;
+}
+
+bool cLoopbackSession::cAcceptor::LetIn(const uint8_t address[4], uint16_t dataPort, uint16_t,
+                                        const tReliableLayerHeader& header) {
+    const bool ok = !mTaken && (header.mFlags & tReliableLayerHeader::FLAG_SYN) != 0 &&
+                    FromBytes(address) == mAddress && dataPort == mPort;
+    mTaken = mTaken || ok;
+    return ok;
+}
+
 bool cLoopbackSession::Join(uint16_t peerPort, uint32_t peerAddress) {
     if (GetSocket() == nullptr || peerPort == 0) return false;
     mPeerPort = peerPort;
@@ -83,29 +153,21 @@ bool cLoopbackSession::Join(uint16_t peerPort, uint32_t peerAddress) {
     dbLog("Loopback session: user %d joined the peer on %u.%u.%u.%u:%u as %s\n", mUser, mPeerAddress >> 24,
           (mPeerAddress >> 16) & 0xFFu, (mPeerAddress >> 8) & 0xFFu, mPeerAddress & 0xFFu, mPeerPort,
           mUser == HOST_USER ? "host" : "client");
+    OpenEndPoint();
     return true;
 }
 
-bool cLoopbackSession::TakeUnits(const uint8_t* part, int32_t length, const uint8_t from[4], uint16_t port,
-                                 bool fromPeer) {
+bool cLoopbackSession::CheckUnits(const uint8_t* part, int32_t length, const uint8_t from[4], uint16_t port) {
     cDataUnitWalker walk(part, length, tUnitAddress{FromBytes(from), port});
     while (cDataUnit* unit = walk.Next()) {
-        if (unit->GetType() != DATA_UNIT_ZOMBIE) {
+        if (unit->GetType() != DATA_UNIT_ZOMBIE && unit->GetType() != DATA_UNIT_PADDING)
             dbLog("Loopback session: a %s unit from port %u is not carried here, skipped\n",
                   GetDataUnitKindName(unit->GetType()), port);
-            continue;
-        }
-        if (!fromPeer) continue;
-        ++mReceived;
-        ReceiveZombieDeadReckonUnit(part + walk.GetUnitOffset(), walk.GetUnitLength(),
-                                    mUser == HOST_USER ? CLIENT_USER : HOST_USER);
     }
     return !walk.Failed();
 }
 
-void cLoopbackSession::Poll() {
-    cSocket* socket = mJoined ? GetSocket() : nullptr;
-    if (socket == nullptr) return;
+void cLoopbackSession::ReadSocket(cSocket* socket) {
     uint8_t datagram[MAX_DATAGRAM];
     for (int32_t n = 0; n < MAX_DATAGRAMS_PER_POLL; ++n) {
         int32_t length = 0;
@@ -122,21 +184,70 @@ void cLoopbackSession::Poll() {
         // The socket's network simulation may drop what arrived (it passes everything unless set).
         tNetSimInfo& simulation = socket->GetSimulation();
         if (simulation.mInitialised && !simulation.CanRecv()) continue;
-        // Every datagram is read whoever sent it; only the peer's units go on.
-        const bool fromPeer = FromBytes(from) == mPeerAddress && port == mPeerPort;
+        // Every datagram is read whoever sent it; the endpoint takes only its peer's.
         tReliableLayerHeader header;
         bool read = header.Read(datagram, length);
-        read =
-            read && TakeUnits(datagram + header.GetReliableStart(), header.GetReliableLength(), from, port, fromPeer);
-        read = read &&
-               TakeUnits(datagram + header.GetUnreliableStart(), header.GetUnreliableLength(), from, port, fromPeer);
+        read = read && CheckUnits(datagram + header.GetReliableStart(), header.GetReliableLength(), from, port);
+        read = read && CheckUnits(datagram + header.GetUnreliableStart(), header.GetUnreliableLength(), from, port);
         if (!read) {
             ++mRefused;
             dbLog("Loopback session: a datagram of %d bytes from port %u does not read, dropped\n", length, port);
-        } else if (!fromPeer) {
+        } else if (mEndPoint == nullptr || !mEndPoint->HandleIncomingData(datagram, length, from, port, signalling)) {
             ++mRefused;
             dbLog("Loopback session: a datagram from port %u is not the peer's, dropped\n", port);
         }
+    }
+}
+
+void cLoopbackSession::DeliverReceived() {
+    cReliableLayerPacketQueue& stream = mEndPoint->GetRecvStream();
+    while (const tRecvUnitRecord* record = stream.Dequeue()) {
+        if (record->mKind != DATA_UNIT_ZOMBIE) continue;
+        ++mReceived;
+        ReceiveZombieDeadReckonUnit(cReliableLayerPacketQueue::GetData(record),
+                                    cDataUnit::GetHeaderLen() + record->mSize,
+                                    mUser == HOST_USER ? CLIENT_USER : HOST_USER);
+    }
+}
+
+void cLoopbackSession::AcceptPeer() {
+    cHwSocket* socket = static_cast<cHwSocket*>(
+        mManager->CreateSocket(SOCKET_TYPE_INSECURE_DGRAM, "loopback session accepted", tNetSimRecord()));
+    if (socket == nullptr || !socket->Open(tOpenRequest()) || !socket->Bind()) {
+        dbLog("Loopback session: no socket to accept the peer on (error %d)\n", sockets::GetLastError());
+        if (socket != nullptr) socket->Release();
+        return;
+    }
+    mAcceptedSocketId = socket->GetId();
+    uint8_t peer[4];
+    ToBytes(mPeerAddress, peer);
+    const bool accepted = mEndPoint->Accept(peer, mPeerPort, 0, socket->GetBoundPort(), nullptr);
+    dbLog("Loopback session: accepted the peer onto port %u%s\n", socket->GetBoundPort(),
+          accepted ? "" : " (the rebind is not repeated)");
+}
+
+void cLoopbackSession::Poll() {
+    cSocket* socket = mJoined ? GetSocket() : nullptr;
+    if (socket == nullptr) return;
+    // The readiness of the sockets for this frame's sends.
+    mManager->PollSockets();
+    ReadSocket(socket);
+    cSocket* accepted = FindSocket(mAcceptedSocketId);
+    if (accepted != nullptr) ReadSocket(accepted);
+    if (mEndPoint == nullptr) return;
+    DeliverReceived();
+    if (mUser == HOST_USER && mAcceptedSocketId < 0 && mEndPoint->GetState() == cEndPoint2::STATE_OPEN) {
+        AcceptPeer();
+        accepted = FindSocket(mAcceptedSocketId);
+    }
+    const uint32_t now = GetNetTickCount();
+    const float seconds = static_cast<float>(now - mLastPollTick) * 0.001f;
+    mLastPollTick = now;
+    mEndPoint->UpdateMisc();
+    mEndPoint->SendDataPacket(accepted != nullptr ? accepted : socket, seconds);
+    if (mEndPoint->GetState() == cEndPoint2::STATE_ERROR && !mReportedError) {
+        mReportedError = true;
+        dbLog("Loopback session: user %d lost its connection to the peer\n", mUser);
     }
 }
 
@@ -147,10 +258,14 @@ void cLoopbackSession::Close() {
         if (GetConnectedMesh() == this) SetOnlineSessionState(true, nullptr);
     }
     mJoined = false;
+    FreeEndPoint();
     // Given back to its manager, which closes and deletes it at its next update or teardown.
     if (cSocket* socket = GetSocket()) socket->Release();
+    if (cSocket* socket = FindSocket(mAcceptedSocketId)) socket->Release();
     mManager = nullptr;
+    mGivenTimers = nullptr;
     mSocketId = -1;
+    mAcceptedSocketId = -1;
     mUser = -1;
     mPort = 0;
     mPeerPort = 0;
@@ -159,21 +274,17 @@ void cLoopbackSession::Close() {
 }
 
 bool cLoopbackSession::SendZombieDeadReckonUnit(const uint8_t* unit, int32_t length) {
-    cSocket* socket = mJoined ? GetSocket() : nullptr;
-    if (socket == nullptr || unit == nullptr || length <= 0 || length > MAX_DATAGRAM - tReliableLayerHeader::BASE_SIZE)
+    if (!mJoined || mEndPoint == nullptr || mEndPoint->GetState() != cEndPoint2::STATE_OPEN || unit == nullptr ||
+        length <= 0 || length > MAX_DATAGRAM - tReliableLayerHeader::BASE_SIZE || mEndPoint->GetFreeUnits(false) <= 0)
         return false;
-    // No flag: a datagram of unreliable units alone, which nobody acknowledges.
-    tReliableLayerHeader header;
-    header.mOffsetToUnreliableData = 0;
-    const int32_t size = header.GetSize() + length;
-    header.offset = static_cast<uint16_t>(size - 2);
-    uint8_t datagram[MAX_DATAGRAM];
-    if (header.Write(datagram, sizeof(datagram)) != header.GetSize()) return false;
-    std::memcpy(datagram + header.GetSize(), unit, static_cast<size_t>(length));
-    uint8_t to[4];
-    ToBytes(mPeerAddress, to);
-    int32_t sent = 0;
-    if (!socket->SendDataTo(datagram, size, &sent, to, mPeerPort, 0) || sent != size) return false;
+    tDataUnitHeader header;
+    if (!header.Read(unit, length)) return false;
+    // The unit lives in the ring until long after the endpoint has sent it.
+    const int32_t slot = mNextUnit;
+    mNextUnit = (mNextUnit + 1) % UNIT_RING;
+    cDataUnit::Destroy(mUnitHeld[slot]);
+    mUnitHeld[slot] = cDataUnit::Create(header, unit, length, mUnits[slot].mBytes, sizeof(mUnits[slot].mBytes));
+    if (mUnitHeld[slot] == nullptr || mEndPoint->Send(mUnitHeld[slot]) <= 0) return false;
     ++mSent;
     return true;
 }

@@ -84,9 +84,16 @@ public:
     // The time-out is in milliseconds: it becomes the duration of the broadcaster's own timer.
     void ExpectEvent(int32_t type, float milliseconds);
     void CancelExpectedEvent();
+    // Marks that a connection has started; true the first time in the run.
+    bool NoteConnectionStarted() {
+        const bool first = !mConnectionStarted;
+        mConnectionStarted = true;
+        return first;
+    }
 
 private:
     tOnlineSettings mSettings;
+    bool mConnectionStarted = false;
     cEventBroadcaster* mEventBroadcaster = nullptr;
     cTimerManager* mTimerManager = nullptr;
     cSocketManager* mSocketManager = nullptr;

@@ -206,6 +206,9 @@ public:
     // The network number for the next player actor built while online: the counter, then one more.
     int32_t TakeNextActorNumber() { return mNextActorNumber++; }
     int32_t PeekNextActorNumber() const { return mNextActorNumber; }
+    // The 64-bit id this machine's side of a connection is known by; 0 until it is set.
+    uint64_t GetLocalPeerId() const { return mLocalPeerId; }
+    void SetLocalPeerId(uint64_t id) { mLocalPeerId = id; }
 
 protected:
     // Puts the command on the wire; 0 when it went.
@@ -222,6 +225,7 @@ private:
     bool mDataTransfer = false;
     int32_t mGameplayTrafficResets = 0;
     int32_t mNextActorNumber = 0;
+    uint64_t mLocalPeerId = 0;
 };
 // Null while the active user has no session client; the session layer publishes it.
 cP2PClient* GetActiveSessionClient();

@@ -74,6 +74,11 @@ public:
     bool WantsLines() const;
     void Tick(float seconds);
 
+    // The highest level of the lines an object prints by level (0 errors that end a connection, 1
+    // failures, 2 state changes, 3 protocol decisions, 4 per-datagram detail).
+    int32_t GetVerboseLevel() const { return mVerboseLevel; }
+    void SetVerboseLevel(int32_t level) { mVerboseLevel = level; }
+
     // Every place empty, every channel off and at level 0.
     void Reset();
 
@@ -86,6 +91,10 @@ private:
     };
     tPlace mPlaces[NUM_TARGETS];
     uint32_t mDefaultSetting = 0;
+    int32_t mVerboseLevel = DEFAULT_VERBOSE_LEVEL;
+
+public:
+    static constexpr int32_t DEFAULT_VERBOSE_LEVEL = 1;
 };
 
 // The interface of a log file: the same five operations in every form.

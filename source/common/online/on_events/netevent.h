@@ -68,6 +68,8 @@ enum eNetEventType : int32_t {
 static_assert(NUM_EXTERNAL_EVENT_TYPES == 36, "the external family has 36 types");
 // The expected type of a broadcaster that expects nothing.
 constexpr int32_t EVENT_TYPE_NONE = NUM_EXTERNAL_EVENT_TYPES;
+// The first of the network layer's own: a connection opened or failed.
+constexpr int32_t EVENT_TYPE_CONNECTION = NUM_EXTERNAL_EVENT_TYPES;
 
 class cNetEvent {
 public:

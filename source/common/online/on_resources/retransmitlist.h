@@ -49,6 +49,8 @@ public:
     // One line per node: its header's description and " %d/%d" (repeats/skips). The characters written.
     int32_t Describe(char* text, int32_t capacity);
 
+    // Who takes the units of the nodes that leave from now on.
+    void SetOwner(cRetransmitUnitOwner* owner) { mOwner = owner; }
     int32_t GetCount() const { return mCount; }
     int32_t GetCapacity() const { return mPool != nullptr ? mPool->GetCapacity() : 0; }
     int32_t GetHead() const { return mHead; }

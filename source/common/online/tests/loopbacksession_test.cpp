@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "platform/sockets/sockets.h"
+#include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_resources/dataunit.h"
 #include "source/common/online/on_resources/reliablelayerpacket.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/tests/onlinetestsupport.h"
 
 namespace {
 
@@ -81,12 +83,14 @@ protected:
 
 TEST_F(LoopbackSessionTest, UnitsReachThePeerAsItsUserAndOnlyThePeerIsHeard) {
     cSocketManager manager(0, 8, cSocketManager::ID_BASE, nullptr);
+    cTimerManager timers(0, 16, cTimerManager::ID_BASE, nullptr);
+    onlinetest::cRecordingSink sink;
     cLoopbackSession host, client, stranger;
     EXPECT_FALSE(stranger.Open(2, &manager)) << "only users 0 and 1 take part";
     EXPECT_FALSE(stranger.Open(0)) << "no online object, no socket manager";
     EXPECT_FALSE(stranger.Join(1234)) << "not open";
-    ASSERT_TRUE(host.Open(0, &manager));
-    ASSERT_TRUE(client.Open(1, &manager));
+    ASSERT_TRUE(host.Open(0, &manager, &timers));
+    ASSERT_TRUE(client.Open(1, &manager, &timers));
     EXPECT_EQ(client.GetAddress(), sockets::GetInstanceAddress());
     EXPECT_FALSE(client.Join(0));
     ASSERT_TRUE(host.Join(client.GetPort()));
@@ -97,11 +101,27 @@ TEST_F(LoopbackSessionTest, UnitsReachThePeerAsItsUserAndOnlyThePeerIsHeard) {
     EXPECT_EQ(GetConnectedMesh(), &client);
     ASSERT_NE(GetActiveSessionClient(), nullptr);
     EXPECT_TRUE(GetActiveSessionClient()->IsReady());
+    // The two open their connection: the host listens, the client connects and is moved onto the
+    // host's new port.
+    const std::vector<uint8_t> early = ZombieUnit(4);
+    EXPECT_FALSE(host.SendZombieDeadReckonUnit(early.data(), static_cast<int32_t>(early.size()))) << "not open yet";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(client.GetEndPoint()->IsAccepted() && host.GetEndPoint()->GetState() == cEndPoint2::STATE_OPEN &&
+             client.GetEndPoint()->GetState() == cEndPoint2::STATE_OPEN) &&
+           std::chrono::steady_clock::now() < limit) {
+        host.Poll();
+        client.Poll();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(client.GetEndPoint()->IsAccepted()) << sink.mText;
+    EXPECT_NE(client.GetEndPoint()->GetDataPort(), host.GetPort()) << "the rebind";
 
     const std::vector<uint8_t> fromHost = ZombieUnit(5), fromClient = ZombieUnit(6);
     ASSERT_TRUE(host.SendZombieDeadReckonUnit(fromHost.data(), static_cast<int32_t>(fromHost.size())));
+    host.Poll();
     ASSERT_TRUE(PollUntil(client, 1));
     ASSERT_TRUE(client.SendZombieDeadReckonUnit(fromClient.data(), static_cast<int32_t>(fromClient.size())));
+    client.Poll();
     ASSERT_TRUE(PollUntil(host, 1));
     ASSERT_EQ(gReceived.size(), 2u);
     EXPECT_EQ(gReceived[0].mBytes, fromHost) << "the unit goes on as it was written";
@@ -133,6 +153,7 @@ TEST_F(LoopbackSessionTest, UnitsReachThePeerAsItsUserAndOnlyThePeerIsHeard) {
     EXPECT_EQ(gReceived.size(), 2u);
     // The peer is still heard.
     ASSERT_TRUE(host.SendZombieDeadReckonUnit(fromHost.data(), static_cast<int32_t>(fromHost.size())));
+    host.Poll();
     ASSERT_TRUE(PollUntil(client, 2 + static_cast<int32_t>(strangers.size())));
     EXPECT_EQ(gReceived.size(), 3u);
 

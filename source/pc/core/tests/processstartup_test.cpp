@@ -3755,6 +3755,13 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
     EXPECT_EQ(counts[1][0], 0) << "the client decides none of the host's zombies";
     EXPECT_GT(counts[1][1], 0);
     EXPECT_EQ(counts[1][2], 0);
+    // The units went over a connection of the reliable layer: the host's handshake, the client's rebind.
+    const std::string hostEnd = host.Log(), clientEnd = client.Log();
+    EXPECT_NE(hostEnd.find("cEndPoint: Listen -> Syn Recvd"), std::string::npos) << hostEnd;
+    EXPECT_NE(hostEnd.find("cEndPoint: Syn Recvd -> Open"), std::string::npos) << hostEnd;
+    EXPECT_NE(clientEnd.find("cEndPoint: Syn Sent -> Open"), std::string::npos) << clientEnd;
+    EXPECT_NE(clientEnd.find("header.IsRebind"), std::string::npos) << clientEnd;
+    EXPECT_EQ(clientEnd.find("-> Error"), std::string::npos) << clientEnd;
 }
 
 // A datagram of the co-op transport as a peer might send it: a header with no flag and the units'
@@ -3770,8 +3777,10 @@ std::vector<uint8_t> CoopDatagram(const std::vector<uint8_t>& units, uint8_t ack
 
 // A third socket on the machine sends the client a datagram too large for the session, an empty one and
 // five that lie: a header counting 21 acknowledgements, a unit whose size runs past the datagram, a unit
-// of kind 7, an event whose length byte disagrees with its size and a zombie record cut short. The
-// client drops each, logged, and goes on following the host's zombie to a clean end.
+// of kind 7, an event whose length byte disagrees with its size and a zombie record cut short; a fourth
+// on the host's own address sends a SYN, an RST, a rebind naming its own port and an acknowledgement.
+// The client drops each, logged, its connection stays open, and it goes on following the host's zombie
+// to a clean end.
 TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowingTheHost) {
     constexpr int32_t FRAMES = 1000;
     // The two share an online folder, where each publishes its identity under its instance address.
@@ -3811,8 +3820,31 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
         ok = ok && sockets::SendTo(stranger, lie.mDatagram.data(), lie.mDatagram.size(), to) ==
                        static_cast<int32_t>(lie.mDatagram.size());
     if (stranger >= 0) sockets::Close(stranger);
+    // A third socket on the host's own address: a SYN, an RST, a rebind naming its own port and an
+    // acknowledgement with numbers, each a well-formed datagram the client's connection must not take.
+    const int32_t forger = sockets::CreateSocket(sockets::eSocketKind::Datagram);
+    ok = ok && forger >= 0 && sockets::Bind(forger, {0x7F000002u, 0}) == 0;
+    sockets::tSocketAddress forgerAddress{};
+    ok = ok && sockets::GetLocalAddress(forger, &forgerAddress) == 0;
+    const uint16_t forgerPort = forgerAddress.mPort;
+    const auto control = [](uint8_t flags, uint16_t seq, uint16_t ack, uint16_t port, bool syn) {
+        std::vector<uint8_t> bytes = {0, 0, flags, 0, static_cast<uint8_t>(seq >> 8), static_cast<uint8_t>(seq),
+                                      static_cast<uint8_t>(ack >> 8), static_cast<uint8_t>(ack),
+                                      static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port), 0xFF, 0xFF, 0, 0};
+        if (syn) bytes.insert(bytes.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+        bytes[0] = static_cast<uint8_t>(bytes.size() - 2);
+        return bytes;
+    };
+    const std::vector<std::vector<uint8_t>> forged = {
+        control(0x01, 1, 0, 0, true), control(0x04, 2, 0, 0, false), control(0x22, 3, 0, forgerPort, false),
+        control(0x02, 4, 5, 0, false)};
+    for (const auto& datagram : forged)
+        ok = ok && sockets::SendTo(forger, datagram.data(), datagram.size(), to) == static_cast<int32_t>(datagram.size());
+    if (forger >= 0) sockets::Close(forger);
+    const std::string forgedLine = "127.0.0.2:" + std::to_string(forgerPort) + " is not the peer's, dropped";
     ok = ok && client.AwaitLog("RecvDataFrom dropped a datagram larger than its 512 bytes");
     for (const auto& lie : lies) ok = ok && client.AwaitLog(lie.mLine);
+    ok = ok && client.AwaitLog(forgedLine);
     tCoopZombie before[2];
     for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
     const float toX = before[0].mX - 2.5f, toZ = before[0].mZ - 2.5f;
@@ -3843,7 +3875,13 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
                           &refused),
               3);
     EXPECT_GT(received, 0);
-    EXPECT_EQ(refused, 7) << "the oversized, the empty and the five lying datagrams";
+    EXPECT_EQ(refused, 11) << "the oversized, the empty, the five lying and the four forged datagrams";
+    size_t forgedDrops = 0;
+    for (size_t at2 = endLog.find(forgedLine); at2 != std::string::npos; at2 = endLog.find(forgedLine, at2 + 1))
+        ++forgedDrops;
+    EXPECT_EQ(forgedDrops, forged.size()) << endLog;
+    EXPECT_EQ(endLog.find("-> Close Wait"), std::string::npos) << endLog;
+    EXPECT_EQ(endLog.find("-> Error"), std::string::npos) << endLog;
     for (const char* record : {"online/identity-127.0.0.2.rec", "online/identity-127.0.0.3.rec"})
         EXPECT_TRUE(std::filesystem::exists(mFolder.File(record))) << record;
 }

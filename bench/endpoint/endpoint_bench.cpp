@@ -1,0 +1,199 @@
+// The endpoint's cost beside the same units sent as raw datagrams over the same mock-socket pair in the
+// same run: reliable groups of four event units from one endpoint to the other, with no loss and with
+// 5 % of the datagrams lost, against the four units packed behind a bare header, sent, received and
+// walked. The clock moves 16 ms a frame, so repetition waits on the endpoint's own time-outs and not on
+// the bench's pace. Reported: µs per delivered unit, the ratios (targets 2 at 0 %, 3 at 5 %) and the
+// datagrams sent per group.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/timesreporter.h"
+#include "platform/kernel/kernel.h"
+#include "source/common/online/on_core/onlinelog.h"
+#include "source/common/online/on_core/timermanager.h"
+#include "source/common/online/on_resources/endpoint2.h"
+#include "source/common/online/on_resources/mocksocket.h"
+#include "source/common/online/on_resources/socketmanager.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+constexpr int64_t GROUPS = 100000;
+constexpr int32_t UNITS_PER_GROUP = 4;
+constexpr int32_t UNIT_BYTES = 40;
+const uint8_t ADDRESS_A[4] = {10, 0, 0, 1};
+const uint8_t ADDRESS_B[4] = {10, 0, 0, 2};
+constexpr uint16_t PORT_A = 1000;
+constexpr uint16_t PORT_B = 2000;
+
+int64_t gCounter = 0;
+int64_t ReadCounter() { return gCounter; }
+void StepClock(int64_t milliseconds) { gCounter += milliseconds * (kernel::GetPerformanceFrequency() / 1000); }
+
+double gDatagramsPerGroup[2] = {};
+// Units delivered by each bench, by loss case: the time of a run is divided by them.
+double gDelivered[2][2] = {};
+
+struct tPair {
+    explicit tPair(float loss) : manager(0, 4, 200, nullptr), timers(0, 16, cTimerManager::ID_BASE, nullptr) {
+        const uint8_t* addresses[2] = {ADDRESS_A, ADDRESS_B};
+        for (int32_t side = 0; side < 2; ++side) {
+            sockets[side] = static_cast<cMockSocket*>(manager.CreateSocket(SOCKET_TYPE_MOCK, "bench", tNetSimRecord()));
+            tMockConfiguration configuration;
+            configuration.mRingCapacity = 1 << 18;
+            configuration.mLossMode = loss > 0.0f ? 1 : 0;
+            configuration.mTargetLossRate = loss;
+            std::memcpy(configuration.mOwnAddress, addresses[side], 4);
+            const uint16_t port = side == 0 ? PORT_A : PORT_B;
+            configuration.mOwnPortNetworkOrder = static_cast<uint16_t>((port >> 8) | (port << 8));
+            sockets[side]->Adopt(&configuration);
+        }
+        sockets[0]->SetPeer(sockets[1]);
+        sockets[1]->SetPeer(sockets[0]);
+    }
+    cSocketManager manager;
+    cTimerManager timers;
+    cMockSocket* sockets[2] = {};
+};
+
+std::unique_ptr<cDataUnitEvent> EventUnit(const uint8_t to[4], uint8_t fill) {
+    auto unit = std::make_unique<cDataUnitEvent>();
+    const tUnitAddress address{(uint32_t{to[0]} << 24) | (uint32_t{to[1]} << 16) | (uint32_t{to[2]} << 8) | to[3], 0};
+    unit->SetHeaderAndAddrs(&address, 1, 0, DATA_UNIT_EVENT);
+    tBroadcastMessage message;
+    const int32_t length = UNIT_BYTES - 14;
+    message.mFlags = (static_cast<uint32_t>(BROADCAST_TYPE_DEBUG) << tBroadcastMessage::TYPE_SHIFT) |
+                     static_cast<uint32_t>(length) | tBroadcastMessage::FLAG_NO_POSITION;
+    std::vector<uint8_t> data(static_cast<size_t>(length), fill);
+    unit->SetEvent(message, data.data(), length);
+    return unit;
+}
+
+void Receive(cMockSocket* socket, cEndPoint2& endpoint) {
+    uint8_t datagram[2048];
+    for (;;) {
+        int32_t length = 0;
+        uint8_t from[4];
+        uint16_t port = 0, signalling = 0;
+        socket->RecvDataFrom(datagram, sizeof(datagram), &length, from, &port, &signalling);
+        if (length <= 0) return;
+        endpoint.HandleIncomingData(datagram, length, from, port, signalling);
+    }
+}
+
+void BM_EndPointGroups(benchmark::State& state) {
+    const float loss = static_cast<float>(state.range(0)) * 0.01f;
+    kernel::SetPerformanceCounterSource(ReadCounter);
+    cP2PClient client;
+    client.SetLocalPeerId(0x77);
+    SetActiveSessionClient(&client);
+    tPair pair(loss);
+    cEndPoint2 endpoints[2];
+    for (cEndPoint2& endpoint : endpoints) {
+        cEndPoint2::tAllocInfo alloc;
+        alloc.mTimerManager = &pair.timers;
+        endpoint.Allocate(alloc);
+        endpoint.Init(cEndPoint2::tInitInfo());
+    }
+    endpoints[1].Listen(nullptr);
+    endpoints[0].Connect(ADDRESS_B, PORT_B, 0);
+    auto frame = [&] {
+        StepClock(16);
+        for (int32_t side = 0; side < 2; ++side) {
+            Receive(pair.sockets[side], endpoints[side]);
+            endpoints[side].UpdateMisc();
+            endpoints[side].SendDataPacket(pair.sockets[side], 0.016f);
+        }
+    };
+    for (int32_t n = 0; n < 20; ++n) frame();
+    // A pool of units larger than the send queue and the retransmit list together.
+    std::vector<std::unique_ptr<cDataUnitEvent>> units;
+    for (int32_t n = 0; n < 512; ++n) units.push_back(EventUnit(ADDRESS_B, static_cast<uint8_t>(n)));
+    int64_t delivered = 0, queued = 0;
+    const uint32_t sentBefore = pair.sockets[0]->GetAttempts();
+    for (auto _ : state) {
+        // One group a frame while the queue has room; the frame runs either way.
+        if (endpoints[0].GetFreeUnits(true) >= UNITS_PER_GROUP)
+            for (int32_t n = 0; n < UNITS_PER_GROUP; ++n)
+                if (endpoints[0].Send(units[static_cast<size_t>(queued++ % 512)].get()) <= 0) --queued;
+        frame();
+        while (endpoints[1].GetRecvStream().Dequeue() != nullptr) ++delivered;
+    }
+    // What is still on its way arrives after the timed loop.
+    for (int32_t n = 0; n < 2000 && delivered < queued; ++n) {
+        frame();
+        while (endpoints[1].GetRecvStream().Dequeue() != nullptr) ++delivered;
+    }
+    state.counters["units"] = static_cast<double>(delivered);
+    gDelivered[0][loss > 0.0f ? 1 : 0] = static_cast<double>(delivered);
+    gDatagramsPerGroup[loss > 0.0f ? 1 : 0] = static_cast<double>(pair.sockets[0]->GetAttempts() - sentBefore) /
+                                              (static_cast<double>(queued) / UNITS_PER_GROUP);
+    if (delivered < queued || endpoints[0].GetState() != cEndPoint2::STATE_OPEN)
+        state.SkipWithError("not every unit arrived");
+    SetActiveSessionClient(nullptr);
+    kernel::SetPerformanceCounterSource(nullptr);
+}
+BENCHMARK(BM_EndPointGroups)->Name("EndPointGroups")->Arg(0)->Arg(5)->Iterations(GROUPS);
+
+void BM_RawDatagrams(benchmark::State& state) {
+    const float loss = static_cast<float>(state.range(0)) * 0.01f;
+    tPair pair(loss);
+    std::vector<std::unique_ptr<cDataUnitEvent>> units;
+    for (int32_t n = 0; n < UNITS_PER_GROUP; ++n) units.push_back(EventUnit(ADDRESS_B, static_cast<uint8_t>(n)));
+    const tUnitAddress to{0x0A000002u, 0};
+    uint8_t datagram[1264], received[2048];
+    int64_t delivered = 0;
+    for (auto _ : state) {
+        tReliableLayerHeader header;
+        int32_t used = header.GetSize();
+        for (auto& unit : units) used += unit->Pack(to, datagram + used, 1264 - used);
+        header.mOffsetToUnreliableData = static_cast<uint16_t>(used - header.GetSize());
+        header.offset = static_cast<uint16_t>(used - 2);
+        header.Write(datagram, sizeof(datagram));
+        int32_t sent = 0, length = 0;
+        pair.sockets[0]->SendDataTo(datagram, used, &sent, ADDRESS_B, PORT_B, 0);
+        uint8_t from[4];
+        uint16_t port = 0, signalling = 0;
+        pair.sockets[1]->RecvDataFrom(received, sizeof(received), &length, from, &port, &signalling);
+        if (length <= 0) continue;
+        tReliableLayerHeader read;
+        if (!read.Read(received, length)) continue;
+        for (int32_t at = read.GetReliableStart(); at + 6 <= read.GetUnreliableStart();) {
+            tDataUnitHeader unit;
+            unit.Read(received + at, length - at);
+            at += 6 + unit.mSize;
+            benchmark::DoNotOptimize(unit.mSize);
+            ++delivered;
+        }
+    }
+    state.counters["units"] = static_cast<double>(delivered);
+    gDelivered[1][loss > 0.0f ? 1 : 0] = static_cast<double>(delivered);
+}
+BENCHMARK(BM_RawDatagrams)->Name("RawDatagrams")->Arg(0)->Arg(5)->Iterations(GROUPS);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cOnlineLog::Get().SetVerboseLevel(0);
+    return RunBenchmarksThenSummary(argc, argv, [](const cTimesReporter& times) {
+        const char* cases[2] = {"0", "5"};
+        const double targets[2] = {2.0, 3.0};
+        for (int32_t n = 0; n < 2; ++n) {
+            // The time of one iteration, times the iterations, over the units that arrived.
+            const double ours = times.GetTime(std::string("EndPointGroups/") + cases[n] + "/iterations:100000");
+            const double raw = times.GetTime(std::string("RawDatagrams/") + cases[n] + "/iterations:100000");
+            if (ours <= 0.0 || raw <= 0.0 || gDelivered[0][n] <= 0.0 || gDelivered[1][n] <= 0.0) continue;
+            const double oursPerUnit = ours * GROUPS / gDelivered[0][n] / 1000.0;
+            const double rawPerUnit = raw * GROUPS / gDelivered[1][n] / 1000.0;
+            std::printf(
+                "%s %% loss: %.3f us per delivered unit over the endpoints, %.3f us as raw datagrams, ratio "
+                "%.2f (target %.0f), %.2f datagrams sent per group\n",
+                cases[n], oursPerUnit, rawPerUnit, oursPerUnit / rawPerUnit, targets[n], gDatagramsPerGroup[n]);
+        }
+    });
+}

@@ -1,0 +1,297 @@
+// One connection of the reliable layer to one peer: the three-way handshake (listen, connect and both
+// sides at once), the rebind onto the host's new port, heartbeats and the connection time-out; the
+// receive window with its out-of-sequence slots, cumulative and selective acknowledgements and the
+// retransmit list; and the per-frame send update that builds every datagram from the header queue and
+// the three send queues. Every sequence computation is modulo 65536, the wrap of the 16-bit numbers on
+// the wire, so both sides rebuild the same numbers at the end of the number space.
+//
+// Peer input is checked and logged, never asserted: once the endpoint has a peer it takes datagrams
+// only from that peer's address and data port (before it is accepted, a rebind from the port it
+// names), and every unit is checked against the bytes left in its part before it is stored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "library/systemlib/templates/queue.h"
+#include "source/common/online/on_events/netevent.h"
+#include "source/common/online/on_resources/dataunit.h"
+#include "source/common/online/on_resources/reliablelayerpacket.h"
+#include "source/common/online/on_resources/reliablelayerpacketqueue.h"
+#include "source/common/online/on_resources/retransmitlist.h"
+
+class cEventBroadcaster;
+class cNetTimer;
+class cSocket;
+class cTimerManager;
+
+// The online event of a connection: its source id, a code and the peer.
+class cConnectionEvent : public cNetEvent {
+public:
+    static constexpr int32_t CODE_CONNECTED = 2;
+    static constexpr int32_t CODE_ERROR = 5;
+    cConnectionEvent() : cNetEvent(EVENT_TYPE_CONNECTION) {}
+    uint32_t GetMask() const override { return EVENT_FILTER_RESOURCE; }
+    const char* GetFilterName() const override { return "EVENT_FILTER_RESOURCE"; }
+    const char* GetTypeName() const override { return "EVENT_TYPE_CONNECTION"; }
+    const char* GetDescription() const override { return "Connection"; }
+
+    int32_t mSource = -1;
+    int32_t mCode = 0;
+    uint8_t mPeerAddress[4] = {};
+    uint64_t mPeerId = 0;
+    uint16_t mSignallingPort = 0;
+};
+
+// Decides whether a listening endpoint lets in the first SYN from an address it does not know yet.
+class cEndPointAcceptor {
+public:
+    virtual ~cEndPointAcceptor() = default;
+    virtual bool LetIn(const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort,
+                       const tReliableLayerHeader& header) = 0;
+};
+
+// The least round-trip record: the retransmission time-out is the minimum, and no probe is ever due.
+class cRTTInfo {
+public:
+    void Restart(float minimumTimeoutMs) {
+        mMinimumTimeoutMs = minimumTimeoutMs;
+        mRTO = minimumTimeoutMs * 0.001f;
+        mProbeClock = 0.0f;
+    }
+    float GetRetransmitTimeout() const { return mRTO; }
+    float GetSmoothedRTT() const { return mRTT; }
+    void AdvanceProbeClock(float seconds) { mProbeClock += seconds; }
+
+private:
+    float mMinimumTimeoutMs = 100.0f;
+    float mRTO = 0.1f;
+    float mRTT = 0.0f;
+    float mProbeClock = 0.0f;
+};
+
+// The least bandwidth record: the target is the maximum, so the gate always passes; never congested,
+// never in extended heartbeat; it counts the bytes sent for the share of repeats.
+class cBandWidthInfo {
+public:
+    static constexpr float MAXIMUM_TARGET = 1024.0f;
+    void Restart() { *this = cBandWidthInfo(); }
+    bool IsCongested() const { return false; }
+    bool IsExtendedHeartbeat() const { return mExtendedHeartbeat; }
+    void NoteHeartbeatTime(bool longer) { (void)longer; }
+    bool IsProbeDue() const { return false; }
+    // Whether one more full datagram keeps the sent rate below the target.
+    bool CanSendFullDatagram() const { return true; }
+    void UpdateFrame(float) {}
+    void CountSent(int32_t bytes) { mBytesSent += static_cast<uint64_t>(bytes); }
+    uint64_t GetBytesSent() const { return mBytesSent; }
+
+private:
+    bool mExtendedHeartbeat = false;
+    uint64_t mBytesSent = 0;
+};
+
+class cEndPoint2 {
+public:
+    enum eState : int32_t {
+        STATE_NONE = 0,
+        STATE_ALLOCATED,
+        STATE_CLOSE,
+        STATE_LISTEN,
+        STATE_SYN_SENT,
+        STATE_SYN_RECVD,
+        STATE_OPEN,
+        STATE_CLOSE_WAIT,
+        STATE_ERROR,
+        STATE_INACTIVE,
+        NUM_STATES,
+    };
+    static constexpr int32_t MAX_DATAGRAM = 1264;
+    // The size of one header record of the game's queue: the allocation's byte count is divided by it,
+    // so the default 1120 bytes give the game's 10 slots whatever our record's size.
+    static constexpr int32_t HEADER_RECORD_SIZE = 112;
+    static constexpr uint16_t NO_HEARTBEAT_SEQ = 65518;
+    static constexpr float VOICE_SHARE = 0.2f;
+    static constexpr float MAX_REPEAT_SHARE = 0.3f;
+
+    // Called for each unit packed into a datagram.
+    typedef void (*tSendCallback)(cDataUnit* unit, void* context);
+    // Where the initial sequence number's two random bytes come from: the platform's online service
+    // unless a test sets another (none restores it).
+    typedef bool (*tRandomSource)(void* buffer, size_t size);
+    static void SetRandomSource(tRandomSource source);
+    // The initial sequence number of a random value: r mod 65535.
+    static uint16_t MakeInitialSequence(uint16_t random);
+
+    struct tAllocInfo {
+        int32_t mIndex = 0;
+        int32_t mHeap = 0;
+        int32_t mHeaderQueueBytes = 10 * HEADER_RECORD_SIZE;
+        int32_t mWindowSize = 15;
+        uint32_t mSettingWord = 0;
+        int32_t mSendQueueSize = 100;
+        int32_t mRecvQueueSize = cReliableLayerPacketQueue::DEFAULT_SIZE;
+        cTimerManager* mTimerManager = nullptr;
+        cEventBroadcaster* mEventBroadcaster = nullptr;
+        tSendCallback mSendCallback = nullptr;
+        void* mSendContext = nullptr;
+    };
+
+    struct tInitInfo {
+        void* mOwner = nullptr;
+        float mMaxConnectionTime = 10000.0f;
+        float mHeartBeatExpireTime = 4700.0f;
+        float mTimeToRetransmitMS = 100.0f;
+        float mTimeBtwRTTProbeMS = 1000.0f;
+        char mName[32] = {};
+        int32_t mEndPointId = -1;
+        cRetransmitUnitOwner* mUnitOwner = nullptr;
+        float mPiggybackShare = 0.2f;
+    };
+
+    cEndPoint2();
+    ~cEndPoint2();
+    cEndPoint2(const cEndPoint2&) = delete;
+    cEndPoint2& operator=(const cEndPoint2&) = delete;
+
+    static const char* GetStateName(int32_t state);
+
+    bool Allocate(const tAllocInfo& info);
+    bool Init(const tInitInfo& info);
+    bool Listen(cEndPointAcceptor* acceptor);
+    // Address bytes in network order, ports in host order.
+    bool Connect(const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort);
+    bool Accept(const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort, uint16_t newLocalPort,
+                cRetransmitUnitOwner* unitOwner);
+    // False when the datagram was not taken: the endpoint is not receiving, it does not read, or its
+    // sender is not the peer.
+    bool HandleIncomingData(const uint8_t* data, int32_t size, const uint8_t address[4], uint16_t dataPort,
+                            uint16_t signallingPort);
+    void CheckConnectionTime();
+    bool TrySendHeartbeat();
+    bool HasHeartbeat();
+    void SetHeartbeatExpireTime(float milliseconds);
+    void UpdateMisc();
+    void HandleError();
+    void Reset(bool notify);
+    void Free();
+    void Describe(char* text, int32_t size) const;
+
+    // The send side.
+    int32_t Send(cDataUnit* unit);
+    int32_t GetFreeUnits(bool reliable) const;
+    bool QueueAck();
+    void SendDataPacket(cSocket* socket, float seconds);
+
+    int32_t GetState() const { return mState; }
+    bool IsAccepted() const { return mAccepted; }
+    bool IsFullyOpen() const { return mState == STATE_OPEN && mAccepted; }
+    uint16_t GetInitialSendSequence() const { return mInitialSendSeq; }
+    uint16_t GetNextSendSequence() const { return mNextSendSeq; }
+    uint16_t GetReceivedCumulative() const { return mRecvCumulative; }
+    uint16_t GetDataPort() const { return mDataPort; }
+    uint64_t GetPeerId() const { return mPeerId; }
+    const uint8_t* GetPeerAddress() const { return mPeerAddress; }
+    cHeaderQueue& GetHeaderQueue() { return mHeaderQueue; }
+    cReliableLayerPacketQueue& GetRecvStream() { return mRecvStream; }
+    cRetransmitList& GetRetransmitList() { return mRetransmitList; }
+
+    // The window tests, exposed for the tests of the wrap.
+    bool IsInRecvWindow(uint16_t sequence) const;
+    bool IsInSendWindow();
+
+private:
+    void SetState(int32_t state);
+    void Log(int32_t level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+    void ClearAll();
+    bool QueueHeader(const tReliableLayerHeader& header, const char* fullText);
+    bool TakeLocalPeerId(uint64_t* id) const;
+    void RaiseVerbosity() const;
+    void RaiseEvent(int32_t code);
+    void StartHeartbeat();
+    void SetClosedSequences();
+    void OpenConnection();
+    float RetransmitTimeout() const;
+
+    void HandleClose(const tReliableLayerHeader& header);
+    void HandleListen(const tReliableLayerHeader& header, const uint8_t address[4], uint16_t dataPort,
+                      uint16_t signallingPort);
+    void HandleSynSent(const tReliableLayerHeader& header);
+    void HandleSynRecvd(const tReliableLayerHeader& header, int32_t size);
+    void HandleOpen(const tReliableLayerHeader& header, const uint8_t* data, int32_t size, const uint8_t address[4],
+                    uint16_t signallingPort);
+
+    // The window and the data.
+    void FlushAcked(const tReliableLayerHeader& header);
+    void HandleData(const tReliableLayerHeader& header, const uint8_t* data, int32_t size, const tUnitAddress& sender);
+    void HandleOutOfSeqData(const tReliableLayerHeader& header, const uint8_t* data, const tUnitAddress& sender);
+    void HandleUnreliableData(const tReliableLayerHeader& header, const uint8_t* data, int32_t size);
+    void AckAdditionalSeqNum(tReliableLayerHeader* header) const;
+    int32_t SlotOf(uint16_t sequence) const;
+    void TakeRemoteInitialSequence(uint16_t sequence);
+    int32_t SmallestUnacknowledged();
+    bool TryEnqueueReliableData(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count);
+    void ProcessRetransmit(cSocket* socket, float seconds);
+    int32_t ProcessRetransmitPiggyback(tReliableLayerHeader* header, uint8_t* cursor, uint8_t* end, float seconds);
+    int32_t PackRetransmitNode(tRetransmitNode& node, uint8_t* cursor, uint8_t* end, bool* failed);
+
+    // The send update.
+    void ProcessSends(cSocket* socket, float seconds);
+    int32_t PackData(cQueue<cDataUnit*>& queue, const uint16_t* sequence, int32_t limit, uint8_t* end, uint8_t** cursor,
+                     cDataUnit** units, int32_t capacity, int32_t* count);
+    bool SendTo(cSocket* socket, const uint8_t* datagram, int32_t size, int32_t* sent);
+    tUnitAddress PeerUnitAddress() const;
+
+    int32_t mState = STATE_NONE;
+    int32_t mPreviousState = STATE_CLOSE;
+    tAllocInfo mAllocInfo;
+    tInitInfo mInitInfo;
+    int32_t mWindowSize = 15;
+
+    uint8_t mPeerAddress[4] = {};
+    uint16_t mDataPort = 0;
+    uint16_t mSignallingPort = 0;
+    uint64_t mPeerId = 0;
+    cEndPointAcceptor* mAcceptor = nullptr;
+    bool mAccepted = false;
+    // Where the endpoint came from into Syn Recvd: a reset there sends it back.
+    int32_t mSynRecvdFrom = STATE_LISTEN;
+
+    uint16_t mInitialSendSeq = 0;
+    uint16_t mNextSendSeq = 1;
+    uint16_t mRecvCumulative = 0;
+    uint16_t mRemoteInitialSeq = 0;
+    uint16_t mLastOutOfWindowAck = 0;
+    // The slot of the number after the cumulative.
+    int32_t mSlotBase = 0;
+    // A datagram outside the window has been answered with the cumulative in mLastOutOfWindowAck.
+    bool mHasAnsweredOutOfWindow = false;
+
+    cNetTimer* mConnectionTimer = nullptr;
+    bool mConnectionTimerRunning = false;
+    cNetTimer* mRetransmitTimer = nullptr;
+
+    struct tHeartbeat {
+        bool mDue = false;
+        bool mRunning = false;
+        bool mSendNow = false;
+        uint16_t mSequence = NO_HEARTBEAT_SEQ;
+        float mExpireTime = 4700.0f;
+        cNetTimer* mIntervalTimer = nullptr;
+        cNetTimer* mExpireTimer = nullptr;
+    } mHeartbeat;
+
+    cHeaderQueue mHeaderQueue;
+    cQueue<cDataUnit*> mReliableQueue;
+    cQueue<cDataUnit*> mUnreliableQueue;
+    cQueue<cDataUnit*> mVoiceQueue;
+    cReliableLayerPacketQueue mRecvStream;
+    cRetransmitList mRetransmitList;
+    tOutOfSeqSlot* mSlots = nullptr;
+    cRTTInfo* mRTTInfo = nullptr;
+    cBandWidthInfo* mBandWidthInfo = nullptr;
+
+    uint64_t mRetransmittedBytes = 0;
+    uint64_t mLastSendTick = 0;
+    bool mHasSent = false;
+};
