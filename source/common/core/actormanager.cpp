@@ -19,6 +19,7 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "library/audiolib/common/audiomessage.h"
 #include "source/common/audio/audiocontextlocator.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/game.h"
@@ -83,7 +84,7 @@ tActorView MakeActorView(const cRenderView* view) {
 cActorManager::cActorManager(cScene* scene) : cActorManager(scene, tPoolSizes{}) {}
 
 cActorManager::cActorManager(cScene* scene, const tPoolSizes& sizes)
-    : cAudioContextManager(HashName("ActorManager")), mScene(scene) {
+    : mScene(scene) {
     mRegistered = cAudioContextManagerLocator::Instance().Register(this) == 0;
     // The actors' model instances come from the character manager.
     gActorModelRequest = RequestActorModel;
@@ -631,6 +632,17 @@ bool TauntsOnCurrentLevel(const cNPCItem& character) {
 }
 
 }  // namespace
+
+uint32_t cActorManager::GetId() const { return HashName("ActorManager"); }
+
+int32_t cActorManager::AnswerContextQuery(const cAudioMessage& message, cAudioMessage& reply) {
+    cAudioContextQuery query;
+    query.ReadFrom(message);
+    cAudioContextResult result;
+    const int32_t answer = QueryAudioContext(query, result);
+    result.WriteTo(reply);
+    return answer;
+}
 
 int32_t cActorManager::QueryAudioContext(const cAudioContextQuery& query, cAudioContextResult& result) {
     static const uint32_t kContextInstance = HashName("ContextInstance");

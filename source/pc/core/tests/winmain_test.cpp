@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/testing/audiotesting.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -424,6 +425,10 @@ TEST_F(SaveFolderTest, PathsThatWouldNotFitFallBackToTheRelativeSavesFolder) {
 // The audio engine is set running only over an audio manager that started: one that could not start
 // (its heap, its engine or its thread) leaves the engine stopped, and the game runs without sound.
 TEST(AudioStartUp, TheEngineRunsOnlyOverAManagerThatStarted) {
+    // The threads the engine's start-up needs; the engine makes its pools itself.
+    tAudioTestPools pools;
+    pools.mMake = false;
+    cAudioMessagingScope scope(pools);
     const tConfig saved = gConfig;
     gConfig.not_a_team_player = 0;
     cAudioEngine::SetState(false);
@@ -437,6 +442,10 @@ TEST(AudioStartUp, TheEngineRunsOnlyOverAManagerThatStarted) {
     gConfig.not_a_team_player = 0;
     StartAudioEngine();
     EXPECT_TRUE(cAudioEngine::GetState());
+    // The state is the statistics switch: the audio thread takes it once, for the team player only.
+    ASSERT_NE(cAudioEngine::Instance(), nullptr);
+    cAudioEngine::Instance()->WaitForQueue(0.0f);
+    EXPECT_EQ(scope.Log().CountOf("Audio Stats enabled."), 1);
     cAudioManager::Instance().Shutdown();
     cAudioEngine::SetState(false);
     gConfig = saved;
