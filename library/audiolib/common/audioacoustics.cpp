@@ -170,7 +170,8 @@ void cAudioReverbSet::HandleMessage(cAudioMessage& message) {
         cAudioPresets::ClearReverbs();
         mCurrent = 0;
     } else if (kind == AUDIOMSG_REVERB_LAST) {
-        cAudioPresets::RenameReverb(message.GetHash("OldNameHash", 0), message.GetHash("NewNameHash", 0));
+        cAudioPresets::RenameReverb(static_cast<uint32_t>(message.GetInt("OldNameHash", 0)),
+                                    static_cast<uint32_t>(message.GetInt("NewNameHash", 0)));
     } else if (kind == AUDIOMSG_REVERB_LAST - 1) {
         mCurrent = static_cast<uint32_t>(message.GetInt("NameHash", 0));
     } else if (kind >= AUDIOMSG_REVERB_FIRST && kind < AUDIOMSG_RESET_REVERBS) {

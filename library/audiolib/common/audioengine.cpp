@@ -20,7 +20,13 @@ namespace {
 bool gStatsState = false;
 float gMasterVolume = 1.0f;
 cAudioEngine* gAudioEngine = nullptr;
-cAudioEngine::tStepHook gStepHook = nullptr;
+// Set by watchers before the engine runs; read on every thread that posts.
+std::atomic<cAudioEngine::tStepHook> gStepHook{nullptr};
+std::atomic<cAudioEngine::tPostTap> gPostTap{nullptr};
+
+void Tap(const cAudioMessage& message, int32_t destination) {
+    if (cAudioEngine::tPostTap tap = gPostTap.load()) tap(message, destination);
+}
 // How long the engine's stop waits for the store's reads in flight, and for each unload it posts.
 constexpr int32_t STOP_WAIT_MS = 3000;
 constexpr int32_t FOLDER_SLICE = 63;
@@ -34,7 +40,7 @@ tParameterWatchPool& WatchPool() {
 }
 
 void Step(const char* name) {
-    if (gStepHook != nullptr) gStepHook(name);
+    if (cAudioEngine::tStepHook hook = gStepHook.load()) hook(name);
 }
 
 // A start-up step that could not be done: the engine stays silent.
@@ -45,6 +51,8 @@ bool Failed(const char* step) {
 }  // namespace
 
 void cAudioEngine::SetStepHook(tStepHook hook) { gStepHook = hook; }
+
+void cAudioEngine::SetPostTap(tPostTap tap) { gPostTap = tap; }
 
 void cAudioEngine::SetState(bool enabled) {
     gStatsState = enabled;
@@ -248,10 +256,12 @@ void cAudioEngine::RegisterHandler(cAudioMessageHandler* handler) { mOwnDispatch
 void cAudioEngine::UnregisterHandler(cAudioMessageHandler* handler) { mOwnDispatcher.UnregisterHandler(handler); }
 
 int32_t cAudioEngine::PostMessage(const cAudioMessage& message, int32_t destination, bool wait) {
+    Tap(message, destination);
     return mAudioThread.PostMessage(message, destination, wait, AUDIO_NO_TIME_LIMIT);
 }
 
 int32_t cAudioEngine::PostWithReply(const cAudioMessage& message, cAudioMessage& reply, int32_t destination) {
+    Tap(message, destination);
     if (mAudioThread.GetState() != 1) return -1;
     cAudioMessage posted(message);
     // The reply target lives in the field list, so a message without one gets its own first.
@@ -482,7 +492,9 @@ int32_t cAudioEngine::Shutdown() {
 
 int32_t cAudioEngine::WaitForQueue(float seconds) {
     const int32_t timeout = seconds > 0.0f ? cAudioVariant::SafeTruncate(seconds * 1000.0f) : AUDIO_NO_TIME_LIMIT;
-    return mAudioThread.PostMessage(cAudioMessage(AUDIOMSG_SYNCHRONISE), 0, true, timeout);
+    const cAudioMessage synchronise(AUDIOMSG_SYNCHRONISE);
+    Tap(synchronise, 0);
+    return mAudioThread.PostMessage(synchronise, 0, true, timeout);
 }
 
 void cAudioEngine::Stop() {

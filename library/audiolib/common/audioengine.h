@@ -3,6 +3,7 @@
 // thread. Beside it the running state and the output's master volume.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "library/audiolib/common/audioconfig.h"
@@ -120,6 +121,9 @@ public:
     // Each start-up and stop step by name as it runs, for whoever watches the order; none: not told.
     using tStepHook = void (*)(const char* step);
     static void SetStepHook(tStepHook hook);
+    // Every message the engine posts to the audio thread, with its destination, as it is posted.
+    using tPostTap = void (*)(const cAudioMessage& message, int32_t destination);
+    static void SetPostTap(tPostTap tap);
 
     // ---- The output's engine callback (on the mixer thread) ----
     void OnProcessingPassStart() override {}
