@@ -30,7 +30,6 @@ void Tap(const cAudioMessage& message, int32_t destination) {
 // How long the engine's stop waits for the store's reads in flight, and for each unload it posts.
 constexpr int32_t STOP_WAIT_MS = 3000;
 constexpr int32_t FOLDER_SLICE = 63;
-constexpr int32_t AUDIO_THREAD_RATE_HZ = 150;
 
 // The parameter watches of every audio object come from here; its storage goes last at the library's
 // shutdown, the pool itself at process exit.
@@ -176,7 +175,7 @@ bool cAudioEngine::Init(const tAudioEngineConfig& config, const tAudioEngineOpti
         }
     }
     Step("audio thread");
-    if (mAudioThread.Init(config.mEngineModel, &modules, config.mThreadPriority, AUDIO_THREAD_RATE_HZ,
+    if (mAudioThread.Init(config.mEngineModel, &modules, config.mThreadPriority, HWGetUpdateRate(),
                           config.mListCount) == -1)
         return Failed("the audio thread");
     Step("registrations");

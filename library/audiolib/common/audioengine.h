@@ -117,7 +117,6 @@ public:
     // the audio thread, its registrations, the own dispatcher on the calling thread. A step that fails is
     // logged and ends the start-up with false: the thread does not run, so every post answers -1.
     bool Init(const tAudioEngineConfig& config, const tAudioEngineOptions& options);
-    bool IsInitialised() const { return mInitialised; }
     // Each start-up and stop step by name as it runs, for whoever watches the order; none: not told.
     using tStepHook = void (*)(const char* step);
     static void SetStepHook(tStepHook hook);

@@ -81,10 +81,6 @@ bool cAudioPresets::RegisterReverbByHash(uint32_t nameHash, const tI3DL2Reverb& 
     return gReverbs.RegisterHash(nameHash, clamped);
 }
 
-bool cAudioPresets::RegisterMaterialByHash(uint32_t nameHash, const tAcousticMaterial& material) {
-    return gMaterials.RegisterHash(nameHash, ClampMaterial(material));
-}
-
 bool cAudioPresets::RenameReverb(uint32_t oldHash, uint32_t newHash) { return gReverbs.Rename(oldHash, newHash); }
 
 void cAudioPresets::ClearReverbs() { gReverbs = tPresetTable<tI3DL2Reverb>(); }

@@ -42,9 +42,8 @@ public:
     static const tAcousticMaterial* FindMaterial(uint32_t nameHash);
     static void Clear();
 
-    // The same tables by name hash, as the engine's messages name them.
+    // The reverb table by name hash, as the engine's messages name its presets.
     static bool RegisterReverbByHash(uint32_t nameHash, const tI3DL2Reverb& reverb);
-    static bool RegisterMaterialByHash(uint32_t nameHash, const tAcousticMaterial& material);
     // The preset takes the new name; false when no preset has the old one or one has the new one.
     static bool RenameReverb(uint32_t oldHash, uint32_t newHash);
     static void ClearReverbs();

@@ -401,6 +401,7 @@ TEST_F(AudioEngineObject, TheAcousticWorldAndItsSets) {
     engine.SetListener(p, COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), COORD3(0.0f, 1.0f, 0.0f));
     engine.WaitForQueue(0.0f);
     engine.WaitForQueue(0.0f);
+    EXPECT_EQ(world.GetLevelMin().z, -10.0f);
     EXPECT_EQ(world.GetLevelMax().x, 10.0f);
     EXPECT_EQ(world.GetListener().GetPosition().x, 4.0f);
     EXPECT_FALSE(world.GetListener().IsUpdated()) << "cleared at the end of the pass";
@@ -426,11 +427,21 @@ TEST_F(AudioEngineObject, TheAcousticWorldAndItsSets) {
     cAudioMessage run(790);
     run.SetInt("State", 0);
     world.HandleMessage(run);
+    EXPECT_EQ(world.GetState(), 0);
     EXPECT_EQ(world.FindRoomsAt(p, found, 4, false), 2);
     EXPECT_EQ(world.FindRoomsAt(p, found, 4, true), 1);
     EXPECT_EQ(found[0], 0);
     EXPECT_EQ(world.FindRoomsAt(COORD3(9.0f, 0.0f, 9.0f), found, 4, false), 0);
     EXPECT_EQ(world.FindRoomsAt(p, found, 0, false), 0);
+    // A listener that moves is placed in the active rooms it stands in; the zone list is empty.
+    for (const COORD3& at : {COORD3(9.0f, 0.0f, 9.0f), p}) {
+        cAudioMessage move(AUDIOMSG_SET_LISTENER);
+        move.SetCoord3("Position", at);
+        world.HandleMessage(move);
+    }
+    EXPECT_EQ(world.GetCurrentRoom(0), 0);
+    EXPECT_EQ(world.GetCurrentRoom(1), -1);
+    EXPECT_EQ(world.GetCurrentZone(), -1);
     engine.ResetAcoustics();
     engine.WaitForQueue(0.0f);
     EXPECT_EQ(world.GetRoomCount(), 0);
@@ -447,9 +458,13 @@ TEST_F(AudioEngineObject, TheAcousticWorldAndItsSets) {
     EXPECT_EQ(cAudioPresets::FindReverb(HashName("Church"))->mDecayTime, 4.0f);
     ASSERT_NE(cAudioPresets::FindMaterial(HashName("Wood")), nullptr);
     EXPECT_EQ(cAudioPresets::FindMaterial(HashName("Wood"))->mAbsorptionRatio, 0.25f);
+    engine.SetReverb(771, HashName("Church"), tI3DL2Reverb());
+    engine.WaitForQueue(0.0f);
+    EXPECT_EQ(engine.GetReverbSet()->GetCurrent(), HashName("Church"));
     engine.ResetReverbs();
     engine.WaitForQueue(0.0f);
     EXPECT_EQ(cAudioPresets::FindReverb(HashName("Church")), nullptr);
+    EXPECT_EQ(engine.GetReverbSet()->GetCurrent(), 0u);
 }
 
 // The extended play action follows its moving context with one unwaited "Modify" per update.
