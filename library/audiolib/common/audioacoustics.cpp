@@ -94,8 +94,8 @@ void cSurroundEnvironmentManager::ReadEnvironment(const cAudioMessage& message, 
     box.mAxes[0] = message.GetCoord3("Obb.U0", box.mAxes[0]);
     box.mAxes[1] = message.GetCoord3("Obb.U1", box.mAxes[1]);
     box.mAxes[2] = message.GetCoord3("Obb.U2", box.mAxes[2]);
-    const COORD3 extents = message.GetCoord3(
-        "Obb.E", COORD3(box.mHalfExtents[0], box.mHalfExtents[1], box.mHalfExtents[2]));
+    const COORD3 extents =
+        message.GetCoord3("Obb.E", COORD3(box.mHalfExtents[0], box.mHalfExtents[1], box.mHalfExtents[2]));
     box.SetHalfExtentsFrom(extents);
     if ((message.GetInt("VolumeType", 0) & VOLUME_ROOM_INACTIVE) != 0) record.mActive = false;
 }

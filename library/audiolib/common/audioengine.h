@@ -1,6 +1,7 @@
 // The audio engine: the one object through which the game reaches the engine. It owns the engine's own
-// dispatcher (drained on the game's main thread: replies and notifications for game code) and the audio
-// thread. Beside it the running state and the output's master volume.
+// dispatcher (drained on the game's main thread: replies, statistics and notifications for game code),
+// the audio thread, the acoustic objects, the curve store and the remote tool link, and offers one
+// operation per message it posts. Beside it the statistics switch and the output's master volume.
 #pragma once
 
 #include <atomic>

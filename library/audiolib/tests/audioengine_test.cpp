@@ -36,12 +36,44 @@ struct tPost {
 };
 std::vector<tPost> gPosts;
 
-const char* const KNOWN_FIELDS[] = {
-    "AssetName", "BigFileName", "AssetHash", "FormatHint", "ReqID", "TrackID", "CatID", "BypassCatID",
-    "Shutdown", "AssetType", "BankID", "BankId", "LoadPriority", "RefCount", "MemoryTracking", "ResponseHandler",
-    "ExecuteTimestamp", "HeapIndex", "UnloadDeferOn", "AssetIndex", "NewDataPointer", "State", "NameHash",
-    "OldNameHash", "NewNameHash", "Position", "Velocity", "Front", "Top", "LevelMinPoint", "LevelMaxPoint", "Name",
-    "AbsorptionRatio", "ReflectionRatio", "ImpactRatio", "LowFreqRatio", "Room", "EnvironmentId"};
+const char* const KNOWN_FIELDS[] = {"AssetName",
+                                    "BigFileName",
+                                    "AssetHash",
+                                    "FormatHint",
+                                    "ReqID",
+                                    "TrackID",
+                                    "CatID",
+                                    "BypassCatID",
+                                    "Shutdown",
+                                    "AssetType",
+                                    "BankID",
+                                    "BankId",
+                                    "LoadPriority",
+                                    "RefCount",
+                                    "MemoryTracking",
+                                    "ResponseHandler",
+                                    "ExecuteTimestamp",
+                                    "HeapIndex",
+                                    "UnloadDeferOn",
+                                    "AssetIndex",
+                                    "NewDataPointer",
+                                    "State",
+                                    "NameHash",
+                                    "OldNameHash",
+                                    "NewNameHash",
+                                    "Position",
+                                    "Velocity",
+                                    "Front",
+                                    "Top",
+                                    "LevelMinPoint",
+                                    "LevelMaxPoint",
+                                    "Name",
+                                    "AbsorptionRatio",
+                                    "ReflectionRatio",
+                                    "ImpactRatio",
+                                    "LowFreqRatio",
+                                    "Room",
+                                    "EnvironmentId"};
 
 std::string FieldName(uint32_t key) {
     for (const char* name : KNOWN_FIELDS)
@@ -145,10 +177,10 @@ TEST_F(AudioEngineObject, StartUpAndShutdownRunInTheirOrder) {
     options.mEnableRemoteLink = true;
     options.mEnableCurveStore = true;
     cAudioEngine& engine = Start(config, options);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{
-                               "watch pool", "dispatcher entry", "own queue", "back end", "message pools", "store",
-                               "variant-map nodes", "remote link", "sound-effect pools", "acoustics", "curve store",
-                               "audio thread", "module init", "registrations", "own dispatcher"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"watch pool", "dispatcher entry", "own queue", "back end",
+                                                     "message pools", "store", "variant-map nodes", "remote link",
+                                                     "sound-effect pools", "acoustics", "curve store", "audio thread",
+                                                     "module init", "registrations", "own dispatcher"}));
     // What the steps left: the acoustic world a module beside the case's, the sets registered, the link
     // on the own dispatcher, the thread at 150 Hz with a queue of the list count.
     ASSERT_NE(engine.GetAcousticWorld(), nullptr);
@@ -167,15 +199,15 @@ TEST_F(AudioEngineObject, StartUpAndShutdownRunInTheirOrder) {
     engine.UnregisterHandler(&mGame);
     engine.GetOwnDispatcher().SetForwardTarget(nullptr);
     engine.Stop();
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"stop: loads drained", "stop: audio thread", "module shutdown",
-                                                     "stop: own queue", "stop: curves and acoustics",
-                                                     "stop: back end"}));
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{"stop: loads drained", "stop: audio thread", "module shutdown",
+                                        "stop: own queue", "stop: curves and acoustics", "stop: back end"}));
     EXPECT_EQ(engine.GetAcousticWorld(), nullptr);
     EXPECT_EQ(HWGetEngine(), nullptr);
     cAudioEngine::ShutdownAudioLibrary();
-    EXPECT_EQ(TakeCalls(),
-              (std::vector<std::string>{"library: store", "library: engine", "library: log channel",
-                                        "library: variant-map nodes", "library: message pools", "library: watch pool"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"library: store", "library: engine", "library: log channel",
+                                                     "library: variant-map nodes", "library: message pools",
+                                                     "library: watch pool"}));
     EXPECT_EQ(cAudioEngine::Instance(), nullptr);
     EXPECT_EQ(cAudioStore::Instance(), nullptr);
     EXPECT_EQ(GetFieldListPool(), nullptr);
@@ -232,11 +264,21 @@ TEST_F(AudioEngineObject, EachOperationPostsItsKindAndFields) {
     const std::vector<tRow> rows = {
         {"Play", [&] { engine.Play("a.sfx", "bank", nullptr); }, 256, 0, {"AssetName", "BigFileName", "AssetHash"}},
         {"PlayByHash", [&] { engine.PlayByHash(77, nullptr); }, 256, 0, {"AssetHash"}},
-        {"PlayWithFormat", [&] { engine.PlayWithFormat("a.sfx", nullptr, 3, nullptr); }, 256, 0,
+        {"PlayWithFormat",
+         [&] { engine.PlayWithFormat("a.sfx", nullptr, 3, nullptr); },
+         256,
+         0,
          {"AssetName", "FormatHint"}},
-        {"PlayWithEmitters none", [&] { engine.PlayWithEmitters("a.sfx", nullptr, 3, emitters, 0, nullptr); }, 0, 0, {}},
+        {"PlayWithEmitters none",
+         [&] { engine.PlayWithEmitters("a.sfx", nullptr, 3, emitters, 0, nullptr); },
+         0,
+         0,
+         {}},
         {"Modify", [&] { engine.Modify(9, cAudioPlayParams()); }, 257, 0, {"ReqID"}},
-        {"ModifyWithEmitters", [&] { engine.ModifyWithEmitters(9, emitters, 1, nullptr); }, 257, 0,
+        {"ModifyWithEmitters",
+         [&] { engine.ModifyWithEmitters(9, emitters, 1, nullptr); },
+         257,
+         0,
          {"ReqID", "EnvironmentId", "Position", "Velocity", "Front", "Top"}},
         {"StopRequest", [&] { engine.StopRequest(9); }, 258, 0, {"ReqID"}},
         {"StopRequestAndWait", [&] { engine.StopRequestAndWait(9); }, 258, 0, {"ReqID"}},
@@ -249,21 +291,36 @@ TEST_F(AudioEngineObject, EachOperationPostsItsKindAndFields) {
         {"FlushAssets", [&] { engine.FlushAssets(2); }, 274, 0, {"AssetType"}},
         {"FlushBank", [&] { engine.FlushBank(5); }, 275, 0, {"BankID"}},
         {"WaitForQueue", [&] { engine.WaitForQueue(1.0f); }, 2304, 0, {}},
-        {"LoadAsset", [&] { engine.LoadAsset("a.sfx", 3, 2, false, 1, 5, true); }, 512, store,
+        {"LoadAsset",
+         [&] { engine.LoadAsset("a.sfx", 3, 2, false, 1, 5, true); },
+         512,
+         store,
          {"AssetName", "BankId", "LoadPriority", "RefCount", "MemoryTracking", "ResponseHandler"}},
         {"LoadAsset no name", [&] { engine.LoadAsset("", 3); }, 0, 0, {}},
-        {"UnloadAsset", [&] { engine.UnloadAsset("a.sfx"); }, 514, store,
+        {"UnloadAsset",
+         [&] { engine.UnloadAsset("a.sfx"); },
+         514,
+         store,
          {"AssetName", "BankId", "ExecuteTimestamp", "RefCount"}},
-        {"UnloadAssetByHash", [&] { engine.UnloadAssetByHash(77, 1, 0.0f, 1, 5, false); }, 514, store,
+        {"UnloadAssetByHash",
+         [&] { engine.UnloadAssetByHash(77, 1, 0.0f, 1, 5, false); },
+         514,
+         store,
          {"AssetHash", "BankId", "ExecuteTimestamp", "RefCount", "ResponseHandler"}},
         {"UnloadAssetByHash 0", [&] { engine.UnloadAssetByHash(0, 1, 0.0f, 1, 5, false); }, 0, 0, {}},
         {"UnloadBank", [&] { engine.UnloadBank(4, false); }, 515, store, {"BankId"}},
-        {"RelocateAsset", [&] { engine.RelocateAsset(4, 1, &data); }, 516, store,
+        {"RelocateAsset",
+         [&] { engine.RelocateAsset(4, 1, &data); },
+         516,
+         store,
          {"BankId", "AssetIndex", "NewDataPointer"}},
         {"RelocateAsset no data", [&] { engine.RelocateAsset(4, 1, nullptr); }, 0, 0, {}},
         {"SetBankHeap", [&] { engine.SetBankHeap(4, 2); }, 517, store, {"BankId", "HeapIndex"}},
         {"SetUnloadDefer", [&] { engine.SetUnloadDefer(true); }, 518, store, {"UnloadDeferOn"}},
-        {"SetLoadPriority", [&] { engine.SetLoadPriority(77, 4, 2); }, 522, store,
+        {"SetLoadPriority",
+         [&] { engine.SetLoadPriority(77, 4, 2); },
+         522,
+         store,
          {"AssetHash", "BankId", "LoadPriority"}},
         {"SetStreamingTempHeap", [&] { engine.SetStreamingTempHeap(2); }, 523, store, {"HeapIndex"}},
         {"EnableStats", [&] { engine.EnableStats(true); }, 1537, 0, {"State"}},
@@ -275,7 +332,10 @@ TEST_F(AudioEngineObject, EachOperationPostsItsKindAndFields) {
         {"SetListener", [&] { engine.SetListener(p, p, p, p); }, 805, world, {"Position", "Velocity", "Front", "Top"}},
         {"SetLevelBounds", [&] { engine.SetLevelBounds(p, p); }, 784, world, {"LevelMinPoint", "LevelMaxPoint"}},
         {"ResetAcoustics", [&] { engine.ResetAcoustics(); }, 787, world, {}},
-        {"SetAcousticMaterial", [&] { engine.SetAcousticMaterial(817, "Wood", tAcousticMaterial()); }, 817, materials,
+        {"SetAcousticMaterial",
+         [&] { engine.SetAcousticMaterial(817, "Wood", tAcousticMaterial()); },
+         817,
+         materials,
          {"Name", "AbsorptionRatio", "ReflectionRatio", "ImpactRatio", "LowFreqRatio"}},
     };
     for (const tRow& row : rows) {
@@ -480,8 +540,8 @@ TEST_F(AudioEngineObject, TheExtendedPlayActionFollowsItsContext) {
         bool mPosts;
     };
     const tCase cases[] = {
-        {"no position", 7, 0, update, false},   {"integer position", 7, 2, update, false},
-        {"no request", -1, 1, update, false},   {"another event", 7, 1, HashName("Other"), false},
+        {"no position", 7, 0, update, false}, {"integer position", 7, 2, update, false},
+        {"no request", -1, 1, update, false}, {"another event", 7, 1, HashName("Other"), false},
         {"follows", 7, 1, update, true},
     };
     for (const tCase& c : cases) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "library/audiolib/common/audiomessage.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -19,7 +20,6 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
-#include "library/audiolib/common/audiomessage.h"
 #include "source/common/audio/audiocontextlocator.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/game.h"
@@ -83,8 +83,7 @@ tActorView MakeActorView(const cRenderView* view) {
 
 cActorManager::cActorManager(cScene* scene) : cActorManager(scene, tPoolSizes{}) {}
 
-cActorManager::cActorManager(cScene* scene, const tPoolSizes& sizes)
-    : mScene(scene) {
+cActorManager::cActorManager(cScene* scene, const tPoolSizes& sizes) : mScene(scene) {
     mRegistered = cAudioContextManagerLocator::Instance().Register(this) == 0;
     // The actors' model instances come from the character manager.
     gActorModelRequest = RequestActorModel;

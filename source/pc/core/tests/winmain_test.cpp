@@ -466,8 +466,9 @@ TEST(AudioStartUp, ACriticalHardwareErrorIsLoggedAndTakesTheCinematicsOffTheAudi
         int32_t mCode;
         const char* mLine;
     };
-    const tCase cases[] = {{static_cast<int32_t>(0x88960004u), "Critical Audio Hardware Error: 0x88960004 (-2003435516)\n"},
-                           {0, "Critical Audio Hardware Error.\n"}};
+    const tCase cases[] = {
+        {static_cast<int32_t>(0x88960004u), "Critical Audio Hardware Error: 0x88960004 (-2003435516)\n"},
+        {0, "Critical Audio Hardware Error.\n"}};
     for (const tCase& c : cases) {
         gCineAudioSyncTuning = tCineAudioSyncTuning();
         ASSERT_NE(audio::GetNullEngine(), nullptr);
@@ -500,8 +501,8 @@ TEST(AudioStartUp, AStartUpThatFailsIsLoggedAndLeavesTheEngineAlone) {
         }
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(started);
-        const bool logged = out.find("Audio: the audio engine could not start; the game runs without sound\n") !=
-                            std::string::npos;
+        const bool logged =
+            out.find("Audio: the audio engine could not start; the game runs without sound\n") != std::string::npos;
         EXPECT_EQ(logged, final == 0) << out;
         EXPECT_EQ(cAudioEngine::Instance(), nullptr);
         StartAudioEngine();
