@@ -5,6 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/common/audiomessagekinds.h"
 #include "library/systemlib/common/textscan.h"
 
 namespace {
@@ -165,6 +167,49 @@ void cAudioActionPlay::SetValueForKey(const tAudioTextKey& key, const cTextSpan&
         case 3: mPriority = value.ToInt(); break;
         case 4: mOneShot = value.ToBool(); break;
         default: cAudioAction::SetValueForKey(key, value); break;
+    }
+}
+
+void cAudioActionPlayEx::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+    static const tKeyTable KEYS{"Loop", "MixerCategory", "Priority", "OneShot"};
+    switch (KEYS.Find(key)) {
+        case 0: mLoop = value.ToBool(); break;
+        case 1: mMixerCategory = NameHashOrNone(value); break;
+        case 2: mPriority = value.ToInt(); break;
+        case 3: mOneShot = value.ToBool(); break;
+        default: cAudioAction::SetValueForKey(key, value); break;
+    }
+}
+
+void cAudioActionPlayEx::DispatchEvent(const cAudioMessage& event) {
+    static constexpr uint32_t CONTEXT_UPDATE = HashName("ContextUpdate");
+    if (event.GetKind() == CONTEXT_UPDATE) FollowPosition(event);
+}
+
+void cAudioActionPlayEx::FollowPosition(const cAudioMessage& event) {
+    static constexpr uint32_t POSITION = HashName("Position");
+    if (mReqID == -1) return;
+    // The first "Position" field whatever its type: only three floats are a place to move to. A pooled
+    // text the copy held goes back with it.
+    uint32_t key = 0;
+    cAudioVariant field;
+    int32_t index = 0;
+    while (event.GetFieldAt(index, &key, &field) && key != POSITION) ++index;
+    if (key != POSITION || field.GetType() != AUDIO_TYPE_COORD3) return;
+    cAudioEngine* engine = cAudioEngine::Instance();
+    if (engine == nullptr) return;
+    cAudioMessage modify(AUDIOMSG_MODIFY);
+    modify.SetInt("ReqID", mReqID);
+    modify.SetPosition(field.AsVector());
+    engine->PostMessage(modify, 0, false);
+}
+
+void cAudioProximityLoader::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+    static const tKeyTable KEYS{"Position", "LoadRadius"};
+    switch (KEYS.Find(key)) {
+        case 0: value.ToCOORD3(&mPosition); break;
+        case 1: mLoadRadius = value.ToFloat(); break;
+        default: cAudioObject::SetValueForKey(key, value); break;
     }
 }
 

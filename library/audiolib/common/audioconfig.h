@@ -113,6 +113,43 @@ public:
     bool mOneShot = false;
 };
 
+// The extended play action: its properties, the request it plays (-1 none) and the following of a moving
+// context, whose "ContextUpdate" events move the playing request to the event's "Position".
+class cAudioActionPlayEx : public cAudioAction {
+public:
+    static constexpr uint32_t CLASS_HASH = HashName("cAudioActionPlayEx");
+
+    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioAction::IsA(classHash); }
+    void DispatchEvent(const cAudioMessage& event) override;
+    // A "Modify" of the playing request with the event's first "Position" (three floats), not waited
+    // for; nothing without a request or such a position.
+    void FollowPosition(const cAudioMessage& event);
+
+    uint32_t mMixerCategory = 0;  // 0: none
+    int32_t mPriority = 0;
+    int32_t mReqID = -1;
+    bool mLoop = false;
+    bool mOneShot = false;
+};
+
+// A proximity loader: loads its banks while the listener is within its radius of its position.
+class cAudioProximityLoader : public cAudioObject {
+public:
+    static constexpr uint32_t CLASS_HASH = HashName("cAudioProximityLoader");
+
+    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    float GetLoadRadius() const { return mLoadRadius; }
+    const COORD3& GetPosition() const { return mPosition; }
+
+private:
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    float mLoadRadius = 0.0f;
+};
+
 class cAudioEventFieldVariant : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioEventFieldVariant");

@@ -1,6 +1,8 @@
 // The audio context records: small fixed tables, so a query costs no allocation.
 #include "library/audiolib/common/audiocontext.h"
 
+#include "library/audiolib/common/audiomessage.h"
+
 bool cAudioContextQuery::Add(uint32_t keyHash, uint32_t nameHash) {
     if (mCount >= MAX_ENTRIES) return false;
     mKeys[mCount] = keyHash;
@@ -54,4 +56,27 @@ const cAudioContextResult::tEntry* cAudioContextResult::Find(uint32_t propertyHa
         if (mEntries[i].mNameHash == propertyHash) return &mEntries[i];
     }
     return nullptr;
+}
+
+void cAudioContextQuery::ReadFrom(const cAudioMessage& message) {
+    uint32_t key = 0;
+    cAudioVariant value;
+    for (int32_t i = 0; message.GetFieldAt(i, &key, &value); ++i)
+        if (!Add(key, value.AsHash())) break;
+}
+
+void cAudioContextResult::WriteTo(cAudioMessage& reply) const {
+    for (int32_t i = 0; i < mCount; ++i) {
+        const tEntry& entry = mEntries[i];
+        switch (entry.mKind) {
+            case eKind::NameId: reply.SetHash(entry.mNameHash, entry.mNameId); break;
+            case eKind::Float: reply.SetFloat(entry.mNameHash, entry.mFloat); break;
+            case eKind::Vector: reply.SetCoord3(entry.mNameHash, entry.mVector); break;
+        }
+    }
+}
+
+int32_t cAudioContextProvider::HandleQuery(const cAudioMessage& message, cAudioMessage& reply) {
+    if (message.GetKind() != AUDIO_MESSAGE_CONTEXT_QUERY) return AUDIO_CONTEXT_UNHANDLED;
+    return AnswerContextQuery(message, reply);
 }

@@ -5,25 +5,60 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/audiolib/common/audioacoustics.h"
 #include "library/audiolib/common/audioconfig.h"
+#include "library/audiolib/common/audioevent.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
+#include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audioobject.h"
 #include "library/audiolib/common/audioparamcurve.h"
+#include "library/audiolib/common/audioremotelink.h"
 #include "library/audiolib/common/audiovariant.h"
 
 namespace {
-bool gAudioEngineRunning = false;
+bool gStatsState = false;
 float gMasterVolume = 1.0f;
 cAudioEngine* gAudioEngine = nullptr;
+// Set by watchers before the engine runs; read on every thread that posts.
+std::atomic<cAudioEngine::tStepHook> gStepHook{nullptr};
+std::atomic<cAudioEngine::tPostTap> gPostTap{nullptr};
+
+void Tap(const cAudioMessage& message, int32_t destination) {
+    if (cAudioEngine::tPostTap tap = gPostTap.load()) tap(message, destination);
+}
 // How long the engine's stop waits for the store's reads in flight, and for each unload it posts.
 constexpr int32_t STOP_WAIT_MS = 3000;
 constexpr int32_t FOLDER_SLICE = 63;
+
+// The parameter watches of every audio object come from here; its storage goes last at the library's
+// shutdown, the pool itself at process exit.
+tParameterWatchPool& WatchPool() {
+    static tParameterWatchPool pool;
+    return pool;
+}
+
+void Step(const char* name) {
+    if (cAudioEngine::tStepHook hook = gStepHook.load()) hook(name);
+}
+
+// A start-up step that could not be done: the engine stays silent.
+bool Failed(const char* step) {
+    AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: the audio engine cannot start: %s failed.", step);
+    return false;
+}
 }  // namespace
 
-void cAudioEngine::SetState(bool running) { gAudioEngineRunning = running; }
+void cAudioEngine::SetStepHook(tStepHook hook) { gStepHook = hook; }
 
-bool cAudioEngine::GetState() { return gAudioEngineRunning; }
+void cAudioEngine::SetPostTap(tPostTap tap) { gPostTap = tap; }
+
+void cAudioEngine::SetState(bool enabled) {
+    gStatsState = enabled;
+    if (gAudioEngine != nullptr) gAudioEngine->EnableStats(enabled);
+}
+
+bool cAudioEngine::GetState() { return gStatsState; }
 
 cAudioEngine* cAudioEngine::Create(int32_t logLevel, cAudioObjectFactory* factory) {
     if (gAudioEngine != nullptr) return gAudioEngine;
@@ -42,22 +77,28 @@ cAudioEngine* cAudioEngine::Create(int32_t logLevel, cAudioObjectFactory* factor
 cAudioEngine* cAudioEngine::Instance() { return gAudioEngine; }
 
 void cAudioEngine::ShutdownAudioLibrary() {
-    if (gAudioEngine != nullptr) {
-        // The thread is joined before the store it works for goes.
-        gAudioEngine->Stop();
-        gAudioEngine->mAudioThread.SetStore(nullptr);
+    // The thread is joined before the store it works for goes (the game has normally stopped it).
+    if (gAudioEngine != nullptr) gAudioEngine->Stop();
+    if (cAudioStore::Instance() != nullptr) {
+        Step("library: store");
+        if (gAudioEngine != nullptr) gAudioEngine->mAudioThread.SetStore(nullptr);
+        // The pooled texts go with it, after the store whose streams and requests used them.
+        cAudioStore::Destroy();
     }
-    cAudioStore::Destroy();
+    Step("library: engine");
     delete gAudioEngine;
     gAudioEngine = nullptr;
-    delete GetAudioCurveStore();
-    SetAudioCurveStore(nullptr);
     DestroyAudioConfigPools();
+    Step("library: log channel");
     DestroyAudioLibLogChannel();
     // The dynamic object names hold variant-map nodes and pooled strings: they go before their pools.
     ClearDynamicObjectNames();
+    Step("library: variant-map nodes");
     DestroyVariantMapNodePool();
+    Step("library: message pools");
     DestroyMessagePools();
+    Step("library: watch pool");
+    WatchPool().Destroy();
 }
 
 // The own dispatcher is made first, so that it is dispatcher 1 and the audio thread dispatcher 2.
@@ -65,42 +106,100 @@ cAudioEngine::cAudioEngine(cAudioObjectFactory* factory)
     : mOwnDispatcher(*this),
       mObjectFactory(factory != nullptr ? factory : &cAudioObjectFactory::GetDefault()) {}
 
-// The back end goes once the audio thread has stopped.
 cAudioEngine::~cAudioEngine() {
     Stop();
-    HWShutdown();
+    if (mRemoteLink != nullptr) mOwnDispatcher.UnregisterHandler(mRemoteLink);
+    delete mRemoteLink;
+    mRemoteLink = nullptr;
 }
 
-bool cAudioEngine::Init(const tAudioEngineConfig& config) {
+void cAudioEngine::StartBackEnd(const tHWStartupSettings& settings) {
+    HWInitialize(this, settings);
+    mBackEndStarted = true;
+}
+
+void cAudioEngine::ReleaseBackEnd() {
+    if (!mBackEndStarted) return;
+    HWShutdown();
+    mBackEndStarted = false;
+}
+
+bool cAudioEngine::Init(const tAudioEngineConfig& config, const tAudioEngineOptions& options) {
     if (mInitialised) return true;
     const int32_t heap = GetAudioHeap();
+    Step("watch pool");
+    if (options.mMaxParamWatcherRecords > 0 &&
+        !WatchPool().Create(options.mMaxParamWatcherRecords, MAP_AUDIO, heap, MEM_PERM))
+        return Failed("the parameter-watch pool");
+    Step("dispatcher entry");
     cAudioMessageDispatcher::SetDispatcher(0, &mOwnDispatcher);
-    mOwnDispatcher.InitQueue(config.mOwnQueueCapacity);
+    Step("own queue");
+    if (!mOwnDispatcher.InitQueue(config.mOwnQueueCapacity)) return Failed("the own queue");
+    // Without an output device the game runs silent; that is not a failure of the engine.
+    Step("back end");
+    StartBackEnd(config.mHardware);
+    Step("message pools");
     CreateMessagePools(heap, config.mListCount, config.mFieldCount, config.mStringCount);
-    if (GetFieldListPool() == nullptr) return false;
+    if (GetFieldListPool() == nullptr) return Failed("the messaging pools");
+    Step("store");
     cAudioStore* store = cAudioStore::Instance();
-    if (store != nullptr) store->Init(config.mStore);
+    if (store == nullptr || !store->Init(config.mStore)) return Failed("the audio store");
+    Step("variant-map nodes");
     CreateVariantMapNodePool(config.mFieldCount / 8, heap);
-    const cAudioConfig defaults;
-    const cAudioConfig& audioConfig = config.mAudioConfig != nullptr ? *config.mAudioConfig : defaults;
-    CreateAudioConfigPools(audioConfig, heap);
-    // The acoustic world that the curves serve comes with the hardware voices; the switch alone asks here.
-    if (audioConfig.mEnableCurveStore && GetAudioCurveStore() == nullptr) {
-        cAudioCurveStore* curves = new (MAP_AUDIO, heap, MEM_PERM) cAudioCurveStore;
-        if (curves != nullptr) curves->Load(store != nullptr ? store->GetRootPath() : "");
-        SetAudioCurveStore(curves);
+    if (GetVariantMapNodePool() == nullptr) return Failed("the variant-map nodes");
+    if (options.mEnableRemoteLink) {
+        Step("remote link");
+        mRemoteLink = new (MAP_AUDIO, heap, MEM_PERM) cAudioRemoteLink(&WatchPool());
+        if (mRemoteLink == nullptr) return Failed("the remote link");
+        mOwnDispatcher.RegisterHandler(mRemoteLink);
     }
-    // Before the audio thread runs; without an output the game runs silent.
-    HWInitialize(this, config.mHardware);
-    mAudioThread.Init(config.mEngineModel, &config.mModules, config.mThreadPriority, HWGetUpdateRate(), config.mListCount);
-    if (store != nullptr && store->IsInitialised()) {
-        mAudioThread.RegisterHandler(store);
-        // The stream archives live under the root; without one there is nothing to open.
-        if (store->GetRootPath()[0] != '\0') store->OpenStreamArchives();
+    Step("sound-effect pools");
+    CreateAudioConfigPools(options, heap);
+    tAudioModuleList modules = config.mModules;
+    if (config.mAcousticWorldSize > 0) {
+        Step("acoustics");
+        mAcousticWorld = new (MAP_AUDIO, heap, MEM_PERM) cSurroundEnvironmentManager(config.mAcousticWorldParam);
+        mReverbSet = new (MAP_AUDIO, heap, MEM_PERM) cAudioReverbSet;
+        mMaterialSet = new (MAP_AUDIO, heap, MEM_PERM) cAudioMaterialSet;
+        if (mAcousticWorld == nullptr || mReverbSet == nullptr || mMaterialSet == nullptr) {
+            DestroyAcoustics();
+            return Failed("the acoustic objects");
+        }
+        modules.Add(mAcousticWorld);
+        mAudioThread.SetPassListener(&mAcousticWorld->GetListener());
+        if (options.mEnableCurveStore && GetAudioCurveStore() == nullptr) {
+            Step("curve store");
+            mCurveStore = new (MAP_AUDIO, heap, MEM_PERM) cAudioCurveStore;
+            if (mCurveStore != nullptr) mCurveStore->Load(store->GetRootPath());
+            SetAudioCurveStore(mCurveStore);
+        }
     }
+    Step("audio thread");
+    if (mAudioThread.Init(config.mEngineModel, &modules, config.mThreadPriority, HWGetUpdateRate(),
+                          config.mListCount) == -1)
+        return Failed("the audio thread");
+    Step("registrations");
+    mAudioThread.RegisterHandler(store);
+    if (mReverbSet != nullptr) mAudioThread.RegisterHandler(mReverbSet);
+    if (mMaterialSet != nullptr) mAudioThread.RegisterHandler(mMaterialSet);
+    // The stream archives live under the root; without one there is nothing to open.
+    if (store->GetRootPath()[0] != '\0') store->OpenStreamArchives();
+    Step("own dispatcher");
     mOwnDispatcher.Start();
     mInitialised = true;
     return true;
+}
+
+void cAudioEngine::DestroyAcoustics() {
+    mAudioThread.SetPassListener(nullptr);
+    if (mReverbSet != nullptr) mAudioThread.UnregisterHandler(mReverbSet);
+    if (mMaterialSet != nullptr) mAudioThread.UnregisterHandler(mMaterialSet);
+    delete mAcousticWorld;
+    delete mReverbSet;
+    delete mMaterialSet;
+    mAcousticWorld = nullptr;
+    mReverbSet = nullptr;
+    mMaterialSet = nullptr;
 }
 
 namespace {
@@ -156,7 +255,232 @@ void cAudioEngine::RegisterHandler(cAudioMessageHandler* handler) { mOwnDispatch
 void cAudioEngine::UnregisterHandler(cAudioMessageHandler* handler) { mOwnDispatcher.UnregisterHandler(handler); }
 
 int32_t cAudioEngine::PostMessage(const cAudioMessage& message, int32_t destination, bool wait) {
+    Tap(message, destination);
     return mAudioThread.PostMessage(message, destination, wait, AUDIO_NO_TIME_LIMIT);
+}
+
+int32_t cAudioEngine::PostWithReply(const cAudioMessage& message, cAudioMessage& reply, int32_t destination) {
+    Tap(message, destination);
+    if (mAudioThread.GetState() != 1) return -1;
+    cAudioMessage posted(message);
+    // The reply target lives in the field list, so a message without one gets its own first.
+    if (posted.GetFieldList() == nullptr) posted.MakeUnique();
+    return mAudioThread.Post(posted, destination, &reply, AUDIO_NO_TIME_LIMIT);
+}
+
+int32_t cAudioEngine::PostPlay(const cAudioMessage& message) {
+    if (message.GetKind() != AUDIOMSG_PLAY) return -1;
+    return PostMessage(message, 0, false);
+}
+
+int32_t cAudioEngine::Play(const char* assetName, const char* archiveName, const cAudioPlayParams* params) {
+    cAudioMessage message(AUDIOMSG_PLAY);
+    message.SetAsset(assetName, archiveName);
+    message.SetPlayParams(params != nullptr ? *params : cAudioPlayParams());
+    return PostPlay(message);
+}
+
+int32_t cAudioEngine::PlayByHash(uint32_t assetHash, const cAudioPlayParams* params) {
+    cAudioMessage message(AUDIOMSG_PLAY);
+    message.SetAssetHash(assetHash);
+    message.SetPlayParams(params != nullptr ? *params : cAudioPlayParams());
+    return PostPlay(message);
+}
+
+int32_t cAudioEngine::PlayWithFormat(const char* assetName, const char* archiveName, int32_t formatHint,
+                                     const cAudioPlayParams* params) {
+    cAudioMessage message(AUDIOMSG_PLAY);
+    message.SetAsset(assetName, archiveName);
+    message.SetFormatHint(formatHint);
+    message.SetPlayParams(params != nullptr ? *params : cAudioPlayParams());
+    return PostPlay(message);
+}
+
+int32_t cAudioEngine::PlayWithEmitters(const char* assetName, const char* archiveName, int32_t formatHint,
+                                       const cAudioEmitter* const* emitters, int32_t count,
+                                       const cAudioPlayParams* params) {
+    if (emitters == nullptr || count <= 0) return -1;
+    if (mAcousticWorld == nullptr) return PlayWithFormat(assetName, archiveName, formatHint, params);
+    cAudioMessage message(AUDIOMSG_PLAY);
+    message.SetPlayParams(params != nullptr ? *params : cAudioPlayParams());
+    for (int32_t i = 0; i < count; ++i)
+        if (emitters[i] != nullptr) emitters[i]->WriteToMessage(message);
+    message.SetAsset(assetName, archiveName);
+    return PostPlay(message);
+}
+
+int32_t cAudioEngine::Modify(int32_t requestId, const cAudioPlayParams& params) {
+    cAudioMessage message(AUDIOMSG_MODIFY);
+    message.SetInt("ReqID", requestId);
+    message.SetPlayParams(params);
+    return PostMessage(message, 0, false);
+}
+
+int32_t cAudioEngine::ModifyWithEmitters(int32_t requestId, const cAudioEmitter* const* emitters, int32_t count,
+                                         const cAudioPlayParams* params) {
+    const cAudioPlayParams defaults;
+    if (emitters == nullptr || count <= 0 || mAcousticWorld == nullptr)
+        return Modify(requestId, params != nullptr ? *params : defaults);
+    cAudioMessage message(AUDIOMSG_MODIFY);
+    message.SetInt("ReqID", requestId);
+    for (int32_t i = 0; i < count; ++i)
+        if (emitters[i] != nullptr) emitters[i]->WriteToMessage(message);
+    if (params != nullptr) message.SetPlayParams(*params);
+    return PostMessage(message, 0, false);
+}
+
+int32_t cAudioEngine::StopRequest(int32_t requestId) {
+    cAudioMessage message(AUDIOMSG_STOP);
+    message.SetInt("ReqID", requestId);
+    return PostMessage(message, 0, false);
+}
+
+int32_t cAudioEngine::StopRequestAndWait(int32_t requestId) {
+    cAudioMessage message(AUDIOMSG_STOP);
+    message.SetInt("ReqID", requestId);
+    return PostMessage(message, 0, true);
+}
+
+int32_t cAudioEngine::StopTrack(int32_t requestId, int32_t trackId) {
+    cAudioMessage message(AUDIOMSG_STOP_TRACK);
+    message.SetInt("ReqID", requestId);
+    message.SetInt("TrackID", trackId);
+    return PostMessage(message, 0, false);
+}
+
+namespace {
+// The mixer's index of a category name; -1 without a mixer or for an unknown name.
+int32_t CategoryIndex(const char* category) {
+    const cAudioMixer* mixer = cAudioMixer::Instance();
+    return mixer != nullptr && category != nullptr ? mixer->FindChannel(category) : -1;
+}
+}  // namespace
+
+int32_t cAudioEngine::PostStopCategory(int32_t category, bool wait) {
+    cAudioMessage message(AUDIOMSG_STOP_CATEGORY);
+    message.SetInt("CatID", category);
+    return PostMessage(message, 0, wait);
+}
+
+int32_t cAudioEngine::StopCategory(int32_t category) { return PostStopCategory(category, false); }
+int32_t cAudioEngine::StopCategory(const char* category) { return PostStopCategory(CategoryIndex(category), false); }
+int32_t cAudioEngine::StopCategoryAndWait(int32_t category) { return PostStopCategory(category, true); }
+int32_t cAudioEngine::StopCategoryAndWait(const char* category) {
+    return PostStopCategory(CategoryIndex(category), true);
+}
+
+int32_t cAudioEngine::PostFlush(int32_t bypassCategory) {
+    if (bypassCategory == -1) return PostMessage(cAudioMessage(AUDIOMSG_FLUSH), 0, false);
+    cAudioMessage message(AUDIOMSG_STOP_ALL_BUT_BYPASS);
+    message.SetInt("BypassCatID", bypassCategory);
+    return PostMessage(message, 0, false);
+}
+
+int32_t cAudioEngine::FlushAll(int32_t bypassCategory) { return PostFlush(bypassCategory); }
+
+int32_t cAudioEngine::FlushAllExcept(const char* category) { return PostFlush(CategoryIndex(category)); }
+
+int32_t cAudioEngine::FlushAssets(int32_t assetType) {
+    cAudioMessage message(AUDIOMSG_FLUSH_ASSETS);
+    message.SetInt("AssetType", assetType);
+    return PostMessage(message, 0, false);
+}
+
+int32_t cAudioEngine::FlushBank(int32_t bankId) {
+    cAudioMessage message(AUDIOMSG_FLUSH_BANK);
+    message.SetInt("BankID", bankId);
+    return PostMessage(message, 0, false);
+}
+
+int32_t cAudioEngine::EnableStats(bool enabled) {
+    cAudioMessage message(AUDIOMSG_STATISTICS_SWITCH);
+    message.SetBool("State", enabled);
+    return PostMessage(message, 0, false);
+}
+
+int32_t cAudioEngine::RequestStats() {
+    uint8_t expected = 0;
+    if (!mStatsRequested.compare_exchange_strong(expected, 1)) return 1;
+    PostMessage(cAudioMessage(AUDIOMSG_STATISTICS_REQUEST), 0, false);
+    return 0;
+}
+
+int32_t cAudioEngine::GetMessagingStats(tAudioMessagingStats* stats) const {
+    if (stats == nullptr) return AudioResult::ERROR_BAD_PARAMETERS;
+    *stats = tAudioMessagingStats();
+    if (const auto* lists = GetFieldListPool()) stats->mFieldLists = lists->GetLiveCount();
+    if (const auto* fields = GetFieldPool()) stats->mFields = fields->GetLiveCount();
+    if (const auto* strings = GetMessageStringPoolRecords()) stats->mStrings = strings->GetLiveCount();
+    stats->mPostedToThread = mAudioThread.GetPostedCount();
+    stats->mPostedToOwn = mOwnDispatcher.GetPostedCount();
+    return 0;
+}
+
+void cAudioEngine::AddUsage(int32_t amount) { mAudioThread.AddUsage(amount); }
+
+int32_t cAudioEngine::SetReverb(uint32_t kind, uint32_t nameHash, const tI3DL2Reverb& reverb) {
+    if (mReverbSet == nullptr) return 0;
+    cAudioMessage message(kind);
+    message.SetInt("NameHash", static_cast<int32_t>(nameHash), true);
+    if (kind != AUDIOMSG_REVERB_LAST - 1) WriteReverbSettings(message, reverb);
+    return PostMessage(message, mReverbSet->GetToken(), false);
+}
+
+int32_t cAudioEngine::RenameReverb(uint32_t kind, uint32_t oldHash, uint32_t newHash) {
+    if (kind != AUDIOMSG_REVERB_LAST || mReverbSet == nullptr || mReverbSet->GetToken() == 0) return 0;
+    cAudioMessage message(kind);
+    message.SetInt("OldNameHash", static_cast<int32_t>(oldHash));
+    message.SetInt("NewNameHash", static_cast<int32_t>(newHash));
+    return PostMessage(message, mReverbSet->GetToken(), false);
+}
+
+int32_t cAudioEngine::ResetReverbs() {
+    if (mReverbSet == nullptr) return 0;
+    return PostMessage(cAudioMessage(AUDIOMSG_RESET_REVERBS), mReverbSet->GetToken(), false);
+}
+
+int32_t cAudioEngine::SetListener(const COORD3& position, const COORD3& velocity, const COORD3& front,
+                                  const COORD3& top) {
+    if (mAcousticWorld == nullptr) return 0;
+    cAudioMessage message(AUDIOMSG_SET_LISTENER);
+    message.SetCoord3("Position", position);
+    message.SetCoord3("Velocity", velocity);
+    message.SetCoord3("Front", front);
+    message.SetCoord3("Top", top);
+    return PostMessage(message, mAcousticWorld->GetToken(), false);
+}
+
+int32_t cAudioEngine::SetLevelBounds(const COORD3& minimum, const COORD3& maximum) {
+    if (mAcousticWorld == nullptr) return 0;
+    cAudioMessage message(AUDIOMSG_SET_LEVEL_BOUNDS);
+    message.SetCoord3("LevelMinPoint", minimum, true);
+    message.SetCoord3("LevelMaxPoint", maximum, true);
+    return PostMessage(message, mAcousticWorld->GetToken(), false);
+}
+
+int32_t cAudioEngine::ResetAcoustics() {
+    if (mAcousticWorld == nullptr) return 0;
+    return PostMessage(cAudioMessage(AUDIOMSG_RESET_ACOUSTICS), mAcousticWorld->GetToken(), false);
+}
+
+int32_t cAudioEngine::SetAcousticMaterial(uint32_t kind, const char* name, const tAcousticMaterial& ratios) {
+    if (mMaterialSet == nullptr) return 0;
+    cAudioMessage message(kind);
+    message.SetString("Name", name != nullptr ? name : "");
+    WriteAcousticRatios(message, ratios);
+    return PostMessage(message, mMaterialSet->GetToken(), false);
+}
+
+int32_t cAudioEngine::RegisterNamedHandler(uint32_t nameHash, int32_t value) {
+    tNamedHandler* free = nullptr;
+    for (tNamedHandler& entry : mNamedHandlers) {
+        if (entry.mNameHash != 0 && entry.mNameHash == nameHash) return ERROR_NAME_TAKEN;
+        if (entry.mNameHash == 0 && free == nullptr) free = &entry;
+    }
+    if (free == nullptr) return ERROR_NAMES_FULL;
+    free->mNameHash = nameHash;
+    free->mValue = value;
+    return 0;
 }
 
 int32_t cAudioEngine::Shutdown() {
@@ -167,17 +491,40 @@ int32_t cAudioEngine::Shutdown() {
 
 int32_t cAudioEngine::WaitForQueue(float seconds) {
     const int32_t timeout = seconds > 0.0f ? cAudioVariant::SafeTruncate(seconds * 1000.0f) : AUDIO_NO_TIME_LIMIT;
-    return mAudioThread.PostMessage(cAudioMessage(AUDIOMSG_SYNCHRONISE), 0, true, timeout);
+    const cAudioMessage synchronise(AUDIOMSG_SYNCHRONISE);
+    Tap(synchronise, 0);
+    return mAudioThread.PostMessage(synchronise, 0, true, timeout);
 }
 
 void cAudioEngine::Stop() {
     cAudioStore* store = cAudioStore::Instance();
     if (store != nullptr && mAudioThread.GetState() == 1) {
+        // A read that never ends must not hold the exit: the wait is bounded and logged when it runs out,
+        // and the store's stop then cancels what is still in flight.
+        Step("stop: loads drained");
         WaitForAudioBusyCount(store->GetLoadsInFlightCount(), STOP_WAIT_MS);
         store->Stop();
     }
-    mAudioThread.Stop();
-    mOwnDispatcher.Stop();
+    if (mAudioThread.GetThreadIndex() != -1) {
+        Step("stop: audio thread");
+        mAudioThread.Stop();
+    }
+    if (mOwnDispatcher.IsRunning() || mOwnDispatcher.GetQueueCapacity() > 0) {
+        Step("stop: own queue");
+        mOwnDispatcher.Stop();
+    }
+    if (mCurveStore != nullptr || mAcousticWorld != nullptr) {
+        Step("stop: curves and acoustics");
+        if (GetAudioCurveStore() == mCurveStore) SetAudioCurveStore(nullptr);
+        delete mCurveStore;
+        mCurveStore = nullptr;
+        DestroyAcoustics();
+    }
+    if (mBackEndStarted) {
+        Step("stop: back end");
+        ReleaseBackEnd();
+    }
+    mInitialised = false;
 }
 
 int32_t cAudioEngine::LoadAsset(const char* name, int32_t bank, int32_t priority, bool wait, int32_t refCount,

@@ -93,6 +93,28 @@ void WriteAcousticRatios(cAudioMessage& message, const tAcousticMaterial& materi
     message.SetFloat("LowFreqRatio", material.mLowFreqRatio);
 }
 
+void ReadReverbSettings(const cAudioMessage& message, tI3DL2Reverb& reverb) {
+    reverb.mRoom = message.GetInt("Room", reverb.mRoom);
+    reverb.mRoomHF = message.GetInt("RoomHF", reverb.mRoomHF);
+    reverb.mRoomRolloffFactor = message.GetFloat("RoomRolloffFactor", reverb.mRoomRolloffFactor);
+    reverb.mDecayTime = message.GetFloat("DecayTime", reverb.mDecayTime);
+    reverb.mDecayHFRatio = message.GetFloat("DecayHFRatio", reverb.mDecayHFRatio);
+    reverb.mReflections = message.GetInt("Reflections", reverb.mReflections);
+    reverb.mReflectionsDelay = message.GetFloat("ReflectionsDelay", reverb.mReflectionsDelay);
+    reverb.mReverb = message.GetInt("Reverb", reverb.mReverb);
+    reverb.mReverbDelay = message.GetFloat("ReverbDelay", reverb.mReverbDelay);
+    reverb.mDiffusion = message.GetFloat("Diffusion", reverb.mDiffusion);
+    reverb.mDensity = message.GetFloat("Density", reverb.mDensity);
+    reverb.mHFReference = message.GetFloat("HFReference", reverb.mHFReference);
+}
+
+void ReadAcousticRatios(const cAudioMessage& message, tAcousticMaterial& material) {
+    material.mAbsorptionRatio = message.GetFloat("AbsorptionRatio", material.mAbsorptionRatio);
+    material.mReflectionRatio = message.GetFloat("ReflectionRatio", material.mReflectionRatio);
+    material.mImpactRatio = message.GetFloat("ImpactRatio", material.mImpactRatio);
+    material.mLowFreqRatio = message.GetFloat("LowFreqRatio", material.mLowFreqRatio);
+}
+
 cAudioRequest::cAudioRequest(int32_t requestId) : cAudioMessage(AUDIOMSG_MODIFY) { SetInt("ReqID", requestId); }
 
 void cAudioRequest::Load(cAudioMessageSerialiser& reader) {

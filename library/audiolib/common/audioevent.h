@@ -65,6 +65,9 @@ struct tAcousticMaterial;
 void WriteSpeakerLevels(cAudioMessage& message, const float (&levels)[cAudioPlayParams::SPEAKERS], float reverbSend);
 void WriteReverbSettings(cAudioMessage& message, const tI3DL2Reverb& reverb);
 void WriteAcousticRatios(cAudioMessage& message, const tAcousticMaterial& material);
+// Their readers: a field that is missing keeps what the record held.
+void ReadReverbSettings(const cAudioMessage& message, tI3DL2Reverb& reverb);
+void ReadAcousticRatios(const cAudioMessage& message, tAcousticMaterial& material);
 
 class cAudioMessageSerialiser;
 

@@ -73,6 +73,12 @@ float LinearToDecibels(float amplitude) {
     return decibels < -100.0f ? -100.0f : (decibels > 12.0f ? 12.0f : decibels);
 }
 
+void tAudioParamValue::Bind(const cAudioParamDef* def, cAudioObject* owner) {
+    mDef = def != nullptr ? def : &GetUnboundedParamDef();
+    mOwner = owner;
+    mCurrent = mPrevious = mDef->mDefault;
+}
+
 void tAudioParamSlot::Bind(const cAudioParamDef* def, cAudioObject* owner) {
     mDef = def != nullptr ? def : &GetUnboundedParamDef();
     mOwner = owner;
@@ -228,6 +234,8 @@ const cAudioObjectFactory& cAudioObjectFactory::GetDefault() {
         {cAudioActionLoadEx::CLASS_HASH, &MakeObject<cAudioActionLoadEx>},
         {cAudioActionPause::CLASS_HASH, &MakeObject<cAudioActionPause>},
         {cAudioActionPlay::CLASS_HASH, &MakeObject<cAudioActionPlay>},
+        {cAudioActionPlayEx::CLASS_HASH, &MakeObject<cAudioActionPlayEx>},
+        {cAudioProximityLoader::CLASS_HASH, &MakeObject<cAudioProximityLoader>},
         {cAudioEventFieldVariant::CLASS_HASH, &MakeObject<cAudioEventFieldVariant>},
         {cAudioLogicFilter::CLASS_HASH, &MakeObject<cAudioLogicFilter>},
     };

@@ -57,6 +57,23 @@ struct tAudioParamSlot {
     void Bind(const cAudioParamDef* def, cAudioObject* owner);
 };
 
+// A parameter value bound to its definition: the current and the previous value start at its default.
+struct tAudioParamValue {
+    const cAudioParamDef* mDef = nullptr;
+    cAudioObject* mOwner = nullptr;
+    float mCurrent = 0.0f;
+    float mPrevious = 0.0f;
+    // No definition binds to "UnboundedGeneric".
+    void Bind(const cAudioParamDef* def, cAudioObject* owner);
+};
+
+// A record of game data with an id (-1 none) and four values, all 0 until set.
+struct tAudioIdVector {
+    virtual ~tAudioIdVector() = default;
+    int32_t mId = -1;
+    float mValues[4] = {};
+};
+
 // What an object reports of itself to the remote tool: a bounded list of parameter slots, each once.
 struct tAudioParamSlotList {
     static constexpr int32_t MAX_SLOTS = 32;

@@ -393,3 +393,11 @@ void cAudioPlayParams::WriteToMessage(cAudioMessage& message, bool changedOnly) 
     if (mDisabledFlags != 0) message.SetInt("PlayParametersDisabled", static_cast<int32_t>(mDisabledFlags));
     if (IsChanged(AUDIO_PLAY_CHANGED_DOPPLER)) message.SetFloat("DopplerScaler", mDopplerScaler);
 }
+
+void cAudioEmitter::WriteToMessage(cAudioMessage& message) const {
+    message.SetInt("EnvironmentId", mZoneId);
+    message.SetCoord3("Position", mPosition);
+    message.SetCoord3("Velocity", mVelocity);
+    message.SetCoord3("Front", mFront);
+    message.SetCoord3("Top", mTop);
+}

@@ -89,6 +89,9 @@ struct cAudioEmitter {
     int32_t mZoneId = -1;
     bool mChanged = false;
     float mOutputScaler = 1.0f;
+    // Appends the record's fields to a play or modify message: "EnvironmentId" (its zone), "Position",
+    // "Velocity", "Front" and "Top".
+    void WriteToMessage(cAudioMessage& message) const;
 };
 
 class cAudioPlayParams {

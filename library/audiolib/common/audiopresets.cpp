@@ -16,7 +16,9 @@ struct tPresetTable {
 
     bool Register(const char* name, const T& value) {
         if (name == nullptr) return false;
-        const uint32_t hash = HashName(name);
+        return RegisterHash(HashName(name), value);
+    }
+    bool RegisterHash(uint32_t hash, const T& value) {
         for (int32_t i = 0; i < mCount; ++i) {
             if (mHashes[i] != hash) continue;
             mValues[i] = value;
@@ -26,6 +28,15 @@ struct tPresetTable {
         mHashes[mCount] = hash;
         mValues[mCount++] = value;
         return true;
+    }
+    bool Rename(uint32_t oldHash, uint32_t newHash) {
+        if (Find(newHash) != nullptr) return false;
+        for (int32_t i = 0; i < mCount; ++i) {
+            if (mHashes[i] != oldHash) continue;
+            mHashes[i] = newHash;
+            return true;
+        }
+        return false;
     }
     const T* Find(uint32_t hash) const {
         for (int32_t i = 0; i < mCount; ++i)
@@ -50,13 +61,31 @@ bool cAudioPresets::RegisterReverb(const char* name, const tI3DL2Reverb& reverb)
     return gReverbs.Register(name, clamped);
 }
 
-bool cAudioPresets::RegisterMaterial(const char* name, const tAcousticMaterial& material) {
+namespace {
+tAcousticMaterial ClampMaterial(const tAcousticMaterial& material) {
     tAcousticMaterial clamped = material;
     for (float* ratio :
          {&clamped.mAbsorptionRatio, &clamped.mReflectionRatio, &clamped.mImpactRatio, &clamped.mLowFreqRatio})
         *ratio = Clamp(*ratio, 0.0f, 1.0f);
-    return gMaterials.Register(name, clamped);
+    return clamped;
 }
+}  // namespace
+
+bool cAudioPresets::RegisterMaterial(const char* name, const tAcousticMaterial& material) {
+    return gMaterials.Register(name, ClampMaterial(material));
+}
+
+bool cAudioPresets::RegisterReverbByHash(uint32_t nameHash, const tI3DL2Reverb& reverb) {
+    tI3DL2Reverb clamped = reverb;
+    ClampAudioParameterRecord(clamped);
+    return gReverbs.RegisterHash(nameHash, clamped);
+}
+
+bool cAudioPresets::RenameReverb(uint32_t oldHash, uint32_t newHash) { return gReverbs.Rename(oldHash, newHash); }
+
+void cAudioPresets::ClearReverbs() { gReverbs = tPresetTable<tI3DL2Reverb>(); }
+
+void cAudioPresets::ClearMaterials() { gMaterials = tPresetTable<tAcousticMaterial>(); }
 
 const tI3DL2Reverb* cAudioPresets::FindReverb(uint32_t nameHash) { return gReverbs.Find(nameHash); }
 const tAcousticMaterial* cAudioPresets::FindMaterial(uint32_t nameHash) { return gMaterials.Find(nameHash); }

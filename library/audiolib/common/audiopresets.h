@@ -41,6 +41,13 @@ public:
     static const tI3DL2Reverb* FindReverb(uint32_t nameHash);
     static const tAcousticMaterial* FindMaterial(uint32_t nameHash);
     static void Clear();
+
+    // The reverb table by name hash, as the engine's messages name its presets.
+    static bool RegisterReverbByHash(uint32_t nameHash, const tI3DL2Reverb& reverb);
+    // The preset takes the new name; false when no preset has the old one or one has the new one.
+    static bool RenameReverb(uint32_t oldHash, uint32_t newHash);
+    static void ClearReverbs();
+    static void ClearMaterials();
 };
 
 // The audio side's hash of a name: HashName, and -1 for no name (null or empty).

@@ -242,6 +242,7 @@ void cAudioThread::UpdateEngine(tTicks startTicks) {
             if (mModules[i] != nullptr) mModules[i]->Update(startTicks);
     }
     mStore->UpdatePass();
+    if (mPassListener != nullptr) mPassListener->ClearUpdateFlag();
     UpdateStats();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "library/audiolib/common/audiomessagehandler.h"
+#include "library/audiolib/common/audioplayparams.h"
 #include "library/systemlib/common/timer.h"
 
 // An engine module: initialised, updated every pass and shut down by the audio thread, with a handler
@@ -103,6 +104,9 @@ public:
     void UpdateEngine(tTicks startTicks);
 
     void SetStore(cAudioThreadStore* store) { mStore = store != nullptr ? store : &mNoStore; }
+    // The acoustic world's listener, whose update flag is cleared at the end of every pass, once the
+    // store has read it; none without acoustics.
+    void SetPassListener(cAudioListener* listener) { mPassListener = listener; }
     cAudioThreadStore* GetStore() const { return mStore; }
     int32_t GetState();
     int32_t GetThreadIndex() const { return mThreadIndex; }
@@ -133,6 +137,7 @@ private:
     tAudioThreadStats mStats;
     cAudioThreadStore mNoStore;
     cAudioThreadStore* mStore = &mNoStore;
+    cAudioListener* mPassListener = nullptr;
     std::atomic<uint32_t> mPassCount{0};
 
     static std::atomic<int32_t> sRequestIdCounter;

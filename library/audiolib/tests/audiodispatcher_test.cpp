@@ -551,7 +551,7 @@ TEST(AudioEngineTest, TheLeastEngineStartsItsThreadAndShutsDownInOrder) {
     EXPECT_EQ(cAudioEngine::Create(3, nullptr), engine);
     EXPECT_EQ(engine->GetOwnDispatcher().GetIndex(), 1);
     EXPECT_EQ(engine->GetAudioThread().GetIndex(), 2);
-    ASSERT_TRUE(engine->Init(tAudioEngineConfig()));
+    ASSERT_TRUE(engine->Init(tAudioEngineConfig(), tAudioEngineOptions()));
     EXPECT_EQ(cAudioMessageDispatcher::GetDispatcher(0), &engine->GetOwnDispatcher());
     EXPECT_EQ(GetFieldListPool()->GetCount(), 1024);
     EXPECT_EQ(GetFieldPool()->GetCount(), 5120);

@@ -8,9 +8,9 @@ cAudioContextManagerLocator& cAudioContextManagerLocator::Instance() {
     return locator;
 }
 
-int32_t cAudioContextManagerLocator::Register(cAudioContextManager* manager) {
+int32_t cAudioContextManagerLocator::Register(cAudioContextProvider* manager) {
     if (IsRegistered(manager)) return 0;
-    for (cAudioContextManager*& slot : mSlots) {
+    for (cAudioContextProvider*& slot : mSlots) {
         if (!slot) {
             slot = manager;
             return 0;
@@ -20,8 +20,8 @@ int32_t cAudioContextManagerLocator::Register(cAudioContextManager* manager) {
     return ERROR_OUT_OF_SLOTS;
 }
 
-int32_t cAudioContextManagerLocator::Unregister(cAudioContextManager* manager) {
-    for (cAudioContextManager*& slot : mSlots) {
+int32_t cAudioContextManagerLocator::Unregister(cAudioContextProvider* manager) {
+    for (cAudioContextProvider*& slot : mSlots) {
         if (slot && slot == manager) {
             slot = nullptr;
             return 0;
@@ -30,9 +30,9 @@ int32_t cAudioContextManagerLocator::Unregister(cAudioContextManager* manager) {
     return ERROR_NOT_FOUND;
 }
 
-bool cAudioContextManagerLocator::IsRegistered(const cAudioContextManager* manager) const {
+bool cAudioContextManagerLocator::IsRegistered(const cAudioContextProvider* manager) const {
     if (!manager) return false;
-    for (cAudioContextManager* slot : mSlots) {
+    for (cAudioContextProvider* slot : mSlots) {
         if (slot == manager) return true;
     }
     return false;
@@ -40,6 +40,6 @@ bool cAudioContextManagerLocator::IsRegistered(const cAudioContextManager* manag
 
 int32_t cAudioContextManagerLocator::GetCount() const {
     int32_t count = 0;
-    for (cAudioContextManager* slot : mSlots) count += slot ? 1 : 0;
+    for (cAudioContextProvider* slot : mSlots) count += slot ? 1 : 0;
     return count;
 }

@@ -1,9 +1,9 @@
-// The audio manager's locator of audio context managers: 16 slots the sound system asks in turn.
+// The engine's list of audio context providers: 16 slots the sound system asks in turn.
 #pragma once
 
 #include <cstdint>
 
-class cAudioContextManager;
+class cAudioContextProvider;
 
 class cAudioContextManagerLocator {
 public:
@@ -13,12 +13,12 @@ public:
 
     static cAudioContextManagerLocator& Instance();
     // 0 on success (a manager already registered is accepted silently), -6 when full.
-    int32_t Register(cAudioContextManager* manager);
+    int32_t Register(cAudioContextProvider* manager);
     // 0 on success, -7 when the manager is not registered.
-    int32_t Unregister(cAudioContextManager* manager);
-    bool IsRegistered(const cAudioContextManager* manager) const;
+    int32_t Unregister(cAudioContextProvider* manager);
+    bool IsRegistered(const cAudioContextProvider* manager) const;
     int32_t GetCount() const;
 
 private:
-    cAudioContextManager* mSlots[MAX_SLOTS] = {};
+    cAudioContextProvider* mSlots[MAX_SLOTS] = {};
 };

@@ -13,6 +13,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/cinematic/cineaudiosync.h"
 
 cAudioVolumeSet::cAudioVolumeSet(const char* name, int32_t capacity, uint32_t typeMask)
     : mName(name), mCapacity(capacity < MAX_CAPACITY ? capacity : MAX_CAPACITY), mTypeMask(typeMask) {}
@@ -61,31 +62,36 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     // The audio log's lines come from the thread that runs the game's audio.
     RegisterAudioLogThread();
     cAudioEngine* engine = cAudioEngine::Create(mLogVerbosity, nullptr);
-    tAudioEngineConfig config;  // lists 1024, fields 5120, strings 768, model 1, priority 0, own queue 512
+    // Lists 1024, fields 5120, strings 768, model 1, priority 0, acoustics 128, 256, 20 and 1, 16, own
+    // queue 512: the configuration's defaults are the game's.
+    tAudioEngineConfig config;
     config.mHardware.mMaxVoices = 128;
     config.mHardware.mForcedSampleRate = mForcedSampleRate;
     FillStoreInit(config.mStore);
     // Read by the engine's start-up only.
-    cAudioConfig audioConfig;
-    FillAudioConfig(audioConfig);
-    config.mAudioConfig = &audioConfig;
+    tAudioEngineOptions options;
+    FillAudioConfig(options);
     // The audio thread takes its modules once, when it starts: the mixer is made before the engine and
     // is read after it has started (its parameter maps take their blocks from the store's pool).
     mMixer = engine != nullptr ? new (MAP_AUDIO, mHeap, MEM_PERM) cAudioMixer : nullptr;
     config.mModules.Add(mMixer);
-    if (engine == nullptr || !engine->Init(config)) {
+    if (engine == nullptr || !engine->Init(config, options)) {
         if (engine != nullptr) engine->Stop();
         delete mMixer;
         mMixer = nullptr;
         cAudioEngine::ShutdownAudioLibrary();
         FreeHeap();
+        dbLog("Audio: the audio engine could not start; the game runs without sound\n");
         return false;
     }
     engine->RegisterHandler(&mEngineHandler);
     engine->GetOwnDispatcher().SetForwardTarget(&mEngineHandler);
+    engine->RegisterNamedHandler(HashName("AudioManager"), mEngineHandler.GetToken());
     SetEngineSettingBool(AUDIO_ENGINE_SETTING_PREFER_LOOSE, mLooseFiles);
     engine->LoadAsset(DEFAULT_BANK, 0);
-    // The channel tree, then the start-up mix.
+    // The remote tool link watches the mixer's channels as they register; then the channel tree and the
+    // start-up mix.
+    if (mMixer != nullptr) mMixer->SetRemoteLink(engine->GetRemoteLink());
     if (mMixer != nullptr && mMixer->Load(config.mStore.mRootPath) != 0) mMixer->PostKeyOnMix("Default");
     mInitialised = true;
     return true;
@@ -150,14 +156,17 @@ void cAudioManager::Update(float) {
     if (cAudioEngine* engine = cAudioEngine::Instance(); engine != nullptr && mInitialised) engine->DispatchOwnQueue();
 }
 
-// The hardware-error report of kind 0xdeaddead comes with the engine's output; until then every
-// message is counted.
+// Request notifications are counted until game audio answers them; a critical hardware error is logged
+// and takes the cinematics off the audio clock.
 void cAudioManager::HandleEngineMessage(cAudioMessage& message) {
     ++mEngineMessages;
-    if (message.GetKind() == AUDIOMSG_HARDWARE_ERROR) {
-        const int32_t code = message.GetInt("HWErrorCode", 0);
+    if (message.GetKind() != AUDIOMSG_HARDWARE_ERROR) return;
+    const int32_t code = message.GetInt("HWErrorCode", 0);
+    if (code == 0)
+        dbPrintf("Critical Audio Hardware Error.\n");
+    else
         dbPrintf("Critical Audio Hardware Error: 0x%x (%d)\n", static_cast<uint32_t>(code), code);
-    }
+    OnCriticalAudioHardwareError();
 }
 
 bool cAudioManager::AddWorldAudioObject(const cAssetFactoryObject* definition, int32_t kind) {

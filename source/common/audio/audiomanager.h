@@ -79,7 +79,8 @@ public:
     static uint32_t CreateFileHash(const char* name, const char* bankFile);
 
     // Makes the main audio heap ("Audio Main heap"), creates and starts the engine over it and takes the
-    // engine's own messages; the engine's log at the verbosity set before.
+    // engine's own messages; the engine's log at the verbosity set before. False, logged, when the engine
+    // cannot start: the library is shut down again and every later engine call is a no-op.
     bool Init(uint32_t heapSize, int32_t flags);
     // Flushes and stops the engine (its thread joined), runs the library's shutdown and frees the heap.
     void Shutdown();
@@ -96,7 +97,8 @@ public:
     // The game's sizes of the sound-effect side and its curve store and remote-link switches.
     static void FillAudioConfig(cAudioConfig& config);
     int32_t GetHeap() const { return mHeap; }
-    // Every message of the engine's own dispatcher that the dispatcher does not handle itself.
+    // Every message of the engine's own dispatcher that the dispatcher does not handle itself: request
+    // notifications are counted; a critical hardware error is logged and stops the cinematics' audio sync.
     void HandleEngineMessage(cAudioMessage& message);
     int32_t GetEngineMessageCount() const { return mEngineMessages; }
     const cAudioMessageHandler& GetEngineHandler() const { return mEngineHandler; }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "library/audiolib/common/audiomessage.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -82,8 +83,7 @@ tActorView MakeActorView(const cRenderView* view) {
 
 cActorManager::cActorManager(cScene* scene) : cActorManager(scene, tPoolSizes{}) {}
 
-cActorManager::cActorManager(cScene* scene, const tPoolSizes& sizes)
-    : cAudioContextManager(HashName("ActorManager")), mScene(scene) {
+cActorManager::cActorManager(cScene* scene, const tPoolSizes& sizes) : mScene(scene) {
     mRegistered = cAudioContextManagerLocator::Instance().Register(this) == 0;
     // The actors' model instances come from the character manager.
     gActorModelRequest = RequestActorModel;
@@ -631,6 +631,17 @@ bool TauntsOnCurrentLevel(const cNPCItem& character) {
 }
 
 }  // namespace
+
+uint32_t cActorManager::GetId() const { return HashName("ActorManager"); }
+
+int32_t cActorManager::AnswerContextQuery(const cAudioMessage& message, cAudioMessage& reply) {
+    cAudioContextQuery query;
+    query.ReadFrom(message);
+    cAudioContextResult result;
+    const int32_t answer = QueryAudioContext(query, result);
+    result.WriteTo(reply);
+    return answer;
+}
 
 int32_t cActorManager::QueryAudioContext(const cAudioContextQuery& query, cAudioContextResult& result) {
     static const uint32_t kContextInstance = HashName("ContextInstance");

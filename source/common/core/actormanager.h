@@ -36,7 +36,7 @@ struct tSpawnNPCRequest {
     int32_t mRequestedSlot = -1;  // negative: any slot
 };
 
-class cActorManager : public cAudioContextManager {
+class cActorManager : public cAudioContextProvider {
 public:
     static constexpr int32_t JOINT_POOL_CAPACITY = 46940;
     static constexpr int32_t WORKSPACE_POOL_CAPACITY = 224;
@@ -101,7 +101,10 @@ public:
     void ClearControllerInputs();
     bool BroadcastToStatusInfos(int32_t a, int32_t b, int32_t c);
 
-    int32_t QueryAudioContext(const cAudioContextQuery& query, cAudioContextResult& result) override;
+    // The audio context query read into its typed record, answered, and the answer written back.
+    uint32_t GetId() const override;
+    int32_t AnswerContextQuery(const cAudioMessage& message, cAudioMessage& reply) override;
+    int32_t QueryAudioContext(const cAudioContextQuery& query, cAudioContextResult& result);
 
     const tRecordPool<tPoseJoint>& GetJointPool() const { return mJointPool; }
     const tRecordPool<cAnimStateWorkspace>& GetWorkspacePool() const { return mWorkspacePool; }

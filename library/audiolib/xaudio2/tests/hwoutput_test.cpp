@@ -313,7 +313,7 @@ TEST(HWOutputEngine, TheEngineOwnsTheOutputAndReportsCriticalErrors) {
     audio::SetNullDeviceScript(script);
     cAudioEngine* engine = cAudioEngine::Create(3, nullptr);
     ASSERT_NE(engine, nullptr);
-    ASSERT_TRUE(engine->Init(tAudioEngineConfig()));
+    ASSERT_TRUE(engine->Init(tAudioEngineConfig(), tAudioEngineOptions()));
     ASSERT_NE(HWGetMasterVoice(), nullptr);
     EXPECT_EQ(HWGetMaxVoices(), 128);
     struct tGame : cAudioMessageHandler {

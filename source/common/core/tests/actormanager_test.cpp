@@ -21,6 +21,8 @@
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "library/audiolib/common/audiomessage.h"
+#include "library/audiolib/testing/audiotesting.h"
 #include "source/common/audio/audiocontextlocator.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -365,10 +367,11 @@ TEST_F(ActorManager, DrawActorsSwitchStopsEveryRenderPass) {
 
 TEST_F(ActorManager, AudioContextQueryAnswers) {
     EXPECT_TRUE(Actors().IsRegisteredWithLocator());
-    cAudioContextQuery empty;
+    cAudioMessagingScope pools(GameEventTestPools());
     cAudioContextResult result;
-    EXPECT_EQ(Actors().HandleMessage(0x701, empty, result), -3);
-    EXPECT_EQ(Actors().HandleMessage(0x700, empty, result), -4);
+    cAudioMessage reply;
+    EXPECT_EQ(Actors().HandleQuery(cAudioMessage(0x701), reply), -3);
+    EXPECT_EQ(Actors().HandleQuery(cAudioMessage(0x700), reply), -4);
     cAudioContextQuery unknown;
     unknown.Add(HashName("ContextInstance"), HashName("cast_nobody"));
     EXPECT_EQ(Actors().QueryAudioContext(unknown, result), -7);
@@ -394,6 +397,17 @@ TEST_F(ActorManager, AudioContextQueryAnswers) {
     EXPECT_FLOAT_EQ(result.Find(HashName("TauntInterval"))->mFloat, 7.5f);
     EXPECT_NE(result.Find(HashName("Health")), nullptr);
     EXPECT_EQ(result.Find(HashName("Unknown")), nullptr);
+
+    // The same questions as a query message: the answer comes back as the reply's fields.
+    cAudioMessage message(0x700);
+    message.SetString("ContextInstance", "cast_alice");
+    message.SetHash("ContextPropertyName", HashName("Position"));
+    message.SetHash("ContextPropertyName", HashName("TauntInterval"));
+    cAudioMessage answer(0x701);
+    EXPECT_EQ(Actors().HandleQuery(message, answer), 0);
+    EXPECT_EQ(answer.GetCoord3("Position", COORD3(0.0f, 0.0f, 0.0f)), COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(answer.GetFloat("TauntInterval", 0.0f), 7.5f);
+    EXPECT_EQ(Actors().GetId(), HashName("ActorManager"));
 }
 
 TEST_F(ActorManager, RooftopBossesTauntOnlyOnTheirOwnRooftop) {

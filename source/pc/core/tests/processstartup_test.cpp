@@ -547,6 +547,40 @@ TEST_F(ProcessTest, TheAudioManagerStartsTheAudioThreadAndTheShutdownEndsIt) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
+// The audio engine starts inside the audio manager's step and is stopped by its shutdown step; the
+// process's engine state is the statistics switch, which the audio thread takes after the step "audio
+// engine" for a team player only.
+TEST_F(ProcessTest, TheAudioEngineRunsWithTheGameAndItsStatisticsFollowTheTeamPlayerSetting) {
+    const auto startupSteps = [](const std::string& output) {
+        std::vector<std::string> steps;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("WinMain: ", 0) == 0) steps.push_back(line);
+        return steps;
+    };
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=1", &output), 0) << output;
+    EXPECT_EQ(startupSteps(output), STARTUP_STEPS) << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+    const char* order[] = {"WinMain: audio manager\n", "[AUDIOLIB] Total memory used by messaging system = ",
+                           "[AUDIOLIB] Audio Engine Model: Multithreaded.\n", "WinMain: front end\n",
+                           "WinMain: audio engine\n", "[AUDIOLIB] Audio Stats enabled.\n",
+                           "Shutdown: audio manager\n", "Shutdown: front end\n"};
+    size_t previous = 0;
+    for (const char* line : order) {
+        const size_t at = output.find(line, previous);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << output;
+        previous = at;
+    }
+    EXPECT_EQ(output.find("Audio: the audio engine could not start"), std::string::npos) << output;
+
+    UseOwnGameFolder("not_a_team_player = true\n");
+    ASSERT_EQ(RunGame("", "--headless --frames=1", &output), 0) << output;
+    EXPECT_NE(output.find("WinMain: audio engine\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Audio Stats enabled."), std::string::npos) << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
 // The audio store starts with the game's record: the banks' heaps, the stream archives' cache, and its
 // default bank read through the file system; the stop waits for the read, so its registration is
 // logged (each entry refused until samples and sound effects can be made) and nothing is left pending.

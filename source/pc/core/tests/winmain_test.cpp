@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/testing/audiotesting.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/kernel/kernel.h"
 #include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/cinematic/cineaudiosync.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/harnesschannel.h"
@@ -424,6 +427,10 @@ TEST_F(SaveFolderTest, PathsThatWouldNotFitFallBackToTheRelativeSavesFolder) {
 // The audio engine is set running only over an audio manager that started: one that could not start
 // (its heap, its engine or its thread) leaves the engine stopped, and the game runs without sound.
 TEST(AudioStartUp, TheEngineRunsOnlyOverAManagerThatStarted) {
+    // The threads the engine's start-up needs; the engine makes its pools itself.
+    tAudioTestPools pools;
+    pools.mMake = false;
+    cAudioMessagingScope scope(pools);
     const tConfig saved = gConfig;
     gConfig.not_a_team_player = 0;
     cAudioEngine::SetState(false);
@@ -437,7 +444,72 @@ TEST(AudioStartUp, TheEngineRunsOnlyOverAManagerThatStarted) {
     gConfig.not_a_team_player = 0;
     StartAudioEngine();
     EXPECT_TRUE(cAudioEngine::GetState());
+    // The state is the statistics switch: the audio thread takes it once, for the team player only.
+    ASSERT_NE(cAudioEngine::Instance(), nullptr);
+    cAudioEngine::Instance()->WaitForQueue(0.0f);
+    EXPECT_EQ(scope.Log().CountOf("Audio Stats enabled."), 1);
     cAudioManager::Instance().Shutdown();
     cAudioEngine::SetState(false);
+    gConfig = saved;
+}
+
+// A critical hardware error the device raises reaches the audio manager's handler on its next frame: the
+// line with the code (the short line for code 0), and the cinematics leave the audio clock.
+TEST(AudioStartUp, ACriticalHardwareErrorIsLoggedAndTakesTheCinematicsOffTheAudioClock) {
+    tAudioTestPools pools;
+    pools.mMake = false;
+    cAudioMessagingScope scope(pools);
+    audio::SelectDevice(audio::eDeviceChoice::Null);
+    audio::SetNullDeviceScript(audio::tNullDeviceScript());
+    ASSERT_TRUE(StartAudio(cAudioManager::HEAP_SIZE));
+    struct tCase {
+        int32_t mCode;
+        const char* mLine;
+    };
+    const tCase cases[] = {
+        {static_cast<int32_t>(0x88960004u), "Critical Audio Hardware Error: 0x88960004 (-2003435516)\n"},
+        {0, "Critical Audio Hardware Error.\n"}};
+    for (const tCase& c : cases) {
+        gCineAudioSyncTuning = tCineAudioSyncTuning();
+        ASSERT_NE(audio::GetNullEngine(), nullptr);
+        audio::GetNullEngine()->RaiseCriticalError(c.mCode);
+        testing::internal::CaptureStdout();
+        cAudioManager::Instance().Update(0.0f);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.mLine), std::string::npos) << out;
+        EXPECT_EQ(gCineAudioSyncTuning.mMode, 0) << c.mCode;
+        EXPECT_FALSE(gCineAudioSyncTuning.mStartStream) << c.mCode;
+    }
+    cAudioManager::Instance().Shutdown();
+    gCineAudioSyncTuning = tCineAudioSyncTuning();
+    audio::ResetNullDeviceScript();
+    audio::SelectDevice(audio::eDeviceChoice::Automatic);
+}
+
+// An engine that cannot start (here: no thread can be made) is reported, unless logging is silenced, and
+// every later engine call of the game is a no-op: the game runs on without sound.
+TEST(AudioStartUp, AStartUpThatFailsIsLoggedAndLeavesTheEngineAlone) {
+    ASSERT_EQ(GetCurrentThreadIndex(), -1) << "the case needs the thread system down";
+    const tConfig saved = gConfig;
+    gConfig.not_a_team_player = 0;
+    for (uint8_t final : {uint8_t{0}, uint8_t{1}}) {
+        testing::internal::CaptureStdout();
+        bool started = true;
+        {
+            testsupport::cFinalSwitch silenced(final);
+            started = StartAudio(cAudioManager::HEAP_SIZE);
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(started);
+        const bool logged =
+            out.find("Audio: the audio engine could not start; the game runs without sound\n") != std::string::npos;
+        EXPECT_EQ(logged, final == 0) << out;
+        EXPECT_EQ(cAudioEngine::Instance(), nullptr);
+        StartAudioEngine();
+        EXPECT_FALSE(cAudioEngine::GetState());
+        cAudioManager::Instance().Update(0.0f);
+        cAudioManager::Instance().Shutdown();
+        EXPECT_FALSE(cAudioManager::Instance().IsInitialised());
+    }
     gConfig = saved;
 }
