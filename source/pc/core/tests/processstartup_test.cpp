@@ -9079,7 +9079,7 @@ const char* const SAMPLE_STORY_STEPS[] = {
     "[MISSION] Mission StoryFindSurvivor succeeded",
     "[MISSION] Mission TheFacts succeeded",
     "[MISSION] Mission StoryChefBattle started (type 1)",
-    "[MISSION] Trigger StoryChefBattleVolume fired for player 0",   // walked into his volume
+    "[MISSION] Trigger StoryChefBattleVolume fired for player 0",   // in his volume
     "[BATTLE] Battle 0 (Bastien) started, by a mission",             // battle started
     "[BATTLE] Battle 0 boss 0 registered: boss_chef, kind 0",
     "[BATTLE] Battle 0 ready",
@@ -9141,8 +9141,8 @@ TEST_F(ProcessTest, TheSampleStorysSurvivorJoinsAndTheStoryMissionsFollowInOrder
 
 // The sample story played by the automated player alone. Taken into play and, once the story's first
 // mission has started with the clock, handed the hero, with no command after: the mission follower
-// walks to the survivor the first story mission points to, he pleads and joins the party, then walks
-// into the chef's volume, which opens his battle; the automated player, which fights zombies only, wins
+// walks to the survivor the first story mission points to, he pleads and joins the party; standing by
+// him the hero is in the chef's volume, which opens his battle; the automated player, which fights zombies only, wins
 // a battle that has run for 3 s by its nudge. The story missions after him succeed, and the story clock
 // chooses and starts its ending, that of a succeeded "Overtime", within the run's frames. A step that
 // does not come is named. The steps of the story not in the sample yet (the delivery to the safe house,
