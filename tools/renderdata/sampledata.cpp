@@ -1162,9 +1162,10 @@ bool WriteSampleData(const std::string& root) {
     if (!MakeSamplePokerBank(&bank) || !WriteBytes(root + "/" + SAMPLE_POKER_BANK_PATH, bank)) return false;
     if (!MakeSampleTrainBank(&bank) || !WriteBytes(root + "/" + SAMPLE_TRAIN_BANK_PATH, bank)) return false;
     if (!MakeSampleVodevidaBank(&bank) || !WriteBytes(root + "/" + SAMPLE_VODEVIDA_BANK_PATH, bank)) return false;
-    // The Grell, magicians', KC Overtime, ultimate fan, helicopter, diva and mascot battles' banks: the
-    // sample walk swaying in place, one move each.
-    for (const char* battle : {"grell", "highrollers", "kc", "ultimatefan", "helicopter", "diva", "mascot"}) {
+    // The Bastien, Grell, magicians', KC Overtime, ultimate fan, helicopter, diva and mascot battles'
+    // banks: the sample walk swaying in place, one move each.
+    for (const char* battle :
+         {"bastien", "grell", "highrollers", "kc", "ultimatefan", "helicopter", "diva", "mascot"}) {
         tAnimBankFile battleBank;
         tBytes sway;
         if (!MakeAnimation(SampleActorChannelMove(SampleCharacterWalk(), 0), &sway)) return false;

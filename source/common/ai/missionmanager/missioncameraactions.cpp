@@ -26,6 +26,7 @@
 #include "source/common/camera/cameramanager.h"
 #include "source/common/camera/camerarecord.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/core/formation.h"
 #include "source/common/core/scene.h"
 #include "library/frontendlib/common/femanager.h"
@@ -86,6 +87,15 @@ void cMissionCinematic::Execute(cScene* scene, const cMissionActionExecuteBroadc
     if (scene == nullptr) return;
     if (cTimeManager::IsStoryHalted()) {
         ExecuteChildren(scene, record.mMission, scene->GetLocalUserPlayer(), nullptr);
+        mDone = true;
+        return;
+    }
+    // A cinematic the settings skip never plays, so no cinematic end would release a hold on the
+    // missions or the clock: its children run now, as they would at its end.
+    if (gConfig.skip_cinematics != 0) {
+        dbLog("[MISSION] %s: cinematic %.63s skipped by the settings\n", GetName(),
+              mCinematicName.GetText() != nullptr ? mCinematicName.GetText() : "");
+        ExecuteChildren(scene, record.mMission, record.mPlayerId, nullptr);
         mDone = true;
         return;
     }

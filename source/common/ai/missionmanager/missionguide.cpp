@@ -40,11 +40,12 @@ cMission* cMissionManager::FindGuideMission() const {
 
 bool cMissionManager::FindGuidePath(void* context, const COORD3& from, const COORD3& to, COORD3* points,
                                     int32_t* count, bool* direct) {
-    const cScene* scene = static_cast<const cMissionManager*>(context)->mScene;
+    const cMissionManager* missions = static_cast<const cMissionManager*>(context);
+    const cScene* scene = missions->mScene;
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cNPCAI* npcs = ai != nullptr ? static_cast<cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
     cPathFinder* finder = npcs != nullptr ? npcs->GetPathFinder(cNPCAI::PATH_FINDER_EVERYONE) : nullptr;
-    cWorkSpace* space = npcs != nullptr ? npcs->GetWorkSpace(cNPCAI::PLAYER_WORK_SPACE) : nullptr;
+    cWorkSpace* space = missions->mGuideWorkSpace;
     if (finder == nullptr || space == nullptr || points == nullptr || count == nullptr) return false;
     tPathRequest request = DefaultPathRequest();
     request.mProbeType = cPathFinder::MESH_PROBE;

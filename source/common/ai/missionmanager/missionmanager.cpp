@@ -13,6 +13,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -147,11 +148,14 @@ cMissionManager::cMissionManager(cScene* scene) : mScene(scene) {
     finder.mContext = this;
     finder.mFind = FindGuidePath;
     mGuideArrow->SetPathFinder(finder);
+    mGuideWorkSpace = new cWorkSpace();
+    mGuideWorkSpace->Init();
 }
 
 cMissionManager::~cMissionManager() {
     DeleteMissions(false);
     delete mGuideArrow;
+    delete mGuideWorkSpace;
 }
 
 int32_t cMissionManager::ChooseModule() {

@@ -27,6 +27,7 @@ class cDynamicProp;
 class cScene;
 class cPolygon;
 class cSpawnPoint;
+class cWorkSpace;
 
 // The spawn point of the scene's layout whose name hashes as the name does; none for an empty name.
 const cSpawnPoint* FindNamedSpawnPoint(const cScene* scene, const char* name);
@@ -783,10 +784,14 @@ private:
     cGuideRoute mGuideRoute;
     // After the route table, which it reads.
     cGuideArrowLogic* mGuideArrow = nullptr;
+    // The guide's searches run whole each time it asks: in the local player's work space they would
+    // restart the player's own stepped search, which then never finishes a way longer than a frame's
+    // share.
+    cWorkSpace* mGuideWorkSpace = nullptr;
     // The arrow's view of the world, filled each store update.
     void FillGuideView(tGuideArrowView& view, tGuideExit* exits, int32_t capacity) const;
     // The guide arrow's path request: a whole search of the NPC AI's "Everyone else" path finder in the
-    // local player's work space.
+    // guide's own work space.
     static bool FindGuidePath(void* context, const COORD3& from, const COORD3& to, COORD3* points, int32_t* count,
                               bool* direct);
     static constexpr int32_t MAX_GUIDE_EXITS = 64;

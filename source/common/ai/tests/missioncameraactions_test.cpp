@@ -29,6 +29,7 @@
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "library/frontendlib/common/femanager.h"
 
@@ -172,6 +173,25 @@ TEST_F(MissionCameraActions, TheArrivalCinematicMarksTheSafeHouseAndAHaltedStory
     EXPECT_TRUE(Plays().empty());
     EXPECT_NE(mLog.find("[EXECUTE] After\n"), std::string::npos) << mLog;
     EXPECT_TRUE(Find<cMissionCinematic>("Play")->mDone);
+}
+
+// A cinematic the settings skip plays nothing, so no cinematic end would ever release a hold: the
+// children run at once, the missions are not held and the clock keeps running.
+TEST_F(MissionCameraActions, ACinematicTheSettingsSkipRunsItsChildrenAndHoldsNothing) {
+    cTimeManager& clock = *mWorld.Scene().GetAIManager()->GetTimeManager();
+    clock.mPaused = false;
+    const int32_t skip = gConfig.skip_cinematics;
+    gConfig.skip_cinematics = 1;
+    Run("cMissionDefinition Skipped { cMissionOnEnter SkippedStart { cMissionCinematic Play { CinematicName = "
+        "\"030_any\" cMissionAction After { } } } }\n");
+    gConfig.skip_cinematics = skip;
+    EXPECT_TRUE(Plays().empty());
+    EXPECT_NE(mLog.find("[EXECUTE] After\n"), std::string::npos) << mLog;
+    EXPECT_TRUE(Find<cMissionCinematic>("Play")->mDone);
+    EXPECT_EQ(Missions().mHeldScriptedAction, nullptr);
+    EXPECT_EQ(Missions().mHeldCinematicAction, nullptr);
+    EXPECT_FALSE(clock.mPaused);
+    EXPECT_TRUE(Missions().CanUpdate());
 }
 
 // The cinematic's origin is the leader of the first member that has one; with no party it is the zero

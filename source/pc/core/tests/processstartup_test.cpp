@@ -9150,6 +9150,14 @@ const char* const SAMPLE_STORY_STEPS[] = {
     "[MISSION] Objective StorySurvivorJoins of StoryFindSurvivor succeeded",  // survivor joined
     "[MISSION] Mission StoryFindSurvivor succeeded",
     "[MISSION] Mission TheFacts succeeded",
+    "[MISSION] Mission StoryChefBattle started (type 1)",
+    "[MISSION] Trigger StoryChefBattleVolume fired for player 0",   // in his volume
+    "[BATTLE] Battle 0 (Bastien) started, by a mission",             // battle started
+    "[BATTLE] Battle 0 boss 0 registered: boss_chef, kind 0",
+    "[BATTLE] Battle 0 ready",
+    "[MISSION] StoryChefIntro: cinematic sample_chef_intro",         // his intro
+    "[BATTLE] Battle 0 complete: status 0, player 0",                // boss beaten
+    "[MISSION] Objective StoryChefBeaten of StoryChefBattle succeeded",
     "[MISSION] Mission Overtime started (type 2)",
     "[MISSION] Mission Overtime succeeded",
 };
@@ -9168,7 +9176,9 @@ std::string MissingStoryStep(const std::string& output) {
 // The sample story's chain without the automated player: once the story clock has moved ("setgameclock
 // 60"; outside the story game the clock stands and the story waits) its first story mission brings the
 // survivor in at its objective's waypoint and the guide arrow takes the mission's goal; the player put
-// beside him walks into his plea, he joins the party, and the story missions after him succeed in order.
+// beside him walks into his plea, he joins the party, and the story missions after him follow in order:
+// put in the chef's volume the player opens his battle, which the chef's death wins, and the last story
+// mission succeeds.
 TEST_F(ProcessTest, TheSampleStorysSurvivorJoinsAndTheStoryMissionsFollowInOrder) {
     cHarnessRun run(*this, 20000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
@@ -9185,23 +9195,30 @@ TEST_F(ProcessTest, TheSampleStorysSurvivorJoinsAndTheStoryMissionsFollowInOrder
     };
     const bool arrow = started && SendUntil(run, "getguidearrow\n", guided);
     std::string replies;
-    const bool met = arrow && run.Send("setplayerpos 0 1 0 3\n") && run.AwaitLog("[MISSION] Mission Overtime succeeded");
-    const char* party = met ? AwaitNamedReply(run, "getparty\n", "party", &replies) : nullptr;
+    const bool met = arrow && run.Send("setplayerpos 0 1 0 3\n") && run.AwaitLog("[MISSION] Mission StoryChefBattle started");
+    // Put in the chef's volume, the player opens his battle; the chef killed, the battle is won.
+    const bool fought = met && run.AwaitLog("[MISSION] SpawnNPC StoryChefSpawn: boss_chef spawned") &&
+                        run.Send("setplayerpos 0 -1 0 5\n") && run.AwaitLog("[BATTLE] Battle 0 ready") &&
+                        run.Send("killnpc boss_chef\n") && run.AwaitLog("[MISSION] Mission Overtime succeeded");
+    const char* party = fought ? AwaitNamedReply(run, "getparty\n", "party", &replies) : nullptr;
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the story waits for its clock\n" << output;
     ASSERT_TRUE(arrow) << "the guide arrow follows the story mission\n" << output;
     EXPECT_EQ(MissingStoryStep(output), "") << output;
+    ASSERT_TRUE(fought) << output;
     ASSERT_NE(party, nullptr) << replies << output;
     EXPECT_EQ(std::string(party).compare(0, 16, "1,StorySurvivor,"), 0) << replies;
 }
 
 // The sample story played by the automated player alone. Taken into play and, once the story's first
 // mission has started with the clock, handed the hero, with no command after: the mission follower
-// walks to the survivor the first story mission points to, he pleads and joins the party, the story
-// missions after him succeed, and the story clock chooses and starts its ending, that of a succeeded
-// "Overtime", within the run's frames. A step that does not come is named. The steps of the story not in
-// the sample yet (the delivery to the safe house, the boss battle, the booth) are not asked for.
+// walks to the survivor the first story mission points to, he pleads and joins the party; standing by
+// him the hero is in the chef's volume, which opens his battle; the automated player, which fights zombies only, wins
+// a battle that has run for 3 s by its nudge. The story missions after him succeed, and the story clock
+// chooses and starts its ending, that of a succeeded "Overtime", within the run's frames. A step that
+// does not come is named. The steps of the story not in the sample yet (the delivery to the safe house,
+// the booth) are not asked for.
 TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleStoryToItsEnding) {
     cHarnessRun run(*this, 20000);
     std::string replies;
