@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     const uint8_t* bytes = data + 1;
     const int32_t length = static_cast<int32_t>(size - 1);
-    switch (data[0] % 1) {
+    switch (data[0] % 2) {
+        case 1: ReadDatagram(bytes, length); break;
         default: WalkUnits(bytes, length); break;
     }
     return 0;

@@ -1,5 +1,6 @@
 // The wire body of one zombie snapshot: five named big-endian fields through the packet buffer, the
 // packed word re-ordered into "mU32" on the way.
+#include <bit>
 #include <cmath>
 
 #include "library/systemlib/common/debug.h"
@@ -21,6 +22,15 @@ constexpr uint32_t TARGET_ID_WIRE_MASK = 0x1FFF;
 constexpr uint32_t LAST_TARGET_KIND = 4;
 
 using tSnapshot = tZombieDeadReckonSnapshot;
+
+constexpr uint32_t FLOAT_EXPONENT_BITS = 0x7F800000;
+
+bool IsFiniteBits(float x, float y, float z, float heading) {
+    const auto infinite = [](float value) {
+        return static_cast<uint32_t>((std::bit_cast<uint32_t>(value) & FLOAT_EXPONENT_BITS) == FLOAT_EXPONENT_BITS);
+    };
+    return (infinite(x) | infinite(y) | infinite(z) | infinite(heading)) == 0;
+}
 
 uint32_t ToWireWord(uint32_t packed, int32_t resourceId) {
     const uint32_t sequence = (packed & tSnapshot::SEQUENCE_MASK) >> tSnapshot::SEQUENCE_SHIFT;
@@ -53,9 +63,9 @@ void tZombieDeadReckonSnapshot::SetPosition(const COORD3& position) {
     mPosition = position;
 }
 
+// A float is a finite number unless its exponent bits are all ones: the four are tested together.
 bool tZombieDeadReckonSnapshot::IsFinite() const {
-    return std::isfinite(mPosition.x) && std::isfinite(mPosition.y) && std::isfinite(mPosition.z) &&
-           std::isfinite(mHeading);
+    return IsFiniteBits(mPosition.x, mPosition.y, mPosition.z, mHeading);
 }
 
 int32_t tZombieDeadReckonSnapshot::Write(int32_t resourceId, uint8_t* buffer, int32_t size) const {
@@ -65,13 +75,17 @@ int32_t tZombieDeadReckonSnapshot::Write(int32_t resourceId, uint8_t* buffer, in
         return 0;
     }
     if (buffer == nullptr || size < 0) return 0;
+    // The size follows the target kind, so the fields take one bounds check between them.
+    const int32_t written = GetTargetKind() != 0 ? MAX_WIRE_SIZE : MIN_WIRE_SIZE;
     cPacketBuffer packet(buffer, size, cPacketBuffer::MODE_BINARY);
-    packet.WriteUInt("mAnimation", mAnimation);
-    packet.BitStreamWritePackedVector("mPosition", mPosition.x, mPosition.y, mPosition.z);
-    packet.BitStreamWriteHalfFloat("mHeading", mHeading);
-    packet.WriteUInt("mU32", ToWireWord(mPacked, resourceId));
-    if (GetTargetKind() != 0) packet.WriteUShort("mTargetId", static_cast<uint32_t>(GetTargetId()) & TARGET_ID_WIRE_MASK);
-    return packet.HasOverrun() ? 0 : packet.GetPosition();
+    cPacketBuffer::cFieldRun run = packet.ClaimRun(written);
+    if (!run.IsValid()) return 0;
+    run.WriteUInt("mAnimation", mAnimation);
+    run.WritePackedVector("mPosition", mPosition.x, mPosition.y, mPosition.z);
+    run.WriteHalfFloat("mHeading", mHeading);
+    run.WriteUInt("mU32", ToWireWord(mPacked, resourceId));
+    if (GetTargetKind() != 0) run.WriteUShort("mTargetId", static_cast<uint32_t>(GetTargetId()) & TARGET_ID_WIRE_MASK);
+    return written;
 }
 
 bool tZombieDeadReckonSnapshot::Read(const uint8_t* buffer, int32_t size, int32_t* resourceId) {
@@ -79,31 +93,42 @@ bool tZombieDeadReckonSnapshot::Read(const uint8_t* buffer, int32_t size, int32_
         dbLog("tZombieDeadReckonSnapshot::Read - a body of %d bytes is short, dropped\n", size);
         return false;
     }
-    // The reader only reads: the buffer's bytes are never written through it.
-    cPacketBuffer packet(const_cast<uint8_t*>(buffer), size, cPacketBuffer::MODE_BINARY);
-    tZombieDeadReckonSnapshot read;
-    read.mAnimation = static_cast<uint32_t>(packet.ReadInt());
-    packet.BitStreamReadPackedVector(read.mPosition.x, read.mPosition.y, read.mPosition.z);
-    read.mHeading = packet.BitStreamReadHalfFloat();
-    const uint32_t wire = static_cast<uint32_t>(packet.ReadInt());
-    read.mPacked = FromWireWord(wire);
-    const uint32_t kind = static_cast<uint32_t>(read.GetTargetKind());
-    if (kind != 0) {
-        const uint32_t id = packet.ReadUShort() & TARGET_ID_WIRE_MASK;
-        if (kind <= LAST_TARGET_KIND)
-            read.mPacked |= id << TARGET_ID_SHIFT;
-        else
-            read.mPacked &= ~TARGET_KIND_MASK;
-    }
-    if (packet.IsMalformed() || packet.GetPosition() != size) {
+    // The target kind in "mU32" (bits 25-27, the first byte's bits 1-3) says whether a target id
+    // follows, so the body's one size is known before it is read.
+    constexpr int32_t WIRE_WORD_OFFSET = 4 + 8 + 2;
+    const uint32_t kind = (buffer[WIRE_WORD_OFFSET] >> (WIRE_KIND_SHIFT - 24)) & 0x7;
+    if (size != (kind != 0 ? MAX_WIRE_SIZE : MIN_WIRE_SIZE)) {
         dbLog("tZombieDeadReckonSnapshot::Read - a body of %d bytes does not hold one snapshot, dropped\n", size);
         return false;
     }
-    if (!read.IsFinite()) {
+    // The reader only reads: the buffer's bytes are never written through it.
+    cPacketBuffer packet(const_cast<uint8_t*>(buffer), size, cPacketBuffer::MODE_BINARY);
+    cPacketBuffer::cFieldRun run = packet.ClaimRun(size);
+    // The fields stay in locals until they are all read and checked: the snapshot is unchanged by
+    // a refusal, and no copy of a whole record is read back before its stores land.
+    const uint32_t animation = run.ReadUInt();
+    float x, y, z;
+    run.ReadPackedVector(x, y, z);
+    const float heading = run.ReadHalfFloat();
+    const uint32_t wire = run.ReadUInt();
+    uint32_t packed = FromWireWord(wire);
+    if (kind != 0) {
+        const uint32_t id = run.ReadUShort() & TARGET_ID_WIRE_MASK;
+        if (kind <= LAST_TARGET_KIND)
+            packed |= id << TARGET_ID_SHIFT;
+        else
+            packed &= ~TARGET_KIND_MASK;
+    }
+    if (!IsFiniteBits(x, y, z, heading)) {
         dbLog("tZombieDeadReckonSnapshot::Read - position or heading is not a number, dropped\n");
         return false;
     }
-    *this = read;
+    mAnimation = animation;
+    mHeading = heading;
+    mPosition.x = x;
+    mPosition.y = y;
+    mPosition.z = z;
+    mPacked = packed;
     if (resourceId != nullptr) *resourceId = static_cast<int32_t>(wire & WIRE_RESOURCE_MASK);
     return true;
 }

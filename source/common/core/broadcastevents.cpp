@@ -72,12 +72,6 @@ const char* const kRoutingModeNames[] = {"Normal",    "Local-only",   "Net-only"
 
 // ---- The envelope ----
 
-void tBroadcastMessage::Clear() {
-    mWord = 0;
-    mFlags = 0;
-    mPosition[0] = mPosition[1] = mPosition[2] = 0.0f;
-}
-
 void tBroadcastMessage::Init(int32_t type, int32_t routingMode, uint32_t sendFlag, float x, float y, float z,
                              bool isHostOrOffline) {
     Clear();
@@ -109,51 +103,17 @@ void tBroadcastMessage::Init(int32_t type, int32_t routingMode, uint32_t sendFla
     mPosition[2] = z;
 }
 
-int32_t tBroadcastMessage::GetWireSize() const {
-    return GetLength() + WIRE_HEADER_SIZE + ((mFlags & FLAG_NO_POSITION) ? 0 : WIRE_POSITION_SIZE);
-}
-
-int32_t tBroadcastMessage::WriteToWire(const uint8_t* eventBytes, uint8_t* out, int32_t capacity) const {
-    int32_t size = GetWireSize();
-    if (!out || size > capacity || (GetLength() > 0 && !eventBytes)) return 0;
-    cPacketBuffer wire(out, capacity, cPacketBuffer::MODE_BINARY);
-    wire.WriteUInt("flags", mFlags);
-    wire.WriteUInt("word", mWord);
-    if (!(mFlags & FLAG_NO_POSITION)) {
-        wire.BitStreamWritePackedVector("position", mPosition[0], mPosition[1], mPosition[2]);
-    }
-    wire.WriteBytes("event", eventBytes, GetLength());
-    return wire.HasOverrun() ? 0 : wire.GetPosition();
-}
-
-int32_t tBroadcastMessage::ReadFromWire(const uint8_t* bytes, int32_t length) {
-    Clear();
-    cPacketBuffer wire(const_cast<uint8_t*>(bytes), length, cPacketBuffer::MODE_BINARY);
-    uint32_t flags = static_cast<uint32_t>(wire.ReadInt());
-    uint32_t word = static_cast<uint32_t>(wire.ReadInt());
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    if (!(flags & FLAG_NO_POSITION)) wire.BitStreamReadPackedVector(x, y, z);
-    int32_t type = static_cast<int32_t>((flags & TYPE_MASK) >> TYPE_SHIFT);
-    int32_t eventLength = static_cast<int32_t>(flags & LENGTH_MASK);
-    if (wire.HasOverrun()) {
+int32_t tBroadcastMessage::RefuseWire(int32_t reason, int32_t length, uint32_t flags, int32_t remaining) {
+    const int32_t type = static_cast<int32_t>((flags & TYPE_MASK) >> TYPE_SHIFT);
+    if (reason == WIRE_SHORT)
         dbLog("tBroadcastMessage::ReadFromWire() - %d bytes do not hold an envelope, discarding\n", length);
-        return -1;
-    }
-    if (type >= NUM_BROADCAST_EVENT_TYPES) {
+    else if (reason == WIRE_UNKNOWN_TYPE)
         dbLog("tBroadcastMessage::ReadFromWire() - unknown event type %d, discarding\n", type);
-        return -1;
-    }
-    if (eventLength == 0 || eventLength > wire.GetSizeRemaining()) {
+    else
         dbLog("tBroadcastMessage::ReadFromWire() - %s claims %d bytes of %d, discarding\n",
-              cBroadcastEvent::GetTypeName(static_cast<uint32_t>(type)), eventLength, wire.GetSizeRemaining());
-        return -1;
-    }
-    mFlags = flags;
-    mWord = word;
-    mPosition[0] = x;
-    mPosition[1] = y;
-    mPosition[2] = z;
-    return wire.GetPosition();
+              cBroadcastEvent::GetTypeName(static_cast<uint32_t>(type)), static_cast<int32_t>(flags & LENGTH_MASK),
+              remaining);
+    return -1;
 }
 
 // ---- The event base ----

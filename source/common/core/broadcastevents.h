@@ -71,7 +71,11 @@ struct tBroadcastMessage {
     static constexpr int32_t WIRE_HEADER_SIZE = 8;
     static constexpr int32_t WIRE_POSITION_SIZE = 8;
 
-    void Clear();
+    void Clear() {
+        mWord = 0;
+        mFlags = 0;
+        mPosition[0] = mPosition[1] = mPosition[2] = 0.0f;
+    }
     // On a network client isHostOrOffline is false; the routing mode decides the flags.
     void Init(int32_t type, int32_t routingMode, uint32_t sendFlag, float x, float y, float z, bool isHostOrOffline);
     int32_t GetLength() const { return static_cast<int32_t>(mFlags & LENGTH_MASK); }
@@ -79,7 +83,9 @@ struct tBroadcastMessage {
     int32_t GetType() const { return static_cast<int32_t>((mFlags & TYPE_MASK) >> TYPE_SHIFT); }
 
     // The envelope's size on the wire with its event bytes.
-    int32_t GetWireSize() const;
+    int32_t GetWireSize() const {
+        return GetLength() + WIRE_HEADER_SIZE + ((mFlags & FLAG_NO_POSITION) ? 0 : WIRE_POSITION_SIZE);
+    }
     // Writes the envelope and then the length byte's count of event bytes; 0 when they do not fit.
     int32_t WriteToWire(const uint8_t* eventBytes, uint8_t* out, int32_t capacity) const;
     // Reads flags, word and position from a received unit of length bytes and answers the bytes it
@@ -90,7 +96,55 @@ struct tBroadcastMessage {
     uint32_t mWord = 0;
     uint32_t mFlags = 0;
     float mPosition[3] = {};
+
+private:
+    // The reader's refusals, logged out of line: -1.
+    static constexpr int32_t WIRE_SHORT = 0;
+    static constexpr int32_t WIRE_UNKNOWN_TYPE = 1;
+    static constexpr int32_t WIRE_LENGTH = 2;
+    static int32_t RefuseWire(int32_t reason, int32_t length, uint32_t flags, int32_t remaining);
 };
+
+// The envelope's wire form is inline: it is the per-event path of every event unit sent and received.
+// Both directions know the envelope's size from the flags, so its fields take one bounds check.
+inline int32_t tBroadcastMessage::WriteToWire(const uint8_t* eventBytes, uint8_t* out, int32_t capacity) const {
+    const int32_t size = GetWireSize();
+    if (!out || size > capacity || (GetLength() > 0 && !eventBytes)) return 0;
+    cPacketBuffer wire(out, capacity, cPacketBuffer::MODE_BINARY);
+    cPacketBuffer::cFieldRun run = wire.ClaimRun(size);
+    if (!run.IsValid()) return 0;
+    run.WriteUInt("flags", mFlags);
+    run.WriteUInt("word", mWord);
+    if (!(mFlags & FLAG_NO_POSITION)) run.WritePackedVector("position", mPosition[0], mPosition[1], mPosition[2]);
+    run.WriteBytes("event", eventBytes, GetLength());
+    return size;
+}
+
+inline int32_t tBroadcastMessage::ReadFromWire(const uint8_t* bytes, int32_t length) {
+    Clear();
+    cPacketBuffer wire(const_cast<uint8_t*>(bytes), length, cPacketBuffer::MODE_BINARY);
+    cPacketBuffer::cFieldRun head = wire.ClaimRun(WIRE_HEADER_SIZE);
+    if (!head.IsValid()) return RefuseWire(WIRE_SHORT, length, 0, 0);
+    const uint32_t flags = head.ReadUInt();
+    const uint32_t word = head.ReadUInt();
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    if (!(flags & FLAG_NO_POSITION)) {
+        cPacketBuffer::cFieldRun position = wire.ClaimRun(WIRE_POSITION_SIZE);
+        if (!position.IsValid()) return RefuseWire(WIRE_SHORT, length, flags, 0);
+        position.ReadPackedVector(x, y, z);
+    }
+    if (((flags & TYPE_MASK) >> TYPE_SHIFT) >= static_cast<uint32_t>(NUM_BROADCAST_EVENT_TYPES))
+        return RefuseWire(WIRE_UNKNOWN_TYPE, length, flags, 0);
+    const int32_t eventLength = static_cast<int32_t>(flags & LENGTH_MASK);
+    if (eventLength == 0 || eventLength > wire.GetSizeRemaining())
+        return RefuseWire(WIRE_LENGTH, length, flags, wire.GetSizeRemaining());
+    mFlags = flags;
+    mWord = word;
+    mPosition[0] = x;
+    mPosition[1] = y;
+    mPosition[2] = z;
+    return wire.GetPosition();
+}
 
 class cBroadcastEvent {
 public:

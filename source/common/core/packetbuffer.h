@@ -9,38 +9,53 @@
 
 // The two small float forms of the event fields. Neither is the IEEE half: there are no infinities,
 // NaNs or denormals, the exponent clamps instead of overflowing and the mantissa is cut, not rounded.
-// Half: sign in bit 15, exponent (bias 15) in bits 10 to 14, mantissa in bits 0 to 9. They are
-// inline because every position and heading of the per-frame state goes through them.
+// Half: sign in bit 15, exponent (bias 15) in bits 10 to 14, mantissa in bits 0 to 9. The 21-bit form
+// inside a packed position: sign in bit 20, exponent in bits 15 to 19, mantissa in bits 0 to 14. They
+// are inline because every position and heading of the per-frame state goes through them, and
+// table-driven: the sign and clamped exponent of either form come from one load instead of a chain
+// of compares, and neither direction branches.
+namespace packetfloat {
+// A float's sign and exponent byte (its top 9 bits) as the half's sign and clamped exponent (bits
+// 10 to 15); shifted left by 5 they are the 21-bit form's (bits 15 to 20).
+inline constexpr struct tEncodeTable {
+    uint16_t mSignExponent[512];
+    constexpr tEncodeTable() : mSignExponent() {
+        for (int32_t top = 0; top < 512; ++top) {
+            int32_t exponent = (top & 0xFF) - 127;
+            if (exponent < -15) exponent = -15;
+            if (exponent > 15) exponent = 15;
+            mSignExponent[top] = static_cast<uint16_t>(((top >> 8) << 15) | ((exponent + 15) << 10));
+        }
+    }
+} ENCODE;
+// A half's (or the 21-bit form's) sign and exponent, 6 bits, as the float's sign and exponent bits.
+inline constexpr struct tDecodeTable {
+    uint32_t mSignExponent[64];
+    constexpr tDecodeTable() : mSignExponent() {
+        for (uint32_t top = 0; top < 64; ++top) mSignExponent[top] = ((top >> 5) << 31) | (((top & 0x1F) + 112u) << 23);
+    }
+} DECODE;
+}  // namespace packetfloat
+
 [[gnu::always_inline]] inline uint16_t FloatToHalf(float value) {
     const uint32_t bits = std::bit_cast<uint32_t>(value);
-    int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 127;
-    if (exponent < -15) exponent = -15;
-    if (exponent > 15) exponent = 15;
-    return static_cast<uint16_t>(((bits >> 31) << 15) | (static_cast<uint32_t>(exponent + 15) << 10) |
-                                 ((bits >> 13) & 0x3FF));
+    return static_cast<uint16_t>(packetfloat::ENCODE.mSignExponent[bits >> 23] | ((bits >> 13) & 0x3FF));
 }
 [[gnu::always_inline]] inline float HalfToFloat(uint16_t half) {
-    if (half == 0) return 0.0f;
     // The low mantissa bits repeat bits 0 to 12 of the half, exponent bits included; peers decode
-    // the same way, so the values agree on every machine.
-    const uint32_t bits = (static_cast<uint32_t>(half >> 15) << 31) | ((((half >> 10) & 0x1Fu) + 112u) << 23) |
-                          (static_cast<uint32_t>(half & 0x3FF) << 13) | (half & 0x1FFFu);
-    return std::bit_cast<float>(bits);
+    // the same way, so the values agree on every machine. The half 0 is the float 0.
+    const uint32_t bits =
+        packetfloat::DECODE.mSignExponent[half >> 10] | (static_cast<uint32_t>(half & 0x3FF) << 13) | (half & 0x1FFFu);
+    return std::bit_cast<float>(half != 0 ? bits : 0u);
 }
-// The 21-bit form inside a packed position: sign in bit 20, exponent in bits 15 to 19, mantissa 0 to 14.
 [[gnu::always_inline]] inline uint32_t FloatToPacked21(float value) {
     const uint32_t bits = std::bit_cast<uint32_t>(value);
-    int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 127;
-    if (exponent < -15) exponent = -15;
-    if (exponent > 15) exponent = 15;
-    return ((bits >> 31) << 20) | (static_cast<uint32_t>(exponent + 15) << 15) | ((bits >> 8) & 0x7FFF);
+    return (static_cast<uint32_t>(packetfloat::ENCODE.mSignExponent[bits >> 23]) << 5) | ((bits >> 8) & 0x7FFF);
 }
 [[gnu::always_inline]] inline float Packed21ToFloat(uint32_t packed) {
     packed &= 0x1FFFFF;
-    if (packed == 0) return 0.0f;
-    const uint32_t bits = ((packed >> 20) << 31) | ((((packed >> 15) & 0x1Fu) + 112u) << 23) |
-                          ((packed & 0x7FFF) << 8) | (packed & 0xFFu);
-    return std::bit_cast<float>(bits);
+    const uint32_t bits = packetfloat::DECODE.mSignExponent[packed >> 15] | ((packed & 0x7FFF) << 8) | (packed & 0xFFu);
+    return std::bit_cast<float>(packed != 0 ? bits : 0u);
 }
 // Three 21-bit floats in one 64-bit value: x in bits 0 to 20, y in 21 to 41, z in 42 to 62.
 [[gnu::always_inline]] inline uint64_t PackVector(float x, float y, float z) {
@@ -247,6 +262,80 @@ public:
             CopyFieldBytes(output, in, static_cast<size_t>(count));
         else
             std::memset(output, 0, static_cast<size_t>(count));
+    }
+
+    // A run of binary fields whose total size the caller knows before the first of them, as in a
+    // layout its flags drive: one bounds check for the whole run, none per field. A run that does not
+    // fit marks the buffer overrun; in text mode there is none. Such a run is not valid and must not
+    // be used. IsComplete says the fields took exactly the run's bytes, no more and no fewer.
+    class cFieldRun {
+    public:
+        bool IsValid() const { return mCursor != nullptr; }
+        bool IsComplete() const { return mCursor == mEnd; }
+
+        [[gnu::always_inline]] void WriteByte(const char*, uint32_t value) { Put<1>(value & 0xFF); }
+        [[gnu::always_inline]] void WriteUShort(const char*, uint32_t value) { Put<2>(value & 0xFFFF); }
+        [[gnu::always_inline]] void WriteUInt(const char*, uint32_t value) { Put<4>(value); }
+        [[gnu::always_inline]] void WriteInt(const char*, int32_t value) { Put<4>(static_cast<uint32_t>(value)); }
+        [[gnu::always_inline]] void WriteUInt64(const char*, uint64_t value) { Put<8>(value); }
+        [[gnu::always_inline]] void WriteFloat(const char*, float value) { Put<4>(std::bit_cast<uint32_t>(value)); }
+        [[gnu::always_inline]] void WriteHalfFloat(const char*, float value) { Put<2>(FloatToHalf(value)); }
+        [[gnu::always_inline]] void WriteHalfVector3(const char*, float x, float y, float z) {
+            Put<2>(FloatToHalf(x));
+            Put<2>(FloatToHalf(y));
+            Put<2>(FloatToHalf(z));
+        }
+        [[gnu::always_inline]] void WritePackedVector(const char*, float x, float y, float z) {
+            Put<8>(PackVector(x, y, z));
+        }
+        [[gnu::always_inline]] void WriteBytes(const char*, const uint8_t* bytes, int32_t count) {
+            if (count <= 0) return;
+            if (bytes != nullptr)
+                CopyFieldBytes(mCursor, bytes, static_cast<size_t>(count));
+            else
+                std::memset(mCursor, 0, static_cast<size_t>(count));
+            mCursor += count;
+        }
+
+        [[gnu::always_inline]] uint8_t ReadByte() { return static_cast<uint8_t>(Take<1>()); }
+        [[gnu::always_inline]] uint16_t ReadUShort() { return static_cast<uint16_t>(Take<2>()); }
+        [[gnu::always_inline]] uint32_t ReadUInt() { return static_cast<uint32_t>(Take<4>()); }
+        [[gnu::always_inline]] uint64_t ReadUInt64() { return Take<8>(); }
+        [[gnu::always_inline]] float ReadHalfFloat() { return HalfToFloat(ReadUShort()); }
+        [[gnu::always_inline]] void ReadHalfVector3(float& x, float& y, float& z) {
+            x = ReadHalfFloat();
+            y = ReadHalfFloat();
+            z = ReadHalfFloat();
+        }
+        [[gnu::always_inline]] void ReadPackedVector(float& x, float& y, float& z) { UnpackVector(Take<8>(), x, y, z); }
+        [[gnu::always_inline]] void ReadBytes(uint8_t* output, int32_t count) {
+            if (count <= 0) return;
+            CopyFieldBytes(output, mCursor, static_cast<size_t>(count));
+            mCursor += count;
+        }
+
+    private:
+        friend class cPacketBuffer;
+        cFieldRun(uint8_t* start, int32_t size) : mCursor(start), mEnd(start != nullptr ? start + size : nullptr) {}
+        template <int32_t SIZE>
+        [[gnu::always_inline]] void Put(uint64_t value) {
+            StoreBigEndian<SIZE>(mCursor, value);
+            mCursor += SIZE;
+        }
+        template <int32_t SIZE>
+        [[gnu::always_inline]] uint64_t Take() {
+            const uint64_t value = LoadBigEndian<SIZE>(mCursor);
+            mCursor += SIZE;
+            return value;
+        }
+
+        uint8_t* mCursor;
+        uint8_t* mEnd;
+    };
+    // The run of size bytes at the position (or the cursor, which then moves past them).
+    [[gnu::always_inline]] cFieldRun ClaimRun(int32_t size, int32_t position = -1) {
+        if (mMode != MODE_BINARY) return cFieldRun(nullptr, 0);
+        return cFieldRun(Claim(size, position), size);
     }
 
     int32_t GetPosition() const { return mPosition; }

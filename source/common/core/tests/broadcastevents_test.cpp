@@ -251,6 +251,17 @@ TEST(PacketBufferFields, AFieldThatDoesNotFitTouchesNothingAndIsMarked) {
              b.ReadBytes(out, 5, at);
              return std::all_of(out, out + 5, [](uint8_t v) { return v == 0; });
          }},
+        // A run of fields is bounded as a whole: one that does not fit is not valid.
+        {"run of fields", 7,
+         [](cPacketBuffer& b, int32_t at) {
+             cPacketBuffer::cFieldRun run = b.ClaimRun(7, at);
+             if (!run.IsValid()) return 0;
+             run.WriteByte("x", 0x7F);
+             run.WriteUShort("y", 0x7F7F);
+             run.WriteUInt("z", 0x7F7F7F7Fu);
+             return run.IsComplete() ? 7 : -1;
+         },
+         [](cPacketBuffer& b, int32_t at) { return !b.ClaimRun(7, at).IsValid(); }},
     };
     constexpr int32_t CAPACITY = 16;
     for (const tCase& entry : cases) {

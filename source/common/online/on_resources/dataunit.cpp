@@ -2,7 +2,7 @@
 // before anything of it is kept when its sizes or counts disagree with the bytes present.
 #include "source/common/online/on_resources/dataunit.h"
 
-#include <cmath>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -38,10 +38,6 @@ int32_t Refuse(const tDataUnitHeader& header, const char* why) {
     return -1;
 }
 
-bool IsFinite3(const float values[3]) {
-    return std::isfinite(values[0]) && std::isfinite(values[1]) && std::isfinite(values[2]);
-}
-
 // The zombies a received player unit may name: the zombie table of the game scene, none without one.
 int32_t GetReceivedZombieLimit() {
     cGame* game = cGame::Instance();
@@ -71,17 +67,6 @@ const char* GetDataUnitKindName(int32_t kind) {
 }
 
 const char* GetTrafficClassName(int32_t reliable) { return reliable != 0 ? "Reliable" : "Unreliable"; }
-
-bool tDataUnitHeader::Read(const uint8_t* bytes, int32_t length) {
-    if (bytes == nullptr || length < WIRE_SIZE) return false;
-    cPacketBuffer buffer(const_cast<uint8_t*>(bytes), WIRE_SIZE, cPacketBuffer::MODE_BINARY);
-    const uint32_t packed = buffer.ReadUShort();
-    mReliable = (packed & RELIABLE_BIT) != 0;
-    mKind = static_cast<int32_t>(packed & KIND_MASK);
-    mSize = buffer.ReadUShort();
-    mSequence = buffer.ReadUShort();
-    return true;
-}
 
 // ---- The base unit ----
 
@@ -133,23 +118,22 @@ int32_t cDataUnit::ToString(char*, int32_t) const {
 
 int32_t cDataUnit::WriteHeader(uint16_t sequence, uint8_t* out, int32_t capacity) const {
     cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
+    cPacketBuffer::cFieldRun run = buffer.ClaimRun(GetHeaderLen());
+    if (!run.IsValid()) return -1;
     const uint32_t packed = (static_cast<uint32_t>(mKind) & tDataUnitHeader::KIND_MASK) |
                             (IsDataUnitKindReliable(mKind) ? tDataUnitHeader::RELIABLE_BIT : 0u);
-    buffer.WriteUShort("mShort", packed);
-    buffer.WriteUShort("size", mSize);
-    buffer.WriteUShort("seqnum", sequence);
-    return buffer.HasOverrun() ? -1 : buffer.GetPosition();
-}
-
-int32_t cDataUnit::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity) {
-    return PackAs(mSequence, out, capacity);
+    run.WriteUShort("mShort", packed);
+    run.WriteUShort("size", mSize);
+    run.WriteUShort("seqnum", sequence);
+    return GetHeaderLen();
 }
 
 // The units that pack themselves are their own header's kind and size (a holder that keeps its unit
 // elsewhere forwards Pack to it), so the header is written from the members, not through the getters.
-int32_t cDataUnit::PackAs(uint16_t sequence, uint8_t* out, int32_t capacity) {
+template <typename tPayloadWriter>
+int32_t cDataUnit::PackAs(uint16_t sequence, uint8_t* out, int32_t capacity, tPayloadWriter writePayload) {
     if (out == nullptr || capacity <= GetHeaderLen()) return -1;
-    const int32_t payload = PackPayload(out + GetHeaderLen(), capacity - GetHeaderLen());
+    const int32_t payload = writePayload(out + GetHeaderLen(), capacity - GetHeaderLen());
     if (payload < 0) return -1;
     if (payload != mSize) {
         dbLog("cDataUnit::Pack - a %s payload of %d bytes does not match its header's %d, not sent\n",
@@ -234,10 +218,12 @@ void cDataUnitReliable::SetSequenceNum(const tUnitAddress& to, uint16_t number) 
     mAddrSequence[index] = number;
 }
 
-int32_t cDataUnitReliable::Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) {
+template <typename tPayloadWriter>
+int32_t cDataUnitReliable::PackFor(const tUnitAddress& to, uint8_t* out, int32_t capacity,
+                                   tPayloadWriter writePayload) {
     const int32_t index = FindAddr(to);
     if (index < 0) return -1;
-    const int32_t written = PackAs(mAddrSequence[index], out, capacity);
+    const int32_t written = PackAs(mAddrSequence[index], out, capacity, writePayload);
     if (written >= 0) mPacked[index] = true;
     return written;
 }
@@ -290,7 +276,8 @@ int32_t cDataUnitEvent::PackPayload(uint8_t* out, int32_t capacity) {
 }
 
 int32_t cDataUnitEvent::Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) {
-    const int32_t written = cDataUnitReliable::Pack(to, out, capacity);
+    const int32_t written =
+        PackFor(to, out, capacity, [this](uint8_t* at, int32_t room) { return cDataUnitEvent::PackPayload(at, room); });
     if (written < 0) return -1;
     if (!gFinal && cOnlineLog::Get().WantsLines()) {
         char text[256];
@@ -311,11 +298,10 @@ int32_t cDataUnitEvent::Unpack(const tDataUnitHeader& header, const uint8_t* uni
         data + tBroadcastMessage::WIRE_HEADER_SIZE +
         ((flags & tBroadcastMessage::FLAG_NO_POSITION) ? 0 : tBroadcastMessage::WIRE_POSITION_SIZE);
     if (expected != size) return Refuse(header, "its length byte disagrees with its size");
-    tBroadcastMessage message;
-    const int32_t consumed = message.ReadFromWire(unit + GetHeaderLen(), size);
+    // Read in place (a local copied over would be read back before its stores land).
+    const int32_t consumed = mMessage.ReadFromWire(unit + GetHeaderLen(), size);
     if (consumed < 0 || consumed + data != size) return Refuse(header, "its event header does not read");
     cDataUnitReliable::Unpack(header, unit, length, capacity);
-    mMessage = message;
     CopyFieldBytes(mData, unit + GetHeaderLen() + consumed, static_cast<size_t>(data));
     mReceived = true;
     mSender = header.mSender;
@@ -376,7 +362,8 @@ int32_t cDataUnitNFS::PackPayload(uint8_t* out, int32_t capacity) {
 }
 
 int32_t cDataUnitNFS::Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) {
-    const int32_t written = cDataUnitReliable::Pack(to, out, capacity);
+    const int32_t written =
+        PackFor(to, out, capacity, [this](uint8_t* at, int32_t room) { return cDataUnitNFS::PackPayload(at, room); });
     if (written < 0) return -1;
     if (!gFinal && cOnlineLog::Get().WantsLines()) {
         char text[256];
@@ -422,126 +409,217 @@ int32_t cDataUnitNFSRecv::Unpack(const tDataUnitHeader& header, const uint8_t* u
 
 // ---- Player ----
 
-int32_t tPlayerUnitState::GetWireSize() const {
-    int32_t size = BASE_SIZE;
-    if (mPackedInfo & UPPER_BODY) size += 10;
-    if (mPackedInfo & EXTRA_FLAGS1) {
-        size += 1;
-        const int32_t fields[8] = {2, 2, 22, 22, 0, 2, 2, 2};
-        for (int32_t bit = 0; bit < 8; ++bit)
-            if (mExtraFlags1 & (1u << bit)) size += fields[bit];
+namespace {
+
+// The bytes the fields behind "extra_flags1" take, by its value: bits 0, 1, 5, 6 and 7 a half each,
+// bits 2 and 3 a hand-IK block each, bit 4 nothing.
+constexpr struct tExtraFieldSizes {
+    uint8_t mBytes[256];
+    constexpr tExtraFieldSizes() : mBytes() {
+        constexpr uint8_t FIELD_BYTES[8] = {2, 2, 22, 22, 0, 2, 2, 2};
+        for (int32_t flags = 0; flags < 256; ++flags)
+            for (int32_t bit = 0; bit < 8; ++bit)
+                if (flags & (1 << bit)) mBytes[flags] = static_cast<uint8_t>(mBytes[flags] + FIELD_BYTES[bit]);
     }
-    if (mPackedInfo & EXTRA_FLAGS2) size += 1 + ((mExtraFlags2 & 1) ? 2 : 0);
-    if (!(mPackedInfo & LINEAR_VELOCITY_ZERO)) size += 6;
-    if (mPackedInfo & ROTATION_AXIS) size += 6;
-    if (mPackedInfo & (TARGET_FLAG_A | TARGET_FLAG_B)) size += 8;
-    if (mPackedInfo & TURN_WARPER) size += 2;
-    if (IsSetupState()) size += 16;
-    return size;
+} EXTRA_FIELD_SIZES;
+static_assert(EXTRA_FIELD_SIZES.mBytes[0xFF] == 54);
+
+// The state's bytes before "extra_flags1": the id is not counted.
+constexpr int32_t PLAYER_STATE_EXTRA_FLAGS_OFFSET = 16;
+constexpr int32_t PLAYER_STATE_UPPER_BODY_SIZE = 10;
+
+// A four-byte float's bits hold a number unless its exponent is all ones.
+constexpr bool IsFiniteWord(uint32_t bits) { return (bits & 0x7F800000u) != 0x7F800000u; }
+
+}  // namespace
+
+// The optional parts that single bits of "mPackedInfo" bring, by bits 19 to 23 (low five bits of the
+// index) and 29 to 31 (high three): the target position, the velocity unless bit 21, the rotation
+// axis, the turn warper, the upper body and the two flag bytes. One load instead of a chain of tests.
+constexpr struct tFlagPartSizes {
+    uint8_t mBytes[256];
+    constexpr tFlagPartSizes() : mBytes() {
+        using S = tPlayerUnitState;
+        for (uint32_t index = 0; index < 256; ++index) {
+            const uint32_t info = ((index & 0x1F) << 19) | ((index >> 5) << 29);
+            int32_t size = 0;
+            if (info & (S::TARGET_FLAG_A | S::TARGET_FLAG_B)) size += 8;
+            if (!(info & S::LINEAR_VELOCITY_ZERO)) size += 6;
+            if (info & S::ROTATION_AXIS) size += 6;
+            if (info & S::TURN_WARPER) size += 2;
+            if (info & S::UPPER_BODY) size += PLAYER_STATE_UPPER_BODY_SIZE;
+            if (info & S::EXTRA_FLAGS1) size += 1;
+            if (info & S::EXTRA_FLAGS2) size += 1;
+            mBytes[index] = static_cast<uint8_t>(size);
+        }
+    }
+} FLAG_PART_SIZES;
+
+int32_t tPlayerUnitState::GetWireSize(uint32_t packedInfo, uint8_t extraFlags1, uint8_t extraFlags2) {
+    const uint32_t index = ((packedInfo >> 19) & 0x1F) | ((packedInfo >> 24) & 0xE0);
+    const int32_t extra1 = (packedInfo & EXTRA_FLAGS1) ? EXTRA_FIELD_SIZES.mBytes[extraFlags1] : 0;
+    const int32_t extra2 = (packedInfo & EXTRA_FLAGS2) ? 2 * (extraFlags2 & 1) : 0;
+    const int32_t setup = (packedInfo & 0x3FF) == SETUP_STATE ? 16 : 0;
+    return BASE_SIZE + FLAG_PART_SIZES.mBytes[index] + extra1 + extra2 + setup;
 }
 
 namespace {
 
-// The state's fields in their wire order. Both are inlined into the unit's pack and unpack, where
-// the packet buffer is a local the compiler keeps in registers instead of a field at a time in memory.
-[[gnu::always_inline]] inline void WritePlayerState(const tPlayerUnitState& state, cPacketBuffer& buffer) {
+// The state's fields in their wire order, into a run of exactly the state's wire size, and back.
+// Both are inlined into the unit's pack and unpack.
+[[gnu::always_inline]] inline void WritePlayerState(const tPlayerUnitState& state, cPacketBuffer::cFieldRun& run) {
     using S = tPlayerUnitState;
-    buffer.BitStreamWriteHalfFloat("mPlayerRotation", state.mRotation);
-    buffer.BitStreamWritePackedVector("mPlayerPosition", state.mPosition[0], state.mPosition[1], state.mPosition[2]);
-    buffer.BitStreamWriteHalfFloat("mDesiredHeading", state.mDesiredHeading);
-    buffer.WriteUInt("mPackedInfo", state.mPackedInfo);
-    if (state.mPackedInfo & S::UPPER_BODY) {
-        buffer.WriteUInt("mUpperBody", state.mUpperBody & S::STATE_ID_MASK);
-        buffer.WriteUInt("mAnimHashName", state.mUpperAnimHashName);
-        buffer.BitStreamWriteHalfFloat("mFrameTime", state.mUpperFrameTime);
+    const uint32_t info = state.mPackedInfo;
+    run.WriteHalfFloat("mPlayerRotation", state.mRotation);
+    run.WritePackedVector("mPlayerPosition", state.mPosition[0], state.mPosition[1], state.mPosition[2]);
+    run.WriteHalfFloat("mDesiredHeading", state.mDesiredHeading);
+    run.WriteUInt("mPackedInfo", info);
+    if (info & S::UPPER_BODY) {
+        run.WriteUInt("mUpperBody", state.mUpperBody & S::STATE_ID_MASK);
+        run.WriteUInt("mAnimHashName", state.mUpperAnimHashName);
+        run.WriteHalfFloat("mFrameTime", state.mUpperFrameTime);
     }
-    const uint8_t extra1 = (state.mPackedInfo & S::EXTRA_FLAGS1) ? state.mExtraFlags1 : 0;
-    const uint8_t extra2 = (state.mPackedInfo & S::EXTRA_FLAGS2) ? state.mExtraFlags2 : 0;
-    if (state.mPackedInfo & S::EXTRA_FLAGS1) buffer.WriteByte("extra_flags1", extra1);
-    if (state.mPackedInfo & S::EXTRA_FLAGS2) buffer.WriteByte("extra_flags2", extra2);
-    buffer.WriteUInt("mAnimHashName", state.mAnimHashName);
-    buffer.BitStreamWriteHalfFloat("mFrameTime", state.mFrameTime);
-    if (!(state.mPackedInfo & S::LINEAR_VELOCITY_ZERO))
-        buffer.WriteHalfVector3("mLinearVelocityZero", state.mLinearVelocity[0], state.mLinearVelocity[1],
-                                state.mLinearVelocity[2]);
-    if (state.mPackedInfo & S::ROTATION_AXIS)
-        buffer.WriteHalfVector3("mRotationAxis", state.mRotationAxis[0], state.mRotationAxis[1],
-                                state.mRotationAxis[2]);
-    buffer.BitStreamWriteHalfFloat("mCurRunSpeedScale", state.mCurRunSpeedScale);
-    if (state.mPackedInfo & (S::TARGET_FLAG_A | S::TARGET_FLAG_B))
-        buffer.BitStreamWritePackedVector("mTargetPos", state.mTargetPos[0], state.mTargetPos[1], state.mTargetPos[2]);
-    if (state.mPackedInfo & S::TURN_WARPER)
-        buffer.WriteUShort("mTrackingTurnWarperInfo", state.mTrackingTurnWarperInfo);
-    buffer.BitStreamWriteHalfFloat("mAnimationSpeedScale", state.mAnimationSpeedScale);
+    const uint8_t extra1 = (info & S::EXTRA_FLAGS1) ? state.mExtraFlags1 : 0;
+    const uint8_t extra2 = (info & S::EXTRA_FLAGS2) ? state.mExtraFlags2 : 0;
+    if (info & S::EXTRA_FLAGS1) run.WriteByte("extra_flags1", extra1);
+    if (info & S::EXTRA_FLAGS2) run.WriteByte("extra_flags2", extra2);
+    run.WriteUInt("mAnimHashName", state.mAnimHashName);
+    run.WriteHalfFloat("mFrameTime", state.mFrameTime);
+    if (!(info & S::LINEAR_VELOCITY_ZERO))
+        run.WriteHalfVector3("mLinearVelocityZero", state.mLinearVelocity[0], state.mLinearVelocity[1],
+                             state.mLinearVelocity[2]);
+    if (info & S::ROTATION_AXIS)
+        run.WriteHalfVector3("mRotationAxis", state.mRotationAxis[0], state.mRotationAxis[1], state.mRotationAxis[2]);
+    run.WriteHalfFloat("mCurRunSpeedScale", state.mCurRunSpeedScale);
+    if (info & (S::TARGET_FLAG_A | S::TARGET_FLAG_B))
+        run.WritePackedVector("mTargetPos", state.mTargetPos[0], state.mTargetPos[1], state.mTargetPos[2]);
+    if (info & S::TURN_WARPER) run.WriteUShort("mTrackingTurnWarperInfo", state.mTrackingTurnWarperInfo);
+    run.WriteHalfFloat("mAnimationSpeedScale", state.mAnimationSpeedScale);
     if (state.IsSetupState()) {
-        buffer.WriteFloat("mSetup_IdealStartRot", state.mSetupIdealStartRot);
-        buffer.BitStreamWritePackedVector("mSetup_PosError", state.mSetupPosError[0], state.mSetupPosError[1],
-                                          state.mSetupPosError[2]);
-        buffer.WriteFloat("mLedgingReferenceHeight", state.mLedgingReferenceHeight);
+        run.WriteFloat("mSetup_IdealStartRot", state.mSetupIdealStartRot);
+        run.WritePackedVector("mSetup_PosError", state.mSetupPosError[0], state.mSetupPosError[1],
+                              state.mSetupPosError[2]);
+        run.WriteFloat("mLedgingReferenceHeight", state.mLedgingReferenceHeight);
     }
-    if (extra1 & 0x01) buffer.BitStreamWriteHalfFloat("mTurnWarpSpeed", state.mTurnWarpSpeed);
-    if (extra1 & 0x02) buffer.BitStreamWriteHalfFloat("mMinTurnAngle", state.mMinTurnAngle);
+    // Nothing of the extra fields is written unless a flag byte travels.
+    if ((extra1 | extra2) == 0) return;
+    if (extra1 & 0x01) run.WriteHalfFloat("mTurnWarpSpeed", state.mTurnWarpSpeed);
+    if (extra1 & 0x02) run.WriteHalfFloat("mMinTurnAngle", state.mMinTurnAngle);
     for (int32_t block = 0; block < 2; ++block) {
         if (!(extra1 & (0x04 << block))) continue;
         const S::tHandIK& ik = state.mHandIK[block];
-        buffer.WriteHalfVector3("mHandIKPosition", ik.mPosition[0], ik.mPosition[1], ik.mPosition[2]);
-        buffer.WriteHalfVector3("mAimDirection", ik.mAimDirection[0], ik.mAimDirection[1], ik.mAimDirection[2]);
-        buffer.WriteFloat("mHandIKBlendValue", ik.mBlendValue);
-        buffer.BitStreamWriteHalfFloat("mHandIKRelativeXZAimDirection", ik.mRelativeXZAimDirection);
-        buffer.BitStreamWriteHalfFloat("mHandIKRelativeYAimDirection", ik.mRelativeYAimDirection);
-        buffer.BitStreamWriteHalfFloat("mHandIKRelativeGunOrientation", ik.mRelativeGunOrientation);
+        run.WriteHalfVector3("mHandIKPosition", ik.mPosition[0], ik.mPosition[1], ik.mPosition[2]);
+        run.WriteHalfVector3("mAimDirection", ik.mAimDirection[0], ik.mAimDirection[1], ik.mAimDirection[2]);
+        run.WriteFloat("mHandIKBlendValue", ik.mBlendValue);
+        run.WriteHalfFloat("mHandIKRelativeXZAimDirection", ik.mRelativeXZAimDirection);
+        run.WriteHalfFloat("mHandIKRelativeYAimDirection", ik.mRelativeYAimDirection);
+        run.WriteHalfFloat("mHandIKRelativeGunOrientation", ik.mRelativeGunOrientation);
     }
-    if (extra1 & 0x20) buffer.BitStreamWriteHalfFloat("rotStart", state.mRotStart);
-    if (extra1 & 0x40) buffer.BitStreamWriteHalfFloat("rotEnd", state.mRotEnd);
-    if (extra1 & 0x80) buffer.BitStreamWriteHalfFloat("desFaceAngle", state.mDesFaceAngle);
-    if (extra2 & 0x01) buffer.BitStreamWriteHalfFloat("tarFaceAngle", state.mTarFaceAngle);
+    if (extra1 & 0x20) run.WriteHalfFloat("rotStart", state.mRotStart);
+    if (extra1 & 0x40) run.WriteHalfFloat("rotEnd", state.mRotEnd);
+    if (extra1 & 0x80) run.WriteHalfFloat("desFaceAngle", state.mDesFaceAngle);
+    if (extra2 & 0x01) run.WriteHalfFloat("tarFaceAngle", state.mTarFaceAngle);
 }
 
-[[gnu::always_inline]] inline void ReadPlayerState(tPlayerUnitState& state, cPacketBuffer& buffer) {
+// A field added to the state must be added to the reader below, which sets every field.
+static_assert(sizeof(tPlayerUnitState) == 220);
+
+// Reads what the writer wrote; every field is set, those that do not travel to their defaults, so
+// the state need not be cleared first. The four-byte floats are checked on their bits as they are
+// read: they are the only fields that can carry a value that is no number (a half or a packed
+// position cannot). False for one that is none.
+[[gnu::always_inline]] inline bool ReadPlayerState(tPlayerUnitState& state, cPacketBuffer::cFieldRun& run) {
     using S = tPlayerUnitState;
-    state.mRotation = buffer.BitStreamReadHalfFloat();
-    buffer.BitStreamReadPackedVector(state.mPosition[0], state.mPosition[1], state.mPosition[2]);
-    state.mDesiredHeading = buffer.BitStreamReadHalfFloat();
-    state.mPackedInfo = static_cast<uint32_t>(buffer.ReadInt());
-    if (state.mPackedInfo & S::UPPER_BODY) {
-        state.mUpperBody = static_cast<uint32_t>(buffer.ReadInt()) & S::STATE_ID_MASK;
-        state.mUpperAnimHashName = static_cast<uint32_t>(buffer.ReadInt());
-        state.mUpperFrameTime = buffer.BitStreamReadHalfFloat();
+    state.mRotation = run.ReadHalfFloat();
+    run.ReadPackedVector(state.mPosition[0], state.mPosition[1], state.mPosition[2]);
+    state.mDesiredHeading = run.ReadHalfFloat();
+    const uint32_t info = run.ReadUInt();
+    state.mPackedInfo = info;
+    if (info & S::UPPER_BODY) {
+        state.mUpperBody = run.ReadUInt() & S::STATE_ID_MASK;
+        state.mUpperAnimHashName = run.ReadUInt();
+        state.mUpperFrameTime = run.ReadHalfFloat();
+    } else {
+        state.mUpperBody = 0;
+        state.mUpperAnimHashName = 0;
+        state.mUpperFrameTime = 0.0f;
     }
-    state.mExtraFlags1 = (state.mPackedInfo & S::EXTRA_FLAGS1) ? buffer.ReadByte() : 0;
-    state.mExtraFlags2 = (state.mPackedInfo & S::EXTRA_FLAGS2) ? buffer.ReadByte() : 0;
-    state.mAnimHashName = static_cast<uint32_t>(buffer.ReadInt());
-    state.mFrameTime = buffer.BitStreamReadHalfFloat();
-    if (!(state.mPackedInfo & S::LINEAR_VELOCITY_ZERO))
-        buffer.ReadHalfVector3(state.mLinearVelocity[0], state.mLinearVelocity[1], state.mLinearVelocity[2]);
-    if (state.mPackedInfo & S::ROTATION_AXIS)
-        buffer.ReadHalfVector3(state.mRotationAxis[0], state.mRotationAxis[1], state.mRotationAxis[2]);
-    state.mCurRunSpeedScale = buffer.BitStreamReadHalfFloat();
-    if (state.mPackedInfo & (S::TARGET_FLAG_A | S::TARGET_FLAG_B))
-        buffer.BitStreamReadPackedVector(state.mTargetPos[0], state.mTargetPos[1], state.mTargetPos[2]);
-    if (state.mPackedInfo & S::TURN_WARPER) state.mTrackingTurnWarperInfo = buffer.ReadUShort();
-    state.mAnimationSpeedScale = buffer.BitStreamReadHalfFloat();
+    const uint8_t extra1 = (info & S::EXTRA_FLAGS1) ? run.ReadByte() : 0;
+    const uint8_t extra2 = (info & S::EXTRA_FLAGS2) ? run.ReadByte() : 0;
+    state.mExtraFlags1 = extra1;
+    state.mExtraFlags2 = extra2;
+    state.mAnimHashName = run.ReadUInt();
+    state.mFrameTime = run.ReadHalfFloat();
+    if (!(info & S::LINEAR_VELOCITY_ZERO))
+        run.ReadHalfVector3(state.mLinearVelocity[0], state.mLinearVelocity[1], state.mLinearVelocity[2]);
+    else
+        state.mLinearVelocity[0] = state.mLinearVelocity[1] = state.mLinearVelocity[2] = 0.0f;
+    if (info & S::ROTATION_AXIS)
+        run.ReadHalfVector3(state.mRotationAxis[0], state.mRotationAxis[1], state.mRotationAxis[2]);
+    else
+        state.mRotationAxis[0] = state.mRotationAxis[1] = state.mRotationAxis[2] = 0.0f;
+    state.mCurRunSpeedScale = run.ReadHalfFloat();
+    if (info & (S::TARGET_FLAG_A | S::TARGET_FLAG_B))
+        run.ReadPackedVector(state.mTargetPos[0], state.mTargetPos[1], state.mTargetPos[2]);
+    else
+        state.mTargetPos[0] = state.mTargetPos[1] = state.mTargetPos[2] = 0.0f;
+    state.mTrackingTurnWarperInfo = (info & S::TURN_WARPER) ? run.ReadUShort() : S::TURN_WARPER_NONE;
+    state.mAnimationSpeedScale = run.ReadHalfFloat();
+    uint32_t notFinite = 0;
     if (state.IsSetupState()) {
-        state.mSetupIdealStartRot = buffer.ReadFloat();
-        buffer.BitStreamReadPackedVector(state.mSetupPosError[0], state.mSetupPosError[1], state.mSetupPosError[2]);
-        state.mLedgingReferenceHeight = buffer.ReadFloat();
+        const uint32_t idealStartRot = run.ReadUInt();
+        run.ReadPackedVector(state.mSetupPosError[0], state.mSetupPosError[1], state.mSetupPosError[2]);
+        const uint32_t ledgingReferenceHeight = run.ReadUInt();
+        notFinite |= static_cast<uint32_t>(!IsFiniteWord(idealStartRot)) | !IsFiniteWord(ledgingReferenceHeight);
+        state.mSetupIdealStartRot = std::bit_cast<float>(idealStartRot);
+        state.mLedgingReferenceHeight = std::bit_cast<float>(ledgingReferenceHeight);
+    } else {
+        state.mSetupIdealStartRot = 0.0f;
+        state.mSetupPosError[0] = state.mSetupPosError[1] = state.mSetupPosError[2] = 0.0f;
+        state.mLedgingReferenceHeight = 0.0f;
     }
-    if (state.mExtraFlags1 & 0x01) state.mTurnWarpSpeed = buffer.BitStreamReadHalfFloat();
-    if (state.mExtraFlags1 & 0x02) state.mMinTurnAngle = buffer.BitStreamReadHalfFloat();
+    state.mTurnWarpSpeed = (extra1 & 0x01) ? run.ReadHalfFloat() : 0.0f;
+    state.mMinTurnAngle = (extra1 & 0x02) ? run.ReadHalfFloat() : 0.0f;
     for (int32_t block = 0; block < 2; ++block) {
-        if (!(state.mExtraFlags1 & (0x04 << block))) continue;
         S::tHandIK& ik = state.mHandIK[block];
-        buffer.ReadHalfVector3(ik.mPosition[0], ik.mPosition[1], ik.mPosition[2]);
-        buffer.ReadHalfVector3(ik.mAimDirection[0], ik.mAimDirection[1], ik.mAimDirection[2]);
-        ik.mBlendValue = buffer.ReadFloat();
-        ik.mRelativeXZAimDirection = buffer.BitStreamReadHalfFloat();
-        ik.mRelativeYAimDirection = buffer.BitStreamReadHalfFloat();
-        ik.mRelativeGunOrientation = buffer.BitStreamReadHalfFloat();
+        if (!(extra1 & (0x04 << block))) {
+            ik = S::tHandIK();
+            continue;
+        }
+        run.ReadHalfVector3(ik.mPosition[0], ik.mPosition[1], ik.mPosition[2]);
+        run.ReadHalfVector3(ik.mAimDirection[0], ik.mAimDirection[1], ik.mAimDirection[2]);
+        const uint32_t blendValue = run.ReadUInt();
+        notFinite |= static_cast<uint32_t>(!IsFiniteWord(blendValue));
+        ik.mBlendValue = std::bit_cast<float>(blendValue);
+        ik.mRelativeXZAimDirection = run.ReadHalfFloat();
+        ik.mRelativeYAimDirection = run.ReadHalfFloat();
+        ik.mRelativeGunOrientation = run.ReadHalfFloat();
     }
-    if (state.mExtraFlags1 & 0x20) state.mRotStart = buffer.BitStreamReadHalfFloat();
-    if (state.mExtraFlags1 & 0x40) state.mRotEnd = buffer.BitStreamReadHalfFloat();
-    if (state.mExtraFlags1 & 0x80) state.mDesFaceAngle = buffer.BitStreamReadHalfFloat();
-    if (state.mExtraFlags2 & 0x01) state.mTarFaceAngle = buffer.BitStreamReadHalfFloat();
+    state.mRotStart = (extra1 & 0x20) ? run.ReadHalfFloat() : 0.0f;
+    state.mRotEnd = (extra1 & 0x40) ? run.ReadHalfFloat() : 0.0f;
+    state.mDesFaceAngle = (extra1 & 0x80) ? run.ReadHalfFloat() : 0.0f;
+    state.mTarFaceAngle = (extra2 & 0x01) ? run.ReadHalfFloat() : 0.0f;
+    return notFinite == 0;
+}
+
+// The size a received player payload's flags imply, read from its bytes; -1 when the flag bytes
+// themselves lie past the payload.
+int32_t GetReceivedPlayerSize(const uint8_t* payload, int32_t size) {
+    constexpr int32_t ID_SIZE = 4;
+    if (size < ID_SIZE + tPlayerUnitState::BASE_SIZE) return -1;
+    const uint32_t info = (static_cast<uint32_t>(payload[ID_SIZE + 12]) << 24) |
+                          (static_cast<uint32_t>(payload[ID_SIZE + 13]) << 16) |
+                          (static_cast<uint32_t>(payload[ID_SIZE + 14]) << 8) | payload[ID_SIZE + 15];
+    int32_t at = ID_SIZE + PLAYER_STATE_EXTRA_FLAGS_OFFSET +
+                 ((info & tPlayerUnitState::UPPER_BODY) ? PLAYER_STATE_UPPER_BODY_SIZE : 0);
+    // The flag bytes come before the full-body fields, which every state carries: a payload that
+    // holds its base size and the upper body holds them, unless it is too short for its flags.
+    const int32_t flagBytes =
+        ((info & tPlayerUnitState::EXTRA_FLAGS1) ? 1 : 0) + ((info & tPlayerUnitState::EXTRA_FLAGS2) ? 1 : 0);
+    if (at + flagBytes > size) return -1;
+    const uint8_t extra1 = (info & tPlayerUnitState::EXTRA_FLAGS1) ? payload[at++] : 0;
+    const uint8_t extra2 = (info & tPlayerUnitState::EXTRA_FLAGS2) ? payload[at] : 0;
+    return ID_SIZE + tPlayerUnitState::GetWireSize(info, extra1, extra2);
 }
 
 }  // namespace
@@ -557,24 +635,40 @@ void cDataUnitPlayer::SetPlayer(int32_t playerId, const tPlayerUnitState& state)
     mSize = static_cast<uint16_t>(GetPayloadSize());
 }
 
+int32_t cDataUnitPlayer::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity) {
+    return PackAs(mSequence, out, capacity,
+                  [this](uint8_t* at, int32_t room) { return cDataUnitPlayer::PackPayload(at, room); });
+}
+
 int32_t cDataUnitPlayer::PackPayload(uint8_t* out, int32_t capacity) {
-    if (GetPayloadSize() > capacity) return -1;
+    const int32_t size = GetPayloadSize();
     cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
-    buffer.WriteInt("mPlayerID", mPlayerId);
-    WritePlayerState(mState, buffer);
-    return buffer.HasOverrun() ? -1 : buffer.GetPosition();
+    cPacketBuffer::cFieldRun run = buffer.ClaimRun(size);
+    if (!run.IsValid()) return -1;
+    run.WriteInt("mPlayerID", mPlayerId);
+    WritePlayerState(mState, run);
+    if (!run.IsComplete()) {
+        dbAssertFailed("the player state took the bytes its flags say", __FILE__, __LINE__);
+        return -1;
+    }
+    return size;
 }
 
 int32_t cDataUnitPlayer::Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) {
-    cPacketBuffer buffer(const_cast<uint8_t*>(unit + GetHeaderLen()), header.mSize, cPacketBuffer::MODE_BINARY);
-    const int32_t playerId = buffer.ReadInt();
-    tPlayerUnitState state;
-    ReadPlayerState(state, buffer);
-    if (buffer.IsMalformed() || buffer.GetPosition() != header.mSize || 4 + state.GetWireSize() != header.mSize)
-        return Refuse(header, "its flags imply another size");
+    const uint8_t* payload = unit + GetHeaderLen();
+    const int32_t size = header.mSize;
+    if (GetReceivedPlayerSize(payload, size) != size) return Refuse(header, "its flags imply another size");
+    cPacketBuffer buffer(const_cast<uint8_t*>(payload), size, cPacketBuffer::MODE_BINARY);
+    cPacketBuffer::cFieldRun run = buffer.ClaimRun(size);
+    const int32_t playerId = static_cast<int32_t>(run.ReadUInt());
     if (playerId < 0 || playerId >= NUM_ACTOR_SLOTS) return Refuse(header, "its actor index is no actor slot");
-    if (state.mPackedInfo & tPlayerUnitState::TURN_WARPER) {
-        const uint32_t info = state.mTrackingTurnWarperInfo;
+    const bool finite = ReadPlayerState(mState, run);
+    if (!run.IsComplete()) {
+        dbAssertFailed("the player state took the bytes its flags say", __FILE__, __LINE__);
+        return -1;
+    }
+    if (mState.mPackedInfo & tPlayerUnitState::TURN_WARPER) {
+        const uint32_t info = mState.mTrackingTurnWarperInfo;
         const int32_t index = static_cast<int32_t>((info >> 2) & 0x1FFF);
         if (info != tPlayerUnitState::TURN_WARPER_NONE) {
             if (info & 0x8000) return Refuse(header, "its turn warper target is no target");
@@ -587,14 +681,10 @@ int32_t cDataUnitPlayer::Unpack(const tDataUnitHeader& header, const uint8_t* un
             }
         }
     }
-    // The four-byte floats are the only fields that can carry a value that is no number.
-    bool finite = std::isfinite(state.mSetupIdealStartRot) && std::isfinite(state.mLedgingReferenceHeight);
-    for (const tPlayerUnitState::tHandIK& ik : state.mHandIK) finite = finite && std::isfinite(ik.mBlendValue);
-    if (!finite || !IsFinite3(state.mPosition)) return Refuse(header, "a value is not a number");
+    if (!finite) return Refuse(header, "a value is not a number");
     cDataUnit::Unpack(header, unit, length, capacity);
     mPlayerId = playerId;
-    mState = state;
-    return GetHeaderLen() + header.mSize;
+    return GetHeaderLen() + size;
 }
 
 // ---- Prop ----
@@ -617,6 +707,11 @@ bool cDataUnitProp::SetProp(int32_t type, int32_t propId, const uint8_t* data, i
     if (size > 0) std::memcpy(mData, data, static_cast<size_t>(size));
     mSize = static_cast<uint16_t>(PROP_HEADER_SIZE + size);
     return true;
+}
+
+int32_t cDataUnitProp::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity) {
+    return PackAs(mSequence, out, capacity,
+                  [this](uint8_t* at, int32_t room) { return cDataUnitProp::PackPayload(at, room); });
 }
 
 int32_t cDataUnitProp::PackPayload(uint8_t* out, int32_t capacity) {
@@ -652,6 +747,11 @@ void cDataUnitZombie::SetZombie(int32_t zombieId, const tZombieDeadReckonSnapsho
                                                               : tZombieDeadReckonSnapshot::MIN_WIRE_SIZE);
 }
 
+int32_t cDataUnitZombie::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity) {
+    return PackAs(mSequence, out, capacity,
+                  [this](uint8_t* at, int32_t room) { return cDataUnitZombie::PackPayload(at, room); });
+}
+
 int32_t cDataUnitZombie::PackPayload(uint8_t* out, int32_t capacity) {
     if (mZombieId < 0 || mZombieId > 0x1FFF) return -1;
     const int32_t written = mRecord.Write(mZombieId, out, capacity);
@@ -663,16 +763,21 @@ int32_t cDataUnitZombie::Unpack(const tDataUnitHeader& header, const uint8_t* un
         header.mSize != tZombieDeadReckonSnapshot::MAX_WIRE_SIZE)
         return Refuse(header, "a zombie record is 18 or 20 bytes");
     // The record's reader checks the target kind against the size and refuses what is no number.
-    tZombieDeadReckonSnapshot record;
+    // The record's reader leaves the record as it was when it refuses the bytes.
     int32_t zombieId = NO_ZOMBIE;
-    if (!record.Read(unit + GetHeaderLen(), header.mSize, &zombieId)) return Refuse(header, "its record does not read");
+    if (!mRecord.Read(unit + GetHeaderLen(), header.mSize, &zombieId))
+        return Refuse(header, "its record does not read");
     cDataUnit::Unpack(header, unit, length, capacity);
     mZombieId = zombieId;
-    mRecord = record;
     return GetHeaderLen() + header.mSize;
 }
 
 // ---- Padding ----
+
+int32_t cDataUnitPadding::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity) {
+    return PackAs(mSequence, out, capacity,
+                  [this](uint8_t* at, int32_t room) { return cDataUnitPadding::PackPayload(at, room); });
+}
 
 int32_t cDataUnitPadding::PackPayload(uint8_t* out, int32_t capacity) {
     if (GetSize() > capacity) return -1;
@@ -704,12 +809,20 @@ bool cDataUnitVoice::SetVoice(uint64_t senderId, const uint64_t musterIds[3], co
     return true;
 }
 
+int32_t cDataUnitVoice::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity) {
+    return PackAs(mSequence, out, capacity,
+                  [this](uint8_t* at, int32_t room) { return cDataUnitVoice::PackPayload(at, room); });
+}
+
 int32_t cDataUnitVoice::PackPayload(uint8_t* out, int32_t capacity) {
+    const int32_t size = VOICE_HEADER_SIZE + mDataSize;
     cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
-    buffer.WriteUInt64("mSenderID", mSenderId);
-    for (uint64_t id : mMusterIds) buffer.WriteUInt64("mMusterListIds", id);
-    buffer.WriteBytes("data", mData, mDataSize);
-    return buffer.HasOverrun() ? -1 : buffer.GetPosition();
+    cPacketBuffer::cFieldRun run = buffer.ClaimRun(size);
+    if (!run.IsValid()) return -1;
+    run.WriteUInt64("mSenderID", mSenderId);
+    for (uint64_t id : mMusterIds) run.WriteUInt64("mMusterListIds", id);
+    run.WriteBytes("data", mData, mDataSize);
+    return size;
 }
 
 int32_t cDataUnitVoice::Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) {
@@ -717,11 +830,12 @@ int32_t cDataUnitVoice::Unpack(const tDataUnitHeader& header, const uint8_t* uni
     if (data < 0) return Refuse(header, "shorter than a voice header");
     if (data > MAX_VOICE_DATA_SIZE) return Refuse(header, "more voice data than a unit holds");
     cPacketBuffer buffer(const_cast<uint8_t*>(unit + GetHeaderLen()), header.mSize, cPacketBuffer::MODE_BINARY);
+    cPacketBuffer::cFieldRun run = buffer.ClaimRun(header.mSize);
     cDataUnit::Unpack(header, unit, length, capacity);
-    mSenderId = static_cast<uint64_t>(buffer.ReadInt64());
-    for (uint64_t& id : mMusterIds) id = static_cast<uint64_t>(buffer.ReadInt64());
+    mSenderId = run.ReadUInt64();
+    for (uint64_t& id : mMusterIds) id = run.ReadUInt64();
     mDataSize = data;
-    buffer.ReadBytes(mData, data);
+    run.ReadBytes(mData, data);
     return GetHeaderLen() + header.mSize;
 }
 

@@ -10,8 +10,7 @@
 
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/core/broadcastevents.h"
-
-class cPacketBuffer;
+#include "source/common/core/packetbuffer.h"
 
 enum eDataUnitKind : int32_t {
     DATA_UNIT_EVENT = 0,
@@ -51,7 +50,17 @@ struct tDataUnitHeader {
     uint16_t mSequence = 0;
     tUnitAddress mSender;
     // False for fewer than 6 bytes.
-    bool Read(const uint8_t* bytes, int32_t length);
+    bool Read(const uint8_t* bytes, int32_t length) {
+        if (bytes == nullptr || length < WIRE_SIZE) return false;
+        cPacketBuffer buffer(const_cast<uint8_t*>(bytes), WIRE_SIZE, cPacketBuffer::MODE_BINARY);
+        cPacketBuffer::cFieldRun run = buffer.ClaimRun(WIRE_SIZE);
+        const uint32_t packed = run.ReadUShort();
+        mReliable = (packed & RELIABLE_BIT) != 0;
+        mKind = static_cast<int32_t>(packed & KIND_MASK);
+        mSize = run.ReadUShort();
+        mSequence = run.ReadUShort();
+        return true;
+    }
 };
 
 // Every unit is made in the state its class's Reset leaves.
@@ -73,11 +82,13 @@ public:
     virtual void Clear() { Reset(); }
     // Writes the unit for the destination: the payload behind the header's 6 bytes, then the header.
     // The bytes written, or -1 (nothing usable written) for too small a buffer or a payload that does
-    // not come out at the header's size.
-    virtual int32_t Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity);
+    // not come out at the header's size. Every kind packs its own payload, without a call through the
+    // table.
+    virtual int32_t Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) = 0;
     // Takes the unit from a received header and its payload (length = 6 + size). The base form copies
     // the header fields and answers 6; every kind answers the bytes consumed or -1 (logged) for bytes
-    // its payload rules refuse.
+    // its payload rules refuse. The payload is read in place: a refused unit holds what was read of
+    // it and is ended by its caller, as Create ends it.
     virtual int32_t Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity);
     virtual int32_t GetTotalSize() const = 0;
     virtual int32_t GetSize() const { return mSize; }
@@ -103,12 +114,12 @@ public:
     static void Destroy(cDataUnit* unit);
 
 protected:
-    // The payload alone at out; the bytes written or -1.
-    virtual int32_t PackPayload(uint8_t* out, int32_t capacity) = 0;
     // The index of the destination in the table, -1 when it is not there.
     int32_t FindAddr(const tUnitAddress& to) const;
-    // Packs the payload and then the header with the given sequence number.
-    int32_t PackAs(uint16_t sequence, uint8_t* out, int32_t capacity);
+    // Packs the payload with the writer (the kind's own, which answers the payload's bytes at out or
+    // -1) and then the header with the given sequence number.
+    template <typename tPayloadWriter>
+    int32_t PackAs(uint16_t sequence, uint8_t* out, int32_t capacity, tPayloadWriter writePayload);
     int32_t WriteHeader(uint16_t sequence, uint8_t* out, int32_t capacity) const;
 
     uint8_t mFlags = FILL_BYTE;
@@ -122,7 +133,6 @@ protected:
 // A unit the reliable layer numbers per destination and keeps until every destination acknowledges it.
 class cDataUnitReliable : public cDataUnit {
 public:
-    int32_t Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) override;
     uint16_t GetSequenceNum(const tUnitAddress& to) const override;
     void SetSequenceNum(const tUnitAddress& to, uint16_t number) override;
     void Reset() override;
@@ -134,13 +144,17 @@ public:
     void AddAck() { ++mAckCount; }
 
 protected:
+    // Packs for the destination with its number and marks it packed; -1 for an unknown destination.
+    template <typename tPayloadWriter>
+    int32_t PackFor(const tUnitAddress& to, uint8_t* out, int32_t capacity, tPayloadWriter writePayload);
+
     uint16_t mAddrSequence[MAX_ADDRS] = {FILL_SHORT, FILL_SHORT, FILL_SHORT, FILL_SHORT};
     bool mPacked[MAX_ADDRS] = {};
     bool mQueued[MAX_ADDRS] = {};
     int32_t mAckCount = 0;
 };
 
-class cDataUnitEvent : public cDataUnitReliable {
+class cDataUnitEvent final : public cDataUnitReliable {
 public:
     static constexpr int32_t MAX_EVENT_DATA_SIZE = 256;
     static constexpr uint32_t FLAG_NET_MESSAGE = 1u << 23;
@@ -162,10 +176,10 @@ public:
     bool IsReceived() const { return mReceived; }
     const tUnitAddress& GetSender() const { return mSender; }
 
-protected:
-    int32_t PackPayload(uint8_t* out, int32_t capacity) override;
-
 private:
+    // The payload alone at out: the bytes written or -1.
+    int32_t PackPayload(uint8_t* out, int32_t capacity);
+
     tBroadcastMessage mMessage;
     // Only the message's length of these bytes is the event's: a unit is not cleared to its capacity.
     uint8_t mData[MAX_EVENT_DATA_SIZE];
@@ -173,7 +187,7 @@ private:
     tUnitAddress mSender;
 };
 
-class cDataUnitNFS : public cDataUnitReliable {
+class cDataUnitNFS final : public cDataUnitReliable {
 public:
     static constexpr int32_t MAX_NFS_DATA_SIZE = 1264;
     static constexpr int32_t SEGMENT_HEADER_SIZE = 8;
@@ -199,10 +213,10 @@ public:
     const uint8_t* GetSegmentData() const { return mData; }
     void SetSegmentData(const uint8_t* data) { mData = data; }
 
-protected:
-    int32_t PackPayload(uint8_t* out, int32_t capacity) override;
-
 private:
+    // The payload alone at out: the bytes written or -1.
+    int32_t PackPayload(uint8_t* out, int32_t capacity);
+
     uint32_t mHeaderWord = 0;
     uint32_t mTotalSize = 0;
     uint8_t mFlagByte = 0;
@@ -210,7 +224,7 @@ private:
 };
 
 // The receive side of a segment: the unit and a copy of its data, since the received bytes go away.
-class cDataUnitNFSRecv : public cDataUnit {
+class cDataUnitNFSRecv final : public cDataUnit {
 public:
     const char* GetLogTag() const override { return mUnit.GetLogTag(); }
     void Clear() override { mUnit.Clear(); }
@@ -233,9 +247,6 @@ public:
 
     const cDataUnitNFS& GetUnit() const { return mUnit; }
     const uint8_t* GetSegmentData() const { return mData; }
-
-protected:
-    int32_t PackPayload(uint8_t*, int32_t) override { return -1; }
 
 private:
     cDataUnitNFS mUnit;
@@ -300,14 +311,17 @@ struct tPlayerUnitState {
     void Reset() { *this = tPlayerUnitState(); }
     bool IsSetupState() const { return (mPackedInfo & 0x3FF) == SETUP_STATE; }
     // The bytes the state takes on the wire, from its flag bits.
-    int32_t GetWireSize() const;
+    int32_t GetWireSize() const { return GetWireSize(mPackedInfo, mExtraFlags1, mExtraFlags2); }
+    // The bytes a state with these flags takes; a flag byte counts only when its bit is set.
+    static int32_t GetWireSize(uint32_t packedInfo, uint8_t extraFlags1, uint8_t extraFlags2);
 };
 
-class cDataUnitPlayer : public cDataUnit {
+class cDataUnitPlayer final : public cDataUnit {
 public:
     // Combined actor slots: players 0 to 3, NPCs 4 to 13.
     static constexpr int32_t NUM_ACTOR_SLOTS = 14;
 
+    int32_t Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) override;
     int32_t Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) override;
     int32_t GetTotalSize() const override { return GetSize() + GetHeaderLen(); }
     void Reset() override;
@@ -318,20 +332,21 @@ public:
     int32_t GetPlayerId() const { return mPlayerId; }
     const tPlayerUnitState& GetState() const { return mState; }
 
-protected:
-    int32_t PackPayload(uint8_t* out, int32_t capacity) override;
-
 private:
+    // The payload alone at out: the bytes written or -1.
+    int32_t PackPayload(uint8_t* out, int32_t capacity);
+
     int32_t mPlayerId = 0;
     tPlayerUnitState mState;
 };
 
-class cDataUnitProp : public cDataUnit {
+class cDataUnitProp final : public cDataUnit {
 public:
     static constexpr int32_t MAX_PROP_DATA_SIZE = 256;
     static constexpr int32_t PROP_HEADER_SIZE = 6;
     static constexpr int32_t DEFAULT_PROP_TYPE = 4;
 
+    int32_t Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) override;
     int32_t Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) override;
     int32_t GetTotalSize() const override { return GetSize() + GetHeaderLen(); }
     void Reset() override;
@@ -344,10 +359,10 @@ public:
     int32_t GetDataSize() const { return mDataSize; }
     const uint8_t* GetData() const { return mData; }
 
-protected:
-    int32_t PackPayload(uint8_t* out, int32_t capacity) override;
-
 private:
+    // The payload alone at out: the bytes written or -1.
+    int32_t PackPayload(uint8_t* out, int32_t capacity);
+
     int32_t mPropType = DEFAULT_PROP_TYPE;
     int32_t mPropId = 0;
     int32_t mDataSize = 0;
@@ -355,11 +370,12 @@ private:
     uint8_t mData[MAX_PROP_DATA_SIZE];
 };
 
-class cDataUnitZombie : public cDataUnit {
+class cDataUnitZombie final : public cDataUnit {
 public:
     static constexpr int32_t NO_ZOMBIE = -1234;
 
     const char* GetLogTag() const override { return "[dataunitzombie]"; }
+    int32_t Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) override;
     int32_t Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) override;
     int32_t GetTotalSize() const override { return GetSize() + GetHeaderLen(); }
     void Reset() override { mZombieId = NO_ZOMBIE; }
@@ -369,30 +385,33 @@ public:
     int32_t GetZombieId() const { return mZombieId; }
     const tZombieDeadReckonSnapshot& GetRecord() const { return mRecord; }
 
-protected:
-    int32_t PackPayload(uint8_t* out, int32_t capacity) override;
-
 private:
+    // The payload alone at out: the bytes written or -1.
+    int32_t PackPayload(uint8_t* out, int32_t capacity);
+
     int32_t mZombieId = NO_ZOMBIE;
     tZombieDeadReckonSnapshot mRecord;
 };
 
-class cDataUnitPadding : public cDataUnit {
+class cDataUnitPadding final : public cDataUnit {
 public:
     void Clear() override {}
+    int32_t Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) override;
     int32_t Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) override;
     int32_t GetTotalSize() const override { return GetSize() + GetHeaderLen(); }
 
-protected:
-    int32_t PackPayload(uint8_t* out, int32_t capacity) override;
+private:
+    // The payload alone at out: the bytes written or -1.
+    int32_t PackPayload(uint8_t* out, int32_t capacity);
 };
 
-class cDataUnitVoice : public cDataUnit {
+class cDataUnitVoice final : public cDataUnit {
 public:
     static constexpr int32_t VOICE_HEADER_SIZE = 32;
     static constexpr int32_t MAX_VOICE_DATA_SIZE = 1340;
 
     void Clear() override {}
+    int32_t Pack(const tUnitAddress& to, uint8_t* out, int32_t capacity) override;
     int32_t Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) override;
     int32_t GetTotalSize() const override { return GetSize() + GetHeaderLen(); }
     int32_t ToString(char* text, int32_t capacity) const override;
@@ -405,10 +424,10 @@ public:
     int32_t GetDataSize() const { return mDataSize; }
     const uint8_t* GetData() const { return mData; }
 
-protected:
-    int32_t PackPayload(uint8_t* out, int32_t capacity) override;
-
 private:
+    // The payload alone at out: the bytes written or -1.
+    int32_t PackPayload(uint8_t* out, int32_t capacity);
+
     uint64_t mSenderId = 0;
     uint64_t mMusterIds[3] = {};
     int32_t mDataSize = 0;
