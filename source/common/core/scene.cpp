@@ -382,6 +382,8 @@ void cScene::Update(float dt) {
         sceneEffects->Update(clockSeconds);
     if (mRenderContext) mRenderContext->SetTime(clockSeconds);
     if (mDecalManager) {
+        // The blobs the effects just moved that carry a decal type are the particles the decals test.
+        if (mParticleBlobs) mParticleDecalHits.TakeBlobs(*mParticleBlobs);
         cGame* game = cGame::Instance();
         mDecalManager->SetViewFrom(game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr);
         mDecalManager->Update(clockSeconds, &mParticleDecalHits);
