@@ -4603,7 +4603,8 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
 
 // The prop pass of a plain run draws the main-menu level's dynamic props in the main view (the sample
 // door stands in the menu camera's view); the sample plank, spawned and given to player 0, is drawn by it
-// in the player's hands as well, and the shutdown report counts it among the props drawn held.
+// in the player's hands as well, and the shutdown report counts it among the props drawn held. The pass
+// also runs in every shadow cascade, where the props cast as the static ones do.
 TEST_F(ProcessTest, ThePropPassDrawsTheLevelsPropsAndThePlankInThePlayersHands) {
     cHarnessRun run(*this, 3000);
     const std::string door = "[PROPS] Prop pass: MenuDoor (SampleDoor) drawn in the main view at ";
@@ -4628,15 +4629,20 @@ TEST_F(ProcessTest, ThePropPassDrawsTheLevelsPropsAndThePlankInThePlayersHands) 
     EXPECT_TRUE(drawnHeld) << "the held plank was not drawn\n" << output;
     EXPECT_NEAR(distance, player, 1.5f) << "the held plank is not in the player's hands";
     const size_t report = output.find("\nProp pass: ", output.find("Shutdown: begin shutdown"));
-    int32_t drawn = 0, passes = 0, heldDrawn = 0;
+    int32_t drawn = 0, passes = 0, heldDrawn = 0, shadowDrawn = 0, shadowPasses = 0;
     ASSERT_NE(report, std::string::npos) << output;
-    ASSERT_EQ(std::sscanf(output.c_str() + report + 1, "Prop pass: %d props drawn in %d main-view passes, %d of them held",
-                          &drawn, &passes, &heldDrawn),
-              3)
+    ASSERT_EQ(std::sscanf(output.c_str() + report + 1,
+                          "Prop pass: %d props drawn in %d main-view passes, %d of them held, at most %*d in one pass; "
+                          "%d drawn in %d shadow-cascade passes",
+                          &drawn, &passes, &heldDrawn, &shadowDrawn, &shadowPasses),
+              5)
         << output.substr(report, 200);
     EXPECT_GT(passes, 0);
     EXPECT_GE(drawn, passes) << "the level's props stand in the main view's passes";
     EXPECT_GT(heldDrawn, 0);
+    // The same pass runs in the cascades: the props near the camera cast into them.
+    EXPECT_GT(shadowPasses, passes);
+    EXPECT_GT(shadowDrawn, 0) << "no dynamic prop cast a shadow";
 }
 
 // With tutorials on ("disable_tutorials = false" in the run's own "user.ini"), player 0 takes the sample
