@@ -40,13 +40,23 @@ void cParticleDecalHitList::Update(float time) {
 int32_t cParticleDecalHitList::TakeBlobs(cParticleBlobManager& blobs) {
     int32_t itemCount = 0;
     const tParticleBlobItem* items = blobs.GetItems(&itemCount);
-    // The blobs whose records were taken since the last call: the decal code used them.
+    // The blobs whose records were taken since the last call: the decal code used them. Only a blob still
+    // in its node goes; one that ended meanwhile may have left its node to a new blob.
     int32_t used[MAX_HITS];
     int32_t usedCount = 0;
     for (int32_t h = 0; h < mHandedCount; ++h) {
+        const tHanded& handed = mHanded[h];
         bool kept = false;
-        for (int32_t i = 0; i < mCount && !kept; ++i) kept = mItems[i].mFromBlob && mItems[i].mId == mHanded[h];
-        if (!kept) used[usedCount++] = mHanded[h];
+        for (int32_t i = 0; i < mCount && !kept; ++i) kept = mItems[i].mFromBlob && mItems[i].mId == handed.mNode;
+        if (kept) continue;
+        for (int32_t n = 0; items != nullptr && n < itemCount; ++n) {
+            const tParticleBlobItem& item = items[n];
+            if (item.mNode == handed.mNode && item.mSpawn != nullptr && item.mSpawn->mInstanceHandle == handed.mInstance &&
+                item.mSpawn->mSpawnTime == handed.mSpawnTime) {
+                used[usedCount++] = handed.mNode;
+                break;
+            }
+        }
     }
     for (int32_t u = 0; u < usedCount; ++u) blobs.Remove(used[u]);
     // The last call's blob records give way to this frame's.
@@ -77,7 +87,10 @@ int32_t cParticleDecalHitList::TakeBlobs(cParticleBlobManager& blobs) {
                 item.mSpawn->mSpawnTime + (item.mEmitter->mEmissionEnd - item.mEmitter->mEmissionStart);
         }
         mItems[mCount++] = hit;
-        mHanded[mHandedCount++] = item.mNode;
+        tHanded& handed = mHanded[mHandedCount++];
+        handed.mNode = item.mNode;
+        handed.mInstance = item.mSpawn != nullptr ? item.mSpawn->mInstanceHandle : -1;
+        handed.mSpawnTime = item.mSpawn != nullptr ? item.mSpawn->mSpawnTime : 0.0f;
     }
     return mHandedCount;
 }

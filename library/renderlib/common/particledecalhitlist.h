@@ -53,7 +53,13 @@ public:
 private:
     tParticleDecalHit mItems[MAX_HITS];
     int32_t mCount = 0;
-    // The blob nodes whose records the last call handed over.
-    int32_t mHanded[MAX_HITS] = {};
+    // The blobs whose records the last call handed over: a node, and the spawn that names the blob in
+    // it (a node freed and taken again holds another blob).
+    struct tHanded {
+        int32_t mNode = -1;
+        int32_t mInstance = -1;
+        float mSpawnTime = 0.0f;
+    };
+    tHanded mHanded[MAX_HITS];
     int32_t mHandedCount = 0;
 };

@@ -606,6 +606,14 @@ TEST_F(ParticleBlobs, DecalTypedBlobsBecomeTheFramesDecalHitsAndATakenOneIsUsedU
         EXPECT_EQ(hits.Get(1).mId, left);
         EXPECT_NE(hits.Get(1).mId, taken);
         ExpectNear(hits.Get(1).mCurrent, mBlobs.GetItems(&count)[0].mPosition);
+        // A taken blob that ended before the next call left its node to a new blob, which stays.
+        hits.RemoveAt(1);
+        mBlobs.Remove(left);
+        ASSERT_TRUE(mBlobs.Spawn(Emitter(), SpawnOf(handle, 0.75f)));
+        mBlobs.Update(1.5f);
+        ASSERT_EQ(mBlobs.GetItems(&count)[0].mNode, left);
+        EXPECT_EQ(hits.TakeBlobs(mBlobs), 1);
+        EXPECT_EQ(mBlobs.GetActiveCount(), 1) << "the node's new blob stays";
     }
 }
 
