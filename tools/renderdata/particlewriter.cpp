@@ -132,7 +132,7 @@ tParticleFile SampleParticleFile() {
     missing.mEmitters.push_back(puff);
     file.mEffects.push_back(missing);
 
-    // Sparks from a box, additive, leaving blobs; repeats every 15 to 45 frames while looping.
+    // Sparks from a box, additive, leaving blobs of the electricity stain, which draws nothing; repeats every 15 to 45 frames while looping.
     tParticleEffectFile sparks;
     sparks.mName = "sample_sparks_box";
     sparks.mRetriggerDelayMin = 15;
@@ -153,7 +153,7 @@ tParticleFile SampleParticleFile() {
     box.SetInt(PARAM_ATLAS_COLUMNS, 2);
     box.SetInt(PARAM_ATLAS_ROWS, 2);
     box.SetFloats(PARAM_FRAME_KEYS, {1.0f, 2.0f, 3.0f, 4.0f, 4.0f});
-    box.SetInt(PARAM_BLOB_TYPE, 0);
+    box.SetInt(PARAM_BLOB_TYPE, SAMPLE_SPARK_BLOB_TYPE);
     box.SetInt(PARAM_BLOB_SPAWN_INTERVAL, 0);
     box.SetFloats(PARAM_BLOB_RADIUS_MIN, {0.1f});
     box.SetFloats(PARAM_BLOB_RADIUS_MAX, {0.3f});
@@ -194,6 +194,36 @@ tParticleFile SampleParticleFile() {
     trail.mEmitters.push_back(line);
     file.mEffects.push_back(trail);
     return file;
+}
+
+std::vector<tParticleEffectFile> SampleBloodEffects() {
+    // A short red spray that falls; two drops of each burst are followed as blobs of the medium blood
+    // stain, which leave their stain where they land.
+    tParticleEmitterFile spray;
+    spray.mTextureName = "trans100";
+    spray.SetInt(PARAM_EMISSION_LENGTH, 10);
+    spray.SetInt(PARAM_PARTICLES_PER_FRAME, 6);
+    spray.SetFloats(PARAM_INITIAL_VELOCITY, {0.0f, 1.0f, 0.0f});
+    spray.SetFloats(PARAM_VELOCITY_VARIATION_MIN, {-1.0f, -0.5f, -1.0f});
+    spray.SetFloats(PARAM_VELOCITY_VARIATION_MAX, {1.0f, 1.0f, 1.0f});
+    spray.SetFloats(PARAM_ACCELERATION, {0.0f, -9.8f, 0.0f});
+    spray.SetFloats(PARAM_KEY_TIMES, {0.0f, 0.2f, 0.5f, 1.0f, 1.5f});
+    spray.SetFloats(PARAM_SIZE_KEYS, {0.04f, 0.06f, 0.06f, 0.05f, 0.03f});
+    spray.SetFloats(PARAM_BIRTH_COLOUR, {0.6f, 0.0f, 0.0f, 1.0f, 0.5f, 0.0f, 0.0f, 1.0f, 0.4f, 0.0f,
+                                         0.0f, 0.9f, 0.35f, 0.0f, 0.0f, 0.6f, 0.3f, 0.0f, 0.0f, 0.0f});
+    spray.SetInt(PARAM_BLOB_TYPE, SAMPLE_BLOOD_BLOB_TYPE);
+    spray.SetInt(PARAM_BLOB_SPAWN_INTERVAL, 5);
+    spray.SetFloats(PARAM_BLOB_RADIUS_MIN, {0.05f});
+    spray.SetFloats(PARAM_BLOB_RADIUS_MAX, {0.15f});
+    spray.SetInt(PARAM_ATTACHMENT_MODE, 1);
+    std::vector<tParticleEffectFile> effects;
+    for (const char* name : SAMPLE_BLOOD_EFFECT_NAMES) {
+        tParticleEffectFile blood;
+        blood.mName = name;
+        blood.mEmitters.push_back(spray);
+        effects.push_back(blood);
+    }
+    return effects;
 }
 
 }  // namespace renderdata

@@ -678,6 +678,14 @@ bool WriteParticleFile(const std::string& path, const tParticleFile& file);
 // emitter motion that needs the motion history).
 tParticleFile SampleParticleFile();
 extern const char* const SAMPLE_PARTICLE_FILE_PATH;
+// A blob's type is the decal type its drops leave: the sparks' the electricity stain (no texture), the
+// blood's the medium blood stain.
+constexpr int32_t SAMPLE_SPARK_BLOB_TYPE = 3;
+constexpr int32_t SAMPLE_BLOOD_BLOB_TYPE = 1;
+// The blood the hits on a zombie play by default: a bullet's impact and a kick's body effect. The
+// effects archive carries them beside the sample effects.
+inline constexpr const char* SAMPLE_BLOOD_EFFECT_NAMES[] = {"bullet_bld_bs_2", "victim_bld_bs_2"};
+std::vector<tParticleEffectFile> SampleBloodEffects();
 
 }  // namespace renderdata
 

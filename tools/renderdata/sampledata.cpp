@@ -843,10 +843,12 @@ tModelFile RopeSegmentModel(const char* texture) {
 }
 
 // The effects archive is the particle system's source of effect definitions: it carries the sample
-// effects as its effect records, one entry each.
+// effects and the sample blood as its effect records, one entry each.
 tModelFile EffectsModel(const char* texture) {
     tModelFile model = SharedPropModel(texture);
-    for (const tParticleEffectFile& effect : SampleParticleFile().mEffects) {
+    std::vector<tParticleEffectFile> effects = SampleParticleFile().mEffects;
+    for (const tParticleEffectFile& blood : SampleBloodEffects()) effects.push_back(blood);
+    for (const tParticleEffectFile& effect : effects) {
         model.mSceneRecords.push_back({effect.mName, modelarchive::SCENE_PARTICLE_EFFECT});
         model.mEntries.push_back({effect.mName, ParticleEffectRecord(effect), false});
     }

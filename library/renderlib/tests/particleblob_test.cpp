@@ -1,5 +1,6 @@
 // Effect data streams (sizes, the smallest fitting stream, owners, the table's life with its buffers) and
-// particle blobs (capacity, removal, spawning from the instance update, motion, radius, items, drawing).
+// particle blobs (capacity, removal, spawning from the instance update, motion, radius, items, the decal
+// hits they become, drawing).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/particleblobmanager.h"
+#include "library/renderlib/common/particledecalhitlist.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
@@ -550,6 +552,69 @@ TEST_F(ParticleBlobs, AFullManagerStopsTheFramesSpawns) {
     Emitter().mBlobSpawnInterval = 1;
     mParticles.Update(2.0f);  // 60 frames due, 32 nodes
     EXPECT_EQ(mBlobs.GetActiveCount(), 32);
+}
+
+// The blobs of an emitter whose blob type is a decal type become the decal hit records of the frame:
+// each blob one record, refreshed in place at the next call; a blob whose record the decal code took is
+// used up and leaves the blobs; other blob types and other records are left alone.
+TEST_F(ParticleBlobs, DecalTypedBlobsBecomeTheFramesDecalHitsAndATakenOneIsUsedUp) {
+    struct tCase {
+        int32_t mType;
+        int32_t mRecords;
+    };
+    for (const tCase& c : {tCase{-1, 0}, tCase{0, 2}, tCase{104, 2}, tCase{105, 0}, tCase{-2, 0}}) {
+        SCOPED_TRACE(c.mType);
+        mBlobs.Reset();
+        Emitter().mBlobType = static_cast<int8_t>(c.mType);
+        const int32_t handle = StartRecorded();
+        tParticleBlobSpawn spawn = SpawnOf(handle);
+        spawn.mBlobParam = 0.25f;
+        ASSERT_TRUE(mBlobs.Spawn(Emitter(), spawn));
+        ASSERT_TRUE(mBlobs.Spawn(Emitter(), spawn));
+        cParticleDecalHitList hits;
+        tParticleDecalHit other;
+        other.mDecalType = 12;
+        other.mEndTime = 100.0f;
+        ASSERT_TRUE(hits.Add(other));
+        mBlobs.Update(0.5f);
+        EXPECT_EQ(hits.TakeBlobs(mBlobs), c.mRecords);
+        ASSERT_EQ(hits.GetCount(), 1 + c.mRecords);
+        EXPECT_EQ(hits.Get(0).mDecalType, 12);
+        if (c.mRecords == 0) continue;
+        const tParticleDecalHit& first = hits.Get(1);
+        EXPECT_EQ(first.mDecalType, c.mType);
+        EXPECT_TRUE(first.mFromBlob);
+        EXPECT_FLOAT_EQ(first.mParameter, 0.25f);
+        EXPECT_EQ(first.mEmitter, handle);
+        EXPECT_FLOAT_EQ(first.mEndTime, 5.0f);  // the spawn plus the emitter's 5 s window
+        int32_t count = 0;
+        const tParticleBlobItem* items = mBlobs.GetItems(&count);
+        ASSERT_EQ(count, 2);
+        EXPECT_EQ(first.mId, items[0].mNode);
+        ExpectNear(first.mPrevious, items[0].mPreviousPosition);
+        ExpectNear(first.mCurrent, items[0].mPosition);
+        EXPECT_FLOAT_EQ(first.mSize, items[0].mRadius);
+        ExpectNear(first.mBoxMin, items[0].mBoxMinimum);
+        ExpectNear(first.mBoxMax, items[0].mBoxMaximum);
+        // The decal code takes the first blob's record; the second's stays untaken.
+        const int32_t taken = first.mId, left = hits.Get(2).mId;
+        hits.RemoveAt(1);
+        mBlobs.Update(1.0f);
+        EXPECT_EQ(hits.TakeBlobs(mBlobs), 1);
+        EXPECT_EQ(mBlobs.GetActiveCount(), 1) << "the taken blob is used up";
+        ASSERT_EQ(hits.GetCount(), 2) << "one record a blob, never two";
+        EXPECT_EQ(hits.Get(1).mId, left);
+        EXPECT_NE(hits.Get(1).mId, taken);
+        ExpectNear(hits.Get(1).mCurrent, mBlobs.GetItems(&count)[0].mPosition);
+        // A taken blob that ended before the next call left its node to a new blob, which stays.
+        hits.RemoveAt(1);
+        mBlobs.Remove(left);
+        ASSERT_TRUE(mBlobs.Spawn(Emitter(), SpawnOf(handle, 0.75f)));
+        mBlobs.Update(1.5f);
+        ASSERT_EQ(mBlobs.GetItems(&count)[0].mNode, left);
+        EXPECT_EQ(hits.TakeBlobs(mBlobs), 1);
+        EXPECT_EQ(mBlobs.GetActiveCount(), 1) << "the node's new blob stays";
+    }
 }
 
 // ---- Drawing ----

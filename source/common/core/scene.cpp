@@ -382,6 +382,8 @@ void cScene::Update(float dt) {
         sceneEffects->Update(clockSeconds);
     if (mRenderContext) mRenderContext->SetTime(clockSeconds);
     if (mDecalManager) {
+        // The blobs the effects just moved that carry a decal type are the particles the decals test.
+        if (mParticleBlobs) mParticleDecalHits.TakeBlobs(*mParticleBlobs);
         cGame* game = cGame::Instance();
         mDecalManager->SetViewFrom(game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr);
         mDecalManager->Update(clockSeconds, &mParticleDecalHits);
@@ -417,11 +419,23 @@ void cScene::DrawView(cRenderView& view) {
     if (cFEScreenManager::IsLoadingShown()) return;
     cGame* game = cGame::Instance();
     if (game && game->IsFrontEndMoviePlaying()) return;
+    // The dynamic props, the held ones among them, draw into this view's pass.
+    const auto drawProps = [this, &view] {
+        cEnvironmentManager* props = mAIManager ? mAIManager->GetEnvironmentManager() : nullptr;
+        if (props == nullptr) return;
+        cGamePropRenderTarget pass(view, GetElapsedSeconds(), &mPropPassStats);
+        tPassLight lights[cPropLightCache::MAX_LIGHTS];
+        props->RenderPass(pass, lights, pass.CollectLights(lights, cPropLightCache::MAX_LIGHTS));
+    };
     if (viewKind == 1) {
         if (cLevel* level = cLevel::Instance()) level->RenderOverlayPass(viewKind);
+        // The dynamic props cast into the cascade as the static ones do.
+        drawProps();
         return;
     }
     if (viewKind == 4) return;
+    // An environment-map face shows the dynamic props around its capture point.
+    if (viewKind == 2) drawProps();
     if (viewKind != 2) {
         TraceServiceCall("cScene::RenderEnvironment");
         // The particle shadow texel first; only the main view's draw renders it.
@@ -431,12 +445,7 @@ void cScene::DrawView(cRenderView& view) {
             for (eAIMember member : {AI_MEMBER_AV_MANAGER, AI_MEMBER_EFFECT_SPAWNER, AI_MEMBER_ENVIRONMENT_MANAGER}) {
                 if (cAIInterface* manager = mAIManager->GetMember(member)) manager->Render(viewKind);
             }
-            // The dynamic props, the held ones among them, draw into this view's pass.
-            if (cEnvironmentManager* props = mAIManager->GetEnvironmentManager()) {
-                cGamePropRenderTarget pass(view, GetElapsedSeconds(), &mPropPassStats);
-                tPassLight lights[cPropLightCache::MAX_LIGHTS];
-                props->RenderPass(pass, lights, pass.CollectLights(lights, cPropLightCache::MAX_LIGHTS));
-            }
+            drawProps();
         }
     }
     // Field order, with the tenth and eleventh swapped.
@@ -485,8 +494,10 @@ void cScene::LogViewDraws() const {
     }
     dbLog("%s\n", line);
     const tPropPassStats& props = mPropPassStats;
-    dbLog("Prop pass: %d props drawn in %d main-view passes, %d of them held, at most %d in one pass\n", props.mDrawn,
-          props.mMainPasses, props.mHeldDrawn, props.mMostInAPass);
+    dbLog("Prop pass: %d props drawn in %d main-view passes, %d of them held, at most %d in one pass; %d drawn in %d "
+          "shadow-cascade passes, %d in %d environment-map faces\n",
+          props.mDrawn, props.mMainPasses, props.mHeldDrawn, props.mMostInAPass, props.mShadowDrawn,
+          props.mShadowPasses, props.mFaceDrawn, props.mFacePasses);
 }
 
 void cScene::PreRender() {

@@ -447,22 +447,32 @@ TEST(RenderSampleData, TheParticleFileAndTheEffectsArchiveLoadEveryEffectWithThe
     testsupport::cTempFolder folder;
     ASSERT_TRUE(WriteSampleData(folder.Path()));
     const tParticleFile sample = SampleParticleFile();
-    // The effects archive, a model the game loads at start, carries the same records among its meshes.
+    // The effects archive, a model the game loads at start, carries the same records among its meshes,
+    // and after them the blood the hits on zombies play, whose blobs leave the blood stain.
+    std::vector<tParticleEffectFile> archived = sample.mEffects;
+    for (const tParticleEffectFile& blood : SampleBloodEffects()) archived.push_back(blood);
+    ASSERT_EQ(archived.size(), sample.mEffects.size() + std::size(SAMPLE_BLOOD_EFFECT_NAMES));
     for (const char* path : {SAMPLE_PARTICLE_FILE_PATH, "data/models/effects.big"}) {
         SCOPED_TRACE(path);
+        const std::vector<tParticleEffectFile>& expected =
+            std::string(path) == SAMPLE_PARTICLE_FILE_PATH ? sample.mEffects : archived;
         tBytes image = ReadAll(folder.File(path));
         cBigFile archive;
         ASSERT_TRUE(archive.SetBuffer(path, image.data(), image.size(), false, false));
         int32_t count = 0;
         cParticleEffect* effects = LoadParticleEffects(archive, &count);
         ASSERT_NE(effects, nullptr);
-        ASSERT_EQ(count, static_cast<int32_t>(sample.mEffects.size()));
+        ASSERT_EQ(count, static_cast<int32_t>(expected.size()));
         EXPECT_STREQ(effects[0].mName, "missing_effect");
         for (int32_t i = 0; i < count; ++i) {
-            EXPECT_EQ(effects[i].mName, sample.mEffects[i].mName);
-            EXPECT_EQ(effects[i].mNumEmitters, static_cast<int32_t>(sample.mEffects[i].mEmitters.size()));
+            EXPECT_EQ(effects[i].mName, expected[i].mName);
+            EXPECT_EQ(effects[i].mNumEmitters, static_cast<int32_t>(expected[i].mEmitters.size()));
             EXPECT_GT(effects[i].mParticleLife, 0.0f);
             EXPECT_GT(effects[i].mBurstLength, 0);
+        }
+        for (int32_t i = static_cast<int32_t>(sample.mEffects.size()); i < count; ++i) {
+            EXPECT_EQ(effects[i].mEmitters[0].mBlobType, SAMPLE_BLOOD_BLOB_TYPE) << effects[i].mName;
+            EXPECT_GT(effects[i].mEmitters[0].mBlobRadiusMaximum, 0.0f) << effects[i].mName;
         }
         // Point, box, ring and line emitters, in that order.
         const uint8_t shapes[] = {particlefile::SHAPE_POINT, particlefile::SHAPE_BOX, particlefile::SHAPE_RING,
@@ -473,7 +483,7 @@ TEST(RenderSampleData, TheParticleFileAndTheEffectsArchiveLoadEveryEffectWithThe
     // Every texture an emitter names is in the sample data: one of the system textures the render object
     // loads at start, found by its name, or another file, loaded by its path.
     const std::vector<std::string> systemTextures = {"missing", "trans100", "trans50", "trans25", "trans12", "trans0"};
-    for (const tParticleEffectFile& effect : sample.mEffects)
+    for (const tParticleEffectFile& effect : archived)
         for (const tParticleEmitterFile& emitter : effect.mEmitters) {
             const std::string& name = emitter.mTextureName;
             if (name.find('/') != std::string::npos)

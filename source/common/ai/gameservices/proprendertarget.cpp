@@ -20,6 +20,8 @@ namespace {
 constexpr int32_t KEY_LIGHT_KIND = cPropLightCache::MAIN_LIGHT_KIND;
 constexpr int32_t POINT_LIGHT_KIND = 4;  // lights props, shadows nothing
 constexpr int32_t HELD_PASS = 5;         // the pass an attached prop is placed in
+constexpr int32_t SHADOW_VIEW_KIND = 1;
+constexpr int32_t ENVIRONMENT_MAP_VIEW_KIND = 2;
 
 // The frustum the view's render handed the render object (a mirror's for the mirror pass); the view's
 // own without a render object.
@@ -37,10 +39,20 @@ bool BoxesMeet(const float (&a)[6], const float (&b)[6]) {
 }  // namespace
 
 cGamePropRenderTarget::cGamePropRenderTarget(const cRenderView& view, float seconds, tPropPassStats* stats)
-    : mView(view), mSeconds(seconds), mStats(stats), mMain(view.GetViewNumber() == cRenderView::MAIN_VIEW) {}
+    : mView(view),
+      mSeconds(seconds),
+      mStats(stats),
+      mMain(view.GetViewNumber() == cRenderView::MAIN_VIEW),
+      mKind(view.GetKind()) {}
 
 cGamePropRenderTarget::~cGamePropRenderTarget() {
-    if (mStats == nullptr || !mMain) return;
+    if (mStats == nullptr) return;
+    if (mKind == SHADOW_VIEW_KIND || mKind == ENVIRONMENT_MAP_VIEW_KIND) {
+        const bool shadow = mKind == SHADOW_VIEW_KIND;
+        ++(shadow ? mStats->mShadowPasses : mStats->mFacePasses);
+        (shadow ? mStats->mShadowDrawn : mStats->mFaceDrawn) += mDrawn;
+    }
+    if (!mMain) return;
     ++mStats->mMainPasses;
     mStats->mDrawn += mDrawn;
     mStats->mHeldDrawn += mHeldDrawn;

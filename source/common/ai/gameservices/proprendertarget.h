@@ -16,6 +16,10 @@ struct tPropPassStats {
     int32_t mDrawn = 0;       // props drawn in them, counted once a pass
     int32_t mHeldDrawn = 0;   // of those, props an actor held
     int32_t mMostInAPass = 0;
+    int32_t mShadowPasses = 0;  // shadow-cascade passes, and the props drawn in them
+    int32_t mShadowDrawn = 0;
+    int32_t mFacePasses = 0;  // environment-map faces, and the props drawn in them
+    int32_t mFaceDrawn = 0;
     // The instance id each slot's prop had when its first main-view draw was said (-1: none said), and
     // whether its first draw in an actor's hands was said as well.
     int32_t mSaid[NUM_SLOTS];
@@ -64,6 +68,7 @@ private:
     float mSeconds = 0.0f;
     tPropPassStats* mStats = nullptr;
     bool mMain = false;
+    int32_t mKind = 0;  // the view's kind
     bool mSecondLight = false;  // the render object's second-light flag: no draw here reads it
     int32_t mDrawn = 0;
     int32_t mHeldDrawn = 0;

@@ -4675,7 +4675,8 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
 
 // The prop pass of a plain run draws the main-menu level's dynamic props in the main view (the sample
 // door stands in the menu camera's view); the sample plank, spawned and given to player 0, is drawn by it
-// in the player's hands as well, and the shutdown report counts it among the props drawn held.
+// in the player's hands as well, and the shutdown report counts it among the props drawn held. The pass
+// also runs in every shadow cascade, where the props cast as the static ones do.
 TEST_F(ProcessTest, ThePropPassDrawsTheLevelsPropsAndThePlankInThePlayersHands) {
     cHarnessRun run(*this, 3000);
     const std::string door = "[PROPS] Prop pass: MenuDoor (SampleDoor) drawn in the main view at ";
@@ -4700,15 +4701,20 @@ TEST_F(ProcessTest, ThePropPassDrawsTheLevelsPropsAndThePlankInThePlayersHands) 
     EXPECT_TRUE(drawnHeld) << "the held plank was not drawn\n" << output;
     EXPECT_NEAR(distance, player, 1.5f) << "the held plank is not in the player's hands";
     const size_t report = output.find("\nProp pass: ", output.find("Shutdown: begin shutdown"));
-    int32_t drawn = 0, passes = 0, heldDrawn = 0;
+    int32_t drawn = 0, passes = 0, heldDrawn = 0, shadowDrawn = 0, shadowPasses = 0;
     ASSERT_NE(report, std::string::npos) << output;
-    ASSERT_EQ(std::sscanf(output.c_str() + report + 1, "Prop pass: %d props drawn in %d main-view passes, %d of them held",
-                          &drawn, &passes, &heldDrawn),
-              3)
+    ASSERT_EQ(std::sscanf(output.c_str() + report + 1,
+                          "Prop pass: %d props drawn in %d main-view passes, %d of them held, at most %*d in one pass; "
+                          "%d drawn in %d shadow-cascade passes",
+                          &drawn, &passes, &heldDrawn, &shadowDrawn, &shadowPasses),
+              5)
         << output.substr(report, 200);
     EXPECT_GT(passes, 0);
     EXPECT_GE(drawn, passes) << "the level's props stand in the main view's passes";
     EXPECT_GT(heldDrawn, 0);
+    // The same pass runs in the cascades: the props near the camera cast into them.
+    EXPECT_GT(shadowPasses, passes);
+    EXPECT_GT(shadowDrawn, 0) << "no dynamic prop cast a shadow";
 }
 
 // With tutorials on ("disable_tutorials = false" in the run's own "user.ini"), player 0 takes the sample
@@ -5469,6 +5475,45 @@ TEST_F(ProcessTest, TheSamplePistolsAimRecoversEachFrameAndItsBulletIsCollectedO
     size_t count = 0;
     for (size_t at = output.find(collected); at != std::string::npos; at = output.find(collected, at + 1)) ++count;
     EXPECT_EQ(count, 1u) << output;
+}
+
+// A bullet of the sample pistol at a sample zombie ("shootzombie") lands through the game's hit path:
+// the zombie's hit plays the sample blood at the impact, its drops fall as blobs of the blood stain, and
+// where they land on the sample floor the decal pass draws blood in the main view.
+TEST_F(ProcessTest, ABulletsBloodOnASampleZombieLeavesStainsTheDecalPassDraws) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n") && run.Send("spawnprop SamplePistol\n");
+    bool pistol = false;
+    for (int32_t asks = 0; ok && asks < 100 && !pistol; ++asks) {
+        pistol = HasProp(run, "SamplePistol");
+        if (!pistol) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const bool held = pistol && SendUntilLogged(run, "giveitem SamplePistol\ngetinventory\n", "items SamplePistol");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; held && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::string replies;
+    const bool fired =
+        found && AwaitNamedReply(run, "shootzombie SamplePistol 0\n", "bullet", &replies, "shot not made") != nullptr;
+    const bool drawn = fired && run.AwaitLog("[DECAL] main view: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && pistol && held && found) << output;
+    ASSERT_TRUE(fired) << replies << output;
+    ASSERT_TRUE(drawn) << output;
+    // Nothing but the blood drew before the shot; the stains are the medium or heavy blood.
+    const size_t shot = output.find("[WEAPONS] Bullet at zombie: ");
+    const size_t pass = output.find("[DECAL] main view: ");
+    EXPECT_LT(shot, pass) << output;
+    int32_t decals = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + pass, "[DECAL] main view: %d decals", &decals), 1) << output;
+    EXPECT_GE(decals, 1);
+    const std::string line = output.substr(pass, output.find('\n', pass) - pass);
+    EXPECT_TRUE(line.find(" type 1 ") != std::string::npos || line.find(" type 2 ") != std::string::npos) << line;
 }
 
 // ---- Severed limbs in the running sample level ----
@@ -8879,7 +8924,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 16 missions of module 0 from 17 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 17 missions of module 0 from 18 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -11607,6 +11652,43 @@ TEST_F(ProcessTest, AFarZombieThatNoLongerUpdatesIsDrawnAsASpriteFromTheSheet) {
     ASSERT_EQ(spriteLists.size(), 1u) << dump;
     EXPECT_GE(spriteLists[0], 6u);
     EXPECT_EQ(spriteLists[0] % 6u, 0u);
+}
+
+// The story's distant crowd, with no command after the story starts: as the story clock runs, the yard
+// more than the far distance ahead of the hero fills with a dozen zombies and the story holds the
+// updates to the fewest a mission asks for. More zombies stand in the camera's view than update, so the
+// farthest stop updating and the frame draws them as sprites from the sheet, one triangle list of six
+// vertices a sprite.
+TEST_F(ProcessTest, TheStorysDistantCrowdIsDrawnAsSpritesOnceTheUpdatesAreHeldLow) {
+    cHarnessRun run(*this, 3000);
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+                    run.Send("connect\nchangeflow cGameplayFlow\n") &&
+                    run.AwaitLog("[MISSION] Mission StoryDistantCrowd started") && run.AwaitLog("(Created 12 zombies)");
+    const std::string drawn = " sprites drawn as one triangle list of ";
+    const bool sprites = ok && run.AwaitLog(drawn);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(sprites) << output;
+    const size_t line = output.rfind("Zombie sprites: ", output.find(drawn));
+    int32_t count = 0, vertices = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + line, "Zombie sprites: %d sprites drawn as one triangle list of %d vertices",
+                          &count, &vertices),
+              2)
+        << output;
+    EXPECT_GE(count, 1);
+    EXPECT_LE(count, 12) << "only the crowd is far enough";
+    EXPECT_EQ(vertices, 6 * count);
+    // The zombie manager's own account: the updates held to the mission's fewest, the rest sprites.
+    const size_t summary = output.find("[AI] Zombie crowd: at most ");
+    ASSERT_NE(summary, std::string::npos) << output;
+    int32_t updating = 0, rendered = 0, most = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + summary, "[AI] Zombie crowd: at most %d updating, %d rendered and %d sprites",
+                          &updating, &rendered, &most),
+              3)
+        << output;
+    EXPECT_LE(updating, 10);
+    EXPECT_GE(most, count);
 }
 
 // The running game's progress record through a save slot's character section: as this machine plays
