@@ -348,6 +348,19 @@ int32_t cAnimStateController::CollectEventsOfCurrent(const cAnimEvent** list, in
     return count;
 }
 
+COORD3 cAnimStateController::BlendRootTranslation(const COORD3& outgoing, const COORD3& current) const {
+    const cAnimStateWorkspace* from = mWorkspaces != nullptr ? GetPreviousWorkspace() : nullptr;
+    const cAnimStateWorkspace* to = mWorkspaces != nullptr ? GetCurrentWorkspace() : nullptr;
+    const int32_t yMode = mBlender != nullptr ? mBlender->GetYTranslationMode(from, to, mBlendSettings) : 0;
+    const int32_t xzMode = mBlender != nullptr ? mBlender->GetXZTranslationMode(from, to, mBlendSettings) : 0;
+    const float weight = to != nullptr ? to->mBlendWeight : 0.0f;
+    const auto pick = [weight](int32_t mode, float a, float b) {
+        return mode == 0 ? a : mode == 1 ? b : a + (b - a) * weight;
+    };
+    return COORD3(pick(xzMode, outgoing.x, current.x), pick(yMode, outgoing.y, current.y),
+                  pick(xzMode, outgoing.z, current.z));
+}
+
 void cAnimStateController::Freeze(float seconds) {
     for (int32_t slot = 0; mWorkspaces != nullptr && slot < NUM_SLOTS; ++slot)
         if (mSlotNodes[slot] != nullptr) mLocal[slot]->mHoldTime = seconds;

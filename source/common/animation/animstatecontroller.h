@@ -131,6 +131,11 @@ public:
     const cActiveAnimEventList& GetActiveEvents() const { return mActiveEvents; }
     // A transition blends the outgoing workspace into the current one.
     bool IsBlending() const { return mBlender != nullptr; }
+    // The root translation while both workspaces play, from the outgoing and the current workspace's
+    // values: the blender's modes choose for the vertical and for the two horizontal components the
+    // outgoing value (0), the current one (1), or a mix by the current workspace's blend weight (any
+    // other mode); without a blender both modes are 0.
+    COORD3 BlendRootTranslation(const COORD3& outgoing, const COORD3& current) const;
     int32_t GetLayerCapacity() const { return mLayerCapacity; }
     // Route steps taken since construction (transitions that entered a state), and updates.
     int32_t GetRouteStepCount() const { return mRouteSteps; }

@@ -1867,6 +1867,12 @@ void cLevel::RenderStreamingDebug(tTextDrawer drawer) {
     }
 }
 
+void cLevel::SetFrameViews(const tViewList* views) {
+    mFrameViews = views;
+    mFrameQueried = false;
+    if (views != nullptr && mPropInstanceRenderer != nullptr) mPropInstanceRenderer->ResetCounters();
+}
+
 uint32_t cLevel::QueryPassEntries(const cFrustum* ownFrustum) {
     if (mQueryResults == nullptr) {
         mQueryCount = 0;

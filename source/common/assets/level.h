@@ -381,10 +381,9 @@ public:
     void RestoreZoneInstances();
     // The views of the frame the static world is queried with (none: everything). The octree is queried
     // once a frame with all of them; each entry found keeps the mask of the passes that may see it.
-    void SetFrameViews(const tViewList* views) {
-        mFrameViews = views;
-        mFrameQueried = false;
-    }
+    // A frame's views start its collection of bulk instances afresh: a viewport the last frame counted
+    // but did not draw keeps no count into this one.
+    void SetFrameViews(const tViewList* views);
     // The passes of the frame's views the next draws go into (bit e: entry e of the frame's views): an
     // entry found draws only into the passes its mask shares with these. All, until told otherwise.
     static constexpr uint32_t ALL_FRAME_PASSES = 0xFFFFFFFFu;

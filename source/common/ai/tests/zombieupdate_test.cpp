@@ -422,6 +422,26 @@ TEST(ZombieUpdate, StoppingEndsTheStateAndQueuesLimbsAndFadingBodies) {
     }
 }
 
+// The frame's preemptive ragdoll step: a pending ragdoll that no held key, event or lost footing
+// keeps is given back on the animated zombie's next frame.
+TEST(ZombieUpdate, TheManagersFrameGivesBackAPendingRagdollNothingHolds) {
+    cUpdateWorld world;
+    cZombieInfo& zombie = world.Create(0, tZombieCreateRequest::FLAG_START_UPDATING);
+    zombie.SetOwner(world.Scene().GetLocalUserPlayer());
+    ASSERT_NE(zombie.GetUpdateInfo(), nullptr);
+    zombie.GetUpdateInfo()->mAnimationActive = true;
+    const bool preemptive = gConfig.zombie_enable_preemptive_ragdoll;
+    gConfig.zombie_enable_preemptive_ragdoll = false;
+    tZombiePhysicsEntry body;
+    zombie.mPhysicsProxy = &body;
+    zombie.StartRagdoll(0, 0, false);
+    ASSERT_NE(zombie.GetRagdoll(), nullptr);
+    world.Zombies().Update(FRAME);
+    EXPECT_EQ(zombie.GetRagdoll(), nullptr);
+    zombie.mPhysicsProxy = nullptr;
+    gConfig.zombie_enable_preemptive_ragdoll = preemptive;
+}
+
 TEST(ZombieUpdate, TheManagerRunsTheStepsInTheirFixedOrder) {
     cUpdateWorld world;
     cZombieInfo& zombie = world.Create(0, tZombieCreateRequest::FLAG_START_UPDATING);

@@ -8,6 +8,7 @@
 #include "source/common/animation/events/eventsupport_local.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
+#include "source/common/core/scenecomponents.h"
 
 namespace {
 
@@ -56,7 +57,9 @@ bool SendFromActor(cGameActor* actor, cBroadcastEvent& event, const char* source
 
 float SceneSeconds(const cGameActor* actor) { return actor != nullptr ? actor->GetStatusInfo().Now() : 0.0f; }
 
-int32_t GameTimeInFrames(const cGameActor* actor) { return static_cast<int32_t>(SceneSeconds(actor) * 30.0f + 0.5f); }
+int32_t GameTimeInFrames(const cGameActor* actor) {
+    return cPlayerContext(actor != nullptr ? actor->GetGameScene() : nullptr).GetTimeInFrames();
+}
 
 void CountHit() { ++gHits; }
 // A spawn goes out as the prop's creation broadcast.

@@ -73,6 +73,10 @@ std::string Graph() {
            "\" Looping = \"true\" }\n"
            "  cImmediateTransitioner Again { Dest = \"13\" }\n"
            "  cTransitionHint AgainHint { Dest = \"13\" Next = \"13\" }\n"
+           "}\n"
+           "cGenericAnimState 14 {\n"
+           "  cImmediateTransitioner ToIdle { Dest = \"10\" }\n"
+           "  cGenericBlender MixedIntoIdle { Dest = \"10\" Duration = \"1\" XZToUse = \"2\" YToUse = \"1\" }\n"
            "}\n";
 }
 
@@ -222,6 +226,33 @@ TEST_F(AnimStateControllerTest, ItTakesOneRouteStepPerUpdateAndHoldsTransitionsW
     EXPECT_EQ(controller.GetRouteStepCount(), 3);
     EXPECT_EQ(mActor.mStateCalls, (std::vector<std::string>{"entered -1 10 changed", "entered -1 11 changed",
                                                             "left -1 10", "entered -1 12 changed"}));
+}
+
+// While a blend runs, the root translation takes each component as the blender's modes say: the
+// default blender keeps the outgoing height and takes the current ground motion; a generic blender's
+// mode 2 mixes by the current weight. Without a blend the outgoing value stands.
+TEST_F(AnimStateControllerTest, TheRootTranslationOfABlendFollowsTheBlendersModes) {
+    cAnimStateController& controller = MakeController();
+    const COORD3 outgoing(1.0f, 2.0f, 3.0f), current(5.0f, 6.0f, 7.0f);
+    EXPECT_EQ(controller.BlendRootTranslation(outgoing, current), outgoing);
+    controller.ForceState(10, 0.0f);
+    Step(controller, 0.0f);
+    controller.SetDesiredState(11);
+    Step(controller, 0.05f);
+    ASSERT_TRUE(controller.IsBlending());
+    EXPECT_EQ(controller.BlendRootTranslation(outgoing, current), COORD3(5.0f, 2.0f, 7.0f));
+
+    controller.ForceState(14, 0.0f);
+    Step(controller, 0.0f);
+    controller.SetDesiredState(10);
+    Step(controller, 0.0f);
+    Step(controller, 0.25f);
+    ASSERT_TRUE(controller.IsBlending());
+    ASSERT_NEAR(controller.GetCurrentWorkspace()->mBlendWeight, 0.25f, 1e-4f);
+    const COORD3 mixed = controller.BlendRootTranslation(outgoing, current);
+    EXPECT_NEAR(mixed.x, 2.0f, 1e-4f);
+    EXPECT_EQ(mixed.y, 6.0f);
+    EXPECT_NEAR(mixed.z, 4.0f, 1e-4f);
 }
 
 TEST_F(AnimStateControllerTest, TimeWrapsOnLoopsClampsOtherwiseAndForcedFramesStartPartWay) {

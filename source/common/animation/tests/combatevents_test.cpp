@@ -116,9 +116,11 @@ TEST_F(CombatEvents, AttackWindowsHandTheirRecordToTheCombatOperationsOfTheDrivi
     ASSERT_NE(event, nullptr);
     mLocal.mRole = ROLE_PLAYER;
     mLocal.GetStatusInfo().mAnimEvents.mThrowPending = true;
+    mWorld.Scene().SetElapsedSeconds(2.0f);
     event->OnActorGainFocus(&mLocal);
     event->OnActorUpdate(&mLocal);
     event->OnActorLoseFocus(&mLocal);
+    EXPECT_EQ(mLocal.GetStatusInfo().mAnimEvents.mAttackTime, 60) << "the scene clock in 30 Hz frames";
     EXPECT_EQ(mAI->mCalls, (std::vector<std::string>{"begin", "update", "end"}));
     EXPECT_EQ(mAI->mLastAttack.mAttackType, 22);
     EXPECT_EQ(mAI->mLastAttack.mActiveLimbs[tAttackInfo::LIMB_RIGHT_FOOT], 1);

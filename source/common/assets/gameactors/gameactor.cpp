@@ -349,6 +349,10 @@ void cGameActor::GatherRootPose() {
         joints[i].mRotation = QUAT::Slerp(earlier.mRotation, joints[i].mRotation, weight).GetNormalized();
         joints[i].mTranslation = earlier.mTranslation + (joints[i].mTranslation - earlier.mTranslation) * weight;
     }
+    // The root's own translation takes each component as the blend's modes say.
+    if (from != nullptr && count > 0 && from->GetJointCount() > 0)
+        joints[0].mTranslation = main->BlendRootTranslation(from->GetJoints()[0].mTranslation,
+                                                            to->GetJoints()[0].mTranslation);
 }
 
 void cGameActor::Update(float dt) {

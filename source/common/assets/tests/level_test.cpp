@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "library/audiolib/common/audiomessagehandler.h"
+#include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturesetmanager.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/filesystem.h"
@@ -26,6 +29,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/zonemanager/propdefmanager.h"
+#include "source/common/ai/zonemanager/propinstancerenderer.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
@@ -968,6 +972,43 @@ TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
     level.ShutdownStreaming();
     EXPECT_EQ(mCalls.back(), "ResetAssetMember");
     EXPECT_EQ(level.GetObjectCreator()->GetResets(), resets + 1);
+}
+
+// The bulk props a frame collected for a viewport that frame did not draw are not drawn into the
+// next frame's viewport: each frame's views start the collection afresh.
+TEST_F(LevelTest, EachFramesViewsStartTheBulkCollectionAfresh) {
+    cLevel& level = MakeLevel();
+    rendertesting::cNullRenderObject renderObject;
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.CreateModel(nullptr, 0, "Chair_1.big", 3, 0);
+    render.GetTextureSetManager()->AllocateTextureSet("Chair_1", 0);
+    testsupport::cBorrowedItems items;
+    auto chair = testsupport::MakeItem<cPhysicsItem>("Chair_1");
+    chair->mAssetFilename.Set("Chair_1");
+    chair->mMergedFileNotUsed = true;
+    items.AddTopLevel(chair.get());
+    cItemManager::SetInstance(&items);
+    cPropInstanceRenderer& bulk = *level.GetPropInstanceRenderer();
+    cBulkRenderer::Instance().Clear();
+    bulk.LoadForLevel(LEVEL_CORVANE_CASINO, "");
+    cItemManager::SetInstance(nullptr);
+    ASSERT_EQ(bulk.FindType("Chair_1"), 0);
+    tViewList views;
+    views.mCount = 3;
+    // Frame 1 sees a chair in viewport 2 but draws viewport 0 only.
+    level.SetFrameViews(&views);
+    ASSERT_TRUE(bulk.AddInstance(0, nullptr, 1u << 2, 0, 0, 0, 0, 0));
+    bulk.DrawAll(1u << 0, true);
+    level.SetFrameViews(nullptr);
+    EXPECT_EQ(cBulkRenderer::Instance().GetDrawCount(), 0);
+    // Frame 2 sees a chair in viewport 0 only and draws every viewport: one draw.
+    level.SetFrameViews(&views);
+    ASSERT_TRUE(bulk.AddInstance(0, nullptr, 1u << 0, 0, 0, 0, 0, 0));
+    bulk.DrawAll(0xFFFFFFFFu, true);
+    level.SetFrameViews(nullptr);
+    ASSERT_EQ(cBulkRenderer::Instance().GetDrawCount(), 1);
+    EXPECT_EQ(cBulkRenderer::Instance().GetDraw(0)->mViewportMask, 1u);
+    bulk.Release();
 }
 
 TEST_F(LevelTest, TheAutomaticTestWalksTheLevelOnceStreamingSettles) {

@@ -874,6 +874,7 @@ void cZombieManager::UpdateZombies(float dt) {
         NoteZombieStep(ZOMBIE_STEP_DRIVE_BODY, zombie);
         zombie->DrivePhysicsBody(dt);
         NoteZombieStep(ZOMBIE_STEP_PREEMPTIVE_RAGDOLL, zombie);
+        zombie->UpdatePreemptiveRagdoll(dt);
         NoteZombieStep(ZOMBIE_STEP_LOOK_AT, zombie);
         zombie->UpdateLookAt(dt);
     }
