@@ -843,9 +843,11 @@ TEST(EndPointAssembly, TheDatagramsPartsAndOffsetsFollowTheQueuesAndTheVoiceShar
 // A first reliable unit larger than the room consumes no number; a consumed number whose unit does
 // not pack is given back, so the peer never waits on a gap.
 TEST(EndPointAssembly, ANumberIsConsumedOnlyForAGroupThatIsPacked) {
-    class cSilentEvent : public cDataUnitEvent {
+    // A reliable unit of the event kind that packs nothing.
+    class cSilentEvent : public cDataUnitReliable {
     public:
         int32_t Pack(const tUnitAddress&, uint8_t*, int32_t) override { return 0; }
+        int32_t GetTotalSize() const override { return 16; }
     };
     cEndPointRig rig;
     rig.Open();
@@ -866,12 +868,7 @@ TEST(EndPointAssembly, ANumberIsConsumedOnlyForAGroupThatIsPacked) {
     cEndPointRig second;
     second.Open();
     cSilentEvent silent;
-    silent.SetHeaderAndAddrs(&to, 1, 0, DATA_UNIT_EVENT);
-    tBroadcastMessage message;
-    message.mFlags = (static_cast<uint32_t>(BROADCAST_TYPE_DEBUG) << tBroadcastMessage::TYPE_SHIFT) | 1u |
-                     tBroadcastMessage::FLAG_NO_POSITION;
-    const uint8_t data[1] = {3};
-    ASSERT_TRUE(silent.SetEvent(message, data, 1));
+    silent.SetHeaderAndAddrs(&to, 1, 16, DATA_UNIT_EVENT);
     const uint16_t before = second[1].GetNextSendSequence();
     testsupport::cAssertRecorder::Clear();
     second[1].Send(&silent);
