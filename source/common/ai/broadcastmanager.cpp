@@ -258,10 +258,7 @@ bool cBroadcastManager::AppendMissionAction(const cMissionActionExecuteBroadcast
     return AppendTo(gMissionActionBatch, event);
 }
 
-void cBroadcastManager::ClearDestroyBatch() {
-    gDestroyBatch.mNumData = 0;
-    for (auto& entry : gDestroyBatch.mEntries) entry = cDestroyZombieBroadcastEvent();
-}
+void cBroadcastManager::ClearDestroyBatch() { gDestroyBatch.Reset(); }
 
 void cBroadcastManager::ClearMissionActionBatch() {
     gMissionActionBatch.mNumData = 0;

@@ -7,6 +7,7 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -52,14 +53,7 @@ public:
         return prop != nullptr && prop->mTransform != nullptr && (prop->mTransform->mFlag2 & FLAG2_TRACKER_MARK) != 0;
     }
     int32_t CountAttachedProps(cPhysicsObject* object) override {
-        cDynamicProp* prop = GetOwningProp(object);
-        cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
-        if (extension == nullptr) return 0;
-        const tParentLink* slots = extension->GetAttachSlots();
-        int32_t count = 0;
-        for (int32_t i = 0; slots != nullptr && i < extension->GetNumAttachSlots(); ++i)
-            if (slots[i].mChild.GetProp() != nullptr) ++count;
-        return count;
+        return cAttachmentManager::CountAttachedProps(GetOwningProp(object));
     }
     bool IsDoorItem(cPhysicsObject* object) override { return ::IsDoorItem(GetPropItem(GetOwningProp(object))); }
     int32_t GetDoorState(cPhysicsObject* object) override {

@@ -247,7 +247,7 @@ void cMissionSpawnNPC::UpdatePending(cScene* scene, float) {
         if (!Rides(player)) return;
         // The seat on the player's vehicle comes with the vehicles' passenger seats; the NPC rides the
         // player until then.
-        npc->GetStatusInfo().mRiddenProp = player;
+        npc->GetStatusInfo().SetRiddenVehicle(player);
     }
     missions->RemovePendingAction(this);
     ExecuteChildren(scene, mPendingMission, cMission::PLAYER_NONE, &cMissionManager::IsDialogueNode);

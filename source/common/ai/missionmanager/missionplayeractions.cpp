@@ -14,10 +14,9 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
+#include "source/common/ai/environmentmanager/environmenthandlers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
-#include "source/common/ai/environmentmanager/slotmachine.h"
-#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
@@ -414,23 +413,13 @@ void Broadcast(cScene* scene, cBroadcastEvent& event, int32_t line) {
 
 cDynamicProp* AsDynamic(cProp* prop) { return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr; }
 
-// The power flag, then every machine the power feeds shows its new screen.
+// The power flag, then every slot machine shows the screen the power gives it.
 void SetZovuzirPower(cScene* scene, bool on) {
     cPlayerDataTracker* tracker = LocalTracker();
     if (tracker != nullptr) tracker->SetZovuzirPower(on);
     cAIManager* ai = AIOf(scene);
-    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    for (int32_t slot = 0; environment != nullptr && slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
-        cDynamicProp* prop = AsDynamic(environment->GetPropInSlot(slot));
-        cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
-        if (extension == nullptr) continue;
-        if (cSlotMachine* machine = extension->AsSlotMachine()) {
-            if (machine->GetItemDefinition() != nullptr && machine->GetItemDefinition()->mPoweredByZovuzir)
-                machine->RefreshMeshes();
-        } else if (cSlotMachineHuge* huge = extension->AsSlotMachineHuge()) {
-            if (huge->GetItemDefinition() != nullptr && huge->GetItemDefinition()->mPoweredByZovuzir) huge->RefreshMeshes();
-        }
-    }
+    if (cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr)
+        RefreshSlotMachinePower(*environment);
     cAudioManager::Instance().PostByName(on ? "ZovuzirPowerON" : "ZovuzirPowerOFF");
 }
 

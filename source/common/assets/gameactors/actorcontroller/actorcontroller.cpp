@@ -682,7 +682,7 @@ void cActorController::UpdateLocked(float dt) {
 
     status.UpdateMover(dt);
     if (status.mPushVelocitySet) {
-        desired = desired + status.mPushVelocity;
+        desired = desired + status.GetPushVelocity();
         status.ClearPushVelocity();
     }
 

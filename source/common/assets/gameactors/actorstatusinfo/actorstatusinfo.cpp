@@ -192,6 +192,8 @@ void cActorStatusInfo::Update(float elapsed) {
     if (mBlockedTime < 0.0f) mBlockedTime = std::min(0.0f, mBlockedTime + elapsed);
     mTimeInAnimStateSet650 = IsInAnimStateSet650() ? mTimeInAnimStateSet650 + elapsed : 0.0f;
     AdvanceWarperTimers(mWarp.mPose, elapsed);
+    // The ground under the actor, kept with its point and plane for this frame's readers.
+    ProbeGround();
     if (AsHumanStatusInfo() != nullptr && !IsNPC()) UpdateStatusTimer();
     if (cHumanStatusInfo* human = AsHumanStatusInfo()) human->UpdateZombieScans(elapsed);
     // The weapon prompt is the local player's: asked once a frame, from that player's own update.

@@ -471,6 +471,17 @@ TEST_F(DebugProbes, GroundAndSurfaceAheadAnswerTheHitDistancePlusHeightOrTheirNo
     EXPECT_FLOAT_EQ(status.ProbeSurfaceAhead(), 999999.0f);
 }
 
+TEST_F(DebugProbes, TheFramesUpdateProbesTheGroundUnderTheActorAndKeepsItsPointAndPlane) {
+    AddFloor(0.0f, 0.0f, 1.0f);
+    cHumanStatusInfo& status = mPlayer.GetStatusInfo();
+    mPlayer.SetPosition(COORD3(0.0f, 3.0f, 0.0f));
+    status.Update(1.0f / 30.0f);
+    EXPECT_TRUE(status.mGroundProbe.mProbed);
+    EXPECT_NEAR(status.mGroundProbe.mAnswer, 2.0f + mPlayer.GetHeight(), 1e-3f);
+    EXPECT_NEAR(status.mGroundProbe.mPoint.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(status.mGroundProbe.mPlaneDistance, -1.0f, 1e-3f);
+}
+
 TEST_F(DebugProbes, AnNPCProbesEverySecondFrameAndKeepsItsAnswerBetween) {
     AddFloor(0.0f, 0.0f, 0.0f);
     cHumanStatusInfo& status = mNPC.GetStatusInfo();
