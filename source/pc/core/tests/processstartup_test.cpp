@@ -1932,7 +1932,7 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 115 sent, 115 dynamic props, 114 with a game object, 114 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 115 sent, 118 dynamic props, 117 with a game object, 117 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
@@ -1944,11 +1944,12 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     EXPECT_NE(output.find("[LOAD] Item placements: 11 Bumper\n"), std::string::npos) << output;
     // The van and the lawn's four chainsaw bikes.
     EXPECT_NE(output.find("[LOAD] Item placements: 5 Vehicle\n"), std::string::npos) << output;
-    // The crate, the giant wheel's talker, the gyroscope's cage, the tank arena's twenty statues, bodies and
+    // The zones' three loose crates (in with the zones), the crate, the giant wheel's talker, the
+    // gyroscope's cage, the tank arena's twenty statues, bodies and
     // droppers, the elkhorn's dropper and the lawn's other 24 droppers, four gates and flower; the money
     // booth, the giant wheel, the peep show, the whisperer machine, the gate hack, the golf booth, the
     // mechanical bull, the gyroscope and the money toss; the pike's ten launchers.
-    EXPECT_NE(output.find("[LOAD] Item placements: 63 UtilityObject\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 66 UtilityObject\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 4 ZombieTank\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 11 MicroGame\n"), std::string::npos) << output;
     // The menu's own trigger volume, the pirate boat's area, the pike's nine drop points, the bounty
@@ -8924,7 +8925,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 17 missions of module 0 from 18 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 18 missions of module 0 from 19 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -11840,7 +11841,7 @@ TEST_F(ProcessTest, HeadlessGlDrawsAtTheRenderSettingsSize) {
 // as its value, which its damage and its join record read, and the new texture set reaches it.
 TEST_F(ProcessTest, TheMainMenusDynamicPropsStreamAsDefinitionsAndTheFarOnesStreamOut) {
     cHarnessRun run(*this, 20000);
-    const std::string in = "[STREAM] Streamed prop 0x40000000 (MenuCrate) in: model ";
+    const std::string in = "[STREAM] Streamed prop 0x40000003 (MenuCrate) in: model ";
     const std::string out = ") out\n";
     bool ok = run.AwaitLog("Test harness: listening on") && run.Connect() && run.Send("connect\n") && run.AwaitLog(in) &&
               run.AwaitLog(out);
@@ -11867,8 +11868,9 @@ TEST_F(ProcessTest, TheMainMenusDynamicPropsStreamAsDefinitionsAndTheFarOnesStre
     ASSERT_EQ(crate.size(), 10u) << crateText;
     ASSERT_EQ(gone.size(), 10u) << farText;
     ASSERT_EQ(moved.size(), 10u) << movedText;
-    // The crate: the first definition, its sub type 0, wanted, its model, texture set and instance in.
-    EXPECT_EQ(static_cast<int64_t>(crate[0]), 0x40000000) << crateText;
+    // The crate: the first definition after the zones' three loose crates, its sub type 0, wanted, its
+    // model, texture set and instance in.
+    EXPECT_EQ(static_cast<int64_t>(crate[0]), 0x40000003) << crateText;
     EXPECT_EQ(crate[1], 0.0f) << crateText;
     EXPECT_EQ(crate[2], 0.0f) << crateText;
     EXPECT_GE(crate[3], 0.0f) << crateText;
@@ -11891,7 +11893,7 @@ TEST_F(ProcessTest, TheMainMenusDynamicPropsStreamAsDefinitionsAndTheFarOnesStre
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0], 1.0f);
     EXPECT_GE(static_cast<int64_t>(moved[0]), 0x40000000) << movedText;
-    EXPECT_NE(static_cast<int64_t>(moved[0]), 0x40000000) << movedText;
+    EXPECT_NE(static_cast<int64_t>(moved[0]), 0x40000003) << movedText;
     EXPECT_EQ(moved[1], 1.0f) << movedText;
     EXPECT_EQ(moved[2], 1.0f) << movedText;
     EXPECT_EQ(moved[5], 1.0f) << movedText;
