@@ -13,6 +13,7 @@
 #include "library/frontendlib/common/festringformat.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/widget/febitmap.h"
+#include "library/frontendlib/common/widget/fespingroup.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -726,6 +727,7 @@ void cFETextBox::Init(cFEScreen* screen, int32_t* drawCounter) {
     mSelection.Bind(this, screen);
     cFEText::Init(screen, drawCounter);
     mSelection.SetIndex(0, true);
+    if (cFESpinGroup* group = FindEnclosingSpinGroup(mParent)) group->AddSelection(&mSelection);
 }
 
 void cFETextBox::RelayoutText() {
@@ -825,6 +827,7 @@ void cFETextList::Init(cFEScreen* screen, int32_t* drawCounter) {
     cFEText::Init(screen, drawCounter);
     mSelection.Clamp();
     ShowCurrent();
+    if (cFESpinGroup* group = FindEnclosingSpinGroup(mParent)) group->AddSelection(&mSelection);
 }
 
 void cFETextList::RefreshData(int32_t) {
