@@ -260,13 +260,12 @@ TEST_F(FEEditTest, APressOnTheBlockHoldingAFieldEditsItUntilReleaseBackOrEnter) 
     EXPECT_TRUE(mScreen->BeginEdit(other));
 }
 
-// The sample's options page as fedata packs it: its spinner steps the level bar inside it with the
-// slider sound and its arrow, and a press on the name's frame edits the name.
-TEST_F(FEEditTest, TheSampleOptionsPageSpinsItsBarAndEditsItsName) {
+// The sample text layout as fedata packs it: its spinner steps the level bar inside it with the slider
+// sound and its arrow, and a press on the name's frame edits the name.
+TEST_F(FEEditTest, TheSampleTextLayoutSpinsItsBarAndEditsItsName) {
     ASSERT_TRUE(fedata::WriteSampleFrontEnd(".", GM_SAMPLE_LAYOUTS_DIR));
     mPacks->LoadPack("fecmn", cFEPackManager::LOAD_ARCHIVE | cFEPackManager::LOAD_TEXTURES, 0, MEM_PERM, 0, false);
-    mPacks->LoadPack("mainmenu", cFEPackManager::LOAD_ARCHIVE, 0, MEM_PERM, 0, false);
-    cFEWidget* root = LoadLayout("fe_sample_options.txt", 0, MEM_TEMP);
+    cFEWidget* root = LoadLayout("sampletext.txt", 0, MEM_TEMP);
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->GetType(), FE_TYPE_SCREEN);
     mScreen = static_cast<cFEScreen*>(root);
@@ -275,11 +274,14 @@ TEST_F(FEEditTest, TheSampleOptionsPageSpinsItsBarAndEditsItsName) {
     auto* level = Find<cFEMeter>(mScreen, "Level");
     ASSERT_NE(spin, nullptr);
     ASSERT_NE(level, nullptr);
+    auto* names = Find<cFETextList>(mScreen, "Names");
     EXPECT_EQ(spin->GetFirstSelection(), &level->GetSelection());
+    EXPECT_EQ(level->GetSelection().mNextInGroup, &names->GetSelection());
     ASSERT_NE(spin->GetNextButton(), nullptr);
     spin->GetNextButton()->SetFlag(cFEWidget::ACTIVE, false);
     EXPECT_TRUE(spin->GetFocusable()->FireInput(cFEFocusable::ON_RIGHT, 0));
     EXPECT_EQ(level->GetSelection().GetIndex(), 1);
+    EXPECT_EQ(names->GetSelection().GetIndex(), 1);
     EXPECT_EQ(gSounds, std::vector<std::string>{cFESpinGroup::SOUND});
     EXPECT_TRUE(spin->GetNextButton()->HasFlag(cFEWidget::ACTIVE));
     // The name field, in its frame button.

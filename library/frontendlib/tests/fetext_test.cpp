@@ -433,6 +433,11 @@ TEST_F(FETextTest, TheSampleTextLayoutShowsEachOfItsTextWidgets) {
     EXPECT_TRUE(Find<cFEBitmap>(mScreen, "First")->HasFlag(cFEWidget::VISIBLE));
     EXPECT_TRUE(Find<cFEBitmap>(mScreen, "Second")->HasFlag(cFEWidget::VISIBLE));
     EXPECT_FALSE(Find<cFEBitmap>(mScreen, "Third")->HasFlag(cFEWidget::VISIBLE));
+    // The spinner's option names, the first shown, and the name field's label.
+    const auto* names = Find<cFETextList>(mScreen, "Names");
+    EXPECT_EQ(names->GetEntryCount(), 3);
+    EXPECT_STREQ(names->GetText(), "Easy");
+    EXPECT_STREQ(Find<cFEText>(mScreen, "NameLabel")->GetText(), "Name");
     delete mScreen;
     mScreen = nullptr;
     festringtesting::SetTable(nullptr, 0);
