@@ -252,9 +252,9 @@ TEST_F(FETextTest, DrawsNothingForAnEmptyTextOrWithoutAFontAndTheShadowFirst) {
     // The shadow's two glyphs come first, behind the text and moved by the offset.
     for (int32_t i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(glyphs[static_cast<size_t>(i)].mZ, cFEText::SHADOW_Z) << i;
     for (int32_t i = 8; i < 16; ++i) EXPECT_FLOAT_EQ(glyphs[static_cast<size_t>(i)].mZ, 0.0f) << i;
-    // Through the front end's camera, as the widgets' quads go: x across, the layout's y up the screen.
+    // Through the front end's camera, as the widgets' quads go: x across, the layout's y down the screen.
     EXPECT_GT(glyphs[0].mX, glyphs[8].mX);
-    EXPECT_LT(glyphs[0].mY, glyphs[8].mY);
+    EXPECT_GT(glyphs[0].mY, glyphs[8].mY);
     // One line of two characters: its width measured, one line high.
     EXPECT_NEAR(t->GetTextWidth(), 2.0f * CHAR, 1e-5f);
     EXPECT_NEAR(t->GetLineWidth(), 2.0f * CHAR, 1e-5f);
