@@ -408,9 +408,9 @@ TEST_F(FETextTest, AWrappedAtTextPlacesItsPicturesOnTheirLines) {
     for (const tCase& c : cases) {
         // Ten characters wide, the picture a quarter of that: "one " and the picture fill 6.5 of them,
         // " two" would pass the width and starts the next line, "two three" 9.
-        cFEText* t = Make("W = " + Across(10.0f) + " H = 1.0 Wrap = \"true\"" + c.mKeys +
-                              " cFEBitmap b0 { W = 0.25 H = 0.01 }",
-                          "cFEEBMText");
+        cFEText* t =
+            Make("W = " + Across(10.0f) + " H = 1.0 Wrap = \"true\"" + c.mKeys + " cFEBitmap b0 { W = 0.25 H = 0.01 }",
+                 "cFEEBMText");
         ASSERT_NE(t, nullptr);
         auto* ebm = static_cast<cFEEBMText*>(t);
         ebm->SetText("@one [@pic] two three");

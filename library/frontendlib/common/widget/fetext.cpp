@@ -1141,8 +1141,8 @@ void cFEEBMText::Draw(const MATRIX44& world, const float colour[4]) {
             const float y = blockTop + static_cast<float>(piece.mLine) * step;
             COORD3 pen(GetLineX(piece.mLine) + piece.mX + (shadow ? mShadow[0] : 0.0f),
                        y + (shadow ? mShadow[1] : 0.0f), shadow ? SHADOW_Z : 0.0f);
-            render.DrawText(mFont, pen, drawn, &mText, piece.mFirst, piece.mEnd - 1, arguments, GetTextScale(),
-                            screen, target.mAspect);
+            render.DrawText(mFont, pen, drawn, &mText, piece.mFirst, piece.mEnd - 1, arguments, GetTextScale(), screen,
+                            target.mAspect);
         }
     }
 }
