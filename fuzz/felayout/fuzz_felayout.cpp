@@ -46,7 +46,8 @@ public:
 void FeedTexts(cFEWidget* widget, const std::vector<char>& text) {
     if (widget == nullptr) return;
     const int32_t type = widget->GetType();
-    if (type == FE_TYPE_TEXT || type == FE_TYPE_EBM_TEXT || type == FE_TYPE_TEXT_LIST || type == FE_TYPE_TEXT_BOX) {
+    if (type == FE_TYPE_TEXT || type == FE_TYPE_EBM_TEXT || type == FE_TYPE_TEXT_LIST || type == FE_TYPE_TEXT_BOX ||
+        type == FE_TYPE_EDIT) {
         auto* shown = static_cast<cFEText*>(widget);
         const char* at = std::strchr(text.data(), '@');
         shown->SetText(at != nullptr ? at : text.data());

@@ -89,9 +89,15 @@ public:
     int32_t GetHeap() const { return mWords.mHeap; }
     uint32_t GetAllocationMode() const { return mAllocationMode; }
     bool GetSwapButtons() const { return (mWords.mFlags & 0xff) != 0; }
-    // The front end's camera (the widgets project through it) and the display's aspect.
+    // The front end's camera (the widgets project through it) and the display's aspect. Its vertical axis
+    // runs down the screen as the layouts' Y does, so that a root screen's corner at Y -0.5 is its
+    // top-left one and the pictures' first rows are at their tops.
     static const MATRIX44& DefaultCameraMatrix() {
-        static const MATRIX44 camera = MATRIX44::MakePerspective(45.0f, 1.7777778f, 0.1f, 100.0f);
+        static const MATRIX44 camera = [] {
+            MATRIX44 m = MATRIX44::MakePerspective(45.0f, 1.7777778f, 0.1f, 100.0f);
+            m.At(1, 1) = -m.At(1, 1);
+            return m;
+        }();
         return camera;
     }
     const MATRIX44& GetCameraMatrix() const { return mCamera; }

@@ -170,6 +170,39 @@ TEST_F(FEEditTest, KeyCodesEditAroundTheCursorAndPlaceIt) {
     }
 }
 
+// The field is a text: it takes the text keys, draws through the text base (its shadow first), and shows
+// every character it holds, a leading space too, so that the cursor stands after what it measured.
+TEST_F(FEEditTest, AFieldTakesTheTextKeysAndItsCursorFollowsTheShownLine) {
+    struct tCase {
+        const char* mKeys;
+        bool mLeadingSpace;  // a space typed before "ab"
+        float mCursorX;      // in layout units, the field one unit wide
+        int32_t mDraws;
+    } cases[] = {
+        {"", false, 2 * GLYPH_WIDTH, 1},
+        {"Justify = \"center\"", false, 0.5f + GLYPH_WIDTH, 1},
+        {"Justify = \"right\"", false, 1.0f, 1},
+        {"DropShadow = \"true\" DropShadowX = 0.01", false, 2 * GLYPH_WIDTH, 2},
+        {"", true, 3 * GLYPH_WIDTH, 1},
+    };
+    for (const tCase& c : cases) {
+        const std::string keys = std::string("W = 1.0 H = 1.0 Font = \"arialblk18\" ") + c.mKeys;
+        cFEEdit* edit = LoadField(keys.c_str());
+        ASSERT_NE(edit, nullptr) << c.mKeys;
+        if (c.mLeadingSpace) {
+            EXPECT_TRUE(edit->HandleKey(cFEEdit::KEY_SPACE, 0));
+        }
+        EXPECT_TRUE(edit->HandleKey(LETTER_KEY, 1)) << c.mKeys;
+        EXPECT_TRUE(edit->HandleKey(LETTER_KEY, 2)) << c.mKeys;
+        EXPECT_STREQ(static_cast<const cFEText*>(edit)->GetText(), c.mLeadingSpace ? " ab" : "ab") << c.mKeys;
+        EXPECT_EQ(edit->GetLineStart(0), 0) << c.mKeys;
+        EXPECT_NEAR(edit->GetCursorWidget()->mX * edit->mWidth, c.mCursorX, 1e-5f) << c.mKeys;
+        EXPECT_EQ(RenderCount(mScreen), c.mDraws) << c.mKeys;
+        delete mScreen;
+        mScreen = nullptr;
+    }
+}
+
 TEST_F(FEEditTest, TheCursorBlinksEveryThirtyTwoFramesWhileEditing) {
     cFEEdit* edit = LoadField("W = 1.0 H = 1.0 Font = \"arialblk18\" Text = 77");
     ASSERT_NE(edit, nullptr);
@@ -227,13 +260,12 @@ TEST_F(FEEditTest, APressOnTheBlockHoldingAFieldEditsItUntilReleaseBackOrEnter) 
     EXPECT_TRUE(mScreen->BeginEdit(other));
 }
 
-// The sample's options page as fedata packs it: its spinner steps the level bar inside it with the
-// slider sound and its arrow, and a press on the name's frame edits the name.
-TEST_F(FEEditTest, TheSampleOptionsPageSpinsItsBarAndEditsItsName) {
+// The sample text layout as fedata packs it: its spinner steps the level bar inside it with the slider
+// sound and its arrow, and a press on the name's frame edits the name.
+TEST_F(FEEditTest, TheSampleTextLayoutSpinsItsBarAndEditsItsName) {
     ASSERT_TRUE(fedata::WriteSampleFrontEnd(".", GM_SAMPLE_LAYOUTS_DIR));
     mPacks->LoadPack("fecmn", cFEPackManager::LOAD_ARCHIVE | cFEPackManager::LOAD_TEXTURES, 0, MEM_PERM, 0, false);
-    mPacks->LoadPack("mainmenu", cFEPackManager::LOAD_ARCHIVE, 0, MEM_PERM, 0, false);
-    cFEWidget* root = LoadLayout("fe_sample_options.txt", 0, MEM_TEMP);
+    cFEWidget* root = LoadLayout("sampletext.txt", 0, MEM_TEMP);
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->GetType(), FE_TYPE_SCREEN);
     mScreen = static_cast<cFEScreen*>(root);
@@ -242,11 +274,14 @@ TEST_F(FEEditTest, TheSampleOptionsPageSpinsItsBarAndEditsItsName) {
     auto* level = Find<cFEMeter>(mScreen, "Level");
     ASSERT_NE(spin, nullptr);
     ASSERT_NE(level, nullptr);
+    auto* names = Find<cFETextList>(mScreen, "Names");
     EXPECT_EQ(spin->GetFirstSelection(), &level->GetSelection());
+    EXPECT_EQ(level->GetSelection().mNextInGroup, &names->GetSelection());
     ASSERT_NE(spin->GetNextButton(), nullptr);
     spin->GetNextButton()->SetFlag(cFEWidget::ACTIVE, false);
     EXPECT_TRUE(spin->GetFocusable()->FireInput(cFEFocusable::ON_RIGHT, 0));
     EXPECT_EQ(level->GetSelection().GetIndex(), 1);
+    EXPECT_EQ(names->GetSelection().GetIndex(), 1);
     EXPECT_EQ(gSounds, std::vector<std::string>{cFESpinGroup::SOUND});
     EXPECT_TRUE(spin->GetNextButton()->HasFlag(cFEWidget::ACTIVE));
     // The name field, in its frame button.

@@ -165,6 +165,22 @@ TEST_F(FEMeterTest, AFillMovesAtItsRateAndDrivesItsParentsStates) {
     delete screen;
 }
 
+// A layout's fill rate is outside input: the largest one settles like any other, its count of updates
+// never running past the largest integer.
+TEST_F(FEMeterTest, TheLargestFillRateSettlesWithoutOverflow) {
+    cFEScreen* screen = Load("cFEScreen s { cFEMeter m { File = \"pic\" Size = 4 FillRate = 2147483647 } }");
+    ASSERT_NE(screen, nullptr);
+    auto* m = Find<cFEMeter>(screen, "m");
+    EXPECT_FALSE(m->IsBusy());
+    // The first change is shown at once.
+    m->GetSelection().SetIndex(2, false);
+    for (int32_t i = 0; i < 2; ++i) screen->Update(FRAME);
+    EXPECT_FALSE(m->IsBusy());
+    EXPECT_FLOAT_EQ(m->GetFraction(), 0.5f);
+    EXPECT_GT(m->GetFillStep(), 0);
+    delete screen;
+}
+
 TEST_F(FEMeterTest, ACountMeterDrawsAnIconPerUnitAndAThumbTravelsItsTrack) {
     cFEScreen* screen = Load(
         "cFEScreen s { cFEWidget p { W = 0.5 H = 0.5 "

@@ -133,11 +133,11 @@ TEST_F(FEReadBackTest, AMaskedBitmapAThreeGridAndAHalfFullMeterDrawAsTheReferenc
     ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
 
     // What any renderer must show, in layout units (x across the screen's width, y of its height). The
-    // front end's camera looks along z with y up, so the layout's Y runs up the picture, as the widgets'
-    // hit test projects it.
+    // layout's Y runs down the picture, whose rows the device keeps top first, as the widgets' hit test
+    // projects it.
     auto at = [&](float x, float y) {
         const int32_t column = static_cast<int32_t>(x * WIDTH);
-        const int32_t row = static_cast<int32_t>((1.0f - y) * HEIGHT);
+        const int32_t row = static_cast<int32_t>(y * HEIGHT);
         return gReadBack[static_cast<size_t>(row) * WIDTH + static_cast<size_t>(column)] & 0xFFFFFFu;
     };
     struct tPixel {
@@ -245,12 +245,12 @@ TEST_F(FEReadBackTest, AWrappedCutShadowedTextAndColouredRunsDrawAsTheReferenceS
     ASSERT_EQ(gTextReadBack.size(), static_cast<size_t>(TEXT_WIDTH) * TEXT_HEIGHT);
 
     // The pixels of a hue inside a rectangle of layout units (x across the width, y of the height, the
-    // layout's Y up the picture as for the quads). The glyphs' edges blend, so a hue is a channel pattern:
-    // the named channels lit, the others dark.
+    // layout's Y down the picture as for the quads). The glyphs' edges blend, so a hue is a channel
+    // pattern: the named channels lit, the others dark.
     enum eHue : uint32_t { HUE_RED = 4, HUE_GREEN = 2, HUE_BLUE = 1, HUE_YELLOW = 6 };
     auto count = [&](float x0, float y0, float x1, float y1, eHue hue) {
         int32_t n = 0;
-        for (int32_t row = static_cast<int32_t>((1.0f - y1) * TEXT_HEIGHT); row < (1.0f - y0) * TEXT_HEIGHT; ++row)
+        for (int32_t row = static_cast<int32_t>(y0 * TEXT_HEIGHT); row < y1 * TEXT_HEIGHT; ++row)
             for (int32_t column = static_cast<int32_t>(x0 * TEXT_WIDTH); column < x1 * TEXT_WIDTH; ++column) {
                 const uint32_t pixel =
                     gTextReadBack[static_cast<size_t>(row) * TEXT_WIDTH + static_cast<size_t>(column)];

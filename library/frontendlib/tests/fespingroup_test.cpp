@@ -12,6 +12,7 @@
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/femeter.h"
+#include "library/frontendlib/common/widget/fetext.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 
@@ -87,6 +88,32 @@ TEST_F(FESpinGroupTest, TheSelectionsInsideJoinTheNearestGroupNewestFirst) {
     mScreen->Activate();
     EXPECT_EQ(ListLength(mSpin), 2);
     EXPECT_EQ(Find<cFEMeter>("Outside")->GetSelection().mNextInGroup, nullptr);
+}
+
+// Text lists and text boxes join too, and step with the rest.
+TEST_F(FESpinGroupTest, TextListsAndTextBoxesJoinTheirGroup) {
+    static const char LAYOUT[] =
+        "cFEScreen s { cFESpinGroup Texts { onRight = \"WID:Next\""
+        "  cFETextList Names { Size = 3 } cFEWidget Row { cFETextBox Pages { } } cFEMeter Level { Size = 3 } }"
+        " cFETextList Alone { Size = 3 } }";
+    cFEWidget* root = LoadLayoutText(LAYOUT, static_cast<int32_t>(std::strlen(LAYOUT)), "texts.txt", 0, MEM_TEMP);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetType(), FE_TYPE_SCREEN);
+    delete mScreen;
+    mScreen = static_cast<cFEScreen*>(root);
+    mScreen->Activate();
+    auto* group = Find<cFESpinGroup>("Texts");
+    auto* names = Find<cFETextList>("Names");
+    auto* pages = Find<cFETextBox>("Pages");
+    auto* level = Find<cFEMeter>("Level");
+    ASSERT_EQ(group->GetFirstSelection(), &level->GetSelection());
+    EXPECT_EQ(level->GetSelection().mNextInGroup, &pages->GetSelection());
+    EXPECT_EQ(pages->GetSelection().mNextInGroup, &names->GetSelection());
+    EXPECT_EQ(ListLength(group), 3);
+    EXPECT_TRUE(group->GetFocusable()->FireInput(cFEFocusable::ON_RIGHT, 0));
+    EXPECT_EQ(names->GetSelection().GetIndex(), 1);
+    EXPECT_EQ(level->GetSelection().GetIndex(), 1);
+    EXPECT_EQ(Find<cFETextList>("Alone")->GetSelection().GetIndex(), 0);
 }
 
 TEST_F(FESpinGroupTest, StepsSoundOnlyWhenTheFirstSelectionCanMoveAndAlwaysPlayTheirButton) {

@@ -252,9 +252,9 @@ TEST_F(FETextTest, DrawsNothingForAnEmptyTextOrWithoutAFontAndTheShadowFirst) {
     // The shadow's two glyphs come first, behind the text and moved by the offset.
     for (int32_t i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(glyphs[static_cast<size_t>(i)].mZ, cFEText::SHADOW_Z) << i;
     for (int32_t i = 8; i < 16; ++i) EXPECT_FLOAT_EQ(glyphs[static_cast<size_t>(i)].mZ, 0.0f) << i;
-    // Through the front end's camera, as the widgets' quads go: x across, the layout's y up the screen.
+    // Through the front end's camera, as the widgets' quads go: x across, the layout's y down the screen.
     EXPECT_GT(glyphs[0].mX, glyphs[8].mX);
-    EXPECT_LT(glyphs[0].mY, glyphs[8].mY);
+    EXPECT_GT(glyphs[0].mY, glyphs[8].mY);
     // One line of two characters: its width measured, one line high.
     EXPECT_NEAR(t->GetTextWidth(), 2.0f * CHAR, 1e-5f);
     EXPECT_NEAR(t->GetLineWidth(), 2.0f * CHAR, 1e-5f);
@@ -395,6 +395,53 @@ TEST_F(FETextTest, AnAtTextSplitsIntoSegmentsAndShowsAtMostThreePictures) {
 // The sample's text layout with the sample's English table: its paragraph wraps, its title is cut, its
 // label sits at the right, its heading has a shadow, its coloured words are three runs and its prompt shows
 // two button pictures between its words.
+// With "Wrap" an "@" text breaks by words as plain texts do, its pictures taking their width on the line
+// they fall on; each picture stands at its line's place across (by the justification) and at its top.
+TEST_F(FETextTest, AWrappedAtTextPlacesItsPicturesOnTheirLines) {
+    struct tCase {
+        const char* mKeys;
+        float mLineX[2];  // in characters, where each line starts
+    } cases[] = {
+        {"", {0.0f, 0.0f}},
+        {" Justify = \"right\"", {3.5f, 1.0f}},
+    };
+    for (const tCase& c : cases) {
+        // Ten characters wide, the picture a quarter of that: "one " and the picture fill 6.5 of them,
+        // " two" would pass the width and starts the next line, "two three" 9.
+        cFEText* t =
+            Make("W = " + Across(10.0f) + " H = 1.0 Wrap = \"true\"" + c.mKeys + " cFEBitmap b0 { W = 0.25 H = 0.01 }",
+                 "cFEEBMText");
+        ASSERT_NE(t, nullptr);
+        auto* ebm = static_cast<cFEEBMText*>(t);
+        ebm->SetText("@one [@pic] two three");
+        ASSERT_EQ(ebm->GetLineCount(), 2) << c.mKeys;
+        EXPECT_NEAR(ebm->GetLineWidthAt(0), 6.5f * CHAR, 1e-5f) << c.mKeys;
+        EXPECT_NEAR(ebm->GetLineWidthAt(1), 9.0f * CHAR, 1e-5f) << c.mKeys;
+        ASSERT_EQ(ebm->GetPieceCount(), 3) << c.mKeys;
+        const struct {
+            int32_t mLine;
+            float mX;
+            const char* mText;
+        } pieces[] = {{0, 0.0f, "one "}, {0, 4.0f, ""}, {1, 0.0f, "two three"}};
+        const cUtf8String text(ebm->GetText());
+        for (int32_t i = 0; i < 3; ++i) {
+            const cFEEBMText::tPiece& piece = ebm->GetPiece(i);
+            EXPECT_EQ(piece.mLine, pieces[i].mLine) << i << c.mKeys;
+            EXPECT_NEAR(piece.mX, pieces[i].mX * CHAR, 1e-5f) << i << c.mKeys;
+            EXPECT_EQ(std::string(text.Offset(piece.mFirst), text.Offset(piece.mEnd)), pieces[i].mText) << i;
+        }
+        const cFEBitmap* picture = Find<cFEBitmap>(mScreen, "b0");
+        EXPECT_TRUE(picture->HasFlag(cFEWidget::VISIBLE));
+        EXPECT_NEAR(picture->mX * ebm->mWidth, (c.mLineX[0] + 4.0f) * CHAR, 1e-5f) << c.mKeys;
+        EXPECT_NEAR(picture->mY * ebm->mHeight, ebm->GetBlockTop(), 1e-5f) << c.mKeys;
+        EXPECT_NEAR(ebm->GetLineX(1), c.mLineX[1] * CHAR, 1e-5f) << c.mKeys;
+        // The second line's glyphs below the first's.
+        const std::vector<tVertex> glyphs = RenderGlyphs();
+        ASSERT_GE(glyphs.size(), 8u);
+        EXPECT_GT(glyphs.back().mY, glyphs.front().mY + 0.5f * LINE) << c.mKeys;
+    }
+}
+
 TEST_F(FETextTest, TheSampleTextLayoutShowsEachOfItsTextWidgets) {
     auto read = [](const std::string& path) {
         std::stringstream text;
@@ -433,6 +480,11 @@ TEST_F(FETextTest, TheSampleTextLayoutShowsEachOfItsTextWidgets) {
     EXPECT_TRUE(Find<cFEBitmap>(mScreen, "First")->HasFlag(cFEWidget::VISIBLE));
     EXPECT_TRUE(Find<cFEBitmap>(mScreen, "Second")->HasFlag(cFEWidget::VISIBLE));
     EXPECT_FALSE(Find<cFEBitmap>(mScreen, "Third")->HasFlag(cFEWidget::VISIBLE));
+    // The spinner's option names, the first shown, and the name field's label.
+    const auto* names = Find<cFETextList>(mScreen, "Names");
+    EXPECT_EQ(names->GetEntryCount(), 3);
+    EXPECT_STREQ(names->GetText(), "Easy");
+    EXPECT_STREQ(Find<cFEText>(mScreen, "NameLabel")->GetText(), "Name");
     delete mScreen;
     mScreen = nullptr;
     festringtesting::SetTable(nullptr, 0);

@@ -188,9 +188,10 @@ TEST(FEWidget, ADragStartsPastItsThresholdWithTheWidthScaled) {
 TEST(FEWidget, ProjectionOffTheBackAndOnAFourByThreeDisplay) {
     const float rootZ = cFEScreen::GetRootZ();
     float out[2];
+    // A quarter of the screen's height below its middle: the layouts' Y runs down the screen.
     ProjectToScreen(out, {0.0f, 0.25f, rootZ}, false);
     EXPECT_NEAR(out[0], 0.5f, 1e-5f);
-    EXPECT_NEAR(out[1], 0.25f, 1e-5f);
+    EXPECT_NEAR(out[1], 0.75f, 1e-5f);
     ProjectToScreen(out, {0.0f, 0.25f, -1.0f}, false);
     EXPECT_EQ(out[0], -10000.0f);
     EXPECT_EQ(out[1], -10000.0f);
@@ -199,7 +200,7 @@ TEST(FEWidget, ProjectionOffTheBackAndOnAFourByThreeDisplay) {
     ASSERT_NE(cFEManager::Create({}), nullptr);
     cFEManager::Instance()->SetDisplayAspect(4.0f / 3.0f);
     ProjectToScreen(out, {0.0f, 0.25f, rootZ}, false);
-    EXPECT_NEAR(out[1], 1.0f - (0.5f / 0.75f + 1.0f) * 0.5f, 1e-5f);
+    EXPECT_NEAR(out[1], 1.0f - (-0.5f / 0.75f + 1.0f) * 0.5f, 1e-5f);
     cFEManager::Destroy();
     // And back: the centre of the screen at the root plane's depth.
     const MATRIX44 camera = cFEManager::DefaultCameraMatrix();

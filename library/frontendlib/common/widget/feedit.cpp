@@ -5,20 +5,15 @@
 #include <new>
 
 #include "library/frontendlib/common/femanager.h"
-#include "library/frontendlib/common/fepackmanager.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/widget/febitmap.h"
-#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/textnode.h"
 #include "library/systemlib/common/utf8.h"
 
 namespace {
-
-constexpr uint32_t KEY_TEXT = HashName("Text");
-constexpr uint32_t KEY_FONT = HashName("Font");
 
 bool IsContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
@@ -34,7 +29,7 @@ int32_t FirstCharacterBytes(const char* text) {
 
 }  // namespace
 
-cFEEdit::cFEEdit() : cFEWidget(FE_TYPE_EDIT) {
+cFEEdit::cFEEdit() : cFEText(FE_TYPE_EDIT) {
     const cFEManager* manager = cFEManager::Instance();
     mCursorWidget = new (MAP_FE, manager != nullptr ? manager->GetHeap() : 0,
                          manager != nullptr ? manager->GetAllocationMode() : MEM_TEMP, 16) cFEBitmap();
@@ -54,77 +49,57 @@ cFEEdit::~cFEEdit() {
     if (mEditing && mEditor != nullptr) mEditor->EndEdit();
 }
 
-void cFEEdit::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
-    if (key.mHash == KEY_TEXT) {
-        const char* text = cFEStringTable::GetString(value.ToInt());
-        int32_t length = text != nullptr ? static_cast<int32_t>(std::strlen(text)) : 0;
-        if (length > MAX_LENGTH) {
-            length = MAX_LENGTH;
-            // Never half a character at the cut.
-            while (length > 0 && IsContinuation(text[length])) --length;
-        }
-        if (length > 0) std::memcpy(mBuffer, text, static_cast<size_t>(length));
-        mBuffer[length] = '\0';
-        mLength = length;
-        mCursor = length;
-        Relayout();
-        return;
+void cFEEdit::SetText(const char* text) {
+    int32_t length = text != nullptr ? static_cast<int32_t>(std::strlen(text)) : 0;
+    if (length > MAX_LENGTH) {
+        length = MAX_LENGTH;
+        // Never half a character at the cut.
+        while (length > 0 && IsContinuation(text[length])) --length;
     }
-    if (key.mHash == KEY_FONT) {
-        mFontName = value.ToHash();
-        return;
-    }
-    cFEWidget::SetValueForKey(key, value);
+    if (length > 0) std::memmove(mEdit, text, static_cast<size_t>(length));
+    mEdit[length] = '\0';
+    mLength = length;
+    mCursor = length;
+    ShowEdit();
+    PlaceCursor();
 }
 
-void cFEEdit::AssignDrawOrder(int32_t* counter) {
-    if (counter != nullptr) mDrawIndex = (*counter)++;
+void cFEEdit::RelayoutText() {
+    cFEText::RelayoutText();
+    // The text base skips the spaces a line starts with; a field shows every character it holds, so that
+    // the cursor stands where the measured text before it ends.
+    if ((mTextFlags & WRAP) == 0 && mLineStarts[0] > 0 && mCharCount > 0 && mFont != -1) {
+        mLineLengths[0] += mLineStarts[0];
+        mLineStarts[0] = 0;
+        mLineWidths[0] = Measure(0, mLineLengths[0]);
+    }
 }
 
 void cFEEdit::Init(cFEScreen* screen, int32_t* drawCounter) {
     mScreen = screen;
-    if (const cFEPackManager* packs = cFEPackManager::Instance()) {
-        mFont = packs->FindFont(mFontName);
-        mFontScale = packs->GetFontScale(mFontName);
-    }
-    if (RenderObjectExists()) {
-        mTarget = cSubmitRender::Instance().GetCurrentRenderTargetNumber();
-        mViewport = cSubmitRender::Instance().GetCurrentViewportNumber();
-    }
-    cFEWidget::Init(screen, drawCounter);
+    cFEText::Init(screen, drawCounter);
     if (mCursorWidget != nullptr) {
         mCursorWidget->SetWidth(CURSOR_WIDTH);
         mCursorWidget->SetHeight(mHeight);
     }
-    Relayout();
     PlaceCursor();
 }
 
 float cFEEdit::MeasureWidth(const char* text, int32_t bytes) const {
-    if (bytes <= 0 || !RenderObjectExists()) return 0.0f;
+    if (bytes <= 0) return 0.0f;
     char copy[BUFFER_SIZE];
     const int32_t kept = bytes < MAX_LENGTH ? bytes : MAX_LENGTH;
     std::memcpy(copy, text, static_cast<size_t>(kept));
     copy[kept] = '\0';
-    const int32_t chars = cUtf8String(copy).CountChars();
-    float size[2] = {0.0f, 0.0f};
-    cSubmitRender::Instance().MeasureString(mTarget, mViewport, mFont, copy, chars, mFontScale, size);
+    float size[2];
+    MeasureRun(copy, cUtf8String(copy).CountChars(), size);
     return size[0];
-}
-
-void cFEEdit::Relayout() {
-    mChars = cUtf8String(mBuffer).CountChars();
-    mTextHeight = 0.0f;
-    if (mChars > 0 && RenderObjectExists()) {
-        float size[2] = {0.0f, 0.0f};
-        cSubmitRender::Instance().MeasureString(mTarget, mViewport, mFont, mBuffer, mChars, mFontScale, size);
-        mTextHeight = size[1];
-    }
 }
 
 void cFEEdit::PlaceCursor() {
     if (mCursorWidget == nullptr) return;
-    const float width = MeasureWidth(mBuffer, mCursor);
+    // After the text before the cursor, on the line as the justification places it.
+    const float width = GetLineX(0) + MeasureWidth(mEdit, mCursor);
     mCursorWidget->mX = mWidth > 0.0f ? width / mWidth : 0.0f;
     mCursorWidget->mFlags |= TRANSFORM_DIRTY;
 }
@@ -132,28 +107,28 @@ void cFEEdit::PlaceCursor() {
 bool cFEEdit::Insert(const char* bytes, int32_t count) {
     if (count <= 0 || mLength + count > MAX_LENGTH) return false;
     char candidate[BUFFER_SIZE];
-    std::memcpy(candidate, mBuffer, static_cast<size_t>(mCursor));
+    std::memcpy(candidate, mEdit, static_cast<size_t>(mCursor));
     std::memcpy(candidate + mCursor, bytes, static_cast<size_t>(count));
-    std::memcpy(candidate + mCursor + count, mBuffer + mCursor, static_cast<size_t>(mLength - mCursor));
+    std::memcpy(candidate + mCursor + count, mEdit + mCursor, static_cast<size_t>(mLength - mCursor));
     const int32_t length = mLength + count;
     candidate[length] = '\0';
     // Nothing fits a parent without width.
     const float parentWidth = mParent != nullptr ? mParent->mWidth : 0.0f;
     if (parentWidth <= 0.0f || MeasureWidth(candidate, length) / parentWidth + mX >= MAX_WIDTH_FRACTION) return false;
-    std::memcpy(mBuffer, candidate, static_cast<size_t>(length) + 1);
+    std::memcpy(mEdit, candidate, static_cast<size_t>(length) + 1);
     mLength = length;
     mCursor += count;
-    Relayout();
+    ShowEdit();
     PlaceCursor();
     return true;
 }
 
 void cFEEdit::DeleteAt(int32_t at) {
     int32_t end = at + 1;
-    while (end < mLength && IsContinuation(mBuffer[end])) ++end;
-    std::memmove(mBuffer + at, mBuffer + end, static_cast<size_t>(mLength - end) + 1);
+    while (end < mLength && IsContinuation(mEdit[end])) ++end;
+    std::memmove(mEdit + at, mEdit + end, static_cast<size_t>(mLength - end) + 1);
     mLength -= end - at;
-    Relayout();
+    ShowEdit();
 }
 
 bool cFEEdit::HandleKey(int32_t code, int32_t characterIndex) {
@@ -161,7 +136,7 @@ bool cFEEdit::HandleKey(int32_t code, int32_t characterIndex) {
         case KEY_BACKSPACE: {
             if (mCursor <= 0) return false;
             int32_t at = mCursor - 1;
-            while (at > 0 && IsContinuation(mBuffer[at])) --at;
+            while (at > 0 && IsContinuation(mEdit[at])) --at;
             DeleteAt(at);
             mCursor = at;
             PlaceCursor();
@@ -177,13 +152,13 @@ bool cFEEdit::HandleKey(int32_t code, int32_t characterIndex) {
         case KEY_LEFT:
             if (mCursor <= 0) return false;
             do --mCursor;
-            while (mCursor > 0 && IsContinuation(mBuffer[mCursor]));
+            while (mCursor > 0 && IsContinuation(mEdit[mCursor]));
             PlaceCursor();
             return true;
         case KEY_RIGHT:
             if (mCursor >= mLength) return false;
             do ++mCursor;
-            while (mCursor < mLength && IsContinuation(mBuffer[mCursor]));
+            while (mCursor < mLength && IsContinuation(mEdit[mCursor]));
             PlaceCursor();
             return true;
         case KEY_DELETE:
@@ -213,16 +188,7 @@ void cFEEdit::StopEditing() {
 }
 
 void cFEEdit::Draw(const MATRIX44& world, const float colour[4]) {
-    if (mChars > 0 && RenderObjectExists()) {
-        cSubmitRender& render = cSubmitRender::Instance();
-        mTarget = render.GetCurrentRenderTargetNumber();
-        mViewport = render.GetCurrentViewportNumber();
-        cUtf8String text(mBuffer);
-        // One line from the left, centred in the field's height.
-        COORD3 pen{0.0f, (mHeight - mTextHeight) * 0.5f, 0.0f};
-        render.DrawText(mFont, pen, colour, &text, 0, mChars - 1, cSubmitRender::tTextDrawArguments{}, mFontScale,
-                        world, 0.0f);
-    }
+    cFEText::Draw(world, colour);
     if (!mEditing || mCursorWidget == nullptr) return;
     // The children are drawn after this: the cursor shows in the first period of each two.
     mCursorWidget->SetFlag(VISIBLE, mBlink < BLINK_FRAMES);

@@ -1,14 +1,15 @@
 // The text entry field: a line of up to 255 characters with a cursor, edited by key codes while its
-// screen's edit runs, drawn in its font with a blinking cursor bitmap.
+// screen's edit runs, shown through the text base (its keys, font, measuring and drawing) with a blinking
+// cursor bitmap.
 #pragma once
 
 #include <cstdint>
 
-#include "library/frontendlib/common/fewidget.h"
+#include "library/frontendlib/common/widget/fetext.h"
 
 class cFEBitmap;
 
-class cFEEdit : public cFEWidget {
+class cFEEdit : public cFEText {
 public:
     static constexpr int32_t BUFFER_SIZE = 256;
     static constexpr int32_t MAX_LENGTH = BUFFER_SIZE - 1;
@@ -37,12 +38,12 @@ public:
     // A screen still editing this field stops.
     ~cFEEdit() override;
 
-    // "Text" (a string id) and "Font" (a font name) before the common keys.
-    void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
     void Init(cFEScreen* screen, int32_t* drawCounter) override;
     void Draw(const MATRIX44& world, const float colour[4]) override;
-    void AssignDrawOrder(int32_t* counter) override;
-    int32_t GetDrawOrder() const override { return mDrawIndex; }
+    // The field's text from the start ("Text" gives a string id): at most 255 bytes, cut between
+    // characters, the cursor after it.
+    void SetText(const char* text) override;
+    void RelayoutText() override;
 
     // One key: a code of eKey, or any other code with a character index to insert. False when nothing
     // was done (a refused or unknown character).
@@ -53,7 +54,8 @@ public:
     void StopEditing();
 
     bool IsEditing() const { return mEditing; }
-    const char* GetText() const { return mBuffer; }
+    // The edited text itself (the text base shows a copy of it).
+    const char* GetText() const { return mEdit; }
     int32_t GetLength() const { return mLength; }
     int32_t GetCursor() const { return mCursor; }
     cFEBitmap* GetCursorWidget() const { return mCursorWidget; }
@@ -63,13 +65,13 @@ private:
     // the width limit.
     bool Insert(const char* bytes, int32_t count);
     void DeleteAt(int32_t at);
-    // The measured width of the first `bytes` bytes of a text, in layout units.
+    // The measured width of the first `bytes` bytes of a text with the field's font, in layout units.
     float MeasureWidth(const char* text, int32_t bytes) const;
     void PlaceCursor();
-    // After the text changed: its character count and height, measured once for the draws.
-    void Relayout();
+    // After the text changed: the text base shows it again, laid out once for the draws.
+    void ShowEdit() { cFEText::SetText(mEdit); }
 
-    char mBuffer[BUFFER_SIZE] = {};
+    char mEdit[BUFFER_SIZE] = {};
     int32_t mLength = 0;
     int32_t mCursor = 0;
     bool mEditing = false;
@@ -77,13 +79,4 @@ private:
     cFEScreen* mScreen = nullptr;
     cFEScreen* mEditor = nullptr;
     cFEBitmap* mCursorWidget = nullptr;
-    uint32_t mFontName = 0;
-    int32_t mFont = -1;
-    float mFontScale = 1.0f;
-    int32_t mDrawIndex = 0;
-    int32_t mChars = 0;
-    float mTextHeight = 0.0f;
-    // Measured where the field was last drawn, so that the key input outside a draw measures alike.
-    int32_t mTarget = 0;
-    int32_t mViewport = 0;
 };

@@ -2,6 +2,7 @@
 #include "library/frontendlib/common/widget/femeter.h"
 
 #include <cstdint>
+#include <limits>
 
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
@@ -260,7 +261,8 @@ void cFEMeter::RecomputeFill() {
     float sx = 1.0f;
     float sy = 1.0f;
     EffectiveScale(&sx, &sy);
-    ++mFillStep;
+    // The count stops at the largest integer: a layout may give that as its rate.
+    if (mFillStep < std::numeric_limits<int32_t>::max()) ++mFillStep;
     const float f = GetFraction();
     if (mFillStep > mFillRate && mParent != nullptr) {
         if (f == 1.0f)

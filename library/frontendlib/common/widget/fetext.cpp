@@ -13,6 +13,7 @@
 #include "library/frontendlib/common/festringformat.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/widget/febitmap.h"
+#include "library/frontendlib/common/widget/fespingroup.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -726,6 +727,7 @@ void cFETextBox::Init(cFEScreen* screen, int32_t* drawCounter) {
     mSelection.Bind(this, screen);
     cFEText::Init(screen, drawCounter);
     mSelection.SetIndex(0, true);
+    if (cFESpinGroup* group = FindEnclosingSpinGroup(mParent)) group->AddSelection(&mSelection);
 }
 
 void cFETextBox::RelayoutText() {
@@ -825,6 +827,7 @@ void cFETextList::Init(cFEScreen* screen, int32_t* drawCounter) {
     cFEText::Init(screen, drawCounter);
     mSelection.Clamp();
     ShowCurrent();
+    if (cFESpinGroup* group = FindEnclosingSpinGroup(mParent)) group->AddSelection(&mSelection);
 }
 
 void cFETextList::RefreshData(int32_t) {
@@ -993,28 +996,117 @@ void cFEEBMText::Init(cFEScreen* screen, int32_t* drawCounter) {
     if (mSource != nullptr) SetText(mSource);
 }
 
+void cFEEBMText::LayOutPieces(bool wrap) {
+    mPieceCount = 0;
+    int32_t line = 0;
+    float x = 0.0f;
+    float lineWidths[MAX_LINES] = {};
+    int32_t lineStarts[MAX_LINES] = {};
+    bool full = false;
+    auto addPiece = [&](int32_t segment, int32_t first, int32_t end, float left) {
+        if (mPieceCount < MAX_PIECES) mPieces[mPieceCount++] = {segment, first, end, line, left};
+    };
+    // The next line starts at character `at`; false after the sixteenth line, whose rest is not shown.
+    auto newLine = [&](int32_t at) {
+        if (line + 1 == MAX_LINES) {
+            full = true;
+            return false;
+        }
+        lineWidths[line] = x;
+        lineStarts[++line] = at;
+        x = 0.0f;
+        return true;
+    };
+    for (int32_t i = 0; i < mSegmentCount && !full; ++i) {
+        tSegment& segment = mSegments[i];
+        if (segment.mIsBitmap) {
+            const float width = segment.mBitmap != nullptr ? segment.mBitmap->mWidth : 0.0f;
+            if (wrap && x > 0.0f && x + width > mWidth && !newLine(segment.mStart)) break;
+            segment.mX = x;
+            segment.mLine = line;
+            addPiece(i, segment.mStart, segment.mStart, x);
+            x += width;
+            continue;
+        }
+        segment.mX = x;
+        segment.mLine = line;
+        if (!wrap) {
+            addPiece(i, segment.mStart, segment.mEnd, x);
+            x += Measure(segment.mStart, segment.mEnd - segment.mStart);
+            continue;
+        }
+        // Words one after another, as plain texts break: the spaces before a word that starts a line are
+        // skipped, and a line break ends the line.
+        const char* p = StepChars(mBuffer, segment.mStart);
+        int32_t c = segment.mStart;
+        int32_t first = c;
+        float firstX = x;
+        while (c < segment.mEnd) {
+            int32_t spaces = 0;
+            while (c + spaces < segment.mEnd && p[spaces] == ' ') ++spaces;
+            const char* end = p + spaces;
+            int32_t n = 0;
+            while (c + spaces + n < segment.mEnd && *end != ' ' && *end != '\n') {
+                end += CharBytes(end);
+                ++n;
+            }
+            const float width = n > 0 ? Measure(c + spaces, n) : 0.0f;
+            const float spaceWidth = static_cast<float>(spaces) * mSpaceWidth;
+            if (n > 0 && x > 0.0f && x + spaceWidth + width > mWidth) {
+                if (c > first) addPiece(i, first, c, firstX);
+                if (!newLine(c + spaces)) break;
+                first = c + spaces;
+                firstX = 0.0f;
+                x = width;
+            } else {
+                x += spaceWidth + width;
+            }
+            c += spaces + n;
+            p = end;
+            if (c < segment.mEnd && *p == '\n') {
+                if (c > first) addPiece(i, first, c, firstX);
+                ++c;
+                ++p;
+                if (!newLine(c)) break;
+                first = c;
+                firstX = 0.0f;
+            }
+        }
+        if (!full && segment.mEnd > first) addPiece(i, first, segment.mEnd, firstX);
+    }
+    lineWidths[line] = x;
+    mLineCount = line + 1;
+    mFirstVisible = 0;
+    mVisibleCount = mLineCount;
+    for (int32_t l = 0; l < mLineCount; ++l) {
+        mLineStarts[l] = lineStarts[l];
+        mLineLengths[l] = (l + 1 < mLineCount ? lineStarts[l + 1] : mCharCount) - lineStarts[l];
+        mLineWidths[l] = lineWidths[l];
+    }
+}
+
 void cFEEBMText::RelayoutText() {
-    // The segments left to right on one line, each picture as wide as its bitmap.
+    // The base lays the text out as one line (its metrics and pivot); the segments then go left to right,
+    // each picture as wide as its bitmap, broken into lines with "Wrap".
     const uint32_t wrap = mTextFlags & WRAP;
     mTextFlags &= ~WRAP;
     cFEText::RelayoutText();
     mTextFlags |= wrap;
+    // The pieces are drawn whole: no line is cut with a suffix.
+    mTextFlags &= ~CUT;
+    mEllipsisLine = -1;
+    mPieceCount = 0;
     if (mFont == -1) return;
-    float x = 0.0f;
-    for (int32_t i = 0; i < mSegmentCount; ++i) {
-        tSegment& segment = mSegments[i];
-        segment.mX = x;
-        segment.mLine = 0;
-        x += segment.mIsBitmap ? (segment.mBitmap != nullptr ? segment.mBitmap->mWidth : 0.0f)
-                               : Measure(segment.mStart, segment.mEnd - segment.mStart);
-    }
-    mLineWidths[0] = x;
-    const float left = GetLineX(0);
-    for (int32_t i = 0; i < mSegmentCount; ++i) {
-        tSegment& segment = mSegments[i];
-        if (segment.mBitmap == nullptr || mWidth <= 0.0f || mHeight <= 0.0f) continue;
-        segment.mBitmap->mX = (left + segment.mX) / mWidth;
-        segment.mBitmap->mY = 0.0f;
+    LayOutPieces(wrap != 0);
+    const float step = mLineHeight * (1.0f + mLineSpacing);
+    const float top = GetBlockTop();
+    for (int32_t i = 0; i < mPieceCount; ++i) {
+        const tPiece& piece = mPieces[i];
+        tSegment& segment = mSegments[piece.mSegment];
+        if (!segment.mIsBitmap || segment.mBitmap == nullptr || mWidth <= 0.0f || mHeight <= 0.0f) continue;
+        segment.mBitmap->mX = (GetLineX(piece.mLine) + piece.mX) / mWidth;
+        // On the line's top; a text of one line keeps its pictures at the top of the widget.
+        segment.mBitmap->mY = mLineCount > 1 ? (static_cast<float>(piece.mLine) * step + top) / mHeight : 0.0f;
         segment.mBitmap->mFlags |= TRANSFORM_DIRTY;
     }
 }
@@ -1033,22 +1125,24 @@ void cFEEBMText::Draw(const MATRIX44& world, const float colour[4]) {
     arguments.mDrawStateB = TEXT_DRAW_STATE_B;
     arguments.mShader = static_cast<int32_t>(render.FindShaderDefinition(SHADER));
     const MATRIX44 screen = ScreenMatrix(world);
-    const float left = GetLineX(0);
-    const float y = GetBlockTop();
+    const float step = mLineHeight * (1.0f + mLineSpacing);
+    const float blockTop = GetBlockTop();
     for (int32_t pass = (mTextFlags & DROP_SHADOW) != 0 ? 0 : 1; pass < 2; ++pass) {
         const bool shadow = pass == 0;
-        for (int32_t i = 0; i < mSegmentCount; ++i) {
-            const tSegment& segment = mSegments[i];
-            if (segment.mIsBitmap || segment.mEnd <= segment.mStart) continue;
+        for (int32_t i = 0; i < mPieceCount; ++i) {
+            const tPiece& piece = mPieces[i];
+            const tSegment& segment = mSegments[piece.mSegment];
+            if (segment.mIsBitmap || piece.mEnd <= piece.mFirst) continue;
             float drawn[4] = {colour[0], colour[1], colour[2], colour[3]};
             if (shadow)
                 for (int32_t c = 0; c < 4; ++c) drawn[c] = c < 3 ? mShadow[2 + c] : mShadow[5] * colour[3];
             else if (segment.mHasColour)
                 for (int32_t c = 0; c < 4; ++c) drawn[c] = c < 3 ? segment.mColour[c] : segment.mColour[3] * colour[3];
-            COORD3 pen(left + segment.mX + (shadow ? mShadow[0] : 0.0f), y + (shadow ? mShadow[1] : 0.0f),
-                       shadow ? SHADOW_Z : 0.0f);
-            render.DrawText(mFont, pen, drawn, &mText, segment.mStart, segment.mEnd - 1, arguments, GetTextScale(),
-                            screen, target.mAspect);
+            const float y = blockTop + static_cast<float>(piece.mLine) * step;
+            COORD3 pen(GetLineX(piece.mLine) + piece.mX + (shadow ? mShadow[0] : 0.0f),
+                       y + (shadow ? mShadow[1] : 0.0f), shadow ? SHADOW_Z : 0.0f);
+            render.DrawText(mFont, pen, drawn, &mText, piece.mFirst, piece.mEnd - 1, arguments, GetTextScale(), screen,
+                            target.mAspect);
         }
     }
 }

@@ -235,9 +235,18 @@ public:
         bool mIsBitmap = false;
         int32_t mBitmapChild = -1;
         cFEBitmap* mBitmap = nullptr;
-        float mX = 0.0f;  // laid out: the segment's left edge on its line
+        float mX = 0.0f;  // laid out: the segment's left edge on its (first) line
         int32_t mLine = 0;
     };
+    // A laid-out part of a segment on one line: a text segment that wraps has one per line.
+    struct tPiece {
+        int32_t mSegment = 0;
+        int32_t mFirst = 0;
+        int32_t mEnd = 0;  // one past its last character
+        int32_t mLine = 0;
+        float mX = 0.0f;
+    };
+    static constexpr int32_t MAX_PIECES = MAX_SEGMENTS + MAX_LINES;
 
     cFEEBMText() : cFEText(FE_TYPE_EBM_TEXT) {}
     ~cFEEBMText() override;
@@ -249,14 +258,20 @@ public:
 
     int32_t GetSegmentCount() const { return mSegmentCount; }
     const tSegment& GetSegment(int32_t n) const { return mSegments[n >= 0 && n < MAX_SEGMENTS ? n : 0]; }
+    int32_t GetPieceCount() const { return mPieceCount; }
+    const tPiece& GetPiece(int32_t n) const { return mPieces[n >= 0 && n < MAX_PIECES ? n : 0]; }
 
 private:
     void ResetSegments();
     void SplitSegments(const char* text);
     cFEBitmap* BitmapChild(int32_t n) const;
+    // The segments into pieces, left to right, onto new lines where "Wrap" breaks them.
+    void LayOutPieces(bool wrap);
 
     tSegment mSegments[MAX_SEGMENTS];
     int32_t mSegmentCount = 0;
+    tPiece mPieces[MAX_PIECES];
+    int32_t mPieceCount = 0;
     char* mSource = nullptr;
     int32_t mSourceSize = 0;
 };

@@ -364,13 +364,16 @@ protected:
         const fs::path folder = mFolder.File("game");
         fs::create_directories(folder);
         const fs::path program = folder / fs::path(GM_GAME_EXECUTABLE).filename();
-        std::error_code error;
-        fs::create_hard_link(GM_GAME_EXECUTABLE, program, error);
-        if (error) fs::copy_file(GM_GAME_EXECUTABLE, program, fs::copy_options::overwrite_existing);
-        for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
-            const fs::path name = entry.path().filename();
-            if (name == program.filename() || name == "user.ini") continue;
-            fs::create_symlink(entry.path(), folder / name);
+        // A test that runs under several settings makes the folder once and writes its settings again.
+        if (!fs::exists(program)) {
+            std::error_code error;
+            fs::create_hard_link(GM_GAME_EXECUTABLE, program, error);
+            if (error) fs::copy_file(GM_GAME_EXECUTABLE, program, fs::copy_options::overwrite_existing);
+            for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
+                const fs::path name = entry.path().filename();
+                if (name == program.filename() || name == "user.ini") continue;
+                fs::create_symlink(entry.path(), folder / name);
+            }
         }
         std::stringstream user;
         user << std::ifstream(built / "user.ini").rdbuf();
@@ -12477,14 +12480,17 @@ TEST_F(ProcessTest, TheResidentLayoutsLoadAtStartUpAndGoAfterTheDrawThreadHasFin
 
 // The loading screen's tip is laid out when the resident layouts attach: with "arialblk18" at the headless
 // display's height (1920 x 1080 snaps to 1080) it takes three lines, in English and, with
-// "display_language = fr", in French.
-TEST_F(ProcessTest, TheLoadingTipIsLaidOutInTheFontOfTheDisplayHeightInEnglishAndFrench) {
+// "display_language = fr", in French; in Korean the Korean face, loaded at 720 and scaled, takes its place
+// and the sample face's narrow characters fit one line.
+TEST_F(ProcessTest, TheLoadingTipIsLaidOutInTheLanguagesFontInEnglishFrenchAndKorean) {
     const struct {
         const char* mSettings;
         const char* mLine;
     } cases[] = {
         {"", "[FE] Loading tip: 3 lines at font height 1080, first word \"Tip:\"\n"},
         {"display_language = fr\n", "[FE] Loading tip: 3 lines at font height 1080, first word \"Astuce\"\n"},
+        {"display_language = ko\n",
+         "[FE] Loading tip: 1 lines at font height 720, first word \"\xEC\xA2\x80\xEB\xB9\x84\xEB\x8A\x94\"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mLine);
