@@ -245,9 +245,9 @@ void cAudioAssetInstance::UpdateEnvironment() {
         const tSurroundEnvironment* record = listenerZone ? nullptr : world->GetRoomRecord(zone);
         if (record == nullptr) record = &world->GetCurrentRecord();
         mPlayParams.SetSecondSend(record->mDirectionalBias);
-        mPlayParams.SetReverbSend(std::clamp(mPlayParams.mReverbSend, record->mLevelMin,
-                                             std::max(record->mLevelMin, record->mLevelMax)) *
-                                  factor);
+        mPlayParams.SetReverbSend(
+            std::clamp(mPlayParams.mReverbSend, record->mLevelMin, std::max(record->mLevelMin, record->mLevelMax)) *
+            factor);
     }
     channel->ApplyToVoice(mPlayParams);
 }

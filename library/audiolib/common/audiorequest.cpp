@@ -197,7 +197,8 @@ int32_t cAudioRequestState::HandleMessagePlay(const cAudioMessage& message) {
     if (mNumEmitters == 0) {
         const cAudioMixerChannel* channel = CategoryChannel(mPlayParams.mMixerCategory);
         if (channel == nullptr) {
-            AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_ERROR, "cAudioRequestState::HandleMessagePlay : Invalid Mixer category!");
+            AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_ERROR,
+                        "cAudioRequestState::HandleMessagePlay : Invalid Mixer category!");
         } else {
             COORD3 position;
             for (int32_t i = 0; message.FindCoord3(KEY_POSITION, &position, i); ++i) {
@@ -334,9 +335,10 @@ void cAudioRequestState::HandleMessageStop(const cAudioMessage& message) {
 void cAudioRequestState::HandleMessagePause(const cAudioMessage& message) {
     if (mState != STATE_PLAYING || mInstance == nullptr) return;
     if (mInstance->IsFadingOut()) {
-        AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_WARNING,
-                    "Warning: Attempting to pause or resume request ReqID = %d with a fadeout curve.  This is unsupported.",
-                    mReqID);
+        AudioLibLog(
+            AUDIOLOG_REQUESTS, AUDIOLOG_WARNING,
+            "Warning: Attempting to pause or resume request ReqID = %d with a fadeout curve.  This is unsupported.",
+            mReqID);
         return;
     }
     if (message.GetKind() == AUDIOMSG_REQUEST_CONTROL_259) {
@@ -505,7 +507,8 @@ bool cAudioRequestState::AddAsset(const char* name, const char* bigFile) {
     if (name == nullptr) name = "";
     if (bigFile == nullptr) bigFile = "";
     const cAudioStore* store = cAudioStore::Instance();
-    const uint32_t hash = static_cast<uint32_t>(store != nullptr ? store->HashAssetName(name, bigFile) : HashName(name));
+    const uint32_t hash =
+        static_cast<uint32_t>(store != nullptr ? store->HashAssetName(name, bigFile) : HashName(name));
     mAssetNames[mNumAssets].Set(name);
     mBigFileNames[mNumAssets].Set(bigFile);
     mAssetHashes[mNumAssets++] = hash;
@@ -529,8 +532,8 @@ bool cAudioRequestState::IsSoundEffectRequest() const {
 
 void cAudioRequestState::SetMixerCategory(int32_t id) {
     if (id < 0) {
-        AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_WARNING, "Warning: Invalid mixer category ID %d attempted to be assigned.",
-                    id);
+        AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_WARNING,
+                    "Warning: Invalid mixer category ID %d attempted to be assigned.", id);
         return;
     }
     mPlayParams.SetMixerCategory(id);
@@ -563,8 +566,9 @@ bool cAudioRequestState::ResolveAssets() {
                         "Warning: Did not find all SFX assets for ReqID = %d, AssetName = %s, BigFile = %s", mReqID,
                         mAssetNames[0].GetText(), mBigFileNames[0].GetText());
         else
-            AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_WARNING, "Warning: Did not find all SFX assets for ReqID = %d, AssetHash = #%d",
-                        mReqID, static_cast<int32_t>(mAssetHashes[0]));
+            AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_WARNING,
+                        "Warning: Did not find all SFX assets for ReqID = %d, AssetHash = #%d", mReqID,
+                        static_cast<int32_t>(mAssetHashes[0]));
         return false;
     }
     // A stream: each file looked up in its archive under its own name, or as the first of its parts.

@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
+#include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audioparamcurve.h"
 #include "library/audiolib/common/audioplayparams.h"
 #include "library/audiolib/common/audiopool.h"
 #include "library/audiolib/common/audiovariant.h"
-#include "library/audiolib/common/audiomessage.h"
 
 class cAudioAsset;
 class cAudioAssetInstance;

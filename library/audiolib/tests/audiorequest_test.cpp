@@ -274,10 +274,10 @@ TEST_F(RequestTest, EmittersComeFromTheMessageOrThePoolAndAreHeldByHandle) {
     // One per position, with the category's settings; the third of three asked for finds the pool empty.
     const uint32_t taken = cSurroundEmitter::Take();
     ASSERT_EQ(mRequest->HandleMessage(Play([&](cAudioMessage& m) {
-                  m.SetPosition(a);
-                  m.SetPosition(b);
-                  m.SetPosition(a);
-              })),
+        m.SetPosition(a);
+        m.SetPosition(b);
+        m.SetPosition(a);
+    })),
               0);
     EXPECT_EQ(mRequest->GetNumEmitters(), 2);
     EXPECT_EQ(mScope.Log().CountOf("cAudioRequestState::HandleMessagePlay : Out of SurroundEmitters!"), 1);
@@ -297,9 +297,9 @@ TEST_F(RequestTest, EmittersComeFromTheMessageOrThePoolAndAreHeldByHandle) {
 
     // Environment ids read their emitters; an emitter object of the pool is kept, a foreign one is not.
     ASSERT_EQ(mRequest->HandleMessage(Play([](cAudioMessage& m) {
-                  m.SetInt("EnvironmentId", 5);
-                  m.SetPosition(COORD3{9.0f, 0.0f, 0.0f});
-              })),
+        m.SetInt("EnvironmentId", 5);
+        m.SetPosition(COORD3{9.0f, 0.0f, 0.0f});
+    })),
               0);
     ASSERT_EQ(mRequest->GetNumEmitters(), 1);
     EXPECT_EQ(mRequest->GetEmitter(0)->mZoneId, 5);
@@ -307,9 +307,9 @@ TEST_F(RequestTest, EmittersComeFromTheMessageOrThePoolAndAreHeldByHandle) {
     mRequest->Reset();
     cAudioEmitter foreign;
     ASSERT_EQ(mRequest->HandleMessage(Play([&](cAudioMessage& m) {
-                  m.SetObject("Emitter", cSurroundEmitter::FromHandle(taken));
-                  m.SetObject("Emitter", &foreign);
-              })),
+        m.SetObject("Emitter", cSurroundEmitter::FromHandle(taken));
+        m.SetObject("Emitter", &foreign);
+    })),
               0);
     EXPECT_EQ(mRequest->GetNumEmitters(), 1);
     // A record given back and taken again is not reached through the old handle.
@@ -501,9 +501,9 @@ TEST_F(RequestTest, VariablesReadByTypeAndValueSourcesMapThem) {
         const cAudioAssetInstance* mInstance;
         float mExpected;
     } cases[] = {
-        {1, false, 5.0f, 0.0f, 10.0f, &child, 0.5f},  {1, false, 20.0f, 0.0f, 10.0f, &child, 0.0f},
-        {1, false, -3.0f, 0.0f, 10.0f, &child, 1.0f}, {1, false, 5.0f, 4.0f, 4.0f, &child, 1.0f},
-        {1, true, 5.0f, 0.0f, 10.0f, &child, 0.0f},   {1, false, 5.0f, 0.0f, 10.0f, nullptr, 0.0f},
+        {1, false, 5.0f, 0.0f, 10.0f, &child, 0.5f},   {1, false, 20.0f, 0.0f, 10.0f, &child, 0.0f},
+        {1, false, -3.0f, 0.0f, 10.0f, &child, 1.0f},  {1, false, 5.0f, 4.0f, 4.0f, &child, 1.0f},
+        {1, true, 5.0f, 0.0f, 10.0f, &child, 0.0f},    {1, false, 5.0f, 0.0f, 10.0f, nullptr, 0.0f},
         {0, false, 5.0f, 0.0f, 10.0f, nullptr, 0.75f}, {2, false, 5.0f, 0.0f, 10.0f, &child, 0.0f},
     };
     for (const tCase& c : cases) {
@@ -547,9 +547,9 @@ TEST_F(RequestTest, AnInstanceFadesOutByTimeAndFollowsItsPauses) {
     instance->mState = AUDIO_INSTANCE_FADING;
     instance->mFadeDuration = 0.0f;
     instance->Update(12.0f);
-    EXPECT_EQ(mScope.Log().CountOf(
-                  "cAudioAssetInstance::Update - Attempt to fade out with invalid fade params - ReqID = 7"),
-              1);
+    EXPECT_EQ(
+        mScope.Log().CountOf("cAudioAssetInstance::Update - Attempt to fade out with invalid fade params - ReqID = 7"),
+        1);
 
     // The category's pause count pauses and releases it; the start time moves on by the pause.
     mRequest->mIsPaused = false;
@@ -660,8 +660,7 @@ TEST_F(RequestTest, TheEnvironmentStepSilencesFarEmittersAndTakesTheZonesSends) 
         float mReverb;
         float mSecondSend;
         float mScalerA;
-    } cases[] = {{{1.0f, 0.0f, 0.0f}, 0, 0.2f, 0.3f, 1.0f},
-                 {{100.0f, 0.0f, 0.0f}, -1, 0.0f, 0.0f, 0.0f}};
+    } cases[] = {{{1.0f, 0.0f, 0.0f}, 0, 0.2f, 0.3f, 1.0f}, {{100.0f, 0.0f, 0.0f}, -1, 0.0f, 0.0f, 0.0f}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mZone);
         mRequest->Reset();
