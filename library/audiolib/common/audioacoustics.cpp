@@ -196,3 +196,13 @@ void cAudioMaterialSet::HandleMessage(cAudioMessage& message) {
     }
     message.ReplyComplete();
 }
+
+const tSurroundEnvironment& cSurroundEnvironmentManager::GetCurrentRecord() const {
+    const tSurroundEnvironment* record = GetRoomRecord(mCurrent[0]);
+    return record != nullptr ? *record : mDefaultRecord;
+}
+
+int32_t CalculatePositional(const cAudioEmitter& /*emitter*/, cAudioPlayParams& /*params*/,
+                            tAudioOcclusionState& /*state*/) {
+    return AudioResult::ERROR_NOT_IMPLEMENTED;
+}

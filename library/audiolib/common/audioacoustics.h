@@ -61,6 +61,13 @@ public:
     // asked. 0 while suspended or for a max below 1.
     int32_t FindRoomsAt(const COORD3& point, int32_t* indices, int32_t max, bool activeOnly) const;
 
+    // A room's record by index; none outside the room array.
+    const tSurroundEnvironment* GetRoomRecord(int32_t index) const {
+        return index >= 0 && index < mRooms.mCount ? &mRooms.mRecords[index] : nullptr;
+    }
+    // The record of the first room the listener is in, or the default record outside every room.
+    const tSurroundEnvironment& GetCurrentRecord() const;
+
     cAudioListener& GetListener() { return mListener; }
     const COORD3& GetLevelMin() const { return mLevelMin; }
     const COORD3& GetLevelMax() const { return mLevelMax; }
@@ -93,7 +100,19 @@ private:
     int32_t mCurZone = -1;
     int32_t mCurrent[MAX_CURRENT] = {-1, -1, -1, -1};
     int32_t mState = 1;
+    tSurroundEnvironment mDefaultRecord;
 };
+
+// What the positional calculation says of an emitter's path to the listener.
+struct tAudioOcclusionState {
+    bool mDiffracted = false;
+    float mSpread = 1.0f;
+    int32_t mZone = -1;
+};
+// The emitter's positional levels, Doppler and occlusion into the block. The calculation of levels over
+// the acoustic world is not part of this least form: it answers ERROR_NOT_IMPLEMENTED and leaves the
+// block as it is.
+int32_t CalculatePositional(const cAudioEmitter& emitter, cAudioPlayParams& params, tAudioOcclusionState& state);
 
 // The reverb environment set: kinds 768 to 772 into the reverb presets by name hash (770 empties them,
 // 771 makes one current, 772 renames one).

@@ -9,6 +9,7 @@
 #include "library/audiolib/common/audiopool.h"
 
 class cAudioLoadRequest;
+class cAudioObject;
 class cAudioRequestState;
 class cAudioAssetInstance;
 
@@ -53,6 +54,16 @@ public:
     virtual void StopInstance(cAudioAssetInstance* instance, bool graceful) = 0;
     virtual void AdvanceInstance(cAudioAssetInstance* instance, int32_t targetTrack) = 0;
     virtual void UpdateInstance(cAudioAssetInstance* instance, float time) = 0;
+    // What a request reads of the asset it resolved: the voices it can use at once, its mixer category
+    // (0: none of its own), the object tree the remote tool edits and the child instance that plays one
+    // of its objects. The plain kinds have one voice and neither tree nor category.
+    virtual int32_t GetVoiceEstimate() const { return 1; }
+    virtual int32_t GetMixerCategory() const { return 0; }
+    virtual cAudioObject* GetObjectTree() { return nullptr; }
+    virtual cAudioAssetInstance* FindInstanceOfObject(cAudioAssetInstance* /*instance*/,
+                                                      const cAudioObject* /*object*/) {
+        return nullptr;
+    }
 
     int32_t AddReference() { return mRefCount.fetch_add(1) + 1; }
     int32_t DropReference() { return mRefCount.fetch_sub(1) - 1; }

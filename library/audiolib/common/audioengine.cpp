@@ -14,6 +14,7 @@
 #include "library/audiolib/common/audioobject.h"
 #include "library/audiolib/common/audioparamcurve.h"
 #include "library/audiolib/common/audioremotelink.h"
+#include "library/audiolib/common/audiorequest.h"
 #include "library/audiolib/common/audiovariant.h"
 
 namespace {
@@ -229,6 +230,9 @@ void CreateAudioConfigPools(const cAudioConfig& config, int32_t heap) {
             AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "Error: cSfxTrack::CurvePool of %d slots cannot be made.",
                         config.mMaxSfxTrackParamCurves);
     }
+    // The rampers of requests' local variables.
+    if (!CreateAudioRamperPool(AUDIO_RAMPER_COUNT, heap))
+        AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "Error: the %d rampers cannot be made.", AUDIO_RAMPER_COUNT);
     if (config.mMaxAudioParamCurveNodes > 0 && GetAudioParamCurveNodePool() == nullptr &&
         !CreateAudioParamCurveNodePool(config.mMaxAudioParamCurveNodes, heap))
         AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR,
@@ -237,6 +241,7 @@ void CreateAudioConfigPools(const cAudioConfig& config, int32_t heap) {
 }
 
 void DestroyAudioConfigPools() {
+    DestroyAudioRamperPool();
     delete gTrackCurvePool;
     gTrackCurvePool = nullptr;
     DestroyAudioParamCurveNodePool();

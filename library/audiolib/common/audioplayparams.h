@@ -89,6 +89,19 @@ struct cAudioEmitter {
     int32_t mZoneId = -1;
     bool mChanged = false;
     float mOutputScaler = 1.0f;
+    bool mOccluded = false;
+    // The configuration the mixer category's emitter settings fill: the curves by name hash (volume,
+    // reverb, low-pass direct, low-pass reverb, low frequency; -1 none), the channel count, the curves'
+    // distance scaler, the volume, the filter mode, a further filter setting and the channel azimuths.
+    static constexpr int32_t CURVES = 5;
+    static constexpr int32_t AZIMUTHS = 6;
+    uint32_t mCurves[CURVES] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    int32_t mChannelCount = 1;
+    float mCurveDistanceScaler = 1.0f;
+    float mVolume = 0.0f;
+    int32_t mFilterMode = 0;
+    float mFilterScaler = 0.0f;
+    float mAzimuths[AZIMUTHS] = {};
     // Appends the record's fields to a play or modify message: "EnvironmentId" (its zone), "Position",
     // "Velocity", "Front" and "Top".
     void WriteToMessage(cAudioMessage& message) const;

@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/common/audioinstance.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
+#include "library/audiolib/common/audiosurroundemitter.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -152,6 +154,8 @@ void cAudioStore::Destroy() {
     cAudioStore* store = gAudioStore;
     gAudioStore = nullptr;
     delete store;
+    GetAudioAssetInstancePool().Destroy();
+    cSurroundEmitter::DestroyPool();
     // The pooled texts go after the store whose streams and requests used them.
     DestroyStringPool();
     cAudioMixerParamMap::DestroyEntryBlockPool();
@@ -284,6 +288,9 @@ bool cAudioStore::InitPools(const tAudioStoreInit& init) {
     bool made = mLoadRequestPool.Create(requests, MAP_AUDIO, heap, MEM_PERM);
     made = mLoadRequestCallbackPool.Create(loading, MAP_AUDIO, heap, MEM_PERM) && made;
     made = mAssetInstancePool.Create(instances, MAP_AUDIO, heap, MEM_PERM) && made;
+    made = mAudioRequestPool.Create(instances, MAP_AUDIO, heap, MEM_PERM) && made;
+    made = GetAudioAssetInstancePool().Create(4 * instances, MAP_AUDIO, heap, MEM_PERM) && made;
+    made = cSurroundEmitter::CreatePool(std::max(init.mMaxSurroundEmitters, 1), heap) && made;
     made = mOwnerNodePool.Create(static_cast<int32_t>(owners), MAP_AUDIO, heap, MEM_PERM) && made;
     made = mParamCurveStore.Create(PARAM_CURVE_STORE_SIZE, MAP_AUDIO, heap, MEM_PERM) && made;
     made = CreateStringPool(3 * instances, heap) && made;
@@ -527,6 +534,22 @@ bool cAudioStore::FindArchiveAsset(const char* assetName, const char* archiveNam
     return lookup(name);
 }
 
+// ---- Instances ----
+
+void cAudioStore::ReleaseAllInstances() {
+    tAudioAssetInstancePool& pool = GetAudioAssetInstancePool();
+    for (int32_t i = 0; i < pool.GetCount(); ++i) {
+        if (!pool.IsInUse(i)) continue;
+        cAudioAssetInstance* instance = pool.GetRecord(i);
+        instance->Release();
+        // An asset that keeps its instances elsewhere has not given this record back.
+        if (pool.IsInUse(i)) {
+            instance->Reset();
+            pool.Free(instance);
+        }
+    }
+}
+
 // ---- Dumps ----
 
 int32_t cAudioStore::GetPoolFigures(tAudioPoolFigures* figures, int32_t capacity) const {
@@ -584,6 +607,20 @@ int32_t cAudioStore::GetPoolFigures(tAudioPoolFigures* figures, int32_t capacity
                 SetPoolFigures(figures[i], mAssetInstancePool.GetLiveCount(), mAssetInstancePool.GetCount(),
                                mAssetInstancePool.GetHighWaterMark());
                 break;
+            case 7:
+                SetPoolFigures(figures[i], mAudioRequestPool.GetLiveCount(), mAudioRequestPool.GetCount(),
+                               mAudioRequestPool.GetHighWaterMark());
+                break;
+            case 8: {
+                const tAudioAssetInstancePool& pool = GetAudioAssetInstancePool();
+                SetPoolFigures(figures[i], pool.GetLiveCount(), pool.GetCount(), pool.GetHighWaterMark());
+                break;
+            }
+            case 10: {
+                const cSurroundEmitter::tPool& pool = cSurroundEmitter::GetPool();
+                SetPoolFigures(figures[i], pool.GetLiveCount(), pool.GetCount(), pool.GetHighWaterMark());
+                break;
+            }
             case 13:
                 if (const tAudioParamCurvePool* pool = GetTrackCurvePool())
                     SetPoolFigures(figures[i], pool->GetLiveCount(), pool->GetCount(), pool->GetHighWaterMark());

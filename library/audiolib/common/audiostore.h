@@ -14,6 +14,7 @@
 #include "library/audiolib/common/audiomessagehandler.h"
 #include "library/audiolib/common/audioparamcurve.h"
 #include "library/audiolib/common/audiopool.h"
+#include "library/audiolib/common/audiorequest.h"
 #include "library/audiolib/common/audiothread.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/streamingsystem.h"
@@ -229,6 +230,8 @@ public:
     bool IsInitialised() const { return mInitialised; }
     void HandleMessage(cAudioMessage& message) override;
     void UpdatePass() override;
+    // Every asset instance still in use: its asset told first, then the instance back to its pool.
+    void ReleaseAllInstances() override;
 
     const char* GetRootPath() const { return mRootPath; }
     uint32_t GetFlags() const { return mFlags; }
@@ -289,6 +292,7 @@ public:
     // Where a load callback comes back and how a completion finds its request.
     cAudioPool<cAudioLoadCallback, false>& GetLoadCallbackPool() { return mLoadRequestCallbackPool; }
     tAssetOwnerNodePool& GetOwnerNodePool() { return mOwnerNodePool; }
+    cAudioPool<cAudioRequestState, false>& GetRequestPool() { return mAudioRequestPool; }
     cAudioLoadRequest* GetLoadRequest(int32_t index, int32_t generation);
     int32_t GetLoadRequestIndex(const cAudioLoadRequest* request) const { return mLoadRequestPool.IndexOf(request); }
 
@@ -335,6 +339,7 @@ private:
     cAudioPool<cAudioLoadRequest, false> mLoadRequestPool;
     cAudioPool<cAudioLoadCallback, false> mLoadRequestCallbackPool;
     cAudioPool<tAssetInstanceNode, false> mAssetInstancePool;
+    cAudioPool<cAudioRequestState, false> mAudioRequestPool;
     // The stored parameter curves, constructed with their defaults.
     cAudioPool<cAudioParamCurve> mParamCurveStore;
     tAssetOwnerNodePool mOwnerNodePool;

@@ -636,7 +636,8 @@ TEST_F(ProcessTest, TheAudioLogFileHoldsTheStoresMirroredLines) {
 }
 
 // The interpreter's "audiopools" dumps the store's pools and answers their figures with the load lists:
-// the default bank is loaded once its read is in, and nothing else is queued.
+// the default bank is loaded once its read is in, and nothing else is queued. The request states, asset
+// instances and surround emitters stand at the game's sizes with none in use.
 TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.Connect()) << run.Output();
@@ -647,6 +648,9 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
     EXPECT_NE(text.find("mLoadRequestPool=1/128/1"), std::string::npos) << text;
     EXPECT_NE(text.find("mAssetInstancePool=0/128/0"), std::string::npos) << text;
+    EXPECT_NE(text.find("mAudioRequestPool=0/128/0"), std::string::npos) << text;
+    EXPECT_NE(text.find("s_AudioAssetInstancePool=0/512/0"), std::string::npos) << text;
+    EXPECT_NE(text.find("cSurroundEmitter::GetPool()=0/192/0"), std::string::npos) << text;
     EXPECT_NE(text.find("loaded=1 loading=0 pending=0"), std::string::npos) << text;
     EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 1/128 (1)")) << run.Log();
     EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 1: 0 0 fx_main.big")) << run.Log();
