@@ -397,6 +397,7 @@ public:
         mLevel.RefreshPropLights(*prop, record.mBox);
         prop->Render(mLevel.GetScene());
     }
+    void TickStaticProps(int32_t zone, float seconds) override { mStaticProps.TickZone(zone, seconds); }
     // The static prop of a loaded zone's streamed-in instance, made before its first draw when it has
     // none yet; null otherwise.
     cProp* GetStaticProp(int32_t zone, int32_t instance) {

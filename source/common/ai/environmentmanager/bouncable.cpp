@@ -29,14 +29,11 @@ COORD3 Clamped(const COORD3& v, float limit) {
 COORD3 cBouncableServices::GetZombiePosition(const cZombieInfo& zombie) { return zombie.GetPosition(); }
 bool cBouncableServices::IsZombieActive(const cZombieInfo& zombie) { return zombie.IsActive(); }
 namespace {
-// The aim heights of a bounce: low for distant crawlers, five classes and kind 10; else random.
-constexpr float LOW_AIM_HEIGHT = 0.7620093f;
-constexpr float LOW_AIM_DISTANCE_SQ = 25.0f;
-constexpr float CRAWLER_AIM_MIN = 1.066813f;
-constexpr float STANDING_AIM_MIN = 1.2192148f;
-constexpr float AIM_MAX = 1.3716166f;
 constexpr int32_t ZOMBIE_KIND_UNHITTABLE = 5;
-constexpr int32_t ZOMBIE_KIND_LOW_AIM = 10;
+// The bounce's zombie classes of the item rule: crawlers, kind 10, and the rest.
+constexpr int32_t BOUNCE_CLASS_CRAWLER = 1;
+constexpr int32_t BOUNCE_CLASS_LOW_AIM = 10;
+constexpr int32_t BOUNCE_CLASS_STANDING = 0;
 }  // namespace
 
 float cBouncableServices::RandomFloat(float minimum, float maximum) { return RandomFloatRange(minimum, maximum); }
@@ -48,10 +45,12 @@ float cBouncableServices::GetZombieAimHeight(const cZombieInfo& zombie, const CO
     const COORD3 at = GetZombiePosition(zombie);
     const float dx = at.x - from.x, dz = at.z - from.z;
     const bool crawler = (zombie.mStatusFlags & cZombieInfo::STATUS_CRAWLER) != 0;
-    if ((crawler && dx * dx + dz * dz > LOW_AIM_DISTANCE_SQ) || zombie.IsLowHitClass() ||
-        zombie.mKind == ZOMBIE_KIND_LOW_AIM)
-        return LOW_AIM_HEIGHT;
-    return RandomFloat(crawler ? CRAWLER_AIM_MIN : STANDING_AIM_MIN, AIM_MAX);
+    // The low classes are aimed at as low as a crawler lying down; the distance is compared squared.
+    const bool low = zombie.IsLowHitClass();
+    const int32_t bounceClass = zombie.mKind == BOUNCE_CLASS_LOW_AIM ? BOUNCE_CLASS_LOW_AIM
+                                : crawler || low                     ? BOUNCE_CLASS_CRAWLER
+                                                                     : BOUNCE_CLASS_STANDING;
+    return BounceTargetHeight(dx * dx + dz * dz, bounceClass, low);
 }
 
 COORD3 cBouncableServices::ComputeThrowAngle(const COORD3& from, const COORD3& to, float angle) {

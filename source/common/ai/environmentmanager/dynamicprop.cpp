@@ -773,7 +773,8 @@ float cDynamicProp::GetUseScore(const cGameActor& actor, const COORD3& actorPosi
     if (item == nullptr) return UNUSABLE_SCORE;
     if (GetDynamicPropServices().IsHeldBy(*this, actor) && !IsUsedWhileHeld(mItemDef)) return UNUSABLE_SCORE;
     const float d = std::sqrt(DistanceSq(actorPosition, target));
-    float reach = item->mInteractDistance;
+    // Money answers its own reach for the actor.
+    float reach = IsMoneyItem(mItemDef) ? GetUseDistance(&actor) : item->mInteractDistance;
     // The reach widens by the door's own state; the prop's state word says nothing of the leaf.
     const cDoor* doorObject = mExtension != nullptr ? mExtension->AsDoor() : nullptr;
     const bool door = doorObject != nullptr;

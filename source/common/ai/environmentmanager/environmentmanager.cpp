@@ -437,8 +437,8 @@ bool cEnvironmentManager::RequestDestroyProp(int32_t slot) {
         dbAssert(mNumDynamicPropDestroy < MAX_DYNAMICPROPDESTROYLIST);
         return false;
     }
-    prop->mTransform->mFlag2 &= ~cDynamicProp::FLAG2_IN_WORLD;
-    prop->mTransform->mFlag2 |= cDynamicProp::FLAG2_PENDING_DESTROY;
+    // Out of play until the trim destroys it: out of the world, marked pending.
+    prop->Withdraw();
     mDynamicPropDestroyList[mNumDynamicPropDestroy++] = slot;
     return true;
 }

@@ -170,6 +170,12 @@ void cZoneStaticProps::Remove(int32_t zone, int32_t instance) {
     if (tEntry* entry = Find(zone, instance)) Release(*entry);
 }
 
+void cZoneStaticProps::TickZone(int32_t zone, float seconds) {
+    for (int32_t i = 0; i < mEnd; ++i)
+        if (mEntries[i].mProp != nullptr && mEntries[i].mZone == zone)
+            mEntries[i].mProp->Tick(seconds, zone, mEntries[i].mInstance);
+}
+
 void cZoneStaticProps::RemoveZone(int32_t zone) {
     for (int32_t i = 0; i < mEnd; ++i)
         if (mEntries[i].mZone == zone) Release(mEntries[i]);

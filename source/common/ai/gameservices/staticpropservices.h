@@ -68,6 +68,8 @@ public:
     bool Locate(const cProp* prop, int32_t* zone, int32_t* instance) const;
     void Remove(int32_t zone, int32_t instance);
     void RemoveZone(int32_t zone);
+    // The frame step of every prop of the zone, with its zone and instance.
+    void TickZone(int32_t zone, float seconds);
     void RemoveAll();
     // Every prop's broken-off parts back (the level's reset of its static props).
     void RestoreAll();

@@ -492,7 +492,7 @@ int32_t cZone::GetOccluderImportance(int32_t occluder, const float (&view)[3]) c
     return static_cast<int32_t>(std::min(volume.mRadius / d, 100.0f) * 1000.0f);
 }
 
-void cZone::Update(float) {
+void cZone::Update(float frameTime) {
     if (mZoneId < 0) return;
     if (!gFinal && gStreamingWorldParameters.Sum() != mParameterSum) {
         dbLog("Streaming world parameters are updated!\n");
@@ -509,6 +509,7 @@ void cZone::Update(float) {
         mForceLowLOD = !inside;
     }
     UpdatePriorities(false);
+    mServices->TickStaticProps(mZoneId, frameTime);
     for (int32_t i = 0; i < mContents.mInstances.mCount; ++i) {
         if (!IsFullyLoaded(i)) continue;
         // A prop beyond its near distance wants its textures at low detail.

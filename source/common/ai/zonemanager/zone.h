@@ -110,6 +110,8 @@ public:
     virtual void AddBulkInstance(int32_t, uint32_t, const tZonePropState&) {}
     // A resident prop without a bulk type draws itself, through the static prop the level keeps for it.
     virtual void DrawStaticProp(int32_t /*zone*/, int32_t /*instance*/) {}
+    // The zone's frame: each static prop the level keeps for it runs its own frame step.
+    virtual void TickStaticProps(int32_t /*zone*/, float /*seconds*/) {}
     // Dynamic instances.
     virtual bool IsLoadEverything() { return false; }
     virtual float StreamingScore(const tModelInstanceRecord&) { return 0.0f; }

@@ -479,6 +479,29 @@ TEST_F(StaticPropTest, AZoneInstancesPropIsMadeBeforeItsFirstDrawAndKnowsItsInst
     EXPECT_FALSE(props.Locate(prop, &zone, &instance));
 }
 
+// A zone's frame steps its own props only: a running flag timer counts down there and nowhere else.
+TEST_F(StaticPropTest, AZonesFrameStepsTheStaticPropsOfThatZone) {
+    tModelInstanceRecord record{};
+    record.mRotation[3] = 1.0f;
+    const tZonePropState state;
+    cZoneStaticProps props;
+    cStaticProp* mine[] = {props.Obtain(&mWorld.Scene(), 2, 0, record, state),
+                           props.Obtain(&mWorld.Scene(), 2, 7, record, state)};
+    cStaticProp* other = props.Obtain(&mWorld.Scene(), 3, 0, record, state);
+    ASSERT_NE(other, nullptr);
+    for (cStaticProp* prop : {mine[0], mine[1], other}) {
+        ASSERT_NE(prop, nullptr);
+        prop->mTransform->mFlag |= cStaticProp::FLAG_TIMER_RUNNING;
+        prop->mFlagTimer = 1.0f;
+    }
+    props.TickZone(2, 0.25f);
+    for (cStaticProp* prop : mine) EXPECT_FLOAT_EQ(prop->mFlagTimer, 0.75f);
+    EXPECT_FLOAT_EQ(other->mFlagTimer, 1.0f);
+    props.TickZone(2, 1.0f);
+    EXPECT_EQ(mine[0]->mTransform->mFlag & cStaticProp::FLAG_TIMER_RUNNING, 0u) << "run out";
+    props.RemoveAll();
+}
+
 constexpr int32_t NO_TEXTURE_SLOT = 0xFFFF;
 
 // The textures a strip of the instance binds, in its command order.

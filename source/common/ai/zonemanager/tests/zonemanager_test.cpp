@@ -130,6 +130,7 @@ public:
     int32_t FindBulkType(const char* model) override { return std::string(model) == "chair" ? 3 : -1; }
     void AddBulkInstance(int32_t type, uint32_t mask, const tZonePropState&) override { mBulk.push_back({type, mask}); }
     void DrawStaticProp(int32_t zone, int32_t instance) override { mDrawn.push_back({zone, instance}); }
+    void TickStaticProps(int32_t zone, float seconds) override { mTicks.push_back({zone, seconds}); }
     int32_t AllocateDynamicPropInstanceId() override { return 4 << 13 | static_cast<int32_t>(mBroadcasts.size()); }
     void BroadcastPropCreation(const tZonePropCreation& request) override {
         mBroadcasts.push_back(request.mInstanceName + std::string("/") + std::to_string(request.mFlags));
@@ -138,6 +139,7 @@ public:
     cZoneManager* mManager = nullptr;
     float mPosition[3] = {};
     std::vector<std::pair<int32_t, int32_t>> mWanted, mResident, mLevels, mBulk, mDrawn;
+    std::vector<std::pair<int32_t, float>> mTicks;
     bool mHoldReads = false;
     bool mQueuesEmpty = true;
     bool mLoadEverything = false;
@@ -559,9 +561,12 @@ TEST_F(ZoneManagerTest, PropsArePrioritisedByDistanceAndStreamInWhenTheirFilesAr
     EXPECT_EQ(mServices.mBulk, (std::vector<std::pair<int32_t, int32_t>>{{3, 5}}));
     EXPECT_EQ(mServices.mDrawn, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}}));
     // The view moves: the prop it comes near wants full detail again, those it leaves low detail.
+    // The zone's frame runs its static props' own frame with its time.
     mServices.mPosition[0] = 150.0f;
+    mServices.mTicks.clear();
     loaded->Update(0.1f);
     EXPECT_EQ(mServices.mLevels, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {0, 1}, {1, 0}, {3, 1}}));
+    EXPECT_EQ(mServices.mTicks, (std::vector<std::pair<int32_t, float>>{{0, 0.1f}}));
 }
 
 TEST_F(ZoneManagerTest, InstancesAreHiddenAndDestroyedByName) {
