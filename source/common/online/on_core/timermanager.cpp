@@ -45,10 +45,11 @@ void cNetTimer::Reset() {
 
 float cNetTimer::ElapsedSinceStart() const { return static_cast<float>(GetCurrentTime() - mStartTick); }
 
-float cNetTimer::Elapsed() const { return static_cast<float>(GetCurrentTime() - mLapTick); }
+float cNetTimer::Elapsed() const { return ElapsedAt(GetCurrentTime()); }
 
-float cNetTimer::Lap() {
-    const uint32_t now = GetCurrentTime();
+float cNetTimer::Lap() { return LapAt(GetCurrentTime()); }
+
+float cNetTimer::LapAt(uint32_t now) {
     const uint32_t from = mLapFromStart ? mStartTick : mLapTick;
     mLapFromStart = false;
     mLapTick = now;

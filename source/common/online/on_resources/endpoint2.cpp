@@ -402,10 +402,10 @@ bool cEndPoint2::TrySendHeartbeat() {
     return true;
 }
 
-bool cEndPoint2::HasHeartbeat() {
+bool cEndPoint2::HasHeartbeat(uint32_t now) {
     if (mHeartbeat.mExpireTimer == nullptr) return false;
     if (!mHeartbeat.mRunning) return true;
-    const float elapsed = mHeartbeat.mExpireTimer->Elapsed();
+    const float elapsed = mHeartbeat.mExpireTimer->ElapsedAt(now);
     const bool alive = mHeartbeat.mExpireTime > elapsed;
     GM_ENDPOINT_LOG(alive ? LEVEL_DETAIL : LEVEL_ERROR, "HasHeartbeat curr_time %8.3f,  expire time %8.3f, %s\n",
                     elapsed, mHeartbeat.mExpireTime, alive ? "has heart beat" : "heart beat EXPIRED!!!!");
@@ -1345,10 +1345,11 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
                         "\tPack Unreliable data space avail %d, max_bytes_packed %d, # unreliable data %d\n", free,
                         limit, mUnreliableQueue.Used());
         int32_t none = 0;
-        if (limit > 0) PackData(mUnreliableQueue, nullptr, limit, end, &cursor, nullptr, 0, &none);
+        if (limit > 0 && !mUnreliableQueue.Empty())
+            PackData(mUnreliableQueue, nullptr, limit, end, &cursor, nullptr, 0, &none);
         header.offset = static_cast<uint16_t>((cursor - datagram) - 2);
         const uint8_t* voiceStart = cursor;
-        PackData(mVoiceQueue, nullptr, MAX_DATAGRAM, end, &cursor, nullptr, 0, &none);
+        if (!mVoiceQueue.Empty()) PackData(mVoiceQueue, nullptr, MAX_DATAGRAM, end, &cursor, nullptr, 0, &none);
         const int32_t voiceBytes = static_cast<int32_t>(cursor - voiceStart);
         (void)voiceBytes;
         if ((header.mFlags & tReliableLayerHeader::FLAG_HTB) &&
@@ -1378,7 +1379,10 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
 
 void cEndPoint2::SendDataPacket(cSocket* socket, float seconds) {
     if (mState < STATE_CLOSE || mState > STATE_CLOSE_WAIT) return;
-    if (!HasHeartbeat()) {
+    // The tick of this update: the heartbeat, the repeat check, the quiet time and every datagram's
+    // send time.
+    const uint32_t now = GetNetTickCount();
+    if (!HasHeartbeat(now)) {
         SetState(STATE_ERROR);
         HandleError();
         return;
@@ -1390,8 +1394,6 @@ void cEndPoint2::SendDataPacket(cSocket* socket, float seconds) {
             return;
         }
     }
-    // The tick of this update: the quiet time and the time of every datagram sent in it.
-    const uint32_t now = GetNetTickCount();
     const bool dataWaiting = !mReliableQueue.Empty() || !mUnreliableQueue.Empty() || !mVoiceQueue.Empty();
     const int32_t headersWaiting = mHeaderQueue.Count();
     if (IsFullyOpen() && mRTTInfo != nullptr && mBandWidthInfo != nullptr) {
@@ -1400,7 +1402,7 @@ void cEndPoint2::SendDataPacket(cSocket* socket, float seconds) {
     }
     if (mState == STATE_OPEN) {
         const bool probeDue = mBandWidthInfo != nullptr && mBandWidthInfo->IsProbeDue();
-        const float lap = mRetransmitTimer != nullptr ? mRetransmitTimer->Lap() * 0.001f : 0.0f;
+        const float lap = mRetransmitTimer != nullptr ? mRetransmitTimer->LapAt(now) * 0.001f : 0.0f;
         bool repeatDue = false;
         tRetransmitNode* node = nullptr;
         for (int32_t handle = mRetransmitList.GetHead();

@@ -169,7 +169,8 @@ public:
                             uint16_t signallingPort);
     void CheckConnectionTime();
     bool TrySendHeartbeat();
-    bool HasHeartbeat();
+    // At the tick of the update that asks.
+    bool HasHeartbeat(uint32_t now);
     void SetHeartbeatExpireTime(float milliseconds);
     void UpdateMisc();
     void HandleError();
