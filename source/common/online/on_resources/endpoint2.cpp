@@ -734,7 +734,10 @@ int32_t cEndPoint2::SlotOf(uint16_t sequence) const {
     // The slots are a ring that moves with the window's left edge: the W numbers of the window always
     // take W different slots, also where 65536 numbers do not divide into W.
     const int32_t distance = Distance(mRecvCumulative, sequence);
-    return (mSlotBase + distance - 1 + mWindowSize) % mWindowSize;
+    const int32_t index = mSlotBase + distance - 1;
+    // Inside the window one step back does what the modulo would.
+    if (distance >= 1 && distance <= mWindowSize) return index >= mWindowSize ? index - mWindowSize : index;
+    return (index + mWindowSize) % mWindowSize;
 }
 
 void cEndPoint2::TakeRemoteInitialSequence(uint16_t sequence) {
@@ -915,7 +918,7 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
                                            : DeliverGroup(part + start, static_cast<uint32_t>(at - start), sender);
                 if (!delivered) return;
                 mRecvCumulative = sequence;
-                mSlotBase = (mSlotBase + 1) % mWindowSize;
+                mSlotBase = mSlotBase + 1 == mWindowSize ? 0 : mSlotBase + 1;
             } else if (slot.mUsed) {
                 GM_ENDPOINT_LOG(LEVEL_DECISION, "recved this seq num %u already\n", sequence);
                 if (slot.mSequence != sequence && Distance(slot.mSequence, sequence) >= mWindowSize)
@@ -953,7 +956,7 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
         FreeSlot(slot);
         --mUsedSlots;
         mRecvCumulative = static_cast<uint16_t>(mRecvCumulative + 1);
-        mSlotBase = (mSlotBase + 1) % mWindowSize;
+        mSlotBase = mSlotBase + 1 == mWindowSize ? 0 : mSlotBase + 1;
     }
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tnum_to_adv %d, new left win edge %u\n", moved, mRecvCumulative);
 }
