@@ -21,10 +21,10 @@ public:
     }
 
     bool Empty() const { return mRead == mWrite; }
-    bool Full() const { return mItems.Count() == 0 || (mWrite + 1) % mItems.Count() == mRead; }
+    bool Full() const { return mItems.Count() == 0 || Next(mWrite) == mRead; }
     int32_t Used() const {
-        const int32_t capacity = mItems.Count();
-        return capacity == 0 ? 0 : ((mWrite - mRead) % capacity + capacity) % capacity;
+        const int32_t used = mWrite - mRead;
+        return used < 0 ? used + mItems.Count() : used;
     }
     int32_t GetReadIndex() const { return mRead; }
     int32_t GetWriteIndex() const { return mWrite; }
@@ -37,7 +37,7 @@ public:
             return false;
         }
         mItems.Data()[mWrite] = item;
-        mWrite = (mWrite + 1) % mItems.Count();
+        mWrite = Next(mWrite);
         return true;
     }
 
@@ -75,11 +75,15 @@ public:
             return T{};
         }
         T item = mItems.Data()[mRead];
-        mRead = (mRead + 1) % mItems.Count();
+        mRead = Next(mRead);
         return item;
     }
 
 private:
+    // The slot after an index: both indices stay below the count, so a compare does what a modulo
+    // would, without a division on every push and pop.
+    int32_t Next(int32_t index) const { return index + 1 == mItems.Count() ? 0 : index + 1; }
+
     cArray<T> mItems;
     int32_t mWrite = 0;
     int32_t mRead = 0;

@@ -11,8 +11,11 @@ uint32_t GetNetTickCount() {
     const int64_t counter = kernel::ReadPerformanceCounter();
     int64_t frequency = kernel::GetPerformanceFrequency();
     if (frequency <= 0) frequency = 1;
-    // Split so that a large count times 1000 cannot overflow.
-    const int64_t milliseconds = counter / frequency * 1000 + counter % frequency * 1000 / frequency;
+    // A frequency in whole kilohertz needs one division; otherwise split so that a large count times
+    // 1000 cannot overflow. Both give the same milliseconds.
+    const int64_t milliseconds = frequency % 1000 == 0
+                                     ? counter / (frequency / 1000)
+                                     : counter / frequency * 1000 + counter % frequency * 1000 / frequency;
     return static_cast<uint32_t>(static_cast<uint64_t>(milliseconds));
 }
 
@@ -42,10 +45,11 @@ void cNetTimer::Reset() {
 
 float cNetTimer::ElapsedSinceStart() const { return static_cast<float>(GetCurrentTime() - mStartTick); }
 
-float cNetTimer::Elapsed() const { return static_cast<float>(GetCurrentTime() - mLapTick); }
+float cNetTimer::Elapsed() const { return ElapsedAt(GetCurrentTime()); }
 
-float cNetTimer::Lap() {
-    const uint32_t now = GetCurrentTime();
+float cNetTimer::Lap() { return LapAt(GetCurrentTime()); }
+
+float cNetTimer::LapAt(uint32_t now) {
     const uint32_t from = mLapFromStart ? mStartTick : mLapTick;
     mLapFromStart = false;
     mLapTick = now;

@@ -30,8 +30,11 @@ public:
     void Reset();
     float ElapsedSinceStart() const;
     float Elapsed() const;
+    // The same at a tick the caller has read: one read serves every timer of one update.
+    float ElapsedAt(uint32_t now) const { return static_cast<float>(now - mLapTick); }
     // The time since the last lap (the start for the first one); the lap begins again now.
     float Lap();
+    float LapAt(uint32_t now);
 
     bool IsArmed() const { return mArmed; }
 

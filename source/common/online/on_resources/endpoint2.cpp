@@ -16,10 +16,21 @@
 #include "source/common/online/online.h"
 #include "source/common/online/onlinesession.h"
 
+namespace {
+
+// The online log's verbose level, read through a reference taken once: the gate of every line is a
+// load and a compare, not a call.
+inline int32_t VerboseLevel() {
+    static const cOnlineLog& log = cOnlineLog::Get();
+    return log.GetVerboseLevel();
+}
+
+}  // namespace
+
 // Skipped before any formatting when the level is above the online log's verbose level.
-#define GM_ENDPOINT_LOG(level, ...)                                                  \
-    do {                                                                             \
-        if ((level) <= cOnlineLog::Get().GetVerboseLevel()) Log(level, __VA_ARGS__); \
+#define GM_ENDPOINT_LOG(level, ...)                             \
+    do {                                                        \
+        if ((level) <= VerboseLevel()) Log(level, __VA_ARGS__); \
     } while (0)
 
 namespace {
@@ -151,6 +162,7 @@ void cEndPoint2::ClearAll() {
     mRetransmitList.Clear();
     if (mSlots != nullptr)
         for (int32_t n = 0; n < mWindowSize; ++n) mSlots[n].ClearSlot();
+    mUsedSlots = 0;
     for (cNetTimer* timer : {mConnectionTimer, mRetransmitTimer, mHeartbeat.mIntervalTimer, mHeartbeat.mExpireTimer})
         if (timer != nullptr) timer->Reset();
     mConnectionTimerRunning = false;
@@ -390,10 +402,10 @@ bool cEndPoint2::TrySendHeartbeat() {
     return true;
 }
 
-bool cEndPoint2::HasHeartbeat() {
+bool cEndPoint2::HasHeartbeat(uint32_t now) {
     if (mHeartbeat.mExpireTimer == nullptr) return false;
     if (!mHeartbeat.mRunning) return true;
-    const float elapsed = mHeartbeat.mExpireTimer->Elapsed();
+    const float elapsed = mHeartbeat.mExpireTimer->ElapsedAt(now);
     const bool alive = mHeartbeat.mExpireTime > elapsed;
     GM_ENDPOINT_LOG(alive ? LEVEL_DETAIL : LEVEL_ERROR, "HasHeartbeat curr_time %8.3f,  expire time %8.3f, %s\n",
                     elapsed, mHeartbeat.mExpireTime, alive ? "has heart beat" : "heart beat EXPIRED!!!!");
@@ -650,7 +662,7 @@ void cEndPoint2::HandleSynRecvd(const tReliableLayerHeader& header, int32_t size
 
 void cEndPoint2::HandleOpen(const tReliableLayerHeader& header, const uint8_t* data, int32_t size,
                             const uint8_t address[4], uint16_t signallingPort) {
-    if (cOnlineLog::Get().WantsLines() && cOnlineLog::Get().GetVerboseLevel() >= LEVEL_DETAIL) {
+    if (VerboseLevel() >= LEVEL_DETAIL && cOnlineLog::Get().WantsLines()) {
         char text[256];
         tReliableLayerHeader copy = header;
         copy.Describe(text, sizeof(text));
@@ -722,13 +734,17 @@ int32_t cEndPoint2::SlotOf(uint16_t sequence) const {
     // The slots are a ring that moves with the window's left edge: the W numbers of the window always
     // take W different slots, also where 65536 numbers do not divide into W.
     const int32_t distance = Distance(mRecvCumulative, sequence);
-    return (mSlotBase + distance - 1 + mWindowSize) % mWindowSize;
+    const int32_t index = mSlotBase + distance - 1;
+    // Inside the window one step back does what the modulo would.
+    if (distance >= 1 && distance <= mWindowSize) return index >= mWindowSize ? index - mWindowSize : index;
+    return (index + mWindowSize) % mWindowSize;
 }
 
 void cEndPoint2::TakeRemoteInitialSequence(uint16_t sequence) {
     mRecvCumulative = mRemoteInitialSeq = sequence;
     if (mSlots != nullptr)
         for (int32_t n = 0; n < mWindowSize; ++n) mSlots[n].ClearSlot();
+    mUsedSlots = 0;
     // Where (s - the peer's initial number) mod W puts the first number.
     mSlotBase = 1 % mWindowSize;
 }
@@ -763,7 +779,8 @@ bool cEndPoint2::IsInSendWindow() {
 
 void cEndPoint2::AckAdditionalSeqNum(tReliableLayerHeader* header) const {
     header->mNumSelectiveAckNum = 0;
-    if (mSlots == nullptr) return;
+    // Nothing waits out of order: nothing to acknowledge selectively.
+    if (mSlots == nullptr || mUsedSlots == 0) return;
     const int32_t looked = mWindowSize < tReliableLayerHeader::MAX_NUM_SELECTIVE_ACKS
                                ? mWindowSize
                                : tReliableLayerHeader::MAX_NUM_SELECTIVE_ACKS;
@@ -859,30 +876,50 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
     }
     const uint8_t* part = data + header.GetReliableStart();
     int32_t at = 0;
-    while (at + tDataUnitHeader::WIRE_SIZE <= length) {
-        tDataUnitHeader unit;
-        unit.Read(part + at, length - at);
+    // Each unit header is read once: the walk keeps the sizes and kinds of a group for its delivery.
+    tDataUnitHeader unit;
+    bool haveUnit = unit.Read(part, length);
+    uint16_t sizes[tRetransmitNode::MAX_NUM_DATA_UNITS];
+    uint8_t kinds[tRetransmitNode::MAX_NUM_DATA_UNITS];
+    while (haveUnit) {
         if (!unit.mReliable) break;
         const uint16_t sequence = unit.mSequence;
         const int32_t start = at;
+        int32_t count = 0;
         bool cut = false;
+        haveUnit = false;
         // A group: the run of reliable units with the same number, each checked against the bytes left.
-        while (at + tDataUnitHeader::WIRE_SIZE <= length) {
-            tDataUnitHeader next;
-            next.Read(part + at, length - at);
-            if (!next.mReliable || next.mSequence != sequence) break;
-            if (next.mSize > length - at - tDataUnitHeader::WIRE_SIZE) {
+        for (;;) {
+            if (!unit.mReliable || unit.mSequence != sequence) {
+                haveUnit = true;
+                break;
+            }
+            if (unit.mSize > length - at - tDataUnitHeader::WIRE_SIZE) {
                 GM_ENDPOINT_LOG(LEVEL_FAILURE,
                                 "HandleOutOfSeqData a unit of %d bytes runs past its part, the rest dropped\n",
-                                next.mSize);
+                                unit.mSize);
                 cut = true;
                 break;
             }
-            at += tDataUnitHeader::WIRE_SIZE + next.mSize;
+            if (count < tRetransmitNode::MAX_NUM_DATA_UNITS) {
+                sizes[count] = static_cast<uint16_t>(unit.mSize);
+                kinds[count] = static_cast<uint8_t>(unit.mKind);
+            }
+            ++count;
+            at += tDataUnitHeader::WIRE_SIZE + unit.mSize;
+            if (!unit.Read(part + at, length - at)) break;
         }
         if (at > start && IsInRecvWindow(sequence)) {
             tOutOfSeqSlot& slot = mSlots[SlotOf(sequence)];
-            if (slot.mUsed) {
+            if (!slot.mUsed && sequence == static_cast<uint16_t>(mRecvCumulative + 1)) {
+                // The group the stream waits for goes straight in: a slot keeps only what must wait.
+                const bool delivered = count <= tRetransmitNode::MAX_NUM_DATA_UNITS
+                                           ? DeliverUnits(part + start, sizes, kinds, count, sequence, sender)
+                                           : DeliverGroup(part + start, static_cast<uint32_t>(at - start), sender);
+                if (!delivered) return;
+                mRecvCumulative = sequence;
+                mSlotBase = mSlotBase + 1 == mWindowSize ? 0 : mSlotBase + 1;
+            } else if (slot.mUsed) {
                 GM_ENDPOINT_LOG(LEVEL_DECISION, "recved this seq num %u already\n", sequence);
                 if (slot.mSequence != sequence && Distance(slot.mSequence, sequence) >= mWindowSize)
                     for (int32_t n = 0; n < mWindowSize; ++n)
@@ -891,6 +928,7 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
             } else {
                 GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tInsertDataUnits\n");
                 slot.mUsed = 1;
+                ++mUsedSlots;
                 slot.mSequence = sequence;
                 slot.mLength = static_cast<uint32_t>(at - start);
                 std::memcpy(slot.mData, part + start, static_cast<size_t>(at - start));
@@ -911,45 +949,78 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
     }
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tnum_consecutive_packets %d\n", moved);
     if (moved == 0) return;
-    uint16_t sequence = static_cast<uint16_t>(mRecvCumulative + 1);
-    for (int32_t n = 0; n < moved; ++n, ++sequence) {
-        tOutOfSeqSlot& slot = mSlots[SlotOf(sequence)];
-        if (slot.mLength == 0)
-            GM_ENDPOINT_LOG(
-                LEVEL_DECISION,
-                "The size is zero. It is not an error if the sequence number is used by sending UNRELIABLE DATA "
-                "verify\n");
-        uint8_t senderBytes[4] = {
-            static_cast<uint8_t>(slot.mSender.mAddress >> 24), static_cast<uint8_t>(slot.mSender.mAddress >> 16),
-            static_cast<uint8_t>(slot.mSender.mAddress >> 8), static_cast<uint8_t>(slot.mSender.mAddress)};
-        for (uint32_t at2 = 0; at2 + tDataUnitHeader::WIRE_SIZE <= slot.mLength;) {
-            tDataUnitHeader unit;
-            unit.Read(slot.mData + at2, static_cast<int32_t>(slot.mLength - at2));
-            const int32_t total = tDataUnitHeader::WIRE_SIZE + unit.mSize;
-            if (unit.mSize > 0) {
-                tRecvUnitRecord* record =
-                    mRecvStream.HasRoom(total) ? mRecvStream.Enqueue(slot.mData + at2, total) : nullptr;
-                if (record == nullptr) {
-                    GM_ENDPOINT_LOG(LEVEL_ERROR,
-                                    "EnqueueRecvData failed BADBAD Cant enqueue reliable data. Data lost!!!\n");
-                    mRecvStream.DumpHistory();
-                    SetState(STATE_ERROR);
-                    return;
-                }
-                record->mReliable = 1;
-                record->mKind = static_cast<uint8_t>(unit.mKind);
-                record->mSize = static_cast<uint16_t>(unit.mSize);
-                record->mSequence = unit.mSequence;
-                std::memcpy(record->mAddress, senderBytes, 4);
-                record->mPort = slot.mSender.mPort;
-            }
-            at2 += static_cast<uint32_t>(total);
-        }
+    // The left edge moves with each group that reaches the stream, so it never counts one that did not.
+    for (int32_t n = 0; n < moved; ++n) {
+        tOutOfSeqSlot& slot = mSlots[mSlotBase];
+        if (!DeliverGroup(slot.mData, slot.mLength, slot.mSender)) return;
         FreeSlot(slot);
+        --mUsedSlots;
+        mRecvCumulative = static_cast<uint16_t>(mRecvCumulative + 1);
+        mSlotBase = mSlotBase + 1 == mWindowSize ? 0 : mSlotBase + 1;
     }
-    mRecvCumulative = static_cast<uint16_t>(mRecvCumulative + moved);
-    mSlotBase = (mSlotBase + moved) % mWindowSize;
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tnum_to_adv %d, new left win edge %u\n", moved, mRecvCumulative);
+}
+
+bool cEndPoint2::DeliverUnits(const uint8_t* bytes, const uint16_t* sizes, const uint8_t* kinds, int32_t count,
+                              uint16_t sequence, const tUnitAddress& sender) {
+    const uint8_t senderBytes[4] = {static_cast<uint8_t>(sender.mAddress >> 24),
+                                    static_cast<uint8_t>(sender.mAddress >> 16),
+                                    static_cast<uint8_t>(sender.mAddress >> 8), static_cast<uint8_t>(sender.mAddress)};
+    for (int32_t n = 0; n < count; ++n) {
+        const int32_t total = tDataUnitHeader::WIRE_SIZE + sizes[n];
+        if (sizes[n] > 0) {
+            tRecvUnitRecord* record = mRecvStream.Enqueue(bytes, total);
+            if (record == nullptr) {
+                GM_ENDPOINT_LOG(LEVEL_ERROR,
+                                "EnqueueRecvData failed BADBAD Cant enqueue reliable data. Data lost!!!\n");
+                mRecvStream.DumpHistory();
+                SetState(STATE_ERROR);
+                return false;
+            }
+            record->mReliable = 1;
+            record->mKind = kinds[n];
+            record->mSize = sizes[n];
+            record->mSequence = sequence;
+            std::memcpy(record->mAddress, senderBytes, 4);
+            record->mPort = sender.mPort;
+        }
+        bytes += total;
+    }
+    return true;
+}
+
+bool cEndPoint2::DeliverGroup(const uint8_t* bytes, uint32_t length, const tUnitAddress& sender) {
+    if (length == 0)
+        GM_ENDPOINT_LOG(
+            LEVEL_DECISION,
+            "The size is zero. It is not an error if the sequence number is used by sending UNRELIABLE DATA "
+            "verify\n");
+    const uint8_t senderBytes[4] = {static_cast<uint8_t>(sender.mAddress >> 24),
+                                    static_cast<uint8_t>(sender.mAddress >> 16),
+                                    static_cast<uint8_t>(sender.mAddress >> 8), static_cast<uint8_t>(sender.mAddress)};
+    for (uint32_t at = 0; at + tDataUnitHeader::WIRE_SIZE <= length;) {
+        tDataUnitHeader unit;
+        unit.Read(bytes + at, static_cast<int32_t>(length - at));
+        const int32_t total = tDataUnitHeader::WIRE_SIZE + unit.mSize;
+        if (unit.mSize > 0) {
+            tRecvUnitRecord* record = mRecvStream.Enqueue(bytes + at, total);
+            if (record == nullptr) {
+                GM_ENDPOINT_LOG(LEVEL_ERROR,
+                                "EnqueueRecvData failed BADBAD Cant enqueue reliable data. Data lost!!!\n");
+                mRecvStream.DumpHistory();
+                SetState(STATE_ERROR);
+                return false;
+            }
+            record->mReliable = 1;
+            record->mKind = static_cast<uint8_t>(unit.mKind);
+            record->mSize = static_cast<uint16_t>(unit.mSize);
+            record->mSequence = unit.mSequence;
+            std::memcpy(record->mAddress, senderBytes, 4);
+            record->mPort = sender.mPort;
+        }
+        at += static_cast<uint32_t>(total);
+    }
+    return true;
 }
 
 void cEndPoint2::HandleUnreliableData(const tReliableLayerHeader& header, const uint8_t* data, int32_t size) {
@@ -984,14 +1055,18 @@ void cEndPoint2::HandleUnreliableData(const tReliableLayerHeader& header, const 
 
 // ---- Repetition ----
 
-bool cEndPoint2::TryEnqueueReliableData(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count) {
+bool cEndPoint2::TryEnqueueReliableData(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count,
+                                        uint16_t packedUnder) {
     if (mState >= STATE_OPEN && ((header.mFlags & tReliableLayerHeader::FLAG_HTB) || count == 0)) return true;
-    const tUnitAddress to = PeerUnitAddress();
-    for (int32_t n = 0; n < count; ++n)
-        if (units[n] != nullptr && units[n]->GetSequenceNum(to) != header.mSequenceNum)
-            units[n]->SetSequenceNum(to, header.mSequenceNum);
+    // The units carry the number they were packed under: only another number is written into them.
+    if (packedUnder != header.mSequenceNum) {
+        const tUnitAddress to = PeerUnitAddress();
+        for (int32_t n = 0; n < count; ++n)
+            if (units[n] != nullptr && units[n]->GetSequenceNum(to) != header.mSequenceNum)
+                units[n]->SetSequenceNum(to, header.mSequenceNum);
+    }
     const bool entered = mRetransmitList.Append(header, units, count, RetransmitTimeout());
-    if (cOnlineLog::Get().WantsLines() && cOnlineLog::Get().GetVerboseLevel() >= LEVEL_DETAIL) {
+    if (VerboseLevel() >= LEVEL_DETAIL && cOnlineLog::Get().WantsLines()) {
         char flags[32];
         header.GetFlagText(flags, sizeof(flags));
         GM_ENDPOINT_LOG(LEVEL_DETAIL,
@@ -1182,7 +1257,8 @@ int32_t cEndPoint2::PackData(cQueue<cDataUnit*>& queue, const uint16_t* sequence
         if (sequence != nullptr && units != nullptr && *count >= capacity) break;
         cDataUnit* unit = *queue.Peek();
         if (unit == nullptr || unit->GetTotalSize() > end - *cursor) break;
-        if (sequence != nullptr && unit->IsReliable()) unit->SetSequenceNum(to, *sequence);
+        // Only reliable units enter the queue that is packed under a number.
+        if (sequence != nullptr) unit->SetSequenceNum(to, *sequence);
         const int32_t written = unit->Pack(to, *cursor, static_cast<int32_t>(end - *cursor));
         if (written < 0) {
             GM_ENDPOINT_LOG(LEVEL_FAILURE, "PackData a unit of %d bytes does not pack\n", unit->GetTotalSize());
@@ -1199,7 +1275,7 @@ int32_t cEndPoint2::PackData(cQueue<cDataUnit*>& queue, const uint16_t* sequence
     return packed;
 }
 
-void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
+void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
     if (socket == nullptr || !socket->HasFlags(cSocket::FLAG_WRITABLE)) return;
     const int32_t headers = mHeaderQueue.Count();
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "ProcessSends num_packet_to_send %d\n", headers);
@@ -1241,6 +1317,7 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
         const uint16_t noted = mNextSendSeq;
         cDataUnit* groupUnits[tRetransmitNode::MAX_NUM_DATA_UNITS - 1];
         int32_t groupCount = 0;
+        uint16_t packedUnder = header.mSequenceNum;
         if (mState == STATE_OPEN && !mReliableQueue.Empty() &&
             mRetransmitList.GetCount() < mRetransmitList.GetCapacity() && IsInSendWindow()) {
             cDataUnit* first = *mReliableQueue.Peek();
@@ -1250,6 +1327,7 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
                 mNextSendSeq = static_cast<uint16_t>(mNextSendSeq + 1);
                 header.mSequenceNum = sequence;
                 GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tconsumed seq num %u\n", sequence);
+                packedUnder = sequence;
                 PackData(mReliableQueue, &sequence, MAX_DATAGRAM, end, &cursor, groupUnits,
                          tRetransmitNode::MAX_NUM_DATA_UNITS - 1, &groupCount);
                 if (groupCount == 0) {
@@ -1270,10 +1348,11 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
                         "\tPack Unreliable data space avail %d, max_bytes_packed %d, # unreliable data %d\n", free,
                         limit, mUnreliableQueue.Used());
         int32_t none = 0;
-        if (limit > 0) PackData(mUnreliableQueue, nullptr, limit, end, &cursor, nullptr, 0, &none);
+        if (limit > 0 && !mUnreliableQueue.Empty())
+            PackData(mUnreliableQueue, nullptr, limit, end, &cursor, nullptr, 0, &none);
         header.offset = static_cast<uint16_t>((cursor - datagram) - 2);
         const uint8_t* voiceStart = cursor;
-        PackData(mVoiceQueue, nullptr, MAX_DATAGRAM, end, &cursor, nullptr, 0, &none);
+        if (!mVoiceQueue.Empty()) PackData(mVoiceQueue, nullptr, MAX_DATAGRAM, end, &cursor, nullptr, 0, &none);
         const int32_t voiceBytes = static_cast<int32_t>(cursor - voiceStart);
         (void)voiceBytes;
         if ((header.mFlags & tReliableLayerHeader::FLAG_HTB) &&
@@ -1286,11 +1365,11 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
         }
         const int32_t size = static_cast<int32_t>(cursor - datagram);
         header.Write(datagram, MAX_DATAGRAM);
-        if (!TryEnqueueReliableData(header, groupUnits, groupCount)) return;
+        if (!TryEnqueueReliableData(header, groupUnits, groupCount, packedUnder)) return;
         int32_t sent = 0;
         const bool ok = SendTo(socket, datagram, size, &sent);
         mHeartbeat.mDue = false;
-        mLastSendTick = GetNetTickCount();
+        mLastSendTick = now;
         mHasSent = true;
         GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tsocket->SendDataTo total_size %d, sent_size %d, seq num %u, ack num %u\n",
                         size, sent, header.mSequenceNum, header.mCumulativeAckNum);
@@ -1303,7 +1382,10 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds) {
 
 void cEndPoint2::SendDataPacket(cSocket* socket, float seconds) {
     if (mState < STATE_CLOSE || mState > STATE_CLOSE_WAIT) return;
-    if (!HasHeartbeat()) {
+    // The tick of this update: the heartbeat, the repeat check, the quiet time and every datagram's
+    // send time.
+    const uint32_t now = GetNetTickCount();
+    if (!HasHeartbeat(now)) {
         SetState(STATE_ERROR);
         HandleError();
         return;
@@ -1323,14 +1405,14 @@ void cEndPoint2::SendDataPacket(cSocket* socket, float seconds) {
     }
     if (mState == STATE_OPEN) {
         const bool probeDue = mBandWidthInfo != nullptr && mBandWidthInfo->IsProbeDue();
-        const float lap = mRetransmitTimer != nullptr ? mRetransmitTimer->Lap() * 0.001f : 0.0f;
+        const float lap = mRetransmitTimer != nullptr ? mRetransmitTimer->LapAt(now) * 0.001f : 0.0f;
         bool repeatDue = false;
         tRetransmitNode* node = nullptr;
         for (int32_t handle = mRetransmitList.GetHead();
              !repeatDue && (node = mRetransmitList.GetNode(handle)) != nullptr; handle = node->mNext)
             repeatDue = node->mTimeLeft - lap < 0.0f;
         const float sinceSend =
-            mHasSent ? static_cast<float>(GetNetTickCount() - static_cast<uint32_t>(mLastSendTick)) * 0.001f : 1.0e9f;
+            mHasSent ? static_cast<float>(now - static_cast<uint32_t>(mLastSendTick)) * 0.001f : 1.0e9f;
         const float oneWay = mRTTInfo != nullptr ? mRTTInfo->GetSmoothedRTT() * 0.5f : 0.0f;
         const bool quiet = sinceSend > oneWay;
         GM_ENDPOINT_LOG(LEVEL_DETAIL, "\ttime btw send %4.2f, one way time %4.2f\n", sinceSend, oneWay);
@@ -1339,6 +1421,6 @@ void cEndPoint2::SendDataPacket(cSocket* socket, float seconds) {
             QueueAck();
         }
     }
-    ProcessSends(socket, seconds);
+    ProcessSends(socket, seconds, now);
     if (mState == STATE_ERROR) HandleError();
 }

@@ -169,7 +169,8 @@ public:
                             uint16_t signallingPort);
     void CheckConnectionTime();
     bool TrySendHeartbeat();
-    bool HasHeartbeat();
+    // At the tick of the update that asks.
+    bool HasHeartbeat(uint32_t now);
     void SetHeartbeatExpireTime(float milliseconds);
     void UpdateMisc();
     void HandleError();
@@ -225,18 +226,24 @@ private:
     void FlushAcked(const tReliableLayerHeader& header);
     void HandleData(const tReliableLayerHeader& header, const uint8_t* data, int32_t size, const tUnitAddress& sender);
     void HandleOutOfSeqData(const tReliableLayerHeader& header, const uint8_t* data, const tUnitAddress& sender);
+    // The units of one group into the receive stream; false (logged, Error) when the stream is full.
+    bool DeliverGroup(const uint8_t* bytes, uint32_t length, const tUnitAddress& sender);
+    // The same for a group whose unit headers the walk has read: their sizes and kinds, one number.
+    bool DeliverUnits(const uint8_t* bytes, const uint16_t* sizes, const uint8_t* kinds, int32_t count,
+                      uint16_t sequence, const tUnitAddress& sender);
     void HandleUnreliableData(const tReliableLayerHeader& header, const uint8_t* data, int32_t size);
     void AckAdditionalSeqNum(tReliableLayerHeader* header) const;
     int32_t SlotOf(uint16_t sequence) const;
     void TakeRemoteInitialSequence(uint16_t sequence);
     int32_t SmallestUnacknowledged();
-    bool TryEnqueueReliableData(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count);
+    bool TryEnqueueReliableData(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count,
+                                uint16_t packedUnder);
     void ProcessRetransmit(cSocket* socket, float seconds);
     int32_t ProcessRetransmitPiggyback(tReliableLayerHeader* header, uint8_t* cursor, uint8_t* end, float seconds);
     int32_t PackRetransmitNode(tRetransmitNode& node, uint8_t* cursor, uint8_t* end, bool* failed);
 
     // The send update.
-    void ProcessSends(cSocket* socket, float seconds);
+    void ProcessSends(cSocket* socket, float seconds, uint32_t now);
     int32_t PackData(cQueue<cDataUnit*>& queue, const uint16_t* sequence, int32_t limit, uint8_t* end, uint8_t** cursor,
                      cDataUnit** units, int32_t capacity, int32_t* count);
     bool SendTo(cSocket* socket, const uint8_t* datagram, int32_t size, int32_t* sent);
@@ -288,6 +295,8 @@ private:
     cReliableLayerPacketQueue mRecvStream;
     cRetransmitList mRetransmitList;
     tOutOfSeqSlot* mSlots = nullptr;
+    // The slots that hold a group waiting for the gap before it.
+    int32_t mUsedSlots = 0;
     cRTTInfo* mRTTInfo = nullptr;
     cBandWidthInfo* mBandWidthInfo = nullptr;
 

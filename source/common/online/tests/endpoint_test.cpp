@@ -91,7 +91,8 @@ uint32_t ToHost(const uint8_t bytes[4]) {
 // test clock, the timers, the broadcaster and the active session client with its peer id.
 class cEndPointRig {
 public:
-    explicit cEndPointRig(int32_t lossMode = 0, float lossRate = 0.0f)
+    explicit cEndPointRig(int32_t lossMode = 0, float lossRate = 0.0f,
+                          int32_t recvQueueSize = cReliableLayerPacketQueue::DEFAULT_SIZE)
         : mManager(0, 4, 200, nullptr), mTimers(0, 64, cTimerManager::ID_BASE, &mBroadcaster) {
         mClock.SetMilliseconds(mNow);
         cOnlineLog::Get().SetVerboseLevel(4);
@@ -120,6 +121,7 @@ public:
             alloc.mIndex = side;
             alloc.mTimerManager = &mTimers;
             alloc.mEventBroadcaster = &mBroadcaster;
+            alloc.mRecvQueueSize = recvQueueSize;
             mEndPoints[side] = std::make_unique<cEndPoint2>();
             mEndPoints[side]->Allocate(alloc);
         }
@@ -592,6 +594,32 @@ TEST(EndPointWindows, OutOfOrderGroupsWaitForTheGapAndAreAcknowledgedSelectively
         group(2);
         EXPECT_EQ(rig[1].GetReceivedCumulative(), static_cast<uint16_t>(base + 4)) << base;
         EXPECT_EQ(StreamBytes(rig[1]), std::vector<uint8_t>({2, 3, 4})) << base;
+    }
+}
+
+// A receive stream too full for a reliable group loses data: the line, the stream's history and Error,
+// whether the group arrived in order or waited in a slot for the gap before it; the cumulative
+// acknowledgement stops at the last group that reached the stream.
+TEST(EndPointWindows, AReliableGroupTheStreamCannotHoldEndsTheConnectionWithItsLine) {
+    const struct {
+        const char* mName;
+        std::vector<uint16_t> mOrder;
+    } cases[] = {{"in order", {1, 2, 3}}, {"after a gap", {2, 3, 1}}};
+    for (const auto& one : cases) {
+        // Room for two entries of a 4-byte unit.
+        cEndPointRig rig(0, 0.0f, 64);
+        OpenHostAgainst(rig, 500);
+        for (const uint16_t offset : one.mOrder) {
+            const uint16_t sequence = static_cast<uint16_t>(500 + offset);
+            rig.Deliver(1,
+                        Datagram(tHeader::MakeAck(sequence, rig[1].GetInitialSendSequence()),
+                                 ReliableUnit(sequence, static_cast<uint8_t>(offset))),
+                        ADDRESS_A, PORT_A);
+        }
+        EXPECT_TRUE(rig.mSink.Saw("EnqueueRecvData failed BADBAD")) << one.mName;
+        EXPECT_EQ(rig[1].GetState(), cEndPoint2::STATE_ERROR) << one.mName;
+        EXPECT_EQ(rig[1].GetReceivedCumulative(), 502) << one.mName << ": the lost group is not acknowledged";
+        EXPECT_EQ(StreamBytes(rig[1]), std::vector<uint8_t>({1, 2})) << one.mName;
     }
 }
 
