@@ -226,7 +226,6 @@ public:
     bool UsesIndexBuffer(int32_t handle) const;
 
     const char* GetName() const { return mName; }
-    cModel* GetModel() const { return mModel; }
     const tMeshHeader& GetHeader() const { return mHeader; }
     const tRenderStrip* GetStrip(int32_t strip) const;
     // The strip's list shape, or null when the strip has no list.

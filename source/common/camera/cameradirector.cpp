@@ -444,9 +444,10 @@ void cCameraDirector::SetTransitionCamera(bool entered) {
     if (entered) {
         mResultsEntered = false;
         cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+        // The transition's effect is held until the camera reset stops it.
         if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr)
             av->SetPlayingPostEffect(TRANSITION_EFFECT_PLACE,
-                                     av->PlayPostEffect(tAVPostEffectNames::MINIGAME_TRANSITION));
+                                     av->PlayPostEffect(tAVPostEffectNames::MINIGAME_TRANSITION, true));
         static const char* const NAMES[4] = {"minigame_transition_1", "minigame_transition_2",
                                              "minigame_transition_3", "minigame_transition_4"};
         static constexpr float HEADINGS[4] = {0.898f, -0.698f, -2.26f, 2.44f};

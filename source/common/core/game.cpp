@@ -8,6 +8,7 @@
 
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiostore.h"
+#include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
@@ -582,6 +583,7 @@ void cGame::Render(float elapsedSeconds) {
         if (cCharacterSlotManager* slots = cAssetManager::GetCharacterSlotManager()) slots->DrawSlotDebug();
     if (cDecalManager::sDrawStatistics)
         if (cScene* scene = GetGameScene(); scene && scene->GetDecalManager()) scene->GetDecalManager()->DrawStatistics();
+    if (cAnimDecompressionBufferManager::sDrawStatistics) GetAnimDecompressionBufferManager().DrawStatistics();
     if (cDebugRender* debug = GetDebugRender()) debug->Render();
     render.EndFrame();
     // The frame just handed over is drawn from the bulk buffer written; the next one writes the other.

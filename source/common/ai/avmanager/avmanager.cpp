@@ -95,10 +95,10 @@ cAVManager::~cAVManager() {
     mSequencer = nullptr;
 }
 
-int32_t cAVManager::PlayPostEffect(int32_t name) {
+int32_t cAVManager::PlayPostEffect(int32_t name, bool held) {
     cAnimatedPostFXManager* postFX = cAnimatedPostFXManager::Instance();
     if (postFX == nullptr || name < 0 || name >= tAVPostEffectNames::NUM_NAMES) return -1;
-    return postFX->PlayEvent(mPostEffects.mNames[name]);
+    return held ? postFX->PlayEventHeld(mPostEffects.mNames[name]) : postFX->PlayEvent(mPostEffects.mNames[name]);
 }
 
 int32_t cAVManager::PlayExplosionPostEffect(bool near) {

@@ -513,9 +513,9 @@ public:
     cSequencer* GetSequencer() const { return mSequencer; }
     cScene* GetScene() const { return mScene; }
     const tAVPostEffectNames& GetPostEffectNames() const { return mPostEffects; }
-    // The animated post effect of one of its names played once through; its handle, -1 when there is
-    // no such event or no post-effect manager.
-    int32_t PlayPostEffect(int32_t name);
+    // The animated post effect of one of its names, played once through or held (its held section
+    // repeats until it is stopped); its handle, -1 when there is no such event or no post-effect manager.
+    int32_t PlayPostEffect(int32_t name, bool held = false);
     // The explosion near the local player: the large flash close by, the small one further away.
     int32_t PlayExplosionPostEffect(bool near);
     // Before a microgame: every explosive whose fuse has not gone off, the local player's held one among

@@ -496,6 +496,25 @@ TEST_F(AVReactions, PostEffectsPlayByTheirNamesAndTheReactionsStopThem) {
     EXPECT_EQ(av->PlayExplosionPostEffect(true), -1);
 }
 
+TEST_F(AVReactions, TheMinigameTransitionHoldsItsPostEffectUntilTheCameraResets) {
+    cAnimatedPostFXManager* postFX = cAnimatedPostFXManager::Create();
+    const std::string events = "cAnimatedPostFXEvent minigame_transition { held_start_time = 1 held_end_time = 2 }\n";
+    postFX->LoadText(events.c_str(), static_cast<int32_t>(events.size()), "events.txt");
+    camera->SetMode(5);
+    camera->Update(0.1f);
+    int32_t slot = 0;
+    while (slot < cAnimatedPostFXManager::NUM_SLOTS && postFX->GetSlotEventName(slot) != HashName("minigame_transition"))
+        ++slot;
+    ASSERT_LT(slot, cAnimatedPostFXManager::NUM_SLOTS);
+    EXPECT_FALSE(postFX->IsSlotReleased(slot));
+    EXPECT_NE(av->GetPostEffectNames().mPlaying[2], -1);
+    // The camera reset lets the held section go and forgets the handle.
+    camera->OnCameraReset();
+    EXPECT_TRUE(postFX->IsSlotReleased(slot));
+    EXPECT_EQ(av->GetPostEffectNames().mPlaying[2], -1);
+    cAnimatedPostFXManager::Destroy();
+}
+
 TEST_F(AVReactions, TheLevelAudioContextOfALevelMadeOfSeveral) {
     EXPECT_EQ(cAVManager::ChooseAudioLevelContext(4, 0), 4);
     EXPECT_EQ(cAVManager::ChooseAudioLevelContext(4, 2), 2);

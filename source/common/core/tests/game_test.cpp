@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
@@ -546,6 +548,26 @@ TEST(GameObject, EveryDrawnFrameDrawsTheGuideBarsAndTheStatisticsOnce) {
         EXPECT_FLOAT_EQ(game.GetFrameStatistics().mFrameTimeMs, frame < 5 ? 0.0f : 125.0f);
     }
     SetStatsDrawers(nullptr, nullptr);
+}
+
+TEST(GameObject, TheDecompressionBufferStatisticsJoinTheOverlayWhileTheirSwitchIsOn) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    const bool created = GetDebugRender() == nullptr;
+    cDebugRender* debug = created ? CreateDebugRender() : GetDebugRender();
+    ASSERT_NE(debug, nullptr);
+    for (const bool on : {false, true}) {
+        cAnimDecompressionBufferManager::sDrawStatistics = on;
+        game.Render(0.016f);
+        // The frame's texts are handed to the draw side's copy when the frame ends.
+        int32_t headings = 0;
+        const tDebugPrimitiveBlock& drawn = debug->GetBlock(1);
+        for (int32_t i = 0; i < drawn.mTextCount; ++i)
+            if (std::strcmp(drawn.mTexts[i].mText, "Skeleton decomp buffers: ") == 0) ++headings;
+        EXPECT_EQ(headings, on ? 1 : 0) << "switch " << on;
+    }
+    cAnimDecompressionBufferManager::sDrawStatistics = false;
+    if (created) DestroyDebugRender();
 }
 
 // A scene object whose whole state is one float, written as a key state every frame.
