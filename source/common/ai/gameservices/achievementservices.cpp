@@ -6,6 +6,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
@@ -43,8 +44,19 @@ bool cGameAchievementServices::GetProgress(tAchievementProgress* progress) {
                                                                                      : rerodipaths;
     progress->mMoneySpent = tracker->mMoneySpent;
     progress->mHostOrOffline = IsHostOrOffline();
-    // The safe house's rescued survivors and first-met records, and the masked zombies the online
-    // service's mask list names, count nothing until those keep them.
+    cScene* scene = GetGameServicesScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cSafeHouseManager* safeHouse = ai != nullptr ? ai->GetSafeHouseManager() : nullptr) {
+        progress->mRescuedSurvivors = safeHouse->CountRescued();
+        progress->mSurvivorRecords = safeHouse->GetRecordCount();
+        // The first-met walk stops at the first survivor not met yet.
+        while (progress->mMetInOrder < progress->mSurvivorRecords) {
+            const cNPCPersistentInfo* record = safeHouse->GetPersistentInfo(static_cast<uint32_t>(progress->mMetInOrder));
+            if (record == nullptr || record->mFirstMet == 0) break;
+            ++progress->mMetInOrder;
+        }
+    }
+    // The masked zombies the online service's mask list names count nothing until that list is kept.
     return true;
 }
 

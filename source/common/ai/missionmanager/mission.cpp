@@ -8,6 +8,8 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -354,8 +356,7 @@ void cMission::Fail(int32_t player, bool releaseNPCs, bool silent) {
         RunTriggers(player, cMissionOnFail::TYPE);
         ReportTelemetry(mScene, *this, "fail");
     }
-    // The NPCJoin survivors that may still appear are doomed by the survivors' party, which comes with
-    // the survivors.
+    DoomJoinSurvivors();
     cMissionManager* manager = Manager();
     if (manager == nullptr) return;
     if (IsSurvivorMission() && manager->GetAnnouncedList().Contains(this) && manager->GetCurrentModule() == 0) {
@@ -371,6 +372,25 @@ void cMission::Fail(int32_t player, bool releaseNPCs, bool silent) {
         if (child->mDefinition->mParentMission != this) continue;
         if (child->mState == MISSION_STATE_INACTIVE || child->mState == MISSION_STATE_ACTIVE)
             child->SendResult(RESULT_FAILED, LocalPlayer(), false, false);
+    }
+}
+
+// The survivors this failed mission was to bring in, and that may still appear somewhere else, are on
+// their own now: the party counts down to their deaths.
+void cMission::DoomJoinSurvivors() {
+    if (mObjectiveBlock == nullptr || mScene == nullptr) return;
+    cAIManager* ai = mScene->GetAIManager();
+    cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    cSafeHouseManager* safeHouse = ai != nullptr ? ai->GetSafeHouseManager() : nullptr;
+    cActorManager* actors = mScene->GetActorManager();
+    if (party == nullptr || safeHouse == nullptr) return;
+    for (cMissionAction* child = mObjectiveBlock->GetFirstAction(); child != nullptr; child = child->GetNextAction()) {
+        if (child->GetType() != cMissionObjectiveNPCJoin::TYPE) continue;
+        const char* name = static_cast<cMissionObjectiveNPCJoin*>(child)->mNPCName.GetText();
+        if (name == nullptr || name[0] == '\0' || !safeHouse->CanSpawnSurvivor(name)) continue;
+        if (party->IsMemberByName(name)) continue;
+        if (actors != nullptr && actors->FindNPCByName(name, false) != nullptr) continue;
+        party->AddDoomedSurvivor(name, GetDeadline());
     }
 }
 

@@ -131,15 +131,12 @@ public:
     bool CanStart(cMissionManager& manager, int32_t survivors, int32_t now);
     // Runs on every machine through the MissionManage start.
     void Start();
-    void Start(int32_t) { Start(); }
     // Per frame while active; the decisions are the host's.
     void Update(float frameTime, int32_t now);
     bool IsDeadlinePassed(int32_t now);
     // A result, on every machine; a mission that has one already keeps it (said once in the log).
     void Succeed(int32_t player, bool releaseNPCs, bool silent);
     void Fail(int32_t player, bool releaseNPCs, bool silent);
-    void Succeed() { Succeed(PLAYER_NONE, false, false); }
-    void Fail() { Fail(PLAYER_NONE, false, false); }
     // Run by the manager's end of the mission.
     void Stop();
     // Re-arms the level triggers, then runs the LevelReady containers.
@@ -164,6 +161,7 @@ public:
     // Whether the objective is a child of the objective or the prerequisite block.
     bool HoldsObjective(const cMissionAction* objective) const;
     void ReleaseSpawnedNPCs();
+    void DoomJoinSurvivors();
     // Runs every level-flags action of the tree, depth first in sibling order, through the host's gate
     // with the local player.
     void ApplyLevelFlags();

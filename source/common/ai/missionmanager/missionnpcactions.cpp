@@ -366,7 +366,7 @@ void cMissionChangeNPCState::Execute(cScene* scene, const cMissionActionExecuteB
             detach.SetKind1(leader, npc);
             Send(scene, detach, BROADCAST_NORMAL, __LINE__);
         }
-        if (cNPCPartyManager* party = PartyOf(scene)) party->RemoveMember(npc, 0);
+        if (cNPCPartyManager* party = PartyOf(scene)) party->DropActor(npc);
         survivor.mFollowTarget = nullptr;
     }
     if (cNPCAI* npcAI = NPCAIOf(scene))

@@ -444,12 +444,11 @@ void cNPCAI::RunLogics() {
     }
 }
 
-void cNPCAI::RunLogicPass(cGameActor& actor, tActorCommand& command) {
+void cNPCAI::RunLogicPass(cNPCActor& actor, tActorCommand& command) {
     // Another machine drives the NPC: it replays that machine's animation and runs no logic here.
     if (actor.IsRemote()) {
-        const cHumanStatusInfo& status = actor.GetStatusInfo();
-        if (status.HasAnimRequest()) {
-            FillScriptFromRequest(status.mAnimRequest, command);
+        if (actor.GetStatusInfo().HasAnimRequest()) {
+            actor.FillScriptCommand(&command);
         } else {
             // The remote animation goal replays the received record the status keeps.
             command.mType = GOAL_REMOTE_ANIM;

@@ -15,6 +15,7 @@
 #include "source/common/core/actormanager.h"
 
 class cGameActor;
+class cNPCActor;
 class cNavMesh;
 class cNPCAIStandInLogic;
 class cPathFinder;
@@ -218,7 +219,7 @@ public:
 
 private:
     // The pass for one NPC.
-    void RunLogicPass(cGameActor& actor, tActorCommand& command);
+    void RunLogicPass(cNPCActor& actor, tActorCommand& command);
     void RunLogics();
     void ApplyCommands();
     void RecoverOffMeshNPCs();

@@ -13,6 +13,10 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/tests/missionfixture.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -307,6 +311,36 @@ TEST_F(MissionLife, AFailedParentFailsItsUnfinishedChildrenOnly) {
     EXPECT_EQ(Mission("Running").mState, MISSION_STATE_FAILED);
     EXPECT_EQ(Mission("Done").mState, MISSION_STATE_SUCCEEDED);
     EXPECT_EQ(Mission("Stranger").mState, MISSION_STATE_INACTIVE);
+}
+
+// A failed rescue, loud or silent, dooms the survivors it was to bring in that may still appear; one the
+// safe house knows is dead is left alone.
+TEST_F(MissionLife, AFailedRescueDoomsItsSurvivorsStillAtLarge) {
+    LoadInto(mWorld.Scene(),
+             "cMissionDefinition Rescue { MissionType = 3 StartTime = 7200 Duration = 36000\n"
+             "  cMissionObjective RescueObjectives { cMissionObjectiveNPCJoin JoinLost { NPCName = \"srv_lost\" }\n"
+             "    cMissionObjectiveNPCJoin JoinDead { NPCName = \"srv_dead\" } } }\n"
+             "cMissionDefinition Quiet { MissionType = 4 StartTime = 3600 Duration = 3600\n"
+             "  cMissionObjective QuietObjectives { cMissionObjectiveNPCJoin JoinQuiet { NPCName = \"srv_quiet\" } } }\n");
+    const tAssetClass survivorClass[] = {{"cSurvivorItem", &CreateAssetObject<cSurvivorItem>}};
+    cItemManager characters{survivorClass, 1};
+    cSurvivorItem* dead = AsItem<cSurvivorItem>(characters.Create("srv_dead", "cSurvivorItem"));
+    ASSERT_NE(dead, nullptr);
+    dead->mShowUpInNoteBook = true;
+    dead->mDisplayName = 1;
+    cSafeHouseManager& safeHouse = *mWorld.Scene().GetAIManager()->GetSafeHouseManager();
+    safeHouse.BuildRecords(&characters);
+    ASSERT_TRUE(safeHouse.SetSurvivorState(HashName("srv_dead"), cNPCPersistentInfo::STATE_DEAD));
+    Logged([&] {
+        Mission("Rescue").Fail(0, false, false);
+        Mission("Quiet").Fail(0, false, true);
+    });
+    const cNPCPartyManager& party = *mWorld.Scene().GetAIManager()->GetNPCPartyManager();
+    EXPECT_STREQ(party.GetDoomed(0).mName, "srv_lost");
+    EXPECT_EQ(party.GetDoomed(0).mDeadline, 7200 + 36000);
+    EXPECT_STREQ(party.GetDoomed(1).mName, "srv_quiet");
+    EXPECT_EQ(party.GetDoomed(1).mDeadline, 3600 + 3600);
+    EXPECT_STREQ(party.GetDoomed(2).mName, "") << "the dead survivor is not doomed again";
 }
 
 // ---- Two machines ----

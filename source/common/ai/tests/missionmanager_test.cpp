@@ -379,7 +379,7 @@ TEST_F(MissionObjects, AStartableMissionStartsNextFrameAndRunsItsStartTriggersAn
     EXPECT_EQ(Executed(log), (std::vector<std::string>{"Hello"}));
     Missions().UpdateStore(0.1f);
     EXPECT_TRUE(Missions().GetActiveList().Contains(mission)) << "not finished";
-    mission->Succeed();
+    mission->Succeed(cMission::PLAYER_NONE, false, false);
     Missions().UpdateStore(0.1f);
     EXPECT_FALSE(Missions().GetActiveList().Contains(mission));
     EXPECT_FALSE(mission->mActive);

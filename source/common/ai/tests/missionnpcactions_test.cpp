@@ -467,7 +467,7 @@ private:
 };
 
 // The record's nature and the health are written when named; leaving the party detaches the NPC from
-// its leader by an AttachToNPC of kind 1 and clears the leader.
+// its leader by an AttachToNPC of kind 1, clears the leader and the NPC's own party state.
 TEST_F(MissionNPCActions, AStateChangeWritesNatureAndHealthAndTakesTheNPCOutOfTheParty) {
     LoadInto(mWorld.Scene(), R"(
 cMissionDefinition Change { cMissionOnEnter ChangeStart { cMissionChangeNPCState Changes { NPCName = "srv"
@@ -499,6 +499,8 @@ cMissionDefinition Keep { cMissionOnEnter KeepStart { cMissionChangeNPCState Kee
     EXPECT_EQ(record.mNatureIndex, 3);
     EXPECT_FLOAT_EQ(Status().GetHealth(), 40.0f);
     EXPECT_FALSE(party.IsMember(mNPC));
+    EXPECT_FALSE(Status().mPartyMember) << "the NPC knows it left";
+    EXPECT_EQ(Status().mSurvivor.mPartyState, 0);
     EXPECT_EQ(Status().mSurvivor.mFollowTarget, nullptr);
 }
 

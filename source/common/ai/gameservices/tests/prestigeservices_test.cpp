@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/theatreschedule.h"
+#include "source/common/ai/gameservices/achievementservices.h"
 #include "source/common/ai/gameservices/applianceservices.h"
 #include "source/common/ai/gameservices/combogarageservices.h"
 #include "source/common/ai/gameservices/combostationservices.h"
@@ -19,6 +20,9 @@
 #include "source/common/ai/gameservices/worldobjectservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/ai/tests/missionfixture.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/itemmanager.h"
@@ -193,6 +197,39 @@ TEST_F(PrestigeGameTest, ALevelUpsCardAndACollectedItemReachTheAchievementManage
     std::memcpy(mTracker->mComboEntries, savedCards, sizeof(savedCards));
     std::memcpy(mTracker->CollectedItemHashes(), savedItems, sizeof(savedItems));
     cItemManager::SetInstance(previousItems);
+}
+
+// The progress the periodic check reads counts the safe house's rescued survivors and the first-met
+// records from the first up to the first survivor not met yet.
+TEST(AchievementProgressServices, TheSafeHouseCountsTheRescuedAndTheMetInOrder) {
+    const bool ownGameData = cGameData::Instance() == nullptr;
+    if (ownGameData) cGameData::Create();
+    {
+        missiontest::cFactoryScope factory;
+        gametest::cGameWorld world;
+        const tAssetClass survivorClass[] = {{"cSurvivorItem", &CreateAssetObject<cSurvivorItem>}};
+        cItemManager characters{survivorClass, 1};
+        for (const char* name : {"srv_first", "srv_second", "srv_third"}) {
+            cSurvivorItem* survivor = AsItem<cSurvivorItem>(characters.Create(name, "cSurvivorItem"));
+            ASSERT_NE(survivor, nullptr);
+            survivor->mShowUpInNoteBook = true;
+            survivor->mDisplayName = 1;
+        }
+        cSafeHouseManager& safeHouse = *world.Scene().GetAIManager()->GetSafeHouseManager();
+        safeHouse.BuildRecords(&characters);
+        ASSERT_EQ(safeHouse.GetRecordCount(), 3);
+        ASSERT_TRUE(safeHouse.SetSurvivorState(HashName("srv_first"), cNPCPersistentInfo::STATE_RESCUED));
+        ASSERT_TRUE(safeHouse.SetSurvivorState(HashName("srv_third"), cNPCPersistentInfo::STATE_RESCUED));
+        safeHouse.FindPersistentInfo("srv_first")->mFirstMet = 1;
+        safeHouse.FindPersistentInfo("srv_second")->mFirstMet = 0;
+        safeHouse.FindPersistentInfo("srv_third")->mFirstMet = 1;
+        tAchievementProgress progress;
+        ASSERT_TRUE(GetGameAchievementServices().GetProgress(&progress));
+        EXPECT_EQ(progress.mRescuedSurvivors, 2);
+        EXPECT_EQ(progress.mSurvivorRecords, 3);
+        EXPECT_EQ(progress.mMetInOrder, 1) << "the walk stops at the second survivor";
+    }
+    if (ownGameData) cGameData::Destroy();
 }
 
 }  // namespace

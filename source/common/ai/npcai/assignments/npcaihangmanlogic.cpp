@@ -1419,7 +1419,7 @@ void cNPCAIHangmanLogic::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* vi
     cNPCAIHangmanStateData* block = Block();
     AccumulateDamage(attacker, victim, hitType, damage);
     if (block == nullptr) return;
-    block->mDamageTaken.Add(damage);
+    AddCapped(damage);
     if (attacker != nullptr && attacker->GetStatusInfo().GetVehicle() != nullptr)
         block->mHitHistory.Add(damage, (attacker->GetPosition() - victim->GetPosition()).Length());
     const auto* source = dynamic_cast<const cDynamicProp*>(weapon);

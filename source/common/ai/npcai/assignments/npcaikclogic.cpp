@@ -889,11 +889,8 @@ int32_t Logic::RunVulnerable(cGameActor* actor, tActorCommand* command) {
     return STATE_VULNERABLE;
 }
 
-int32_t Logic::RunInteraction(cGameActor* actor, tActorCommand* command) {
-    if (IsDone(actor, ANIM_START_FIREWORKS)) return STATE_IDLE;
-    RequestFacingTarget(command, ANIM_START_FIREWORKS, INTERACTION_MAX_TURN);
-    return STATE_INTERACTION;
-}
+// The fireworks start is the boss logics' shared interaction.
+int32_t Logic::RunInteraction(cGameActor* actor, tActorCommand* command) { return PlayInteraction(actor, command); }
 
 // ---- Changes of state ----
 

@@ -794,7 +794,7 @@ cNPCAIMilitiaLogic::tScoreInputs cNPCAIMilitiaLogic::GatherScoreInputs() const {
     in.mSniping = IsSniping();
     if (mActor == nullptr || block == nullptr) return in;
     const cHumanStatusInfo& status = mActor->GetStatusInfo();
-    in.mDead = status.mDead;
+    in.mDead = ScoreDead(mActor) > 0;
     in.mPendingHit = status.mPendingHit;
     in.mTauntRecent = block->mTime > 0.0f && mClock - block->mTime <= t.mCheckTauntTime;
     in.mTauntBand = mTarget != nullptr && IsInStateDistanceBand(mActor, mTarget, STATE_TAUNT);

@@ -429,7 +429,7 @@ cNPCAIPostmanLogic::tScoreInputs cNPCAIPostmanLogic::GatherScoreInputs() const {
     if (mActor == nullptr || mStateInfo == nullptr) return in;
     const tPostmanBossTuning& t = Tuning();
     const cHumanStatusInfo& status = mActor->GetStatusInfo();
-    in.mDead = status.mDead;
+    in.mDead = ScoreDead(mActor) > 0;
     in.mBlocked = Blocked();
     in.mTauntRecent = TauntDue();
     in.mTauntBand = in.mTauntRecent;
