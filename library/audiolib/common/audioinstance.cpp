@@ -204,6 +204,47 @@ void cAudioAssetInstance::Update(float now) {
         mState = AUDIO_INSTANCE_FINISHED;
 }
 
+void cAudioAssetInstance::MergeVoiceParams(cAudioPlayParams& params) const {
+    params = mPlayParams;
+    MergeChain(params);
+    // AddVolume leaves out a step within its tolerance.
+    if (const cAudioMixerChannel* channel = GetCategoryChannel()) params.AddVolume(channel->GetParamValue(KEY_VOLUME));
+}
+
+void cAudioAssetInstance::ResumeOnVoice(cAudioVoicePlayer& player) {
+    if (mVoice == NO_VOICE) {
+        mState = AUDIO_INSTANCE_FINISHED;
+        return;
+    }
+    cAudioPlayParams params;
+    MergeVoiceParams(params);
+    // A voice that starts (or starts again) takes every parameter, not only what moved.
+    params.mChangedFlags = ~0u;
+    player.PlayVoice(*this, params);
+    mState = AUDIO_INSTANCE_PLAYING;
+}
+
+void cAudioAssetInstance::StopOnVoice(cAudioVoicePlayer& player) {
+    if (mVoice != NO_VOICE && mState != AUDIO_INSTANCE_IDLE) {
+        player.StopVoice(*this);
+        if (cAudioMixerChannel* channel = GetCategoryChannel()) channel->RemovePlayingInstance();
+        mVoice = NO_VOICE;
+    }
+    mState = AUDIO_INSTANCE_IDLE;
+}
+
+void cAudioAssetInstance::UpdateOnVoice(cAudioVoicePlayer& player) {
+    if (mVoice == NO_VOICE || (mState != AUDIO_INSTANCE_PLAYING && mState != AUDIO_INSTANCE_FADING)) return;
+    cAudioPlayParams params;
+    MergeVoiceParams(params);
+    int32_t state = mState;
+    mVoice = player.UpdateVoice(*this, params, state);
+    if (state == AUDIO_INSTANCE_FINISHED && mState != AUDIO_INSTANCE_FINISHED) {
+        if (cAudioMixerChannel* channel = GetCategoryChannel()) channel->RemovePlayingInstance();
+    }
+    mState = state;
+}
+
 void cAudioAssetInstance::UpdateEnvironment() {
     mPlayParams.mChangedFlags = 0;
     cSurroundEnvironmentManager* world = GetRequestAcousticWorld();

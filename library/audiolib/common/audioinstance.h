@@ -15,6 +15,7 @@ class cAudioParamCurve;
 class cAudioRequestState;
 class cAudioMixerChannel;
 class cSurroundEnvironmentManager;
+class cAudioAssetInstance;
 
 enum : int32_t {
     AUDIO_INSTANCE_IDLE = 1,
@@ -39,6 +40,21 @@ void SetRequestAcousticWorld(cSurroundEnvironmentManager* world);
 float AudioDecibelsToAmplitude(float decibels);
 // The level of an amplitude: -100 dB for 0 or less.
 float AudioAmplitudeToDecibels(float amplitude);
+
+// The back end's half of a sample or a stream: what plays an instance's merged parameters on the
+// hardware voice it holds. The instance's drivers below decide when, and keep its state and its
+// category's count of playing instances.
+class cAudioVoicePlayer {
+public:
+    virtual ~cAudioVoicePlayer() = default;
+    // Starts the instance's voice with the parameters (again, for a paused instance).
+    virtual void PlayVoice(cAudioAssetInstance& instance, const cAudioPlayParams& params) = 0;
+    // Gives the instance's voice back at once.
+    virtual void StopVoice(cAudioAssetInstance& instance) = 0;
+    // Brings the voice up to the parameters; the voice the instance holds afterwards (none once it has
+    // played out), and in `state` its new state.
+    virtual uint16_t UpdateVoice(cAudioAssetInstance& instance, const cAudioPlayParams& params, int32_t& state) = 0;
+};
 
 class cAudioAssetInstance {
 public:
@@ -77,6 +93,15 @@ public:
     // disabled flags, then the fade curve.
     void MergeChain(cAudioPlayParams& params) const;
     void Update(float now);
+    // What its voice plays: its own block, merged up the chain, with the category channel's volume.
+    void MergeVoiceParams(cAudioPlayParams& params) const;
+    // The drivers of an instance on a hardware voice, for the assets that play on one: resume starts
+    // the voice with every parameter (finished without a voice), stop gives it back, update hands it
+    // the merged parameters while playing or fading. Each instance that stops playing counts off its
+    // category.
+    void ResumeOnVoice(cAudioVoicePlayer& player);
+    void StopOnVoice(cAudioVoicePlayer& player);
+    void UpdateOnVoice(cAudioVoicePlayer& player);
     // Emitter ranges, positional levels, the zone's reverb sends and the category's settings.
     void UpdateEnvironment();
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "library/audiolib/common/audiosurroundemitter.h"
 #include "library/audiolib/testing/audiotesting.h"
 #include "library/audiolib/testing/recordingasset.h"
+#include "library/audiolib/xaudio2/hwoutput.h"
+#include "library/audiolib/xaudio2/hwvoice.h"
 #include "library/systemlib/common/hash.h"
 
 namespace {
@@ -698,6 +701,216 @@ TEST_F(RequestTest, TheThreadsEndReleasesEveryInstanceStillInUse) {
     EXPECT_EQ(figures[7].mUsed, 1);
     EXPECT_EQ(figures[8].mCapacity, 32);
     EXPECT_EQ(figures[10].mCapacity, 3);
+}
+
+// ---- The instance on a hardware voice ----
+
+// What a sample does with its voice, as far as the instance's drivers reach: bind and start it (only
+// start a paused one), give it back, hand it the parameters until it has played its one buffer.
+class cTestVoicePlayer : public cAudioVoicePlayer {
+public:
+    void PlayVoice(cAudioAssetInstance& instance, const cAudioPlayParams& params) override {
+        cHWVoice* voice = cHWMixer::GetVoice(instance.mVoice);
+        if (instance.mState != AUDIO_INSTANCE_PAUSED) {
+            audio::tWaveFormat format;
+            format.mFormatTag = audio::FORMAT_PCM;
+            format.mChannels = 1;
+            format.mSamplesPerSec = 48000;
+            format.mBitsPerSample = 16;
+            format.mBlockAlign = 2;
+            format.mAvgBytesPerSec = 96000;
+            voice->BindData(params, format, 63);
+            voice->ApplyParams(&params);
+        }
+        voice->Start(nullptr, 0);
+    }
+    void StopVoice(cAudioAssetInstance& instance) override { cHWMixer::ReleaseVoice(instance.mVoice); }
+    uint16_t UpdateVoice(cAudioAssetInstance& instance, const cAudioPlayParams& params, int32_t& state) override {
+        cHWVoice* voice = cHWMixer::GetVoice(instance.mVoice);
+        if (voice->GetBuffersDone() == 0) {
+            voice->ApplyParams(&params);
+            return instance.mVoice;
+        }
+        cHWMixer::ReleaseVoice(instance.mVoice);
+        state = AUDIO_INSTANCE_FINISHED;
+        return cAudioAssetInstance::NO_VOICE;
+    }
+};
+
+// An asset whose instances play on voices through the drivers.
+class cVoiceAudioAsset : public cRecordingAudioAsset {
+public:
+    cVoiceAudioAsset() : cRecordingAudioAsset(AUDIO_ASSET_SAMPLE) {}
+    void ResumeInstance(cAudioAssetInstance* instance) override { instance->ResumeOnVoice(mPlayer); }
+    void PauseInstance(cAudioAssetInstance* instance) override {
+        if (instance->mState == AUDIO_INSTANCE_PLAYING) cHWMixer::StopVoice(instance->mVoice);
+    }
+    void StopInstance(cAudioAssetInstance* instance, bool) override { instance->StopOnVoice(mPlayer); }
+    void UpdateInstance(cAudioAssetInstance* instance, float) override { instance->UpdateOnVoice(mPlayer); }
+    cTestVoicePlayer mPlayer;
+};
+
+class InstanceVoiceTest : public RequestTest {
+protected:
+    void SetUp() override {
+        RequestTest::SetUp();
+        audio::SelectDevice(audio::eDeviceChoice::Null);
+        audio::tNullDeviceScript script;
+        script.mDevices[0].mChannels = 2;
+        audio::SetNullDeviceScript(script);
+        HWInitialize(nullptr, tHWStartupSettings());
+        ASSERT_NE(HWGetEngine(), nullptr);
+        mChannel = mMixer->GetChannel(Category("SFX"));
+        Register("boom");
+        ASSERT_EQ(mRequest->HandleMessage(Play()), 0);
+    }
+    void TearDown() override {
+        HWShutdown();
+        cHWMixer::ReleaseAllVoices();
+        audio::ResetNullDeviceScript();
+        audio::SelectDevice(audio::eDeviceChoice::Automatic);
+        RequestTest::TearDown();
+    }
+    // An instance as a sample makes it: a voice of its own, waiting, counted on its category.
+    cAudioAssetInstance* Queue(bool withVoice = true) {
+        cAudioAssetInstance* instance = Start(&mAsset, AUDIO_INSTANCE_WAITING);
+        if (withVoice) instance->mVoice = cHWMixer::AllocateVoice(HW_SAMPLE_PRIORITY);
+        mChannel->AddPlayingInstance();
+        audio::GetNullEngine()->ClearCalls();
+        return instance;
+    }
+    // The graph's calls since the last look, the case's voice as "v" (the device's own voices come first).
+    std::string TakeCalls() {
+        std::vector<audio::tCall> calls;
+        audio::GetNullEngine()->GetCalls(&calls);
+        audio::GetNullEngine()->ClearCalls();
+        std::string text;
+        char line[64];
+        for (const audio::tCall& call : calls) {
+            float value = 0.0f;
+            std::memcpy(&value, &call.mArguments[0], sizeof(value));
+            switch (call.mCall) {
+                case audio::eCall::CreateSourceVoice: std::snprintf(line, sizeof(line), "create "); break;
+                case audio::eCall::SetVolume: std::snprintf(line, sizeof(line), "volume %.4g ", value); break;
+                case audio::eCall::Start: std::snprintf(line, sizeof(line), "start "); break;
+                case audio::eCall::Stop: std::snprintf(line, sizeof(line), "stop "); break;
+                case audio::eCall::DestroyVoice: std::snprintf(line, sizeof(line), "destroy "); break;
+                default: continue;
+            }
+            text += line;
+        }
+        if (!text.empty()) text.pop_back();
+        return text;
+    }
+    float Playing() const { return mChannel->GetSlot(cAudioMixerChannel::SLOT_ACTIVE_VOICE_COUNT).mPublished; }
+
+    cVoiceAudioAsset mAsset;
+    cAudioMixerChannel* mChannel = nullptr;
+};
+
+// One instance's life on its voice, pass by pass with the injected clock: the voice starts with the
+// chain's and the category's volume (-6 - 3 dB, under the 12 dB headroom), follows the category, the
+// request's pause and resume, and a two-second fade to its stop, which gives the voice back.
+TEST_F(InstanceVoiceTest, TheDriversPlayTheInstanceOnItsVoiceUntilItsFadeStopsIt) {
+    cAudioAssetInstance* instance = Queue();
+    instance->mPlayParams.SetVolume(-6.0f);
+    mChannel->mPublishedVolume = -3.0f;
+    struct tStep {
+        const char* mWhat;
+        std::function<void()> mDo;
+        const char* mCalls;
+        int32_t mState;
+        bool mHoldsVoice;
+        float mPlaying;
+    } steps[] = {
+        {"start", [&] { instance->Resume(); }, "create volume 0.2512 volume 0.08913 start", AUDIO_INSTANCE_PLAYING,
+         true, 1.0f},
+        {"nothing moved", [&] { instance->Update(gNow); }, "", AUDIO_INSTANCE_PLAYING, true, 1.0f},
+        {"category down 3 dB",
+         [&] {
+             mChannel->mPublishedVolume = -6.0f;
+             instance->Update(gNow);
+         },
+         "volume 0.0631", AUDIO_INSTANCE_PLAYING, true, 1.0f},
+        {"request paused",
+         [&] {
+             mRequest->mIsPaused = true;
+             instance->Update(gNow);
+         },
+         "stop", AUDIO_INSTANCE_PAUSED, true, 1.0f},
+        {"request resumed 2 s later",
+         [&] {
+             mRequest->mIsPaused = false;
+             gNow += 2.0f;
+             instance->Update(gNow);
+         },
+         "start", AUDIO_INSTANCE_PLAYING, true, 1.0f},
+        {"fade of 2 s, 1 s in",
+         [&] {
+             instance->StartFadeOut(2.0f);
+             gNow += 1.0f;
+             instance->Update(gNow);
+         },
+         "volume 0.03155", AUDIO_INSTANCE_FADING, true, 1.0f},
+        {"fade at its end",
+         [&] {
+             gNow += 1.0f;
+             instance->Update(gNow);
+         },
+         "volume 0 stop destroy", AUDIO_INSTANCE_IDLE, false, 0.0f},
+        {"stopped again", [&] { instance->Stop(false); }, "", AUDIO_INSTANCE_IDLE, false, 0.0f},
+    };
+    for (const tStep& step : steps) {
+        SCOPED_TRACE(step.mWhat);
+        step.mDo();
+        EXPECT_EQ(TakeCalls(), step.mCalls);
+        EXPECT_EQ(instance->mState, step.mState);
+        EXPECT_EQ(instance->mVoice != cAudioAssetInstance::NO_VOICE, step.mHoldsVoice);
+        EXPECT_EQ(Playing(), step.mPlaying);
+    }
+    EXPECT_EQ(cHWMixer::GetCreatedVoices(), 0);
+    GetAudioAssetInstancePool().Free(instance);
+}
+
+// The drivers' other branches: no voice to start finishes the instance, a stop without a voice only
+// idles it, a voice that has played its buffer finishes it and counts it off once, and an instance
+// that is only waiting hands its voice nothing (a second instance plays on beside them).
+TEST_F(InstanceVoiceTest, WithoutAVoiceOrOncePlayedOutTheInstanceFinishes) {
+    struct tCase {
+        const char* mWhat;
+        bool mWithVoice;
+        std::function<void(cAudioAssetInstance&)> mDo;
+        const char* mCalls;
+        int32_t mState;
+        float mPlaying;
+    } cases[] = {
+        {"resume without a voice", false, [](cAudioAssetInstance& i) { i.Resume(); }, "", AUDIO_INSTANCE_FINISHED,
+         2.0f},
+        {"stop without a voice", false, [](cAudioAssetInstance& i) { i.Stop(false); }, "", AUDIO_INSTANCE_IDLE, 2.0f},
+        {"update while waiting", true, [](cAudioAssetInstance& i) { i.Update(gNow); }, "", AUDIO_INSTANCE_WAITING,
+         2.0f},
+        {"played out", true,
+         [](cAudioAssetInstance& i) {
+             i.Resume();
+             cHWMixer::GetVoice(i.mVoice)->OnBufferEnd(nullptr);
+             i.Update(gNow);
+             i.Update(gNow);
+         },
+         "create volume 0.2512 start stop destroy", AUDIO_INSTANCE_FINISHED, 1.0f},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        // Another instance already plays: a count taken off twice would show.
+        mChannel->mUseCount = 1;
+        cAudioAssetInstance* instance = Queue(c.mWithVoice);
+        c.mDo(*instance);
+        EXPECT_EQ(TakeCalls(), c.mCalls);
+        EXPECT_EQ(instance->mState, c.mState);
+        EXPECT_EQ(Playing(), c.mPlaying);
+        cHWMixer::ReleaseAllVoices();
+        instance->Reset();
+        GetAudioAssetInstancePool().Free(instance);
+    }
 }
 
 }  // namespace

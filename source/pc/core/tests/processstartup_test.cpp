@@ -637,7 +637,8 @@ TEST_F(ProcessTest, TheAudioLogFileHoldsTheStoresMirroredLines) {
 
 // The interpreter's "audiopools" dumps the store's pools and answers their figures with the load lists:
 // the default bank is loaded once its read is in, and nothing else is queued. The request states, asset
-// instances and surround emitters stand at the game's sizes with none in use.
+// instances and surround emitters stand at the game's sizes with none in use, and are all free again
+// after the level has played its frames.
 TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.Connect()) << run.Output();
@@ -654,7 +655,18 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     EXPECT_NE(text.find("loaded=1 loading=0 pending=0"), std::string::npos) << text;
     EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 1/128 (1)")) << run.Log();
     EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 1: 0 0 fx_main.big")) << run.Log();
+    // Once the level's frames have run, none of them is in use again; the run ends through the game's
+    // shutdown, on whose way the audio thread gives back every instance still out.
+    ASSERT_TRUE(run.AwaitLog("[PlayerAI] Level ready: ")) << run.Log();
+    ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
+    for (const char* row :
+         {"mAudioRequestPool=0/128/", "s_AudioAssetInstancePool=0/512/", "cSurroundEmitter::GetPool()=0/192/"})
+        EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
     EXPECT_EQ(run.Finish(), 0);
+    const std::string& output = run.Output();
+    const size_t shutdown = output.find("Shutdown: begin shutdown\n");
+    ASSERT_NE(shutdown, std::string::npos) << output;
+    EXPECT_NE(output.find("Shutdown: audio manager\n", shutdown), std::string::npos) << output;
 }
 
 // The crate the sample level places beside the menu camera loads its bank by itself, with no command:
