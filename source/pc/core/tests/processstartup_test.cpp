@@ -12127,8 +12127,10 @@ TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
     std::string replies;
     COORD3 hero, eye, look;
     ASSERT_TRUE(EnterPlay(run) && SettledPosition(run, replies, hero)) << run.Log();
-    // The health of the zombies updating, summed, how many of them still live, and where the nearest
-    // live one stands.
+    // The health of the zombies updating near the hero, summed, how many of them still live, and where
+    // the nearest live one stands. Far ones (a story mission's distant crowd comes in during the test)
+    // are no part of his fight.
+    constexpr float NEAR = 50.0f;
     const auto health = [&](float& sum, int32_t& alive, COORD3& nearest) {
         std::vector<float> count, zombie;
         sum = 0.0f;
@@ -12140,9 +12142,10 @@ TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
             if (!run.AskValues(true, replies, "getactivezombieinfo " + std::to_string(i) + "\n", "zombieinfo:", zombie) ||
                 zombie.size() < 5)
                 continue;
+            const COORD3 at(zombie[0], zombie[1], zombie[2]);
+            if (Flat(at, hero) > NEAR) continue;
             if (zombie[4] > 0.0f) {
                 ++alive;
-                const COORD3 at(zombie[0], zombie[1], zombie[2]);
                 if (Flat(at, hero) < best) best = Flat(at, hero), nearest = at;
             }
             sum += std::max(zombie[4], 0.0f);
