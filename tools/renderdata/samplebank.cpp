@@ -57,19 +57,21 @@ tAnimationFile IdleWithBlow(const tAnimationFile& body) {
 tAnimBankFile SampleDefaultBank() {
     tAnimBankFile bank;
     tBytes inPlace[NUM_ANIM_BANK_CHANNELS], walk[NUM_ANIM_BANK_CHANNELS], run[NUM_ANIM_BANK_CHANNELS],
-        settle[NUM_ANIM_BANK_CHANNELS];
+        heroRun[NUM_ANIM_BANK_CHANNELS], settle[NUM_ANIM_BANK_CHANNELS];
     if (!MakeSampleActorChannelMoves(SampleCharacterWalk(), inPlace) ||
         !MakeSampleActorChannelMoves(SampleCharacterWalkForward(), walk) ||
         !MakeSampleActorChannelMoves(SampleCharacterRunForward(), run) ||
+        !MakeSampleActorChannelMoves(SampleCharacterHeroRun(), heroRun) ||
         !MakeSampleActorChannelMoves(SampleCharacterRunSettle(), settle))
         return bank;
     tBytes idle;
     if (!MakeAnimation(IdleWithBlow(SampleActorChannelMove(SampleCharacterWalk(), 0)), &idle)) return bank;
     // The walk and run states, the survivors' run and its settle travel by their root; the rest sway in
-    // place, the idle and the attack sequence with the blow.
+    // place, the idle and the attack sequence with the blow. The hero runs faster than the survivors.
     const auto bytesOf = [&](const std::string& name, int32_t channel) -> const tBytes& {
         if (name == "Walk_Anim.anm" || name == "IdleToWalk_Anim.anm") return walk[channel];
-        if (name == "Run_Anim.anm" || name == "IdleToRun_Anim.anm" || name == "SRun_Anim.anm") return run[channel];
+        if (name == "Run_Anim.anm" || name == "IdleToRun_Anim.anm") return heroRun[channel];
+        if (name == "SRun_Anim.anm") return run[channel];
         if (name == "SRunToIdle_Anim.anm") return settle[channel];
         // The attack sequence swings the arm as the idle's blow does, over its attack window.
         if ((name == "CasualIdle_Anim.anm" || name == "AttackSequence_Anim.anm") && channel == 0) return idle;
