@@ -10,8 +10,8 @@ namespace renderdata {
 const char* const SAMPLE_DEFAULT_BANK_PATH = "data/anim/default.big";
 
 // The states of the sample graph's walk and run cycle, combo and remote-control pair, the survivors'
-// idle, run and settle, the pick-up, the hangman's noose swap and twirl, KC's holster and draw and the
-// player's pivot; each plays "<state>_Anim".
+// idle, run and settle, the pick-up, the hangman's noose swap and twirl, KC's holster and draw, the
+// player's pivot and running jump; each plays "<state>_Anim".
 const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS] = {
     "CasualIdle_Anim.anm",        "IdleToWalk_Anim.anm",   "Walk_Anim.anm",
     "WalkToIdle_Anim.anm",        "IdleToRun_Anim.anm",    "Run_Anim.anm",
@@ -20,7 +20,8 @@ const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS] = {
     "RemoteControlPong_Anim.anm", "SIdle_Anim.anm",         "Pickup_Anim.anm",
     "SRun_Anim.anm",              "SRunToIdle_Anim.anm",   "HangmanClubToNoose_Anim.anm",
     "HangmanNooseTwirl_Anim.anm", "KCHolsterGun_Anim.anm", "KCUnholsterGun_Anim.anm",
-    "Pivot_Anim.anm",
+    "Pivot_Anim.anm",             "RunJumpA_Anim.anm",     "RunJumpB_Anim.anm",
+    "RunJumpC_Anim.anm",
 };
 
 namespace {
