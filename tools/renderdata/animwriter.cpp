@@ -320,6 +320,12 @@ void RunForwardTranslation(float time, int32_t, float* t) {
     t[1] = 1.0f + 0.05f * std::cos(2.0f * TWO_PI * time);
     t[2] = 3.5f * time;
 }
+// The hero's run: 7.5 m a second, a quarter of a metre each thirtieth, well above the 0.2 m a
+// thirtieth under which the automated player counts a runner as stuck.
+void HeroRunTranslation(float time, int32_t joint, float* t) {
+    RunForwardTranslation(time, joint, t);
+    t[2] = 7.5f * time;
+}
 // The run's settle: from running pace to a stop over its one second, 0.6 m on.
 void SettleTranslation(float time, int32_t, float* t) {
     t[0] = 0.0f;
@@ -453,6 +459,7 @@ tBytes SampleCharacterChannelInfo() {
 tAnimationFile SampleCharacterWalk() { return SampleCharacterMove(WalkTranslation, 2); }
 tAnimationFile SampleCharacterWalkForward() { return SampleCharacterMove(WalkForwardTranslation, 1); }
 tAnimationFile SampleCharacterRunForward() { return SampleCharacterMove(RunForwardTranslation, 1); }
+tAnimationFile SampleCharacterHeroRun() { return SampleCharacterMove(HeroRunTranslation, 1); }
 tAnimationFile SampleCharacterRunSettle() { return SampleCharacterMove(SettleTranslation, 1); }
 
 tAnimationFile SampleActorChannelMove(const tAnimationFile& move, int32_t channel) {

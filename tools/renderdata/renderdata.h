@@ -528,10 +528,12 @@ tBytes MakeChainChannelInfo(uint32_t skeletonKey, int32_t joints);
 constexpr uint32_t SAMPLE_CHARACTER_SKELETON_KEY = 0x5A4F4D31u;
 tBytes SampleCharacterChannelInfo();
 tAnimationFile SampleCharacterWalk();
-// The sample character's travelling cycles: a walk at 1.4 m/s and a run at 3.5 m/s, whose pelvis carries
-// the travel as the zombies' moves do, so that the player covers ground by root motion.
+// The sample character's travelling cycles: a walk at 1.4 m/s, a run at 3.5 m/s (the survivors') and
+// the hero's run at 7.5 m/s, whose pelvis carries the travel as the zombies' moves do, so that the
+// player covers ground by root motion.
 tAnimationFile SampleCharacterWalkForward();
 tAnimationFile SampleCharacterRunForward();
+tAnimationFile SampleCharacterHeroRun();
 // The run's settle to a stop: its root travels SETTLE_TRAVEL forwards, slowing to nothing at its end.
 constexpr float SETTLE_TRAVEL = 0.6f;
 tAnimationFile SampleCharacterRunSettle();
@@ -577,7 +579,7 @@ bool MakeSampleZombieBank(tBytes* image);
 // The default bank of the sample data: the animations of the sample state graph's references in every
 // channel, each the sample character's walk.
 extern const char* const SAMPLE_DEFAULT_BANK_PATH;
-constexpr int32_t NUM_SAMPLE_GRAPH_ANIMATIONS = 22;
+constexpr int32_t NUM_SAMPLE_GRAPH_ANIMATIONS = 25;
 extern const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS];
 tAnimBankFile SampleDefaultBank();
 bool MakeSampleDefaultBank(tBytes* image);

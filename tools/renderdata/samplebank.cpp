@@ -10,8 +10,8 @@ namespace renderdata {
 const char* const SAMPLE_DEFAULT_BANK_PATH = "data/anim/default.big";
 
 // The states of the sample graph's walk and run cycle, combo and remote-control pair, the survivors'
-// idle, run and settle, the pick-up, the hangman's noose swap and twirl, KC's holster and draw and the
-// player's pivot; each plays "<state>_Anim".
+// idle, run and settle, the pick-up, the hangman's noose swap and twirl, KC's holster and draw, the
+// player's pivot and running jump; each plays "<state>_Anim".
 const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS] = {
     "CasualIdle_Anim.anm",        "IdleToWalk_Anim.anm",   "Walk_Anim.anm",
     "WalkToIdle_Anim.anm",        "IdleToRun_Anim.anm",    "Run_Anim.anm",
@@ -20,7 +20,8 @@ const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS] = {
     "RemoteControlPong_Anim.anm", "SIdle_Anim.anm",         "Pickup_Anim.anm",
     "SRun_Anim.anm",              "SRunToIdle_Anim.anm",   "HangmanClubToNoose_Anim.anm",
     "HangmanNooseTwirl_Anim.anm", "KCHolsterGun_Anim.anm", "KCUnholsterGun_Anim.anm",
-    "Pivot_Anim.anm",
+    "Pivot_Anim.anm",             "RunJumpA_Anim.anm",     "RunJumpB_Anim.anm",
+    "RunJumpC_Anim.anm",
 };
 
 namespace {
@@ -57,19 +58,21 @@ tAnimationFile IdleWithBlow(const tAnimationFile& body) {
 tAnimBankFile SampleDefaultBank() {
     tAnimBankFile bank;
     tBytes inPlace[NUM_ANIM_BANK_CHANNELS], walk[NUM_ANIM_BANK_CHANNELS], run[NUM_ANIM_BANK_CHANNELS],
-        settle[NUM_ANIM_BANK_CHANNELS];
+        heroRun[NUM_ANIM_BANK_CHANNELS], settle[NUM_ANIM_BANK_CHANNELS];
     if (!MakeSampleActorChannelMoves(SampleCharacterWalk(), inPlace) ||
         !MakeSampleActorChannelMoves(SampleCharacterWalkForward(), walk) ||
         !MakeSampleActorChannelMoves(SampleCharacterRunForward(), run) ||
+        !MakeSampleActorChannelMoves(SampleCharacterHeroRun(), heroRun) ||
         !MakeSampleActorChannelMoves(SampleCharacterRunSettle(), settle))
         return bank;
     tBytes idle;
     if (!MakeAnimation(IdleWithBlow(SampleActorChannelMove(SampleCharacterWalk(), 0)), &idle)) return bank;
     // The walk and run states, the survivors' run and its settle travel by their root; the rest sway in
-    // place, the idle and the attack sequence with the blow.
+    // place, the idle and the attack sequence with the blow. The hero runs faster than the survivors.
     const auto bytesOf = [&](const std::string& name, int32_t channel) -> const tBytes& {
         if (name == "Walk_Anim.anm" || name == "IdleToWalk_Anim.anm") return walk[channel];
-        if (name == "Run_Anim.anm" || name == "IdleToRun_Anim.anm" || name == "SRun_Anim.anm") return run[channel];
+        if (name == "Run_Anim.anm" || name == "IdleToRun_Anim.anm") return heroRun[channel];
+        if (name == "SRun_Anim.anm") return run[channel];
         if (name == "SRunToIdle_Anim.anm") return settle[channel];
         // The attack sequence swings the arm as the idle's blow does, over its attack window.
         if ((name == "CasualIdle_Anim.anm" || name == "AttackSequence_Anim.anm") && channel == 0) return idle;

@@ -124,6 +124,14 @@ const tLink SAMPLE_LINKS[] = {
     {"Run", "Pivot", "cImmediateTransitioner", 0.1},
     {"Pivot", "CasualIdle", "cGenericTransitioner", 0.1},
     {"Pivot", "IdleToRun", "cImmediateTransitioner", 0.1},
+    // The running jump (a vault): its rise, played to its end, goes into the air, and the air state to
+    // the landing, which goes on to the idle or the run. The rise is entered only when asked for (the
+    // default transition): a link into it from the idle or the run would tell the on-foot logic that a
+    // running jump is on offer there, and an attack press would become a jump.
+    {"RunJumpA", "RunJumpB", "cGenericTransitioner", 0.0},
+    {"RunJumpB", "RunJumpC", "cGenericTransitioner", 0.1},
+    {"RunJumpC", "CasualIdle", "cGenericTransitioner", 0.1},
+    {"RunJumpC", "IdleToRun", "cImmediateTransitioner", 0.1},
     {"BastienLocomotion", "BastienMelee", "cImmediateTransitioner", 0.2, "cBossLocomotionBlender"},
     {"BastienMelee", "BastienLocomotion", "cGenericTransitioner", 0.2, "cBossLocomotionBlender"},
     // The boss's melee goes on to its clearout only once its one-shot transition flag is raised.
@@ -143,6 +151,11 @@ bool IsLocomotionState(const std::string& state) {
     return false;
 }
 
+// The running jump's rise, air and landing: each plays its own animation once.
+bool IsRunJumpState(const std::string& state) {
+    return state == "RunJumpA" || state == "RunJumpB" || state == "RunJumpC";
+}
+
 // The survivors' run and the settle that ends it: the run carries a survivor by its root, and the
 // settle's travel is what a survivor returning to its spot allows for.
 bool IsSurvivorRunState(const std::string& state) { return state == "SRun" || state == "SRunToIdle"; }
@@ -154,7 +167,7 @@ bool IsHangmanNooseState(const std::string& state);
 bool IsKCGunState(const std::string& state);
 bool PlaysOwnAnimation(const std::string& state) {
     return IsLocomotionState(state) || IsSurvivorRunState(state) || state == "AttackSequence" ||
-           IsHangmanNooseState(state) || IsKCGunState(state);
+           IsHangmanNooseState(state) || IsKCGunState(state) || IsRunJumpState(state);
 }
 
 // ---- The casual idle's feedback events ----
@@ -514,6 +527,14 @@ std::string SampleStateGraph() {
             graph.Object(1, "cTransitionHint", "CasualIdleRunByWalking");
             graph.Property(1, "Dest", Number(FindAnimStateNoCase("Run")));
             graph.Property(1, "Next", Number(FindAnimStateNoCase("IdleToWalk")));
+            graph.Close(1);
+        }
+        if (name == "RunJumpB") {
+            // The fall logic asks for the air state for as long as the jump lasts: asked for itself, it
+            // lands once its animation has played.
+            graph.Object(1, "cTransitionHint", "RunJumpBLands");
+            graph.Property(1, "Dest", Number(FindAnimStateNoCase("RunJumpB")));
+            graph.Property(1, "Next", Number(FindAnimStateNoCase("RunJumpC")));
             graph.Close(1);
         }
         if (name == "TallowinBegin") {

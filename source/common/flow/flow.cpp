@@ -48,6 +48,7 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
+#include "source/common/core/runreach.h"
 #include "source/common/core/customtestmanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -1087,6 +1088,11 @@ void GameFlowShutdown() {
     cGame* running = cGame::Instance();
     cScene* scene = running != nullptr ? running->GetGameScene() : nullptr;
     if (scene != nullptr) scene->LogViewDraws();
+    const tRunReach& reach = gRunReach;
+    dbLog("Reach: %d missions started, %d completed, %d battles won, %d NPCs delivered; %lld sprites and %lld "
+          "decals drawn\n",
+          reach.mMissionsStarted, reach.mMissionsCompleted, reach.mBattlesWon, reach.mNPCsDelivered,
+          static_cast<long long>(reach.mSpritesDrawn), static_cast<long long>(reach.mDecalsDrawn));
     if (running != nullptr) {
         const cViewportArray& passes = running->GetViewportArray();
         dbLog("Viewport array: built in %d frames, at most %d passes with %d shadow cascades\n",

@@ -16,6 +16,7 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/camera/camerarecord.h"
 #include "source/common/core/config.h"
+#include "source/common/core/runreach.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
@@ -357,6 +358,7 @@ void cWorldDecalList::Render(float time) {
         description.mSlopeScaledDepthBias = SLOPE_DEPTH_BIAS;
     }
     for (const tDecalBatch& batch : mBatches) DrawBatch(batch, render);
+    gRunReach.mDecalsDrawn += mCounts.mDrawn;
     description.mDepthBias = 0.0f;
     description.mSlopeScaledDepthBias = 0.0f;
     description.mWorldMatrices = previousMatrices;

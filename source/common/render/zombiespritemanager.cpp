@@ -18,6 +18,7 @@
 #include "source/common/assets/assetmanagers/zombiemanager/zombieidleposes.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/config.h"
+#include "source/common/core/runreach.h"
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
@@ -539,6 +540,7 @@ void cZombieSpriteManager::DrawQuads(cRenderView& view) {
                   quads, 6 * quads, mNumCells);
         mLoggedQuads = quads;
         ++mQuadDraws;
+        gRunReach.mSpritesDrawn += quads;
     }
     render.ReleaseVertexDeclaration(&declaration);
 }

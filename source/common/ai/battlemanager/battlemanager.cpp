@@ -33,6 +33,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/core/customtestmanager.h"
+#include "source/common/core/runreach.h"
 #include "source/common/core/scene.h"
 
 uint8_t gBattleReloading = 0;
@@ -205,6 +206,7 @@ void cBattleManager::HandleBattleResult(int32_t index, int32_t completionStatus,
         return;
     }
     dbLog("[BATTLE] Battle %d complete: status %d, player %d\n", index, completionStatus, playerId);
+    if (completionStatus == 0) ++gRunReach.mBattlesWon;  // status 0: the players won
     cScene* scene = GetScene();
     if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr)
         ai->OnBossBattleComplete(index, completionStatus, playerId);

@@ -21,6 +21,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/customtestmanager.h"
 #include "source/common/core/playerattributes.h"
+#include "source/common/core/runreach.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/serializeguard.h"
 #include "source/common/core/telemetrymanager.h"
@@ -305,6 +306,7 @@ bool cMission::TakeResult(int32_t state, bool succeeded) {
     if (IsStoryMission())
         if (cMissionManager* manager = Manager()) manager->SetLastFinishedStoryMission(this);
     dbLog("[MISSION] Mission %s %s\n", mName.GetText(), succeeded ? "succeeded" : "failed");
+    if (succeeded) ++gRunReach.mMissionsCompleted;
     return true;
 }
 

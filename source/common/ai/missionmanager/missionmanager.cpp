@@ -21,6 +21,7 @@
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
+#include "source/common/core/runreach.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/online/onlinesession.h"
@@ -636,6 +637,7 @@ void cMissionManager::StartMission(cMission* mission) {
         break;
     }
     dbLog("[MISSION] Mission %s started (type %d)\n", mission->mName.GetText(), mission->mKind);
+    ++gRunReach.mMissionsStarted;
     mission->Start();
     if ((mission->mFlags & cMission::FLAG_ANNOUNCED) != 0 && !mAnnouncedList.InsertSorted(mission, true))
         LogRefusedInsertion("announced", mission);

@@ -12,6 +12,7 @@
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/core/runreach.h"
 
 namespace {
 
@@ -340,6 +341,7 @@ void cSafeHouseManager::OnNPCDamageKilled(cGameActor* npc) {
 }
 
 void cSafeHouseManager::OnSurvivorDelivered(cGameActor* npc, bool skipQueue) {
+    ++gRunReach.mNPCsDelivered;
     if (!skipQueue) {
         mSequenceTimer = 0.0f;
         if (!mArrival.Push(npc)) dbLog("[SAFEHOUSE] The arrival queue is full: a delivered survivor is not queued\n");

@@ -208,7 +208,8 @@ TEST_F(StateGraphReader, TheSampleGraphGivesEveryStateItsNode) {
 }
 
 // The sample graph's transition table: routes along the walk and run cycle, the idle's hint that walks
-// into a run, and a transitioner of every class.
+// into a run, the running jump that the air state, asked for itself, leaves for its landing, and a
+// transitioner of every class.
 TEST_F(StateGraphReader, TheSampleGraphBuildsItsTransitionTable) {
     const std::string text = sgraphwrite::SampleStateGraph();
     std::string log;
@@ -229,7 +230,10 @@ TEST_F(StateGraphReader, TheSampleGraphBuildsItsTransitionTable) {
                   {"IdleToRun", "Walk", "Run"},
                   {"Walk", "CasualIdle", "WalkToIdle"},
                   {"CasualIdle", "AttackSequence", "CombatIdle"},
-                  {"RemoteControlPing", "RemoteControlPong", "RemoteControlPong"}};
+                  {"RemoteControlPing", "RemoteControlPong", "RemoteControlPong"},
+                  {"RunJumpA", "RunJumpB", "RunJumpB"},
+                  {"RunJumpB", "RunJumpB", "RunJumpC"},
+                  {"RunJumpC", "Run", "IdleToRun"}};
     for (const auto& route : routes) {
         const tNextState next = mManager->GetNextState(state(route.mFrom), state(route.mTo));
         EXPECT_TRUE(next.mFound) << route.mFrom << " to " << route.mTo;

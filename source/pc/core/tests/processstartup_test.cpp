@@ -9227,6 +9227,13 @@ const char* const SAMPLE_STORY_STEPS[] = {
     "[MISSION] Mission Overtime succeeded",
 };
 
+// How often the part is in the text.
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 // The first of the steps that is missing from the output, or at its place out of order; none: empty.
 std::string MissingStoryStep(const std::string& output) {
     size_t at = 0;
@@ -9283,7 +9290,7 @@ TEST_F(ProcessTest, TheSampleStorysSurvivorJoinsAndTheStoryMissionsFollowInOrder
 // a battle that has run for 3 s by its nudge. The story missions after him succeed, and the story clock
 // chooses and starts its ending, that of a succeeded "Overtime", within the run's frames. A step that
 // does not come is named. The steps of the story not in the sample yet (the delivery to the safe house,
-// the booth) are not asked for.
+// the booth) are not asked for. The reach the run tells at shutdown counts what its log shows.
 TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleStoryToItsEnding) {
     cHarnessRun run(*this, 20000);
     std::string replies;
@@ -9301,6 +9308,30 @@ TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleStoryToItsEnding) {
         << output;
     // Walked there: no command put the player by him.
     EXPECT_EQ(output.find("setplayerpos"), std::string::npos) << output;
+    // The run's reach, told once at shutdown, counts what the log shows: every mission started and
+    // succeeded, the chef's battle won, and the distant crowd's sprites drawn.
+    const size_t reach = output.find("\nReach: ");
+    ASSERT_NE(reach, std::string::npos) << output;
+    EXPECT_EQ(output.find("\nReach: ", reach + 1), std::string::npos) << "told once\n" << output;
+    int started = -1, completed = -1, won = -1, delivered = -1;
+    long long sprites = -1, decals = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + reach + 1,
+                          "Reach: %d missions started, %d completed, %d battles won, %d NPCs delivered; %lld sprites "
+                          "and %lld decals drawn",
+                          &started, &completed, &won, &delivered, &sprites, &decals),
+              6)
+        << output.substr(reach, 200);
+    int startedLines = 0, succeededLines = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[MISSION] Mission ", 0) != 0) continue;
+        startedLines += line.find(" started (type ") != std::string::npos ? 1 : 0;
+        succeededLines += line.size() > 10 && line.compare(line.size() - 10, 10, " succeeded") == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(started, startedLines);
+    EXPECT_EQ(completed, succeededLines);
+    EXPECT_EQ(won, static_cast<int>(Occurrences(output, "[BATTLE] Battle 0 complete: status 0,")));
+    EXPECT_GT(sprites, 0) << "the distant crowd is drawn as sprites";
 }
 
 // The story clock as the harness reads it: days, hour, minute, second, whole seconds, the scene's
@@ -12426,16 +12457,6 @@ TEST_F(ProcessTest, TheSampleLevelsZombiesAndPropsStandOnItsGround) {
 }
 
 // ---- The front end's start-up, string tables and movie ----
-
-namespace {
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
-}  // namespace
 
 // The front end comes up in its order at the start-up step "front end": its three heaps, the resident
 // pack in slot 0 (archive and texture set); then the flows load their packs into the next slots.

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -19,6 +22,7 @@
 #include "source/common/ai/pathfinding/dynamicobstacleavoidance.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/npcai/rootmotioncache.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
@@ -29,6 +33,7 @@
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/vehicleinputtable.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -644,6 +649,37 @@ TEST_F(AutoVardoTest, TheMovementWatchesCountThirtiethsOfASecondWhateverTheFrame
         ++frames;
     }
     EXPECT_NEAR(static_cast<float>(frames) / 120.0f, 15.0f, 2.0f / 30.0f);
+}
+
+// The sample hero's run, as his bank's root channel carries him, covers more than the stuck watch's step
+// each thirtieth of a second, so a running hero is never counted stuck (at the survivors' pace he was,
+// and vaulted after 2 s of running).
+TEST(AutoVardoSampleHero, TheSampleHerosRunOutpacesTheStuckStepEachThirtieth) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.Clear();
+    GetAnimDecompressionBufferManager().Clear();
+    GetAnimDecompressionBufferManager().CreateSizePool(16, 4096);
+    renderdata::tBytes modelImage;
+    ASSERT_TRUE(renderdata::MakeModelImage(renderdata::SampleCharacter(), &modelImage));
+    const cModel* rig = render.GetModel(
+        render.CreateModel(modelImage.data(), static_cast<uint32_t>(modelImage.size()), "character.big", 0, 0));
+    ASSERT_NE(rig, nullptr);
+    const renderdata::tAnimBankFile bank = renderdata::SampleDefaultBank();
+    constexpr int32_t ROOT_CHANNEL = 1;
+    for (const char* name : {"Run_Anim.anm", "IdleToRun_Anim.anm"}) {
+        const renderdata::tBytes* bytes = nullptr;
+        for (const renderdata::tAnimBankAnimationFile& entry : bank.mChannels[ROOT_CHANNEL])
+            if (entry.mName == name) bytes = &entry.mBytes;
+        ASSERT_NE(bytes, nullptr) << name;
+        tAnimation animation;
+        ASSERT_TRUE(tAnimation::Read(bytes->data(), static_cast<uint32_t>(bytes->size()), &animation)) << name;
+        COORD3 travel(0.0f, 0.0f, 0.0f);
+        ASSERT_TRUE(cRootMotionCache::Measure(animation, rig, &travel)) << name;
+        const float perThirtieth = travel.Length() / (animation.mDuration * 30.0f);
+        EXPECT_GT(perThirtieth, AutoVardo::STUCK_STEP) << name;
+    }
+    render.Clear();
+    GetAnimDecompressionBufferManager().Clear();
 }
 
 // ---- Driving ----
