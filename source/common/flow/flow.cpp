@@ -53,6 +53,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
+#include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/animatedpostfxmanager.h"
@@ -602,10 +603,10 @@ cFlow* gFlow = nullptr;
 // The front end's loading screen as the manager asks for it: up on the frame after it is asked for.
 int32_t gLoadingFramesToShow = -1;
 void ActivateLoading(void*, uint32_t, bool) {
-    cFESystem::SetLoadingState(2);
+    cFEScreenManager::SetLoadingState(2);
     gLoadingFramesToShow = 1;
 }
-void BeginLoading(void*) { cFESystem::BeginLoading(); }
+void BeginLoading(void*) { cFEScreenManager::BeginLoading(); }
 // The AI side of a starting level is ready once its subsystems stopped waiting; ready without a scene.
 bool IsAIReady(void*) {
     cGame* game = cGame::Instance();
@@ -787,12 +788,12 @@ void BroadcastLevelTransition(void*, const tLevelTransition& record) {
 }
 bool IsLoadingShown(void*) {
     if (gLoadingFramesToShow == 0) {
-        cFESystem::SetLoadingState(1);
+        cFEScreenManager::SetLoadingState(1);
         gLoadingFramesToShow = -1;
     } else if (gLoadingFramesToShow > 0) {
         --gLoadingFramesToShow;
     }
-    return cFESystem::IsLoadingShown();
+    return cFEScreenManager::IsLoadingShown();
 }
 
 bool HookUpdate(void*, float seconds) { return gManager != nullptr && gManager->Update(seconds); }

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "library/audiolib/common/audioengine.h"
-#include "library/frontendlib/common/feeventmanager.h"
 #include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/debugrender.h"
@@ -236,8 +235,6 @@ bool StartHarnessChannel() {
                 flows->SetFlow(flow);
         };
         hooks.mShutdownOnline = DestroyOnline;
-        // "ButtonPress" reaches the front end's event manager as the first pad's press.
-        hooks.mOfferFrontEndCommand = cFESystem::OfferFrontEndCommand;
         GetCustomTestManager().SetHooks(hooks);
     }
     if (!gHarnessChannel.Open(gHarnessPort, GetCustomTestManager())) {
@@ -343,13 +340,7 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
         return 1;
     }
     // The game's objects exist: the front-end manager takes the front end's.
-    if (cFESystem* frontEnd = cFESystem::Instance()) {
-        frontEnd->AttachToManager();
-        // The front end looks again for the devices when a pad goes or comes back.
-        tFEInputHooks input = cFEEventManager::GetHooks();
-        input.mRefreshDevices = cController::RefreshDevices;
-        cFEEventManager::SetHooks(input);
-    }
+    if (cFESystem* frontEnd = cFESystem::Instance()) frontEnd->AttachToManager();
     GameFlowStartUp();
     TraceStartupStep("WinMain", "game options");
     if (!cGameOptionsRecord::Instance()) cGameOptionsRecord::Create();
@@ -391,7 +382,6 @@ int64_t GameWindowProc(window::cWindow* target, uint32_t message, uint64_t wPara
             } else {
                 gWindowHasFocus = 1;
             }
-            GetWindowFocusState().mLostFocus = gWindowHasFocus == 0;
             if (gConfig.suspend_on_lost_focus && cGame::Instance()) {
                 if ((wParam & 0xFFFF) != 0) {
                     cGame::Instance()->ResumeAllViewports(LOST_FOCUS);
