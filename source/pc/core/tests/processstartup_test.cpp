@@ -11895,13 +11895,21 @@ TEST_F(ProcessTest, TheMainMenusDynamicPropsStreamAsDefinitionsAndTheFarOnesStre
     const std::string out = ") out\n";
     bool ok = run.AwaitLog("Test harness: listening on") && run.Connect() && run.Send("connect\n") && run.AwaitLog(in) &&
               run.AwaitLog(out);
-    // The first prop that went out, by its name in the line.
+    // The first prop that went out, by its name in the line; a name several props share (the zones'
+    // loose crates) would find another of them, so it is passed over.
     std::string far;
-    std::istringstream lines(ok ? run.Log() : std::string());
+    const std::string log = ok ? run.Log() : std::string();
+    const auto sharedName = [&](const std::string& name) {
+        const std::string tag = "(" + name + ") in:";
+        const size_t first = log.find(tag);
+        return first != std::string::npos && log.find(tag, first + 1) != std::string::npos;
+    };
+    std::istringstream lines(log);
     for (std::string line; far.empty() && std::getline(lines, line);) {
         const size_t open = line.find('(');
         if (line.rfind("[STREAM] Streamed prop 0x", 0) == 0 && line.size() > 5 &&
-            line.compare(line.size() - 5, 5, ") out") == 0 && open != std::string::npos)
+            line.compare(line.size() - 5, 5, ") out") == 0 && open != std::string::npos &&
+            !sharedName(line.substr(open + 1, line.size() - 5 - open - 1)))
             far = line.substr(open + 1, line.size() - 5 - open - 1);
     }
     std::string replies, crateText, farText, movedText;
@@ -11920,7 +11928,8 @@ TEST_F(ProcessTest, TheMainMenusDynamicPropsStreamAsDefinitionsAndTheFarOnesStre
     ASSERT_EQ(moved.size(), 10u) << movedText;
     // The crate: the first definition after the zones' three loose crates, its sub type 0, wanted, its
     // model, texture set and instance in.
-    EXPECT_EQ(static_cast<int64_t>(crate[0]), 0x40000003) << crateText;
+    // (The values travel as floats, too coarse for the definition's low bits: its text is read.)
+    EXPECT_EQ(crateText.rfind(std::to_string(0x40000003) + ",", 0), 0u) << crateText;
     EXPECT_EQ(crate[1], 0.0f) << crateText;
     EXPECT_EQ(crate[2], 0.0f) << crateText;
     EXPECT_GE(crate[3], 0.0f) << crateText;
