@@ -4,10 +4,12 @@
 // std::unordered_map of the names. Targets: the tables within 1.5 times the map, the packs within twice.
 // And the layouts: a 1,000-widget layout read, created and attached beside the definition loader reading
 // the same text into plain nodes (within 1.5 times), and one frame's render of that tree with a tenth of
-// it dirty beside a flat loop multiplying the same matrices (within twice). And 500 bitmaps drawn a
-// frame beside 500 direct draws of the same quads (within 1.2 times). And 200 wrapped texts of 100
-// characters laid out beside measuring the same words with the renderer in a plain loop (within 1.5
-// times). "--game_heap" runs them all on the game's own heap.
+// it dirty beside a flat loop multiplying the same matrices (within twice); the reference does the same
+// parse work (tokens, class lookups, keys and values handed to each node) and keeps nothing. The load is
+// measured again once the render object exists, beside the shapes' quads made directly, so that the
+// renderer's share of it shows. And 500 bitmaps drawn a frame beside 500 direct draws of the same quads
+// (within 1.2 times). And 200 wrapped texts of 100 characters laid out beside measuring the same words
+// with the renderer in a plain loop (within 1.5 times). "--game_heap" runs them all on the game's own heap.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -232,6 +234,28 @@ void BM_PlainNodeLoad(benchmark::State& state) {
         cTextDefinitionLoader loader(5, PLAIN_TYPES);
         if (!loader.ParseText(text.c_str(), static_cast<int32_t>(text.size()), "bench.txt", 0, 0)) std::abort();
         benchmark::DoNotOptimize(loader.GetFirstNode());
+    }
+}
+
+// The same load once the render object exists, as it always does in the game: each shape's attach then
+// makes its quad in the dynamic renderer, and its destruction releases it. Run after the plain cases, which
+// read the layout before any benchmark has made the render object.
+void BM_LayoutLoadWithRenderer(benchmark::State& state) {
+    Packs();
+    BM_LayoutLoad(state);
+}
+
+// What the renderer takes of that: the layout's 300 shape quads made and released directly, at the
+// sizes and draw order the shapes give them.
+void BM_LayoutShapeQuads(benchmark::State& state) {
+    Packs();
+    constexpr int32_t SHAPES = 300;
+    const float corners[4] = {0.0f, 0.0f, 0.5f * 0.9f * FE_SCREEN_ASPECT, 0.1f * 0.9f};
+    const float uvs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    std::vector<cFEQuad> quads(SHAPES);
+    for (auto _ : state) {
+        for (int32_t i = 0; i < SHAPES; ++i) quads[static_cast<size_t>(i)].Make(corners, uvs, cFEShape::MATERIAL, i, false);
+        for (cFEQuad& quad : quads) quad.Release();
     }
 }
 
@@ -465,6 +489,8 @@ BENCHMARK(BM_PackTextureLookups)->Name("PackTextureLookups");
 BENCHMARK(BM_TextureNameMapLookups)->Name("TextureNameMapLookups");
 BENCHMARK(BM_WrappedTextLayout)->Name("WrappedTextLayout");
 BENCHMARK(BM_WordMeasures)->Name("WordMeasures");
+BENCHMARK(BM_LayoutLoadWithRenderer)->Name("LayoutLoadWithRenderer");
+BENCHMARK(BM_LayoutShapeQuads)->Name("LayoutShapeQuads");
 
 }  // namespace
 
@@ -501,6 +527,13 @@ int main(int argc, char** argv) {
             std::printf(
                 "a 1,000-widget layout read and attached: %.1f us, the same text as plain nodes: %.1f us, ratio %.2f\n",
                 layout / 1000.0, plain / 1000.0, layout / plain);
+        const double drawing = times.GetTime("LayoutLoadWithRenderer");
+        const double quads = times.GetTime("LayoutShapeQuads");
+        if (drawing > 0.0 && quads > 0.0 && plain > 0.0)
+            std::printf(
+                "the same layout with the render object: %.1f us, of which its 300 shape quads alone: %.1f us; "
+                "ratio to the plain nodes %.2f, %.2f without the quads\n",
+                drawing / 1000.0, quads / 1000.0, drawing / plain, (drawing - quads) / plain);
         const double layouts = times.GetTime("WrappedTextLayout");
         const double words = times.GetTime("WordMeasures");
         if (layouts > 0.0 && words > 0.0)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/femanager.h"
@@ -43,6 +44,81 @@ constexpr uint32_t KEY_ROT_Y = HashName("RotY");
 constexpr uint32_t KEY_ROT_Z = HashName("RotZ");
 constexpr uint32_t DRAGGING_CLONE = HashName("DraggingClone");
 
+
+// A layout number. Nearly every value of a layout has one or two digits after the point and few
+// before it ("0.5", "0.05", "1.25"); those are looked up in tables made once by the reader's own
+// conversion (the digits over the power of ten, in double, then to float), so they read exactly as
+// cTextSpan::ToFloat reads them, without its division. Anything else goes to ToFloat itself.
+constexpr int32_t TABLED_DIGITS = 1000;
+struct tShortFloats {
+    float mTenths[TABLED_DIGITS] = {};
+    float mHundredths[TABLED_DIGITS] = {};
+    constexpr tShortFloats() {
+        for (int32_t i = 0; i < TABLED_DIGITS; ++i) {
+            mTenths[i] = static_cast<float>(static_cast<double>(i) / 1e1);
+            mHundredths[i] = static_cast<float>(static_cast<double>(i) / 1e2);
+        }
+    }
+};
+constexpr tShortFloats SHORT_FLOATS;
+
+float LayoutFloat(const cTextSpan& value) {
+    const char* text = value.GetText();
+    const int32_t length = value.GetLength();
+    // Past eleven characters ToFloat takes the full parser (run-time values are padded to get it).
+    if (text == nullptr || length <= 0 || length > 11) return value.ToFloat();
+    const bool negative = text[0] == '-';
+    int32_t i = negative ? 1 : 0;
+    int32_t point = -1;
+    int32_t digits = 0;
+    for (; i < length; ++i) {
+        const uint32_t digit = static_cast<uint32_t>(static_cast<uint8_t>(text[i])) - '0';
+        if (digit < 10) {
+            digits = digits * 10 + static_cast<int32_t>(digit);
+            if (digits >= TABLED_DIGITS) return value.ToFloat();
+        } else if (text[i] == '.' && point < 0) {
+            point = i;
+        } else {
+            break;
+        }
+    }
+    const int32_t fractionDigits = point < 0 ? 0 : i - point - 1;
+    float magnitude;
+    if (fractionDigits == 0) {
+        magnitude = static_cast<float>(digits);
+    } else if (fractionDigits == 1) {
+        magnitude = SHORT_FLOATS.mTenths[digits];
+    } else if (fractionDigits == 2) {
+        magnitude = SHORT_FLOATS.mHundredths[digits];
+    } else {
+        return value.ToFloat();
+    }
+    // A negative zero reads as zero, as in ToFloat.
+    return (negative ? -magnitude : magnitude) + 0.0f;
+}
+
+// The node as a widget, or null. Whether a class is a widget never changes, so the answer of the cast
+// is kept for the last few classes met (a layout has a handful), by the class's type_info; the search
+// of the class hierarchy was a noticeable part of reading a layout.
+cFEWidget* AsWidget(cTextNode* node) {
+    struct tClassAnswer {
+        const std::type_info* mClass = nullptr;
+        bool mIsWidget = false;
+    };
+    constexpr int32_t KEPT_CLASSES = 8;
+    thread_local tClassAnswer kept[KEPT_CLASSES];
+    thread_local int32_t next = 0;
+    const std::type_info* type = &typeid(*node);
+    for (const tClassAnswer& answer : kept) {
+        if (answer.mClass == type) return answer.mIsWidget ? static_cast<cFEWidget*>(node) : nullptr;
+    }
+    cFEWidget* widget = dynamic_cast<cFEWidget*>(node);
+    // A widget reached other than at the start of the object is not kept: the kept answer assumes none.
+    if (widget != nullptr && static_cast<void*>(widget) != static_cast<void*>(node)) return widget;
+    kept[next] = {type, widget != nullptr};
+    next = (next + 1) % KEPT_CLASSES;
+    return widget;
+}
 
 bool IsIdentity(const QUAT& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
 
@@ -93,21 +169,21 @@ bool cFEWidget::ApplyCommonValue(uint32_t keyHash, const cTextSpan& value, bool 
         SetFlag(bit, on);
     };
     auto rotate = [&](const COORD3& axis) {
-        mRotation = QUAT::Multiply(mRotation, QUAT::FromAxisAngle(axis, value.ToFloat(), false));
+        mRotation = QUAT::Multiply(mRotation, QUAT::FromAxisAngle(axis, LayoutFloat(value), false));
         mFlags |= TRANSFORM_DIRTY;
     };
     switch (keyHash) {
-        case KEY_X: mX = value.ToFloat(); break;
-        case KEY_Y: mY = value.ToFloat(); break;
-        case KEY_Z: mZ = value.ToFloat(); break;
-        case KEY_W: StoreWidth(value.ToFloat()); break;
-        case KEY_H: StoreHeight(value.ToFloat()); break;
-        case KEY_SCALE_X: mScaleX = value.ToFloat(); break;
-        case KEY_SCALE_Y: mScaleY = value.ToFloat(); break;
-        case KEY_R: mColour[0] = value.ToFloat(); return true;
-        case KEY_G: mColour[1] = value.ToFloat(); return true;
-        case KEY_B: mColour[2] = value.ToFloat(); return true;
-        case KEY_A: mColour[3] = value.ToFloat(); return true;
+        case KEY_X: mX = LayoutFloat(value); break;
+        case KEY_Y: mY = LayoutFloat(value); break;
+        case KEY_Z: mZ = LayoutFloat(value); break;
+        case KEY_W: StoreWidth(LayoutFloat(value)); break;
+        case KEY_H: StoreHeight(LayoutFloat(value)); break;
+        case KEY_SCALE_X: mScaleX = LayoutFloat(value); break;
+        case KEY_SCALE_Y: mScaleY = LayoutFloat(value); break;
+        case KEY_R: mColour[0] = LayoutFloat(value); return true;
+        case KEY_G: mColour[1] = LayoutFloat(value); return true;
+        case KEY_B: mColour[2] = LayoutFloat(value); return true;
+        case KEY_A: mColour[3] = LayoutFloat(value); return true;
         case KEY_VISIBLE: flag(VISIBLE); return true;
         case KEY_ACTIVE: flag(ACTIVE); return true;
         case KEY_CORNER_SCALING: flag(CORNER_SCALING); break;
@@ -131,7 +207,7 @@ void cFEWidget::AddChild(cTextNode* child) {
     // An animation's children are its key frames. Anywhere else only widgets join the tree, so that
     // the walks need no test of what a child is; another node (a key frame out of place) is kept aside,
     // read and destroyed with the widget.
-    cFEWidget* widget = dynamic_cast<cFEWidget*>(child);
+    cFEWidget* widget = AsWidget(child);
     if (widget == nullptr && !IsAnim()) {
         child->mNextSibling = mOtherNodes;
         mOtherNodes = child;

@@ -298,4 +298,35 @@ TEST(FELayout, RefsNestTheirScreensButAChainThatComesBackOrRunsTooDeepStops) {
     cFEScreen::SetHooks({});
 }
 
+// The common keys read their numbers through short tables: every short form reads to the same bits as
+// the reader's own conversion, and so do the forms the tables leave to it.
+TEST(FELayout, NumbersReadAsTheReaderConvertsThem) {
+    std::vector<std::string> texts = {"",      "-",         ".",           "-.",         "1.2.3",     "0.5x",
+                                      "007.5", "-0",        "-0.00",       "2147483648", "0.001",     "1000",
+                                      "999.99", "12345678901", "123456789012", "-9.995",   "0.1234567", "5."};
+    for (int32_t digits = 0; digits < 10000; ++digits) {
+        const std::string whole = std::to_string(digits);
+        for (int32_t fraction = 0; fraction <= 3; ++fraction) {
+            if (fraction > 0 && static_cast<int32_t>(whole.size()) <= fraction) continue;
+            std::string text = whole;
+            if (fraction > 0) text.insert(text.size() - static_cast<size_t>(fraction), ".");
+            texts.push_back(text);
+            texts.push_back("-" + text);
+        }
+    }
+    const char* const keys[] = {"X", "W", "A"};
+    for (const std::string& text : texts) {
+        const cTextSpan value(text.c_str(), static_cast<int32_t>(text.size()));
+        const float expected = value.ToFloat();
+        cFEWidget widget;
+        widget.SetValueForKey(cTextKey("X"), value);
+        widget.SetValueForKey(cTextKey("W"), value);
+        widget.SetValueForKey(cTextKey("A"), value);
+        const float read[] = {widget.mX, widget.mWidth, widget.mColour[3]};
+        for (int32_t i = 0; i < 3; ++i)
+            ASSERT_EQ(std::memcmp(&read[i], &expected, sizeof(float)), 0)
+                << "\"" << text << "\" key " << keys[i] << ": " << read[i] << " against " << expected;
+    }
+}
+
 }  // namespace
