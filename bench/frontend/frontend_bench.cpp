@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -287,12 +288,18 @@ const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 void BM_LayoutRenderTenthDirty(benchmark::State& state) {
     tTree& tree = Tree();
     const MATRIX44 identity;
+    const size_t count = tree.mWidgets.size();
+    // The widgets are visited in a stride that shares no factor with their count, so that each is moved
+    // once in ten frames. A stride dividing the count (7 of the 1,001) would visit a seventh of them
+    // only, the screen among them, which moved the whole tree in seven frames of ten.
+    size_t stride = 7;
+    while (std::gcd(stride, count) != 1) ++stride;
     size_t next = 0;
     for (auto _ : state) {
         // A tenth of the widgets moved this frame.
-        for (size_t i = 0; i < tree.mWidgets.size() / 10; ++i) {
+        for (size_t i = 0; i < count / 10; ++i) {
             tree.mWidgets[next]->mFlags |= cFEWidget::TRANSFORM_DIRTY;
-            next = next + 7 < tree.mWidgets.size() ? next + 7 : (next + 7) % tree.mWidgets.size();
+            next = (next + stride) % count;
         }
         tree.mScreen->Render(identity, WHITE);
     }
