@@ -502,10 +502,6 @@ public:
     // The big-level streaming flag: the loader issues every request regardless of priority.
     bool IsLoadEverything() override { return mLevel.IsBigLevel(); }
     bool IsLevelLoading() override { return mLevel.IsLoadInProgress(); }
-    void GetStreamingPosition(float (&position)[3]) override {
-        const COORD3& focus = mLevel.GetFocus();
-        position[0] = focus.x, position[1] = focus.y, position[2] = focus.z;
-    }
     int32_t GetModelHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_STREAMING_WORLD); }
     int32_t GetTextureHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_SW_TEXTURE); }
     void OnColourCubeLoaded(uint32_t id, const void* data, uint32_t size) override {

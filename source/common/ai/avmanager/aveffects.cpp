@@ -30,8 +30,6 @@ constexpr float SHAKE_MIN_HEIGHT = 0.5f;
 constexpr float SHAKE_MAX_HEIGHT = 2.0f;
 
 constexpr float RABBIT_BIKE_RAISE = 0.9144f;
-constexpr int32_t PLAYER_STATE_SHIFT = 3;
-constexpr uint32_t ALL_PLAYER_STATES = 0xFFu << PLAYER_STATE_SHIFT;  // bits 3 to 10
 
 }  // namespace
 
@@ -131,18 +129,6 @@ int32_t ComputeArcPoints(const COORD3& from, const COORD3& to, float step, COORD
 COORD3 ReflectDirection(const COORD3& direction, const COORD3& normal) {
     const float dot = direction.x * normal.x + direction.y * normal.y + direction.z * normal.z;
     return direction - normal * (2.0f * dot);
-}
-
-uint32_t SetPropPlayerState(uint32_t word, int32_t player, int32_t state, bool clearFirst) {
-    if (clearFirst) word &= ~ALL_PLAYER_STATES;
-    if (player < 0 || player > 3) return word;
-    const uint32_t shift = PLAYER_STATE_SHIFT + 2u * static_cast<uint32_t>(player);
-    return (word & ~(3u << shift)) | ((static_cast<uint32_t>(state) & 3u) << shift);
-}
-
-int32_t GetPropPlayerState(uint32_t word, int32_t player) {
-    if (player < 0 || player > 3) return 0;
-    return static_cast<int32_t>((word >> (PLAYER_STATE_SHIFT + 2u * static_cast<uint32_t>(player))) & 3u);
 }
 
 }  // namespace aveffects

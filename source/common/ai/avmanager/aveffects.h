@@ -66,11 +66,6 @@ int32_t ComputeArcPoints(const COORD3& from, const COORD3& to, float step, COORD
 // The direction mirrored about a unit surface normal: d - 2 (d . n) n.
 COORD3 ReflectDirection(const COORD3& direction, const COORD3& normal);
 
-// A player's two bits of a prop's state word: player 0 at bits 3-4, ... player 3 at bits 9-10.
-// clearFirst clears all four players' bits; another player index only leaves the word as it is.
-uint32_t SetPropPlayerState(uint32_t word, int32_t player, int32_t state, bool clearFirst);
-int32_t GetPropPlayerState(uint32_t word, int32_t player);
-
 }  // namespace aveffects
 
 // Props whose player state the local player set recently: each entry forgets its prop after 3 s.

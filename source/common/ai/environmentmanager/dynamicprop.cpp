@@ -801,6 +801,11 @@ float cDynamicProp::GetUseScoreForActor(const cGameActor& actor) const {
         object->GetAabb(box, PHYSICS_BOX_TOLERANCE);
         target = COORD3((box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f);
     }
+    // An open door is out of the way; any other is used where it opens.
+    if (cDoor* door = mExtension != nullptr ? mExtension->AsDoor() : nullptr) {
+        if (door->IsOpenState()) return UNUSABLE_SCORE;
+        target = door->GetOpeningPosition();
+    }
     COORD3 reference = actor.GetPosition();
     const float feet = reference.y;
     if (target.y < feet - 0.1f || target.y >= feet + GetDynamicPropServices().GetActorHeight(actor))

@@ -103,12 +103,8 @@ public:
     cAILogic& operator=(const cAILogic&) = delete;
 
     virtual void Reset() {}
-    // Every concrete logic supplies its own; the base writes nothing.
-    virtual bool Execute(cGameActor* actor, tActorCommand* command) {
-        (void)actor;
-        (void)command;
-        return false;
-    }
+    // Every concrete logic supplies its own: true when it wrote this frame's command.
+    virtual bool Execute(cGameActor* actor, tActorCommand* command) = 0;
     // The jump on action 0 of the actor's interface slot: refused by the status, unpressed, in the
     // states that cancel the press, in the states that hold it, or not free; otherwise the jump goal,
     // aimed at the interface's second target when it weighs more than 0.25.

@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/serializeguard.h"
@@ -33,6 +34,17 @@ private:
 };
 
 using tName = char[tPartyMemberRecord::NAME_BYTES];
+
+// A restored member's survivor definition hears the restore: every behaviour's own step, then each
+// friend behaviour takes the member and its friend again.
+void RestoreSurvivorBehaviours(cGameActor* npc) {
+    cNPCItem* item = npc->GetSpawnCharacter();
+    cSurvivorItem* survivor = item != nullptr ? item->As<cSurvivorItem>() : nullptr;
+    if (survivor == nullptr) return;
+    survivor->OnRestore();
+    for (int32_t i = 0; i < survivor->GetBehaviourCount(); ++i)
+        if (cFriendBehaviour* friendly = survivor->GetBehaviour(i)->As<cFriendBehaviour>()) friendly->RestoreFriend(npc);
+}
 
 bool Terminated(const tName& name) { return std::memchr(name, '\0', sizeof(name)) != nullptr; }
 
@@ -230,6 +242,7 @@ void cNPCPartyManager::RestoreSaved(const tPartyMemberRecord (&saved)[NUM_MEMBER
         slot.mActor = tActorHandle::Of(npc);
         status->mSurvivor.mPartyState = 1;
         status->mPartyMember = true;
+        RestoreSurvivorBehaviours(npc);
         if (slots[i].mVehicleSeat >= 0 && slots[i].mDriver >= 0)
             world->SeatInVehicle(npc, slots[i].mDriver, slots[i].mVehicleSeat);
         if (r.mPrejoin != 0) {

@@ -126,17 +126,6 @@ TEST(AVEffects, ReflectionMirrorsAboutTheNormal) {
     EXPECT_FLOAT_EQ(r.z, 0.0f);
 }
 
-TEST(AVEffects, EachPlayerHasTwoBitsOfThePropState) {
-    uint32_t word = 0x7u;  // bits below the players stay
-    for (int32_t player = 0; player < 4; ++player) word = aveffects::SetPropPlayerState(word, player, 2, false);
-    EXPECT_EQ(word, 0x7u | (2u << 3) | (2u << 5) | (2u << 7) | (2u << 9));
-    word = aveffects::SetPropPlayerState(word, 3, 1, true);
-    EXPECT_EQ(word, 0x7u | (1u << 9));
-    EXPECT_EQ(aveffects::GetPropPlayerState(word, 3), 1);
-    EXPECT_EQ(aveffects::SetPropPlayerState(word, 4, 3, false), word);
-    EXPECT_EQ(aveffects::SetPropPlayerState(0xFFFFu, -1, 0, true), 0xFFFFu & ~(0xFFu << 3));
-}
-
 std::vector<const cProp*> gCleared;
 void RecordClear(const cProp* prop, void*) { gCleared.push_back(prop); }
 

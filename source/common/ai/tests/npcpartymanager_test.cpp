@@ -21,6 +21,7 @@
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/tests/handlertestworld.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/core/actormanager.h"
@@ -184,6 +185,7 @@ protected:
     std::vector<std::unique_ptr<cSurvivor>> mCharacters;
     // Behaviours a test hangs under a character; they outlive the actors that read them.
     std::vector<std::unique_ptr<cAnimationBehaviour>> mBehaviours;
+    std::vector<std::unique_ptr<cFriendBehaviour>> mFriends;
     std::unique_ptr<cScriptedPartyWorld> mWorlds[2];
 };
 
@@ -726,6 +728,31 @@ TEST_F(NPCParty, TheRestoreAfterALevelChangePlacesTheMembers) {
         EXPECT_EQ(Activity(Party().GetMember(1)), cNPCPartyManager::ACTIVITY_FOLLOW);
         EXPECT_EQ(Status(Party().GetMember(1)).mSurvivor.mFollowTarget, player);
     }
+}
+
+// A restored member's survivor behaviours hear it: the friend behaviour takes the member again and
+// both survivors' reunion marks start over.
+TEST_F(NPCParty, ARestoredMemberHandsItsFriendBehaviourItsNPCAgain) {
+    mFriends.push_back(std::make_unique<cFriendBehaviour>());
+    cFriendBehaviour& friendly = *mFriends.back();
+    friendly.mFriendNameHash = HashName("srv_1");
+    mCharacters[0]->AddChild(&friendly);
+    mCharacters[0]->SetUpBehaviours(nullptr);
+    cNPCActor* npc = Spawn(0);
+    Party().OnNPCJoinParty(npc, true);
+    const std::vector<uint8_t> bytes = Save(Party(), false);
+    friendly.mNPC = nullptr;
+    friendly.mFriendState = tSurvivorStatus::FRIEND_REUNION;
+    friendly.mReunionLinePlayable = true;
+    SurvivorStatusOf(npc).mReunionStarted = true;
+    SurvivorStatusOf(npc).mReunionDone = true;
+    ASSERT_TRUE(Load(Party(), bytes, false, cNPCPartyManager::SERIALISE_APPLY));
+    ASSERT_EQ(Party().GetMember(0), npc);
+    EXPECT_EQ(friendly.mNPC, npc);
+    EXPECT_EQ(friendly.mFriendState, tSurvivorStatus::FRIEND_DONE);
+    EXPECT_FALSE(friendly.mReunionLinePlayable);
+    EXPECT_FALSE(SurvivorStatusOf(npc).mReunionStarted);
+    EXPECT_FALSE(SurvivorStatusOf(npc).mReunionDone);
 }
 
 TEST_F(NPCParty, TheRecordsRoundTripAndAMalformedOneAppliesNothing) {

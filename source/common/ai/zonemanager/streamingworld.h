@@ -57,7 +57,6 @@ public:
     virtual bool IsPrioritySwitchOn() { return true; }
     // Between loading steps 1 and 11.
     virtual bool IsLevelLoading() { return false; }
-    virtual void GetStreamingPosition(float (&position)[3]) { position[0] = position[1] = position[2] = 0.0f; }
     // The heaps objects are made in: streaming world (models), texture heap and the copied-data heap.
     virtual int32_t GetModelHeap() { return 0; }
     virtual int32_t GetTextureHeap() { return 0; }

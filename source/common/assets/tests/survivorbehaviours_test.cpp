@@ -106,6 +106,7 @@ public:
 // A logic that records its move requests and sees everyone.
 class cScriptedLogic : public cAILogic {
 public:
+    bool Execute(cGameActor*, tActorCommand*) override { return false; }
     bool MoveToPoint(cGameActor*, const COORD3& point, tActorCommand* command, cGameActor*, bool, float radius,
                      float) override {
         mMoves.emplace_back(point, radius);

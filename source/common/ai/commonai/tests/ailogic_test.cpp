@@ -13,6 +13,13 @@ using logictest::PutInState;
 using logictest::Sent;
 using logictest::SetEvents;
 
+// The shared steps under test; the logic's own step writes nothing.
+class cSharedStepsLogic : public cAILogic {
+public:
+    using cAILogic::cAILogic;
+    bool Execute(cGameActor*, tActorCommand*) override { return false; }
+};
+
 class AILogicSteps : public LogicFixture {
 protected:
     void SetUp() override {
@@ -24,7 +31,7 @@ protected:
     void Press() { mButtons->SetActionTime(0, 0, 1.0f); }
     bool Pressed() const { return mButtons->IsActionPressed(mPlayer, 0, false); }
 
-    cAILogic mLogic{mContext};
+    cSharedStepsLogic mLogic{mContext};
     cPlayerInterface* mButtons = nullptr;
 };
 

@@ -362,6 +362,21 @@ TEST_F(DoorTest, AnOpenOnlyDoorNeverAsksToCloseAndRecordsReachingOpen) {
     EXPECT_TRUE(mServices.mSent.empty());
 }
 
+// The use score: a closed door is scored at its opening; an open one is out of the way.
+TEST_F(DoorTest, AnOpenDoorIsOutOfTheWayOfItsUsers) {
+    Place("Gate").mOpenOnly = true;
+    mItem->mInteractDistance = 50.0f;
+    mItem->mPlayerInteractVisionAngle = 180.0f;
+    cDoor* door = MakeDoor("Gate");
+    ASSERT_NE(door, nullptr);
+    cDynamicProp& prop = *door->GetOwner();
+    EXPECT_GT(prop.GetUseScoreForActor(mUser), cDynamicProp::UNUSABLE_SCORE) << "closed";
+    door->SetState(cDoor::COMMAND_OPEN_NEGATIVE);
+    Step(door, 1.0f);
+    ASSERT_TRUE(door->IsOpenState());
+    EXPECT_EQ(prop.GetUseScoreForActor(mUser), cDynamicProp::UNUSABLE_SCORE) << "open";
+}
+
 TEST_F(DoorTest, AForcedDirectionWinsWhateverSideTheUserStandsOn) {
     Place("OneWay").mForceDoorOpenDirection = -1;
     cDoor* door = MakeDoor("OneWay");

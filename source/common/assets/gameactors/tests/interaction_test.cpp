@@ -324,6 +324,7 @@ TEST_F(Interaction, TargetingPassengersAndFollowerSlotsFollowTheNPCsState) {
 
 TEST_F(Interaction, NearAndVisibleNeedsTheSightsClearLineWithinReach) {
     struct tSight : cAILogic {
+        bool Execute(cGameActor*, tActorCommand*) override { return false; }
         bool IsClearLineBetween(const COORD3&, const COORD3&, int32_t probe, float) override {
             mProbe = probe;
             return mClear;
@@ -460,6 +461,7 @@ TEST_F(Interaction, InACoopSessionZombiesLeaveARemotePlayerWhoWantsCompanyForAWa
 
 TEST_F(Interaction, AFollowerSlotIsClaimedFirstFreeOrNearestAndNamesTheLeader) {
     struct tSight : cAILogic {
+        bool Execute(cGameActor*, tActorCommand*) override { return false; }
         bool IsClearLineBetween(const COORD3&, const COORD3&, int32_t, float) override { return mClear; }
         bool mClear = true;
     } sight;
