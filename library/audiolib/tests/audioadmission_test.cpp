@@ -17,6 +17,7 @@
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audiorequestlistener.h"
 #include "library/audiolib/common/audiostore.h"
+#include "library/audiolib/common/audiothread.h"
 #include "library/audiolib/testing/audiotesting.h"
 #include "library/audiolib/testing/recordingasset.h"
 
@@ -742,6 +743,50 @@ TEST_F(AdmissionTest, TheDumpListsTheActiveRequests) {
         headers += text.find(" - DumpActiveRequests") != std::string::npos;
     EXPECT_EQ(headers, 1);
     EXPECT_EQ(mScope.Log().CountOf("------------------------------------------------------------"), 3);
+}
+
+TEST_F(AdmissionTest, TheAudioThreadHandsItsRequestKindsToTheStore) {
+    cAudioThread thread;
+    thread.SetStore(mStore);
+    cAudioMessage play(AUDIOMSG_PLAY);
+    play.SetAsset("one", nullptr);
+    play.SetInt("MixerCategory", mMixer->FindChannelQuiet("Big"));
+    play.SetInt("Listener", mListener.GetToken());
+    play.SetReqID(40);
+    thread.HandleMessage(play);
+    cAudioMessage track(AUDIOMSG_INIT_PLAYBACK_POSITION);
+    track.SetInt("ReqID", 40);
+    thread.HandleMessage(track);
+    Pass(10.0f);
+    Pass(10.25f);
+    // The synchronous queries answer on the posting thread from the tracking slots.
+    cAudioMessage position(AUDIOMSG_GET_PLAYBACK_POSITION);
+    position.SetInt("ReqID", 40);
+    cAudioMessage reply(AUDIOMSG_GET_PLAYBACK_POSITION);
+    int32_t result = 0;
+    EXPECT_FALSE(thread.PostAudioMessage(position, result, &reply));
+    EXPECT_EQ(result, 40);
+    EXPECT_FLOAT_EQ(reply.GetFloat("Time", -5.0f), 0.25f);
+    cAudioMessage status(AUDIOMSG_GET_REQUEST_STATUS);
+    status.SetInt("ReqID", 40);
+    cAudioMessage answer(AUDIOMSG_GET_REQUEST_STATUS);
+    EXPECT_FALSE(thread.PostAudioMessage(status, result, &answer));
+    EXPECT_EQ(result, 40);
+    EXPECT_TRUE(answer.GetBool("IsReadyForPlayback", false));
+    // An edit for a request that is gone is a modify of an unknown id.
+    cAudioMessage edit(AUDIOMSG_EDIT_REQUEST_OBJECT_FIELD);
+    edit.SetInt("ReqID", 41);
+    thread.HandleMessage(edit);
+    EXPECT_EQ(mScope.Log().CountOf("Warning: Received modify message for non-existent ReqID = 41"), 1);
+    // The flush of the engine's shutdown ends what plays.
+    cAudioMessage flush(AUDIOMSG_FLUSH);
+    flush.SetBool("Shutdown", true);
+    thread.HandleMessage(flush);
+    EXPECT_EQ(Notices(), std::vector<tNotice>{Finished(40)});
+    EXPECT_TRUE(thread.IsShuttingDown());
+    thread.StopRequest(40);
+    EXPECT_EQ(mScope.Log().CountOf("cAudioThread::StopRequest - Could not find ReqID = 40"), 1);
+    thread.SetStore(nullptr);
 }
 
 // ---- Notices ----
