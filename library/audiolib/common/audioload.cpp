@@ -7,6 +7,7 @@
 #include <new>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/common/audioinstance.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiostore.h"
@@ -695,7 +696,8 @@ int32_t cAudioStore::UnloadRequestAssets(cAudioLoadRequest* request) {
             ++i;
             continue;
         }
-        // Playing instances are stopped here once requests play; then the asset lets its data go.
+        // Playing instances stop first; then the asset lets its data go.
+        ReleaseInstancesOfAsset(record.mEntries[i].mHash);
         // Unresolved sound effects leave the list with it.
         for (int32_t u = 0; u < mUnresolvedCount; ++u)
             if (mUnresolved[u] == asset) mUnresolved[u] = mUnresolved[--mUnresolvedCount];
@@ -875,6 +877,11 @@ void cAudioStore::UpdatePass() {
     if (!mInitialised) return;
     if (mLoadLists[AUDIO_LOAD_LIST_PENDING].GetCount() > 0) StartNextLoad(nullptr, nullptr);
     PromoteLoadingRequests(ReadTimer());
+    const float now = GetAudioTime();
+    ProcessQueuedRequests(now);
+    RefreshRequestTracking();
+    UpdateActiveRequests();
+    ReleaseLingeringRequests();
 }
 
 void cAudioStore::Stop() {

@@ -165,7 +165,6 @@ int32_t cAudioStore::GetTargetId() { return gAudioStore != nullptr ? gAudioStore
 
 cAudioStore::cAudioStore() {
     for (int32_t i = 0; i < AUDIO_MAX_BANKS; ++i) mBankHeap[i] = -1;
-    for (int32_t& slot : mTrackingSlots) slot = -1;
 }
 
 cAudioStore::~cAudioStore() {
@@ -217,7 +216,7 @@ bool cAudioStore::Init(const tAudioStoreInit& init) {
     // 4. The tracking slots.
     {
         cMutexLock hold(mTrackingLock);
-        for (int32_t& slot : mTrackingSlots) slot = -1;
+        for (tRequestTrackingSlot& slot : mTrackingSlots) slot = tRequestTrackingSlot();
     }
     if (!InitPools(init)) return false;
     mInitialised = true;
@@ -298,6 +297,11 @@ bool cAudioStore::InitPools(const tAudioStoreInit& init) {
     made = mLoadLists[AUDIO_LOAD_LIST_LOADED].Create(requests, heap) && made;
     made = mLoadLists[AUDIO_LOAD_LIST_LOADING].Create(loading, heap) && made;
     made = mLoadLists[AUDIO_LOAD_LIST_PENDING].Create(requests, heap) && made;
+    // Every request list has room for the whole request pool.
+    made = mQueuedRequests.Create(instances, heap) && made;
+    made = mActiveRequests.Create(instances, heap) && made;
+    made = mLingeringRequests.Create(instances, heap) && made;
+    for (cAudioRequestList& scratch : mScratchRequests) made = scratch.Create(instances, heap) && made;
     mUnresolvedCapacity = std::max(init.mMaxUnresolvedSfx, 1);
     mUnresolved = new (MAP_AUDIO, heap, MEM_PERM) cAudioAsset*[static_cast<size_t>(mUnresolvedCapacity)];
     if (mUnresolved == nullptr) mUnresolvedCapacity = 0;
@@ -434,6 +438,16 @@ void cAudioStore::HandleMessage(cAudioMessage& message) {
         case AUDIOMSG_PROCESS_LOADS: StartNextLoad(nullptr, &message); break;
         case AUDIOMSG_SET_LOAD_PRIORITY: HandlePromoteLoad(message); break;
         case AUDIOMSG_SET_STREAMING_TEMP_HEAP: HandleSetStreamingTempHeap(message); break;
+        case AUDIOMSG_PLAY:
+        case AUDIOMSG_MODIFY:
+        case AUDIOMSG_STOP:
+        case AUDIOMSG_REQUEST_CONTROL_259:
+        case AUDIOMSG_REQUEST_CONTROL_260:
+        case AUDIOMSG_EDIT_REQUEST_OBJECT_FIELD:
+            HandleStoreMessage(message);
+            message.ReplyComplete();
+            break;
+        case AUDIOMSG_DUMP_ACTIVE_REQUESTS: DumpActiveRequests("DumpActiveRequests"); break;
         default: break;
     }
 }
@@ -537,6 +551,8 @@ bool cAudioStore::FindArchiveAsset(const char* assetName, const char* archiveNam
 // ---- Instances ----
 
 void cAudioStore::ReleaseAllInstances() {
+    // The started instances end with their requests; then any record still in use.
+    StopAllInstances();
     tAudioAssetInstancePool& pool = GetAudioAssetInstancePool();
     for (int32_t i = 0; i < pool.GetCount(); ++i) {
         if (!pool.IsInUse(i)) continue;

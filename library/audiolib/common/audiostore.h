@@ -195,6 +195,62 @@ struct tAssetInstanceNode {
     tAssetInstanceNode* mPrevious = nullptr;
 };
 
+// One of the eight requests whose playback position and readiness the posting thread may ask for.
+struct tRequestTrackingSlot {
+    int32_t mReqID = -1;
+    float mPosition = 0.0f;
+    int32_t mStatus = 0;
+    bool mReady = false;
+};
+
+// A list of request states with room for every request of the pool, so that it never fills. Removing an
+// entry moves the last one into its place.
+class cAudioRequestList {
+public:
+    cAudioRequestList() = default;
+    ~cAudioRequestList() { Destroy(); }
+    cAudioRequestList(const cAudioRequestList&) = delete;
+    cAudioRequestList& operator=(const cAudioRequestList&) = delete;
+
+    bool Create(int32_t capacity, int32_t heap);
+    void Destroy();
+    int32_t GetCount() const { return mCount; }
+    int32_t GetCapacity() const { return mCapacity; }
+    bool IsEmpty() const { return mCount == 0; }
+    bool IsFull() const { return mCount >= mCapacity; }
+    cAudioRequestState* GetAt(int32_t index) const { return index >= 0 && index < mCount ? mEntries[index] : nullptr; }
+    int32_t IndexOf(const cAudioRequestState* request) const;
+    bool Append(cAudioRequestState* request);
+    // The index of the entry when the list holds the request already, else of the one appended (-1: full).
+    int32_t AddOnce(cAudioRequestState* request);
+    void SetAt(int32_t index, cAudioRequestState* request) {
+        if (index >= 0 && index < mCount) mEntries[index] = request;
+    }
+    void RemoveAt(int32_t index);
+    bool Remove(const cAudioRequestState* request);
+    void Clear() { mCount = 0; }
+    // A stable sort (insertion, on the pointer array): the lists are short and mostly in order already.
+    template <typename Less>
+    void Sort(Less less) {
+        for (int32_t i = 1; i < mCount; ++i) {
+            cAudioRequestState* entry = mEntries[i];
+            int32_t at = i;
+            for (; at > 0 && less(*entry, *mEntries[at - 1]); --at) mEntries[at] = mEntries[at - 1];
+            mEntries[at] = entry;
+        }
+    }
+
+private:
+    cAudioRequestState** mEntries = nullptr;
+    int32_t mCount = 0;
+    int32_t mCapacity = 0;
+};
+
+// The asset kind that selects every queued request and instance in a flush.
+constexpr int32_t AUDIO_ANY_ASSET_KIND = -1;
+// The hardware voices admission shares out.
+constexpr int32_t AUDIO_HW_VOICE_COUNT = 208;
+
 // One pool's figures as the dump writes them.
 struct tAudioPoolFigures {
     const char* mName = "";
@@ -293,6 +349,78 @@ public:
     cAudioPool<cAudioLoadCallback, false>& GetLoadCallbackPool() { return mLoadRequestCallbackPool; }
     tAssetOwnerNodePool& GetOwnerNodePool() { return mOwnerNodePool; }
     cAudioPool<cAudioRequestState, false>& GetRequestPool() { return mAudioRequestPool; }
+
+    // ---- Requests: admission, updates, ends, flushes and tracking (audioadmission.cpp) ----
+    static constexpr int32_t UPDATE_BUDGET = 24;
+    static constexpr int32_t HI_FREQ_WARNING_COUNT = 12;
+    static constexpr float ACTIVE_COUNT_LOG_SECONDS = 5.0f;
+
+    // The thread's hand-offs: kinds 256 to 260 and 2048, 263, 272 to 276, 262 and 264.
+    void HandleStoreMessage(cAudioMessage& message) override;
+    void InitPlaybackPosition(int32_t requestId) override;
+    void StopCategory(int32_t category) override;
+    void Flush() override;
+    void FlushAssets(int32_t assetType) override;
+    void FlushBank(int32_t bankId) override;
+    void StopAllBut(const int32_t* bypassCategories, int32_t count) override;
+    void StopRequest(int32_t requestId) override;
+    int32_t GetPlaybackTime(int32_t requestId, float* time) override;
+    int32_t GetRequestStatus(int32_t requestId, int32_t* status, bool* ready) override;
+
+    void HandlePlay(const cAudioMessage& message);
+    // 257, 259, 260 and 2048.
+    void HandleModify(const cAudioMessage& message);
+    void HandleStop(const cAudioMessage& message);
+    void ProcessQueuedRequests(float now);
+    // 0, or the code the request fails with.
+    int32_t TryStartRequest(cAudioRequestState* request, float now);
+    int32_t StartResidentRequest(cAudioRequestState* request, cAudioAsset* asset, int32_t bank,
+                                 tAssetInstanceNode** node);
+    int32_t StartStreamRequest(cAudioRequestState* request, tAssetInstanceNode** node);
+    // Whether enough voices were freed.
+    bool KillLowerPriorityRequests(int32_t voicesNeeded, int32_t priority);
+    bool KillLessImportantRequestsWithinCategory(const cAudioRequestState* request);
+    void TerminateAudioRequest(int32_t requestId, int32_t code, bool reportMissing);
+    void UpdateActiveRequests();
+    // Whether the request's instance has finished.
+    bool UpdateRequest(cAudioRequestState* request, float now);
+    // The lingering requests looked at.
+    int32_t ReleaseLingeringRequests();
+    // Every queued request, or those whose first asset is of the kind.
+    void FlushQueuedRequests(int32_t assetKind);
+    void FlushQueuedRequestsExcept(const int32_t* categories, int32_t count);
+    bool CancelQueuedRequest(int32_t requestId);
+    // Stops and releases the instances playing the asset; the count.
+    int32_t ReleaseInstancesOfAsset(int32_t assetHash);
+    // A queued or active (lingering included) request.
+    cAudioRequestState* FindRequest(int32_t requestId) const;
+    int32_t EnableRequestTracking(int32_t requestId);
+    // On any thread, under the tracking lock.
+    int32_t GetTrackedPosition(int32_t requestId, float* position);
+    int32_t GetTrackedStatus(int32_t requestId, int32_t* status, bool* ready);
+    void RefreshRequestTracking();
+    void DumpActiveRequests(const char* label);
+    // The request's own priority, else its category's.
+    static int32_t GetEffectivePriority(const cAudioRequestState& request);
+
+    // Completion: the listeners' notices on their dispatchers, the end of a finished request, bulk stops.
+    static void NotifyFinished(const cAudioRequestState& request);
+    static void NotifyFailed(const cAudioRequestState& request, int32_t code);
+    void FinishRequest(cAudioRequestState* request, bool atOnce);
+    int32_t CancelQueuedByAsset(int32_t assetHash);
+    int32_t CancelQueuedByCategory(int32_t category);
+    int32_t StopAllInstances();
+    int32_t StopInstancesByAsset(int32_t assetHash);
+
+    const cAudioRequestList& GetQueuedRequests() const { return mQueuedRequests; }
+    const cAudioRequestList& GetActiveRequests() const { return mActiveRequests; }
+    const cAudioRequestList& GetLingeringRequests() const { return mLingeringRequests; }
+    int32_t GetInstanceNodeCount() const { return mInstanceNodeCount; }
+    // The debug switches that dump the active requests when voices run out and around kills.
+    void SetRequestDumpSwitches(bool outOfVoices, bool kills) {
+        mDumpOutOfVoices = outOfVoices;
+        mDumpKills = kills;
+    }
     cAudioLoadRequest* GetLoadRequest(int32_t index, int32_t generation);
     int32_t GetLoadRequestIndex(const cAudioLoadRequest* request) const { return mLoadRequestPool.IndexOf(request); }
 
@@ -333,8 +461,40 @@ private:
     void* mBankHeapBlock[AUDIO_MAX_BANKS] = {};
     int32_t mBankArchiveLimit[AUDIO_MAX_BANKS] = {};
     int32_t mBankArchivePolicy[AUDIO_MAX_BANKS] = {};
-    int32_t mTrackingSlots[NUM_TRACKING_SLOTS];
+    tRequestTrackingSlot mTrackingSlots[NUM_TRACKING_SLOTS];
     cMutex mTrackingLock{"cAudioStore tracking"};
+
+    // Requests (audioadmission.cpp).
+    void FreeRequest(cAudioRequestState* request);
+    void FailRequest(cAudioRequestState* request, int32_t code);
+    void RemoveQueuedAt(int32_t index);
+    void SortQueuedRequests();
+    void LinkInstanceNode(tAssetInstanceNode* node);
+    void UnlinkInstanceNode(tAssetInstanceNode* node);
+    tAssetInstanceNode* FindInstanceNode(const cAudioAssetInstance* instance) const;
+    // Stops the node's instance at once, releases it, and ends its request with a notice.
+    void EndInstanceNode(tAssetInstanceNode* node, bool failed, int32_t code);
+    template <typename Select>
+    int32_t EndInstancesWhere(Select select);
+    template <typename Select>
+    int32_t CancelQueuedWhere(Select select, int32_t code);
+    // The voices the admitted requests of a category (with its subtree) hold, or of every category.
+    int32_t VoicesInUse(int32_t category, bool subtree) const;
+    int32_t TotalVoicesInUse() const;
+    // The first `collected` entries, last first; by priority or within the category (for the log).
+    void TerminateCollected(cAudioRequestList& list, int32_t collected, bool byPriority);
+
+    cAudioRequestList mQueuedRequests;
+    cAudioRequestList mActiveRequests;
+    cAudioRequestList mLingeringRequests;
+    cAudioRequestList mScratchRequests[2];
+    tAssetInstanceNode* mInstanceHead = nullptr;
+    tAssetInstanceNode* mInstanceTail = nullptr;
+    int32_t mInstanceNodeCount = 0;
+    int32_t mUpdateCursor = 0;
+    float mLastCountLog = 0.0f;
+    bool mDumpOutOfVoices = false;
+    bool mDumpKills = false;
 
     cAudioPool<cAudioLoadRequest, false> mLoadRequestPool;
     cAudioPool<cAudioLoadCallback, false> mLoadRequestCallbackPool;

@@ -31,33 +31,31 @@ struct tAudioModuleList {
     }
 };
 
-// What the audio thread hands on to the audio store, its request tracking and its asset instances.
-// Each operation does nothing until its owner lands; the synchronous queries then find no tracked
-// request.
+// What the audio thread hands on to the audio store, its request tracking and its asset instances. The
+// store answers them; without a store (the thread's own default) nothing happens and the synchronous
+// queries find no tracked request.
 class cAudioThreadStore {
 public:
     virtual ~cAudioThreadStore() = default;
     // Kinds 256 to 260 and 2048.
-    virtual void HandleStoreMessage(cAudioMessage& /*message*/) {}                      // neutral until audio engine
-    virtual void StopTrack(int32_t /*requestId*/, int32_t /*trackId*/) {}               // neutral until audio engine
-    virtual void InitPlaybackPosition(int32_t /*requestId*/) {}                         // neutral until audio engine
-    virtual void StopCategory(int32_t /*category*/) {}                                  // neutral until audio engine
-    virtual void Flush() {}                                                             // neutral until audio engine
-    virtual void FlushAssets(int32_t /*assetType*/) {}                                  // neutral until audio engine
-    virtual void FlushBank(int32_t /*bankId*/) {}                                       // neutral until audio engine
-    virtual void StopAllBut(const int32_t* /*bypassCategories*/, int32_t /*count*/) {}  // neutral until audio engine
+    virtual void HandleStoreMessage(cAudioMessage& /*message*/) {}
+    virtual void StopTrack(int32_t /*requestId*/, int32_t /*trackId*/) {}  // neutral until audio engine
+    virtual void InitPlaybackPosition(int32_t /*requestId*/) {}
+    virtual void StopCategory(int32_t /*category*/) {}
+    virtual void Flush() {}
+    virtual void FlushAssets(int32_t /*assetType*/) {}
+    virtual void FlushBank(int32_t /*bankId*/) {}
+    virtual void StopAllBut(const int32_t* /*bypassCategories*/, int32_t /*count*/) {}
+    // The instances of a request stopped, or else its queued request cancelled.
+    virtual void StopRequest(int32_t /*requestId*/) {}
     // Every active asset instance, when the thread ends.
-    virtual void ReleaseAllInstances() {}  // neutral until audio engine
-    // The store's per-pass work, the queued loads among it.
-    virtual void UpdatePass() {}  // neutral until audio engine
+    virtual void ReleaseAllInstances() {}
+    // The store's per-pass work: the queued loads, then the requests.
+    virtual void UpdatePass() {}
     // On the posting thread: a result (0 found) and the request's playback time.
-    virtual int32_t GetPlaybackTime(int32_t /*requestId*/, float* /*time*/) {
-        return -4;  // neutral until audio engine
-    }
+    virtual int32_t GetPlaybackTime(int32_t /*requestId*/, float* /*time*/) { return -4; }
     // On the posting thread: a result (0 found), the request's status and whether it is ready to play.
-    virtual int32_t GetRequestStatus(int32_t /*requestId*/, int32_t* /*status*/, bool* /*ready*/) {
-        return -4;  // neutral until audio engine
-    }
+    virtual int32_t GetRequestStatus(int32_t /*requestId*/, int32_t* /*status*/, bool* /*ready*/) { return -4; }
 };
 
 // The audio thread's statistics reporter.
@@ -102,6 +100,9 @@ public:
     // One pass of the thread's loop without its sleep; its length in whole milliseconds.
     int32_t RunPass();
     void UpdateEngine(tTicks startTicks);
+
+    // Stops every instance of the request at once, or cancels it while it is queued (audio thread).
+    void StopRequest(int32_t requestId) { mStore->StopRequest(requestId); }
 
     void SetStore(cAudioThreadStore* store) { mStore = store != nullptr ? store : &mNoStore; }
     // The acoustic world's listener, whose update flag is cleared at the end of every pass, once the

@@ -1,6 +1,7 @@
 // An asset that writes down what requests and instances ask of it, for the request and instance tests:
 // each call as a short line ("pause 3", "stop graceful 3", ...), with the request id of the instance.
-// Its voice estimate, category, object tree and the child that plays an object are set by the case.
+// Its voice estimate, category, object tree and the child that plays an object are set by the case; asked
+// to, it makes its instances from the store's instance pool and gives them back there.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,15 @@ public:
     explicit cRecordingAudioAsset(int32_t kind = AUDIO_ASSET_SOUND_EFFECT) : mKind(kind) {}
     void Release() override { delete this; }
     int32_t GetKind() const override { return mKind; }
-    cAudioAssetInstance* CreateInstance(cAudioRequestState*) override { return nullptr; }
-    bool IsReady() override { return true; }
+    cAudioAssetInstance* CreateInstance(cAudioRequestState*) override {
+        if (!mMakesInstances) return nullptr;
+        cAudioAssetInstance* instance = GetAudioAssetInstancePool().Allocate();
+        if (instance == nullptr) return nullptr;
+        instance->Reset();
+        instance->mAsset = this;
+        return instance;
+    }
+    bool IsReady() override { return mReady; }
     void ReleaseInstance(cAudioAssetInstance* instance) override {
         Note("release", instance);
         if (mFreesInstances) {
@@ -37,7 +45,10 @@ public:
         instance->mState = AUDIO_INSTANCE_IDLE;
     }
     void AdvanceInstance(cAudioAssetInstance* instance, int32_t) override { Note("advance", instance); }
-    void UpdateInstance(cAudioAssetInstance*, float) override { ++mUpdates; }
+    void UpdateInstance(cAudioAssetInstance* instance, float) override {
+        ++mUpdates;
+        mUpdated.push_back(instance != nullptr ? instance->GetReqID() : -1);
+    }
     int32_t GetVoiceEstimate() const override { return mVoices; }
     int32_t GetMixerCategory() const override { return mCategory; }
     cAudioObject* GetObjectTree() override { return mTree; }
@@ -47,6 +58,9 @@ public:
 
     std::vector<std::string> mCalls;
     int32_t mUpdates = 0;
+    std::vector<int32_t> mUpdated;  // the request id of each update
+    bool mMakesInstances = false;
+    bool mReady = true;
     int32_t mVoices = 1;
     int32_t mCategory = 0;
     bool mFreesInstances = false;
