@@ -205,6 +205,7 @@ TEST(ReliableLayerContainers, TheHeaderQueueHoldsOneFewerThanItsSlotsAndCopiesBy
     header.mNewPortNum = 321;
     header.mOffsetToUnreliableData = 44;
     header.mPeerId = 9;
+    header.Describe(nullptr, 0);  // the record's text holds the flags now
     for (int32_t n = 0; n < 9; ++n) {
         header.mSequenceNum = static_cast<uint16_t>(n);
         ASSERT_TRUE(queue.Push(header)) << n;
@@ -223,6 +224,8 @@ TEST(ReliableLayerContainers, TheHeaderQueueHoldsOneFewerThanItsSlotsAndCopiesBy
     EXPECT_EQ(first.mNewPortNum, 321);
     EXPECT_EQ(first.mOffsetToUnreliableData, 44);
     EXPECT_EQ(first.mPeerId, 9u);
+    EXPECT_EQ(first.mFlags, tReliableLayerHeader::FLAG_ACK);
+    EXPECT_STREQ(first.mText, "") << "the text is not kept";
     while (!queue.IsEmpty()) queue.Pop();
     testsupport::cAssertRecorder::Clear();
     queue.Pop();
