@@ -18,10 +18,12 @@
 
 namespace {
 
-// The online log, taken once when the program starts: the gate of every line is a load and a
-// compare, with neither a call nor the guard of a local static.
-const cOnlineLog& gOnlineLog = cOnlineLog::Get();
-inline int32_t VerboseLevel() { return gOnlineLog.GetVerboseLevel(); }
+// The online log's verbose level, read through a reference taken once: the gate of every line is a
+// load and a compare, not a call.
+inline int32_t VerboseLevel() {
+    static const cOnlineLog& log = cOnlineLog::Get();
+    return log.GetVerboseLevel();
+}
 
 }  // namespace
 
@@ -1057,6 +1059,8 @@ bool cEndPoint2::TryEnqueueReliableData(const tReliableLayerHeader& header, cDat
 }
 
 void cEndPoint2::ProcessRetransmit(cSocket* socket, float seconds) {
+    // An empty list has nothing to count down: only its two lines would come of the walk.
+    if (mRetransmitList.GetCount() == 0 && VerboseLevel() < LEVEL_DETAIL) return;
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "ProcessRetransmit %4.3fs\n", seconds);
     int32_t repeated = 0;
     tRetransmitNode* node = nullptr;
@@ -1213,7 +1217,7 @@ int32_t cEndPoint2::GetFreeUnits(bool reliable) const {
 
 bool cEndPoint2::QueueAck() {
     if (mState != STATE_OPEN || mHeaderQueue.IsFull()) return false;
-    return mHeaderQueue.Push(tReliableLayerHeader::MakeAck(mNextSendSeq, mRecvCumulative));
+    return mHeaderQueue.PushAck(mNextSendSeq, mRecvCumulative);
 }
 
 bool cEndPoint2::SendTo(cSocket* socket, const uint8_t* datagram, int32_t size, int32_t* sent) {

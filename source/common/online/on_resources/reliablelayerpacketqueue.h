@@ -29,6 +29,20 @@ public:
         queued->mFlags = header.mFlags;
         return true;
     }
+    // Push(tReliableLayerHeader::MakeAck(seq, ack)) without building the whole record first: the
+    // per-frame acknowledgement.
+    bool PushAck(uint16_t seq, uint16_t ack) {
+        tQueued* queued = mQueue.EnqueueSlot();
+        if (queued == nullptr) return false;
+        queued->mPeerId = 0;
+        queued->mSequenceNum = seq;
+        queued->mCumulativeAckNum = ack;
+        queued->mNewPortNum = 0;
+        queued->mNumSelectiveAckNum = 0;
+        queued->mOffsetToUnreliableData = tReliableLayerHeader::NO_DATA_OFFSET;
+        queued->mFlags = tReliableLayerHeader::FLAG_ACK;
+        return true;
+    }
     // The oldest header; asserted "!Empty()" and an empty record when there is none.
     tReliableLayerHeader Pop() {
         tReliableLayerHeader header;

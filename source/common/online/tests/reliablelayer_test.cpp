@@ -230,6 +230,24 @@ TEST(ReliableLayerContainers, TheHeaderQueueHoldsOneFewerThanItsSlotsAndCopiesBy
     testsupport::cAssertRecorder::Clear();
     queue.Pop();
     EXPECT_TRUE(testsupport::cAssertRecorder::Saw("!Empty()"));
+    // The per-frame acknowledgement's own push queues what the whole record would.
+    ASSERT_TRUE(queue.PushAck(65535, 12));
+    ASSERT_TRUE(queue.Push(tReliableLayerHeader::MakeAck(65535, 12)));
+    const tReliableLayerHeader quick = queue.Pop();
+    const tReliableLayerHeader whole = queue.Pop();
+    EXPECT_EQ(quick.mFlags, whole.mFlags);
+    EXPECT_EQ(quick.mSequenceNum, whole.mSequenceNum);
+    EXPECT_EQ(quick.mCumulativeAckNum, whole.mCumulativeAckNum);
+    EXPECT_EQ(quick.mOffsetToUnreliableData, whole.mOffsetToUnreliableData);
+    EXPECT_EQ(quick.mNumSelectiveAckNum, whole.mNumSelectiveAckNum);
+    EXPECT_EQ(quick.mNewPortNum, whole.mNewPortNum);
+    EXPECT_EQ(quick.mPeerId, whole.mPeerId);
+    EXPECT_EQ(quick.offset, whole.offset);
+    EXPECT_EQ(quick.mPadding, whole.mPadding);
+    for (int32_t n = 0; n < 9; ++n) ASSERT_TRUE(queue.PushAck(1, 2)) << n;
+    testsupport::cAssertRecorder::Clear();
+    EXPECT_FALSE(queue.PushAck(1, 2));
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("!Full()"));
 }
 
 TEST(ReliableLayerContainers, TheReceiveStreamWrapsWholeEntriesOnlyWhenTheReaderIsPastThem) {
