@@ -1009,6 +1009,8 @@ bool cEndPoint2::DeliverGroup(const uint8_t* bytes, uint32_t length, const tUnit
 
 void cEndPoint2::HandleUnreliableData(const tReliableLayerHeader& header, const uint8_t* data, int32_t size) {
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleUnreliableData\n");
+    // Unreliable units reach the stream with the zero address and signalling port 0.
+    static const uint8_t zeroAddress[4] = {};
     int32_t at = header.GetUnreliableStart();
     while (size - at > tDataUnitHeader::WIRE_SIZE && size - at < MAX_DATAGRAM) {
         tDataUnitHeader unit;
@@ -1020,7 +1022,6 @@ void cEndPoint2::HandleUnreliableData(const tReliableLayerHeader& header, const 
             return;
         }
         const int32_t total = tDataUnitHeader::WIRE_SIZE + unit.mSize;
-        static const uint8_t zeroAddress[4] = {};
         if (!unit.mReliable && unit.mSize > 0 &&
             !mRecvStream.EnqueueUnit(data + at, total, false, static_cast<uint8_t>(unit.mKind),
                                      static_cast<uint16_t>(unit.mSize), unit.mSequence, zeroAddress, 0)) {
