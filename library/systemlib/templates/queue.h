@@ -41,6 +41,29 @@ public:
         return true;
     }
 
+    // The slot of the next item, taken: the caller fills it in place (field by field, so nothing is
+    // copied through a temporary). Null, taking nothing, when the queue is full.
+    T* EnqueueSlot() {
+        if (Full()) {
+            dbAssert(!Full());
+            return nullptr;
+        }
+        T* slot = &mItems.Data()[mWrite];
+        mWrite = Next(mWrite);
+        return slot;
+    }
+
+    // The oldest item's slot, given up: it stays readable until the next enqueue. Null when empty.
+    const T* DequeueSlot() {
+        if (Empty()) {
+            dbAssert(!Empty());
+            return nullptr;
+        }
+        const T* slot = &mItems.Data()[mRead];
+        mRead = Next(mRead);
+        return slot;
+    }
+
     // Puts an item before the oldest one, so it is the next one dequeued.
     bool EnqueueFront(const T& item) {
         const int32_t capacity = mItems.Count();

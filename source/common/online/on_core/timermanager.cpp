@@ -24,11 +24,6 @@ uint32_t GetNetTickCount() {
 cNetTimer::cNetTimer(int32_t id, cEventBroadcaster* broadcaster, void* context)
     : cOnlineResource(id, context), mEventBroadcaster(broadcaster) {}
 
-void cNetTimer::Start() {
-    mStartTick = mLapTick = GetCurrentTime();
-    mLapFromStart = true;
-}
-
 bool cNetTimer::StartAlarm(float milliseconds) {
     mStartTick = mLapTick = GetCurrentTime();
     mDuration = milliseconds;
@@ -45,16 +40,7 @@ void cNetTimer::Reset() {
 
 float cNetTimer::ElapsedSinceStart() const { return static_cast<float>(GetCurrentTime() - mStartTick); }
 
-float cNetTimer::Elapsed() const { return ElapsedAt(GetCurrentTime()); }
-
 float cNetTimer::Lap() { return LapAt(GetCurrentTime()); }
-
-float cNetTimer::LapAt(uint32_t now) {
-    const uint32_t from = mLapFromStart ? mStartTick : mLapTick;
-    mLapFromStart = false;
-    mLapTick = now;
-    return static_cast<float>(now - from);
-}
 
 void cNetTimer::Check() {
     if (!mArmed || !(static_cast<float>(GetCurrentTime() - mStartTick) > mDuration)) return;

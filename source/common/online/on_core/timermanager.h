@@ -23,18 +23,26 @@ public:
     virtual uint32_t GetCurrentTime() const { return GetNetTickCount(); }
 
     // Starts counting from now; an armed alarm stays armed.
-    void Start();
+    void Start() {
+        mStartTick = mLapTick = GetCurrentTime();
+        mLapFromStart = true;
+    }
     // Starts counting from now and arms the alarm for the duration.
     bool StartAlarm(float milliseconds);
     // Back to zero and disarmed.
     void Reset();
     float ElapsedSinceStart() const;
-    float Elapsed() const;
+    float Elapsed() const { return ElapsedAt(GetCurrentTime()); }
     // The same at a tick the caller has read: one read serves every timer of one update.
     float ElapsedAt(uint32_t now) const { return static_cast<float>(now - mLapTick); }
     // The time since the last lap (the start for the first one); the lap begins again now.
     float Lap();
-    float LapAt(uint32_t now);
+    float LapAt(uint32_t now) {
+        const uint32_t from = mLapFromStart ? mStartTick : mLapTick;
+        mLapFromStart = false;
+        mLapTick = now;
+        return static_cast<float>(now - from);
+    }
 
     bool IsArmed() const { return mArmed; }
 

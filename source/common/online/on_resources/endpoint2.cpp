@@ -941,7 +941,8 @@ void cEndPoint2::HandleOutOfSeqData(const tReliableLayerHeader& header, const ui
     // number stops the walk, so nothing is delivered out of its place.
     int32_t moved = 0;
     uint16_t expected = static_cast<uint16_t>(mRecvCumulative + 1);
-    while (moved < mWindowSize) {
+    // With no slot in use there is nothing to move.
+    while (mUsedSlots > 0 && moved < mWindowSize) {
         tOutOfSeqSlot& slot = mSlots[SlotOf(expected)];
         if (!slot.mUsed || slot.mSequence != expected) break;
         ++moved;
@@ -968,21 +969,12 @@ bool cEndPoint2::DeliverUnits(const uint8_t* bytes, const uint16_t* sizes, const
                                     static_cast<uint8_t>(sender.mAddress >> 8), static_cast<uint8_t>(sender.mAddress)};
     for (int32_t n = 0; n < count; ++n) {
         const int32_t total = tDataUnitHeader::WIRE_SIZE + sizes[n];
-        if (sizes[n] > 0) {
-            tRecvUnitRecord* record = mRecvStream.Enqueue(bytes, total);
-            if (record == nullptr) {
-                GM_ENDPOINT_LOG(LEVEL_ERROR,
-                                "EnqueueRecvData failed BADBAD Cant enqueue reliable data. Data lost!!!\n");
-                mRecvStream.DumpHistory();
-                SetState(STATE_ERROR);
-                return false;
-            }
-            record->mReliable = 1;
-            record->mKind = kinds[n];
-            record->mSize = sizes[n];
-            record->mSequence = sequence;
-            std::memcpy(record->mAddress, senderBytes, 4);
-            record->mPort = sender.mPort;
+        if (sizes[n] > 0 &&
+            !mRecvStream.EnqueueUnit(bytes, total, true, kinds[n], sizes[n], sequence, senderBytes, sender.mPort)) {
+            GM_ENDPOINT_LOG(LEVEL_ERROR, "EnqueueRecvData failed BADBAD Cant enqueue reliable data. Data lost!!!\n");
+            mRecvStream.DumpHistory();
+            SetState(STATE_ERROR);
+            return false;
         }
         bytes += total;
     }
@@ -1002,21 +994,13 @@ bool cEndPoint2::DeliverGroup(const uint8_t* bytes, uint32_t length, const tUnit
         tDataUnitHeader unit;
         unit.Read(bytes + at, static_cast<int32_t>(length - at));
         const int32_t total = tDataUnitHeader::WIRE_SIZE + unit.mSize;
-        if (unit.mSize > 0) {
-            tRecvUnitRecord* record = mRecvStream.Enqueue(bytes + at, total);
-            if (record == nullptr) {
-                GM_ENDPOINT_LOG(LEVEL_ERROR,
-                                "EnqueueRecvData failed BADBAD Cant enqueue reliable data. Data lost!!!\n");
-                mRecvStream.DumpHistory();
-                SetState(STATE_ERROR);
-                return false;
-            }
-            record->mReliable = 1;
-            record->mKind = static_cast<uint8_t>(unit.mKind);
-            record->mSize = static_cast<uint16_t>(unit.mSize);
-            record->mSequence = unit.mSequence;
-            std::memcpy(record->mAddress, senderBytes, 4);
-            record->mPort = sender.mPort;
+        if (unit.mSize > 0 &&
+            !mRecvStream.EnqueueUnit(bytes + at, total, true, static_cast<uint8_t>(unit.mKind),
+                                     static_cast<uint16_t>(unit.mSize), unit.mSequence, senderBytes, sender.mPort)) {
+            GM_ENDPOINT_LOG(LEVEL_ERROR, "EnqueueRecvData failed BADBAD Cant enqueue reliable data. Data lost!!!\n");
+            mRecvStream.DumpHistory();
+            SetState(STATE_ERROR);
+            return false;
         }
         at += static_cast<uint32_t>(total);
     }
@@ -1025,6 +1009,8 @@ bool cEndPoint2::DeliverGroup(const uint8_t* bytes, uint32_t length, const tUnit
 
 void cEndPoint2::HandleUnreliableData(const tReliableLayerHeader& header, const uint8_t* data, int32_t size) {
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "HandleUnreliableData\n");
+    // Unreliable units reach the stream with the zero address and signalling port 0.
+    static const uint8_t zeroAddress[4] = {};
     int32_t at = header.GetUnreliableStart();
     while (size - at > tDataUnitHeader::WIRE_SIZE && size - at < MAX_DATAGRAM) {
         tDataUnitHeader unit;
@@ -1036,18 +1022,11 @@ void cEndPoint2::HandleUnreliableData(const tReliableLayerHeader& header, const 
             return;
         }
         const int32_t total = tDataUnitHeader::WIRE_SIZE + unit.mSize;
-        if (!unit.mReliable && unit.mSize > 0) {
-            tRecvUnitRecord* record = mRecvStream.HasRoom(total) ? mRecvStream.Enqueue(data + at, total) : nullptr;
-            if (record == nullptr) {
-                GM_ENDPOINT_LOG(LEVEL_FAILURE, "\tWarning losing unreliable data. Bad but not critical\n");
-                return;
-            }
-            record->mReliable = 0;
-            record->mKind = static_cast<uint8_t>(unit.mKind);
-            record->mSize = static_cast<uint16_t>(unit.mSize);
-            record->mSequence = unit.mSequence;
-            std::memset(record->mAddress, 0, 4);
-            record->mPort = 0;
+        if (!unit.mReliable && unit.mSize > 0 &&
+            !mRecvStream.EnqueueUnit(data + at, total, false, static_cast<uint8_t>(unit.mKind),
+                                     static_cast<uint16_t>(unit.mSize), unit.mSequence, zeroAddress, 0)) {
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "\tWarning losing unreliable data. Bad but not critical\n");
+            return;
         }
         at += total;
     }
@@ -1056,7 +1035,7 @@ void cEndPoint2::HandleUnreliableData(const tReliableLayerHeader& header, const 
 // ---- Repetition ----
 
 bool cEndPoint2::TryEnqueueReliableData(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count,
-                                        uint16_t packedUnder) {
+                                        uint16_t packedUnder, int32_t reliableSize) {
     if (mState >= STATE_OPEN && ((header.mFlags & tReliableLayerHeader::FLAG_HTB) || count == 0)) return true;
     // The units carry the number they were packed under: only another number is written into them.
     if (packedUnder != header.mSequenceNum) {
@@ -1065,7 +1044,7 @@ bool cEndPoint2::TryEnqueueReliableData(const tReliableLayerHeader& header, cDat
             if (units[n] != nullptr && units[n]->GetSequenceNum(to) != header.mSequenceNum)
                 units[n]->SetSequenceNum(to, header.mSequenceNum);
     }
-    const bool entered = mRetransmitList.Append(header, units, count, RetransmitTimeout());
+    const bool entered = mRetransmitList.Append(header, units, count, RetransmitTimeout(), reliableSize);
     if (VerboseLevel() >= LEVEL_DETAIL && cOnlineLog::Get().WantsLines()) {
         char flags[32];
         header.GetFlagText(flags, sizeof(flags));
@@ -1081,6 +1060,8 @@ bool cEndPoint2::TryEnqueueReliableData(const tReliableLayerHeader& header, cDat
 }
 
 void cEndPoint2::ProcessRetransmit(cSocket* socket, float seconds) {
+    // An empty list has nothing to count down: only its two lines would come of the walk.
+    if (mRetransmitList.GetCount() == 0 && VerboseLevel() < LEVEL_DETAIL) return;
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "ProcessRetransmit %4.3fs\n", seconds);
     int32_t repeated = 0;
     tRetransmitNode* node = nullptr;
@@ -1237,7 +1218,7 @@ int32_t cEndPoint2::GetFreeUnits(bool reliable) const {
 
 bool cEndPoint2::QueueAck() {
     if (mState != STATE_OPEN || mHeaderQueue.IsFull()) return false;
-    return mHeaderQueue.Push(tReliableLayerHeader::MakeAck(mNextSendSeq, mRecvCumulative));
+    return mHeaderQueue.PushAck(mNextSendSeq, mRecvCumulative);
 }
 
 bool cEndPoint2::SendTo(cSocket* socket, const uint8_t* datagram, int32_t size, int32_t* sent) {
@@ -1249,19 +1230,22 @@ bool cEndPoint2::SendTo(cSocket* socket, const uint8_t* datagram, int32_t size, 
 }
 
 int32_t cEndPoint2::PackData(cQueue<cDataUnit*>& queue, const uint16_t* sequence, int32_t limit, uint8_t* end,
-                             uint8_t** cursor, cDataUnit** units, int32_t capacity, int32_t* count) {
+                             uint8_t** cursor, cDataUnit** units, int32_t capacity, int32_t* count,
+                             int32_t* listedSize) {
     const tUnitAddress to = PeerUnitAddress();
     int32_t packed = 0;
     while (!queue.Empty() && end - *cursor >= 0 && packed < limit) {
         // A reliable unit is sent only while its node can keep it for repetition.
         if (sequence != nullptr && units != nullptr && *count >= capacity) break;
         cDataUnit* unit = *queue.Peek();
-        if (unit == nullptr || unit->GetTotalSize() > end - *cursor) break;
+        if (unit == nullptr) break;
+        const int32_t total = unit->GetTotalSize();
+        if (total > end - *cursor) break;
         // Only reliable units enter the queue that is packed under a number.
         if (sequence != nullptr) unit->SetSequenceNum(to, *sequence);
         const int32_t written = unit->Pack(to, *cursor, static_cast<int32_t>(end - *cursor));
         if (written < 0) {
-            GM_ENDPOINT_LOG(LEVEL_FAILURE, "PackData a unit of %d bytes does not pack\n", unit->GetTotalSize());
+            GM_ENDPOINT_LOG(LEVEL_FAILURE, "PackData a unit of %d bytes does not pack\n", total);
             SetState(STATE_ERROR);
             break;
         }
@@ -1269,7 +1253,10 @@ int32_t cEndPoint2::PackData(cQueue<cDataUnit*>& queue, const uint16_t* sequence
         *cursor += written;
         packed += written;
         queue.Dequeue();
-        if (units != nullptr && *count < capacity) units[(*count)++] = unit;
+        if (units != nullptr && *count < capacity) {
+            units[(*count)++] = unit;
+            if (listedSize != nullptr) *listedSize += total;
+        }
         if (mAllocInfo.mSendCallback != nullptr) mAllocInfo.mSendCallback(unit, mAllocInfo.mSendContext);
     }
     return packed;
@@ -1317,6 +1304,7 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
         const uint16_t noted = mNextSendSeq;
         cDataUnit* groupUnits[tRetransmitNode::MAX_NUM_DATA_UNITS - 1];
         int32_t groupCount = 0;
+        int32_t groupBytes = 0;
         uint16_t packedUnder = header.mSequenceNum;
         if (mState == STATE_OPEN && !mReliableQueue.Empty() &&
             mRetransmitList.GetCount() < mRetransmitList.GetCapacity() && IsInSendWindow()) {
@@ -1329,7 +1317,7 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
                 GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tconsumed seq num %u\n", sequence);
                 packedUnder = sequence;
                 PackData(mReliableQueue, &sequence, MAX_DATAGRAM, end, &cursor, groupUnits,
-                         tRetransmitNode::MAX_NUM_DATA_UNITS - 1, &groupCount);
+                         tRetransmitNode::MAX_NUM_DATA_UNITS - 1, &groupCount, &groupBytes);
                 if (groupCount == 0) {
                     // A number consumed without data would leave a gap that hangs the peer: given back.
                     dbAssertFailed(
@@ -1349,10 +1337,11 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
                         limit, mUnreliableQueue.Used());
         int32_t none = 0;
         if (limit > 0 && !mUnreliableQueue.Empty())
-            PackData(mUnreliableQueue, nullptr, limit, end, &cursor, nullptr, 0, &none);
+            PackData(mUnreliableQueue, nullptr, limit, end, &cursor, nullptr, 0, &none, nullptr);
         header.offset = static_cast<uint16_t>((cursor - datagram) - 2);
         const uint8_t* voiceStart = cursor;
-        if (!mVoiceQueue.Empty()) PackData(mVoiceQueue, nullptr, MAX_DATAGRAM, end, &cursor, nullptr, 0, &none);
+        if (!mVoiceQueue.Empty())
+            PackData(mVoiceQueue, nullptr, MAX_DATAGRAM, end, &cursor, nullptr, 0, &none, nullptr);
         const int32_t voiceBytes = static_cast<int32_t>(cursor - voiceStart);
         (void)voiceBytes;
         if ((header.mFlags & tReliableLayerHeader::FLAG_HTB) &&
@@ -1365,7 +1354,7 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
         }
         const int32_t size = static_cast<int32_t>(cursor - datagram);
         header.Write(datagram, MAX_DATAGRAM);
-        if (!TryEnqueueReliableData(header, groupUnits, groupCount, packedUnder)) return;
+        if (!TryEnqueueReliableData(header, groupUnits, groupCount, packedUnder, groupBytes)) return;
         int32_t sent = 0;
         const bool ok = SendTo(socket, datagram, size, &sent);
         mHeartbeat.mDue = false;

@@ -236,16 +236,18 @@ private:
     int32_t SlotOf(uint16_t sequence) const;
     void TakeRemoteInitialSequence(uint16_t sequence);
     int32_t SmallestUnacknowledged();
+    // reliableSize: the sum of the units' total sizes.
     bool TryEnqueueReliableData(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count,
-                                uint16_t packedUnder);
+                                uint16_t packedUnder, int32_t reliableSize);
     void ProcessRetransmit(cSocket* socket, float seconds);
     int32_t ProcessRetransmitPiggyback(tReliableLayerHeader* header, uint8_t* cursor, uint8_t* end, float seconds);
     int32_t PackRetransmitNode(tRetransmitNode& node, uint8_t* cursor, uint8_t* end, bool* failed);
 
     // The send update.
     void ProcessSends(cSocket* socket, float seconds, uint32_t now);
+    // listedSize (when given) adds the total sizes of the units put into the list.
     int32_t PackData(cQueue<cDataUnit*>& queue, const uint16_t* sequence, int32_t limit, uint8_t* end, uint8_t** cursor,
-                     cDataUnit** units, int32_t capacity, int32_t* count);
+                     cDataUnit** units, int32_t capacity, int32_t* count, int32_t* listedSize);
     bool SendTo(cSocket* socket, const uint8_t* datagram, int32_t size, int32_t* sent);
     tUnitAddress PeerUnitAddress() const;
 

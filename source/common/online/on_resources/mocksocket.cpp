@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/timer.h"
 
@@ -98,8 +99,10 @@ bool cMockSocket::DecideSend() {
     if (mLossMode == 1) {
         const float lost = 1.0f - static_cast<float>(mDelivered) / static_cast<float>(mAttempts);
         const bool keep = lost > mTargetLossRate;
-        LogLevel(4, "cMockSocket::CanSend  can_send %s, curr_lost_rate %8.3f, target lost rate %8.3f\n",
-                 keep ? "true" : "false", lost, mTargetLossRate);
+        // Formatted only where lines can print: this runs for every datagram sent.
+        if (!gFinal)
+            LogLevel(4, "cMockSocket::CanSend  can_send %s, curr_lost_rate %8.3f, target lost rate %8.3f\n",
+                     keep ? "true" : "false", lost, mTargetLossRate);
         return keep;
     }
     if (mLossMode != 2) return true;
@@ -113,8 +116,9 @@ bool cMockSocket::DecideSend() {
         mConsecutiveLosses = 0;
         mInLossRun = false;
     }
-    LogLevel(4, "cMockSocket::CanSend  can_send %s, lost mode %s, mNumConsecutiveLostPackets %d\n",
-             keep ? "true" : "false", mInLossRun ? "true" : "false", static_cast<int32_t>(mConsecutiveLosses));
+    if (!gFinal)
+        LogLevel(4, "cMockSocket::CanSend  can_send %s, lost mode %s, mNumConsecutiveLostPackets %d\n",
+                 keep ? "true" : "false", mInLossRun ? "true" : "false", static_cast<int32_t>(mConsecutiveLosses));
     return keep;
 }
 
@@ -160,7 +164,8 @@ bool cMockSocket::RecvDataFrom(void* buffer, int32_t size, int32_t* received, ui
                                uint16_t*) {
     if (address != nullptr) std::memset(address, 0, 4);
     if (dataPort != nullptr) *dataPort = 0;
-    const bool result = RecvData(buffer, size, received);
+    // Not through the virtual call: a reader polls until the ring is empty, so this is a common call.
+    const bool result = cMockSocket::RecvData(buffer, size, received);
     if (mPeer != nullptr) {
         if (address != nullptr) std::memcpy(address, mPeer->mOwnAddress, 4);
         if (dataPort != nullptr)

@@ -185,15 +185,3 @@ void tReliableLayerHeader::SetBandwidthReport(int32_t number, int32_t kbps) {
     mFlags |= FLAG_BWM;
     mNewPortNum = static_cast<uint16_t>((Clamp1023(kbps) << 6) | (ClampProbeNumber(number) << 1) | 1);
 }
-
-void tReliableLayerHeader::CopyForQueue(const tReliableLayerHeader& from) {
-    offset = 0;
-    mPadding = 0;
-    mFlags = from.mFlags;
-    mSequenceNum = from.mSequenceNum;
-    mCumulativeAckNum = from.mCumulativeAckNum;
-    mNewPortNum = from.mNewPortNum;
-    mNumSelectiveAckNum = from.mNumSelectiveAckNum;
-    mOffsetToUnreliableData = from.mOffsetToUnreliableData;
-    mPeerId = from.mPeerId;
-}

@@ -72,8 +72,4 @@ struct tReliableLayerHeader {
     void GetRTTAnswer(int32_t* number, int32_t* holdingMs) const;
     void SetBandwidthProbe(int32_t number, int32_t ms);
     void SetBandwidthReport(int32_t number, int32_t kbps);
-
-    // The copy the header queue keeps: offset and padding cleared, the acknowledgement bytes left out
-    // (they are built anew when the header is sent).
-    void CopyForQueue(const tReliableLayerHeader& from);
 };

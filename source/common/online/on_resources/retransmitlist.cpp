@@ -23,6 +23,15 @@ bool cRetransmitList::Init(int32_t capacity, int32_t heap, cRetransmitUnitOwner*
 
 bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count,
                              float timeout) {
+    int32_t reliableSize = 0;
+    if (units != nullptr && count < tRetransmitNode::MAX_NUM_DATA_UNITS)
+        for (int32_t n = 0; n < count; ++n)
+            if (units[n] != nullptr) reliableSize += units[n]->GetTotalSize();
+    return Append(header, units, count, timeout, reliableSize);
+}
+
+bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count,
+                             float timeout, int32_t reliableSize) {
     if (mPool == nullptr) return false;
     const int32_t handle = mPool->AllocateHandle();
     if (handle < 0) return false;
@@ -39,11 +48,9 @@ bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* cons
     if (count >= tRetransmitNode::MAX_NUM_DATA_UNITS) {
         dbAssertFailed("try to cache more reliable than available sp", __FILE__, __LINE__);
     } else if (units != nullptr) {
-        for (int32_t n = 0; n < count; ++n) {
-            node.mUnits[n] = units[n];
-            if (units[n] != nullptr) node.mReliableSize += units[n]->GetTotalSize();
-        }
+        for (int32_t n = 0; n < count; ++n) node.mUnits[n] = units[n];
         node.mNumUnits = count < 0 ? 0 : count;
+        node.mReliableSize = reliableSize;
     }
     node.mPrevious = mTail;
     node.mNext = -1;

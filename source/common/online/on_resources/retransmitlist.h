@@ -42,6 +42,9 @@ public:
     // Enters a datagram's header and units with its time-out at the tail; false when no node is free.
     // 80 or more units are more than a node keeps: asserted, and the node keeps none.
     bool Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count, float timeout);
+    // The same for a caller that has the sum of the units' total sizes at hand.
+    bool Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count, float timeout,
+                int32_t reliableSize);
     // Unlinks the node, hands its units to the owner and gives the node back.
     void Remove(int32_t node);
     // Every node's units to the owner, every node back; the list is empty.

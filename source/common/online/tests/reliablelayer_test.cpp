@@ -205,6 +205,7 @@ TEST(ReliableLayerContainers, TheHeaderQueueHoldsOneFewerThanItsSlotsAndCopiesBy
     header.mNewPortNum = 321;
     header.mOffsetToUnreliableData = 44;
     header.mPeerId = 9;
+    header.Describe(nullptr, 0);  // the record's text holds the flags now
     for (int32_t n = 0; n < 9; ++n) {
         header.mSequenceNum = static_cast<uint16_t>(n);
         ASSERT_TRUE(queue.Push(header)) << n;
@@ -223,10 +224,30 @@ TEST(ReliableLayerContainers, TheHeaderQueueHoldsOneFewerThanItsSlotsAndCopiesBy
     EXPECT_EQ(first.mNewPortNum, 321);
     EXPECT_EQ(first.mOffsetToUnreliableData, 44);
     EXPECT_EQ(first.mPeerId, 9u);
+    EXPECT_EQ(first.mFlags, tReliableLayerHeader::FLAG_ACK);
+    EXPECT_STREQ(first.mText, "") << "the text is not kept";
     while (!queue.IsEmpty()) queue.Pop();
     testsupport::cAssertRecorder::Clear();
     queue.Pop();
     EXPECT_TRUE(testsupport::cAssertRecorder::Saw("!Empty()"));
+    // The per-frame acknowledgement's own push queues what the whole record would.
+    ASSERT_TRUE(queue.PushAck(65535, 12));
+    ASSERT_TRUE(queue.Push(tReliableLayerHeader::MakeAck(65535, 12)));
+    const tReliableLayerHeader quick = queue.Pop();
+    const tReliableLayerHeader whole = queue.Pop();
+    EXPECT_EQ(quick.mFlags, whole.mFlags);
+    EXPECT_EQ(quick.mSequenceNum, whole.mSequenceNum);
+    EXPECT_EQ(quick.mCumulativeAckNum, whole.mCumulativeAckNum);
+    EXPECT_EQ(quick.mOffsetToUnreliableData, whole.mOffsetToUnreliableData);
+    EXPECT_EQ(quick.mNumSelectiveAckNum, whole.mNumSelectiveAckNum);
+    EXPECT_EQ(quick.mNewPortNum, whole.mNewPortNum);
+    EXPECT_EQ(quick.mPeerId, whole.mPeerId);
+    EXPECT_EQ(quick.offset, whole.offset);
+    EXPECT_EQ(quick.mPadding, whole.mPadding);
+    for (int32_t n = 0; n < 9; ++n) ASSERT_TRUE(queue.PushAck(1, 2)) << n;
+    testsupport::cAssertRecorder::Clear();
+    EXPECT_FALSE(queue.PushAck(1, 2));
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("!Full()"));
 }
 
 TEST(ReliableLayerContainers, TheReceiveStreamWrapsWholeEntriesOnlyWhenTheReaderIsPastThem) {
