@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/frontendlib/common/feeventmanager.h"
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fepackmanager.h"
 #include "library/movielib/common/frontendmoviemanager.h"
@@ -17,6 +18,7 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "platform/shell/shell.h"
 #include "source/common/core/config.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/game.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fescreenmanager.h"
@@ -33,9 +35,18 @@ public:
         mLastCue = cue;
         mPlayed = true;
     }
+    // Around each action the event manager dispatches: the action is the last input, then the mode
+    // and the played flag start over.
+    void BeginInput(int32_t action) { mLastInput = action; }
+    void Reset() {
+        mMode = DEFAULT_MODE;
+        mPlayed = false;
+    }
+    static constexpr int32_t DEFAULT_MODE = 148;
     int32_t mMode;
     bool mPlayed = false;
     const char* mLastCue = nullptr;
+    int32_t mLastInput = 0;
 };
 
 // The save and load wrapper: idle until the save screens that start its operations.
@@ -94,6 +105,22 @@ void PlayScreenSound(const char* cue) {
 }
 bool IsLoadingBlocking() { return cFEScreenManager::IsLoadingShown(); }
 
+// What the event manager reads of the controllers, and the sound player around its dispatches.
+bool FrontEndPressed(int32_t action, int32_t slot) { return cController::GetDigital(action, slot); }
+bool PcIconsShown() { return cController::IsKeyboardMouseMode(); }
+bool SwapButtons() { return gFESystem != nullptr && gFESystem->GetSwapButtons(); }
+void BeginFrontEndInput(int32_t action) {
+    if (gFESystem != nullptr) gFESystem->BeginInput(action);
+}
+void EndFrontEndInput() {
+    if (gFESystem != nullptr) gFESystem->EndInput();
+}
+
+// The front-end manager's update of the screens.
+void UpdateFrontEndScreens(float timeStep, bool runEvents) {
+    if (gFESystem != nullptr) gFESystem->UpdateScreens(timeStep, runEvents);
+}
+
 // After the render device's reset the fonts are made again.
 constexpr int32_t FONTS_RESET_PRIORITY = 3;
 void OnRenderDeviceReset(void*) { ReloadFEFonts(); }
@@ -140,6 +167,17 @@ cFESystem::cFESystem(void* structuresBlock, void* assetsBlock, const tSettings& 
     hooks.mIsLoadingBlocking = IsLoadingBlocking;
     hooks.mCreateScreen = cFEScreenFactory::CreateOwnedScreen;
     cFEScreen::SetHooks(hooks);
+    tFEInputHooks input;
+    input.mDeviceKind = cController::GetDeviceKind;
+    input.mRedirect = cController::GetRedirect;
+    input.mConnectionState = cController::GetConnectionState;
+    input.mIsDeviceActive = cController::IsDeviceActive;
+    input.mPressed = FrontEndPressed;
+    input.mPcIcons = PcIconsShown;
+    input.mBeginInput = BeginFrontEndInput;
+    input.mEndInput = EndFrontEndInput;
+    input.mSwapButtons = SwapButtons;
+    cFEEventManager::SetHooks(input);
     mScreenManager = new (MAP_FE, heap, MEM_PERM) cFEScreenManager(heap);
     mScreenFactory = new (MAP_FE, heap, MEM_PERM) cFEScreenFactory;
     mSoundPlayer = new (MAP_FE, heap, MEM_PERM) cFESoundPlayer(SOUND_PLAYER_MODE);
@@ -164,9 +202,12 @@ cFESystem::~cFESystem() {
     cFEMovieHooks::sMayStart = nullptr;
     cSubmitRender::Instance().UnregisterDeviceCallback(OnRenderDeviceReset, nullptr);
     if (cFEManager* manager = cFEManager::Instance()) manager->SetCommandQueue(nullptr);
+    if (cFEManager* manager = cFEManager::Instance()) manager->SetScreenHooks({});
+    cDrawRender::WaitForAllDrawsFinished();
     delete mScreenManager;
     delete mScreenFactory;
     cFEScreen::SetHooks(tFEScreenHooks());
+    cFEEventManager::SetHooks(tFEInputHooks());
     delete mSoundPlayer;
     delete[] static_cast<uint8_t*>(mRecordPool);
     delete mSaveLoadWrapper;
@@ -179,6 +220,9 @@ cFESystem::~cFESystem() {
 void cFESystem::AttachToManager() {
     if (cFEManager* manager = cFEManager::Instance()) {
         manager->Attach(mScreenManager, mScreenFactory, mSoundPlayer, mRecordPool);
+        cFEManager::tScreenHooks screens;
+        screens.mUpdate = UpdateFrontEndScreens;
+        manager->SetScreenHooks(screens);
         // The layouts are authored for 16:9; the aspect modes and lock boxes follow the back buffer's.
         if (RenderObjectExists()) {
             const graphics::tPresentParameters& present = cSubmitRender::Instance().GetPresentParameters();
@@ -200,6 +244,33 @@ void cFESystem::NoteMovieQueued() { mMovieActive = true; }
 
 void cFESystem::PlaySound(const char* cue) {
     if (mSoundPlayer != nullptr && cue != nullptr) mSoundPlayer->Play(cue);
+}
+
+void cFESystem::BeginInput(int32_t action) {
+    if (mSoundPlayer != nullptr) mSoundPlayer->BeginInput(action);
+}
+
+void cFESystem::EndInput() {
+    if (mSoundPlayer != nullptr) mSoundPlayer->Reset();
+}
+
+void cFESystem::UpdateScreens(float timeStep, bool runEvents) {
+    if (mScreenManager == nullptr) return;
+    // The flows' front-end state names the screen set the front end shows.
+    if (const cFlow* flow = cFlow::Instance()) mScreenManager->ShowScreenSet(flow->GetFrontEndState());
+    mScreenManager->Update(timeStep, runEvents);
+}
+
+void cFESystem::Render() {
+    if (gFESystem == nullptr || gFESystem->mScreenManager == nullptr) return;
+    const cFEManager* manager = cFEManager::Instance();
+    gFESystem->mScreenManager->Render(manager != nullptr ? manager->GetCameraMatrix() : cFEManager::DefaultCameraMatrix());
+}
+
+bool cFESystem::OfferFrontEndCommand(int32_t command) {
+    if (gFESystem == nullptr || gFESystem->mScreenManager == nullptr) return false;
+    cFEEventManager* events = gFESystem->mScreenManager->GetEventManager();
+    return events != nullptr && events->Dispatch(command, 0);
 }
 
 void cFESystem::UpdateMovie(float seconds) {
@@ -239,6 +310,10 @@ void cFESystem::StopFrontEndMovies() {
         gFESystem->mMovieStartedSent = false;
     }
 }
+
+void cFESystem::SetLoadingState(int32_t state) { cFEScreenManager::SetLoadingState(state); }
+bool cFESystem::IsLoadingShown() { return cFEScreenManager::IsLoadingShown(); }
+void cFESystem::BeginLoading() { cFEScreenManager::BeginLoading(); }
 
 bool cFESystem::LoadPack(const char* name) { return cFEPackManager::LoadPack(name); }
 

@@ -56,6 +56,17 @@ public:
     void NoteMovieQueued();
     // A front-end sound cue the screens play ("FESelect", "FEScroll", "FeAudioKill").
     void PlaySound(const char* cue);
+    // The sound player around an action the event manager dispatches.
+    void BeginInput(int32_t action);
+    void EndInput();
+    // The screens' frame as the front-end manager's update runs it: the set the flows name, then the
+    // screen manager with its event manager.
+    void UpdateScreens(float timeStep, bool runEvents);
+    // The front end's screens drawn through its camera (the front-end scene's render).
+    static void Render();
+    // A front-end action given by the test interpreter, as if pressed on the first pad; false when no
+    // screen took it.
+    static bool OfferFrontEndCommand(int32_t command);
     bool mHudActive = false;
     bool mLobbyFlag = false;
 
@@ -77,6 +88,11 @@ public:
     // The front end's frame: a set change left for it runs here, then the front end's own frame.
     static void Update(float seconds);
     static void CloseCurrentScreens() { ++mScreenCloses; }
+    // The screen manager's loading state, for the flows (whose front-end flow state shares its name
+    // with the flow file's class and so does not see the screen manager).
+    static void SetLoadingState(int32_t state);
+    static bool IsLoadingShown();
+    static void BeginLoading();
     static int32_t GetScreenCloseCount() { return mScreenCloses; }
 
 private:

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/frontendlib/common/feeventmanager.h"
 #include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/debugrender.h"
@@ -235,6 +236,8 @@ bool StartHarnessChannel() {
                 flows->SetFlow(flow);
         };
         hooks.mShutdownOnline = DestroyOnline;
+        // "ButtonPress" reaches the front end's event manager as the first pad's press.
+        hooks.mOfferFrontEndCommand = cFESystem::OfferFrontEndCommand;
         GetCustomTestManager().SetHooks(hooks);
     }
     if (!gHarnessChannel.Open(gHarnessPort, GetCustomTestManager())) {
@@ -340,7 +343,13 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
         return 1;
     }
     // The game's objects exist: the front-end manager takes the front end's.
-    if (cFESystem* frontEnd = cFESystem::Instance()) frontEnd->AttachToManager();
+    if (cFESystem* frontEnd = cFESystem::Instance()) {
+        frontEnd->AttachToManager();
+        // The front end looks again for the devices when a pad goes or comes back.
+        tFEInputHooks input = cFEEventManager::GetHooks();
+        input.mRefreshDevices = cController::RefreshDevices;
+        cFEEventManager::SetHooks(input);
+    }
     GameFlowStartUp();
     TraceStartupStep("WinMain", "game options");
     if (!cGameOptionsRecord::Instance()) cGameOptionsRecord::Create();
@@ -382,6 +391,7 @@ int64_t GameWindowProc(window::cWindow* target, uint32_t message, uint64_t wPara
             } else {
                 gWindowHasFocus = 1;
             }
+            GetWindowFocusState().mLostFocus = gWindowHasFocus == 0;
             if (gConfig.suspend_on_lost_focus && cGame::Instance()) {
                 if ((wParam & 0xFFFF) != 0) {
                     cGame::Instance()->ResumeAllViewports(LOST_FOCUS);
