@@ -26,13 +26,17 @@ struct tFEFlowNode {
     uint32_t mMode = 0;
 };
 
-// A transition style: how the navigation swaps the old screen for the new one. "Normal" swaps at once;
-// "Animate" lets the old screen play its exit first.
+// A transition style: how the navigation swaps the old screen for the new one. "Normal" replaces the
+// screens at once; "Animate" keeps the old screen while it plays its exit and the new one enters.
+// Neither opens its screen as a dialog.
 class cFETransitionStyle {
 public:
     constexpr explicit cFETransitionStyle(bool waitsForExit) : mWaitsForExit(waitsForExit) {}
+    bool ReplacesScreens() const { return !mWaitsForExit; }
     // Whether the old screen stays shown and updated until its exit has played.
+    bool KeepsOldScreen() const { return mWaitsForExit; }
     bool WaitsForExit() const { return mWaitsForExit; }
+    bool OpensAsDialog() const { return false; }
 
 private:
     bool mWaitsForExit;

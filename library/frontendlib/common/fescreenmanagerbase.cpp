@@ -7,6 +7,8 @@
 
 #include "library/frontendlib/common/feeventmanager.h"
 #include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/fepackmanager.h"
+#include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -176,17 +178,41 @@ void cFEScreenManagerBase::Update(float timeStep, bool runEvents) {
         mHasHeldResumeName = false;
         ResumeViewports(mHeldResumeName);
     }
-    for (const tFERenderLayer& layer : mLayers)
-        if (layer.mScreen != nullptr && layer.mScreen->HasFlag(cFEWidget::ACTIVE)) layer.mScreen->Update(timeStep);
-    for (cFEScreen* overlay = mOverlayList; overlay != nullptr; overlay = NextScreen(overlay))
+    // Each layer's screen is updated with its own viewport as the front end's current one.
+    cFEManager* manager = cFEManager::Instance();
+    for (const tFERenderLayer& layer : mLayers) {
+        if (layer.mScreen == nullptr || !layer.mScreen->HasFlag(cFEWidget::ACTIVE)) continue;
+        if (manager != nullptr) manager->SetViewport(layer.mViewport);
+        layer.mScreen->Update(timeStep);
+        if (manager != nullptr) manager->SetViewport(-1);
+    }
+    for (cFEScreen* overlay = mOverlayList; overlay != nullptr;) {
+        cFEScreen* next = NextScreen(overlay);
         if (overlay->HasFlag(cFEWidget::ACTIVE)) overlay->Update(timeStep);
+        overlay = next;
+    }
+    OnTransitionFrame();
+    if (IsTransitionPending() && IsPackLoadFinished()) {
+        ClearPending();
+        OnLoadingDone();
+        char layout[LAYOUT_LENGTH];
+        SafeStrCopy(layout, GetPendingLayout(), sizeof(layout));
+        const tFENavParams params = GetPendingParams();
+        ShowScreen(layout, &params, nullptr);
+    }
     if (mLoadingState != LOADING_OVERLAYS_ONLY) {
+        // A screen whose update carried out a navigation answers false: the chain may be gone then.
         for (cFEScreen* screen = mScreenList; screen != nullptr;) {
             cFEScreen* next = NextScreen(screen);
             if (screen->HasFlag(cFEWidget::ACTIVE) && !screen->Update(timeStep)) break;
             screen = next;
         }
         if (runEvents && mLoadingState == 0 && mEventManager != nullptr) mEventManager->Update();
+    }
+    if (mOutgoingScreen != nullptr && mOutgoingDone) RemoveOutgoingScreen();
+    if (mExitPending && mOutgoingScreen == nullptr) {
+        mExitPending = false;
+        OnExitComplete();
     }
     if (mPendingRoot != nullptr && mOutgoingScreen == nullptr) OnScreenSetChanged();
 }
@@ -200,6 +226,7 @@ void cFEScreenManagerBase::Render(const MATRIX44& matrix) {
 }
 
 bool cFEScreenManagerBase::HandleInput(int32_t inputCode, int32_t controller) {
+    if (IsTransitionPending()) return true;
     cFEScreen* first = mActiveScreen;
     if (first != nullptr && first->IsNonModal()) first = mScreenList;
     for (cFEScreen* screen = first; screen != nullptr; screen = NextScreen(screen))
@@ -356,14 +383,9 @@ bool cFEScreenManagerBase::PopTopOverlay(cFEScreen* screen) {
 }
 
 bool cFEScreenManagerBase::ShowPersistentNode(uint32_t nodeName) {
-    const tFEFlowNode* node = mFlows[MAIN_FLOW].GetNode(nodeName);
-    if (node == nullptr) node = mFlows[SUB_FLOW].GetNode(nodeName);
-    if (node == nullptr) return false;
-    cFEScreen* screen = CreateScreen(node->mFile);
-    if (screen == nullptr) return false;
-    AddOverlay(screen);
-    screen->Activate(nullptr, &mNextOverlayDrawOrder, nullptr);
-    return true;
+    const tFEFlowNode* node = GetCursorB().GetNode(nodeName);
+    if (node == nullptr) node = GetCursorA().GetNode(nodeName);
+    return node != nullptr && AddPersistentScreen(node->mFile, nullptr) != nullptr;
 }
 
 // ---- Render layers ----
@@ -400,16 +422,150 @@ void cFEScreenManagerBase::DeferViewportResume(const char* name) {
     mHasHeldResumeName = true;
 }
 
-// ---- Flows ----
+// ---- Flows and navigation ----
+
+namespace {
+
+uint32_t NavigationTarget() {
+    return cFEManager::Instance() != nullptr ? cFEManager::Instance()->GetNavigationTarget() : 0;
+}
+
+}  // namespace
 
 bool cFEScreenManagerBase::LoadFlowFile(const char* path) {
-    const uint32_t target = cFEManager::Instance() != nullptr ? cFEManager::Instance()->GetNavigationTarget() : 0;
-    mFlows[MAIN_FLOW].ClearFlow();
-    return mFlows[MAIN_FLOW].LoadFile(path, mHeap, target);
+    GetCursorB().ClearFlow();
+    return GetCursorB().LoadFile(path, mHeap, NavigationTarget());
 }
 
 bool cFEScreenManagerBase::LoadSubFlowFile(const char* path) {
-    const uint32_t target = cFEManager::Instance() != nullptr ? cFEManager::Instance()->GetNavigationTarget() : 0;
-    mFlows[SUB_FLOW].ClearFlow();
-    return mFlows[SUB_FLOW].LoadFile(path, mHeap, target);
+    GetCursorA().ClearFlow();
+    return GetCursorA().LoadFile(path, mHeap, NavigationTarget());
+}
+
+bool cFEScreenManagerBase::LoadFlow(const char* path) {
+    const bool parsed = LoadFlowFile(path);
+    mCursorAActive = false;
+    bool shown = false;
+    if (parsed && GetCursorB().GetCurrentNode() != nullptr) {
+        const tFENavParams params;
+        shown = Transition(GetCursorB().GetCurrentLayout(), &params, &cFEFlow::NormalStyle());
+    }
+    if (cFEManager::Instance() != nullptr) cFEManager::Instance()->SetNavigationTarget(0);
+    return parsed && shown;
+}
+
+bool cFEScreenManagerBase::LoadSecondaryFlow(const char* path) { return LoadSubFlowFile(path); }
+
+bool cFEScreenManagerBase::JumpToNode(uint32_t nodeName, const tFENavParams* params) {
+    if (GetCursorB().GetNode(nodeName) == nullptr) return false;
+    const tFENavParams kept = params != nullptr ? *params : tFENavParams();
+    GetCursorB().GoToNode(nodeName);
+    mCursorAActive = false;
+    return Transition(GetCursorB().GetCurrentLayout(), &kept, &cFEFlow::NormalStyle());
+}
+
+bool cFEScreenManagerBase::NodeNeedsPack(const tFEFlowNode* node) const {
+    return node != nullptr && node->mAssets[0] != '\0' && !cFEPackManager::IsPackLoaded(node->mAssets);
+}
+
+void cFEScreenManagerBase::StartNodePack(tFEFlowNode* node) { cFEFlow::LoadNodePack(node); }
+
+bool cFEScreenManagerBase::IsPackLoadFinished() const {
+    return !cFEPackManager::IsAnyPackLoading() && GetAsyncLoadManager().GetNumQueued() == 0;
+}
+
+void cFEScreenManagerBase::ClearForTransition(tFEFlowNode* previous, bool runExit) {
+    ClearScreens();
+    if (runExit && mLoadingState == 0) OnExitComplete();
+    if (previous == nullptr || !previous->mPackLoaded) return;
+    // A pack the new node reads as well stays.
+    const tFEFlowNode* current = GetActiveCursor().GetCurrentNode();
+    if (current != nullptr && current != previous && std::strcmp(current->mAssets, previous->mAssets) == 0) return;
+    if (current == previous) return;
+    WaitForDraws();
+    cFEFlow::UnloadNodePack(previous);
+}
+
+bool cFEScreenManagerBase::Transition(const char* layout, const tFENavParams* params,
+                                      const cFETransitionStyle* style) {
+    // The parameters may live in a screen the clearing destroys.
+    const tFENavParams kept = params != nullptr ? *params : tFENavParams();
+    char name[LAYOUT_LENGTH];
+    SafeStrCopy(name, layout != nullptr ? layout : "", sizeof(name));
+    cFEFlow& cursor = GetActiveCursor();
+    if (style == nullptr || style->ReplacesScreens()) ClearForTransition(cursor.GetPreviousNode(), false);
+    tFEFlowNode* node = cursor.GetCurrentNode();
+    if (node != nullptr && NodeNeedsPack(node)) {
+        if (mScreenList != nullptr) {
+            dbLog("[FE] Node %s waits: its pack %s is missing while screens are shown\n", name, node->mAssets);
+            return false;
+        }
+        StartNodePack(node);
+        SetPending(name, &kept);
+        ShowLoadingScreen();
+        dbLog("[FE] Node %s waits for its pack %s\n", name, node->mAssets);
+        return false;
+    }
+    return ShowScreen(name, &kept, style);
+}
+
+bool cFEScreenManagerBase::ShowScreen(const char* layout, const tFENavParams* params,
+                                      const cFETransitionStyle* style) {
+    return ShowScreenChain(layout, params, style);
+}
+
+bool cFEScreenManagerBase::ShowScreenChain(const char* layout, const tFENavParams* params,
+                                           const cFETransitionStyle* style) {
+    cFEScreen* screen = CreateScreen(layout);
+    if (screen == nullptr) {
+        dbLog("[FE] Screen of %s could not be made\n", layout != nullptr ? layout : "");
+        return false;
+    }
+    if (Contains(mOverlayList, screen)) return false;
+    mNextDrawOrder = FIRST_SCREEN_DRAW_ORDER;
+    screen->mInheritedFlags = static_cast<uint8_t>(screen->mInheritedFlags & ~1u);
+    Append(&mScreenList, screen);
+    bool activated = true;
+    for (cFEScreen* s = screen; s != nullptr && activated; s = NextScreen(s)) {
+        s->SetNavigationHandler(this);
+        activated = ActivateScreen(s, params);
+    }
+    const bool animate = style != nullptr && style->KeepsOldScreen();
+    cFEScreen* previous = mActiveScreen;
+    if (animate && previous != nullptr && previous != screen) {
+        if (mOutgoingScreen != nullptr) RemoveOutgoingScreen();
+        mOutgoingScreen = previous;
+        mOutgoingDone = false;
+        // A screen without an exit animation has left at once.
+        if (!previous->BeginExit()) mOutgoingDone = true;
+    }
+    if (!activated) {
+        dbLog("[FE] Screen %s refused to enter\n", screen->GetName());
+        return false;
+    }
+    mActiveScreen = screen;
+    mCurrentScreenId = screen->GetScreenId();
+    screen->mFromCursorA = IsCursorAActive();
+    screen->RefreshData(0);
+    dbLog("[FE] Shows screen %s (layout %s)\n", screen->GetName(), layout);
+    OnScreenShown(screen);
+    return true;
+}
+
+bool cFEScreenManagerBase::ActivateScreen(cFEScreen* screen, const tFENavParams* params) {
+    return screen != nullptr && screen->Activate(nullptr, &mNextDrawOrder, params);
+}
+
+cFEScreen* cFEScreenManagerBase::AddPersistentScreen(const char* layout, const tFENavParams* params) {
+    cFEScreen* screen = CreateScreen(layout);
+    if (screen == nullptr) return nullptr;
+    AddOverlay(screen);
+    screen->SetNavigationHandler(this);
+    screen->Activate(nullptr, &mNextOverlayDrawOrder, params);
+    screen->RefreshData(0);
+    return screen;
+}
+
+void cFEScreenManagerBase::OnExitCompleted(cFEScreen* screen) {
+    if (screen != nullptr && screen == mOutgoingScreen) mOutgoingDone = true;
 }

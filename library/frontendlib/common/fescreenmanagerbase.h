@@ -3,13 +3,17 @@
 // persistent screens such as the controller-disconnected one); the nesting count of the one top overlay
 // that hides the screens below; the render layers that draw a screen into another viewport; the
 // outgoing screen of a screen change; a viewport-suspend name held for a later resume; the two flows
-// of the screens' order and the event manager that turns the pads into front-end input. The game's
-// screen manager derives from it and fills the operations that need the game.
+// of the screens' order (the navigation's two cursors) and the event manager that turns the pads into
+// front-end input. It carries out the screens' navigation: a transition clears the chain ("Normal") or
+// lets the old screen play its exit first ("Animate"), and waits for the new node's pack when it is
+// missing, showing the loading screen. The game's screen manager derives from it and fills the
+// operations that need the game.
 #pragma once
 
 #include <cstdint>
 
 #include "library/frontendlib/common/feflow.h"
+#include "library/frontendlib/common/fenavigationhandler.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/systemlib/common/math.h"
 
@@ -22,7 +26,7 @@ struct tFERenderLayer {
     int32_t mRenderSlot = 0;
 };
 
-class cFEScreenManagerBase {
+class cFEScreenManagerBase : public cFENavigationHandler {
 public:
     // The layer numbers the game's callers use (the props' faces and the embedded booth screens reach
     // past the first six) all have a record.
@@ -37,7 +41,7 @@ public:
 
     cFEScreenManagerBase();
     // The screens, overlays and layers it holds go first, after the draw thread has finished.
-    virtual ~cFEScreenManagerBase();
+    ~cFEScreenManagerBase() override;
     cFEScreenManagerBase(const cFEScreenManagerBase&) = delete;
     cFEScreenManagerBase& operator=(const cFEScreenManagerBase&) = delete;
 
@@ -54,12 +58,13 @@ public:
     virtual cFEScreen* GetFirstScreen() const { return mScreenList; }
     virtual void RemoveOutgoingScreen();
     virtual void UnloadEverything();
-    // The frame: a set change, the outgoing screen, the held resume, the layers, the event manager,
-    // the overlays and the screen list.
+    // The frame: a set change, the exiting screen, the held resume, the layers, the persistent
+    // screens, a pending transition whose pack is in, the chain and the event manager, then the exit.
     virtual void Update(float timeStep, bool runEvents);
     // The overlays, then (unless only overlays show while loading) the visible screens of the list.
     virtual void Render(const MATRIX44& matrix);
-    // From the active screen on, then the game's global input.
+    // From the active screen on (from the first while it is non-modal), then the game's global input;
+    // consumed while a transition waits for its pack.
     virtual bool HandleInput(int32_t inputCode, int32_t controller);
     // To the screens' event handlers from the head of the list until one takes it; not to overlays.
     virtual bool SendEvent(const tFEEventRecord& event, uint32_t flags);
@@ -140,13 +145,52 @@ public:
     void DeferViewportResume(const char* name);
     bool HasHeldResumeName() const { return mHasHeldResumeName; }
 
-    // ---- Flows ----
-    // The whole path file into the first flow (the main one) or the second (a sub-flow), the current
+    // ---- Flows and navigation ----
+    // The whole path file into cursor B (the main flow) or cursor A (a secondary flow), the current
     // node placed on the front-end manager's navigation target or the first node.
     bool LoadFlowFile(const char* path);
     bool LoadSubFlowFile(const char* path);
-    cFEFlow& GetFlow(int32_t which) { return mFlows[which == SUB_FLOW ? SUB_FLOW : MAIN_FLOW]; }
-    const char* GetCurrentLayout() const { return mFlows[MAIN_FLOW].GetCurrentLayout(); }
+    cFEFlow& GetFlow(int32_t which) { return which == SUB_FLOW ? GetCursorA() : GetCursorB(); }
+    const char* GetCurrentLayout() const { return GetCursorB().GetCurrentLayout(); }
+    // Loads the path file into cursor B and shows its current node's layout ("Normal"); the navigation
+    // target is cleared. A file that does not load leaves the cursor placed and shows nothing.
+    bool LoadFlow(const char* path);
+    // Loads the path file into cursor A, placed; shows nothing.
+    bool LoadSecondaryFlow(const char* path);
+    // Cursor B moves to the node (false without one), cursor A goes inactive, and its layout is shown
+    // in the Normal style.
+    bool JumpToNode(uint32_t nodeName, const tFENavParams* params);
+    // "Normal" clears the chain and lets the previous node's pack go; the new node's missing pack is
+    // loaded and the transition waits for it (nothing while screens are still shown).
+    bool Transition(const char* layout, const tFENavParams* params, const cFETransitionStyle* style) override;
+    // The chain's screens cleared (the manager's operation), the manager's exit operation when asked in
+    // state 0, and the previous node's pack released once the draw thread has finished.
+    void ClearForTransition(tFEFlowNode* previous, bool runExit);
+    virtual bool ShowScreen(const char* layout, const tFENavParams* params, const cFETransitionStyle* style);
+    // Makes the layout's screen, appends it to the chain and activates it (the draw counter from 1); under
+    // "Animate" the current screen begins its exit. The new screen is current; false when it does not load.
+    bool ShowScreenChain(const char* layout, const tFENavParams* params, const cFETransitionStyle* style);
+    // A screen outside the flow in the persistent list (the overlays), drawn from 3800 on; null when the
+    // layout does not load.
+    cFEScreen* AddPersistentScreen(const char* layout, const tFENavParams* params);
+    bool ActivateScreen(cFEScreen* screen, const tFENavParams* params);
+    void OnExitCompleted(cFEScreen* screen) override;
+    cFEScreen* GetCurrentScreen() const override { return mActiveScreen; }
+    cFEScreen* GetTopScreen() const override { return mScreenList; }
+    cFEScreen* GetExitingScreen() const { return mOutgoingScreen; }
+
+    // The manager's operations around a transition. Clear the chain; show and end the loading screen; the
+    // frame hook while a pack may load; every exit done. The pack queries: whether the node's pack must
+    // still be loaded, its load started, and whether what was started has finished.
+    virtual void ClearScreens() { UnloadAllScreens(); }
+    virtual void ShowLoadingScreen() {}
+    virtual void OnLoadingDone() {}
+    virtual void OnTransitionFrame() {}
+    virtual void OnExitComplete() {}
+    virtual void OnScreenShown(cFEScreen*) {}
+    virtual bool NodeNeedsPack(const tFEFlowNode* node) const;
+    virtual void StartNodePack(tFEFlowNode* node);
+    virtual bool IsPackLoadFinished() const;
 
     // ---- State ----
     int32_t mLoadingState = 0;
@@ -179,7 +223,8 @@ protected:
     char mHeldResumeName[RESUME_NAME_LENGTH] = {};
     bool mHasHeldResumeName = false;
     int32_t mOverlayCount = 0;
-    cFEFlow mFlows[2];
+    // The manager's exit operation is owed once no screen is exiting.
+    bool mExitPending = false;
     int32_t mHeap = 0;
 
 private:

@@ -80,20 +80,29 @@ void cFEScreenManager::ShowScreenSet(int32_t screenSet) {
     GetFlowPathFileName(screenSet, path, sizeof(path));
     if (path[0] == '\0') {
         GetFlow(MAIN_FLOW).ClearFlow();
+        GetFlow(SUB_FLOW).ClearFlow();
         return;
     }
-    if (!LoadFlowFile(path)) dbLog("[FE] Screen set %d: its path file %s did not load whole\n", screenSet, path);
-    tFEFlowNode* node = GetFlow(MAIN_FLOW).GetCurrentNode();
-    if (node == nullptr) return;
-    cFEFlow::LoadNodePack(node);
-    cFEScreen* screen = CreateScreen(node->mFile);
-    if (screen == nullptr) return;
-    AddScreen(screen, nullptr);
+    mFirstOfSet = true;
+    if (!LoadFlow(path) && !IsTransitionPending())
+        dbLog("[FE] Screen set %d: its path file %s showed no screen\n", screenSet, path);
+}
+
+void cFEScreenManager::OnScreenShown(cFEScreen* screen) {
+    if (!mFirstOfSet) return;
+    mFirstOfSet = false;
     // The first screen of a set is the one a controller is taken on: the pads there now are the ones
     // in use.
     RefreshControllerMask();
-    dbLog("[FE] Screen set %d shows %s (layout %s)\n", screenSet, screen->GetName(), node->mFile);
+    dbLog("[FE] Screen set %d shows %s (layout %s)\n", mShownSet, screen->GetName(), GetCurrentLayout());
 }
+
+void cFEScreenManager::ShowLoadingScreen() {
+    // The resident loading layout stays the manager's: it is an overlay only while a pack loads.
+    if (mResident[LOADING] != nullptr) AddOverlay(mResident[LOADING]);
+}
+
+void cFEScreenManager::OnLoadingDone() { RemoveOverlay(mResident[LOADING]); }
 
 void cFEScreenManager::OnScreenSetChanged() {
     ClearPendingRoot();
@@ -114,6 +123,7 @@ void cFEScreenManager::HideOnlineNotices() {
     // The resident notices stay with the manager that made them.
     RemoveOverlay(mResident[ON_CALL]);
     RemoveOverlay(mResident[REMOTE_READY]);
+    RemoveOverlay(mResident[LOADING]);
 }
 
 cFEScreen* cFEScreenManager::CreateScreen(const char* layout) {

@@ -53,6 +53,9 @@ public:
     cFEScreen* CreateScreen(const char* layout) override;
     void DestroyScreen(cFEScreen* screen) override;
     void CloseDialog(uint32_t key) override { DeleteOverlaysNamed(key); }
+    void OnScreenShown(cFEScreen* screen) override;
+    void ShowLoadingScreen() override;
+    void OnLoadingDone() override;
 
     // The loading state is 1 or 3 while the loading screen is up; kept on the one manager, and beside
     // it for the callers that run without a front end.
@@ -75,5 +78,6 @@ private:
     int32_t mDrawCounter = 0;
     bool mResidentInitialised = false;
     int32_t mShownSet = NO_SCREEN_SET;
+    bool mFirstOfSet = false;
     static inline int mStaticLoadingState = 0;
 };
