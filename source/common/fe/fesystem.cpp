@@ -10,6 +10,7 @@
 #include "library/frontendlib/common/feeventmanager.h"
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fepackmanager.h"
+#include "library/frontendlib/common/widget/febitmap.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -56,6 +57,10 @@ public:
 };
 
 namespace {
+
+// The back buffer's target, whose viewport 0 takes the overlays the front end is one of.
+constexpr int32_t OVERLAY_RENDER_TARGET = 84;
+constexpr int32_t OVERLAY_VIEWPORT = 0;
 
 struct tFrontEndHeap {
     const char* mName;
@@ -259,12 +264,61 @@ void cFESystem::UpdateScreens(float timeStep, bool runEvents) {
     // The flows' front-end state names the screen set the front end shows.
     if (const cFlow* flow = cFlow::Instance()) mScreenManager->ShowScreenSet(flow->GetFrontEndState());
     mScreenManager->Update(timeStep, runEvents);
+    // The events the game queued reach the screens; the game's front-end controller takes the rest once
+    // it exists.
+    for (int32_t i = 0; i < cFEManager::GetEventCount(); ++i) {
+        const cFEManager::tEvent& event = cFEManager::GetEvent(i);
+        const tFEEventRecord record{event.mKind, event.mHash, event.mArg, event.mReserved};
+        if (!mScreenManager->SendEvent(record, 0))
+            dbLog("[FE] Event %d %08x (%d) was taken by no screen: dropped\n", event.mKind, event.mHash, event.mArg);
+    }
+    cFEManager::ClearEvents();
+}
+
+bool cFESystem::IsSettled() {
+    if (gFESystem == nullptr || gFESystem->mScreenManager == nullptr) return false;
+    const cFEScreenManager& manager = *gFESystem->mScreenManager;
+    if (manager.mLoadingState != 0 || manager.GetActiveScreen() == nullptr) return false;
+    if (manager.IsTransitionPending() || manager.GetExitingScreen() != nullptr) return false;
+    for (cFEScreen* screen = manager.GetFirstScreen(); screen != nullptr;
+         screen = static_cast<cFEScreen*>(screen->mNextSibling))
+        if (screen->IsRequestPending() || screen->mModalAnimation || screen->IsBusy()) return false;
+    return true;
+}
+
+bool cFESystem::NavigateCurrentScreen(const char* node) {
+    cFEScreen* screen = gFESystem != nullptr && gFESystem->mScreenManager != nullptr
+                            ? gFESystem->mScreenManager->GetActiveScreen()
+                            : nullptr;
+    if (screen == nullptr || node == nullptr) return false;
+    const bool requested = screen->RequestNavigation(HashName(node, 0));
+    dbLog("[FE] Screen %s: navigation to %s %s\n", screen->GetName(), node, requested ? "requested" : "refused");
+    return requested;
+}
+
+bool cFESystem::SendCustomAction(uint32_t action, uint32_t argument) {
+    return cFEManager::SendEvent(
+        {cFEManager::EVENT_KIND_CUSTOM_ACTION, action, static_cast<int32_t>(argument), 0});
 }
 
 void cFESystem::Render() {
     if (gFESystem == nullptr || gFESystem->mScreenManager == nullptr) return;
     const cFEManager* manager = cFEManager::Instance();
-    gFESystem->mScreenManager->Render(manager != nullptr ? manager->GetCameraMatrix() : cFEManager::DefaultCameraMatrix());
+    const MATRIX44& camera = manager != nullptr ? manager->GetCameraMatrix() : cFEManager::DefaultCameraMatrix();
+    if (!RenderObjectExists()) {
+        gFESystem->mScreenManager->Render(MATRIX44());
+        return;
+    }
+    // The screens go on the back buffer's overlay viewport, in the front end's layer, which the front
+    // end's camera projects: the widgets' quads and texts are placed from the root's plain matrix.
+    cSubmitRender& render = cSubmitRender::Instance();
+    const bool pushed = render.PushRenderState();
+    render.SetCurrentRenderTarget(OVERLAY_RENDER_TARGET, OVERLAY_VIEWPORT);
+    render.GetLayerStackTop().mLayer = cFEQuad::LAYER;
+    *render.GetProjectionMatrix() = camera;
+    *render.GetViewMatrix() = MATRIX44();
+    gFESystem->mScreenManager->Render(MATRIX44());
+    if (pushed) render.PopRenderState();
 }
 
 bool cFESystem::OfferFrontEndCommand(int32_t command) {

@@ -67,6 +67,16 @@ public:
     // A front-end action given by the test interpreter, as if pressed on the first pad; false when no
     // screen took it.
     static bool OfferFrontEndCommand(int32_t command);
+    // The front end at rest, as a picture of it wants it: no loading screen, an active screen, no
+    // navigation waiting or screen leaving, no modal animation or busy screen (and no dialog closing:
+    // none until the dialogs exist).
+    static bool IsSettled();
+    // The test interpreter's "navigate": the current screen asked to navigate to that node; false when
+    // there is no screen or the request fails.
+    static bool NavigateCurrentScreen(const char* node);
+    // The test interpreter's "CustomAction": the event {3, action, argument} for the active user,
+    // queued as the game's own are and delivered with them.
+    static bool SendCustomAction(uint32_t action, uint32_t argument);
     bool mHudActive = false;
     bool mLobbyFlag = false;
 

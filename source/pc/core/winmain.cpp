@@ -227,7 +227,7 @@ void SetHarnessAnyPort() {
 }
 
 bool StartHarnessChannel() {
-    if (gHarnessPort == 0 && !gHarnessAnyPort) return false;
+    // The interpreter's hooks are there without the channel too: the level frame's commands use them.
     {
         // The interpreter's "changeflow" asks the game's flows for the named one.
         tCustomTestHooks hooks;
@@ -240,6 +240,7 @@ bool StartHarnessChannel() {
         hooks.mOfferFrontEndCommand = cFESystem::OfferFrontEndCommand;
         GetCustomTestManager().SetHooks(hooks);
     }
+    if (gHarnessPort == 0 && !gHarnessAnyPort) return false;
     if (!gHarnessChannel.Open(gHarnessPort, GetCustomTestManager())) {
         // The game runs on without its harness; the harness sees no listener and reports it.
         dbPrintf("Test harness: no listener on port %u, running without it\n", gHarnessPort);
