@@ -270,6 +270,8 @@ void cFEFlow::UnloadNodePack(tFEFlowNode* node) {
 void cFEFlow::ClearFlow() {
     while (mHead != nullptr) {
         tFEFlowNode* next = mHead->mNext;
+        // A node takes the pack it loaded with it.
+        UnloadNodePack(mHead);
         delete mHead;
         mHead = next;
     }

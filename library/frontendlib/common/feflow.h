@@ -84,7 +84,7 @@ public:
     // when it was. False when nothing was loaded (no pack, no manager).
     static bool LoadNodePack(tFEFlowNode* node);
     static void UnloadNodePack(tFEFlowNode* node);
-    // Destroys every node.
+    // Destroys every node, each releasing the pack it loaded.
     void ClearFlow();
 
 private:

@@ -490,6 +490,7 @@ bool cFEScreenManagerBase::Transition(const char* layout, const tFENavParams* pa
                                       const cFETransitionStyle* style) {
     // The parameters may live in a screen the clearing destroys.
     const tFENavParams kept = params != nullptr ? *params : tFENavParams();
+    CancelPendingTransition();
     char name[LAYOUT_LENGTH];
     SafeStrCopy(name, layout != nullptr ? layout : "", sizeof(name));
     cFEFlow& cursor = GetActiveCursor();
@@ -507,6 +508,12 @@ bool cFEScreenManagerBase::Transition(const char* layout, const tFENavParams* pa
         return false;
     }
     return ShowScreen(name, &kept, style);
+}
+
+void cFEScreenManagerBase::CancelPendingTransition() {
+    if (!IsTransitionPending()) return;
+    ClearPending();
+    OnLoadingDone();
 }
 
 bool cFEScreenManagerBase::ShowScreen(const char* layout, const tFENavParams* params,

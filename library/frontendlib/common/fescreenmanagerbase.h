@@ -166,6 +166,9 @@ public:
     // The chain's screens cleared (the manager's operation), the manager's exit operation when asked in
     // state 0, and the previous node's pack released once the draw thread has finished.
     void ClearForTransition(tFEFlowNode* previous, bool runExit);
+    // A transition that waits for its pack is given up (a new one, or a new flow, takes its place): the
+    // loading screen goes.
+    void CancelPendingTransition();
     virtual bool ShowScreen(const char* layout, const tFENavParams* params, const cFETransitionStyle* style);
     // Makes the layout's screen, appends it to the chain and activates it (the draw counter from 1); under
     // "Animate" the current screen begins its exit. The new screen is current; false when it does not load.

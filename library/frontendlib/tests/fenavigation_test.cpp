@@ -257,6 +257,18 @@ TEST_F(FENavigationTest, AMissingPackLoadsBehindTheLoadingScreenAndTheTransition
     EXPECT_TRUE(Logged("loading done"));
     EXPECT_FALSE(mManager.IsTransitionPending());
     EXPECT_EQ(mManager.Chain(), std::vector<std::string>{"second"});
+
+    // A transition that still waits is given up for a new one: its screen never comes.
+    mManager.mPacks.clear();
+    mManager.JumpToNode(HashName("Second"), nullptr);
+    ASSERT_TRUE(mManager.IsTransitionPending());
+    gLog.clear();
+    mManager.JumpToNode(HashName("First"), nullptr);
+    EXPECT_FALSE(mManager.IsTransitionPending());
+    EXPECT_TRUE(Logged("loading done"));
+    mManager.FinishLoad();
+    mManager.Update(0.033f, false);
+    EXPECT_EQ(mManager.Chain(), std::vector<std::string>{"first"});
 }
 
 TEST_F(FENavigationTest, AGoToTheSecondaryFlowDoesNotAnswerMovesCursorBAndLeavesCursorAInactive) {

@@ -75,6 +75,7 @@ void cFEScreenManager::InitResidentLayouts() {
 void cFEScreenManager::ShowScreenSet(int32_t screenSet) {
     if (screenSet == mShownSet) return;
     mShownSet = screenSet;
+    CancelPendingTransition();
     UnloadAllScreens();
     char path[64] = {};
     GetFlowPathFileName(screenSet, path, sizeof(path));
