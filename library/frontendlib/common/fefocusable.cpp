@@ -36,10 +36,21 @@ void PlaySound(const char* name) {
     if (cFEScreen::GetHooks().mPlaySound != nullptr) cFEScreen::GetHooks().mPlaySound(name);
 }
 
-// A focus move plays the focus sound.
-bool Focused(bool moved) {
-    if (moved) PlaySound("FEScroll");
-    return moved;
+// The block's place in its screen's focus list, from 1.
+int32_t FocusIndex(const cFEScreen* screen, const cFEFocusable* block) {
+    int32_t index = 1;
+    for (const cFEFocusable* b = screen->GetFocusList(); b != nullptr; b = b->mNext, ++index)
+        if (b == block) return index;
+    return 0;
+}
+
+// A focus move plays the focus sound and is told in the log.
+bool Focused(bool moved, const cFEScreen* screen, const cFEFocusable* from, const cFEFocusable* to) {
+    if (!moved) return false;
+    PlaySound("FEScroll");
+    dbLog("[FE] Screen %s: focus moves from block %d to block %d\n", screen->GetName(), FocusIndex(screen, from),
+          FocusIndex(screen, to));
+    return true;
 }
 
 }  // namespace
@@ -234,14 +245,15 @@ bool cFEFocusable::RunFocus(const cFEAction& action, int32_t event, int32_t slot
             if (next == nullptr) break;
             block = next;
         }
-        return block != this && Focused(mScreen->SetFocusAllControllers(block));
+        return block != this && Focused(mScreen->SetFocusAllControllers(block), mScreen, this, block);
     }
     if (action.mTarget == mNameHash) return false;
     cFEFocusable* block = mScreen->FindFocusable(action.mTarget);
     if (block == nullptr) return false;
     if (block->IsDisabled()) return block->RunEvent(event, slot);
     return Focused(mScreen->SetFocus(
-        block, static_cast<uint32_t>(action.mParameter) == PARAMETER_CONT ? slot : cFEScreen::ALL_SLOTS));
+                       block, static_cast<uint32_t>(action.mParameter) == PARAMETER_CONT ? slot : cFEScreen::ALL_SLOTS),
+                   mScreen, this, block);
 }
 
 bool cFEFocusable::RunAction(int32_t event, int32_t record, int32_t slot) {

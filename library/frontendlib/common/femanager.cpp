@@ -4,6 +4,7 @@
 #include <new>
 
 #include "library/frontendlib/common/fepackmanager.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/memory.h"
 
 namespace {
@@ -32,6 +33,15 @@ void cFEManager::Attach(void* screenManager, void* screenFactory, void* soundPla
     mSoundPlayer = soundPlayer;
     mRecordPool = recordPool;
     cFEPackManager::InitBudgetRegions(mBudgetRegions);
+}
+
+void cFEManager::SetViewport(int32_t index) {
+    mViewport = index == -1 && RenderObjectExists() ? cSubmitRender::Instance().GetCurrentViewportNumber() : index;
+}
+
+int32_t cFEManager::GetViewport() const {
+    if (mViewport != -1 || !RenderObjectExists()) return mViewport;
+    return cSubmitRender::Instance().GetCurrentViewportNumber();
 }
 
 void cFEManager::Update(float timeStep) {

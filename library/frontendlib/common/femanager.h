@@ -87,6 +87,12 @@ public:
     void SetTimeValue(float value) { mTimeValue = value; }
     float GetTimeValue() const { return mTimeValue; }
     int32_t GetHeap() const { return mWords.mHeap; }
+    // The node the next flow that loads starts on (its name hash; 0 for the flow's first node).
+    void SetNavigationTarget(uint32_t nodeName) { mNavigationTarget = nodeName; }
+    uint32_t GetNavigationTarget() const { return mNavigationTarget; }
+    // The viewport the front end draws into; -1 stores the renderer's current default viewport.
+    void SetViewport(int32_t index);
+    int32_t GetViewport() const;
     uint32_t GetAllocationMode() const { return mAllocationMode; }
     bool GetSwapButtons() const { return (mWords.mFlags & 0xff) != 0; }
     // The front end's camera (the widgets project through it) and the display's aspect. Its vertical axis
@@ -219,6 +225,8 @@ private:
     float mTimeValue = 0.0f;
     MATRIX44 mCamera = DefaultCameraMatrix();
     float mDisplayAspect = 1.7777778f;
+    uint32_t mNavigationTarget = 0;
+    int32_t mViewport = -1;
     int32_t mMovieHeaps[2] = {};
     bool mHasMoviePair = false;
 

@@ -305,6 +305,13 @@ bool cFEPackManager::IsPackLoaded(const char* name) {
     return false;
 }
 
+bool cFEPackManager::IsAnyPackLoading() {
+    if (gPackManager == nullptr) return false;
+    for (const tPackSlot& pack : gPackManager->mSlots)
+        if (pack.mNameHash != 0 && pack.mTextureSetState == SET_LOADING) return true;
+    return false;
+}
+
 int32_t cFEPackManager::GetLoadedPackCount() {
     int32_t count = 0;
     if (gPackManager != nullptr)

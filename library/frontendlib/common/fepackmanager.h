@@ -88,6 +88,8 @@ public:
     static bool LoadPack(const char* name);
     static void UnloadPack(const char* name);
     static bool IsPackLoaded(const char* name);
+    // Whether a pack's texture set is still on its way in.
+    static bool IsAnyPackLoading();
     static int32_t GetLoadedPackCount();
 
     // The archive of the front end's common files (the loading screens'); false when it is missing.

@@ -500,6 +500,16 @@ bool cFEScreen::Request(int32_t type, uint32_t target, int32_t value, const tFEN
     return false;
 }
 
+bool cFEScreen::BeginExit() {
+    if (!HasStateAnim(FE_STATE_EXIT)) {
+        mRequestPending = false;
+        return false;
+    }
+    mRequestPending = true;
+    SetState(FE_STATE_EXIT);
+    return true;
+}
+
 bool cFEScreen::RequestNavigation(uint32_t target, const tFENavParams* params) {
     return Request(REQUEST_GO_TO, target, 0, params);
 }

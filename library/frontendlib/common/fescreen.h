@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "library/frontendlib/common/fenavigationhandler.h"
 #include "library/frontendlib/common/fewidget.h"
 
 class cFEEdit;
@@ -22,12 +23,6 @@ struct tFEEventRecord {
     int32_t mSpare = 0;
 };
 static_assert(sizeof(tFEEventRecord) == 16);
-
-// The parameters of a navigation request or an activation.
-struct tFENavParams {
-    int32_t mA = 4;
-    int32_t mB = 0;
-};
 
 // A node of the tree events travel: its child handlers, and listeners asked after them.
 class cFEEventHandler {
@@ -101,20 +96,6 @@ protected:
     cFEScreen* mScreen = nullptr;
 };
 
-// Who carries out a screen's navigation requests: the screen manager or a sub-screen manager.
-class cFENavigationHandler {
-public:
-    virtual ~cFENavigationHandler() = default;
-    virtual bool CanGoTo(uint32_t target) = 0;
-    virtual bool CanGoBack() = 0;
-    virtual bool HasDefault() = 0;
-    virtual void FollowDefault(const tFENavParams* params) = 0;
-    virtual void GoBack(const tFENavParams* params) = 0;
-    virtual void GoTo(uint32_t target, const tFENavParams* params) = 0;
-    virtual void ExitScreen(cFEScreen* screen, int32_t code, int32_t value) = 0;
-    virtual void OnExitCompleted(cFEScreen*) {}
-};
-
 // What the screens use of the game: the front end's sounds, the split-input hook, whether the loading
 // screen blocks, the screen manager's action hooks, the flow switch, the screen factory, and the
 // pointer. Each may be left null.
@@ -180,6 +161,9 @@ public:
     bool RequestExit(int32_t code, int32_t value);
     bool RequestDefault(const tFENavParams* params = nullptr);
     bool IsRequestPending() const { return mRequestPending; }
+    // The screen leaves with its exit animation: true while it plays (its "ExitCompleted" tells the
+    // handler), false for a screen without one, which has left at once.
+    bool BeginExit();
     int32_t GetRequestType() const { return mRequestType; }
     uint32_t GetRequestTarget() const { return mTarget; }
 
@@ -240,6 +224,8 @@ public:
     int32_t mOwnerValue = 0;
     uint8_t mInheritedFlags = 0;
     bool mModalAnimation = false;
+    // Shown from the navigation's secondary flow.
+    bool mFromCursorA = false;
     int32_t mValue = 0;
 
 private:

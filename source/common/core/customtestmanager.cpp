@@ -2312,6 +2312,24 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         if (number == 40) dbLog("front end left\n");
         const bool taken = mHooks.mOfferFrontEndCommand && mHooks.mOfferFrontEndCommand(number);
         if (!taken && mHooks.mGameStateCommand) mHooks.mGameStateCommand(number);
+    } else if (Is(command, "CustomAction") && count >= 2) {
+        const uint32_t second = count >= 3 ? HashName(words[2], 0) : 0;
+        if (!cFESystem::SendCustomAction(HashName(words[1], 0), second)) SendError("front-end events full");
+    } else if (Is(command, "GameEvent") && count >= 2) {
+        int32_t event = -1;
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+        if (!ParseInt(words[1], &event) || event < 0) {
+            SendError("bad arguments");
+        } else if (av == nullptr) {
+            SendError("no audio-visual manager");
+        } else {
+            av->DispatchEvent(tAVEvent(event));
+            dbLog("[AV] Game event %d raised\n", event);
+        }
+    } else if (Is(command, "navigate") && count >= 2) {
+        if (!cFESystem::NavigateCurrentScreen(words[1])) SendError("no navigation");
     } else if (Is(command, "report_load_stats")) {
         ReportLoadStats();
     } else if (Is(command, "get_mem_by_analysis_pool") && count >= 2) {

@@ -809,6 +809,8 @@ void cFrontEndScene::RenderPass(int32_t) {
         const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         for (int32_t i = 0; i < 4; ++i) cDebugRender::DrawScreenText(0.45f, kY[i], white, 1.0f, kLines[i]);
     }
+    // The front end's screens, over the level the views drew.
+    cFESystem::Render();
 }
 
 // ---- Shared helpers ----

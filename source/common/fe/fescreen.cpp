@@ -1,4 +1,4 @@
-// The front end's screen factory and layers as the game side drives them.
+// The front end's screen factory as the game side drives it.
 #include "source/common/fe/fescreen.h"
 
 #include <cstring>
@@ -44,20 +44,4 @@ void cFEScreenFactory::DestroyScreen(cFEScreen* screen) {
     delete screen;
     --mLiveScreens;
     dbLog("[FE] Destroyed screen %s (%d live)\n", name, mLiveScreens);
-}
-
-bool cFEScreenManagerBase::SetLayerScreen(int32_t layer, cFEScreen* screen) {
-    if (layer < 0 || layer >= NUM_LAYERS) return false;
-    mLayers[layer] = screen;
-    return true;
-}
-
-cFEScreen* cFEScreenManagerBase::GetLayerScreen(int32_t layer) {
-    return layer >= 0 && layer < NUM_LAYERS ? mLayers[layer] : nullptr;
-}
-
-void cFEScreenManagerBase::RemoveScreen(const cFEScreen* screen) {
-    if (screen == nullptr) return;
-    for (cFEScreen*& held : mLayers)
-        if (held == screen) held = nullptr;
 }

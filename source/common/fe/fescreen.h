@@ -1,10 +1,11 @@
 // The front end's screens as the game side makes them: the factory that reads a layout into a screen
-// and gives it its custom screen, and the numbered layers screens are put into.
+// and gives it its custom screen. The layers screens are put into are the screen manager base's.
 #pragma once
 
 #include <cstdint>
 
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/fescreenmanagerbase.h"
 
 // The custom screen a test gives the screens of a layout, and a layout text it reads instead of the
 // packs' file.
@@ -33,17 +34,4 @@ public:
 private:
     static inline int32_t mLiveScreens = 0;
     static inline tTestHooks mTestHooks;
-};
-
-class cFEScreenManagerBase {
-public:
-    static constexpr int32_t NUM_LAYERS = 32;
-    // False for a layer outside 0..31; a screen already in the layer is replaced.
-    static bool SetLayerScreen(int32_t layer, cFEScreen* screen);
-    static cFEScreen* GetLayerScreen(int32_t layer);
-    // Takes the screen out of every layer that holds it.
-    static void RemoveScreen(const cFEScreen* screen);
-
-private:
-    static inline cFEScreen* mLayers[NUM_LAYERS] = {};
 };

@@ -1,4 +1,5 @@
-// The screen manager's resident layouts.
+// The game's screen manager: its resident layouts, the screen sets' first nodes and the base's
+// operations that need the game.
 #include "source/common/fe/fescreenmanager.h"
 
 #include <cstring>
@@ -9,7 +10,10 @@
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scenecomponents.h"
 #include "source/common/fe/fescreen.h"
+#include "source/common/fe/fesystem.h"
 
 namespace {
 
@@ -23,11 +27,14 @@ int32_t DynamicQuads() {
 }  // namespace
 
 cFEScreenManager::cFEScreenManager(int32_t heap) {
+    SetHeap(heap);
+    mLoadingState = mStaticLoadingState;
     for (int32_t i = 0; i < NUM_RESIDENT; ++i)
         mResident[i] = cFEScreenFactory::CreateScreen(RESIDENT_LAYOUTS[i], heap, cFEScreenFactory::DEFAULT_MODE);
 }
 
 cFEScreenManager::~cFEScreenManager() {
+    UnloadEverything();
     const int32_t before = DynamicQuads();
     for (int32_t i = 0; i < NUM_RESIDENT; ++i) {
         if (mResident[i] == nullptr) continue;
@@ -64,3 +71,64 @@ void cFEScreenManager::InitResidentLayouts() {
     if (mResident[BLACK] != nullptr) mResident[BLACK]->Activate(nullptr, &mDrawCounter, nullptr);
     dbLog("[FE] Resident layouts made %d quads\n", DynamicQuads() - before);
 }
+
+void cFEScreenManager::ShowScreenSet(int32_t screenSet) {
+    if (screenSet == mShownSet) return;
+    mShownSet = screenSet;
+    CancelPendingTransition();
+    UnloadAllScreens();
+    char path[64] = {};
+    GetFlowPathFileName(screenSet, path, sizeof(path));
+    if (path[0] == '\0') {
+        GetFlow(MAIN_FLOW).ClearFlow();
+        GetFlow(SUB_FLOW).ClearFlow();
+        return;
+    }
+    mFirstOfSet = true;
+    if (!LoadFlow(path) && !IsTransitionPending())
+        dbLog("[FE] Screen set %d: its path file %s showed no screen\n", screenSet, path);
+}
+
+void cFEScreenManager::OnScreenShown(cFEScreen* screen) {
+    if (!mFirstOfSet) return;
+    mFirstOfSet = false;
+    // The first screen of a set is the one a controller is taken on: the pads there now are the ones
+    // in use.
+    RefreshControllerMask();
+    dbLog("[FE] Screen set %d shows %s (layout %s)\n", mShownSet, screen->GetName(), GetCurrentLayout());
+}
+
+void cFEScreenManager::ShowLoadingScreen() {
+    // The resident loading layout stays the manager's: it is an overlay only while a pack loads.
+    if (mResident[LOADING] != nullptr) AddOverlay(mResident[LOADING]);
+}
+
+void cFEScreenManager::OnLoadingDone() { RemoveOverlay(mResident[LOADING]); }
+
+void cFEScreenManager::OnScreenSetChanged() {
+    ClearPendingRoot();
+    ShowScreenSet(cFESystem::GetScreenSet());
+}
+
+bool cFEScreenManager::AcceptsControllerInput(int32_t controller) { return controller >= 0 && controller < 16; }
+
+void cFEScreenManager::SuspendViewports(const char* name) {
+    if (cGame* game = cGame::Instance()) game->SuspendAllViewports(name);
+}
+
+void cFEScreenManager::ResumeViewports(const char* name) {
+    if (cGame* game = cGame::Instance()) game->ResumeAllViewports(name);
+}
+
+void cFEScreenManager::HideOnlineNotices() {
+    // The resident notices stay with the manager that made them.
+    RemoveOverlay(mResident[ON_CALL]);
+    RemoveOverlay(mResident[REMOTE_READY]);
+    RemoveOverlay(mResident[LOADING]);
+}
+
+cFEScreen* cFEScreenManager::CreateScreen(const char* layout) {
+    return cFEScreenFactory::CreateScreen(layout, GetHeap(), cFEScreenFactory::DEFAULT_MODE);
+}
+
+void cFEScreenManager::DestroyScreen(cFEScreen* screen) { cFEScreenFactory::DestroyScreen(screen); }

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <new>
 
+#include "library/frontendlib/common/feeventmanager.h"
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fepackmanager.h"
+#include "library/frontendlib/common/widget/febitmap.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -17,6 +19,7 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "platform/shell/shell.h"
 #include "source/common/core/config.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/game.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fescreenmanager.h"
@@ -33,9 +36,18 @@ public:
         mLastCue = cue;
         mPlayed = true;
     }
+    // Around each action the event manager dispatches: the action is the last input, then the mode
+    // and the played flag start over.
+    void BeginInput(int32_t action) { mLastInput = action; }
+    void Reset() {
+        mMode = DEFAULT_MODE;
+        mPlayed = false;
+    }
+    static constexpr int32_t DEFAULT_MODE = 148;
     int32_t mMode;
     bool mPlayed = false;
     const char* mLastCue = nullptr;
+    int32_t mLastInput = 0;
 };
 
 // The save and load wrapper: idle until the save screens that start its operations.
@@ -45,6 +57,10 @@ public:
 };
 
 namespace {
+
+// The back buffer's target, whose viewport 0 takes the overlays the front end is one of.
+constexpr int32_t OVERLAY_RENDER_TARGET = 84;
+constexpr int32_t OVERLAY_VIEWPORT = 0;
 
 struct tFrontEndHeap {
     const char* mName;
@@ -94,6 +110,22 @@ void PlayScreenSound(const char* cue) {
 }
 bool IsLoadingBlocking() { return cFEScreenManager::IsLoadingShown(); }
 
+// What the event manager reads of the controllers, and the sound player around its dispatches.
+bool FrontEndPressed(int32_t action, int32_t slot) { return cController::GetDigital(action, slot); }
+bool PcIconsShown() { return cController::IsKeyboardMouseMode(); }
+bool SwapButtons() { return gFESystem != nullptr && gFESystem->GetSwapButtons(); }
+void BeginFrontEndInput(int32_t action) {
+    if (gFESystem != nullptr) gFESystem->BeginInput(action);
+}
+void EndFrontEndInput() {
+    if (gFESystem != nullptr) gFESystem->EndInput();
+}
+
+// The front-end manager's update of the screens.
+void UpdateFrontEndScreens(float timeStep, bool runEvents) {
+    if (gFESystem != nullptr) gFESystem->UpdateScreens(timeStep, runEvents);
+}
+
 // After the render device's reset the fonts are made again.
 constexpr int32_t FONTS_RESET_PRIORITY = 3;
 void OnRenderDeviceReset(void*) { ReloadFEFonts(); }
@@ -140,6 +172,17 @@ cFESystem::cFESystem(void* structuresBlock, void* assetsBlock, const tSettings& 
     hooks.mIsLoadingBlocking = IsLoadingBlocking;
     hooks.mCreateScreen = cFEScreenFactory::CreateOwnedScreen;
     cFEScreen::SetHooks(hooks);
+    tFEInputHooks input;
+    input.mDeviceKind = cController::GetDeviceKind;
+    input.mRedirect = cController::GetRedirect;
+    input.mConnectionState = cController::GetConnectionState;
+    input.mIsDeviceActive = cController::IsDeviceActive;
+    input.mPressed = FrontEndPressed;
+    input.mPcIcons = PcIconsShown;
+    input.mBeginInput = BeginFrontEndInput;
+    input.mEndInput = EndFrontEndInput;
+    input.mSwapButtons = SwapButtons;
+    cFEEventManager::SetHooks(input);
     mScreenManager = new (MAP_FE, heap, MEM_PERM) cFEScreenManager(heap);
     mScreenFactory = new (MAP_FE, heap, MEM_PERM) cFEScreenFactory;
     mSoundPlayer = new (MAP_FE, heap, MEM_PERM) cFESoundPlayer(SOUND_PLAYER_MODE);
@@ -164,9 +207,12 @@ cFESystem::~cFESystem() {
     cFEMovieHooks::sMayStart = nullptr;
     cSubmitRender::Instance().UnregisterDeviceCallback(OnRenderDeviceReset, nullptr);
     if (cFEManager* manager = cFEManager::Instance()) manager->SetCommandQueue(nullptr);
+    if (cFEManager* manager = cFEManager::Instance()) manager->SetScreenHooks({});
+    cDrawRender::WaitForAllDrawsFinished();
     delete mScreenManager;
     delete mScreenFactory;
     cFEScreen::SetHooks(tFEScreenHooks());
+    cFEEventManager::SetHooks(tFEInputHooks());
     delete mSoundPlayer;
     delete[] static_cast<uint8_t*>(mRecordPool);
     delete mSaveLoadWrapper;
@@ -179,6 +225,9 @@ cFESystem::~cFESystem() {
 void cFESystem::AttachToManager() {
     if (cFEManager* manager = cFEManager::Instance()) {
         manager->Attach(mScreenManager, mScreenFactory, mSoundPlayer, mRecordPool);
+        cFEManager::tScreenHooks screens;
+        screens.mUpdate = UpdateFrontEndScreens;
+        manager->SetScreenHooks(screens);
         // The layouts are authored for 16:9; the aspect modes and lock boxes follow the back buffer's.
         if (RenderObjectExists()) {
             const graphics::tPresentParameters& present = cSubmitRender::Instance().GetPresentParameters();
@@ -200,6 +249,82 @@ void cFESystem::NoteMovieQueued() { mMovieActive = true; }
 
 void cFESystem::PlaySound(const char* cue) {
     if (mSoundPlayer != nullptr && cue != nullptr) mSoundPlayer->Play(cue);
+}
+
+void cFESystem::BeginInput(int32_t action) {
+    if (mSoundPlayer != nullptr) mSoundPlayer->BeginInput(action);
+}
+
+void cFESystem::EndInput() {
+    if (mSoundPlayer != nullptr) mSoundPlayer->Reset();
+}
+
+void cFESystem::UpdateScreens(float timeStep, bool runEvents) {
+    if (mScreenManager == nullptr) return;
+    // The flows' front-end state names the screen set the front end shows.
+    if (const cFlow* flow = cFlow::Instance()) mScreenManager->ShowScreenSet(flow->GetFrontEndState());
+    mScreenManager->Update(timeStep, runEvents);
+    // The events the game queued reach the screens; the game's front-end controller takes the rest once
+    // it exists.
+    for (int32_t i = 0; i < cFEManager::GetEventCount(); ++i) {
+        const cFEManager::tEvent& event = cFEManager::GetEvent(i);
+        const tFEEventRecord record{event.mKind, event.mHash, event.mArg, event.mReserved};
+        if (!mScreenManager->SendEvent(record, 0))
+            dbLog("[FE] Event %d %08x (%d) was taken by no screen: dropped\n", event.mKind, event.mHash, event.mArg);
+    }
+    cFEManager::ClearEvents();
+}
+
+bool cFESystem::IsSettled() {
+    if (gFESystem == nullptr || gFESystem->mScreenManager == nullptr) return false;
+    const cFEScreenManager& manager = *gFESystem->mScreenManager;
+    if (manager.mLoadingState != 0 || manager.GetActiveScreen() == nullptr) return false;
+    if (manager.IsTransitionPending() || manager.GetExitingScreen() != nullptr) return false;
+    for (cFEScreen* screen = manager.GetFirstScreen(); screen != nullptr;
+         screen = static_cast<cFEScreen*>(screen->mNextSibling))
+        if (screen->IsRequestPending() || screen->mModalAnimation || screen->IsBusy()) return false;
+    return true;
+}
+
+bool cFESystem::NavigateCurrentScreen(const char* node) {
+    cFEScreen* screen = gFESystem != nullptr && gFESystem->mScreenManager != nullptr
+                            ? gFESystem->mScreenManager->GetActiveScreen()
+                            : nullptr;
+    if (screen == nullptr || node == nullptr) return false;
+    const bool requested = screen->RequestNavigation(HashName(node, 0));
+    dbLog("[FE] Screen %s: navigation to %s %s\n", screen->GetName(), node, requested ? "requested" : "refused");
+    return requested;
+}
+
+bool cFESystem::SendCustomAction(uint32_t action, uint32_t argument) {
+    return cFEManager::SendEvent(
+        {cFEManager::EVENT_KIND_CUSTOM_ACTION, action, static_cast<int32_t>(argument), 0});
+}
+
+void cFESystem::Render() {
+    if (gFESystem == nullptr || gFESystem->mScreenManager == nullptr) return;
+    const cFEManager* manager = cFEManager::Instance();
+    const MATRIX44& camera = manager != nullptr ? manager->GetCameraMatrix() : cFEManager::DefaultCameraMatrix();
+    if (!RenderObjectExists()) {
+        gFESystem->mScreenManager->Render(MATRIX44());
+        return;
+    }
+    // The screens go on the back buffer's overlay viewport, in the front end's layer, which the front
+    // end's camera projects: the widgets' quads and texts are placed from the root's plain matrix.
+    cSubmitRender& render = cSubmitRender::Instance();
+    const bool pushed = render.PushRenderState();
+    render.SetCurrentRenderTarget(OVERLAY_RENDER_TARGET, OVERLAY_VIEWPORT);
+    render.GetLayerStackTop().mLayer = cFEQuad::LAYER;
+    *render.GetProjectionMatrix() = camera;
+    *render.GetViewMatrix() = MATRIX44();
+    gFESystem->mScreenManager->Render(MATRIX44());
+    if (pushed) render.PopRenderState();
+}
+
+bool cFESystem::OfferFrontEndCommand(int32_t command) {
+    if (gFESystem == nullptr || gFESystem->mScreenManager == nullptr) return false;
+    cFEEventManager* events = gFESystem->mScreenManager->GetEventManager();
+    return events != nullptr && events->Dispatch(command, 0);
 }
 
 void cFESystem::UpdateMovie(float seconds) {
@@ -239,6 +364,10 @@ void cFESystem::StopFrontEndMovies() {
         gFESystem->mMovieStartedSent = false;
     }
 }
+
+void cFESystem::SetLoadingState(int32_t state) { cFEScreenManager::SetLoadingState(state); }
+bool cFESystem::IsLoadingShown() { return cFEScreenManager::IsLoadingShown(); }
+void cFESystem::BeginLoading() { cFEScreenManager::BeginLoading(); }
 
 bool cFESystem::LoadPack(const char* name) { return cFEPackManager::LoadPack(name); }
 

@@ -56,6 +56,27 @@ public:
     void NoteMovieQueued();
     // A front-end sound cue the screens play ("FESelect", "FEScroll", "FeAudioKill").
     void PlaySound(const char* cue);
+    // The sound player around an action the event manager dispatches.
+    void BeginInput(int32_t action);
+    void EndInput();
+    // The screens' frame as the front-end manager's update runs it: the set the flows name, then the
+    // screen manager with its event manager.
+    void UpdateScreens(float timeStep, bool runEvents);
+    // The front end's screens drawn through its camera (the front-end scene's render).
+    static void Render();
+    // A front-end action given by the test interpreter, as if pressed on the first pad; false when no
+    // screen took it.
+    static bool OfferFrontEndCommand(int32_t command);
+    // The front end at rest, as a picture of it wants it: no loading screen, an active screen, no
+    // navigation waiting or screen leaving, no modal animation or busy screen (and no dialog closing:
+    // none until the dialogs exist).
+    static bool IsSettled();
+    // The test interpreter's "navigate": the current screen asked to navigate to that node; false when
+    // there is no screen or the request fails.
+    static bool NavigateCurrentScreen(const char* node);
+    // The test interpreter's "CustomAction": the event {3, action, argument} for the active user,
+    // queued as the game's own are and delivered with them.
+    static bool SendCustomAction(uint32_t action, uint32_t argument);
     bool mHudActive = false;
     bool mLobbyFlag = false;
 
@@ -77,6 +98,11 @@ public:
     // The front end's frame: a set change left for it runs here, then the front end's own frame.
     static void Update(float seconds);
     static void CloseCurrentScreens() { ++mScreenCloses; }
+    // The screen manager's loading state, for the flows (whose front-end flow state shares its name
+    // with the flow file's class and so does not see the screen manager).
+    static void SetLoadingState(int32_t state);
+    static bool IsLoadingShown();
+    static void BeginLoading();
     static int32_t GetScreenCloseCount() { return mScreenCloses; }
 
 private:

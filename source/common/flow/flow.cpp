@@ -53,7 +53,6 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
-#include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/animatedpostfxmanager.h"
@@ -603,10 +602,10 @@ cFlow* gFlow = nullptr;
 // The front end's loading screen as the manager asks for it: up on the frame after it is asked for.
 int32_t gLoadingFramesToShow = -1;
 void ActivateLoading(void*, uint32_t, bool) {
-    cFEScreenManager::SetLoadingState(2);
+    cFESystem::SetLoadingState(2);
     gLoadingFramesToShow = 1;
 }
-void BeginLoading(void*) { cFEScreenManager::BeginLoading(); }
+void BeginLoading(void*) { cFESystem::BeginLoading(); }
 // The AI side of a starting level is ready once its subsystems stopped waiting; ready without a scene.
 bool IsAIReady(void*) {
     cGame* game = cGame::Instance();
@@ -788,12 +787,12 @@ void BroadcastLevelTransition(void*, const tLevelTransition& record) {
 }
 bool IsLoadingShown(void*) {
     if (gLoadingFramesToShow == 0) {
-        cFEScreenManager::SetLoadingState(1);
+        cFESystem::SetLoadingState(1);
         gLoadingFramesToShow = -1;
     } else if (gLoadingFramesToShow > 0) {
         --gLoadingFramesToShow;
     }
-    return cFEScreenManager::IsLoadingShown();
+    return cFESystem::IsLoadingShown();
 }
 
 bool HookUpdate(void*, float seconds) { return gManager != nullptr && gManager->Update(seconds); }

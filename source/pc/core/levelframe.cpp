@@ -18,6 +18,7 @@
 #include "platform/graphics/gldevice.h"
 #include "platform/window/window.h"
 #include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/core/customtestmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/fe/fescreenmanager.h"
@@ -41,6 +42,8 @@ struct tLevelFrame {
     std::vector<uint32_t> mPixels;
     std::string mRenderer;
     std::vector<uint32_t> mCrowdSheet;  // the sprite crowd's figure sheet, where a crowd draws one
+    std::vector<std::string> mCommands;  // the test interpreter's lines, one after each settle
+    size_t mNextCommand = 0;
 };
 tLevelFrame gLevelFrame;
 
@@ -144,6 +147,12 @@ bool SetLevelFrameSettleFrames(uint32_t frames) {
 
 void SetLevelFramePlay(bool play) { gLevelFrame.mPlay = play; }
 
+bool AddLevelFrameCommand(const char* line) {
+    if (line == nullptr || line[0] == '\0' || std::strlen(line) >= LEVEL_FRAME_COMMAND_LENGTH) return false;
+    gLevelFrame.mCommands.emplace_back(line);
+    return true;
+}
+
 bool IsCapturingLevelFrame() { return gLevelFrame.mStage != eStage::Off; }
 
 bool LevelFrameFailed() { return gLevelFrame.mFailed; }
@@ -158,6 +167,15 @@ void AfterLevelFrame() {
     ++frame.mFrames;
     if (frame.mStage == eStage::Waiting) {
         if (!LevelIsSettled()) return;
+        // The main menu's picture shows the front end's screen too: it waits for the front end to be at
+        // rest, before each command and after the last.
+        if (!frame.mPlay && !cFESystem::IsSettled()) return;
+        if (frame.mNextCommand < frame.mCommands.size()) {
+            const std::string& line = frame.mCommands[frame.mNextCommand++];
+            dbLog("Level frame: settled after %u frames; command \"%s\"\n", frame.mFrames, line.c_str());
+            GetCustomTestManager().HandleLine(line.c_str());
+            return;
+        }
         if (frame.mPlay) {
             // The title menu's start of a story game: the front end's way into play.
             dbLog("Level frame: the main-menu level is in after %u frames; a story game starts\n", frame.mFrames);

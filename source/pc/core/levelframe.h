@@ -3,8 +3,8 @@
 // clock steps LEVEL_FRAME_STEP seconds a frame, whatever the real time; the back buffer is
 // LEVEL_FRAME_WIDTH x LEVEL_FRAME_HEIGHT; the level's zone objects are read and made as they are asked for,
 // so that what the level holds each frame, and the handles the frame dump names, follow the frames and
-// not how fast the loader's threads ran. Once the main-menu level has loaded, streaming is idle and the
-// loading screen is gone, LEVEL_FRAME_SETTLE_FRAMES frames more (or the count set for the run) are drawn
+// not how fast the loader's threads ran. Once the main-menu level has loaded, streaming is idle, the
+// loading screen is gone and the front end's screen is at rest, LEVEL_FRAME_SETTLE_FRAMES frames more (or the count set for the run) are drawn
 // so that the exposure settles,
 // and the last of them is kept in FOLDER: its frame dump ("renderframedump_%03d.txt") on every device,
 // and on the GL device its back buffer as "levelframe.tga" with the renderer in "levelframe.txt" (and
@@ -31,6 +31,11 @@ bool SetLevelFrameSettleFrames(uint32_t frames);
 // A frame of play instead of the main menu's: once the level is settled, a story game starts as the title
 // menu starts one, and the settle frames count from the gameplay flow's first frame.
 void SetLevelFramePlay(bool play);
+// A line of the test interpreter's own commands, handed to it once the level and the front end are
+// settled; each waits for the settle again, in the order given, before the kept frame. False for an
+// empty line or one longer than the interpreter takes.
+constexpr int32_t LEVEL_FRAME_COMMAND_LENGTH = 256;
+bool AddLevelFrameCommand(const char* line);
 bool IsCapturingLevelFrame();
 // The kept frame could not be written: the run ends with a failure status rather than success.
 bool LevelFrameFailed();

@@ -47,6 +47,10 @@ const char HELP_TEXT[] =
     "                      then the game ends through its shutdown\n"
     "  --level-frame-settle=N  with --level-frame, draw N frames (1 to 60) instead of 60 once the level\n"
     "                      is in; fewer frames for a picture that need not wait for the exposure\n"
+    "  --level-frame-command=LINE  with --level-frame, a line of the test interpreter's commands\n"
+    "                      (\"ButtonPress COMMAND_FRONTEND_DOWN\", \"navigate TitleScreen\") run once the\n"
+    "                      level and the front end are at rest; repeatable, run in order, each\n"
+    "                      waiting for the rest again, before the kept frame\n"
     "  --level-frame-play  with --level-frame, keep a frame of play instead: once the level is in, a\n"
     "                      story game starts as the title menu starts one, and the frame is kept once\n"
     "                      the gameplay camera has taken the view\n"
@@ -58,7 +62,7 @@ int main(int argc, char** argv) {
     window::InstallQuitSignals();
     graphics::eDeviceChoice device = graphics::eDeviceChoice::Automatic;
     audio::eDeviceChoice output = audio::eDeviceChoice::Automatic;
-    bool settle = false, play = false;
+    bool settle = false, play = false, commands = false;
     const char* onlineFolder = nullptr;
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];
@@ -129,6 +133,13 @@ int main(int argc, char** argv) {
                              argument + 14);
                 return 2;
             }
+        } else if (std::strncmp(argument, "--level-frame-command=", 22) == 0) {
+            if (!AddLevelFrameCommand(argument + 22)) {
+                std::fprintf(stderr, "gravemarch2: --level-frame-command needs a line of fewer than %d characters\n",
+                             LEVEL_FRAME_COMMAND_LENGTH);
+                return 2;
+            }
+            commands = true;
         } else if (std::strcmp(argument, "--level-frame-play") == 0) {
             SetLevelFramePlay(true);
             play = true;
@@ -151,6 +162,10 @@ int main(int argc, char** argv) {
     // Alone it would change nothing, and a headless run without its frame count would never end.
     if (settle && !IsCapturingLevelFrame()) {
         std::fprintf(stderr, "gravemarch2: --level-frame-settle needs --level-frame=DIR\n");
+        return 2;
+    }
+    if (commands && !IsCapturingLevelFrame()) {
+        std::fprintf(stderr, "gravemarch2: --level-frame-command needs --level-frame=DIR\n");
         return 2;
     }
     if (play && !IsCapturingLevelFrame()) {

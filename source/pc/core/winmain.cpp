@@ -7,6 +7,7 @@
 #include <new>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/frontendlib/common/feeventmanager.h"
 #include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/debugrender.h"
@@ -226,7 +227,7 @@ void SetHarnessAnyPort() {
 }
 
 bool StartHarnessChannel() {
-    if (gHarnessPort == 0 && !gHarnessAnyPort) return false;
+    // The interpreter's hooks are there without the channel too: the level frame's commands use them.
     {
         // The interpreter's "changeflow" asks the game's flows for the named one.
         tCustomTestHooks hooks;
@@ -235,8 +236,11 @@ bool StartHarnessChannel() {
                 flows->SetFlow(flow);
         };
         hooks.mShutdownOnline = DestroyOnline;
+        // "ButtonPress" reaches the front end's event manager as the first pad's press.
+        hooks.mOfferFrontEndCommand = cFESystem::OfferFrontEndCommand;
         GetCustomTestManager().SetHooks(hooks);
     }
+    if (gHarnessPort == 0 && !gHarnessAnyPort) return false;
     if (!gHarnessChannel.Open(gHarnessPort, GetCustomTestManager())) {
         // The game runs on without its harness; the harness sees no listener and reports it.
         dbPrintf("Test harness: no listener on port %u, running without it\n", gHarnessPort);
@@ -340,7 +344,13 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
         return 1;
     }
     // The game's objects exist: the front-end manager takes the front end's.
-    if (cFESystem* frontEnd = cFESystem::Instance()) frontEnd->AttachToManager();
+    if (cFESystem* frontEnd = cFESystem::Instance()) {
+        frontEnd->AttachToManager();
+        // The front end looks again for the devices when a pad goes or comes back.
+        tFEInputHooks input = cFEEventManager::GetHooks();
+        input.mRefreshDevices = cController::RefreshDevices;
+        cFEEventManager::SetHooks(input);
+    }
     GameFlowStartUp();
     TraceStartupStep("WinMain", "game options");
     if (!cGameOptionsRecord::Instance()) cGameOptionsRecord::Create();
@@ -382,6 +392,7 @@ int64_t GameWindowProc(window::cWindow* target, uint32_t message, uint64_t wPara
             } else {
                 gWindowHasFocus = 1;
             }
+            GetWindowFocusState().mLostFocus = gWindowHasFocus == 0;
             if (gConfig.suspend_on_lost_focus && cGame::Instance()) {
                 if ((wParam & 0xFFFF) != 0) {
                     cGame::Instance()->ResumeAllViewports(LOST_FOCUS);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -215,6 +216,26 @@ TEST_F(CustomTestManagerTest, ButtonPressGoesToTheFrontEndThenTheGameState) {
                  {"COMMAND_FRONTEND_LEFT", 40},
                  {"command_frontend_up", -1}};
     for (const auto& c : cases) EXPECT_EQ(cCustomTestManager::GetFrontEndCommand(c.mName), c.mNumber) << c.mName;
+}
+
+// "CustomAction" queues the front end's event {3, name, second name or 0}; "navigate" and "GameEvent"
+// need a front end's screen and a scene's audio-visual manager, and say so without them.
+TEST_F(CustomTestManagerTest, CustomActionQueuesItsEventAndNavigateAndGameEventReportWhatIsMissing) {
+    cFEManager::ClearEvents();
+    Run("CustomAction Continue");
+    Run("CustomAction Pick Second");
+    ASSERT_EQ(cFEManager::GetEventCount(), 2);
+    EXPECT_EQ(cFEManager::GetEvent(0).mKind, cFEManager::EVENT_KIND_CUSTOM_ACTION);
+    EXPECT_EQ(cFEManager::GetEvent(0).mHash, HashName("Continue"));
+    EXPECT_EQ(cFEManager::GetEvent(0).mArg, 0);
+    EXPECT_EQ(cFEManager::GetEvent(1).mHash, HashName("Pick"));
+    EXPECT_EQ(static_cast<uint32_t>(cFEManager::GetEvent(1).mArg), HashName("Second"));
+    cFEManager::ClearEvents();
+    for (const char* line : {"navigate TitleScreen", "GameEvent 12", "GameEvent twelve"}) {
+        const tReplies replies = Run(line);
+        ASSERT_EQ(replies.size(), 1u) << line;
+        EXPECT_NE(replies[0].find("error"), std::string::npos) << line << ": " << replies[0];
+    }
 }
 
 TEST_F(CustomTestManagerTest, HarnessPathsAndIndicesAreChecked) {

@@ -869,6 +869,25 @@ TEST_F(ProcessTest, TheSampleRunFindsEveryAssetItAsksFor) {
     EXPECT_EQ(output.find("cFileSystem::GetFileLength is slow"), std::string::npos) << output;
 }
 
+// The front end's flow over the sample data: the front-end set's path file loads and its first node's
+// screen shows over the main-menu level; the interpreter's press of the front end's down moves the focus
+// to the second button, and its "navigate" shows the title screen the flow leads to.
+TEST_F(ProcessTest, TheFrontEndFlowShowsPressStartItsFocusMovesDownAndNavigateShowsTheTitleScreen) {
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)")) << run.Log();
+    const std::string shown = run.Log();
+    const size_t loaded = shown.find("[FE] Loaded flow path_fe.txt (4 nodes)");
+    EXPECT_NE(loaded, std::string::npos) << shown;
+    EXPECT_LT(loaded, shown.find("[FE] Shows screen PressStart (layout pressstart.txt)")) << shown;
+    ASSERT_TRUE(run.Connect() && run.Send("connect\n")) << run.Log();
+    ASSERT_TRUE(run.Send("ButtonPress COMMAND_FRONTEND_DOWN\n"));
+    ASSERT_TRUE(run.AwaitLog("[FE] Screen PressStart: focus moves from block 1 to block 2")) << run.Log();
+    ASSERT_TRUE(run.Send("navigate TitleScreen\n"));
+    ASSERT_TRUE(run.AwaitLog("[FE] Shows screen TitleScreen (layout titlescreen.txt)")) << run.Log();
+    EXPECT_NE(run.Log().find("[FE] Destroyed screen PressStart"), std::string::npos) << run.Log();
+    EXPECT_EQ(run.Finish(), 0) << run.Log();
+}
+
 // The build puts the sample data beside the executable: the start-up loads texture sets from it whose
 // arrays come from the render library's pools, and the shutdown must let them go before the pools go.
 TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
@@ -3286,6 +3305,10 @@ TEST_F(LevelFrameTest, TheNullDevicesFrameDumpIsPinned) {
     tLevelFrameRun run;
     std::string output;
     ASSERT_TRUE(RunLevelFrame("", "--headless --graphics=null", &run, &output)) << output;
+    // The front end's first screen is up before the frame settles, and is drawn over the level.
+    const size_t shown = output.find("[FE] Screen set 4 shows PressStart (layout pressstart.txt)");
+    EXPECT_NE(shown, std::string::npos) << output;
+    EXPECT_LT(shown, output.find("Level frame: the main-menu level is in and streaming is idle after ")) << output;
     const std::string text(run.mDump.begin(), run.mDump.end());
     EXPECT_NE(text.find("RenderTarget 57 (hdr) : "), std::string::npos) << "the main view drew nothing";
     EXPECT_EQ(text.find("RenderTarget 57 (hdr) : 0 sort nodes"), std::string::npos);
@@ -3316,6 +3339,37 @@ TEST_F(LevelFrameTest, TheNullDevicesFrameDumpIsPinned) {
         << "the level frame's dump changed (against " << LEVEL_FRAME_DUMP << ", "
         << pinnedframe::FirstDifference(stored, run.mDump) << "); if the change is meant, run with "
         << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
+
+// The level frame's commands go to the test interpreter one after another, each once the level and the
+// front end are at rest: the press moves the focus, the navigation shows the title screen, and the frame
+// is kept only after both.
+TEST_F(LevelFrameTest, ItsCommandsRunInOrderEachOnceTheFrontEndIsAtRest) {
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("",
+                              "--headless --graphics=null --level-frame-settle=1"
+                              " \"--level-frame-command=ButtonPress COMMAND_FRONTEND_DOWN\""
+                              " \"--level-frame-command=navigate TitleScreen\"",
+                              &run, &output))
+        << output;
+    const std::vector<std::string> order = {
+        "[FE] Screen set 4 shows PressStart (layout pressstart.txt)",
+        "Level frame: settled after ",
+        "[FE] Screen PressStart: focus moves from block 1 to block 2",
+        "command \"navigate TitleScreen\"",
+        "[FE] Shows screen TitleScreen (layout titlescreen.txt)",
+        "Level frame: the main-menu level is in and streaming is idle after ",
+        "Level frame: frame "};
+    size_t at = 0;
+    for (const std::string& line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    std::string refused;
+    EXPECT_EQ(RunGameUnchecked("", "--headless --level-frame-command=navigate", &refused), 2) << refused;
+    EXPECT_NE(refused.find("--level-frame-command needs --level-frame=DIR"), std::string::npos) << refused;
 }
 
 TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {

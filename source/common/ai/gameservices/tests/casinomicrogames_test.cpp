@@ -42,6 +42,7 @@
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fepackmanager.h"
 #include "source/common/fe/fescreen.h"
+#include "source/common/fe/fescreenmanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -803,6 +804,8 @@ TEST_F(GolfBoothTest, TheEmbeddedScreenHearsEachShotInOrderAndGoesWithTheGame) {
     cDynamicProp* prop = MakeBooth(3, "GolfBooth");
     cMicroGame* booth = cEconomyAI::GetMicroGame(prop);
     auto& golf = Handler<cGolfBoothHandler>(3);
+    // The render layers are the front end's screen manager's.
+    cFEScreenManager screenManager(0);
     const int32_t screens = cFEScreenFactory::GetLiveScreenCount();
     // The pack is recorded in its slot; the test has no pack files.
     struct tPacks {
