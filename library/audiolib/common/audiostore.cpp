@@ -445,9 +445,20 @@ void cAudioStore::HandleRelocateAsset(cAudioMessage& message) {
     const int32_t bank = message.GetInt("BankId", -1);
     const int32_t index = message.GetInt("AssetIndex", -1);
     void* data = message.GetObject("NewDataPointer", nullptr);
-    if (bank < 0 || bank >= AUDIO_MAX_BANKS || index < 0) return;
-    // Samples take relocated data once they exist; until then no sample holds the index and the block goes.
-    if (data != nullptr) cMemSystem::Free(data);  // neutral until audio engine
+    if (bank < 0 || bank >= AUDIO_MAX_BANKS || index < 0 || data == nullptr) return;
+    // The sample loaded with that tracking serial takes the block; without one the block goes.
+    if (bank < mNumBanks) {
+        const tAudioAssetBank& record = mAssetBanks[bank];
+        for (int32_t i = 0; i < record.mNumAssets; ++i) {
+            cAudioAsset* asset = record.mEntries[i].mAsset;
+            if (asset == nullptr || asset->GetKind() != AUDIO_ASSET_SAMPLE) continue;
+            cAudioSample* sample = static_cast<cAudioSample*>(asset);
+            if (sample->GetAssetIndex() != index) continue;
+            sample->SwapBufferMem(data);
+            return;
+        }
+    }
+    cMemSystem::Free(data);
 }
 
 void cAudioStore::HandleSetBankHeap(cAudioMessage& message) {

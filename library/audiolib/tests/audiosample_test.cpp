@@ -589,4 +589,43 @@ TEST_F(AudioSampleTest, TheStoreRegistersWaveFilesAsSamplesWithinTheHeapAndThePo
     EXPECT_EQ(cAudioSample::GetPool().GetLiveCount(), 4);
 }
 
+// Relocated data (message 516, by the tracking serial) is installed while nothing plays the sample, and
+// waits for the end of the last play while one does.
+TEST_F(AudioSampleTest, RelocatedDataIsInstalledOnlyWhileNoPlayOfItRuns) {
+    cAudioLoadRequest load;
+    load.mBankId = 0;
+    std::snprintf(load.mAssetName, sizeof(load.mAssetName), "%s", "fx_case.big");
+    load.mMemoryTracking = true;
+    const std::string wave = Wave(tWave());
+    ASSERT_EQ(mStore->RegisterAsset(&load, "one.wav", wave.data(), static_cast<uint32_t>(wave.size()),
+                                    static_cast<uint32_t>(wave.size()), AUDIO_FILE_SAMPLE),
+              0);
+    int32_t bank = TRY_ALL;
+    cAudioSample* sample =
+        static_cast<cAudioSample*>(mStore->FindAsset(mStore->HashAssetName("one.wav", "fx_case.big"), &bank));
+    ASSERT_NE(sample, nullptr);
+    auto relocate = [&](int32_t index) {
+        uint8_t* block = new uint8_t[sample->GetSourceBuffer().mAudioBytes];
+        std::memcpy(block, sample->GetSourceBuffer().mAudioData, sample->GetSourceBuffer().mAudioBytes);
+        cAudioMessage message(AUDIOMSG_RELOCATE_ASSET);
+        message.SetInt("BankId", 0);
+        message.SetInt("AssetIndex", index);
+        message.SetObject("NewDataPointer", block);
+        mStore->HandleMessage(message);
+        return block;
+    };
+    const uint8_t* idle = relocate(sample->GetAssetIndex());
+    EXPECT_EQ(sample->GetSourceBuffer().mAudioData, idle);
+
+    cAudioAssetInstance* instance = Instance(sample);
+    instance->Resume();
+    const uint8_t* waiting = relocate(sample->GetAssetIndex());
+    EXPECT_EQ(sample->GetSourceBuffer().mAudioData, idle) << "the play reads the data it was given";
+    EXPECT_EQ(sample->GetWaitingBlock(), waiting);
+    instance->Stop(false);
+    EXPECT_EQ(sample->GetSourceBuffer().mAudioData, waiting);
+    EXPECT_EQ(sample->GetWaitingBlock(), nullptr);
+    sample->ReleaseInstance(instance);
+}
+
 }  // namespace
