@@ -550,7 +550,9 @@ TEST(AudioStartUp, TheDirectSoundsPostTheirRequestsAndEndWithTheirNotices) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(audio.GetSound(once), nullptr);
     EXPECT_NE(audio.GetSound(fly), nullptr) << "another request's notice leaves it";
-    if (!gFinal) EXPECT_NE(out.find("failed (-7): GunshipBattleGroundBreak is forgotten"), std::string::npos) << out;
+    if (!gFinal) {
+        EXPECT_NE(out.find("failed (-7): GunshipBattleGroundBreak is forgotten"), std::string::npos) << out;
+    }
 
     audio.StopRequest(fly);
     ASSERT_EQ(gDirectPosts.size(), 5u);
