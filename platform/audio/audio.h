@@ -100,6 +100,13 @@ struct tBuffer {
     void* mContext = nullptr;
 };
 
+// The XWMA packet table of a buffer: for each packet the decoded bytes from the buffer's start to the
+// packet's end. The caller's; it must stay until the buffer's end.
+struct tBufferWma {
+    const uint32_t* mDecodedPacketCumulativeBytes = nullptr;
+    uint32_t mPacketCount = 0;
+};
+
 enum class eFilterType : int32_t { LowPass = 0, BandPass = 1, HighPass = 2, Notch = 3 };
 // Frequency is the coefficient 2 sin(pi f / rate), at most 1.0; a low-pass at 1.0 is open.
 struct tFilterParameters {
@@ -242,7 +249,8 @@ public:
     // With PLAY_TAILS the voice's effects may ring on; this graph's source voices have none, so both
     // forms fall silent at the next pass.
     int32_t Stop(uint32_t flags = 0);
-    int32_t SubmitSourceBuffer(const tBuffer& buffer);
+    // An XWMA voice takes each buffer with its packet table; the other formats take none.
+    int32_t SubmitSourceBuffer(const tBuffer& buffer, const tBufferWma* wma = nullptr);
     // Drops every queued buffer but the one playing; each dropped buffer gets its buffer-end callback.
     int32_t FlushSourceBuffers();
     int32_t Discontinuity();
@@ -353,6 +361,7 @@ enum class eCall : int32_t {
     SetFrequencyRatio,
     RegisterForCallbacks,
     Send,  // one per send a voice is made with or given: destination number, flags, index
+    Discontinuity,
 };
 // One recorded call: the voice it names (its creation number, 0 for the engine) and up to four
 // arguments as given (floats by their bits; Stop: its flags).
@@ -362,6 +371,13 @@ struct tCall {
     uint32_t mArguments[4] = {};
 };
 constexpr size_t MAX_RECORDED_CALLS = 4096;
+
+// One submitted buffer as given, with a copy of its packet table.
+struct tSubmission {
+    uint32_t mVoice = 0;
+    tBuffer mBuffer;
+    std::vector<uint32_t> mPacketTable;
+};
 
 constexpr uint32_t FAIL_SOURCE_VOICE = 1, FAIL_SUBMIX_VOICE = 2, FAIL_MASTERING_VOICE = 4;
 struct tNullDeviceScript {
@@ -383,6 +399,8 @@ public:
     // channels per frame.
     virtual void TakeMix(std::vector<float>* samples, uint32_t* channels) = 0;
     virtual void GetCalls(std::vector<tCall>* calls) const = 0;
+    // The buffers submitted since the last ClearCalls, in order (at most MAX_RECORDED_CALLS).
+    virtual void GetSubmissions(std::vector<tSubmission>* submissions) const = 0;
     virtual void ClearCalls() = 0;
     virtual void SetVoiceFailures(uint32_t kinds) = 0;
     // Reports a critical error to the registered engine callbacks.

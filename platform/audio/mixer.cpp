@@ -82,9 +82,11 @@ void cVoice::DestroyVoice() { cMixer::Of(mNode)->DestroyVoice(mNode); }
 
 int32_t cSourceVoice::Start() { return cMixer::Of(mNode)->Start(mNode, true); }
 int32_t cSourceVoice::Stop(uint32_t flags) { return cMixer::Of(mNode)->Start(mNode, false, flags); }
-int32_t cSourceVoice::SubmitSourceBuffer(const tBuffer& buffer) { return cMixer::Of(mNode)->Submit(mNode, buffer); }
+int32_t cSourceVoice::SubmitSourceBuffer(const tBuffer& buffer, const tBufferWma* wma) {
+    return cMixer::Of(mNode)->Submit(mNode, buffer, wma);
+}
 int32_t cSourceVoice::FlushSourceBuffers() { return cMixer::Of(mNode)->Flush(mNode); }
-int32_t cSourceVoice::Discontinuity() { return AUDIO_OK; }
+int32_t cSourceVoice::Discontinuity() { return cMixer::Of(mNode)->Discontinuity(mNode); }
 int32_t cSourceVoice::ExitLoop() { return cMixer::Of(mNode)->ExitLoop(mNode); }
 void cSourceVoice::GetState(tVoiceState* state) const { cMixer::Of(mNode)->GetState(mNode, state); }
 int32_t cSourceVoice::SetFrequencyRatio(float ratio) { return cMixer::Of(mNode)->SetFrequencyRatio(mNode, ratio); }
@@ -121,9 +123,15 @@ void cMixer::GetCalls(std::vector<tCall>* calls) const {
     if (calls) *calls = mCalls;
 }
 
+void cMixer::GetSubmissions(std::vector<tSubmission>* submissions) const {
+    tHold hold(mLock);
+    if (submissions) *submissions = mSubmissions;
+}
+
 void cMixer::ClearCalls() {
     tHold hold(mLock);
     mCalls.clear();
+    mSubmissions.clear();
 }
 
 void cMixer::SetVoiceFailures(uint32_t kinds) {
@@ -585,12 +593,26 @@ int32_t cMixer::Start(tVoiceNode* node, bool start, uint32_t flags) {
     return AUDIO_OK;
 }
 
-int32_t cMixer::Submit(tVoiceNode* node, const tBuffer& buffer) {
+int32_t cMixer::Submit(tVoiceNode* node, const tBuffer& buffer, const tBufferWma* wma) {
     tHold hold(mLock);
     Record(eCall::SubmitSourceBuffer, node->mNumber, buffer.mAudioBytes, buffer.mPlayBegin, buffer.mPlayLength,
            buffer.mLoopCount);
+    if (mRecordCalls && mSubmissions.size() < MAX_RECORDED_CALLS) {
+        tSubmission submission;
+        submission.mVoice = node->mNumber;
+        submission.mBuffer = buffer;
+        if (wma != nullptr && wma->mDecodedPacketCumulativeBytes != nullptr)
+            submission.mPacketTable.assign(wma->mDecodedPacketCumulativeBytes,
+                                           wma->mDecodedPacketCumulativeBytes + wma->mPacketCount);
+        mSubmissions.push_back(std::move(submission));
+    }
     if (node->mKind != eVoiceKind::Source || !buffer.mAudioData || buffer.mAudioBytes == 0 ||
         node->mQueue.size() >= MAX_QUEUED_BUFFERS)
+        return AUDIO_E_INVALID_CALL;
+    // An XWMA buffer is decoded by its packet table: one without is refused, as the device would.
+    const bool wmaFormat =
+        node->mFormat.mFormatTag == FORMAT_WMA2 || node->mFormat.mFormatTag == FORMAT_WMA3;
+    if (wmaFormat && (wma == nullptr || wma->mDecodedPacketCumulativeBytes == nullptr || wma->mPacketCount == 0))
         return AUDIO_E_INVALID_CALL;
     tQueuedBuffer queued;
     queued.mBuffer = buffer;
@@ -616,6 +638,12 @@ int32_t cMixer::Submit(tVoiceNode* node, const tBuffer& buffer) {
     }
     node->mQueue.push_back(queued);
     return AUDIO_OK;
+}
+
+int32_t cMixer::Discontinuity(tVoiceNode* node) {
+    tHold hold(mLock);
+    Record(eCall::Discontinuity, node->mNumber);
+    return node->mKind == eVoiceKind::Source ? AUDIO_OK : AUDIO_E_INVALID_CALL;
 }
 
 int32_t cMixer::Flush(tVoiceNode* node) {

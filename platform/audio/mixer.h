@@ -124,6 +124,7 @@ public:
     void AllowVendorFormats(bool allow) { mAllowVendorFormats = allow; }
     void SetVoiceFailures(uint32_t kinds);
     void GetCalls(std::vector<tCall>* calls) const;
+    void GetSubmissions(std::vector<tSubmission>* submissions) const;
     void ClearCalls();
     void RaiseCriticalError(int32_t error);
     // Called by the devices: no more passes, every voice destroyed.
@@ -146,7 +147,8 @@ public:
     int32_t GetEffectParameters(const tVoiceNode* node, uint32_t index, void* parameters, uint32_t bytes) const;
     void DestroyVoice(tVoiceNode* node);
     int32_t Start(tVoiceNode* node, bool start, uint32_t flags = 0);
-    int32_t Submit(tVoiceNode* node, const tBuffer& buffer);
+    int32_t Submit(tVoiceNode* node, const tBuffer& buffer, const tBufferWma* wma);
+    int32_t Discontinuity(tVoiceNode* node);
     int32_t Flush(tVoiceNode* node);
     int32_t ExitLoop(tVoiceNode* node);
     void GetState(const tVoiceNode* node, tVoiceState* state) const;
@@ -199,6 +201,7 @@ private:
     uint32_t mFailVoices = 0;
     bool mAllowVendorFormats = false;
     std::vector<tCall> mCalls;
+    std::vector<tSubmission> mSubmissions;
     tPerformanceData mPerformance;
     tDebugConfiguration mDebug;
 };

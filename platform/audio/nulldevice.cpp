@@ -108,6 +108,10 @@ public:
         kernel::cSystemMemoryScope scope;
         mMixer.GetCalls(calls);
     }
+    void GetSubmissions(std::vector<tSubmission>* submissions) const override {
+        kernel::cSystemMemoryScope scope;
+        mMixer.GetSubmissions(submissions);
+    }
     void ClearCalls() override { mMixer.ClearCalls(); }
     void SetVoiceFailures(uint32_t kinds) override { mMixer.SetVoiceFailures(kinds); }
     void RaiseCriticalError(int32_t error) override { mMixer.RaiseCriticalError(error); }

@@ -41,6 +41,8 @@ public:
     virtual void AddOwner(cAudioLoadRequest* request);
     virtual void RemoveOwner(cAudioLoadRequest* request);
     virtual bool IsOwnedBy(const cAudioLoadRequest* request) const;
+    // Every owner node back to the store's pool (dropped without a store).
+    void ReleaseOwners();
     // Every owning load request's eviction rank becomes the id of the request that now plays the asset.
     virtual void SetEvictionRank(int32_t rank);
     virtual cAudioAssetInstance* CreateInstance(cAudioRequestState* request) = 0;

@@ -15,6 +15,7 @@
 #include "library/audiolib/common/audioparamcurve.h"
 #include "library/audiolib/common/audioremotelink.h"
 #include "library/audiolib/common/audiorequest.h"
+#include "library/audiolib/common/audiosample.h"
 #include "library/audiolib/common/audiovariant.h"
 
 namespace {
@@ -231,6 +232,15 @@ void CreateAudioConfigPools(const cAudioConfig& config, int32_t heap) {
                         config.mMaxSfxTrackParamCurves);
     }
     // The rampers of requests' local variables.
+    // The samples the banks hold, and the store's creator of wave files with them.
+    LogPoolSize("cAudioSample::Pool", config.mMaxSamples, static_cast<int64_t>(sizeof(cAudioSample)));
+    if (config.mMaxSamples > 0 && !cAudioSample::GetPool().Exists()) {
+        if (cAudioSample::CreatePool(config.mMaxSamples, heap))
+            SetAudioAssetCreator(AUDIO_FILE_SAMPLE, cAudioSample::Create);
+        else
+            AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "Error: cAudioSample::Pool of %d slots cannot be made.",
+                        config.mMaxSamples);
+    }
     if (!CreateAudioRamperPool(AUDIO_RAMPER_COUNT, heap))
         AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "Error: the %d rampers cannot be made.", AUDIO_RAMPER_COUNT);
     if (config.mMaxAudioParamCurveNodes > 0 && GetAudioParamCurveNodePool() == nullptr &&
@@ -241,6 +251,8 @@ void CreateAudioConfigPools(const cAudioConfig& config, int32_t heap) {
 }
 
 void DestroyAudioConfigPools() {
+    SetAudioAssetCreator(AUDIO_FILE_SAMPLE, nullptr);
+    cAudioSample::DestroyPool();
     DestroyAudioRamperPool();
     delete gTrackCurvePool;
     gTrackCurvePool = nullptr;

@@ -22,6 +22,7 @@ constexpr uint32_t KEY_PITCH = HashName("Pitch");
 tAudioClock gClock = nullptr;
 cSurroundEnvironmentManager* gWorld = nullptr;
 tAudioAssetInstancePool gInstancePool;
+tSoundEffectInstancePool gGroupInstancePool;
 
 bool IsPlayParamKey(uint32_t key) { return key == KEY_VOLUME || key == KEY_AMPLITUDE || key == KEY_PITCH; }
 
@@ -54,6 +55,31 @@ float AudioAmplitudeToDecibels(float amplitude) {
 
 tAudioAssetInstancePool& GetAudioAssetInstancePool() { return gInstancePool; }
 
+tSoundEffectInstancePool& GetSoundEffectInstancePool() { return gGroupInstancePool; }
+
+cAudioAssetInstance* TakeAssetInstance(cAudioAsset* asset) {
+    if (asset == nullptr) return nullptr;
+    cAudioAssetInstance* instance = nullptr;
+    if (asset->GetKind() == AUDIO_ASSET_SOUND_EFFECT)
+        instance = gGroupInstancePool.Allocate();
+    else
+        instance = gInstancePool.Allocate();
+    if (instance == nullptr) return nullptr;
+    instance->mAsset = asset;
+    instance->Reset();
+    return instance;
+}
+
+void GiveBackAssetInstance(cAudioAssetInstance* instance) {
+    if (instance == nullptr) return;
+    instance->mAsset = nullptr;
+    // The pool is the one whose storage holds the record, whichever kind its asset was.
+    if (auto* group = dynamic_cast<cAudioGroupInstance*>(instance); group != nullptr && gGroupInstancePool.IndexOf(group) >= 0)
+        gGroupInstancePool.Free(group);
+    else
+        gInstancePool.Free(instance);
+}
+
 float cAudioAssetInstance::GetParameter(uint32_t keyHash) const {
     if (keyHash == KEY_DELAY) return mStartTime;
     if (IsPlayParamKey(keyHash)) return mPlayParams.GetParameter(keyHash);
@@ -82,6 +108,7 @@ void cAudioAssetInstance::Reset() {
     mPlayParams.Reset();
     mVoice = NO_VOICE;
     mState = AUDIO_INSTANCE_IDLE;
+    mPlayCounted = false;
 }
 
 const cAudioAssetInstance* cAudioAssetInstance::GetRoot() const {

@@ -122,6 +122,8 @@ public:
     float mFadeStart = 0.0f;
     float mFadeDuration = 0.0f;
     float mFadeStartAmplitude = 0.0f;
+    // The back end counted a play of its asset's data for it, which its stop or end takes back once.
+    bool mPlayCounted = false;
 };
 
 // A sound effect's instance: one child per track.
@@ -142,3 +144,11 @@ public:
 // The store's pool of asset instances (four for each request), made at its start-up.
 using tAudioAssetInstancePool = cAudioPool<cAudioAssetInstance, false>;
 tAudioAssetInstancePool& GetAudioAssetInstancePool();
+// Its pool of the sound effects' group instances, as many.
+using tSoundEffectInstancePool = cAudioPool<cAudioGroupInstance, false>;
+tSoundEffectInstancePool& GetSoundEffectInstancePool();
+// An instance from the pool of the asset's kind (group instances for sound effects), bound to the
+// asset and reset; none when that pool is empty.
+cAudioAssetInstance* TakeAssetInstance(cAudioAsset* asset);
+// Back to the pool it came from, its asset link cleared first.
+void GiveBackAssetInstance(cAudioAssetInstance* instance);

@@ -213,16 +213,29 @@ void cAudioMixerChannel::EndTick() {
 
 void cAudioMixerChannel::AddPlayingInstance() {
     ++mUseCount;
-    mSlots[SLOT_ACTIVE_VOICE_COUNT].mPublished = static_cast<float>(mUseCount);
-    NotifyParamChanged(SlotHash(SLOT_ACTIVE_VOICE_COUNT), SLOT_NAMES[SLOT_ACTIVE_VOICE_COUNT],
-                       static_cast<float>(mUseCount));
+    PublishPlayingCount();
 }
 
 void cAudioMixerChannel::RemovePlayingInstance() {
     if (mUseCount > 0) --mUseCount;
-    mSlots[SLOT_ACTIVE_VOICE_COUNT].mPublished = static_cast<float>(mUseCount);
-    NotifyParamChanged(SlotHash(SLOT_ACTIVE_VOICE_COUNT), SLOT_NAMES[SLOT_ACTIVE_VOICE_COUNT],
-                       static_cast<float>(mUseCount));
+    PublishPlayingCount();
+}
+
+void cAudioMixerChannel::PublishPlayingCount() {
+    tAudioParamSlot& record = mSlots[SLOT_ACTIVE_VOICE_COUNT];
+    float value = static_cast<float>(mUseCount);
+    if (record.mDef != nullptr) value = Clamp(value, record.mDef->mMin, record.mDef->mMax);
+    if (value == record.mPublished) return;
+    record.mPublished = value;
+    NotifyParamChanged(SlotHash(SLOT_ACTIVE_VOICE_COUNT), SLOT_NAMES[SLOT_ACTIVE_VOICE_COUNT], value);
+}
+
+void cAudioMixer::AddPlayingInstance(int32_t category) {
+    if (cAudioMixerChannel* channel = GetChannel(category)) channel->AddPlayingInstance();
+}
+
+void cAudioMixer::RemovePlayingInstance(int32_t category) {
+    if (cAudioMixerChannel* channel = GetChannel(category)) channel->RemovePlayingInstance();
 }
 
 void cAudioMixerChannel::ApplyToVoice(cAudioPlayParams& params) const {

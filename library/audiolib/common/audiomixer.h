@@ -59,6 +59,7 @@ public:
     void EndTick();
 
     // Asset instances playing on the channel, published through "ActiveVoiceCount".
+    // The count is published clamped to the slot's range; its owner hears of a published change.
     void AddPlayingInstance();
     void RemovePlayingInstance();
     // The channel's pan, LFE level, reverb send and source filter on a voice's play parameters.
@@ -85,6 +86,7 @@ public:
     bool m2DPanEnabled = false;
 
 private:
+    void PublishPlayingCount();
     cAudioMixerChannel* mParentChannel = nullptr;
     char mChannelName[NAME_SIZE] = {};
     tAudioParamSlot mSlots[SLOT_COUNT];
@@ -217,6 +219,10 @@ public:
     int32_t FindChannelByHash(uint32_t nameHash) const;
     int32_t GetChannelCount() const { return mChannelCount; }
     cAudioMixerChannel* GetChannel(int32_t index) const;
+    // The playing-instance count of the channel of that index; nothing outside the tree or for an
+    // empty entry.
+    void AddPlayingInstance(int32_t category);
+    void RemovePlayingInstance(int32_t category);
     int32_t IndexOfChannel(const cAudioMixerChannel* channel) const;
     // Whether channel b is channel a or, with orBelow, lies below a.
     bool IsChannelBelow(int32_t a, int32_t b, bool orBelow) const;

@@ -11,6 +11,7 @@
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
+#include "library/audiolib/common/audiosample.h"
 #include "library/audiolib/common/audiosurroundemitter.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hash.h"
@@ -155,6 +156,7 @@ void cAudioStore::Destroy() {
     gAudioStore = nullptr;
     delete store;
     GetAudioAssetInstancePool().Destroy();
+    GetSoundEffectInstancePool().Destroy();
     cSurroundEmitter::DestroyPool();
     // The pooled texts go after the store whose streams and requests used them.
     DestroyStringPool();
@@ -289,6 +291,7 @@ bool cAudioStore::InitPools(const tAudioStoreInit& init) {
     made = mAssetInstancePool.Create(instances, MAP_AUDIO, heap, MEM_PERM) && made;
     made = mAudioRequestPool.Create(instances, MAP_AUDIO, heap, MEM_PERM) && made;
     made = GetAudioAssetInstancePool().Create(4 * instances, MAP_AUDIO, heap, MEM_PERM) && made;
+    made = GetSoundEffectInstancePool().Create(4 * instances, MAP_AUDIO, heap, MEM_PERM) && made;
     made = cSurroundEmitter::CreatePool(std::max(init.mMaxSurroundEmitters, 1), heap) && made;
     made = mOwnerNodePool.Create(static_cast<int32_t>(owners), MAP_AUDIO, heap, MEM_PERM) && made;
     made = mParamCurveStore.Create(PARAM_CURVE_STORE_SIZE, MAP_AUDIO, heap, MEM_PERM) && made;
@@ -456,9 +459,20 @@ void cAudioStore::HandleRelocateAsset(cAudioMessage& message) {
     const int32_t bank = message.GetInt("BankId", -1);
     const int32_t index = message.GetInt("AssetIndex", -1);
     void* data = message.GetObject("NewDataPointer", nullptr);
-    if (bank < 0 || bank >= AUDIO_MAX_BANKS || index < 0) return;
-    // Samples take relocated data once they exist; until then no sample holds the index and the block goes.
-    if (data != nullptr) cMemSystem::Free(data);  // neutral until audio engine
+    if (bank < 0 || bank >= AUDIO_MAX_BANKS || index < 0 || data == nullptr) return;
+    // The sample loaded with that tracking serial takes the block; without one the block goes.
+    if (bank < mNumBanks) {
+        const tAudioAssetBank& record = mAssetBanks[bank];
+        for (int32_t i = 0; i < record.mNumAssets; ++i) {
+            cAudioAsset* asset = record.mEntries[i].mAsset;
+            if (asset == nullptr || asset->GetKind() != AUDIO_ASSET_SAMPLE) continue;
+            cAudioSample* sample = static_cast<cAudioSample*>(asset);
+            if (sample->GetAssetIndex() != index) continue;
+            sample->SwapBufferMem(data);
+            return;
+        }
+    }
+    cMemSystem::Free(data);
 }
 
 void cAudioStore::HandleSetBankHeap(cAudioMessage& message) {
@@ -632,6 +646,11 @@ int32_t cAudioStore::GetPoolFigures(tAudioPoolFigures* figures, int32_t capacity
                 SetPoolFigures(figures[i], pool.GetLiveCount(), pool.GetCount(), pool.GetHighWaterMark());
                 break;
             }
+            case 9: {
+                const tSoundEffectInstancePool& pool = GetSoundEffectInstancePool();
+                SetPoolFigures(figures[i], pool.GetLiveCount(), pool.GetCount(), pool.GetHighWaterMark());
+                break;
+            }
             case 10: {
                 const cSurroundEmitter::tPool& pool = cSurroundEmitter::GetPool();
                 SetPoolFigures(figures[i], pool.GetLiveCount(), pool.GetCount(), pool.GetHighWaterMark());
@@ -641,6 +660,11 @@ int32_t cAudioStore::GetPoolFigures(tAudioPoolFigures* figures, int32_t capacity
                 if (const tAudioParamCurvePool* pool = GetTrackCurvePool())
                     SetPoolFigures(figures[i], pool->GetLiveCount(), pool->GetCount(), pool->GetHighWaterMark());
                 break;
+            case 14: {
+                const cAudioSample::tPool& pool = cAudioSample::GetPool();
+                SetPoolFigures(figures[i], pool.GetLiveCount(), pool.GetCount(), pool.GetHighWaterMark());
+                break;
+            }
             case 16:
                 if (const tAudioCurveNodePool* pool = GetAudioParamCurveNodePool())
                     SetPoolFigures(figures[i], pool->GetLiveCount(), pool->GetCount(), pool->GetHighWaterMark());
@@ -736,11 +760,15 @@ cAudioLoadRequest* cAudioLoadList::Find(int32_t bank, int32_t hash) const {
 
 // ---- The asset interface's owner list ----
 
-cAudioAsset::~cAudioAsset() {
+cAudioAsset::~cAudioAsset() { ReleaseOwners(); }
+
+void cAudioAsset::ReleaseOwners() {
     cAudioStore* store = cAudioStore::Instance();
     while (mOwners != nullptr) {
         tAssetOwnerNode* node = mOwners;
         mOwners = node->mNext;
+        node->mOwner = nullptr;
+        node->mNext = nullptr;
         if (store != nullptr) store->GetOwnerNodePool().Free(node);
     }
 }

@@ -156,10 +156,14 @@ void cAudioManager::Update(float) {
     if (cAudioEngine* engine = cAudioEngine::Instance(); engine != nullptr && mInitialised) engine->DispatchOwnQueue();
 }
 
-// Request notifications are counted until game audio answers them; a critical hardware error is logged
-// and takes the cinematics off the audio clock.
+// Every message is counted; a direct sound's finished or failed notice forgets the sound, and a critical
+// hardware error is logged and takes the cinematics off the audio clock.
 void cAudioManager::HandleEngineMessage(cAudioMessage& message) {
     ++mEngineMessages;
+    if (message.GetKind() == AUDIOMSG_REQ_FINISHED || message.GetKind() == AUDIOMSG_REQ_FAILED) {
+        ForgetEndedSound(message);
+        return;
+    }
     if (message.GetKind() != AUDIOMSG_HARDWARE_ERROR) return;
     const int32_t code = message.GetInt("HWErrorCode", 0);
     if (code == 0)

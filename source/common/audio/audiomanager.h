@@ -299,19 +299,28 @@ public:
     void SetAudioEnabled(bool enabled) { mAudioEnabled = enabled; }
     // The sub-mix postfix of an actor: "Player" for a player, "Default" for any other, "Zombie" for none.
     static const char* GetActorAudioRole(const cGameActor* actor);
-    // A sound event at a position moving with a velocity, from a bank, with a sub-mix postfix: its
-    // handle, or -1 when no sound can be had.
+    // The direct sounds: a play of a bank's asset (an empty bank: found in any bank) at a position moving
+    // with a velocity, with a sub-mix postfix, its notices to the manager's handler. Its handle is the
+    // request id (the manager's own id while no engine runs), -1 when none could be had. The manager
+    // keeps each sound until it is stopped or its request finishes or fails.
     struct tPropSound {
         bool mPlaying = false;
+        int32_t mRequestId = -1;
         char mName[NAME_LENGTH] = {};
         char mBank[BANK_NAME_LENGTH] = {};
         char mSubMix[16] = {};
         COORD3 mPosition{0.0f, 0.0f, 0.0f};
         COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+        float mPitch = 0.0f;
+        float mVolume = 0.0f;
     };
     int32_t StartSound(const char* name, const char* bank, const COORD3& position, const COORD3& velocity,
                        const char* subMix);
+    // A Modify of the sound's request with "Position" and "Velocity".
     void SetSoundMotion(int32_t handle, const COORD3& position, const COORD3& velocity);
+    // A Modify of the sound's request with "Pitch" (octaves) and "Volume" (decibels).
+    void SetSoundPitchAndVolume(int32_t handle, float pitch, float volume);
+    // A Stop of the sound's request; the manager forgets it.
     void StopRequest(int32_t handle);
     // Stops one track of a request; the argument says how (effect holders pass -2). Until the engine
     // plays, a track is a started sound's handle. Nothing while audio is off.
@@ -325,8 +334,10 @@ public:
     int32_t GetStoppedTrackCount() const { return mStoppedTracks; }
     int32_t GetLastStoppedTrack() const { return mLastStoppedTrack; }
     int32_t GetLastStopTrackArgument() const { return mLastStopTrackArgument; }
-    // The playing sound of a handle; null for a stopped one.
+    // The playing sound of a handle; null for a stopped or ended one.
     const tPropSound* GetSound(int32_t handle) const;
+    // A finished or failed notice of a direct sound's request: the sound is forgotten.
+    void ForgetEndedSound(const cAudioMessage& notice);
     // Forgets the banks, sounds and kept requests of props (a test starts afresh); the switch and
     // ranges are restored.
     void ClearPropAudio();
@@ -349,6 +360,7 @@ private:
         cAudioManager& mOwner;
     };
     void PlayHudSound(const char* name);
+    tPropSound* FindSound(int32_t handle);
     void FreeHeap();
 
     class cEngineHandler : public cAudioMessageHandler {

@@ -1,9 +1,12 @@
 // The audio manager's prop banks, each loaded into the props' bank once however many props use it and
 // unloaded after its last user (once the delay has passed), and the sounds props keep playing and
-// moving. Until the engine plays, the sound requests are kept as they are made.
+// moving: each a request of the engine, kept until it is stopped or its request ends.
 #include <cstring>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/common/audiomessagekinds.h"
+#include "library/audiolib/common/audiothread.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -76,32 +79,103 @@ const char* cAudioManager::GetActorAudioRole(const cGameActor* actor) {
 
 int32_t cAudioManager::StartSound(const char* name, const char* bank, const COORD3& position, const COORD3& velocity,
                                   const char* subMix) {
-    for (int32_t handle = 0; handle < MAX_PROP_SOUNDS; ++handle) {
-        tPropSound& sound = mPropSounds[handle];
-        if (sound.mPlaying) continue;
-        sound.mPlaying = true;
-        SafeStrCopy(sound.mName, name != nullptr ? name : "", NAME_LENGTH);
-        SafeStrCopy(sound.mBank, bank != nullptr ? bank : "", BANK_NAME_LENGTH);
-        SafeStrCopy(sound.mSubMix, subMix != nullptr ? subMix : "", sizeof(sound.mSubMix));
-        sound.mPosition = position;
-        sound.mVelocity = velocity;
-        return handle;
+    if (name == nullptr || name[0] == '\0') return -1;
+    tPropSound* sound = nullptr;
+    for (tPropSound& slot : mPropSounds) {
+        if (!slot.mPlaying) {
+            sound = &slot;
+            break;
+        }
     }
-    return -1;
+    if (sound == nullptr) return -1;
+    const bool anyBank = bank == nullptr || bank[0] == '\0';
+    int32_t id = -1;
+    if (cAudioEngine* engine = cAudioEngine::Instance()) {
+        cAudioMessage play(AUDIOMSG_PLAY);
+        play.SetAsset(name, anyBank ? nullptr : bank);
+        play.SetPosition(position);
+        play.SetVelocity(velocity);
+        if (subMix != nullptr && subMix[0] != '\0') play.SetSubMixPostfix(subMix);
+        play.SetInt("Listener", mEngineHandler.GetToken());
+        id = engine->PostPlay(play);
+        if (id < 0) return -1;
+        if (!gFinal)
+            dbLog("[AUDIO] Play %s of %s: ReqID = %d, Position (%.2f, %.2f, %.2f), Velocity (%.2f, %.2f, %.2f), "
+                  "SubMixPostfix %s\n",
+                  name, anyBank ? "any bank" : bank, id, static_cast<double>(position.x),
+                  static_cast<double>(position.y), static_cast<double>(position.z), static_cast<double>(velocity.x),
+                  static_cast<double>(velocity.y), static_cast<double>(velocity.z), subMix != nullptr ? subMix : "");
+    } else {
+        // No engine runs (a test, or a start that failed): the sound is kept under an id of the same
+        // counter, so handles stay distinct.
+        id = cAudioThread::DrawRequestId();
+    }
+    *sound = tPropSound();
+    sound->mPlaying = true;
+    sound->mRequestId = id;
+    SafeStrCopy(sound->mName, name, NAME_LENGTH);
+    SafeStrCopy(sound->mBank, anyBank ? "" : bank, BANK_NAME_LENGTH);
+    SafeStrCopy(sound->mSubMix, subMix != nullptr ? subMix : "", sizeof(sound->mSubMix));
+    sound->mPosition = position;
+    sound->mVelocity = velocity;
+    return id;
+}
+
+cAudioManager::tPropSound* cAudioManager::FindSound(int32_t handle) {
+    if (handle < 0) return nullptr;
+    for (tPropSound& sound : mPropSounds)
+        if (sound.mPlaying && sound.mRequestId == handle) return &sound;
+    return nullptr;
 }
 
 void cAudioManager::SetSoundMotion(int32_t handle, const COORD3& position, const COORD3& velocity) {
-    if (handle < 0 || handle >= MAX_PROP_SOUNDS || !mPropSounds[handle].mPlaying) return;
-    mPropSounds[handle].mPosition = position;
-    mPropSounds[handle].mVelocity = velocity;
+    tPropSound* sound = FindSound(handle);
+    if (sound == nullptr) return;
+    sound->mPosition = position;
+    sound->mVelocity = velocity;
+    if (cAudioEngine* engine = cAudioEngine::Instance()) {
+        cAudioMessage modify(AUDIOMSG_MODIFY);
+        modify.SetInt("ReqID", handle);
+        modify.SetPosition(position);
+        modify.SetVelocity(velocity);
+        engine->PostMessage(modify, 0, false);
+    }
+}
+
+void cAudioManager::SetSoundPitchAndVolume(int32_t handle, float pitch, float volume) {
+    tPropSound* sound = FindSound(handle);
+    if (sound == nullptr) return;
+    sound->mPitch = pitch;
+    sound->mVolume = volume;
+    if (cAudioEngine* engine = cAudioEngine::Instance()) {
+        cAudioMessage modify(AUDIOMSG_MODIFY);
+        modify.SetInt("ReqID", handle);
+        modify.SetPitch(pitch);
+        modify.SetVolume(volume);
+        engine->PostMessage(modify, 0, false);
+    }
 }
 
 void cAudioManager::StopRequest(int32_t handle) {
-    if (handle >= 0 && handle < MAX_PROP_SOUNDS) mPropSounds[handle] = tPropSound();
+    tPropSound* sound = FindSound(handle);
+    if (sound == nullptr) return;
+    *sound = tPropSound();
+    if (cAudioEngine* engine = cAudioEngine::Instance()) engine->StopRequest(handle);
+}
+
+void cAudioManager::ForgetEndedSound(const cAudioMessage& notice) {
+    const int32_t id = notice.GetInt("ReqID", -1);
+    tPropSound* sound = FindSound(id);
+    if (sound == nullptr) return;
+    if (!gFinal)
+        dbLog("[AUDIO] ReqID = %d %s (%d): %s is forgotten\n", id,
+              notice.GetKind() == AUDIOMSG_REQ_FINISHED ? "finished" : "failed", notice.GetInt("ErrorCode", 0),
+              sound->mName);
+    *sound = tPropSound();
 }
 
 const cAudioManager::tPropSound* cAudioManager::GetSound(int32_t handle) const {
-    return handle >= 0 && handle < MAX_PROP_SOUNDS && mPropSounds[handle].mPlaying ? &mPropSounds[handle] : nullptr;
+    return const_cast<cAudioManager*>(this)->FindSound(handle);
 }
 
 void cAudioManager::ClearPropAudio() {

@@ -21,12 +21,12 @@ tCineAudioSyncParams tCineAudioSyncParams::ForTime(float clockTime) {
     return params;
 }
 
-void cCineAudioSync::StartAudioStream(int32_t request, uint32_t flags, bool exclusiveCinematic) {
+void cCineAudioSync::StartAudioStream(cAudioMessage& request, uint32_t flags, bool exclusiveCinematic) {
     if (IsAudioStreamActive()) return;
     if (!exclusiveCinematic) flags |= FLAG_NON_EXCLUSIVE;
     mAudioFlags = flags;
     mWaiting = false;
-    mTracker->StartTracking(request, gCineAudioSyncTuning.mStartStream);
+    mTracker->StartTracking(request, gCineAudioSyncTuning.mStartStream ? cAudioRequestTracker::WAIT_FOR_READY : 0u);
 }
 
 void cCineAudioSync::ResetController() {
@@ -39,7 +39,7 @@ void cCineAudioSync::ResetController() {
 float cCineAudioSync::Correct(const tCineAudioSyncParams& params) {
     const float clock = params.mClockTime;
     if (!IsAudioStreamActive() || (mAudioFlags & FLAG_DO_NOT_CORRECT) != 0) return clock;
-    if (!mTracker->IsReadyForPlayback()) {
+    if (!mTracker->IsReady()) {
         // Held at 0 while the stream readies; one that never does (no device, a missing asset) must not
         // hold the cinematic, and the game with it, for ever.
         const int64_t now = kernel::ReadPerformanceCounter();
@@ -60,7 +60,7 @@ float cCineAudioSync::Correct(const tCineAudioSyncParams& params) {
         return clock;
     }
     mWaiting = false;
-    const float stream = mTracker->GetTime();
+    const float stream = mTracker->GetPlaybackTime();
     if (stream < 0.0f) {
         mTracker->StopTracking();
         ResetController();

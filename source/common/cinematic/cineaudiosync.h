@@ -5,33 +5,7 @@
 
 #include <cstdint>
 
-// The audio request of a cinematic's stream as the cinematic clock follows it: started with the stream
-// start flag, ready or not, its time (seconds, negative on failure) with the counter value at which
-// that time was sampled, pause, resume and stop with a fade.
-class cAudioRequestTracker {
-public:
-    static constexpr int32_t NO_REQUEST = -1;
-
-    virtual ~cAudioRequestTracker() = default;
-    // No stream opens until the audio engine answers the request: the id stays -1, and the clock runs
-    // on the counter.
-    virtual void StartTracking(int32_t request, bool startStream) {
-        (void)request;
-        (void)startStream;
-    }                                                          // neutral until audio engine
-    virtual bool IsReadyForPlayback() const { return false; }  // neutral until audio engine
-    virtual float GetTime() { return -1.0f; }                  // neutral until audio engine
-    virtual int64_t GetSampleCounter() const { return mSampleCounter; }
-    virtual void Pause() {}                                      // neutral until audio engine
-    virtual void Resume() {}                                     // neutral until audio engine
-    virtual void Stop(float fadeSeconds) { (void)fadeSeconds; }  // neutral until audio engine
-    virtual void StopTracking() { mRequestId = NO_REQUEST; }
-    int32_t GetRequestId() const { return mRequestId; }
-
-protected:
-    int32_t mRequestId = NO_REQUEST;
-    int64_t mSampleCounter = 0;
-};
+#include "library/audiolib/common/audiorequesttracker.h"
 
 // The values one correction runs with, built afresh every frame.
 struct tCineAudioSyncParams {
@@ -73,12 +47,13 @@ public:
     static constexpr uint32_t FLAG_NON_EXCLUSIVE = 0x2;
     static constexpr float SKIP_FADE_SECONDS = 0.5f;
 
-    // The tracker the clock follows: the sync's own until the audio engine's is installed.
+    // The tracker the clock follows: the sync's own unless a test puts another in.
     void SetTracker(cAudioRequestTracker* tracker) { mTracker = tracker != nullptr ? tracker : &mOwnTracker; }
     cAudioRequestTracker& GetTracker() { return *mTracker; }
 
-    // Only when no stream is open; a non-exclusive cinematic's stream gets bit 1.
-    void StartAudioStream(int32_t request, uint32_t flags, bool exclusiveCinematic);
+    // Only when no stream is open; a non-exclusive cinematic's stream gets bit 1. The tracker posts the
+    // request, held paused until its stream is ready while the global stream start flag is set.
+    void StartAudioStream(cAudioMessage& request, uint32_t flags, bool exclusiveCinematic);
     bool IsAudioStreamActive() const { return mTracker->GetRequestId() != cAudioRequestTracker::NO_REQUEST; }
     // The corrected time, 0 while the stream is not ready, or the clock time unchanged when nothing is
     // corrected. A stream still not ready five seconds (on the counter) after it was first found not

@@ -794,7 +794,7 @@ bool cCinematicManager::StepClock(float dt) {
     return true;
 }
 
-void cCinematicManager::StartAudioStream(int32_t request, uint32_t flags) {
+void cCinematicManager::StartAudioStream(cAudioMessage& request, uint32_t flags) {
     if (mCurrent == nullptr) return;
     mAudioSync.StartAudioStream(request, flags, mCurrent->mExclusive);
 }

@@ -238,7 +238,7 @@ public:
     bool IsFollowingAudio() const { return mFollowAudio; }
     cCineAudioSync& GetAudioSync() { return mAudioSync; }
     // The synchronised stream of the current cinematic (the audio cine event's).
-    void StartAudioStream(int32_t request, uint32_t flags);
+    void StartAudioStream(cAudioMessage& request, uint32_t flags);
 
     // ---- Tracks ----
     // The preparation of a track's target before playback (banks requested, missing NPCs spawned, the

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/audiolib/common/audiomessage.h"
+#include "library/audiolib/common/audiomessagekinds.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -26,9 +28,6 @@ namespace {
 // The screen manager takes a named event when one of its screens wants it; then the front-end event
 // is not sent.
 bool OfferToScreens(const char*, bool) { return false; }  // neutral until front end
-
-// The audio engine's request for a streamed asset of an archive, or -1; it plays no streams yet.
-int32_t RequestCinematicStream(const char*, const char*) { return -1; }  // neutral until game audio
 
 // The audio engine plays a file of an archive as a stream with a format hint, keeping one that plays
 // under that name already; it plays no streams yet.
@@ -141,7 +140,10 @@ void cCineAudioEvent::OnStart() {
         return;
     }
     if (!gFinal) dbLog("[CINEMATIC] Stream %s from %s, flags %u\n", parsed.mAsset, parsed.mArchive, parsed.mFlags);
-    cinematics->StartAudioStream(RequestCinematicStream(parsed.mAsset, parsed.mArchive), parsed.mFlags);
+    cAudioMessage request(AUDIOMSG_PLAY);
+    request.SetAsset(parsed.mAsset, parsed.mArchive);
+    request.SetMixerCategoryByName("Cinematics");
+    cinematics->StartAudioStream(request, parsed.mFlags);
 }
 
 bool cCinePlaySFXEvent::Split(const char* name, tSound* sound) {

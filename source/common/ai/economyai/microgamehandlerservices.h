@@ -42,8 +42,8 @@ public:
     virtual void PlaySoundAt(const char*, const char*, const COORD3&) {}
     // A sound kept playing: its request id, -1 when none could be had.
     virtual int32_t StartSound(const char*, const char*, const COORD3&) { return -1; }
-    // The audio layer plays no pitch or volume changes of a started sound yet.
-    virtual void SetSoundPitchAndVolume(int32_t, float, float) {}  // neutral until audio engine
+    // The pitch (octaves) and volume (decibels) of a started sound.
+    virtual void SetSoundPitchAndVolume(int32_t, float, float) {}
     virtual void StopTrack(int32_t, int32_t) {}
     // ---- Notices, money and missions ----
     virtual void DispatchAVEvent(cScene*, const tAVEvent&) {}

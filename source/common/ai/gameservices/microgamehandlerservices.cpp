@@ -109,6 +109,10 @@ int32_t cGameMicroGameHandlerServices::StartSound(const char* name, const char* 
                                                 COORD3(0.0f, 0.0f, 0.0f), "Default");
 }
 
+void cGameMicroGameHandlerServices::SetSoundPitchAndVolume(int32_t sound, float pitch, float volume) {
+    cAudioManager::Instance().SetSoundPitchAndVolume(sound, pitch, volume);
+}
+
 void cGameMicroGameHandlerServices::StopTrack(int32_t sound, int32_t argument) {
     cAudioManager::Instance().StopTrack(sound, argument);
 }

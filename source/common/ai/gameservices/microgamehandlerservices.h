@@ -24,6 +24,7 @@ public:
     void PostAudioEvent(const char* name, const char* variable, int32_t value) override;
     void PlaySoundAt(const char* name, const char* bank, const COORD3& position) override;
     int32_t StartSound(const char* name, const char* bank, const COORD3& position) override;
+    void SetSoundPitchAndVolume(int32_t sound, float pitch, float volume) override;
     void StopTrack(int32_t sound, int32_t argument) override;
     void DispatchAVEvent(cScene* scene, const tAVEvent& event) override;
     void PostAVEvent(cScene* scene, int32_t id) override;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "library/audiolib/common/audiomessagekinds.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/kernel/kernel.h"
 
@@ -17,12 +18,12 @@ int64_t Counter() { return gCounter; }
 // A stream whose readiness and time the test sets; it records the stops it is given.
 class cFakeTracker : public cAudioRequestTracker {
 public:
-    void StartTracking(int32_t request, bool startStream) override {
-        mRequestId = request;
-        mStarted = startStream;
+    void StartTracking(cAudioMessage&, uint32_t flags) override {
+        mReqID = mNextId;
+        mStarted = (flags & WAIT_FOR_READY) != 0;
     }
-    bool IsReadyForPlayback() const override { return mReady; }
-    float GetTime() override {
+    bool IsReady() override { return mReady; }
+    float GetPlaybackTime() override {
         mSampleCounter = gCounter;
         return mStreamTime;
     }
@@ -31,6 +32,7 @@ public:
         ++mStops;
     }
 
+    int32_t mNextId = -1;  // the request id the next start is given
     bool mReady = true;
     float mStreamTime = 1.0f;
     bool mStarted = false;
@@ -44,11 +46,17 @@ protected:
         gCounter = 1;
         kernel::SetPerformanceCounterSource(Counter);
         mSync.SetTracker(&mTracker);
-        mSync.StartAudioStream(7, 0, true);
+        Start(7, true);
     }
     void TearDown() override {
         kernel::SetPerformanceCounterSource(nullptr);
         gCineAudioSyncTuning = tCineAudioSyncTuning{};
+    }
+    // A stream request started as the cinematic's with the id the engine would give it.
+    void Start(int32_t id, bool exclusive) {
+        mTracker.mNextId = id;
+        cAudioMessage request(AUDIOMSG_PLAY);
+        mSync.StartAudioStream(request, 0, exclusive);
     }
     // One correction of a clock time against a stream time.
     float Step(float clock, float stream, int32_t mode = tCineAudioSyncParams::MODE_CONTROLLER) {
@@ -155,7 +163,7 @@ TEST_F(CineAudioSyncTest, ModesStreamsAndTheHardwareError) {
 
     // A failing stream stops tracking and clears the controller.
     mTracker.mReady = true;
-    mSync.StartAudioStream(8, 0, false);
+    Start(8, false);
     EXPECT_EQ(mSync.mAudioFlags, cCineAudioSync::FLAG_NON_EXCLUSIVE);
     mSync.mOffset = 0.3f;
     EXPECT_FLOAT_EQ(Step(2.0f, -1.0f), 2.0f);
@@ -163,13 +171,13 @@ TEST_F(CineAudioSyncTest, ModesStreamsAndTheHardwareError) {
     EXPECT_EQ(mSync.mOffset, 0.0f);
 
     // The end: a skipped exclusive cinematic's stream fades, a non-exclusive one's stops at once.
-    mSync.StartAudioStream(9, 0, true);
+    Start(9, true);
     mSync.EndStream(true);
     EXPECT_FLOAT_EQ(mTracker.mFade, 0.5f);
-    mSync.StartAudioStream(9, 0, false);
+    Start(9, false);
     mSync.EndStream(true);
     EXPECT_FLOAT_EQ(mTracker.mFade, 0.0f);
-    mSync.StartAudioStream(9, 0, true);
+    Start(9, true);
     EXPECT_TRUE(mTracker.mStarted) << "the stream start flag goes with the request";
     mSync.EndStream(false);
     EXPECT_FLOAT_EQ(mTracker.mFade, 0.0f);
@@ -177,7 +185,7 @@ TEST_F(CineAudioSyncTest, ModesStreamsAndTheHardwareError) {
     // The critical hardware error: mode 0 and no stream start from then on.
     OnCriticalAudioHardwareError();
     EXPECT_EQ(tCineAudioSyncParams::ForTime(1.0f).mMode, 0);
-    mSync.StartAudioStream(10, 0, true);
+    Start(10, true);
     EXPECT_FALSE(mTracker.mStarted);
     mTracker.mStreamTime = 0.5f;
     EXPECT_FLOAT_EQ(mSync.Correct(tCineAudioSyncParams::ForTime(3.0f)), 3.0f) << "the counter alone";

@@ -586,7 +586,8 @@ TEST_F(ProcessTest, TheAudioEngineRunsWithTheGameAndItsStatisticsFollowTheTeamPl
 
 // The audio store starts with the game's record: the banks' heaps, the stream archives' cache, and its
 // default bank read through the file system; the stop waits for the read, so its registration is
-// logged (each entry refused until samples and sound effects can be made) and nothing is left pending.
+// logged (its wave files registered as samples, its sound effects refused until they can be made) and
+// nothing is left pending.
 TEST_F(ProcessTest, TheAudioStoreOpensTheStreamArchivesAndLoadsTheDefaultBank) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
@@ -596,8 +597,8 @@ TEST_F(ProcessTest, TheAudioStoreOpensTheStreamArchivesAndLoadsTheDefaultBank) {
                            "[AUDIOLIB] Storage: Bank 9 is using a heap of size 4730KB.\n",
                            "[AUDIOLIB] Storage: Stream archive cache data/audio/cache.big (kind 2).\n",
                            "[AUDIOLIB] Storage: Load Request / AFS - data/audio/fx_main.big (1/1)\n",
-                           "[AUDIOLIB] Storage Error: Loading asset fx_main.big/Tone440.wav (",
-                           "[AUDIOLIB] Storage: 0/6 assets loaded from fx_main.big (1 refs).\n",
+                           "[AUDIOLIB] Storage Error: Loading asset fx_main.big/Beep.sfx (",
+                           "[AUDIOLIB] Storage: 4/6 assets loaded from fx_main.big (1 refs).\n",
                            "Shutdown: audio manager\n"};
     size_t previous = 0;
     for (const char* line : order) {
@@ -642,7 +643,7 @@ TEST_F(ProcessTest, TheAudioLogFileHoldsTheStoresMirroredLines) {
 TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.Connect()) << run.Output();
-    ASSERT_TRUE(run.AwaitLog("Storage: 0/6 assets loaded from fx_main.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 4/6 assets loaded from fx_main.big (1 refs).")) << run.Log();
     std::string replies;
     std::vector<float> values;
     std::string text;
@@ -652,6 +653,8 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     EXPECT_NE(text.find("mAudioRequestPool=0/128/0"), std::string::npos) << text;
     EXPECT_NE(text.find("s_AudioAssetInstancePool=0/512/0"), std::string::npos) << text;
     EXPECT_NE(text.find("cSurroundEmitter::GetPool()=0/192/0"), std::string::npos) << text;
+    EXPECT_NE(text.find("s_SoundEffectInstancePool=0/512/0"), std::string::npos) << text;
+    EXPECT_NE(text.find("cAudioSample::GetPool()=4/2961/4"), std::string::npos) << text;
     EXPECT_NE(text.find("loaded=1 loading=0 pending=0"), std::string::npos) << text;
     EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 1/128 (1)")) << run.Log();
     EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 1: 0 0 fx_main.big")) << run.Log();
@@ -677,7 +680,7 @@ TEST_F(ProcessTest, ThePlacedSampleCrateLoadsItsPropBankInAPlainRun) {
     static const std::string LOAD =
         "[AUDIOLIB] Storage: Load Request / Streaming System: data/audio/SampleCrate.big (1/8)\n";
     ASSERT_TRUE(run.AwaitLog("[PlayerAI] Level ready: ")) << run.Log();
-    ASSERT_TRUE(run.AwaitLog("Storage: 0/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 1/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
     const std::string log = run.Log();
     const size_t first = log.find(LOAD);
     ASSERT_NE(first, std::string::npos) << log;
@@ -761,7 +764,7 @@ TEST_F(ProcessTest, ASpawnedSampleCrateLoadsItsPropBankOnce) {
     static const std::string LOAD =
         "[AUDIOLIB] Storage: Load Request / Streaming System: data/audio/SampleCrate.big (1/8)\n";
     ASSERT_TRUE(run.Send("spawnprop SampleCrate\n"));
-    ASSERT_TRUE(run.AwaitLog("Storage: 0/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 1/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
     ASSERT_TRUE(run.Send("spawnprop SampleCrate\n"));
     ASSERT_TRUE(run.AwaitLog("(SampleCrate) in: model ", 2)) << run.Log();
     std::string replies;
@@ -10305,6 +10308,77 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
     EXPECT_TRUE(ended) << output;
     EXPECT_LT(output.find("[CINEMATIC] 001_z_approach ends at "),
               output.find("[CINEMATIC] The end of 001_z_approach is announced\n"));
+}
+
+// The thrown crate's fly sound is a request of the engine: a Play of "SampleCrateFly" in "SampleCrate"
+// with its position, velocity and sub-mix, whose answer (a refusal while sound effects cannot play)
+// makes the audio manager forget it; the request pool is empty again afterwards. Disabled: the fly sound
+// starts only for a prop an AI manager watches, and nothing in the game marks a thrown prop watched yet.
+TEST_F(ProcessTest, DISABLED_TheThrownCratesFlySoundIsARequestOfTheEngine) {
+    static const std::string PLAY = "[AUDIO] Play SampleCrateFly of SampleCrate: ReqID = ";
+    cHarnessRun run(*this, 1200);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
+    const bool played = ok && SendUntilLogged(run, "throwprop 32769 0\n", PLAY);
+    const bool forgotten = played && run.AwaitLog(": SampleCrateFly is forgotten\n");
+    std::string replies, text;
+    std::vector<float> values;
+    const bool asked = forgotten && run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(played) << output;
+    int32_t id = -1;
+    float p[3] = {}, v[3] = {};
+    char subMix[16] = {};
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(PLAY),
+                          "[AUDIO] Play SampleCrateFly of SampleCrate: ReqID = %d, Position (%f, %f, %f), "
+                          "Velocity (%f, %f, %f), SubMixPostfix %15s",
+                          &id, &p[0], &p[1], &p[2], &v[0], &v[1], &v[2], subMix),
+              8)
+        << output;
+    EXPECT_GE(id, 0);
+    EXPECT_GT(v[0] * v[0] + v[1] * v[1] + v[2] * v[2], 0.0f) << "posted as the crate flies";
+    EXPECT_TRUE(std::string(subMix) == "Player" || std::string(subMix) == "Default" ||
+                std::string(subMix) == "Zombie")
+        << subMix;
+    ASSERT_TRUE(forgotten) << output;
+    EXPECT_NE(output.find("[AUDIO] ReqID = " + std::to_string(id) + " failed ("), std::string::npos) << output;
+    ASSERT_TRUE(asked) << output;
+    EXPECT_NE(text.find("mAudioRequestPool=0/128/"), std::string::npos) << text;
+}
+
+// The sample cinematic's stream is followed by the engine's request tracker from its start until its
+// request ends, and the request pool is empty again afterwards.
+TEST_F(ProcessTest, TheSampleCinematicsStreamIsFollowedByTheEnginesTracker) {
+    UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 12000);
+    bool ok = run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() &&
+              run.Send("connect\nchangeflow cGameplayFlow\n") &&
+              run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
+    static const std::string STOPPED = "cAudioRequestTracker: Stopped tracking ReqID = ";
+    const std::string earlier = run.Log();
+    const size_t before = earlier.size();
+    int32_t stoppedBefore = 0;
+    for (size_t at = earlier.find(STOPPED); at != std::string::npos; at = earlier.find(STOPPED, at + 1)) ++stoppedBefore;
+    ok = ok && run.Send("playcinematic sample_card\n") &&
+         run.AwaitLog("[CINEMATIC] Stream sample_card from cinematics.big, flags 0\n");
+    ok = ok && run.AwaitLog(STOPPED, stoppedBefore + 1);
+    ok = ok && run.AwaitLog("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n");
+    std::string replies, text;
+    std::vector<float> values;
+    ok = ok && run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const std::string log = run.Log().substr(before);
+    const size_t started = log.find("cAudioRequestTracker: Started tracking ReqID = ");
+    ASSERT_NE(started, std::string::npos) << log;
+    int32_t id = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + started, "cAudioRequestTracker: Started tracking ReqID = %d", &id), 1);
+    EXPECT_NE(log.find("cAudioRequestTracker: Stopped tracking ReqID = " + std::to_string(id), started),
+              std::string::npos)
+        << log;
+    EXPECT_NE(text.find("mAudioRequestPool=0/128/"), std::string::npos) << text;
 }
 
 // Played through the harness over running gameplay, the sample cinematic carries a copy of the sample

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/testing/audiotesting.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
@@ -482,6 +483,88 @@ TEST(AudioStartUp, ACriticalHardwareErrorIsLoggedAndTakesTheCinematicsOffTheAudi
     }
     cAudioManager::Instance().Shutdown();
     gCineAudioSyncTuning = tCineAudioSyncTuning();
+    audio::ResetNullDeviceScript();
+    audio::SelectDevice(audio::eDeviceChoice::Automatic);
+}
+
+// The direct sounds of the game's objects post their requests: the Play of the asset in its bank (any bank
+// for none) with its position, velocity, sub-mix and the manager's handler as listener, the Modifies of
+// motion and of pitch and volume, the Stop; a finished or failed notice makes the manager forget the sound.
+std::vector<cAudioMessage> gDirectPosts;
+void KeepDirectPost(const cAudioMessage& message, int32_t) { gDirectPosts.push_back(message); }
+
+TEST(AudioStartUp, TheDirectSoundsPostTheirRequestsAndEndWithTheirNotices) {
+    tAudioTestPools pools;
+    pools.mMake = false;
+    cAudioMessagingScope scope(pools);
+    audio::SelectDevice(audio::eDeviceChoice::Null);
+    audio::SetNullDeviceScript(audio::tNullDeviceScript());
+    ASSERT_TRUE(StartAudio(cAudioManager::HEAP_SIZE));
+    cAudioManager& audio = cAudioManager::Instance();
+    const int32_t listener = audio.GetEngineHandler().GetToken();
+    cAudioEngine::SetPostTap(KeepDirectPost);
+    char text[tAudioStringRecord::TEXT_SIZE];
+    auto fieldText = [&](const cAudioMessage& message, const char* name) {
+        text[0] = '\0';
+        return message.FindString(name, text) ? std::string(text) : std::string("-");
+    };
+
+    const int32_t fly = audio.StartSound("SampleCrateFly", "SampleCrate", COORD3(1.0f, 2.0f, 3.0f),
+                                         COORD3(0.0f, -4.0f, 0.5f), cAudioManager::GetActorAudioRole(nullptr));
+    ASSERT_GE(fly, 0);
+    ASSERT_EQ(gDirectPosts.size(), 1u);
+    const cAudioMessage& play = gDirectPosts[0];
+    EXPECT_EQ(play.GetKind(), AUDIOMSG_PLAY);
+    EXPECT_EQ(fieldText(play, "AssetName"), "SampleCrateFly");
+    EXPECT_EQ(fieldText(play, "BigFileName"), "SampleCrate");
+    EXPECT_EQ(fieldText(play, "SubMixPostfix"), "Zombie");
+    EXPECT_EQ(play.GetCoord3("Position", COORD3()), COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(play.GetCoord3("Velocity", COORD3()), COORD3(0.0f, -4.0f, 0.5f));
+    EXPECT_EQ(play.GetInt("Listener", -1), listener);
+
+    audio.SetSoundMotion(fly, COORD3(2.0f, 2.0f, 3.0f), COORD3(1.0f, 0.0f, 0.0f));
+    audio.SetSoundPitchAndVolume(fly, 0.25f, -6.0f);
+    ASSERT_EQ(gDirectPosts.size(), 3u);
+    EXPECT_EQ(gDirectPosts[1].GetKind(), AUDIOMSG_MODIFY);
+    EXPECT_EQ(gDirectPosts[1].GetInt("ReqID", -1), fly);
+    EXPECT_EQ(gDirectPosts[1].GetCoord3("Position", COORD3()), COORD3(2.0f, 2.0f, 3.0f));
+    EXPECT_EQ(gDirectPosts[1].GetCoord3("Velocity", COORD3()), COORD3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(gDirectPosts[2].GetKind(), AUDIOMSG_MODIFY);
+    EXPECT_EQ(gDirectPosts[2].GetInt("ReqID", -1), fly);
+    EXPECT_EQ(gDirectPosts[2].GetFloat("Pitch", 0.0f), 0.25f);
+    EXPECT_EQ(gDirectPosts[2].GetFloat("Volume", 0.0f), -6.0f);
+
+    // A one-shot of no bank: played by name over every bank, forgotten on its failed notice.
+    const int32_t once = audio.StartSound("GunshipBattleGroundBreak", "", COORD3(), COORD3(), "");
+    ASSERT_EQ(gDirectPosts.size(), 4u);
+    EXPECT_EQ(fieldText(gDirectPosts[3], "BigFileName"), "-");
+    EXPECT_EQ(fieldText(gDirectPosts[3], "SubMixPostfix"), "-");
+    EXPECT_GT(once, fly);
+    ASSERT_NE(audio.GetSound(once), nullptr);
+    cAudioMessage failed(AUDIOMSG_REQ_FAILED);
+    failed.SetInt("ReqID", once);
+    failed.SetInt("ErrorCode", -7);
+    cAudioEngine::Instance()->PostToOwnDispatcher(failed, listener);
+    testing::internal::CaptureStdout();
+    audio.Update(0.0f);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(audio.GetSound(once), nullptr);
+    EXPECT_NE(audio.GetSound(fly), nullptr) << "another request's notice leaves it";
+    if (!gFinal) {
+        EXPECT_NE(out.find("failed (-7): GunshipBattleGroundBreak is forgotten"), std::string::npos) << out;
+    }
+
+    audio.StopRequest(fly);
+    ASSERT_EQ(gDirectPosts.size(), 5u);
+    EXPECT_EQ(gDirectPosts[4].GetKind(), AUDIOMSG_STOP);
+    EXPECT_EQ(gDirectPosts[4].GetInt("ReqID", -1), fly);
+    EXPECT_EQ(audio.GetSound(fly), nullptr);
+    audio.SetSoundMotion(fly, COORD3(), COORD3());
+    EXPECT_EQ(gDirectPosts.size(), 5u) << "a forgotten sound posts nothing";
+
+    cAudioEngine::SetPostTap(nullptr);
+    gDirectPosts.clear();
+    audio.Shutdown();
     audio::ResetNullDeviceScript();
     audio::SelectDevice(audio::eDeviceChoice::Automatic);
 }
