@@ -32,7 +32,8 @@ void DetailLog(const char* format, ...) {
     cOnlineLog::Get().Print("%s", line);
 }
 
-int32_t Refuse(const tDataUnitHeader& header, const char* why) {
+// Out of line and cold: a refusal is rare, and its logging stays off the unpack path.
+[[gnu::cold, gnu::noinline]] int32_t Refuse(const tDataUnitHeader& header, const char* why) {
     dbLog("cDataUnit::Unpack - %s unit of %d bytes from port %u refused: %s\n", GetDataUnitKindName(header.mKind),
           header.mSize, header.mSender.mPort, why);
     return -1;
@@ -47,9 +48,10 @@ int32_t GetReceivedZombieLimit() {
 }
 
 // Builds the kind's unit in storage and unpacks it there, calling the kind's own Unpack; null (the
-// unit ended) when its bytes are refused.
+// unit ended) when its bytes are refused. Flattened: the unit's constructor and Unpack are one body
+// with no call between them (the refusals' logging stays out of line).
 template <typename tUnit>
-cDataUnit* BuildAndUnpack(void* storage, const tDataUnitHeader& header, const uint8_t* unit, int32_t length,
+[[gnu::flatten]] cDataUnit* BuildAndUnpack(void* storage, const tDataUnitHeader& header, const uint8_t* unit, int32_t length,
                           int32_t capacity) {
     // Default-initialised: the members take their initialisers, the data arrays are not cleared.
     tUnit* made = new (storage) tUnit;
@@ -266,7 +268,7 @@ bool cDataUnitEvent::SetEvent(const tBroadcastMessage& message, const uint8_t* d
     return true;
 }
 
-int32_t cDataUnitEvent::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitEvent::PackPayload(uint8_t* out, int32_t capacity) {
     const int32_t written = mMessage.WriteToWire(mData, out, capacity);
     if (written <= 0) {
         DetailLog("Pack failed!!!!\n");
@@ -348,7 +350,7 @@ void cDataUnitNFS::SetSegment(uint32_t headerWord, uint32_t totalSize, const uin
     if (GetSegmentSize() > MAX_NFS_DATA_SIZE) dbAssertFailed("segment_size <= MAX_NFS_DATA_SIZE", __FILE__, __LINE__);
 }
 
-int32_t cDataUnitNFS::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitNFS::PackPayload(uint8_t* out, int32_t capacity) {
     const int32_t segment = GetSegmentSize();
     if (SEGMENT_HEADER_SIZE + segment > capacity || (segment > 0 && mData == nullptr)) {
         dbAssertFailed("the nfs segment and data will over flow the buffer. Bad Bad.", __FILE__, __LINE__);
@@ -640,7 +642,7 @@ int32_t cDataUnitPlayer::Pack(const tUnitAddress&, uint8_t* out, int32_t capacit
                   [this](uint8_t* at, int32_t room) { return cDataUnitPlayer::PackPayload(at, room); });
 }
 
-int32_t cDataUnitPlayer::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitPlayer::PackPayload(uint8_t* out, int32_t capacity) {
     const int32_t size = GetPayloadSize();
     cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
     cPacketBuffer::cFieldRun run = buffer.ClaimRun(size);
@@ -714,7 +716,7 @@ int32_t cDataUnitProp::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity)
                   [this](uint8_t* at, int32_t room) { return cDataUnitProp::PackPayload(at, room); });
 }
 
-int32_t cDataUnitProp::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitProp::PackPayload(uint8_t* out, int32_t capacity) {
     cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
     buffer.WriteUShort("Packed", static_cast<uint32_t>(mPropType & 0x7) | (static_cast<uint32_t>(mDataSize) << 3));
     buffer.WriteInt("mPropID", mPropId);
@@ -752,7 +754,7 @@ int32_t cDataUnitZombie::Pack(const tUnitAddress&, uint8_t* out, int32_t capacit
                   [this](uint8_t* at, int32_t room) { return cDataUnitZombie::PackPayload(at, room); });
 }
 
-int32_t cDataUnitZombie::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitZombie::PackPayload(uint8_t* out, int32_t capacity) {
     if (mZombieId < 0 || mZombieId > 0x1FFF) return -1;
     const int32_t written = mRecord.Write(mZombieId, out, capacity);
     return written > 0 ? written : -1;
@@ -779,7 +781,7 @@ int32_t cDataUnitPadding::Pack(const tUnitAddress&, uint8_t* out, int32_t capaci
                   [this](uint8_t* at, int32_t room) { return cDataUnitPadding::PackPayload(at, room); });
 }
 
-int32_t cDataUnitPadding::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitPadding::PackPayload(uint8_t* out, int32_t capacity) {
     if (GetSize() > capacity) return -1;
     std::memset(out, 0, static_cast<size_t>(GetSize()));
     return GetSize();
@@ -814,7 +816,7 @@ int32_t cDataUnitVoice::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity
                   [this](uint8_t* at, int32_t room) { return cDataUnitVoice::PackPayload(at, room); });
 }
 
-int32_t cDataUnitVoice::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitVoice::PackPayload(uint8_t* out, int32_t capacity) {
     const int32_t size = VOICE_HEADER_SIZE + mDataSize;
     cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
     cPacketBuffer::cFieldRun run = buffer.ClaimRun(size);
