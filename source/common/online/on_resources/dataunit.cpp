@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -523,13 +528,32 @@ namespace {
     if (extra2 & 0x01) run.WriteHalfFloat("tarFaceAngle", state.mTarFaceAngle);
 }
 
-// A field added to the state must be added to the reader below, which sets every field.
+// A field added to the state must be added to the reader below.
 static_assert(sizeof(tPlayerUnitState) == 220);
+// What the reader starts from: the state's defaults, which are all zero bytes but the two set below.
+// Cleared with sixteen-byte stores, written out: a copy or a clear of the whole state is compiled
+// into a string instruction whose start-up costs more than the rest of the reader.
+[[gnu::always_inline]] inline void SetDefaultPlayerState(tPlayerUnitState& state) {
+    using S = tPlayerUnitState;
+    static_assert(std::is_trivially_copyable_v<S> && sizeof(S) >= 16);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&state);
+#if defined(__SSE2__)
+    __m128i zero = _mm_setzero_si128();
+    // Hidden from the optimiser, which would otherwise make the stores one string instruction.
+    asm("" : "+x"(zero));
+    for (size_t at = 0; at + 16 <= sizeof(S); at += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + at), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + sizeof(S) - 16), zero);
+#else
+    std::memset(bytes, 0, sizeof(S));
+#endif
+    state.mPackedInfo = S::LINEAR_VELOCITY_ZERO;
+    state.mTrackingTurnWarperInfo = S::TURN_WARPER_NONE;
+}
 
-// Reads what the writer wrote; every field is set, those that do not travel to their defaults, so
-// the state need not be cleared first. The four-byte floats are checked on their bits as they are
-// read: they are the only fields that can carry a value that is no number (a half or a packed
-// position cannot). False for one that is none.
+// Reads what the writer wrote into a state at its defaults: only the fields that travel are set,
+// every other one keeps its default, which is what the reader would give it. The four-byte floats
+// are checked on their bits as they are read: they are the only fields that can carry a value that
+// is no number (a half or a packed position cannot). False for one that is none.
 [[gnu::always_inline]] inline bool ReadPlayerState(tPlayerUnitState& state, cPacketBuffer::cFieldRun& run) {
     using S = tPlayerUnitState;
     state.mRotation = run.ReadHalfFloat();
@@ -541,10 +565,6 @@ static_assert(sizeof(tPlayerUnitState) == 220);
         state.mUpperBody = run.ReadUInt() & S::STATE_ID_MASK;
         state.mUpperAnimHashName = run.ReadUInt();
         state.mUpperFrameTime = run.ReadHalfFloat();
-    } else {
-        state.mUpperBody = 0;
-        state.mUpperAnimHashName = 0;
-        state.mUpperFrameTime = 0.0f;
     }
     const uint8_t extra1 = (info & S::EXTRA_FLAGS1) ? run.ReadByte() : 0;
     const uint8_t extra2 = (info & S::EXTRA_FLAGS2) ? run.ReadByte() : 0;
@@ -554,18 +574,12 @@ static_assert(sizeof(tPlayerUnitState) == 220);
     state.mFrameTime = run.ReadHalfFloat();
     if (!(info & S::LINEAR_VELOCITY_ZERO))
         run.ReadHalfVector3(state.mLinearVelocity[0], state.mLinearVelocity[1], state.mLinearVelocity[2]);
-    else
-        state.mLinearVelocity[0] = state.mLinearVelocity[1] = state.mLinearVelocity[2] = 0.0f;
     if (info & S::ROTATION_AXIS)
         run.ReadHalfVector3(state.mRotationAxis[0], state.mRotationAxis[1], state.mRotationAxis[2]);
-    else
-        state.mRotationAxis[0] = state.mRotationAxis[1] = state.mRotationAxis[2] = 0.0f;
     state.mCurRunSpeedScale = run.ReadHalfFloat();
     if (info & (S::TARGET_FLAG_A | S::TARGET_FLAG_B))
         run.ReadPackedVector(state.mTargetPos[0], state.mTargetPos[1], state.mTargetPos[2]);
-    else
-        state.mTargetPos[0] = state.mTargetPos[1] = state.mTargetPos[2] = 0.0f;
-    state.mTrackingTurnWarperInfo = (info & S::TURN_WARPER) ? run.ReadUShort() : S::TURN_WARPER_NONE;
+    if (info & S::TURN_WARPER) state.mTrackingTurnWarperInfo = run.ReadUShort();
     state.mAnimationSpeedScale = run.ReadHalfFloat();
     uint32_t notFinite = 0;
     if (state.IsSetupState()) {
@@ -575,19 +589,14 @@ static_assert(sizeof(tPlayerUnitState) == 220);
         notFinite |= static_cast<uint32_t>(!IsFiniteWord(idealStartRot)) | !IsFiniteWord(ledgingReferenceHeight);
         state.mSetupIdealStartRot = std::bit_cast<float>(idealStartRot);
         state.mLedgingReferenceHeight = std::bit_cast<float>(ledgingReferenceHeight);
-    } else {
-        state.mSetupIdealStartRot = 0.0f;
-        state.mSetupPosError[0] = state.mSetupPosError[1] = state.mSetupPosError[2] = 0.0f;
-        state.mLedgingReferenceHeight = 0.0f;
     }
-    state.mTurnWarpSpeed = (extra1 & 0x01) ? run.ReadHalfFloat() : 0.0f;
-    state.mMinTurnAngle = (extra1 & 0x02) ? run.ReadHalfFloat() : 0.0f;
+    // Nothing of the extra fields travels unless a flag byte does.
+    if ((extra1 | extra2) == 0) return notFinite == 0;
+    if (extra1 & 0x01) state.mTurnWarpSpeed = run.ReadHalfFloat();
+    if (extra1 & 0x02) state.mMinTurnAngle = run.ReadHalfFloat();
     for (int32_t block = 0; block < 2; ++block) {
+        if (!(extra1 & (0x04 << block))) continue;
         S::tHandIK& ik = state.mHandIK[block];
-        if (!(extra1 & (0x04 << block))) {
-            ik = S::tHandIK();
-            continue;
-        }
         run.ReadHalfVector3(ik.mPosition[0], ik.mPosition[1], ik.mPosition[2]);
         run.ReadHalfVector3(ik.mAimDirection[0], ik.mAimDirection[1], ik.mAimDirection[2]);
         const uint32_t blendValue = run.ReadUInt();
@@ -597,10 +606,10 @@ static_assert(sizeof(tPlayerUnitState) == 220);
         ik.mRelativeYAimDirection = run.ReadHalfFloat();
         ik.mRelativeGunOrientation = run.ReadHalfFloat();
     }
-    state.mRotStart = (extra1 & 0x20) ? run.ReadHalfFloat() : 0.0f;
-    state.mRotEnd = (extra1 & 0x40) ? run.ReadHalfFloat() : 0.0f;
-    state.mDesFaceAngle = (extra1 & 0x80) ? run.ReadHalfFloat() : 0.0f;
-    state.mTarFaceAngle = (extra2 & 0x01) ? run.ReadHalfFloat() : 0.0f;
+    if (extra1 & 0x20) state.mRotStart = run.ReadHalfFloat();
+    if (extra1 & 0x40) state.mRotEnd = run.ReadHalfFloat();
+    if (extra1 & 0x80) state.mDesFaceAngle = run.ReadHalfFloat();
+    if (extra2 & 0x01) state.mTarFaceAngle = run.ReadHalfFloat();
     return notFinite == 0;
 }
 
@@ -657,6 +666,10 @@ int32_t cDataUnitPlayer::Pack(const tUnitAddress&, uint8_t* out, int32_t capacit
 }
 
 int32_t cDataUnitPlayer::Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) {
+    // The state goes to its defaults first, whole, and the reader sets only what travels. Built in
+    // the receive storage, the unit's own constructor has just done the same, and the compiler
+    // drops those stores as overwritten.
+    SetDefaultPlayerState(mState);
     const uint8_t* payload = unit + GetHeaderLen();
     const int32_t size = header.mSize;
     if (GetReceivedPlayerSize(payload, size) != size) return Refuse(header, "its flags imply another size");
