@@ -121,17 +121,18 @@ struct tZombieDeadReckonSnapshot {
     // Stores the position; a NaN component is reported and the position kept.
     void SetPosition(const COORD3& position);
     // Position and heading are numbers (the writer sends only those, a reader keeps only those).
-    bool IsFinite() const;
+    // This and the wire body below are inline, in zombiesnapshotwire.h.
+    inline bool IsFinite() const;
     // The body: "mAnimation", "mPosition", "mHeading", "mU32" and, with a target kind, "mTargetId",
     // big-endian. The bytes written; 0 (nothing sent) for a snapshot that is not finite or does not
     // fit. The resource id travels in the low 13 bits of "mU32".
     static constexpr int32_t MAX_WIRE_SIZE = 4 + 8 + 2 + 4 + 2;
     static constexpr int32_t MIN_WIRE_SIZE = MAX_WIRE_SIZE - 2;
-    int32_t Write(int32_t resourceId, uint8_t* buffer, int32_t size) const;
+    inline int32_t Write(int32_t resourceId, uint8_t* buffer, int32_t size) const;
     // A peer's body over exactly the bytes received: false, with the snapshot unchanged, for a short
     // body, trailing bytes or a position or heading that is not a number (logged). Target kinds 5 to
     // 7 mean no target.
-    bool Read(const uint8_t* buffer, int32_t size, int32_t* resourceId);
+    inline bool Read(const uint8_t* buffer, int32_t size, int32_t* resourceId);
     // ---- end of the snapshot on the wire ----
 };
 static_assert(sizeof(tZombieDeadReckonSnapshot) == 24);
@@ -1676,3 +1677,6 @@ private:
     tZombiePriorityCalcInfo* mPriorityCalc = nullptr;
     tZombieDeadReckonInfo* mDeadReckon = nullptr;
 };
+
+// The snapshot's wire body is inline beside it.
+#include "source/common/ai/zombiesnapshotwire.h"

@@ -120,24 +120,34 @@ inline int32_t tBroadcastMessage::WriteToWire(const uint8_t* eventBytes, uint8_t
     return size;
 }
 
+// The envelope is set only once every check has passed; a refused one is left cleared.
 inline int32_t tBroadcastMessage::ReadFromWire(const uint8_t* bytes, int32_t length) {
-    Clear();
     cPacketBuffer wire(const_cast<uint8_t*>(bytes), length, cPacketBuffer::MODE_BINARY);
     cPacketBuffer::cFieldRun head = wire.ClaimRun(WIRE_HEADER_SIZE);
-    if (!head.IsValid()) return RefuseWire(WIRE_SHORT, length, 0, 0);
+    if (!head.IsValid()) {
+        Clear();
+        return RefuseWire(WIRE_SHORT, length, 0, 0);
+    }
     const uint32_t flags = head.ReadUInt();
     const uint32_t word = head.ReadUInt();
     float x = 0.0f, y = 0.0f, z = 0.0f;
     if (!(flags & FLAG_NO_POSITION)) {
         cPacketBuffer::cFieldRun position = wire.ClaimRun(WIRE_POSITION_SIZE);
-        if (!position.IsValid()) return RefuseWire(WIRE_SHORT, length, flags, 0);
+        if (!position.IsValid()) {
+            Clear();
+            return RefuseWire(WIRE_SHORT, length, flags, 0);
+        }
         position.ReadPackedVector(x, y, z);
     }
-    if (((flags & TYPE_MASK) >> TYPE_SHIFT) >= static_cast<uint32_t>(NUM_BROADCAST_EVENT_TYPES))
+    if (((flags & TYPE_MASK) >> TYPE_SHIFT) >= static_cast<uint32_t>(NUM_BROADCAST_EVENT_TYPES)) {
+        Clear();
         return RefuseWire(WIRE_UNKNOWN_TYPE, length, flags, 0);
+    }
     const int32_t eventLength = static_cast<int32_t>(flags & LENGTH_MASK);
-    if (eventLength == 0 || eventLength > wire.GetSizeRemaining())
+    if (eventLength == 0 || eventLength > wire.GetSizeRemaining()) {
+        Clear();
         return RefuseWire(WIRE_LENGTH, length, flags, wire.GetSizeRemaining());
+    }
     mFlags = flags;
     mWord = word;
     mPosition[0] = x;

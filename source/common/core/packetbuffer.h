@@ -68,14 +68,44 @@ inline constexpr struct tDecodeTable {
     z = Packed21ToFloat(static_cast<uint32_t>((packed >> 42) & 0x1FFFFF));
 }
 
-// Copies the bytes of a variable-length field. The count is hidden from the optimiser: a copy it
-// can bound (a length byte's 255) is expanded into a string instruction whose start-up costs more
-// than the library's copy of the few dozen bytes a field holds.
+// Copies the bytes of a variable-length field. Up to 64 bytes (an event's or a prop's data) are
+// copied inline with a few overlapping word moves, none past either end: a call into the library's
+// copy costs more than the moves. A longer count goes to the library, hidden from the optimiser: a
+// copy it can bound (a length byte's 255) is expanded into a string instruction whose start-up
+// costs more than the library's copy.
 [[gnu::always_inline]] inline void CopyFieldBytes(void* to, const void* from, size_t count) {
+    uint8_t* out = static_cast<uint8_t*>(to);
+    const uint8_t* in = static_cast<const uint8_t*>(from);
+    // Every word is loaded before any is stored, so the moves need no order between them.
+    const auto move = [out, in]<size_t WORD>(size_t first, size_t last) {
+        struct tWord {
+            uint8_t mBytes[WORD];
+        } head, tail;
+        std::memcpy(&head, in + first, WORD);
+        std::memcpy(&tail, in + last, WORD);
+        std::memcpy(out + first, &head, WORD);
+        std::memcpy(out + last, &tail, WORD);
+    };
+    if (count > 64) {
 #if defined(__GNUC__)
-    asm("" : "+r"(count));
+        asm("" : "+r"(count));
 #endif
-    std::memcpy(to, from, count);
+        std::memcpy(to, from, count);
+    } else if (count > 32) {
+        move.template operator()<16>(0, count - 16);
+        move.template operator()<16>(16, count - 32);
+    } else if (count >= 16) {
+        move.template operator()<16>(0, count - 16);
+    } else if (count >= 8) {
+        move.template operator()<8>(0, count - 8);
+    } else if (count >= 4) {
+        move.template operator()<4>(0, count - 4);
+    } else if (count > 0) {
+        const uint8_t first = in[0], middle = in[count / 2], last = in[count - 1];
+        out[0] = first;
+        out[count / 2] = middle;
+        out[count - 1] = last;
+    }
 }
 
 class cPacketBuffer {

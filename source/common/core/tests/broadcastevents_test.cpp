@@ -82,6 +82,22 @@ TEST(PacketBufferFields, BytesAndReferencedValuesRoundTrip) {
     EXPECT_EQ(back[0], 0);
 }
 
+// A field's bytes are copied with overlapping word moves up to 64 bytes and by the library beyond:
+// every count, at unaligned ends, copies exactly its bytes and touches nothing on either side.
+TEST(PacketBufferFields, FieldBytesCopyExactlyTheirCountAtAnyAlignment) {
+    std::vector<uint8_t> source(160);
+    for (size_t n = 0; n < source.size(); ++n) source[n] = static_cast<uint8_t>(n * 7 + 1);
+    for (size_t count = 0; count <= 130; ++count) {
+        for (size_t offset : {0u, 1u, 3u}) {
+            std::vector<uint8_t> to(count + 16, 0xEE);
+            CopyFieldBytes(to.data() + 8, source.data() + offset, count);
+            std::vector<uint8_t> expected(count + 16, 0xEE);
+            std::copy(source.begin() + offset, source.begin() + offset + count, expected.begin() + 8);
+            ASSERT_EQ(to, expected) << count << " bytes from offset " << offset;
+        }
+    }
+}
+
 // The named fields of the wire's messages: each in its size, big-endian, and in its text form.
 TEST(PacketBufferFields, TheNamedIntegerFieldsTakeTheirSizesAndTextForms) {
     struct tCase {

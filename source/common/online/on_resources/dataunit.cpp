@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -32,7 +37,8 @@ void DetailLog(const char* format, ...) {
     cOnlineLog::Get().Print("%s", line);
 }
 
-int32_t Refuse(const tDataUnitHeader& header, const char* why) {
+// Out of line and cold: a refusal is rare, and its logging stays off the unpack path.
+[[gnu::cold, gnu::noinline]] int32_t Refuse(const tDataUnitHeader& header, const char* why) {
     dbLog("cDataUnit::Unpack - %s unit of %d bytes from port %u refused: %s\n", GetDataUnitKindName(header.mKind),
           header.mSize, header.mSender.mPort, why);
     return -1;
@@ -47,9 +53,10 @@ int32_t GetReceivedZombieLimit() {
 }
 
 // Builds the kind's unit in storage and unpacks it there, calling the kind's own Unpack; null (the
-// unit ended) when its bytes are refused.
+// unit ended) when its bytes are refused. Flattened: the unit's constructor and Unpack are one body
+// with no call between them (the refusals' logging stays out of line).
 template <typename tUnit>
-cDataUnit* BuildAndUnpack(void* storage, const tDataUnitHeader& header, const uint8_t* unit, int32_t length,
+[[gnu::flatten]] cDataUnit* BuildAndUnpack(void* storage, const tDataUnitHeader& header, const uint8_t* unit, int32_t length,
                           int32_t capacity) {
     // Default-initialised: the members take their initialisers, the data arrays are not cleared.
     tUnit* made = new (storage) tUnit;
@@ -266,7 +273,7 @@ bool cDataUnitEvent::SetEvent(const tBroadcastMessage& message, const uint8_t* d
     return true;
 }
 
-int32_t cDataUnitEvent::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitEvent::PackPayload(uint8_t* out, int32_t capacity) {
     const int32_t written = mMessage.WriteToWire(mData, out, capacity);
     if (written <= 0) {
         DetailLog("Pack failed!!!!\n");
@@ -348,7 +355,7 @@ void cDataUnitNFS::SetSegment(uint32_t headerWord, uint32_t totalSize, const uin
     if (GetSegmentSize() > MAX_NFS_DATA_SIZE) dbAssertFailed("segment_size <= MAX_NFS_DATA_SIZE", __FILE__, __LINE__);
 }
 
-int32_t cDataUnitNFS::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitNFS::PackPayload(uint8_t* out, int32_t capacity) {
     const int32_t segment = GetSegmentSize();
     if (SEGMENT_HEADER_SIZE + segment > capacity || (segment > 0 && mData == nullptr)) {
         dbAssertFailed("the nfs segment and data will over flow the buffer. Bad Bad.", __FILE__, __LINE__);
@@ -521,13 +528,32 @@ namespace {
     if (extra2 & 0x01) run.WriteHalfFloat("tarFaceAngle", state.mTarFaceAngle);
 }
 
-// A field added to the state must be added to the reader below, which sets every field.
+// A field added to the state must be added to the reader below.
 static_assert(sizeof(tPlayerUnitState) == 220);
+// What the reader starts from: the state's defaults, which are all zero bytes but the two set below.
+// Cleared with sixteen-byte stores, written out: a copy or a clear of the whole state is compiled
+// into a string instruction whose start-up costs more than the rest of the reader.
+[[gnu::always_inline]] inline void SetDefaultPlayerState(tPlayerUnitState& state) {
+    using S = tPlayerUnitState;
+    static_assert(std::is_trivially_copyable_v<S> && sizeof(S) >= 16);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&state);
+#if defined(__SSE2__)
+    __m128i zero = _mm_setzero_si128();
+    // Hidden from the optimiser, which would otherwise make the stores one string instruction.
+    asm("" : "+x"(zero));
+    for (size_t at = 0; at + 16 <= sizeof(S); at += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + at), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + sizeof(S) - 16), zero);
+#else
+    std::memset(bytes, 0, sizeof(S));
+#endif
+    state.mPackedInfo = S::LINEAR_VELOCITY_ZERO;
+    state.mTrackingTurnWarperInfo = S::TURN_WARPER_NONE;
+}
 
-// Reads what the writer wrote; every field is set, those that do not travel to their defaults, so
-// the state need not be cleared first. The four-byte floats are checked on their bits as they are
-// read: they are the only fields that can carry a value that is no number (a half or a packed
-// position cannot). False for one that is none.
+// Reads what the writer wrote into a state at its defaults: only the fields that travel are set,
+// every other one keeps its default, which is what the reader would give it. The four-byte floats
+// are checked on their bits as they are read: they are the only fields that can carry a value that
+// is no number (a half or a packed position cannot). False for one that is none.
 [[gnu::always_inline]] inline bool ReadPlayerState(tPlayerUnitState& state, cPacketBuffer::cFieldRun& run) {
     using S = tPlayerUnitState;
     state.mRotation = run.ReadHalfFloat();
@@ -539,10 +565,6 @@ static_assert(sizeof(tPlayerUnitState) == 220);
         state.mUpperBody = run.ReadUInt() & S::STATE_ID_MASK;
         state.mUpperAnimHashName = run.ReadUInt();
         state.mUpperFrameTime = run.ReadHalfFloat();
-    } else {
-        state.mUpperBody = 0;
-        state.mUpperAnimHashName = 0;
-        state.mUpperFrameTime = 0.0f;
     }
     const uint8_t extra1 = (info & S::EXTRA_FLAGS1) ? run.ReadByte() : 0;
     const uint8_t extra2 = (info & S::EXTRA_FLAGS2) ? run.ReadByte() : 0;
@@ -552,18 +574,12 @@ static_assert(sizeof(tPlayerUnitState) == 220);
     state.mFrameTime = run.ReadHalfFloat();
     if (!(info & S::LINEAR_VELOCITY_ZERO))
         run.ReadHalfVector3(state.mLinearVelocity[0], state.mLinearVelocity[1], state.mLinearVelocity[2]);
-    else
-        state.mLinearVelocity[0] = state.mLinearVelocity[1] = state.mLinearVelocity[2] = 0.0f;
     if (info & S::ROTATION_AXIS)
         run.ReadHalfVector3(state.mRotationAxis[0], state.mRotationAxis[1], state.mRotationAxis[2]);
-    else
-        state.mRotationAxis[0] = state.mRotationAxis[1] = state.mRotationAxis[2] = 0.0f;
     state.mCurRunSpeedScale = run.ReadHalfFloat();
     if (info & (S::TARGET_FLAG_A | S::TARGET_FLAG_B))
         run.ReadPackedVector(state.mTargetPos[0], state.mTargetPos[1], state.mTargetPos[2]);
-    else
-        state.mTargetPos[0] = state.mTargetPos[1] = state.mTargetPos[2] = 0.0f;
-    state.mTrackingTurnWarperInfo = (info & S::TURN_WARPER) ? run.ReadUShort() : S::TURN_WARPER_NONE;
+    if (info & S::TURN_WARPER) state.mTrackingTurnWarperInfo = run.ReadUShort();
     state.mAnimationSpeedScale = run.ReadHalfFloat();
     uint32_t notFinite = 0;
     if (state.IsSetupState()) {
@@ -573,19 +589,14 @@ static_assert(sizeof(tPlayerUnitState) == 220);
         notFinite |= static_cast<uint32_t>(!IsFiniteWord(idealStartRot)) | !IsFiniteWord(ledgingReferenceHeight);
         state.mSetupIdealStartRot = std::bit_cast<float>(idealStartRot);
         state.mLedgingReferenceHeight = std::bit_cast<float>(ledgingReferenceHeight);
-    } else {
-        state.mSetupIdealStartRot = 0.0f;
-        state.mSetupPosError[0] = state.mSetupPosError[1] = state.mSetupPosError[2] = 0.0f;
-        state.mLedgingReferenceHeight = 0.0f;
     }
-    state.mTurnWarpSpeed = (extra1 & 0x01) ? run.ReadHalfFloat() : 0.0f;
-    state.mMinTurnAngle = (extra1 & 0x02) ? run.ReadHalfFloat() : 0.0f;
+    // Nothing of the extra fields travels unless a flag byte does.
+    if ((extra1 | extra2) == 0) return notFinite == 0;
+    if (extra1 & 0x01) state.mTurnWarpSpeed = run.ReadHalfFloat();
+    if (extra1 & 0x02) state.mMinTurnAngle = run.ReadHalfFloat();
     for (int32_t block = 0; block < 2; ++block) {
+        if (!(extra1 & (0x04 << block))) continue;
         S::tHandIK& ik = state.mHandIK[block];
-        if (!(extra1 & (0x04 << block))) {
-            ik = S::tHandIK();
-            continue;
-        }
         run.ReadHalfVector3(ik.mPosition[0], ik.mPosition[1], ik.mPosition[2]);
         run.ReadHalfVector3(ik.mAimDirection[0], ik.mAimDirection[1], ik.mAimDirection[2]);
         const uint32_t blendValue = run.ReadUInt();
@@ -595,10 +606,10 @@ static_assert(sizeof(tPlayerUnitState) == 220);
         ik.mRelativeYAimDirection = run.ReadHalfFloat();
         ik.mRelativeGunOrientation = run.ReadHalfFloat();
     }
-    state.mRotStart = (extra1 & 0x20) ? run.ReadHalfFloat() : 0.0f;
-    state.mRotEnd = (extra1 & 0x40) ? run.ReadHalfFloat() : 0.0f;
-    state.mDesFaceAngle = (extra1 & 0x80) ? run.ReadHalfFloat() : 0.0f;
-    state.mTarFaceAngle = (extra2 & 0x01) ? run.ReadHalfFloat() : 0.0f;
+    if (extra1 & 0x20) state.mRotStart = run.ReadHalfFloat();
+    if (extra1 & 0x40) state.mRotEnd = run.ReadHalfFloat();
+    if (extra1 & 0x80) state.mDesFaceAngle = run.ReadHalfFloat();
+    if (extra2 & 0x01) state.mTarFaceAngle = run.ReadHalfFloat();
     return notFinite == 0;
 }
 
@@ -640,7 +651,7 @@ int32_t cDataUnitPlayer::Pack(const tUnitAddress&, uint8_t* out, int32_t capacit
                   [this](uint8_t* at, int32_t room) { return cDataUnitPlayer::PackPayload(at, room); });
 }
 
-int32_t cDataUnitPlayer::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitPlayer::PackPayload(uint8_t* out, int32_t capacity) {
     const int32_t size = GetPayloadSize();
     cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
     cPacketBuffer::cFieldRun run = buffer.ClaimRun(size);
@@ -655,6 +666,10 @@ int32_t cDataUnitPlayer::PackPayload(uint8_t* out, int32_t capacity) {
 }
 
 int32_t cDataUnitPlayer::Unpack(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, int32_t capacity) {
+    // The state goes to its defaults first, whole, and the reader sets only what travels. Built in
+    // the receive storage, the unit's own constructor has just done the same, and the compiler
+    // drops those stores as overwritten.
+    SetDefaultPlayerState(mState);
     const uint8_t* payload = unit + GetHeaderLen();
     const int32_t size = header.mSize;
     if (GetReceivedPlayerSize(payload, size) != size) return Refuse(header, "its flags imply another size");
@@ -714,7 +729,7 @@ int32_t cDataUnitProp::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity)
                   [this](uint8_t* at, int32_t room) { return cDataUnitProp::PackPayload(at, room); });
 }
 
-int32_t cDataUnitProp::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitProp::PackPayload(uint8_t* out, int32_t capacity) {
     cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
     buffer.WriteUShort("Packed", static_cast<uint32_t>(mPropType & 0x7) | (static_cast<uint32_t>(mDataSize) << 3));
     buffer.WriteInt("mPropID", mPropId);
@@ -752,7 +767,7 @@ int32_t cDataUnitZombie::Pack(const tUnitAddress&, uint8_t* out, int32_t capacit
                   [this](uint8_t* at, int32_t room) { return cDataUnitZombie::PackPayload(at, room); });
 }
 
-int32_t cDataUnitZombie::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitZombie::PackPayload(uint8_t* out, int32_t capacity) {
     if (mZombieId < 0 || mZombieId > 0x1FFF) return -1;
     const int32_t written = mRecord.Write(mZombieId, out, capacity);
     return written > 0 ? written : -1;
@@ -779,7 +794,7 @@ int32_t cDataUnitPadding::Pack(const tUnitAddress&, uint8_t* out, int32_t capaci
                   [this](uint8_t* at, int32_t room) { return cDataUnitPadding::PackPayload(at, room); });
 }
 
-int32_t cDataUnitPadding::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitPadding::PackPayload(uint8_t* out, int32_t capacity) {
     if (GetSize() > capacity) return -1;
     std::memset(out, 0, static_cast<size_t>(GetSize()));
     return GetSize();
@@ -814,7 +829,7 @@ int32_t cDataUnitVoice::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity
                   [this](uint8_t* at, int32_t room) { return cDataUnitVoice::PackPayload(at, room); });
 }
 
-int32_t cDataUnitVoice::PackPayload(uint8_t* out, int32_t capacity) {
+[[gnu::always_inline]] inline int32_t cDataUnitVoice::PackPayload(uint8_t* out, int32_t capacity) {
     const int32_t size = VOICE_HEADER_SIZE + mDataSize;
     cPacketBuffer buffer(out, capacity, cPacketBuffer::MODE_BINARY);
     cPacketBuffer::cFieldRun run = buffer.ClaimRun(size);

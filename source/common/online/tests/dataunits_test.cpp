@@ -228,6 +228,84 @@ TEST(DataUnits, PayloadSizesFollowTheFlagsAndTheTarget) {
     EXPECT_EQ(event.GetSize(), 256) << "a refused event keeps what the unit held";
 }
 
+// Every field of two player states, the hand-IK blocks included.
+bool SamePlayerState(const tPlayerUnitState& a, const tPlayerUnitState& b) {
+    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
+    bool hands = true;
+    for (int32_t n = 0; n < 2; ++n) {
+        const tPlayerUnitState::tHandIK &p = a.mHandIK[n], &q = b.mHandIK[n];
+        hands = hands && same(p.mPosition, q.mPosition) && same(p.mAimDirection, q.mAimDirection) &&
+                same(p.mBlendValue, q.mBlendValue) && same(p.mRelativeXZAimDirection, q.mRelativeXZAimDirection) &&
+                same(p.mRelativeYAimDirection, q.mRelativeYAimDirection) &&
+                same(p.mRelativeGunOrientation, q.mRelativeGunOrientation);
+    }
+    return hands && same(a.mRotation, b.mRotation) && same(a.mPosition, b.mPosition) &&
+           same(a.mDesiredHeading, b.mDesiredHeading) && a.mPackedInfo == b.mPackedInfo &&
+           a.mUpperBody == b.mUpperBody && a.mUpperAnimHashName == b.mUpperAnimHashName &&
+           same(a.mUpperFrameTime, b.mUpperFrameTime) && a.mExtraFlags1 == b.mExtraFlags1 &&
+           a.mExtraFlags2 == b.mExtraFlags2 && a.mAnimHashName == b.mAnimHashName && same(a.mFrameTime, b.mFrameTime) &&
+           same(a.mLinearVelocity, b.mLinearVelocity) && same(a.mRotationAxis, b.mRotationAxis) &&
+           same(a.mCurRunSpeedScale, b.mCurRunSpeedScale) && same(a.mTargetPos, b.mTargetPos) &&
+           a.mTrackingTurnWarperInfo == b.mTrackingTurnWarperInfo && same(a.mAnimationSpeedScale, b.mAnimationSpeedScale) &&
+           same(a.mSetupIdealStartRot, b.mSetupIdealStartRot) && same(a.mSetupPosError, b.mSetupPosError) &&
+           same(a.mLedgingReferenceHeight, b.mLedgingReferenceHeight) && same(a.mTurnWarpSpeed, b.mTurnWarpSpeed) &&
+           same(a.mMinTurnAngle, b.mMinTurnAngle) && same(a.mRotStart, b.mRotStart) && same(a.mRotEnd, b.mRotEnd) &&
+           same(a.mDesFaceAngle, b.mDesFaceAngle) && same(a.mTarFaceAngle, b.mTarFaceAngle);
+}
+
+// The reader sets only the fields that travel, over a state it first sets to its defaults: a unit
+// unpacked again from a smaller state keeps nothing of the fuller one, and reads as a fresh unit.
+TEST(DataUnits, APlayerUnitUnpackedAgainKeepsNothingOfItsLastState) {
+    using S = tPlayerUnitState;
+    S full;
+    full.mPackedInfo = S::TARGET_FLAG_A | S::ROTATION_AXIS | S::TURN_WARPER | S::UPPER_BODY | S::EXTRA_FLAGS1 |
+                       S::EXTRA_FLAGS2 | S::SETUP_STATE;
+    full.mExtraFlags1 = 0xFF;
+    full.mExtraFlags2 = 0x01;
+    full.mTrackingTurnWarperInfo = (2u << 2) | 1u;
+    // Every float a value that survives its form, so that a field left behind shows.
+    float* const floats[] = {&full.mRotation, &full.mPosition[1], &full.mDesiredHeading, &full.mUpperFrameTime,
+                             &full.mFrameTime, &full.mLinearVelocity[0], &full.mRotationAxis[2],
+                             &full.mCurRunSpeedScale, &full.mTargetPos[0], &full.mAnimationSpeedScale,
+                             &full.mSetupIdealStartRot, &full.mSetupPosError[2], &full.mLedgingReferenceHeight,
+                             &full.mTurnWarpSpeed, &full.mMinTurnAngle, &full.mHandIK[0].mPosition[0],
+                             &full.mHandIK[1].mAimDirection[1], &full.mHandIK[1].mBlendValue,
+                             &full.mHandIK[0].mRelativeGunOrientation, &full.mRotStart, &full.mRotEnd,
+                             &full.mDesFaceAngle, &full.mTarFaceAngle};
+    for (float* value : floats) *value = 2.0f;
+    full.mUpperBody = 7;
+    full.mUpperAnimHashName = 0x1234;
+    full.mAnimHashName = 0x5678;
+    cDataUnitPlayer sender;
+    sender.SetHeaderAndAddrs(nullptr, 0, 0, DATA_UNIT_PLAYER);
+    sender.SetPlayer(3, full);
+    const tBytes fuller = PackFor(sender);
+    S small;
+    small.mRotation = 1.0f;
+    small.mAnimHashName = 0x9ABC;
+    sender.SetPlayer(3, small);
+    const tBytes smaller = PackFor(sender);
+    ASSERT_EQ(smaller.size(), 36u);
+
+    const auto unpack = [](cDataUnitPlayer& unit, const tBytes& bytes) {
+        tDataUnitHeader header;
+        EXPECT_TRUE(header.Read(bytes.data(), static_cast<int32_t>(bytes.size())));
+        return unit.Unpack(header, bytes.data(), static_cast<int32_t>(bytes.size()), sizeof(unit));
+    };
+    cDataUnitPlayer reused;
+    ASSERT_EQ(unpack(reused, fuller), static_cast<int32_t>(fuller.size()));
+    EXPECT_EQ(reused.GetState().mHandIK[1].mBlendValue, 2.0f);
+    ASSERT_EQ(unpack(reused, smaller), 36);
+    tReceived fresh;
+    ASSERT_TRUE(Receive(smaller, fresh));
+    const S& expected = static_cast<const cDataUnitPlayer&>(*fresh.mUnit).GetState();
+    EXPECT_TRUE(SamePlayerState(reused.GetState(), expected));
+    S defaults;
+    defaults.mRotation = HalfToFloat(FloatToHalf(1.0f));
+    defaults.mAnimHashName = 0x9ABC;
+    EXPECT_TRUE(SamePlayerState(expected, defaults));
+}
+
 TEST(DataUnits, ReliableUnitsKeepTheirDestinationsNumbersAndFlags) {
     onlinetest::cRecordingSink log;
     const tUnitAddress both[2] = {PEER, OTHER};
