@@ -3704,22 +3704,32 @@ TEST_F(ProcessTest, ASampleZombieChasesThePlayerNearItAndAttacksWithinReach) {
 // ---- Two copies of the game on a loopback co-op session ----
 
 // One copy of a two-copy run: its own runtime folder (the single-instance lock), documents folder,
-// log file and harness port; the game runs on its own thread.
+// log file and harness port; the game runs on its own thread. The game's own process id is written to a
+// file before it starts, so that a test can end that copy, and only that one, with a signal.
 class cCoopGame {
 public:
     cCoopGame(const testsupport::cTempFolder& folder, const std::string& name, int32_t frames,
               const std::string& options = "")
-        : mFile(folder.File(name + ".txt")) {
+        : mFile(folder.File(name + ".txt")), mPidFile(folder.File(name + ".pid")) {
         const std::string runtime = folder.File(name);
         std::filesystem::create_directories(runtime);
+        std::filesystem::remove(mPidFile);
         const std::string command = "XDG_RUNTIME_DIR=\"" + runtime + "\" XDG_DOCUMENTS_DIR=\"" + runtime +
                                     "/Documents\" timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) +
-                                    " \"" + GM_GAME_EXECUTABLE + "\" --headless --frames=" + std::to_string(frames) +
-                                    " --harness-port=0 " + options + " >\"" + mFile + "\" 2>&1";
+                                    " sh -c 'echo $$ >\"" + mPidFile + "\" && exec \"" + GM_GAME_EXECUTABLE +
+                                    "\" --headless --frames=" + std::to_string(frames) + " --harness-port=0 " +
+                                    options + "' >\"" + mFile + "\" 2>&1";
         mGame = std::thread([this, command] {
             const int status = std::system(command.c_str());
             mStatus = (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
+            mEnded = true;
         });
+    }
+    // Sends the signal to this copy's own process while it runs; false once it has ended.
+    bool Signal(int number) const {
+        long pid = 0;
+        std::ifstream(mPidFile) >> pid;
+        return pid > 0 && !mEnded && kill(static_cast<pid_t>(pid), number) == 0;
     }
     ~cCoopGame() { Finish(); }
     std::string Log() const {
@@ -3779,10 +3789,12 @@ public:
 
 private:
     std::string mFile;
+    std::string mPidFile;
     std::string mReplies;
     uint16_t mPort = 0;
     int32_t mHarness = -1;
     int mStatus = -1;
+    std::atomic<bool> mEnded{false};
     std::thread mGame;
 };
 
@@ -3875,6 +3887,63 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
     EXPECT_EQ(clientEnd.find("-> Error"), std::string::npos) << clientEnd;
 }
 
+// The host copy is ended early by a quit signal and its side of the connection falls silent: within one
+// heartbeat expiry of its end the client's endpoint logs the expiry and goes to Error, the client goes
+// on running its frames and answering, and it ends through its own shutdown with status 0.
+TEST_F(ProcessTest, TheClientOfAHostEndedEarlyExpiresItsHeartbeatWithinTheExpiryAndEndsNormally) {
+    // Only a bound: each copy is ended by a signal as soon as the test has what it waits for.
+    constexpr int32_t FRAMES = 6000;
+    // The normal heartbeat expiry; a busy machine runs the client's frames late, never early.
+    constexpr double EXPIRY_SECONDS = 4.7, LATE_SECONDS = 3.0;
+    const std::string expiredLine = "heart beat EXPIRED!!!!";
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2");
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3");
+    cCoopGame* games[] = {&host, &client};
+    std::string ports[2];
+    bool ok = JoinCoopPair(games, ports);
+    // Open on both sides, and the client hears the host on the port it was accepted onto.
+    ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("cEndPoint: Syn Sent -> Open") &&
+         client.AwaitLog("header.IsRebind");
+    const bool aliveBefore = ok && client.Log().find(expiredLine) == std::string::npos;
+    const auto signalled = std::chrono::steady_clock::now();
+    ok = ok && host.Signal(SIGTERM);
+    const bool expired = ok && client.AwaitLog(expiredLine);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    ok = expired && client.AwaitLog("cEndPoint: Open -> Error") &&
+         client.AwaitLog("Loopback session: user 1 lost its connection to the peer");
+    // The copy that lost its peer still runs its frames and answers the harness.
+    tCoopZombie zombie;
+    const bool answers = ok && AskCoopZombie(client, &zombie);
+    const bool stopped = client.Signal(SIGTERM);
+    const int hostStatus = host.Finish(), clientStatus = client.Finish();
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ExpectNoAssertionReported(hostLog);
+    ExpectNoAssertionReported(clientLog);
+    ASSERT_EQ(hostStatus, 0) << hostLog;
+    ASSERT_TRUE(aliveBefore) << hostLog << clientLog;
+    ASSERT_TRUE(expired) << "the client never logged the expiry\n" << clientLog;
+    EXPECT_GE(seconds, EXPIRY_SECONDS / 2) << "the client gave up on a host that was heard moments before";
+    EXPECT_LE(seconds, EXPIRY_SECONDS + LATE_SECONDS) << "the expiry came " << seconds << " s after the host's end";
+    EXPECT_TRUE(ok) << clientLog;
+    EXPECT_TRUE(answers) << clientLog;
+    EXPECT_TRUE(stopped) << "the client ended before its quit signal\n" << clientLog;
+    ASSERT_EQ(clientStatus, 0) << clientLog;
+    EXPECT_EQ(ShutdownStepsIn(hostLog), SHUTDOWN_STEPS) << hostLog;
+    EXPECT_EQ(ShutdownStepsIn(clientLog), SHUTDOWN_STEPS) << clientLog;
+    // One expiry, one change to Error, and the host itself never lost its connection before its end.
+    const auto count = [](const std::string& log, const std::string& text) {
+        size_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count(clientLog, expiredLine), 1u) << clientLog;
+    EXPECT_EQ(count(clientLog, "-> Error"), 1u) << clientLog;
+    EXPECT_EQ(hostLog.find("-> Error"), std::string::npos) << hostLog;
+    EXPECT_NE(clientLog.find("Loopback session: user 1 sent "), std::string::npos) << clientLog;
+    // What the client sent to the gone host's port until the expiry never made its own receive fail.
+    EXPECT_EQ(clientLog.find("RecvDataFrom failed"), std::string::npos) << clientLog;
+}
+
 // A datagram of the co-op transport as a peer might send it: a header with no flag and the units'
 // bytes behind it, the header's own numbers as given.
 std::vector<uint8_t> CoopDatagram(const std::vector<uint8_t>& units, uint8_t acks = 0) {
@@ -3933,6 +4002,9 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
     if (stranger >= 0) sockets::Close(stranger);
     // A third socket on the host's own address: a SYN, an RST, a rebind naming its own port and an
     // acknowledgement with numbers, each a well-formed datagram the client's connection must not take.
+    // The numbers are fixed: the test learns none of the host's (the endpoints' lines at the level they
+    // run at name none, the initial number is random, and no datagram of the connection reaches a third
+    // socket), and the sender rule drops them before it looks at any number.
     const int32_t forger = sockets::CreateSocket(sockets::eSocketKind::Datagram);
     ok = ok && forger >= 0 && sockets::Bind(forger, {0x7F000002u, 0}) == 0;
     sockets::tSocketAddress forgerAddress{};
