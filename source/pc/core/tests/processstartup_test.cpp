@@ -567,14 +567,19 @@ TEST_F(ProcessTest, TheAudioEngineRunsWithTheGameAndItsStatisticsFollowTheTeamPl
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
     const char* order[] = {"WinMain: audio manager\n", "[AUDIOLIB] Total memory used by messaging system = ",
                            "[AUDIOLIB] Audio Engine Model: Multithreaded.\n", "WinMain: front end\n",
-                           "WinMain: audio engine\n", "[AUDIOLIB] Audio Stats enabled.\n",
-                           "Shutdown: audio manager\n", "Shutdown: front end\n"};
+                           "WinMain: audio engine\n", "Shutdown: audio manager\n", "Shutdown: front end\n"};
     size_t previous = 0;
     for (const char* line : order) {
         const size_t at = output.find(line, previous);
         ASSERT_NE(at, std::string::npos) << line << "\n" << output;
         previous = at;
     }
+    // The audio thread takes the switch on its own pass, which after one frame can fall inside the audio
+    // manager's shutdown step; that step stops the thread only after it has handled what was posted.
+    const size_t stats = output.find("[AUDIOLIB] Audio Stats enabled.\n");
+    ASSERT_NE(stats, std::string::npos) << output;
+    EXPECT_GT(stats, output.find("WinMain: audio engine\n")) << output;
+    EXPECT_LT(stats, output.find("Shutdown: front end\n")) << output;
     EXPECT_EQ(output.find("Audio: the audio engine could not start"), std::string::npos) << output;
 
     UseOwnGameFolder("not_a_team_player = true\n");
@@ -8817,9 +8822,10 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
     }
     const bool scored =
         ok && run.AwaitLog(screen + "ButtonOff 0") && run.AwaitLog("[GolfBooth] MenuGolfBooth: grades ");
-    // Its end destroys the screen once the draw thread is done: the four resident layouts are left.
+    // Its end destroys the screen once the draw thread is done: the four resident layouts and the front
+    // end flow's PressStart screen are left.
     const bool left = scored && run.Send("microgameevent 3 GameComplete\n") &&
-                      run.AwaitLog("[FE] Destroyed screen MGEMGolfBooth (4 live)\n") &&
+                      run.AwaitLog("[FE] Destroyed screen MGEMGolfBooth (5 live)\n") &&
                       run.AwaitLog("[Economy] Microgame 3 left: ShowMissionHud posted");
     // The mechanical bull next.
     ok = left && run.Send("setplayerpos 0 46 0 20\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);
