@@ -314,6 +314,8 @@ public:
             }
         }
         Flow().SetFrontEndState(6);
+        cGame* game = cGame::Instance();
+        if (cScene* scene = game != nullptr ? game->GetGameScene() : nullptr) scene->ShutdownLevelManagers();
     }
 
 private:
