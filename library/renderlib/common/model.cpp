@@ -1155,7 +1155,8 @@ cCommandCopyModel::~cCommandCopyModel() { ReleaseCopies(); }
 void cCommandCopyModel::ReleaseCopies() {
     if (mCopiedDrawInfos == nullptr && mCopiedCommands == nullptr) return;
     // The draw thread may still read the copies in the frame being drawn and the one queued behind it.
-    auto* release = new (MAP_RENDER, 0, MEM_PERM) cCommandCopyRelease(mCopiedCommands, mCopiedDrawInfos, mRegion);
+    // The record lives those two frames, and models go while a level plays: the heap's top end.
+    auto* release = new (MAP_RENDER, 0, MEM_TEMP) cCommandCopyRelease(mCopiedCommands, mCopiedDrawInfos, mRegion);
     if (release == nullptr || !cSubmitRender::Instance().QueueMemoryRelease(release, DRAWN_FRAMES)) {
         dbPrintf("[RL] model %s: no room to defer the command copy's release; waiting for the draws\n", mName);
         cDrawRender::WaitForAllDrawsFinished();

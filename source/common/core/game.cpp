@@ -466,8 +466,11 @@ void cGame::UpdateObjectClocks() {
         if (!object || !object->IsActive()) continue;
         tTicks target = main->mClocks[0];
         tTicks clock = object->GetClock();
-        if (target <= clock) continue;
+        // The object always takes the view's clock, and updates only when that moved it forward: after
+        // the clocks are reset (a level shutdown) it follows the view back instead of standing still
+        // until the view has caught up with it.
         object->SetClock(target);
+        if (target <= clock) continue;
         object->Update(TicksToSeconds(target - clock));
         object->RecordReplayFrame();
     }

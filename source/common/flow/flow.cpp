@@ -313,6 +313,8 @@ public:
             }
         }
         Flow().SetFrontEndState(6);
+        cGame* game = cGame::Instance();
+        if (cScene* scene = game != nullptr ? game->GetGameScene() : nullptr) scene->ShutdownLevelManagers();
     }
 
 private:
@@ -706,6 +708,10 @@ void PostAVEvent(void*, int32_t id) {
     if (cAVManager* av = ai ? ai->GetAVManager() : nullptr) av->PostEvent(id);
 }
 // The streamed-in level is ready: the AI manager's level-ready fan-out.
+void ResetGameClocks(void*) {
+    if (cGame* game = cGame::Instance()) game->ResetClocks();
+}
+
 void NotifyLevelReady(void*) {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;
@@ -946,6 +952,7 @@ void GameFlowStartUp() {
         world.mAdvanceAI = AdvanceAI;
         world.mStepLevelUnloader = StepLevelUnloader;
         world.mBroadcastLevelTransition = BroadcastLevelTransition;
+        world.mResetClocks = ResetGameClocks;
         world.mApplyLevelClothing = ApplyLevelClothing;
         world.mSendSyncPoint = SendGameStateSyncPoint;
         world.mPostAVEvent = PostAVEvent;

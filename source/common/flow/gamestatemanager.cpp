@@ -330,6 +330,7 @@ void GamestateMan::StartCommand() {
                 cGameMode* mode = cGameData::Instance()->GetGameModeManager()->GetCurrentGameMode();
                 mSnapshotValid = mode->Save(mSnapshot, mSnapshotSize, MODE_SAVE);
             }
+            if (mWorld.mResetClocks) mWorld.mResetClocks(mWorld.mContext);
             if (mWorld.mBroadcastLevelTransition)
                 mWorld.mBroadcastLevelTransition(mWorld.mContext, mShutdownLevelRecord);
             EndLevelRegion();

@@ -81,6 +81,8 @@ struct tGamestateWorld {
     // A sync point that must wait for peers: false means it completes later through OnSyncPoint.
     bool (*mSendSyncPoint)(void* context, int32_t kind) = nullptr;
     void (*mBroadcastLevelTransition)(void* context, const tLevelTransition& record) = nullptr;
+    // SHUTDOWN LEVEL puts the game's clocks back to zero before the next level starts.
+    void (*mResetClocks)(void* context) = nullptr;
     // START LEVEL's clothing step once the level's start is broadcast: the clothing mode and outfits.
     void (*mApplyLevelClothing)(void* context, int32_t level) = nullptr;
     // One step of the level's load, every frame (the level steps only while it loads and is not held).

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/vehiclecontrols.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -569,6 +570,8 @@ cVehiclePhysicsObject* CreateVehiclePhysics(cVehicle& vehicle, tVehicleDrivetrai
 }
 
 void DestroyVehiclePhysics(tVehicleDrivetrain& drivetrain) {
+    // Nothing may keep the chassis once it is freed below: a contact still queued against it names it.
+    cPhysicsObjectFactory::ForgetObjectItsMakerFrees(drivetrain.mPhysicsObject);
     physics::cWorld* world = physics::cWorld::Get();
     if (world != nullptr) world->Lock();
     if (world != nullptr && drivetrain.mReorient != nullptr) world->RemoveAction(drivetrain.mReorient);

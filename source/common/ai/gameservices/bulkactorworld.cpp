@@ -25,7 +25,9 @@ cGameBulkActorWorld::~cGameBulkActorWorld() { DestroyPhantom(); }
 bool cGameBulkActorWorld::CreatePhantom() {
     if (mPhantom != nullptr) return true;
     if (gLibPhysics == nullptr || !gLibPhysics->IsSetUp()) return false;
-    mPhantom = new (MAP_PHYSICS, 0, MEM_PERM) cPhysicsPhantomObject(PHANTOM_TYPE, PHANTOM_MASK, 0);
+    // Made at the first hold of the level's managers and gone at the level's reset: a temporary of the
+    // level, made after its restart has closed the primary heap to permanent blocks.
+    mPhantom = new (MAP_PHYSICS, 0, MEM_TEMP) cPhysicsPhantomObject(PHANTOM_TYPE, PHANTOM_MASK, 0);
     if (mPhantom == nullptr) return false;
     mPhantom->mPhantom = physics::CreateAabbPhantom({}, {}, mPhantom, 0);
     if (mPhantom->mPhantom == nullptr) {

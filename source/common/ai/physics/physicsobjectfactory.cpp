@@ -366,6 +366,12 @@ void cPhysicsObjectFactory::RemoveReleaseObserver(tReleaseObserver observer, voi
         if (slot.mObserver == observer && slot.mContext == context) slot = tReleaseObserverSlot{};
 }
 
+void cPhysicsObjectFactory::ForgetObjectItsMakerFrees(cPhysicsObject* object) {
+    if (object == nullptr) return;
+    TellReleaseObservers(object);
+    GetCollisionIgnorePairs().Forget(object);
+}
+
 void cPhysicsObjectFactory::ReleaseObject(cPhysicsObject* object, int32_t mode) {
     if (object == nullptr) return;
     // First, for every kind: a zombie proxy outlives this call, but its zombie may reuse it at once.

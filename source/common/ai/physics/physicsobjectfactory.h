@@ -189,6 +189,9 @@ public:
     using tReleaseObserver = void (*)(cPhysicsObject* object, void* context);
     static bool AddReleaseObserver(tReleaseObserver observer, void* context);
     static void RemoveReleaseObserver(tReleaseObserver observer, void* context);
+    // An object its maker frees itself (a vehicle's chassis) leaves what is kept of the factory's objects
+    // the same way, before it goes and outside the world lock: the observers and the ignore pairs.
+    static void ForgetObjectItsMakerFrees(cPhysicsObject* object);
 
     int32_t GetLiveCount() const { return mCount; }
     cPhysicsObject* GetLiveObject(int32_t index) const {

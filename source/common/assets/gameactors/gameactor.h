@@ -180,8 +180,8 @@ public:
     // Whether the actor's status info is an NPC's: an NPC's status is (the NPC actor's answer).
     virtual bool HasNPCStatusInfo() const { return mRole == ROLE_NPC; }
     void InvalidateSurroundings();
-    // Builds the actor's character proxy in the scene's physics world, in place of one it has (the human
-    // actor's; nothing here).
+    // Builds the actor's character proxy in the scene's physics world; an actor that has one keeps it
+    // (the human actor's; nothing here).
     virtual void CreateCharacterProxy(int32_t heap) { (void)heap; }
     void ResetAnimControllers();
     // ---- The draw's opening and closing steps ----

@@ -579,8 +579,14 @@ void cHumanActor::CreateCharacterProxy(int32_t heap) {
     cWorldPhysics* world = mGameScene != nullptr ? mGameScene->GetWorldPhysics() : nullptr;
     if (world == nullptr) return;
     if (mProxy != nullptr) {
-        ReleaseToSceneFactory(mProxy, false);
-        mProxy = nullptr;
+        // An actor keeps the proxy it has (the scene's level-change reset asks its players again): it
+        // lives as long as its actor, in the memory it was made in, and only takes its collision word
+        // back and its actor's place and state.
+        mProxy->mMask = FILTER_DEFAULT;
+        mProxy->UpdateCollisionFilter(false);
+        SyncPhysicsProxy();
+        SetInactive(mInactive);
+        return;
     }
     tActorProxyDescription description;
     description.mActor = this;

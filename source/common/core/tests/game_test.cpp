@@ -647,6 +647,31 @@ TEST(GameObject, UpdateRunsTheSceneThroughItsClockAndCountsFrames) {
     game.Render(0.02f);
 }
 
+// The level shutdown puts the game's clocks back to zero: the game scene follows the main view back
+// and goes on updating with the steps after it, rather than standing still until the view's clock has
+// caught up with where the scene's stood.
+TEST(GameObject, TheSceneFollowsTheMainViewsClockBackAfterTheClocksAreReset) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    InitTimer();
+    cLevel level;
+    level.SetRunning(true);
+    cLevel::SetInstance(&level);
+    cScene& scene = world.Scene();
+    for (int32_t i = 0; i < 50; ++i) game.Update(SecondsToTicks(0.02f));
+    ASSERT_GT(scene.GetClock(), SecondsToTicks(0.5f));
+    game.ResetClocks();
+    EXPECT_EQ(game.GetViewport(14)->mClocks[0], 0);
+    // The first step takes the scene back to the view's clock; the steps after it update the scene.
+    game.Update(SecondsToTicks(0.02f));
+    EXPECT_EQ(scene.GetClock(), game.GetViewport(14)->mClocks[0]);
+    const uint32_t frames = scene.GetFrameCount();
+    for (int32_t i = 0; i < 3; ++i) game.Update(SecondsToTicks(0.02f));
+    EXPECT_EQ(scene.GetFrameCount(), frames + 3) << "the scene stood still after the clocks were reset";
+    EXPECT_EQ(scene.GetClock(), game.GetViewport(14)->mClocks[0]);
+    EXPECT_LT(scene.GetClock(), SecondsToTicks(0.5f));
+}
+
 }  // namespace
 
 namespace {

@@ -170,6 +170,25 @@ TEST(GamestateManTest, StartLevelRunsItsChainUnderOneLoadingScreen) {
     gCameraBoomSnapRequest = false;
 }
 
+// SHUTDOWN LEVEL puts the game's clocks back to zero once, before it broadcasts the level's shutdown and
+// so before the next level starts.
+TEST(GamestateManTest, TheLevelShutdownResetsTheClocksBeforeItsRecordGoesOut) {
+    GamestateMan manager;
+    tRecorder recorder;
+    tGamestateWorld world = MakeWorld(recorder);
+    static std::string steps;
+    steps.clear();
+    world.mResetClocks = [](void*) { steps += 'Z'; };
+    world.mBroadcastLevelTransition = [](void*, const tLevelTransition& record) {
+        steps += record.mAction == 1 ? 'S' : 'L';
+    };
+    manager.SetWorld(world);
+    manager.StartLevel(nullptr, 28, nullptr, 0);
+    for (int32_t frame = 0; frame < 100 && (frame == 0 || manager.IsBusy(true)); ++frame) manager.Update(0.016f);
+    ASSERT_FALSE(manager.IsBusy(true));
+    EXPECT_EQ(steps, "ZSL");
+}
+
 // START LEVEL waits on the level, whose load the manager steps every frame.
 TEST(GamestateManTest, StartLevelWaitsWhileTheLevelLoadsAndStepsItsLoad) {
     GamestateMan manager;

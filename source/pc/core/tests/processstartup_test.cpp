@@ -12526,6 +12526,20 @@ TEST_F(ProcessTest, TheFrontEndsWayIntoPlayEndsInTheGameplayFlowWithTheLevelsZom
     EXPECT_TRUE(walked) << log;
 }
 
+// The way back from play to the title screen: the game scene is reset for the front end while the
+// level's memory region is still the current one. The players keep the proxies they were made with
+// before the first level, and the zombie models the reset lets go of hand their copies back through
+// records of the heap's top end, so the run reports no assertion.
+TEST_F(ProcessTest, TheWayBackFromPlayToTheTitleScreenReportsNoAssertion) {
+    cHarnessRun run(*this, 20000);
+    const bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+                    run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+                    run.Send("changeflow cLoadFEFlow\n") && run.AwaitLog("[FLOW] Exiting GameplayFlow") &&
+                    run.AwaitLog("[FLOW] Entering FEFlow", 2);
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_TRUE(ok) << run.Output();
+}
+
 // ---- Bodies meet on the sample level ----
 
 // The hero's health after the last zombie blow the run logged; the start value before any.

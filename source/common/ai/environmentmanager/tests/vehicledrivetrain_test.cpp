@@ -17,6 +17,7 @@
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
@@ -404,6 +405,31 @@ TEST_F(VehiclePhysicsTest, TheChassisEntersTheWorldWithItsVehicleAndReorientActi
                                    wheels.data(), 0),
               nullptr);
     EXPECT_EQ(world->GetNumBodies(), bodies);
+}
+
+// The chassis is the drive train's own object, freed by it rather than by the physics object factory:
+// those who keep what the factory's objects do (the AI manager's queue of contacts still to hand out)
+// hear that it goes before it is freed, so a contact queued against it is never read after.
+std::vector<const cPhysicsObject*> gGoneObjects;
+void RecordGoneObject(cPhysicsObject* object, void*) { gGoneObjects.push_back(object); }
+
+TEST_F(VehiclePhysicsTest, TheFactorysReleaseObserversHearThatTheChassisGoes) {
+    tCollisionShapeDesc box;
+    box.mKind = SHAPE_DESC_BOX;
+    box.mSize[0] = 1.0f;
+    box.mSize[1] = 0.5f;
+    box.mSize[2] = 2.0f;
+    mItem->mWeight = 1200.0f;
+    cVehicle& vehicle = Make(*mItem);
+    const std::vector<tWheelGeometry> wheels = DownwardWheels(4);
+    cVehiclePhysicsObject* object = CreateVehiclePhysics(vehicle, mDrivetrain, *mWorldPhysics->GetShapeFactory(),
+                                                         0x1234u, &box, 1, *mItem, wheels.data(), 0);
+    ASSERT_NE(object, nullptr);
+    gGoneObjects.clear();
+    ASSERT_TRUE(cPhysicsObjectFactory::AddReleaseObserver(RecordGoneObject, nullptr));
+    DestroyVehiclePhysics(mDrivetrain);
+    cPhysicsObjectFactory::RemoveReleaseObserver(RecordGoneObject, nullptr);
+    EXPECT_EQ(gGoneObjects, (std::vector<const cPhysicsObject*>{object}));
 }
 
 // Reads what a contact's removal reports, as the game's listeners do.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "library/physicslib/common/contactlistener.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/renderlib/common/animationposebuffer.h"
@@ -268,6 +269,32 @@ TEST_F(ActorServices, ARagdollPinReadsTheActorsBoneUntilTheActorIsDespawned) {
     ++Actor().mGeneration;  // what a despawn does to the actor's slot
     EXPECT_FALSE(services.GetActorBoneMatrix(handle, BONE_NECK, out));
     EXPECT_TRUE(services.GetActorBoneMatrix(tActorHandle::Of(&Actor()), BONE_NECK, out)) << "its next life answers";
+}
+
+// An actor asked for a proxy while it has one keeps it (the scene's level-change reset asks its players
+// again): the proxy is not freed and made anew, it takes its collision word back and stands where the
+// actor stands.
+TEST_F(ActorServices, AnActorThatHasAProxyKeepsItWhenAskedForOneAgain) {
+    Actor().SetInactive(false);
+    Actor().CreateCharacterProxy(0);
+    cPhysicsProxyObject* proxy = Actor().mProxy;
+    ASSERT_NE(proxy, nullptr);
+    // What the AI installed on the proxy stays with it; a proxy made anew has none.
+    struct tAllowAll : cProxyContactFilter {
+        bool Allows(cPhysicsObject*, cPhysicsObject*) override { return true; }
+    } filter;
+    proxy->mContactFilter = &filter;
+    proxy->mMask = 0x1287FBE;
+    Actor().SetAnimFrame(COORD3(3.0f, 0.0f, -2.0f), 0.5f);
+    Actor().CreateCharacterProxy(0);
+    ASSERT_EQ(Actor().mProxy->mContactFilter, &filter) << "the proxy was made anew";
+    proxy->mContactFilter = nullptr;
+    EXPECT_EQ(Actor().mProxy, proxy);
+    EXPECT_EQ(GetWorldPhysicsServices().GetProxyObject(&Actor()), proxy);
+    EXPECT_EQ(proxy->mMask, cHumanActor::FILTER_DEFAULT);
+    COORD3 grounded;
+    proxy->ProjectOntoGround(grounded, Actor().GetPosition(), Actor().GetHeading());
+    ExpectNear(proxy->GetPosition(), grounded);
 }
 
 // Placements and teleports of the props' services go through the actor controller: the actor, its
