@@ -255,6 +255,8 @@ bool WriteSampleEventRef(cGraphText& graph, const std::string& state) {
 // A held weapon's action plays the attack sequence: its attack window (frames 1 to 4, the arm's
 // swing) sweeps the weapon in the right hand through what stands at the actor's front right.
 const char* const SWING_START_EVENT = "AttackSequence_Start";
+// The turn warpers' window event, which opens at the start of the player's pivot.
+constexpr uint32_t TURN_WINDOW_KEY = 0x4c0a0cfau;
 void WriteSampleSwingWindow(cGraphText& graph, const std::string& name) {
     if (name != "AttackSequence_Anim") return;
     graph.Object(2, "cAnimEvent", SWING_START_EVENT);
@@ -372,7 +374,6 @@ void WriteSampleKCGun(cGraphText& graph, const std::string& state) {
 // player to its desired heading. The animation is the chooser's first choice (reference 0). Nothing for
 // the other states.
 void WriteSampleWarpers(cGraphText& graph, const std::string& state) {
-    constexpr uint32_t TURN_WINDOW_KEY = 0x4c0a0cfau;
     if (state == "Pivot") {
         // The player's pivot turns it to the heading its run asked for over its first 8 frames.
         OpenOneShotRef(graph, "0", state + "_Anim.anm");
@@ -497,6 +498,12 @@ std::string SampleStateGraph() {
                     graph.Property(1, "SyncWithDest", "false");
                     graph.Property(1, "UseDestEvent", "true");
                     graph.Property(1, "DestEvent", Number(SignedHash(SWING_START_EVENT)));
+                } else if (std::string(link.mTo) == "Pivot") {
+                    // A pivot starts at its beginning, where its turn window opens: its workspace may
+                    // still hold the end of the pivot before, and a pivot begun there would not turn.
+                    graph.Property(1, "SyncWithDest", "false");
+                    graph.Property(1, "UseDestEvent", "true");
+                    graph.Property(1, "DestEvent", Number(static_cast<int32_t>(TURN_WINDOW_KEY)));
                 } else if (transitioner == "cImmediateTransitioner" || transitioner == "cBoolTransitioner") {
                     graph.Property(1, "SyncWithDest", "false");
                     graph.Property(1, "UseDestEvent", "false");

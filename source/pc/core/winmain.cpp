@@ -454,6 +454,10 @@ void SetMainLoopSleep(tMainLoopSleep sleep) { gMainLoopSleep = sleep ? sleep : K
 void RunMainLoop(const char*) {
     gFrameLimiter = cFrameLimiter();
     uint32_t frames = 0;
+    // The frames' own work, without the limiter's wait, for the line at the end of the run: a run's
+    // pace beside another's.
+    tTicks workTicks = 0;
+    tTicks worstTicks = 0;
     window::tMessage message;
     window::PeekMessage(&message, false);
     while (message.mMessage != window::MSG_QUIT) {
@@ -471,10 +475,15 @@ void RunMainLoop(const char*) {
             continue;
         }
         RunFrame();
+        const tTicks work = ReadTimer() - now;
+        workTicks += work;
+        if (work > worstTicks) worstTicks = work;
         ++frames;
         gFrameLimiter.FrameStarted(now);
     }
-    dbLog("Main loop: quit after %u frames\n", frames);
+    const double meanMs = frames > 0 ? 1000.0 * static_cast<double>(TicksToSeconds(workTicks)) / frames : 0.0;
+    dbLog("Main loop: quit after %u frames, %.2f ms of work a frame on average, %.2f ms at most\n", frames, meanMs,
+          1000.0 * static_cast<double>(TicksToSeconds(worstTicks)));
 }
 
 void BeginShutdown() {

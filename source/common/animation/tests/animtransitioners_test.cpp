@@ -9,6 +9,7 @@
 #include "source/common/animation/animstates.h"
 #include "source/common/animation/tests/animationtesting.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "tools/sgraphwrite/sgraphwrite.h"
 
 namespace {
 
@@ -270,6 +271,33 @@ TEST_F(Transitioners, TheTallowinOneReadsNoDestinationAndTheOthersAcceptAtOnce) 
     EXPECT_TRUE(tallowin.CanTransition(mSource, mDestination));
     EXPECT_TRUE(Named<cRemoteControlAnimTransitioner>("remote").CanTransition(mSource, mDestination));
     EXPECT_FLOAT_EQ(StartOf(tallowin), 0.9f);
+}
+
+// The sample graph's ways into the player's pivot start it at its beginning, where its turn window
+// opens: its workspace may still hold the end of the pivot before, and a pivot begun there plays none
+// of its turn (the hero would stand facing away from where his run asks him to go).
+class SamplePivot : public cAnimationManagerTest {
+protected:
+    gametest::cGameWorld mWorld;
+    gametest::cTestActor mActor{mWorld};
+};
+
+TEST_F(SamplePivot, EveryWayIntoThePivotStartsItAtItsBeginning) {
+    ASSERT_TRUE(LoadGraph(sgraphwrite::SampleStateGraph()));
+    const int32_t pivot = FindAnimStateNoCase("Pivot");
+    cAnimStateWorkspace& source = mActor.Workspace(3, 0);
+    cAnimStateWorkspace& destination = mActor.Workspace(3, 1);
+    for (const char* from : {"CasualIdle", "Run"}) {
+        const tTransitionerList ways = mManager->GetTransitioners(FindAnimStateNoCase(from), pivot);
+        ASSERT_GT(ways.mCount, 0) << from;
+        for (int32_t i = 0; i < ways.mCount; ++i) {
+            source.mTime = source.mPreviousTime = 0.4f;
+            destination.mTime = destination.mPreviousTime = 1.0f;
+            ways.mTransitioners[i]->SetDestinationTime(&source, &destination);
+            EXPECT_FLOAT_EQ(destination.mTime, 0.0f) << from;
+            EXPECT_FLOAT_EQ(destination.mPreviousTime, 0.0f) << from;
+        }
+    }
 }
 
 }  // namespace

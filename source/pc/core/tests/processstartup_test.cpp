@@ -9467,6 +9467,18 @@ TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleStoryToItsEnding) {
     EXPECT_EQ(completed, succeededLines);
     EXPECT_EQ(won, static_cast<int>(Occurrences(output, "[BATTLE] Battle 0 complete: status 0,")));
     EXPECT_GT(sprites, 0) << "the distant crowd is drawn as sprites";
+    // The run's pace, told at its end beside the frame count: the frames' own work, mean and worst.
+    const size_t pace = output.find("Main loop: quit after ");
+    unsigned frames = 0;
+    double meanMs = -1.0, worstMs = -1.0;
+    ASSERT_NE(pace, std::string::npos) << output;
+    ASSERT_EQ(std::sscanf(output.c_str() + pace,
+                          "Main loop: quit after %u frames, %lf ms of work a frame on average, %lf ms at most", &frames,
+                          &meanMs, &worstMs),
+              3)
+        << output.substr(pace, 120);
+    EXPECT_GT(meanMs, 0.0);
+    EXPECT_GE(worstMs, meanMs);
 }
 
 // The story clock as the harness reads it: days, hour, minute, second, whole seconds, the scene's
