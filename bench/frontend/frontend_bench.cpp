@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <numeric>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -101,6 +102,9 @@ void BM_StringMapLookups(benchmark::State& state) {
     }
 }
 
+// The working folder the packs are written into, once made; removed when the run ends.
+std::filesystem::path gWorkFolder;
+
 struct tPacks {
     std::filesystem::path mFolder;
     cFEPackManager* mManager = nullptr;
@@ -113,6 +117,7 @@ struct tPacks {
         if (CreateAsyncFileSystem(288) == nullptr) std::abort();
         mFolder = std::filesystem::temp_directory_path() / ("gm_bench_frontend_" + std::to_string(getpid()));
         std::filesystem::create_directories(mFolder / "data/frontend");
+        gWorkFolder = mFolder;
         std::filesystem::current_path(mFolder);
         // The render object on the null device with the sample shaders, so that widgets make their quads.
         shaderbuild::tShaderBuild build;
@@ -515,7 +520,7 @@ int main(int argc, char** argv) {
         --argc;
         break;
     }
-    return RunBenchmarksThenSummary(argc, argv, [](const cTimesReporter& times) {
+    const int result = RunBenchmarksThenSummary(argc, argv, [](const cTimesReporter& times) {
         const double tables = times.GetTime("StringTableLookups");
         const double map = times.GetTime("StringMapLookups");
         if (tables > 0.0 && map > 0.0)
@@ -559,4 +564,11 @@ int main(int argc, char** argv) {
                 "one frame's render, a tenth dirty: %.1f us, the matrices in a flat loop: %.1f us, ratio %.2f\n",
                 render / 1000.0, flat / 1000.0, render / flat);
     });
+    // What the run wrote goes with it (each run makes a folder of its own).
+    if (!gWorkFolder.empty()) {
+        std::error_code error;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), error);
+        std::filesystem::remove_all(gWorkFolder, error);
+    }
+    return result;
 }

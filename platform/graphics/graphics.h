@@ -882,6 +882,15 @@ private:
     std::vector<tCall> mCalls;
     uint64_t mDroppedCalls = 0;
     std::unordered_map<tObject, tResource> mResources;
+    // The last object looked up: a lock and its unlock, or a state and the draw after it, name the
+    // same one. Entries keep their place while others come and go, so only its release clears it.
+    mutable tObject mFoundObject = 0;
+    mutable tResource* mFound = nullptr;
+    // Released small buffers' entries, kept with their storage for the next buffers made: a renderer
+    // that makes and frees small buffers all the time pays no allocation for their records.
+    static constexpr size_t MAX_SPARE_BUFFER_ENTRIES = 64;
+    static constexpr size_t MAX_SPARE_BUFFER_BYTES = 4096;
+    std::vector<std::unordered_map<tObject, tResource>::node_type> mSpareBufferEntries;
     std::vector<std::string> mEvents;
     std::vector<tPresentParameters> mResets;
     std::vector<tPresentRects> mPresents;

@@ -100,13 +100,16 @@ tObject cNullDevice::Add(tResource resource) {
 
 // Every call looks its object up, so the lookup is by key; entries keep their place while others come and go.
 cNullDevice::tResource* cNullDevice::Find(tObject object) {
-    auto found = mResources.find(object);
-    return found == mResources.end() ? nullptr : &found->second;
+    return const_cast<tResource*>(static_cast<const cNullDevice*>(this)->Find(object));
 }
 
 const cNullDevice::tResource* cNullDevice::Find(tObject object) const {
+    if (object != 0 && object == mFoundObject) return mFound;
     auto found = mResources.find(object);
-    return found == mResources.end() ? nullptr : &found->second;
+    if (found == mResources.end()) return nullptr;
+    mFoundObject = object;
+    mFound = const_cast<tResource*>(&found->second);
+    return mFound;
 }
 
 size_t cNullDevice::LevelByteCount(const tResource& resource, size_t index) {
@@ -646,13 +649,33 @@ tObject cNullDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, int32_t f
 // A buffer of zeroes, or 0 when the creation is scripted to fail or asks for nothing. Under mLock.
 tObject cNullDevice::AddBuffer(eKind kind, uint32_t bytes, uint32_t usage, int32_t format, int32_t pool) {
     if (TakeCreationFailure() || bytes == 0) return 0;
-    tResource buffer;
+    if (bytes > MAX_SPARE_BUFFER_BYTES || mSpareBufferEntries.empty()) {
+        tResource buffer;
+        buffer.mKind = kind;
+        buffer.mFormat = format;
+        buffer.mUsage = usage;
+        buffer.mPool = pool;
+        buffer.mLevels.emplace_back(bytes, uint8_t{0});
+        return Add(std::move(buffer));
+    }
+    // A released buffer's entry, made new but for the storage of its bytes.
+    auto entry = std::move(mSpareBufferEntries.back());
+    mSpareBufferEntries.pop_back();
+    std::vector<std::vector<uint8_t>> levels = std::move(entry.mapped().mLevels);
+    tResource& buffer = entry.mapped();
+    buffer = tResource{};
+    levels.resize(1);
+    levels[0].assign(bytes, uint8_t{0});
+    buffer.mLevels = std::move(levels);
     buffer.mKind = kind;
     buffer.mFormat = format;
     buffer.mUsage = usage;
     buffer.mPool = pool;
-    buffer.mLevels.emplace_back(bytes, uint8_t{0});
-    return Add(std::move(buffer));
+    const tObject object = mNextObject++;
+    buffer.mObject = object;
+    entry.key() = object;
+    mResources.insert(std::move(entry));
+    return object;
 }
 
 void* cNullDevice::LockBuffer(tObject buffer, uint32_t offset, uint32_t size, uint32_t flags) {
@@ -754,7 +777,19 @@ void cNullDevice::Release(tObject object) {
         if (kept->mReferences > 0) --kept->mReferences;
         return;
     }
-    mResources.erase(object);
+    auto found = mResources.find(object);
+    if (found == mResources.end()) return;
+    if (object == mFoundObject) {
+        mFoundObject = 0;
+        mFound = nullptr;
+    }
+    const tResource& resource = found->second;
+    if (IsBuffer(resource.mKind) && mSpareBufferEntries.size() < MAX_SPARE_BUFFER_ENTRIES &&
+        resource.mLevels.size() == 1 && resource.mLevels[0].capacity() <= MAX_SPARE_BUFFER_BYTES) {
+        mSpareBufferEntries.push_back(mResources.extract(found));
+        return;
+    }
+    mResources.erase(found);
 }
 
 // ---- States ----

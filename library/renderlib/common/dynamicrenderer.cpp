@@ -7,11 +7,14 @@
 #include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
+#include "library/renderlib/common/vertexdeclaration.h"
+#include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 
 namespace {
-const COORD4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
+// What PackColourARGB makes of white, the colour of every vertex given none.
+constexpr uint32_t WHITE_ARGB = 0xFFFFFFFFu;
 
 // The matrix that applies the linear part about the centre: M p = L (p - c) + c.
 MATRIX44 AboutCentre(const MATRIX44& linear, const COORD3& centre) {
@@ -53,7 +56,8 @@ void cDynamicRenderer::WriteVertex(int32_t vertexType, const COORD3& position, c
 
 int32_t cDynamicRenderer::AddModel(const COORD3* positions, int32_t count, const float* uvs, uint32_t colour,
                                    uint32_t shader, int32_t pass, int32_t vertexType, int32_t layer, uint32_t sortDepth,
-                                   int32_t primitive, uint32_t drawStateA, uint32_t drawStateB, const char* name) {
+                                   int32_t primitive, uint32_t drawStateA, uint32_t drawStateB, const char* name,
+                                   bool spareBuffer) {
     // Every vertex is written by its type into a buffer sized by the declaration: a type the
     // declaration does not match would write past the buffer or leave it half filled.
     if (vertexType < 0 || vertexType >= NUM_VERTEX_TYPES) {
@@ -66,39 +70,62 @@ int32_t cDynamicRenderer::AddModel(const COORD3* positions, int32_t count, const
     }
     if (!RenderObjectExists()) return -1;
     cSubmitRender& render = cSubmitRender::Instance();
-    int32_t declaration = render.AcquireVertexDeclaration(shader, pass);
-    const int32_t vertexSize = render.GetVertexDeclarationSize(declaration);
-    if (vertexSize != VERTEX_TYPE_BYTES[vertexType]) {
-        dbPrintf("%s: shader 0x%08x pass %d has %d-byte vertices, vertex type %d writes %d\n", name, shader, pass,
-                 vertexSize, vertexType, VERTEX_TYPE_BYTES[vertexType]);
-        render.ReleaseVertexDeclaration(&declaration);
-        return -1;
-    }
     // The table is shared with releases from other threads (which hold the lock): its handle is
-    // taken, and on failure given back, under the same lock.
+    // taken, and on failure given back, under the same lock; so are the spare buffers and the kept
+    // declarations.
+    const uint32_t serial = GetShaderSerial();
+    int32_t declaration = -1;
+    int32_t vertexSize = 0;
     int32_t handle = -1;
+    int32_t buffer = -1;
     {
-        cMutexLock lock(mLock);
+        cSpinLockHold lock(mLock);
+        const int32_t spares = spareBuffer ? mSpareBufferCounts[vertexType] : 0;
+        tSpareBuffer* spare = spares > 0 ? &mSpareBuffers[vertexType][spares - 1] : nullptr;
+        // The spare's declaration is the pair's while the archives have loaded nothing since it was found.
+        cVertexDeclarationManager* declarations = render.GetVertexDeclarationManager();
+        const bool sameDeclaration = spare != nullptr && spare->mShader == shader && spare->mPass == pass &&
+                                     serial != 0 && spare->mSerial == serial && declarations != nullptr &&
+                                     declarations->IsValid(spare->mDeclaration);
+        declaration = sameDeclaration ? spare->mDeclaration : AcquireDeclaration(shader, pass, serial);
+        vertexSize = render.GetVertexDeclarationSize(declaration);
+        if (vertexSize != VERTEX_TYPE_BYTES[vertexType]) {
+            dbPrintf("%s: shader 0x%08x pass %d has %d-byte vertices, vertex type %d writes %d\n", name, shader, pass,
+                     vertexSize, vertexType, VERTEX_TYPE_BYTES[vertexType]);
+            if (!sameDeclaration) render.ReleaseVertexDeclaration(&declaration);
+            return -1;
+        }
         handle = AllocateHandle();
-    }
-    if (handle == -1) {
-        dbPrintf("%s: all %d dynamic models are in use\n", name, GetCapacity());
-        render.ReleaseVertexDeclaration(&declaration);
-        return -1;
+        if (handle == -1) {
+            dbPrintf("%s: all %d dynamic models are in use\n", name, GetCapacity());
+            if (!sameDeclaration) render.ReleaseVertexDeclaration(&declaration);
+            return -1;
+        }
+        // The model takes the spare's buffer, and its declaration's reference when it is the same.
+        if (spare != nullptr) {
+            --mSpareBufferCounts[vertexType];
+            buffer = spare->mBuffer;
+            if (!sameDeclaration) render.ReleaseVertexDeclaration(&spare->mDeclaration);
+        }
     }
     tDynamicModel& model = mRecords[handle];
     model.mPrimitive = primitive;
     model.mVertexDeclaration = declaration;
-    model.mVertexBuffer =
-        render.CreateVertexBufferForDeclaration(count, vertexSize, static_cast<int32_t>(MAP_RENDER), name, 0);
+    model.mDeclarationSerial = serial;
+    // A spare buffer has this model's size and name already: it is written again as a new one would be.
+    model.mVertexBuffer = buffer != -1 ? buffer
+                                       : render.CreateVertexBufferForDeclaration(
+                                             count, vertexSize, static_cast<int32_t>(MAP_RENDER), name, 0);
     model.mVertexCount = count;
+    model.mSpareBuffer = false;
     cGFX::LockDebugGeometry();
     void* data = model.mVertexBuffer != -1 ? render.LockVertexBuffer(model.mVertexBuffer, 0, 0, 2) : nullptr;
     if (data == nullptr) {
         cGFX::UnlockDebugGeometry();
-        // Without a buffer of its own the model would draw another's: it is given back whole.
+        // Without a buffer of its own the model would draw another's: it is given back whole, and a
+        // buffer that would not lock is freed rather than kept.
         dbPrintf("%s: no vertex buffer for %d vertices\n", name, count);
-        cMutexLock lock(mLock);
+        cSpinLockHold lock(mLock);
         Release(handle);
         return -1;
     }
@@ -119,23 +146,66 @@ int32_t cDynamicRenderer::AddModel(const COORD3* positions, int32_t count, const
     model.mPass = pass;
     model.mDrawStateA = drawStateA;
     model.mDrawStateB = drawStateB;
+    model.mSpareBuffer = spareBuffer;
     model.mDrawn = false;
     model.mReleaseQueued = false;
     return handle;
 }
 
+uint32_t cDynamicRenderer::GetShaderSerial() const {
+    const cShaderArchives* archives = cSubmitRender::Instance().GetShaderArchives();
+    return archives != nullptr ? archives->GetLoadSerial() : 0;
+}
+
+int32_t cDynamicRenderer::AcquireDeclaration(uint32_t shader, int32_t pass, uint32_t serial) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    cVertexDeclarationManager* declarations = render.GetVertexDeclarationManager();
+    if (declarations == nullptr) return -1;
+    // While the archives' serial holds, the pair's pass names the same vertex definition, which holds
+    // its declaration.
+    for (const tKeptDeclaration& kept : mKeptDeclarations) {
+        if (kept.mDeclaration == -1 || kept.mShader != shader || kept.mPass != pass || kept.mSerial != serial) continue;
+        if (!declarations->IsValid(kept.mDeclaration)) break;
+        declarations->AddReference(kept.mDeclaration);
+        return kept.mDeclaration;
+    }
+    const int32_t declaration = render.AcquireVertexDeclaration(shader, pass);
+    if (declaration != -1 && serial != 0) {
+        mKeptDeclarations[mNextKeptDeclaration] = {shader, pass, serial, declaration};
+        mNextKeptDeclaration = (mNextKeptDeclaration + 1) % KEPT_DECLARATIONS;
+    }
+    return declaration;
+}
+
+void cDynamicRenderer::ReleaseSpareBuffers() {
+    for (int32_t type = 0; type < NUM_VERTEX_TYPES; ++type) {
+        if (RenderObjectExists()) {
+            cSubmitRender& render = cSubmitRender::Instance();
+            for (int32_t i = 0; i < mSpareBufferCounts[type]; ++i) {
+                render.ReleaseVertexBuffer(&mSpareBuffers[type][i].mBuffer);
+                render.ReleaseVertexDeclaration(&mSpareBuffers[type][i].mDeclaration);
+            }
+        }
+        mSpareBufferCounts[type] = 0;
+    }
+}
+
+int32_t cDynamicRenderer::GetSpareBufferCount(int32_t vertexType) const {
+    return vertexType >= 0 && vertexType < NUM_VERTEX_TYPES ? mSpareBufferCounts[vertexType] : 0;
+}
+
 int32_t cDynamicRenderer::AddDynamicModel(const COORD3* positions, int32_t count, const float* uvs, uint32_t shader,
                                           int32_t pass, int32_t vertexType, int32_t layer, uint32_t sortDepth,
                                           int32_t primitive, uint32_t drawStateA, uint32_t drawStateB) {
-    return AddModel(positions, count, uvs, PackColourARGB(WHITE), shader, pass, vertexType, layer, sortDepth, primitive,
-                    drawStateA, drawStateB, ADD_MODEL_NAME);
+    return AddModel(positions, count, uvs, WHITE_ARGB, shader, pass, vertexType, layer, sortDepth, primitive,
+                    drawStateA, drawStateB, ADD_MODEL_NAME, false);
 }
 
 int32_t cDynamicRenderer::AddDynamicModel(const COORD3* positions, int32_t count, const COORD4& colour, uint32_t shader,
                                           int32_t pass, int32_t vertexType, int32_t layer, uint32_t sortDepth,
                                           int32_t primitive, uint32_t drawStateA, uint32_t drawStateB) {
     return AddModel(positions, count, nullptr, PackColourARGB(colour), shader, pass, vertexType, layer, sortDepth,
-                    primitive, drawStateA, drawStateB, ADD_MODEL_NAME);
+                    primitive, drawStateA, drawStateB, ADD_MODEL_NAME, false);
 }
 
 int32_t cDynamicRenderer::AddDynamic2DModel(float minX, float minY, float maxX, float maxY, float uMin, float vMin,
@@ -144,8 +214,8 @@ int32_t cDynamicRenderer::AddDynamic2DModel(float minX, float minY, float maxX, 
                                             uint32_t drawStateB) {
     const COORD3 positions[4] = {{minX, minY, 0.0f}, {minX, maxY, 0.0f}, {maxX, minY, 0.0f}, {maxX, maxY, 0.0f}};
     const float uvs[8] = {uMin, vMin, uMin, vMax, uMax, vMin, uMax, vMax};
-    return AddModel(positions, 4, uvs, PackColourARGB(WHITE), shader, pass, vertexType, layer, sortDepth,
-                    PRIM_TRIANGLE_STRIP, drawStateA, drawStateB, ADD_2D_MODEL_NAME);
+    return AddModel(positions, 4, uvs, WHITE_ARGB, shader, pass, vertexType, layer, sortDepth,
+                    PRIM_TRIANGLE_STRIP, drawStateA, drawStateB, ADD_2D_MODEL_NAME, true);
 }
 
 // ---- References and releases ----
@@ -187,7 +257,7 @@ void cDynamicRenderer::ReleaseDynamicModel(int32_t handle) {
             model->mReleaseQueued = false;
         }
     }
-    cMutexLock lock(mLock);
+    cSpinLockHold lock(mLock);
     Release(handle);
 }
 
@@ -203,14 +273,24 @@ bool cDynamicRenderer::ReleaseQueuedModel(int32_t handle, bool immediate) {
 }
 
 void cDynamicRenderer::ReleaseAll() {
-    cMutexLock lock(mLock);
+    cSpinLockHold lock(mLock);
     cRefManager<tDynamicModel>::ReleaseAll();
+    ReleaseSpareBuffers();
 }
 
+// Under mLock: every last release is (the release list's flush takes it too).
 void cDynamicRenderer::OnLastRelease(int32_t handle) {
     tDynamicModel& model = mRecords[handle];
     if (RenderObjectExists()) {
         cSubmitRender& render = cSubmitRender::Instance();
+        // The draw side is done with the buffer here, as it is when the buffer is freed.
+        if (model.mSpareBuffer && model.mVertexBuffer != -1 && model.mVertexDeclaration != -1 &&
+            mSpareBufferCounts[model.mVertexType] < MAX_SPARE_BUFFERS) {
+            mSpareBuffers[model.mVertexType][mSpareBufferCounts[model.mVertexType]++] = {
+                model.mVertexBuffer, model.mVertexDeclaration, model.mShader, model.mPass, model.mDeclarationSerial};
+            model.mVertexBuffer = -1;
+            model.mVertexDeclaration = -1;
+        }
         render.ReleaseVertexBuffer(&model.mVertexBuffer);
         render.ReleaseVertexDeclaration(&model.mVertexDeclaration);
     }
@@ -218,6 +298,7 @@ void cDynamicRenderer::OnLastRelease(int32_t handle) {
     model.mVertexDeclaration = -1;
     model.mCentre = COORD3();
     model.mVertexCount = 0;
+    model.mSpareBuffer = false;
     model.mDrawn = false;
     model.mReleaseQueued = false;
 }

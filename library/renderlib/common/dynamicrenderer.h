@@ -27,6 +27,10 @@ struct tDynamicModel : cRefCounted {
     int32_t mPrimitive = 0;
     COORD3 mCentre;
     int32_t mVertexCount = 0;
+    // A 2D model's four-vertex buffer, which goes back to the renderer's spare buffers with its
+    // declaration at the last release, and the shader archives' serial the declaration was found at.
+    bool mSpareBuffer = false;
+    uint32_t mDeclarationSerial = 0;
     // Whether a draw was recorded since it was made and the frame of the last one, and, once its last
     // release waits on the render object's dynamic model release list, the frame that release was asked in.
     bool mDrawn = false;
@@ -91,7 +95,8 @@ public:
     // release waits on the render object's dynamic model release list instead; when the list cannot take
     // it, it goes at once (logged). -1 and handles that name no model do nothing.
     void ReleaseDynamicModel(int32_t handle);
-    // Releases models until none is in use, at once: for points where the draw thread is idle.
+    // Releases models until none is in use, at once, and the spare four-vertex buffers with them: for
+    // points where the draw thread is idle.
     void ReleaseAll();
     // The release list's flush: the last release of a queued model; false to keep it listed (asked for in
     // the frame still being recorded, unless immediate). Immediate flushes come only from waits for all
@@ -117,8 +122,17 @@ public:
 
     // The model of a handle, or null when it names none in use.
     const tDynamicModel* GetModel(int32_t handle) const;
-    // The renderer's own lock, taken after the "Dynamic Model Release Mutex" where both are held.
-    cMutex& GetLock() { return mLock; }
+    // The front end makes a 2D model for every shape and bitmap it attaches and releases it with the
+    // widget, hundreds a layout: the four-vertex buffers of released 2D models are kept, up to this many
+    // of each vertex type, and written again for the next 2D model of that type instead of being freed
+    // and made through the device each time. Each keeps its declaration's reference, which the next
+    // model takes over when it has the same shader and pass.
+    static constexpr int32_t MAX_SPARE_BUFFERS = 512;
+    int32_t GetSpareBufferCount(int32_t vertexType) const;
+    // The renderer's own lock, taken after the "Dynamic Model Release Mutex" where both are held. It is
+    // held for a few table operations at a time, never across anything that comes back into the
+    // renderer, so it is a spin lock: a cMutex cost as much as writing a quad. Not re-entrant.
+    cSpinLock& GetLock() { return mLock; }
 
 protected:
     void OnLastRelease(int32_t handle) override;
@@ -126,9 +140,33 @@ protected:
 private:
     int32_t AddModel(const COORD3* positions, int32_t count, const float* uvs, uint32_t colour, uint32_t shader,
                      int32_t pass, int32_t vertexType, int32_t layer, uint32_t sortDepth, int32_t primitive,
-                     uint32_t drawStateA, uint32_t drawStateB, const char* name);
+                     uint32_t drawStateA, uint32_t drawStateB, const char* name, bool spareBuffer);
+    // Under mLock: the (shader, pass) declaration with one more reference, or -1. The last few pairs
+    // are kept with the shader archives' serial they were found at, so that a quad of a pair met before
+    // takes its reference without looking the shader up.
+    int32_t AcquireDeclaration(uint32_t shader, int32_t pass, uint32_t serial);
+    uint32_t GetShaderSerial() const;
+    void ReleaseSpareBuffers();
     uint32_t mDiffuseColourHash = 0;
-    cMutex mLock{"cDynamicRenderer"};
+    struct tSpareBuffer {
+        int32_t mBuffer;
+        int32_t mDeclaration;
+        uint32_t mShader;
+        int32_t mPass;
+        uint32_t mSerial;
+    };
+    tSpareBuffer mSpareBuffers[NUM_VERTEX_TYPES][MAX_SPARE_BUFFERS];
+    int32_t mSpareBufferCounts[NUM_VERTEX_TYPES] = {};
+    struct tKeptDeclaration {
+        uint32_t mShader = 0;
+        int32_t mPass = 0;
+        uint32_t mSerial = 0;
+        int32_t mDeclaration = -1;
+    };
+    static constexpr int32_t KEPT_DECLARATIONS = 8;
+    tKeptDeclaration mKeptDeclarations[KEPT_DECLARATIONS];
+    int32_t mNextKeptDeclaration = 0;
+    cSpinLock mLock;
 };
 
 // The guide arrow's marker: a 0.4 x 0.4 square of "bullseye.qzt" drawn with the dynamic renderer.

@@ -1159,7 +1159,7 @@ void cSubmitRender::FlushDynamicModelReleases(bool immediate) {
             return false;
         }
         if (!cycle.mDynamicRenderer) return false;
-        cMutexLock lock(cycle.mDynamicRenderer->GetLock());
+        cSpinLockHold lock(cycle.mDynamicRenderer->GetLock());
         return !cycle.mDynamicRenderer->ReleaseQueuedModel(model, immediate);
     });
 }

@@ -3,6 +3,7 @@
 #include "library/renderlib/nextgen/shaderarchives.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 
@@ -20,6 +21,9 @@ const eShaderArchive LOAD_ORDER[NUM_SHADER_ARCHIVES] = {
     eShaderArchive::StringList,       eShaderArchive::Definitions,   eShaderArchive::VertexDefinitions,
     eShaderArchive::PixelDefinitions, eShaderArchive::VertexShaders, eShaderArchive::PixelShaders,
     eShaderArchive::BoundConstantSets};
+
+// Shared by all archives, so that archives made where others were never repeat their serials.
+std::atomic<uint32_t> gShaderArchiveLoadSerials{0};
 
 }  // namespace
 
@@ -42,7 +46,11 @@ cShaderArchives::cShaderArchives(const tShaderTableCapacities& capacities, graph
       mVertexShaders(capacities.mVertexShaders, "cVertexShaderManager", device),
       mPixelShaders(capacities.mPixelShaders, "cPixelShaderManager", device),
       mBoundConstantSets(capacities.mBoundConstantSets, capacities.mBoundConstantSetHeapBytes),
-      mStrings(MAP_RENDER_SHADERS, 0, MEM_PERM) {}
+      mStrings(MAP_RENDER_SHADERS, 0, MEM_PERM) {
+    NextLoadSerial();
+}
+
+void cShaderArchives::NextLoadSerial() { mLoadSerial = ++gShaderArchiveLoadSerials; }
 
 cShaderArchives::~cShaderArchives() {
     // Definitions hold declarations; device shaders hold device objects: both go before their owners.
@@ -122,6 +130,7 @@ bool cShaderArchives::LoadArchive(eShaderArchive archive, cBigFile& bigFile, int
 
 bool cShaderArchives::LoadEntry(eShaderArchive archive, const char* name, const uint8_t* data, uint32_t size,
                                 bool last) {
+    NextLoadSerial();
     const uint32_t hash = ParseShaderEntryHash(name);
     switch (archive) {
         case eShaderArchive::StringList: return LoadStringList(data, size);
@@ -236,6 +245,7 @@ void cShaderArchives::UnloadBoundConstantSets(cBigFile& bigFile, int32_t taken) 
 }
 
 void cShaderArchives::Link(bool fixedFunction) {
+    NextLoadSerial();
     for (int32_t position = 0; position < mDefinitions.GetCount(); ++position) {
         cCompiledShaderDefinition* definition = mDefinitions.GetRecord(mDefinitions.GetHandleAt(position));
         for (int32_t i = 0; i < definition->GetPassCount(); ++i) {

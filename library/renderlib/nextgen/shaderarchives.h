@@ -99,6 +99,10 @@ public:
     // table does not hold: asserted, and the definition at handle 0 (null when there is none).
     const cCompiledVertexShaderDefinition* GetVertexShaderDefinition(uint32_t definitionId, int32_t pass);
     const cCompiledShaderDefinition* FindDefinition(uint32_t definitionId);
+    // Changes whenever an entry is loaded or the tables are linked, and differs between archives: what
+    // a caller found by id (a definition's id, a pass's vertex declaration) still holds while it is the
+    // same.
+    uint32_t GetLoadSerial() const { return mLoadSerial; }
     const tParticleShaderPass& GetParticleShaderPass(int32_t flags) const;
     const char* FindString(uint32_t hash) { return mStrings.FindString(hash); }
 
@@ -115,6 +119,7 @@ private:
     template <typename tManager>
     bool LoadDefinition(tManager& manager, uint32_t hash, const uint8_t* data, uint32_t size);
     tShaderLoadContext Context() { return {mDeclarations, mConstants, &mStrings}; }
+    void NextLoadSerial();
 
     graphics::cDevice* mDevice;
     cVertexDeclarationManager* mDeclarations;
@@ -128,4 +133,5 @@ private:
     cBoundShaderConstantSetManager mBoundConstantSets;
     cStringHashList mStrings;
     tParticleShaderPass mParticleShaderPassMappingTable[PARTICLE_SHADER_PASS_TABLE_SIZE];
+    uint32_t mLoadSerial = 0;
 };

@@ -97,6 +97,7 @@ TEST(DynamicRendererColour, PacksClampedComponentsAsARGB) {
         {{1.0f, 0.0f, 0.0f, 1.0f}, 0xFFFF0000u},
         {{0.0f, 1.0f, 0.0f, 0.5f}, 0x7F00FF00u},  // 127.5 truncated
         {{0.2f, 0.4f, 0.6f, 0.8f}, 0xCC336699u},
+        {{1.0f, 1.0f, 1.0f, 1.0f}, 0xFFFFFFFFu},  // white, the colour of vertices given none
         // Outside 0..1 (and not a number) each component stays in its own byte.
         {{2.0f, -1.0f, 0.5f, 1.5f}, 0xFFFF007Fu},
         {{NAN, 0.0f, 1.0f, NAN}, 0x000000FFu},
@@ -392,6 +393,84 @@ TEST_F(DynamicRendererTest, ReferencesNeedAsManyReleasesAndStrayHandlesReleaseNo
     EXPECT_EQ(now, -1);
     EXPECT_EQ(mRenderer->GetCount(), 0);
     EXPECT_EQ(LiveBuffers(), buffers);
+}
+
+// The front end makes and releases a 2D model per shape: the four-vertex buffer of a released one is
+// kept with its declaration's reference and written again for the next 2D model of its vertex type.
+TEST_F(DynamicRendererTest, A2DModelsBufferIsKeptAtItsLastReleaseAndWrittenAgainForTheNext) {
+    const int32_t buffers = LiveBuffers();
+    auto quad = [&](float x, uint32_t shader, int32_t type) {
+        return mRenderer->AddDynamic2DModel(x, 0.0f, x + 1.0f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f, shader, 0, type, 1, 0x10,
+                                            DRAW_A, DRAW_B);
+    };
+    const int32_t first = quad(0.0f, mTextured, 1);
+    ASSERT_NE(first, -1);
+    const tDynamicModel made = *mRenderer->GetModel(first);
+    const int32_t declarationReferences = DeclarationReferences(made.mVertexDeclaration);
+    mRenderer->ReleaseDynamicModel(first);
+    EXPECT_EQ(mRenderer->GetModel(first), nullptr);
+    EXPECT_TRUE(BufferLive(made.mVertexBuffer));
+    EXPECT_EQ(mRenderer->GetSpareBufferCount(1), 1);
+    EXPECT_EQ(DeclarationReferences(made.mVertexDeclaration), declarationReferences);
+
+    // Another type makes its own; the same type takes the spare, written with its own corners.
+    const int32_t other = quad(5.0f, mColourUV, 3);
+    ASSERT_NE(other, -1);
+    EXPECT_NE(mRenderer->GetModel(other)->mVertexBuffer, made.mVertexBuffer);
+    EXPECT_EQ(mRenderer->GetSpareBufferCount(1), 1);
+    const int32_t second = quad(3.0f, mTextured, 1);
+    ASSERT_NE(second, -1);
+    const tDynamicModel& again = *mRenderer->GetModel(second);
+    EXPECT_EQ(again.mVertexBuffer, made.mVertexBuffer);
+    EXPECT_EQ(again.mVertexDeclaration, made.mVertexDeclaration);
+    EXPECT_EQ(again.mCentre, COORD3(3.5f, 1.0f, 0.0f));
+    EXPECT_EQ(mRenderer->GetSpareBufferCount(1), 0);
+    EXPECT_EQ(DeclarationReferences(made.mVertexDeclaration), declarationReferences);
+    const rendertesting::tDeviceVertexBuffer buffer = rendertesting::ReadVertexBuffer(again.mVertexBuffer);
+    EXPECT_EQ(buffer.mName, std::string(cDynamicRenderer::ADD_2D_MODEL_NAME).substr(0, 31));
+    EXPECT_EQ(Floats(buffer.mBytes, 0, 20), (std::vector<float>{3, 0, 0, 0, 0,  //
+                                                                3, 2, 0, 0, 1,  //
+                                                                4, 0, 0, 1, 0,  //
+                                                                4, 2, 0, 1, 1}));
+
+    // A drawn one becomes spare only once the frames that drew it are done.
+    NextFrame();
+    mRenderer->DrawWithMatrixAndColour(second, -1, COORD4(), MATRIX44());
+    mRenderer->ReleaseDynamicModel(second);
+    EXPECT_EQ(mRenderer->GetSpareBufferCount(1), 0);
+    NextFrame();
+    EXPECT_EQ(mRenderer->GetSpareBufferCount(1), 0);
+    NextFrame();
+    EXPECT_EQ(mRenderer->GetSpareBufferCount(1), 1);
+    EXPECT_TRUE(BufferLive(made.mVertexBuffer));
+
+    // Models of positions given whole free their buffers as before, four vertices or not.
+    const COORD3 corners[4] = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}};
+    const int32_t plain =
+        mRenderer->AddDynamicModel(corners, 4, nullptr, mTextured, 0, 1, 1, 0, PRIM_TRIANGLE_STRIP, DRAW_A, DRAW_B);
+    ASSERT_NE(plain, -1);
+    const int32_t plainBuffer = mRenderer->GetModel(plain)->mVertexBuffer;
+    EXPECT_NE(plainBuffer, made.mVertexBuffer);
+    mRenderer->ReleaseDynamicModel(plain);
+    EXPECT_FALSE(BufferLive(plainBuffer));
+    EXPECT_EQ(mRenderer->GetSpareBufferCount(1), 1);
+
+    // No more than the limit are kept; releasing everything frees the spares and their references.
+    mRenderer->ReleaseDynamicModel(other);
+    std::vector<int32_t> many;
+    for (int32_t i = 0; i <= cDynamicRenderer::MAX_SPARE_BUFFERS; ++i) many.push_back(quad(0.0f, mTextured, 1));
+    for (int32_t handle : many) {
+        ASSERT_NE(handle, -1);
+        mRenderer->ReleaseDynamicModel(handle);
+    }
+    EXPECT_EQ(mRenderer->GetSpareBufferCount(1), cDynamicRenderer::MAX_SPARE_BUFFERS);
+    EXPECT_EQ(mRenderer->GetSpareBufferCount(3), 1);
+    EXPECT_EQ(LiveBuffers(), buffers + cDynamicRenderer::MAX_SPARE_BUFFERS + 1);
+    mRenderer->ReleaseAll();
+    EXPECT_EQ(mRenderer->GetSpareBufferCount(1), 0);
+    EXPECT_EQ(mRenderer->GetSpareBufferCount(3), 0);
+    EXPECT_EQ(LiveBuffers(), buffers);
+    EXPECT_EQ(DeclarationReferences(made.mVertexDeclaration), declarationReferences - 1);
 }
 
 TEST_F(DynamicRendererTest, DrawRecordsTheModelWithMatrixTextureColourAndCappedSortKey) {

@@ -451,6 +451,33 @@ TEST_F(ShaderArchivesTest, SelectsPassesByContextKindAndMaskedCode) {
     EXPECT_EQ(onlyKindThree.SelectShaderPass(COLOUR, 0x004, true), -1);
 }
 
+// Callers keep what they found by id while the serial holds: every entry loaded (read or refused) and
+// every link changes it, and no two archives share one.
+TEST_F(ShaderArchivesTest, TheLoadSerialChangesWithEveryEntryAndLinkAndDiffersBetweenArchives) {
+    cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
+    cShaderArchives others(Capacities(), &mDevice, &mDeclarations, &mConstants);
+    EXPECT_NE(tables.GetLoadSerial(), others.GetLoadSerial());
+    uint32_t serial = tables.GetLoadSerial();
+    auto changed = [&] {
+        const bool different = tables.GetLoadSerial() != serial && tables.GetLoadSerial() != others.GetLoadSerial();
+        serial = tables.GetLoadSerial();
+        return different;
+    };
+    EXPECT_TRUE(LoadDefinition(tables, Definition(COLOUR, "Colour", {Pass(0)})));
+    EXPECT_TRUE(changed());
+    EXPECT_TRUE(Load(tables, eShaderArchive::VertexDefinitions, VERTEX_DEFINITION,
+                     CompiledVertexShaderDefinitionBytes(VertexDefinition())));
+    EXPECT_TRUE(changed());
+    EXPECT_FALSE(Load(tables, eShaderArchive::Definitions, 0x77, tBytes{1, 2}));
+    EXPECT_TRUE(changed());
+    tables.Link(false);
+    EXPECT_TRUE(changed());
+    // Lookups change nothing.
+    EXPECT_NE(tables.FindDefinition(COLOUR), nullptr);
+    EXPECT_NE(tables.GetVertexShaderDefinition(COLOUR, 0), nullptr);
+    EXPECT_FALSE(changed());
+}
+
 TEST_F(ShaderArchivesTest, EntryNamesAreHexadecimalHashes) {
     EXPECT_EQ(ParseShaderEntryHash("00C0100E"), 0xC0100Eu);
     EXPECT_EQ(ParseShaderEntryHash("deadBEEF"), 0xDEADBEEFu);

@@ -168,8 +168,8 @@ TEST(NullDevice, AWidePitchLocksRowsThatFarApart) {
     device.UnlockTexture(texture, 0);
     std::vector<uint32_t> pitches;
     for (const graphics::tCall& call : device.GetCalls()) {
-        if (call.mCall == graphics::eCall::LockTexture) pitches.push_back(call.mArguments[2]);
-        if (call.mCall == graphics::eCall::LockCubeTexture) pitches.push_back(call.mArguments[3]);
+        if (call.mCall == eCall::LockTexture) pitches.push_back(call.mArguments[2]);
+        if (call.mCall == eCall::LockCubeTexture) pitches.push_back(call.mArguments[3]);
     }
     EXPECT_EQ(pitches, (std::vector<uint32_t>{32, 32, 8}));
 }
@@ -447,6 +447,40 @@ TEST(NullDevice, FindsEveryLiveResourceAndForgetsReleasedOnes) {
     EXPECT_GT(next, objects.back());  // handles are never handed out twice
     EXPECT_FALSE(device.IsLive(objects[0]));
     EXPECT_EQ(device.GetLiveObjectCount(), 49);
+}
+
+// The device keeps the last object it looked up and the entries of released small buffers for the next
+// ones: neither may bring back a released buffer or its bytes, and every call is still logged.
+TEST(NullDevice, ABufferMadeAfterOneIsReleasedIsNewAndZeroedAndTheReleasedOneStaysGone) {
+    cNullDevice device;
+    const graphics::tObject first = device.CreateVertexBuffer(16, 0, 0, graphics::D3DPOOL_MANAGED);
+    auto* bytes = static_cast<uint8_t*>(device.LockBuffer(first, 0, 0, 0));
+    ASSERT_NE(bytes, nullptr);
+    std::memset(bytes, 0xAB, 16);
+    ASSERT_EQ(device.UnlockBuffer(first), graphics::D3D_OK);
+    device.Release(first);
+    EXPECT_EQ(device.LockBuffer(first, 0, 0, 0), nullptr);  // the object just looked up, released
+    EXPECT_EQ(device.UnlockBuffer(first), graphics::D3DERR_INVALIDCALL);
+    EXPECT_FALSE(device.IsLive(first));
+
+    for (const uint32_t size : {12u, 16u, 20u}) {
+        SCOPED_TRACE(size);
+        const graphics::tObject next = device.CreateIndexBuffer(size, 8, graphics::D3DFMT_INDEX16, 1);
+        ASSERT_NE(next, 0u);
+        EXPECT_NE(next, first);
+        EXPECT_EQ(device.GetBytes(next), std::vector<uint8_t>(size));
+        EXPECT_NE(device.LockBuffer(next, size - 4, 0, 0), nullptr);
+        EXPECT_EQ(device.UnlockBuffer(next), graphics::D3D_OK);
+        EXPECT_EQ(device.LockBuffer(next, size, 0, 0), nullptr);  // its own size, not the old entry's
+        EXPECT_EQ(device.GetLiveObjectCount(), 1);
+        device.Release(next);
+    }
+    EXPECT_FALSE(device.IsLive(first));
+    EXPECT_EQ(device.GetLiveObjectCount(), 0);
+    EXPECT_EQ(device.CountCalls(eCall::CreateVertexBuffer), 1);
+    EXPECT_EQ(device.CountCalls(eCall::CreateIndexBuffer), 3);
+    EXPECT_EQ(device.CountCalls(eCall::Release), 4);
+    EXPECT_EQ(device.CountCalls(eCall::LockBuffer), 8);
 }
 
 TEST(NullDevice, HelperTexturesGetTheirChainFitToTheCapsAndFilterDown) {

@@ -56,13 +56,14 @@ uint32_t SortDepth(int32_t drawIndex) {
 
 // A material's shader definition. The renderer finds one by walking every definition and comparing
 // names, which was a third of the cost of making a quad; a layout's quads use two or three materials, so
-// each material's id is kept, and used while it still names a definition of that name (archives loaded
-// again may give it to another shader, or to none).
+// each material's id is kept, and used while the archives have loaded nothing since (archives loaded
+// again may give the name to another shader, or to none).
 uint32_t MaterialShader(const char* material) {
     constexpr int32_t NAME_LENGTH = cCompiledShaderDefinition::NAME_LENGTH;
     struct tEntry {
         char mMaterial[NAME_LENGTH] = {};
         uint32_t mId = 0;
+        uint32_t mSerial = 0;
     };
     static tEntry cache[4];
     static int32_t next = 0;
@@ -70,18 +71,20 @@ uint32_t MaterialShader(const char* material) {
     cShaderArchives* archives = render.GetShaderArchives();
     if (archives == nullptr || material == nullptr) return 0;
     tEntry* entry = nullptr;
-    for (tEntry& e : cache)
-        if (std::strncmp(e.mMaterial, material, NAME_LENGTH) == 0) entry = &e;
-    if (entry != nullptr && entry->mId != 0) {
-        const cCompiledShaderDefinition* definition = archives->FindDefinition(entry->mId);
-        if (definition != nullptr && CompareTextNoCase(definition->GetName(), material, NAME_LENGTH) == 0)
-            return entry->mId;
+    for (tEntry& e : cache) {
+        if (std::strncmp(e.mMaterial, material, NAME_LENGTH) == 0) {
+            entry = &e;
+            break;
+        }
     }
+    const uint32_t serial = archives->GetLoadSerial();
+    if (entry != nullptr && entry->mId != 0 && entry->mSerial == serial) return entry->mId;
     if (entry == nullptr) {
         entry = &cache[next];
         next = (next + 1) % 4;
         SafeStrCopy(entry->mMaterial, material, NAME_LENGTH);
     }
+    entry->mSerial = serial;
     entry->mId = render.FindShaderDefinition(material);
     return entry->mId;
 }
