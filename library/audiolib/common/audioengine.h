@@ -290,8 +290,8 @@ void SetMasterVolume(float volume);
 float GetMasterVolume();
 
 // Keeps an asset object's audio parameter record (its reverb preset) within the limits of its
-// fields, in field order.
-void ClampAudioParameterRecord(tI3DL2Reverb& record);
+// fields, in field order: the one I3DL2 clamp.
+inline void ClampAudioParameterRecord(tI3DL2Reverb& record) { I3DL2Clamp(record); }
 // The value raised to low, then lowered to high: when the bounds cross, high wins.
 inline int32_t ClampInt(int32_t value, int32_t low, int32_t high) {
     const int32_t raised = value < low ? low : value;
