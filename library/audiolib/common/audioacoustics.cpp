@@ -19,11 +19,6 @@
 #include "library/systemlib/common/hash.h"
 
 namespace {
-constexpr uint32_t AUDIOMSG_ADD_ENVIRONMENT = 785;
-constexpr uint32_t AUDIOMSG_APPLY_ACOUSTICS = 789;
-constexpr uint32_t AUDIOMSG_SET_SURROUND_STATE = 790;
-constexpr uint32_t AUDIOMSG_REMOVE_ENVIRONMENT = 791;
-
 uint32_t NameHashOf(const char* name) {
     return name != nullptr ? HashString(name, static_cast<int32_t>(std::strlen(name)), 33)
                            : tSurroundEnvironment::NONE;
