@@ -488,6 +488,44 @@ int32_t cAudioEngine::SetAcousticMaterial(uint32_t kind, const char* name, const
     return PostMessage(message, mMaterialSet->GetToken(), false);
 }
 
+int32_t cAudioEngine::AddEnvironment(const tSurroundEnvironment& environment, int32_t volumeType) {
+    if (mAcousticWorld == nullptr) return 0;
+    cAudioMessage message(AUDIOMSG_ADD_ENVIRONMENT);
+    message.SetInt("Name", static_cast<int32_t>(environment.mNameHash));
+    message.SetInt("VolumeType", volumeType);
+    message.SetInt("AcousticsNameHash", static_cast<int32_t>(environment.mAcousticsHash));
+    message.SetInt("AudioEventHash", static_cast<int32_t>(environment.mKeyword));
+    message.SetFloat("ReverbScalers.LevelMin", environment.mLevelMin);
+    message.SetFloat("ReverbScalers.LevelMax", environment.mLevelMax);
+    message.SetFloat("ReverbScalers.DirectionalBias", environment.mDirectionalBias);
+    message.SetFloat("TransmitRatio", environment.mTransmitRatio);
+    message.SetFloat("DeactiveTransmitRatio", environment.mDeactiveTransmitRatio);
+    message.SetFloat("LPFRatio", environment.mLPFRatio);
+    message.SetFloat("DeactiveLPFRatio", environment.mDeactiveLPFRatio);
+    const cBox& box = environment.mBox;
+    message.SetCoord3("Obb.C", box.mCentre);
+    message.SetCoord3("Obb.U0", box.mAxes[0]);
+    message.SetCoord3("Obb.U1", box.mAxes[1]);
+    message.SetCoord3("Obb.U2", box.mAxes[2]);
+    message.SetCoord3("Obb.E", COORD3(box.mHalfExtents[0], box.mHalfExtents[1], box.mHalfExtents[2]));
+    return PostMessage(message, mAcousticWorld->GetToken(), false);
+}
+
+int32_t cAudioEngine::RemoveEnvironment(uint32_t nameHash, int32_t volumeType) {
+    if (mAcousticWorld == nullptr) return 0;
+    cAudioMessage message(AUDIOMSG_REMOVE_ENVIRONMENT);
+    message.SetInt("Name", static_cast<int32_t>(nameHash));
+    message.SetInt("VolumeType", volumeType);
+    return PostMessage(message, mAcousticWorld->GetToken(), false);
+}
+
+int32_t cAudioEngine::SetSurroundState(int32_t state) {
+    if (mAcousticWorld == nullptr) return 0;
+    cAudioMessage message(AUDIOMSG_SET_SURROUND_STATE);
+    message.SetInt("State", state);
+    return PostMessage(message, mAcousticWorld->GetToken(), false);
+}
+
 int32_t cAudioEngine::RegisterNamedHandler(uint32_t nameHash, int32_t value) {
     tNamedHandler* free = nullptr;
     for (tNamedHandler& entry : mNamedHandlers) {
@@ -767,20 +805,3 @@ void SetMasterVolume(float volume) {
 
 float GetMasterVolume() { return gMasterVolume; }
 
-void ClampAudioParameterRecord(tI3DL2Reverb& record) {
-    auto clamp = [](float& value, float low, float high) { value = std::min(std::max(value, low), high); };
-    // Levels are in hundredths of a decibel: silence is -10000, and only the reflections and the late
-    // reverb may rise above the room's level.
-    record.mRoom = ClampInt(record.mRoom, -10000, 0);
-    record.mRoomHF = ClampInt(record.mRoomHF, -10000, 0);
-    clamp(record.mRoomRolloffFactor, 0.0f, 10.0f);
-    clamp(record.mDecayTime, 0.1f, 20.0f);
-    clamp(record.mDecayHFRatio, 0.1f, 2.0f);
-    record.mReflections = ClampInt(record.mReflections, -10000, 1000);
-    clamp(record.mReflectionsDelay, 0.0f, 0.3f);
-    record.mReverb = ClampInt(record.mReverb, -10000, 2000);
-    clamp(record.mReverbDelay, 0.0f, 0.1f);
-    clamp(record.mDiffusion, 0.0f, 100.0f);
-    clamp(record.mDensity, 0.0f, 100.0f);
-    clamp(record.mHFReference, 20.0f, 20000.0f);
-}

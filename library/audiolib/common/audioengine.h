@@ -20,6 +20,7 @@ class cAudioObjectFactory;
 class cAudioCurveStore;
 class cAudioRemoteLink;
 class cSurroundEnvironmentManager;
+struct tSurroundEnvironment;
 class cAudioReverbSet;
 class cAudioMaterialSet;
 struct cAudioEmitter;
@@ -184,6 +185,11 @@ public:
     int32_t SetLevelBounds(const COORD3& minimum, const COORD3& maximum);
     int32_t ResetAcoustics();
     int32_t SetAcousticMaterial(uint32_t kind, const char* name, const tAcousticMaterial& ratios);
+    // A room, occluder, zone or emitter volume of the level by its "VolumeType" bits (785), its removal
+    // from the lists those bits name (791), and the world's state (790: 0 runs it, 1 suspends it).
+    int32_t AddEnvironment(const tSurroundEnvironment& environment, int32_t volumeType);
+    int32_t RemoveEnvironment(uint32_t nameHash, int32_t volumeType);
+    int32_t SetSurroundState(int32_t state);
 
     // A name hash and its value in the first free of the eight places; -5 for a name already there, -6
     // when all are taken.
@@ -290,8 +296,8 @@ void SetMasterVolume(float volume);
 float GetMasterVolume();
 
 // Keeps an asset object's audio parameter record (its reverb preset) within the limits of its
-// fields, in field order.
-void ClampAudioParameterRecord(tI3DL2Reverb& record);
+// fields, in field order: the one I3DL2 clamp.
+inline void ClampAudioParameterRecord(tI3DL2Reverb& record) { I3DL2Clamp(record); }
 // The value raised to low, then lowered to high: when the bounds cross, high wins.
 inline int32_t ClampInt(int32_t value, int32_t low, int32_t high) {
     const int32_t raised = value < low ? low : value;

@@ -297,7 +297,7 @@ void cAudioAssetInstance::UpdateEnvironment() {
             mPlayParams.SetReverbSend(0.0f);
             mPlayParams.SetOutputScalerA(0.0f);
         } else {
-            tAudioOcclusionState occlusion;
+            tHWOcclusionState occlusion;
             CalculatePositional(*emitter, mPlayParams, occlusion);
             if (occlusion.mDiffracted) {
                 factor = occlusion.mSpread;

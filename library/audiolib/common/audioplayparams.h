@@ -98,7 +98,7 @@ struct cAudioEmitter {
     uint32_t mCurves[CURVES] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     int32_t mChannelCount = 1;
     float mCurveDistanceScaler = 1.0f;
-    float mVolume = 0.0f;
+    float mVolume = 1.0f;  // a linear scale of the positional levels
     int32_t mFilterMode = 0;
     float mFilterScaler = 0.0f;
     float mAzimuths[AZIMUTHS] = {};

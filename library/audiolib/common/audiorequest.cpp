@@ -612,8 +612,9 @@ void cAudioRequestState::ApplyCategoryEmitterSettings(int32_t category, cAudioEm
     emitter.mCurveDistanceScaler = radius;
     emitter.mChannelRadius = channel->GetParamValue(CHANNEL_RADIUS);
     emitter.mInnerRadius = std::max(channel->GetParamValue(INNER_RADIUS), MIN_CATEGORY_INNER_RADIUS);
-    // A channel has no emitter level of its own: its volume reaches the voice through the category.
-    emitter.mVolume = 0.0f;
+    // A channel has no emitter level of its own (its volume reaches the voice through the category):
+    // the positional levels keep their own scale.
+    emitter.mVolume = 1.0f;
     emitter.mFilterMode = channel->mFilterMode;
     emitter.mFilterScaler = channel->GetParamValue(FILTER_SCALER);
     for (int32_t i = 0; i < cAudioEmitter::CURVES; ++i) emitter.mCurves[i] = channel->mCurves[i];

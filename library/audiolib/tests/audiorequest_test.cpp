@@ -657,13 +657,17 @@ TEST_F(RequestTest, TheEnvironmentStepSilencesFarEmittersAndTakesTheZonesSends) 
     room.SetFloat("ReverbScalers.DirectionalBias", 0.3f);
     world.HandleMessage(room);
     ASSERT_EQ(world.GetRoomCount(), 1);
+    ASSERT_EQ(world.GetCurrentRoom(0), 0);
     struct tCase {
         COORD3 mEmitter;
         int32_t mZone;
         float mReverb;
         float mSecondSend;
         float mScalerA;
-    } cases[] = {{{1.0f, 0.0f, 0.0f}, 0, 0.2f, 0.3f, 1.0f}, {{100.0f, 0.0f, 0.0f}, -1, 0.0f, 0.0f, 0.0f}};
+    };
+    // The listener at the origin stands in the room too (the world finds its rooms when they change),
+    // so a far emitter outside every room takes the listener's room's sends.
+    const tCase cases[] = {{{1.0f, 0.0f, 0.0f}, 0, 0.2f, 0.3f, 1.0f}, {{100.0f, 0.0f, 0.0f}, -1, 0.2f, 0.3f, 0.0f}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mZone);
         mRequest->Reset();

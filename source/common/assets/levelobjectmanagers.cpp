@@ -140,8 +140,26 @@ void RegisterAudioDescription(cEnvironmentManager* environment, cAssetFactoryObj
 void RegisterEnvironmentVolume(cEnvironmentManager* environment, cAssetFactoryObject* volume) {
     cAudioManager& audio = cAudioManager::Instance();
     if (environment != nullptr) environment->RegisterEnvironmentVolume(volume);
-    audio.AddWorldAudioObject(volume, cAudioManager::WORLD_AUDIO_VOLUME);
     const uint32_t volumeType = static_cast<uint32_t>(IntegerOf(volume, "VolumeType", 0));
+    // The volume as the acoustic world keeps it: its box, its acoustics and event by name, its reverb
+    // send limits and how sound passes through it.
+    const cEnvironmentVolume* definition = volume->AsEnvironmentVolumeDefinition();
+    tSurroundEnvironment acoustics;
+    if (definition != nullptr) {
+        acoustics.mBox = definition->mBox;
+        acoustics.mNameHash = volume->GetNameHash();
+        acoustics.mAcousticsHash = static_cast<uint32_t>(definition->mAudioHashes[0]);
+        acoustics.mKeyword = static_cast<uint32_t>(definition->mAudioHashes[1]);
+        acoustics.mLevelMin = definition->mReverbSendLevelMin;
+        acoustics.mLevelMax = definition->mReverbSendLevelMax;
+        acoustics.mDirectionalBias = definition->mReverbDirectionalBias;
+        acoustics.mTransmitRatio = definition->mTransmitRatio;
+        acoustics.mDeactiveTransmitRatio = definition->mDeactiveTransmitRatio;
+        acoustics.mLPFRatio = definition->mLPFRatio;
+        acoustics.mDeactiveLPFRatio = definition->mDeactiveLPFRatio;
+    }
+    audio.AddWorldAudioObject(volume, cAudioManager::WORLD_AUDIO_VOLUME, definition != nullptr ? &acoustics : nullptr,
+                              static_cast<int32_t>(volumeType));
     audio.GetWaterVolumes().Add(volume, volumeType);
     audio.GetBushVolumes().Add(volume, volumeType);
 }

@@ -87,6 +87,8 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     engine->RegisterHandler(&mEngineHandler);
     engine->GetOwnDispatcher().SetForwardTarget(&mEngineHandler);
     engine->RegisterNamedHandler(HashName("AudioManager"), mEngineHandler.GetToken());
+    // Game audio runs the acoustic world once the engine is up (its start-up, in least form here).
+    engine->SetSurroundState(0);
     SetEngineSettingBool(AUDIO_ENGINE_SETTING_PREFER_LOOSE, mLooseFiles);
     engine->LoadAsset(DEFAULT_BANK, 0);
     // The remote tool link watches the mixer's channels as they register; then the channel tree and the
@@ -129,6 +131,14 @@ void cAudioManager::FillStoreInit(tAudioStoreInit& init) {
 void cAudioManager::Shutdown() {
     if (!mInitialised) return;
     if (cAudioEngine* engine = cAudioEngine::Instance()) {
+        // The level outlives the engine on the way out: its rooms and zones leave the acoustic world
+        // while the audio thread still runs.
+        bool heldByTheWorld = false;
+        for (tWorldAudioObject& object : mWorldObjects) {
+            heldByTheWorld |= object.mEnvironmentType != 0;
+            object.mEnvironmentType = 0;
+        }
+        if (heldByTheWorld) engine->ResetAcoustics();
         engine->Shutdown();
         engine->UnregisterHandler(&mEngineHandler);
         engine->GetOwnDispatcher().SetForwardTarget(nullptr);
@@ -173,12 +183,31 @@ void cAudioManager::HandleEngineMessage(cAudioMessage& message) {
     OnCriticalAudioHardwareError();
 }
 
-bool cAudioManager::AddWorldAudioObject(const cAssetFactoryObject* definition, int32_t kind) {
+namespace {
+// The "VolumeType" bits the acoustic world keeps lists for.
+constexpr int32_t ACOUSTIC_VOLUME_BITS =
+    cSurroundEnvironmentManager::VOLUME_ROOM | cSurroundEnvironmentManager::VOLUME_OCCLUDER |
+    cSurroundEnvironmentManager::VOLUME_EMITTER | cSurroundEnvironmentManager::VOLUME_ROOM_INACTIVE |
+    cSurroundEnvironmentManager::VOLUME_ZONE;
+}  // namespace
+
+bool cAudioManager::AddWorldAudioObject(const cAssetFactoryObject* definition, int32_t kind,
+                                        const tSurroundEnvironment* acoustics, int32_t volumeType) {
     if (definition == nullptr) return false;
     for (tWorldAudioObject& object : mWorldObjects) {
         if (object.mDefinition != nullptr) continue;
+        object = tWorldAudioObject();
         object.mDefinition = definition;
         object.mKind = kind;
+        // Game audio's acoustic volumes hand the level's volumes to the acoustic world; until they
+        // land the level's registration does it here.
+        const int32_t bits = volumeType & ACOUSTIC_VOLUME_BITS;
+        cAudioEngine* engine = cAudioEngine::Instance();
+        if (kind == WORLD_AUDIO_VOLUME && acoustics != nullptr && bits != 0 && engine != nullptr && mInitialised) {
+            engine->AddEnvironment(*acoustics, bits);
+            object.mEnvironmentName = acoustics->mNameHash;
+            object.mEnvironmentType = bits;
+        }
         return true;
     }
     return false;
@@ -187,8 +216,11 @@ bool cAudioManager::AddWorldAudioObject(const cAssetFactoryObject* definition, i
 bool cAudioManager::RemoveWorldAudioObject(const cAssetFactoryObject* definition) {
     if (definition == nullptr) return false;
     bool removed = false;
+    cAudioEngine* engine = mInitialised ? cAudioEngine::Instance() : nullptr;
     for (tWorldAudioObject& object : mWorldObjects) {
         if (object.mDefinition != definition) continue;
+        if (object.mEnvironmentType != 0 && engine != nullptr)
+            engine->RemoveEnvironment(object.mEnvironmentName, object.mEnvironmentType);
         object = tWorldAudioObject();
         removed = true;
     }
@@ -218,7 +250,14 @@ void cAudioManager::ClearVolumeLists() {
 }
 
 void cAudioManager::ClearWorldAudio() {
-    for (tWorldAudioObject& object : mWorldObjects) object = tWorldAudioObject();
+    bool heldByTheWorld = false;
+    for (tWorldAudioObject& object : mWorldObjects) {
+        heldByTheWorld |= object.mEnvironmentType != 0;
+        object = tWorldAudioObject();
+    }
+    // The level's rooms and zones leave the acoustic world with it.
+    cAudioEngine* engine = mInitialised ? cAudioEngine::Instance() : nullptr;
+    if (heldByTheWorld && engine != nullptr) engine->ResetAcoustics();
     ClearVolumeLists();
     mVolumeListBrackets = 0;
     mBoundsSet = false;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "library/audiolib/common/audioacoustics.h"
 #include "library/audiolib/common/audioconfig.h"
 #include "library/audiolib/common/audioevent.h"
 #include "library/audiolib/common/audiomessagehandler.h"
@@ -242,8 +243,11 @@ public:
 
     // ---- The level's audio description ----
     // An acoustics preset, an audio material or an environment volume of the level; false when the
-    // table is full or the definition is none.
-    bool AddWorldAudioObject(const cAssetFactoryObject* definition, int32_t kind);
+    // table is full or the definition is none. A volume given with its acoustic record goes to the
+    // engine's acoustic world under its "VolumeType" bits (rooms, occluders, emitter volumes, zones)
+    // and leaves it with its removal or the level's.
+    bool AddWorldAudioObject(const cAssetFactoryObject* definition, int32_t kind,
+                             const tSurroundEnvironment* acoustics = nullptr, int32_t volumeType = 0);
     // Drops the definition wherever it was added; false when it was not.
     bool RemoveWorldAudioObject(const cAssetFactoryObject* definition);
     int32_t CountWorldAudioObjects(int32_t kind) const;
@@ -347,6 +351,9 @@ private:
     struct tWorldAudioObject {
         const cAssetFactoryObject* mDefinition = nullptr;
         int32_t mKind = WORLD_AUDIO_ACOUSTICS;
+        // What the acoustic world holds of it: its name and the bits it went under (0: nothing).
+        uint32_t mEnvironmentName = 0;
+        int32_t mEnvironmentType = 0;
     };
 
     class cListener : public cAVListener {

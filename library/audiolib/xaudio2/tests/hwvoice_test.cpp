@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/common/audioacoustics.h"
+#include "library/audiolib/common/audioinstance.h"
 #include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/common/audioparamcurve.h"
 #include "library/audiolib/testing/audiotesting.h"
 #include "library/audiolib/xaudio2/hwoutput.h"
+#include "library/systemlib/common/hash.h"
 
 namespace {
 
@@ -319,6 +323,60 @@ TEST_F(HWVoices, EachEmitterSubmixTakesTheSendLevels) {
     params.SetDistanceValue(0.5f);
     voice->ApplyParams(&params);
     EXPECT_EQ(TakeCalls(), "ratio 6 1 ratio 6 1");
+}
+
+// A positional voice follows its emitter round the listener: each move's positional calculation
+// reaches the source voice's send to the output as its level matrix, and a change of distance its
+// direct filter; a move round the listener at the same distance leaves the filter alone.
+TEST_F(HWVoices, APositionalVoiceFollowsItsEmitterRoundTheListener) {
+    Restart(6);
+    cSurroundEnvironmentManager world(8);
+    SetRequestAcousticWorld(&world);
+    const char* curve = "{\nName Falling\nPointCount 2\nPoint 0 1\nPoint 1 0\n}\n";
+    cAudioCurveStore curves;
+    ASSERT_EQ(curves.LoadText(curve, static_cast<int32_t>(std::strlen(curve))), 1);
+    SetAudioCurveStore(&curves);
+    cAudioPlayParams params;
+    params.mPositioning = AUDIO_POSITIONING_EMITTERS;
+    cAudioEmitter* emitter = &mEmitters[0];
+    emitter->mCurveDistanceScaler = 10.0f;
+    emitter->mCurves[2] = HashName("Falling");  // the direct low-pass closes as the emitter comes near
+    params.SetEmitters(&emitter, 1);
+    cHWVoice* voice = Bind(params);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_NE(voice->GetSourceVoice(), nullptr);
+    struct tCase {
+        const char* mName;
+        COORD3 mPosition;
+        int32_t mLoudest;  // output channel; +x is the listener's left
+        bool mFilterCall;
+    };
+    const tCase cases[] = {
+        {"front", {0.0f, 0.0f, 5.0f}, 2, true},          {"left", {5.0f, 0.0f, 0.0f}, 4, false},
+        {"behind left", {3.0f, 0.0f, -4.0f}, 4, false}, {"right", {-5.0f, 0.0f, 0.0f}, 5, false},
+        {"near front", {0.0f, 0.0f, 2.0f}, 2, true},
+    };
+    TakeCalls();
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        emitter->mPosition = c.mPosition;
+        tHWOcclusionState occlusion;
+        ASSERT_EQ(CalculatePositional(*emitter, params, occlusion), 0);
+        voice->ApplyParams(&params);
+        params.mChangedFlags = 0;
+        float matrix[6] = {};
+        voice->GetSourceVoice()->GetOutputMatrix(HWGetOutputVoice(), 1, 6, matrix);
+        int32_t loudest = 0;
+        for (int32_t d : {0, 1, 2, 4, 5})
+            if (matrix[d] > matrix[loudest]) loudest = d;
+        EXPECT_EQ(loudest, c.mLoudest);
+        EXPECT_GT(matrix[loudest], 0.1f);
+        const std::string calls = TakeCalls();
+        EXPECT_NE(calls.find("matrix "), std::string::npos) << calls;
+        EXPECT_EQ(calls.find("filter ") != std::string::npos, c.mFilterCall) << calls;
+    }
+    SetAudioCurveStore(nullptr);
+    SetRequestAcousticWorld(nullptr);
 }
 
 TEST_F(HWVoices, CutoffsBecomeFilterCoefficients) {

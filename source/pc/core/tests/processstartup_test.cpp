@@ -677,6 +677,27 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     EXPECT_NE(output.find("Shutdown: audio manager\n", shutdown), std::string::npos) << output;
 }
 
+// The main-menu level's acoustics reach the running game's reverb: its one room, round the listener at
+// the origin, hands the sample preset to the reverb submix once the level is in, and on the way out the
+// audio manager's step clears the room from the acoustic world while the audio thread still runs.
+TEST_F(ProcessTest, TheMainMenuLevelsRoomGivesTheReverbItsAcousticsUntilTheShutdownClearsIt) {
+    cHarnessRun run(*this, 20000);
+    const bool handed =
+        run.AwaitLog("[AUDIOLIB] Surround Environment - Main reverb takes the acoustics \"MainMenuHall\" (1 rooms, 0 zones)");
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+    const std::string& output = run.Output();
+    ASSERT_TRUE(handed) << output;
+    const size_t added = output.find("[AUDIOLIB] Surround Environment - Added environment ");
+    const size_t handedAt = output.find("Main reverb takes the acoustics \"MainMenuHall\"");
+    EXPECT_LT(added, handedAt) << output;
+    const size_t audioStep = output.find("Shutdown: audio manager\n");
+    const size_t cleared = output.find("[AUDIOLIB] Surround Environment - Environments cleared: 0 rooms, 0 zones\n");
+    const size_t nextStep = output.find("Shutdown: front end\n");
+    ASSERT_NE(audioStep, std::string::npos) << output;
+    EXPECT_LT(audioStep, cleared) << output;
+    EXPECT_LT(cleared, nextStep) << output;
+}
+
 // The crate the sample level places beside the menu camera loads its bank by itself, with no command:
 // the props' update finds it in range, and the level's other crates, out of the update's reach, read
 // nothing more.
