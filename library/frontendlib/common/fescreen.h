@@ -217,6 +217,8 @@ public:
     uint32_t GetOnEnter() const { return mOnEnter; }
     uint32_t GetOnExit() const { return mOnExit; }
     bool IsDialog() const { return mDialog; }
+    // A sub-screen manager opens its screens as dialogs or not by the transition's style.
+    void SetDialog(bool on) { mDialog = on; }
     bool IsNonModal() const { return mNonModal; }
     int32_t GetResolution() const { return mResolution; }
     bool GetPlayExitBeforeLeave() const { return mPlayExitBeforeLeave; }

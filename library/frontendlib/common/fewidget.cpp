@@ -9,6 +9,7 @@
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/fesubscreenmanager.h"
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/febutton.h"
 #include "library/frontendlib/common/widget/feedit.h"
@@ -601,7 +602,7 @@ cTextNode* CreateKeyFrame(void*, int32_t, int32_t heap, int32_t mode) {
 const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreatePlain<FE_TYPE_WIDGET>, "cFEWidget"),
     FE_CLASS(&CreateScreen, "cFEScreen"),
-    FE_CLASS(&CreateFocus<FE_TYPE_SUB_SCREEN_MANAGER>, "cFESubScreenManager"),
+    FE_CLASS(&CreateClass<cFESubScreenManager>, "cFESubScreenManager"),
     FE_CLASS(&CreateClass<cFEButton>, "cFEButton"),
     FE_CLASS(&CreateClass<cFEText>, "cFEText"),
     FE_CLASS(&CreateClass<cFEEBMText>, "cFEEBMText"),
