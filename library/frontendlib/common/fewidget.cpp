@@ -539,13 +539,13 @@ bool HitTest(const cFEWidget* widget, float x, float y) {
     return InTriangle(x, y, q[0], q[1], q[2]) || InTriangle(x, y, q[0], q[2], q[3]);
 }
 
-void UpdateDrag(tFEDragRecord* record, float x, float y) {
-    if (record == nullptr || record->mState == tFEDragRecord::IDLE) return;
-    if (record->mState == tFEDragRecord::PRESSED) {
+void UpdateDrag(cFEDragTracker* record, float x, float y) {
+    if (record == nullptr || record->mState == cFEDragTracker::IDLE) return;
+    if (record->mState == cFEDragTracker::PRESSED) {
         if (std::fabs(x - record->mStartX) <= record->mThresholdX &&
             std::fabs(y - record->mStartY) <= record->mThresholdY)
             return;
-        record->mState = tFEDragRecord::DRAGGING;
+        record->mState = cFEDragTracker::DRAGGING;
         if (record->mClone != nullptr) {
             record->mClone->mNameHash = DRAGGING_CLONE;
             cFEWidget* parent = record->mSource != nullptr ? record->mSource->mParent : nullptr;

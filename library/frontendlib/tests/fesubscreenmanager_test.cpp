@@ -26,6 +26,9 @@ std::set<std::string> gDestroyed;
 cFENavigationHandler* gNavigateFrom = nullptr;
 bool gReleasedUnderItsUpdate = false;
 int gData = 0;
+// The pointer: where it is, and whether it moved this frame.
+float gPointer[2] = {0.0f, 0.0f};
+bool gPointerMoved = false;
 
 bool Logged(const std::string& line) {
     for (const std::string& l : gLog)
@@ -163,11 +166,24 @@ protected:
         mHooks = cFEScreen::GetHooks();
         tFEScreenHooks hooks = mHooks;
         hooks.mPlaySound = &RecordSound;
+        hooks.mPointerPosition = [](float* x, float* y) {
+            *x = gPointer[0];
+            *y = gPointer[1];
+            return true;
+        };
+        hooks.mPointerDelta = [](float* x, float* y) {
+            *x = gPointerMoved ? 0.01f : 0.0f;
+            *y = 0.0f;
+            return true;
+        };
         cFEScreen::SetHooks(hooks);
+        gPointerMoved = false;
         mManager.mLayouts["owner"] = std::string("cFEScreen Owner { cFESubScreenManager Pages { X = 0.25 W = 0.5 H = ") +
                                      "0.5 Path = \"" + FLOW_PATH +
-                                     "\" CustomData = \"Options:Pages\" onL1 = \"ACT:PagesL1\" } }";
-        mManager.mLayouts["page1"] = "cFEScreen page1 { cFEButton Next { onSelect = \"FWD:Next\" } }";
+                                     "\" CustomData = \"Options:Pages\" onL1 = \"ACT:PagesL1\" } "
+                                     "cFEButton Side { X = 0.8 Y = 0.8 W = 0.1 H = 0.1 } }";
+        mManager.mLayouts["page1"] =
+            "cFEScreen page1 { cFEButton Next { W = 0.5 H = 0.5 onSelect = \"FWD:Next\" onDrop = \"ACT:Dropped\" } }";
         mManager.mLayouts["anim1"] = "cFEScreen anim1 { cFEButton Next { onSelect = \"FWD:Next\" } }";
     }
     void TearDown() override {
@@ -384,4 +400,50 @@ TEST_F(FESubScreenManagerTest, APageThatNavigatesInsideItsOwnUpdateOutlivesTheWa
     Frame();
     EXPECT_TRUE(Logged("destroy page1"));
     EXPECT_EQ(mPages->GetReleasedCount(), 0);
+}
+
+namespace {
+
+void Centre(cFEWidget* widget, float* x, float* y) {
+    const float(*q)[2] = widget->GetHitQuad();
+    *x = (q[0][0] + q[1][0] + q[2][0] + q[3][0]) * 0.25f;
+    *y = (q[0][1] + q[1][1] + q[2][1] + q[3][1]) * 0.25f;
+}
+
+}  // namespace
+
+TEST_F(FESubScreenManagerTest, TheCurrentScreenAndItsCurrentPageFollowThePointerAndTakeDrops) {
+    Show(NORMAL_PAGES);
+    cFEScreen* owner = mManager.GetCurrentScreen();
+    cFEScreen* page = mPages->GetCurrentScreen();
+    const MATRIX44 root;
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    owner->Render(root, white);
+    cFEWidget* side = owner->FindChild(HashName("Side"));
+    cFEWidget* next = page->FindChild(HashName("Next"));
+    struct tCase {
+        const char* name;
+        cFEWidget* over;
+        bool moved;
+        cFEFocusable* ownerFocus;  // the owner's slot 0 after the frame
+        cFEFocusable* pageFocus;   // the page's
+    };
+    const tCase cases[] = {
+        {"still: nothing moves", side, false, mPages->GetFocusable(), nullptr},
+        {"over the owner's button", side, true, side->GetFocusable(), nullptr},
+        {"over the page's button: the owner focuses the manager", next, true, mPages->GetFocusable(),
+         next->GetFocusable()},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Centre(c.over, &gPointer[0], &gPointer[1]);
+        gPointerMoved = c.moved;
+        Frame();
+        EXPECT_EQ(owner->GetFocusWidget(0), c.ownerFocus);
+        if (c.pageFocus != nullptr) EXPECT_EQ(page->GetFocusWidget(0), c.pageFocus);
+    }
+    // A drop searches the pages the manager shows.
+    EXPECT_EQ(cFEDragTracker::FindDropTarget(owner, gPointer[0], gPointer[1]), next->GetFocusable());
+    Centre(side, &gPointer[0], &gPointer[1]);
+    EXPECT_EQ(cFEDragTracker::FindDropTarget(owner, gPointer[0], gPointer[1]), nullptr);
 }
