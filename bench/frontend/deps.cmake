@@ -2,3 +2,5 @@ target_link_libraries(bench_${name} PRIVATE gm_frontendlib gm_fedata gm_renderda
 # The widgets draw with what the shader builder makes of the sample shaders.
 target_link_libraries(bench_${name} PRIVATE gm_shaderbuild)
 target_compile_definitions(bench_${name} PRIVATE GM_SAMPLE_SHADERS_DIR="${PROJECT_SOURCE_DIR}/sampledata/shaders")
+# The front-end frame and the transition read the sample's press-start and title layouts.
+target_compile_definitions(bench_${name} PRIVATE GM_SAMPLE_LAYOUTS_DIR="${PROJECT_SOURCE_DIR}/sampledata/frontend/layouts")

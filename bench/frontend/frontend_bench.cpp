@@ -17,6 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <numeric>
 #include <string>
 #include <system_error>
@@ -24,7 +27,9 @@
 #include <vector>
 
 #include "bench/timesreporter.h"
+#include "library/frontendlib/common/feeventmanager.h"
 #include "library/frontendlib/common/fepackmanager.h"
+#include "library/frontendlib/common/fescreenmanagerbase.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/fewidget.h"
@@ -489,6 +494,228 @@ void BM_WordMeasures(benchmark::State& state) {
     }
 }
 
+// One front-end frame over the sample "PressStart" screen as the screen manager shows it (the event
+// manager's scan of a connected pad, the manager's update, the render traversal), beside a plain loop
+// submitting the same quads and texts straight to the dynamic renderer and the text drawer. And a
+// "Normal" transition between two nodes of a flow (the sample press-start and title screens, there and
+// back) beside loading, attaching and destroying the same two layouts directly.
+std::string SampleLayout(const char* name) {
+    std::ifstream file(std::string(GM_SAMPLE_LAYOUTS_DIR) + "/mainmenu/" + name, std::ios::binary);
+    if (!file) std::abort();
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The manager over the sample layouts, held in memory: what the game's manager does around a frame and
+// a transition without the game.
+class cBenchScreenManager : public cFEScreenManagerBase {
+public:
+    cBenchScreenManager() {
+        mLayouts.emplace("pressstart.txt", SampleLayout("pressstart.txt"));
+        mLayouts.emplace("titlescreen.txt", SampleLayout("titlescreen.txt"));
+    }
+    ~cBenchScreenManager() override {
+        UnloadAllScreens();
+        DeleteAllOverlays();
+    }
+    bool AcceptsControllerInput(int32_t) override { return true; }
+    void OnInputLinksParsed(const char*) override {}
+    void OnInputLinkFired(const char*) override {}
+    bool IsLoadingBlocking() override { return false; }
+    bool HandleGlobalInput(int32_t, int32_t) override { return false; }
+    void OnScreenSetChanged() override { ClearPendingRoot(); }
+    void RestartLoadingIfShown() override {}
+    void FinishRestartedLoading() override {}
+    void SuspendViewports(const char*) override {}
+    void ResumeViewports(const char*) override {}
+    void HideOnlineNotices() override {}
+    void ResumeRumble() override {}
+    void CloseDialog(uint32_t) override {}
+    cFEScreen* CreateScreen(const char* layout) override { return LoadSample(layout); }
+    void DestroyScreen(cFEScreen* screen) override { delete screen; }
+    cFEScreen* LoadSample(const char* layout) const {
+        const std::string& text = mLayouts.at(layout);
+        cFEWidget* root = LoadLayoutText(text.c_str(), static_cast<int32_t>(text.size()), layout, 0, MEM_TEMP);
+        if (root == nullptr || root->GetType() != FE_TYPE_SCREEN) std::abort();
+        return static_cast<cFEScreen*>(root);
+    }
+    std::map<std::string, std::string> mLayouts;
+};
+
+// One pad connected on slot 0, pressing nothing: the scan visits each of its actions every frame.
+int32_t BenchConnection(int32_t slot) { return slot == 0 ? 1 : 0; }
+bool BenchDeviceActive(int32_t slot) { return slot == 0; }
+bool BenchPressed(int32_t, int32_t) { return false; }
+
+struct tFrontEnd {
+    cBenchScreenManager* mManager = nullptr;
+    // What the screen draws, for the plain loop.
+    struct tQuad {
+        int32_t mInstance;
+        int32_t mTexture;
+        COORD4 mColour;
+        MATRIX44 mWorld;
+    };
+    struct tText {
+        int32_t mFont;
+        std::string mText;
+    };
+    std::vector<tQuad> mQuads;
+    std::vector<tText> mTexts;
+    int32_t mTextShader = -1;
+
+    tFrontEnd() {
+        tPacks& packs = Packs();
+        gFinal = 1;
+        // The sample's fonts at the display's snapped height, and its picture in a pack of its own.
+        for (const char* font : {"arialblk18", "arialblk46"}) {
+            const int32_t height = cFEPackManager::GetSnappedHeight(180);
+            if (!renderdata::WriteFontFile("data/system/" + std::to_string(height) + "/" + font + ".qzf",
+                                           renderdata::MakeSampleFaceFont(1, {})))
+                std::abort();
+        }
+        packs.mManager->ReloadFonts(0, false);
+        const fedata::tBytes picture = renderdata::QztBytes(
+            renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, 0xff4080c0u)));
+        if (!renderdata::WriteTextureSet("data/frontend/benchmenu.tex", {{"mainmenu.qzt", picture}})) std::abort();
+        packs.mManager->LoadPack("benchmenu", cFEPackManager::LOAD_TEXTURES, 0, MEM_PERM, 0, false);
+        tFEInputHooks input;
+        input.mConnectionState = &BenchConnection;
+        input.mIsDeviceActive = &BenchDeviceActive;
+        input.mPressed = &BenchPressed;
+        cFEEventManager::SetHooks(input);
+        mManager = new cBenchScreenManager;
+        if (!mManager->GetFlow(cFEScreenManagerBase::MAIN_FLOW)
+                 .ParseFlow(FLOW, static_cast<int32_t>(std::strlen(FLOW)), 0, "bench_flow.txt"))
+            std::abort();
+        mManager->GetFlow(cFEScreenManagerBase::MAIN_FLOW).FindNode(0);
+        if (!mManager->JumpToNode(HashName("PressStart"), nullptr)) std::abort();
+        cFEScreen* screen = mManager->GetCurrentScreen();
+        // The sample's strings are not installed here: the texts are given theirs.
+        const char* const words[] = {"Press Start", "Start", "Quit"};
+        int32_t next = 0;
+        Collect(screen, words, &next);
+        // A first frame places every widget: the plain loop takes the quads it drew.
+        const MATRIX44 identity;
+        cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
+        cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
+        mManager->Update(1.0f / 60.0f, true);
+        mManager->Render(identity);
+        cDrawRender::DrawInstance()->EndFrame();
+        CollectQuads(screen, WHITE);
+        if (mQuads.size() != 4 || mTexts.size() != 3) std::abort();
+        mTextShader = static_cast<int32_t>(cSubmitRender::Instance().FindShaderDefinition(cFEText::SHADER));
+    }
+    void Collect(cFEWidget* widget, const char* const* words, int32_t* next) {
+        if (widget->GetType() == FE_TYPE_TEXT) {
+            auto* text = static_cast<cFEText*>(widget);
+            text->SetText(words[(*next)++]);
+            if (text->GetFont() == -1) std::abort();
+            mTexts.push_back({text->GetFont(), text->GetText()});
+        }
+        for (cFEWidget* child = widget->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child))
+            Collect(child, words, next);
+    }
+    // The quads as the first frame drew them.
+    void CollectQuads(cFEWidget* widget, const float parent[4]) {
+        const float colour[4] = {widget->mColour[0] * parent[0], widget->mColour[1] * parent[1],
+                                 widget->mColour[2] * parent[2], widget->mColour[3] * parent[3]};
+        if (widget->GetType() == FE_TYPE_SHAPE) {
+            auto* shape = static_cast<cFEShape*>(widget);
+            mQuads.push_back({shape->GetQuad().GetInstance(), shape->GetTexture(),
+                              COORD4(colour[0], colour[1], colour[2], colour[3]), widget->mWorld});
+        } else if (widget->GetType() == FE_TYPE_BITMAP) {
+            auto* bitmap = static_cast<cFEBitmap*>(widget);
+            mQuads.push_back({bitmap->GetQuad().GetInstance(), bitmap->GetTexture(),
+                              COORD4(colour[0], colour[1], colour[2], colour[3]), widget->mWorld});
+        }
+        for (cFEWidget* child = widget->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child))
+            CollectQuads(child, colour);
+    }
+    static constexpr const char* FLOW =
+        "PressStart { File = \"pressstart.txt\" TitleScreen = \">TitleScreen\" }\n"
+        "TitleScreen { File = \"titlescreen.txt\" Back = \"<PressStart\" }\n";
+};
+
+tFrontEnd& FrontEnd() {
+    static tFrontEnd frontEnd;
+    return frontEnd;
+}
+
+// Frames recorded between two frame ends: the pause around a frame end would otherwise weigh as much as
+// the few draws of the screen.
+constexpr int32_t FRAMES_PER_ROUND = 16;
+
+void BM_FrontEndFrame(benchmark::State& state) {
+    tFrontEnd& frontEnd = FrontEnd();
+    const MATRIX44 identity;
+    cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
+    cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
+    for (auto _ : state) {
+        for (int32_t frame = 0; frame < FRAMES_PER_ROUND; ++frame) {
+            frontEnd.mManager->Update(1.0f / 60.0f, true);
+            frontEnd.mManager->Render(identity);
+        }
+        NextFrame(state);
+    }
+    cDrawRender::DrawInstance()->EndFrame();
+}
+
+void BM_DirectFrontEndDraws(benchmark::State& state) {
+    tFrontEnd& frontEnd = FrontEnd();
+    cDynamicRenderer& renderer = *cSubmitRender::Instance().GetDynamicRenderer();
+    cSubmitRender& render = cSubmitRender::Instance();
+    cSubmitRender::tTextDrawArguments arguments;
+    arguments.mShader = frontEnd.mTextShader;
+    const float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const MATRIX44 identity;
+    cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
+    cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
+    for (auto _ : state) {
+        for (int32_t frame = 0; frame < FRAMES_PER_ROUND; ++frame) {
+            for (const tFrontEnd::tQuad& quad : frontEnd.mQuads)
+                renderer.DrawWithMatrix(quad.mInstance, quad.mTexture, 0, quad.mColour, quad.mWorld);
+            for (const tFrontEnd::tText& text : frontEnd.mTexts) {
+                COORD3 pen(0.1f, 0.1f, 0.0f);
+                render.DrawText(text.mFont, pen, colour, text.mText.c_str(),
+                                static_cast<int32_t>(text.mText.size()), arguments, 1.0f, identity, FE_SCREEN_ASPECT);
+            }
+        }
+        NextFrame(state);
+    }
+    cDrawRender::DrawInstance()->EndFrame();
+}
+
+// There and back: two transitions an iteration.
+void BM_NormalTransition(benchmark::State& state) {
+    tFrontEnd& frontEnd = FrontEnd();
+    cBenchScreenManager& manager = *frontEnd.mManager;
+    for (auto _ : state) {
+        manager.GoTo(HashName("TitleScreen"), nullptr);
+        manager.GoBack(nullptr);
+    }
+    if (std::strcmp(manager.GetCurrentScreen()->GetName(), "PressStart") != 0) std::abort();
+}
+
+// The same two layouts loaded, attached and destroyed; with waitForDraws the draw thread is waited for
+// before each goes, as every screen of the front end is (what the transition's clearing does).
+void DirectLayoutLoads(benchmark::State& state, bool waitForDraws) {
+    tFrontEnd& frontEnd = FrontEnd();
+    cBenchScreenManager& manager = *frontEnd.mManager;
+    for (auto _ : state) {
+        for (const char* layout : {"titlescreen.txt", "pressstart.txt"}) {
+            cFEScreen* screen = manager.LoadSample(layout);
+            int32_t counter = 1;
+            screen->Activate(nullptr, &counter, nullptr);
+            if (waitForDraws) cDrawRender::WaitForAllDrawsFinished();
+            screen->Exit();
+            delete screen;
+        }
+    }
+}
+
+void BM_DirectLayoutLoads(benchmark::State& state) { DirectLayoutLoads(state, false); }
+void BM_DirectLayoutLoadsAfterDraws(benchmark::State& state) { DirectLayoutLoads(state, true); }
+
 BENCHMARK(BM_LayoutLoad)->Name("LayoutLoad");
 BENCHMARK(BM_PlainNodeLoad)->Name("PlainNodeLoad");
 BENCHMARK(BM_LayoutRenderTenthDirty)->Name("LayoutRenderTenthDirty");
@@ -503,6 +730,11 @@ BENCHMARK(BM_WrappedTextLayout)->Name("WrappedTextLayout");
 BENCHMARK(BM_WordMeasures)->Name("WordMeasures");
 BENCHMARK(BM_LayoutLoadWithRenderer)->Name("LayoutLoadWithRenderer");
 BENCHMARK(BM_LayoutShapeQuads)->Name("LayoutShapeQuads");
+BENCHMARK(BM_FrontEndFrame)->Name("FrontEndFrame");
+BENCHMARK(BM_DirectFrontEndDraws)->Name("DirectFrontEndDraws");
+BENCHMARK(BM_NormalTransition)->Name("NormalTransition");
+BENCHMARK(BM_DirectLayoutLoads)->Name("DirectLayoutLoads");
+BENCHMARK(BM_DirectLayoutLoadsAfterDraws)->Name("DirectLayoutLoadsAfterDraws");
 
 }  // namespace
 
@@ -563,6 +795,23 @@ int main(int argc, char** argv) {
             std::printf(
                 "one frame's render, a tenth dirty: %.1f us, the matrices in a flat loop: %.1f us, ratio %.2f\n",
                 render / 1000.0, flat / 1000.0, render / flat);
+        const double frame = times.GetTime("FrontEndFrame");
+        const double direct = times.GetTime("DirectFrontEndDraws");
+        if (frame > 0.0 && direct > 0.0)
+            std::printf("one front-end frame over PressStart: %.0f ns, its quads and texts drawn directly: %.0f ns, "
+                        "ratio %.2f\n",
+                        frame / FRAMES_PER_ROUND, direct / FRAMES_PER_ROUND, frame / direct);
+        const double transition = times.GetTime("NormalTransition");
+        const double loads = times.GetTime("DirectLayoutLoads");
+        if (transition > 0.0 && loads > 0.0)
+            std::printf("a Normal transition between two nodes: %.0f ns, the layout loaded directly: %.0f ns, "
+                        "ratio %.2f\n",
+                        transition / 2.0, loads / 2.0, transition / loads);
+        const double waited = times.GetTime("DirectLayoutLoadsAfterDraws");
+        if (transition > 0.0 && waited > 0.0)
+            std::printf("the layout loaded directly with the draw thread waited for before it goes: %.0f ns, "
+                        "ratio %.2f\n",
+                        waited / 2.0, transition / waited);
     });
     // What the run wrote goes with it (each run makes a folder of its own).
     if (!gWorkFolder.empty()) {

@@ -197,9 +197,9 @@ bool cFEFocusable::HandleEvent(int32_t actionId, int32_t slot) {
             if (mScreen != nullptr) mScreen->BeginEdit(static_cast<cFEEdit*>(edit));
             return false;
         }
-        tFEDragRecord* drag = mScreen != nullptr ? mScreen->GetDragRecord() : nullptr;
+        cFEDragTracker* drag = mScreen != nullptr ? mScreen->GetDragRecord() : nullptr;
         if (mType == FE_TYPE_BUTTON && drag != nullptr && mOwner->HasFlag(cFEWidget::DRAG_DROP)) {
-            drag->mState = tFEDragRecord::PRESSED;
+            drag->mState = cFEDragTracker::PRESSED;
             drag->mStartX = x;
             drag->mStartY = y;
             drag->mSource = mOwner;
@@ -214,12 +214,17 @@ bool cFEFocusable::HandleEvent(int32_t actionId, int32_t slot) {
     // Back ends an edit first.
     if (actionId == INPUT_BACK && mScreen != nullptr) mScreen->EndEdit();
     if (actionId == POINTER_DROP) {
-        tFEDragRecord* drag = mScreen != nullptr ? mScreen->GetDragRecord() : nullptr;
-        if (drag == nullptr || drag->mState == tFEDragRecord::IDLE) return false;
-        const bool dropped = drag->mState == tFEDragRecord::DRAGGING;
-        drag->mState = tFEDragRecord::IDLE;
-        drag->mDragging = false;
-        return dropped && RunEvent(ON_DROP, slot);
+        cFEDragTracker* drag = mScreen != nullptr ? mScreen->GetDragRecord() : nullptr;
+        if (drag == nullptr || drag->mState == cFEDragTracker::IDLE) return false;
+        float x = 0.0f;
+        float y = 0.0f;
+        const tFEScreenHooks& hooks = cFEScreen::GetHooks();
+        if (hooks.mPointerPosition == nullptr || !hooks.mPointerPosition(&x, &y)) {
+            drag->End();
+            return false;
+        }
+        const int32_t pointerSlot = mScreen->GetPointerSlot();
+        return drag->Drop(x, y, pointerSlot < cFEScreen::NUM_SLOTS ? pointerSlot : slot);
     }
     const int32_t event = EventOfAction(actionId);
     return event >= 0 && FireInput(event, slot);

@@ -118,8 +118,9 @@ void cFENavigationHandler::ExitScreen(cFEScreen* screen, int32_t code, int32_t v
     if (screen->mNameHash == 0 || top == nullptr) return;
     // The screen that opened the exiting one: past the screens shown from the secondary flow.
     cFEScreen* receiver = top;
-    while (receiver->mNextSibling != nullptr && !static_cast<cFEScreen*>(receiver->mNextSibling)->mFromCursorA)
-        receiver = static_cast<cFEScreen*>(receiver->mNextSibling);
+    for (cFEScreen* next = GetNextChainScreen(receiver); next != nullptr && !next->mFromCursorA;
+         next = GetNextChainScreen(receiver))
+        receiver = next;
     receiver->HandleEvent({tFEEventRecord::KIND_NAMED, screen->mNameHash, code, value}, 0);
 }
 
@@ -127,6 +128,10 @@ bool cFENavigationHandler::CanGoTo(uint32_t target) {
     const tFEFlowNode* node = mCursorB.GetCurrentNode();
     if (target == 0) return HasDefault();
     return ForwardTarget(node, target) != 0 || ForwardTarget(mCursorA.GetCurrentNode(), target) != 0;
+}
+
+cFEScreen* cFENavigationHandler::GetNextChainScreen(const cFEScreen* screen) const {
+    return screen != nullptr ? static_cast<cFEScreen*>(screen->mNextSibling) : nullptr;
 }
 
 bool cFENavigationHandler::CanGoBack() { return BackTarget(mCursorB.GetCurrentNode()) != 0; }

@@ -51,8 +51,9 @@ public:
     // The node an exiting screen's cursor returns to: the current node's back target by default.
     virtual uint32_t GetExitTarget(cFEScreen* screen);
     virtual cFEScreen* GetCurrentScreen() const { return nullptr; }
-    // The first screen of the chain.
+    // The first screen of the chain, and the one after a screen of it (null at its end).
     virtual cFEScreen* GetTopScreen() const { return nullptr; }
+    virtual cFEScreen* GetNextChainScreen(const cFEScreen* screen) const;
 
     cFEFlow& GetCursorA() { return mCursorA; }
     cFEFlow& GetCursorB() { return mCursorB; }

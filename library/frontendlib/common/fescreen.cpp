@@ -251,7 +251,7 @@ void cFEScreen::Init(cFEScreen*, int32_t* drawCounter) {
                 static_cast<cFEScreen*>(child)->SetScreenData(mCustomData, false);
     cFEWidget::Init(this, drawCounter);
     if (mDrag == nullptr && HasFlag(DRAG_DROP) && gHooks.mPointerPosition != nullptr) {
-        mDrag = new (MAP_FE, DefaultHeap(), DefaultMode()) tFEDragRecord;
+        mDrag = new (MAP_FE, DefaultHeap(), DefaultMode()) cFEDragTracker;
         if (mDrag != nullptr && gHooks.mPointerThreshold != nullptr)
             gHooks.mPointerThreshold(&mDrag->mThresholdX, &mDrag->mThresholdY);
     }
@@ -625,7 +625,7 @@ bool cFEScreen::UpdatePointer(bool focusEnclosing) {
     float x = 0.0f;
     float y = 0.0f;
     if (gHooks.mPointerPosition == nullptr || !gHooks.mPointerPosition(&x, &y)) return false;
-    if (mDrag != nullptr && mDrag->mState != tFEDragRecord::IDLE) {
+    if (mDrag != nullptr && mDrag->mState != cFEDragTracker::IDLE) {
         UpdateDrag(mDrag, x, y);
         return true;
     }

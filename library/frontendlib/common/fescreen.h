@@ -212,11 +212,21 @@ public:
     cFECustomScreen* GetCustomScreen() const { return mCustomScreen; }
     int32_t GetScreenId() const { return mScreenId; }
     void SetNavigationHandler(cFENavigationHandler* handler) { mNavigationHandler = handler; }
-    tFEDragRecord* GetDragRecord() const { return mDrag; }
+    cFEDragTracker* GetDragRecord() const { return mDrag; }
+    // The last drop onto this screen: the dragged widget and the widget it was dropped on.
+    void SetDropResult(cFEWidget* dragged, cFEWidget* target) {
+        mDropDragged = dragged;
+        mDropTarget = target;
+    }
+    cFEWidget* GetDropDragged() const { return mDropDragged; }
+    cFEWidget* GetDropTarget() const { return mDropTarget; }
+    int32_t GetPointerSlot() const { return mPointerSlot; }
     int32_t GetDrawCount() const { return mDrawCount; }
     uint32_t GetOnEnter() const { return mOnEnter; }
     uint32_t GetOnExit() const { return mOnExit; }
     bool IsDialog() const { return mDialog; }
+    // A sub-screen manager opens its screens as dialogs or not by the transition's style.
+    void SetDialog(bool on) { mDialog = on; }
     bool IsNonModal() const { return mNonModal; }
     int32_t GetResolution() const { return mResolution; }
     bool GetPlayExitBeforeLeave() const { return mPlayExitBeforeLeave; }
@@ -253,7 +263,9 @@ private:
     int32_t mControllerSlot = 16;
     int32_t mPointerSlot = 16;
     bool mPointerMoved = false;
-    tFEDragRecord* mDrag = nullptr;
+    cFEDragTracker* mDrag = nullptr;
+    cFEWidget* mDropDragged = nullptr;
+    cFEWidget* mDropTarget = nullptr;
     int32_t mDrawCount = 0;
     int32_t mResolution = 480;
     bool mPlayExitBeforeLeave = false;

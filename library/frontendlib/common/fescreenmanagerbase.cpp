@@ -204,7 +204,14 @@ void cFEScreenManagerBase::Update(float timeStep, bool runEvents) {
         // A screen whose update carried out a navigation answers false: the chain may be gone then.
         for (cFEScreen* screen = mScreenList; screen != nullptr;) {
             cFEScreen* next = NextScreen(screen);
-            if (screen->HasFlag(cFEWidget::ACTIVE) && !screen->Update(timeStep)) break;
+            if (!screen->HasFlag(cFEWidget::ACTIVE)) {
+                screen = next;
+                continue;
+            }
+            // The pointer's motion reaches the screen that takes input first (no dialog is ever open
+            // over it yet), before its update.
+            if (screen == mActiveScreen) screen->UpdatePointer(false);
+            if (!screen->Update(timeStep)) break;
             screen = next;
         }
         if (runEvents && mLoadingState == 0 && mEventManager != nullptr) mEventManager->Update();

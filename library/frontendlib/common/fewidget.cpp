@@ -9,6 +9,7 @@
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/fesubscreenmanager.h"
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/febutton.h"
 #include "library/frontendlib/common/widget/feedit.h"
@@ -538,13 +539,13 @@ bool HitTest(const cFEWidget* widget, float x, float y) {
     return InTriangle(x, y, q[0], q[1], q[2]) || InTriangle(x, y, q[0], q[2], q[3]);
 }
 
-void UpdateDrag(tFEDragRecord* record, float x, float y) {
-    if (record == nullptr || record->mState == tFEDragRecord::IDLE) return;
-    if (record->mState == tFEDragRecord::PRESSED) {
+void UpdateDrag(cFEDragTracker* record, float x, float y) {
+    if (record == nullptr || record->mState == cFEDragTracker::IDLE) return;
+    if (record->mState == cFEDragTracker::PRESSED) {
         if (std::fabs(x - record->mStartX) <= record->mThresholdX &&
             std::fabs(y - record->mStartY) <= record->mThresholdY)
             return;
-        record->mState = tFEDragRecord::DRAGGING;
+        record->mState = cFEDragTracker::DRAGGING;
         if (record->mClone != nullptr) {
             record->mClone->mNameHash = DRAGGING_CLONE;
             cFEWidget* parent = record->mSource != nullptr ? record->mSource->mParent : nullptr;
@@ -601,7 +602,7 @@ cTextNode* CreateKeyFrame(void*, int32_t, int32_t heap, int32_t mode) {
 const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreatePlain<FE_TYPE_WIDGET>, "cFEWidget"),
     FE_CLASS(&CreateScreen, "cFEScreen"),
-    FE_CLASS(&CreateFocus<FE_TYPE_SUB_SCREEN_MANAGER>, "cFESubScreenManager"),
+    FE_CLASS(&CreateClass<cFESubScreenManager>, "cFESubScreenManager"),
     FE_CLASS(&CreateClass<cFEButton>, "cFEButton"),
     FE_CLASS(&CreateClass<cFEText>, "cFEText"),
     FE_CLASS(&CreateClass<cFEEBMText>, "cFEEBMText"),

@@ -65,9 +65,22 @@ constexpr float FE_SCREEN_ASPECT = 1.7777778f;
 // Alpha at or below this is not drawn and not descended into.
 constexpr float FE_MIN_ALPHA = 1e-20f;
 
-// A drag of a widget with the pointer: pressed, then dragging once the pointer moved past a threshold.
-struct tFEDragRecord {
+// A screen's drag of a widget with the pointer: pressed, then dragging once the pointer moved past a
+// threshold, then dropped.
+class cFEDragTracker {
+public:
     enum eState : int32_t { IDLE = 0, PRESSED = 1, DRAGGING = 2 };
+    // Ends the drag at the point. A drag in progress drops onto the first target of the outermost screen
+    // above the dragged widget: the pair is stored in that screen and the target's onDrop actions run for
+    // the slot. True when they did.
+    bool Drop(float x, float y, int32_t slot);
+    // The drag's proxy out of its parent and destroyed; idle again.
+    void End();
+    // The first block of the screen's focus list that takes a drop at the point: a button whose onDrop
+    // raises an action ("ACT:") under the point; for a table with such an onDrop the first button of its
+    // visible rows under the point; the pages a sub-screen manager shows are searched in its place.
+    static cFEFocusable* FindDropTarget(cFEScreen* screen, float x, float y);
+
     int32_t mState = IDLE;
     float mStartX = 0.0f;
     float mStartY = 0.0f;
@@ -206,7 +219,7 @@ void ProjectToScreen(float out[2], const COORD3& worldPos, bool keepBehind);
 COORD3 UnprojectFromScreen(float u, float v, float depth, const MATRIX44& viewProjection);
 // The screen point in the widget's hit quad, as its two triangles.
 bool HitTest(const cFEWidget* widget, float x, float y);
-void UpdateDrag(tFEDragRecord* record, float x, float y);
+void UpdateDrag(cFEDragTracker* record, float x, float y);
 
 // The class table the layout reader creates widgets through, in type-code order.
 extern const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES];

@@ -123,12 +123,12 @@ TEST_F(FEButtonTest, ADraggedButtonDrawsAtTheDragOffsetAndReturnsWhenTheDragEnds
                    "\"true\" } }"),
               nullptr);
     auto* button = static_cast<cFEButton*>(mScreen->FindChild(HashName("b")));
-    tFEDragRecord* drag = mScreen->GetDragRecord();
+    cFEDragTracker* drag = mScreen->GetDragRecord();
     ASSERT_NE(drag, nullptr);
     const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     mScreen->Render(MATRIX44(), WHITE);
     const COORD3 home = button->mWorld.GetTranslation();
-    drag->mState = tFEDragRecord::PRESSED;
+    drag->mState = cFEDragTracker::PRESSED;
     drag->mSource = button;
     drag->mStartX = 0.5f;
     drag->mStartY = 0.5f;
@@ -143,10 +143,87 @@ TEST_F(FEButtonTest, ADraggedButtonDrawsAtTheDragOffsetAndReturnsWhenTheDragEnds
     UpdateDrag(drag, 0.7f, 0.5f);
     mScreen->Render(MATRIX44(), WHITE);
     EXPECT_NEAR(button->mWorld.GetTranslation().x - home.x, 0.2f * 1.7777778f, 1e-5f);
-    drag->mState = tFEDragRecord::IDLE;
+    drag->mState = cFEDragTracker::IDLE;
     mScreen->Render(MATRIX44(), WHITE);
     EXPECT_NEAR(button->mWorld.GetTranslation().x, home.x, 1e-5f);
     EXPECT_NEAR(button->mWorld.GetTranslation().y, home.y, 1e-5f);
 }
 
 }  // namespace
+
+namespace {
+
+// The middle of a widget's hit quad as of the last render.
+void Centre(cFEWidget* widget, float* x, float* y) {
+    const float(*q)[2] = widget->GetHitQuad();
+    *x = (q[0][0] + q[1][0] + q[2][0] + q[3][0]) * 0.25f;
+    *y = (q[0][1] + q[1][1] + q[2][1] + q[3][1]) * 0.25f;
+}
+
+}  // namespace
+
+TEST_F(FEButtonTest, ADropRunsTheActionOfTheButtonOrTableRowUnderThePointerAndEndsTheDrag) {
+    ASSERT_NE(Load("cFEScreen s { DragDrop = \"true\"\n"
+                   "  cFEButton src { W = 0.1 H = 0.1 DragDrop = \"true\" }\n"
+                   "  cFEButton bin { X = 0.3 W = 0.1 H = 0.1 onDrop = \"ACT:IntoBin\" }\n"
+                   "  cFEButton plain { X = 0.6 W = 0.1 H = 0.1 onDrop = \"FOC:src\" }\n"
+                   "  cFETable table { Y = 0.5 W = 0.5 H = 0.4 onDrop = \"ACT:IntoTable\"\n"
+                   "    cFEWidget hiddenRow { Visible = \"false\" H = 0.5 cFEButton h { onDrop = \"ACT:Hidden\" } }\n"
+                   "    cFEWidget row { H = 0.5 cFEButton r { onDrop = \"ACT:Row\" } }\n"
+                   "  }\n"
+                   "}"),
+              nullptr);
+    const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    mScreen->Render(MATRIX44(), WHITE);
+    cFEWidget* src = mScreen->FindChild(HashName("src"));
+    float rowX = 0.0f;
+    float rowY = 0.0f;
+    Centre(mScreen->FindChild(HashName("r")), &rowX, &rowY);
+    struct tCase {
+        const char* name;
+        const char* over;  // the widget under the pointer, null: the table below its rows
+        bool dragging;     // moved past the threshold, else only pressed
+        uint32_t action;   // the action raised, 0 for none
+        const char* target;
+    };
+    const tCase cases[] = {
+        {"onto a button raising an action", "bin", true, HashName("IntoBin"), "bin"},
+        {"onto a button whose drop raises none", "plain", true, 0, nullptr},
+        {"onto a table: its visible row's button, not the hidden one above it", "r", true, HashName("Row"), "r"},
+        {"onto a table below its rows: no target", nullptr, true, 0, nullptr},
+        {"a press that never dragged", "bin", false, 0, nullptr},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mCustom->mActions.clear();
+        mScreen->SetDropResult(nullptr, nullptr);
+        cFEDragTracker* drag = mScreen->GetDragRecord();
+        ASSERT_NE(drag, nullptr);
+        drag->mState = cFEDragTracker::PRESSED;
+        drag->mSource = src;
+        drag->mStartX = drag->mStartY = 0.0f;
+        drag->mThresholdX = drag->mThresholdY = 0.01f;
+        drag->mClone = new cFEWidget;
+        if (c.dragging) UpdateDrag(drag, 0.2f, 0.2f);
+        EXPECT_EQ(mScreen->FindChild(HashName("DraggingClone")) != nullptr, c.dragging);
+        if (c.over != nullptr) {
+            Centre(mScreen->FindChild(HashName(c.over)), &gPointer[0], &gPointer[1]);
+        } else {
+            gPointer[0] = rowX;
+            gPointer[1] = rowY + 0.15f;
+        }
+        // The drop reaches the focused block, whichever it is.
+        EXPECT_EQ(mScreen->HandleInput(cFEFocusable::POINTER_DROP, 0), c.action != 0);
+        if (c.action != 0) {
+            EXPECT_EQ(mCustom->mActions, std::vector<uint32_t>{c.action});
+            EXPECT_EQ(mScreen->GetDropDragged(), src);
+            EXPECT_EQ(mScreen->GetDropTarget(), mScreen->FindChild(HashName(c.target)));
+        } else {
+            EXPECT_TRUE(mCustom->mActions.empty());
+            EXPECT_EQ(mScreen->GetDropTarget(), nullptr);
+        }
+        EXPECT_EQ(drag->mState, cFEDragTracker::IDLE);
+        EXPECT_EQ(drag->mClone, nullptr);
+        EXPECT_EQ(mScreen->FindChild(HashName("DraggingClone")), nullptr) << "the proxy left its parent";
+    }
+}

@@ -162,27 +162,27 @@ TEST(FEWidget, ADragStartsPastItsThresholdWithTheWidthScaled) {
     auto* source = new cFEWidget;
     parent.AddChild(source);
     auto* clone = new cFEWidget;
-    tFEDragRecord record;
-    record.mState = tFEDragRecord::PRESSED;
+    cFEDragTracker record;
+    record.mState = cFEDragTracker::PRESSED;
     record.mStartX = 0.5f;
     record.mStartY = 0.5f;
     record.mThresholdX = record.mThresholdY = 0.01f;
     record.mSource = source;
     record.mClone = clone;
     UpdateDrag(&record, 0.505f, 0.509f);
-    EXPECT_EQ(record.mState, tFEDragRecord::PRESSED);
+    EXPECT_EQ(record.mState, cFEDragTracker::PRESSED);
     EXPECT_FALSE(record.mDragging);
     UpdateDrag(&record, 0.5f, 0.52f);
-    EXPECT_EQ(record.mState, tFEDragRecord::DRAGGING);
+    EXPECT_EQ(record.mState, cFEDragTracker::DRAGGING);
     EXPECT_TRUE(record.mDragging);
     EXPECT_NEAR(record.mOffsetY, 0.02f, 1e-6f);
     UpdateDrag(&record, 0.53f, 0.5f);
     EXPECT_NEAR(record.mOffsetX, 0.03f * 1.7777778f, 1e-6f);
     EXPECT_EQ(clone->mNameHash, HashName("DraggingClone"));
     EXPECT_EQ(clone->mParent, &parent);
-    tFEDragRecord idle;
+    cFEDragTracker idle;
     UpdateDrag(&idle, 1.0f, 1.0f);
-    EXPECT_EQ(idle.mState, tFEDragRecord::IDLE);
+    EXPECT_EQ(idle.mState, cFEDragTracker::IDLE);
 }
 
 TEST(FEWidget, ProjectionOffTheBackAndOnAFourByThreeDisplay) {

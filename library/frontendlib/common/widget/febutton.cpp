@@ -4,8 +4,8 @@
 #include "library/frontendlib/common/fescreen.h"
 
 bool cFEButton::IsDragged() const {
-    const tFEDragRecord* drag = mFocusable.mScreen != nullptr ? mFocusable.mScreen->GetDragRecord() : nullptr;
-    return drag != nullptr && drag->mState == tFEDragRecord::DRAGGING && drag->mSource == this;
+    const cFEDragTracker* drag = mFocusable.mScreen != nullptr ? mFocusable.mScreen->GetDragRecord() : nullptr;
+    return drag != nullptr && drag->mState == cFEDragTracker::DRAGGING && drag->mSource == this;
 }
 
 void cFEButton::Render(const MATRIX44& parentWorld, const float parentColour[4]) {
@@ -24,7 +24,7 @@ void cFEButton::Render(const MATRIX44& parentWorld, const float parentColour[4])
         cFEWidget::Render(parentWorld, parentColour);
         return;
     }
-    tFEDragRecord* drag = mFocusable.mScreen->GetDragRecord();
+    cFEDragTracker* drag = mFocusable.mScreen->GetDragRecord();
     // The pointer moved since the last frame, or the drag began: the transform follows it.
     if (drag->mDragging || !mDrawnDragged) mFlags |= TRANSFORM_DIRTY;
     drag->mDragging = false;

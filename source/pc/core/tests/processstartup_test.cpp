@@ -900,8 +900,9 @@ TEST_F(ProcessTest, TheSampleRunFindsEveryAssetItAsksFor) {
 
 // The front end's flow over the sample data: the front-end set's path file loads and its first node's
 // screen shows over the main-menu level; the interpreter's press of the front end's down moves the focus
-// to the second button, and its "navigate" shows the title screen the flow leads to.
-TEST_F(ProcessTest, TheFrontEndFlowShowsPressStartItsFocusMovesDownAndNavigateShowsTheTitleScreen) {
+// to the second button, and its "navigate" shows the title screen the flow leads to; from there the
+// options screen, whose pages come from a flow of their own, shows its first page inside it.
+TEST_F(ProcessTest, TheFrontEndFlowShowsPressStartItsFocusMovesDownAndNavigateShowsTheTitleScreenThenTheOptionsPage) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)")) << run.Log();
     const std::string shown = run.Log();
@@ -914,6 +915,11 @@ TEST_F(ProcessTest, TheFrontEndFlowShowsPressStartItsFocusMovesDownAndNavigateSh
     ASSERT_TRUE(run.Send("navigate TitleScreen\n"));
     ASSERT_TRUE(run.AwaitLog("[FE] Shows screen TitleScreen (layout titlescreen.txt)")) << run.Log();
     EXPECT_NE(run.Log().find("[FE] Destroyed screen PressStart"), std::string::npos) << run.Log();
+    ASSERT_TRUE(run.Send("navigate Options\n"));
+    ASSERT_TRUE(run.AwaitLog("[FE] Sub-screen manager Pages shows screen OptionsGameplay (layout optionsgameplay.txt)"))
+        << run.Log();
+    EXPECT_NE(run.Log().find("[FE] Sub-screen manager Pages loaded flow path_options.txt"), std::string::npos)
+        << run.Log();
     EXPECT_EQ(run.Finish(), 0) << run.Log();
 }
 
