@@ -1,6 +1,7 @@
 // The event manager's frame: the pads' actions, the disconnected controller and the window's focus.
 #include "library/frontendlib/common/feeventmanager.h"
 
+#include "library/frontendlib/common/felibrarynames.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/fescreenmanagerbase.h"
 #include "library/systemlib/common/debug.h"
@@ -15,7 +16,7 @@ tFEWindowFocusState& GetWindowFocusState() {
 
 namespace {
 
-constexpr uint32_t CONTROLLER_DISCONNECTED = HashName("ControllerDisconnected");
+constexpr uint32_t CONTROLLER_DISCONNECTED = FE_CONTROLLER_DISCONNECTED;
 constexpr uint32_t ONLINE_CONTROLLER_DIALOG = HashName("DlgOnline_Controller");
 constexpr uint32_t GAME_LOST_FOCUS = HashName("GameLostFocus");
 constexpr uint32_t GAME_GAINED_FOCUS = HashName("GameGainedFocus");

@@ -724,7 +724,7 @@ public:
     virtual void HideRemoteReadyNotice() {}             // neutral until front end
     virtual void OpenMenuScreen(bool) {}                // neutral until front end
     virtual void CloseMenuScreen() {}                   // neutral until front end
-    virtual void HideBlackUnderlay() {}                 // neutral until front end
+    virtual void HideBlackUnderlay() {}
     virtual void ReleaseFrontEndHolds() {}              // neutral until front end
     virtual void TellFrontEndSynchroniser(bool) {}      // neutral until front end
     virtual bool GetCaseFileProfileFlag() { return false; }  // neutral until front end
@@ -773,7 +773,7 @@ public:
     virtual void QueueMovie(const char* path, bool onFrontEnd, float volume);
     virtual bool IsMoviePlaying();
     virtual bool IsExclusiveCinematicInFlowState5() { return false; }
-    virtual void ShowBlackUnderlay() {}                                // neutral until front end
+    virtual void ShowBlackUnderlay() {}
     virtual void StopMovie(int32_t parameter);
     virtual void EndFrontEndVideoStep() {}  // neutral until front end
 

@@ -45,6 +45,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
+#include "source/common/fe/feeventnames.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
@@ -78,9 +79,9 @@ bool IsNamed(uint32_t hash, const char* const (&names)[N]) {
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
 
-// The front end's messages around a cinematic ("FEHideHud", "FEShowHud", "FEHidePlaceholder",
-// "CineFinish") and its movies.
-void PostFrontEndMessage(const char*) {}  // neutral until front end
+// The front end's messages around a cinematic (its named events "FEHideHud", "FEShowHud",
+// "FEHidePlaceholder", "CineFinish") and its movies.
+void PostFrontEndMessage(uint32_t) {}  // neutral until front end
 void StopFrontEndMovies() { cFESystem::StopFrontEndMovies(); }
 
 static_assert(cCinematicManager::SNAPSHOT_RESTORE_FLAGS == cTimeManager::SERIALISE_APPLY &&
@@ -235,7 +236,7 @@ bool cCinematicManager::StartCinematic(int32_t playerId, const char* name) {
     if (mCurrent == nullptr) return false;
     if (mCurrent->mExclusive) {
         dbLog("Starting exclusive Cinematic:  ...\\artwork\\cinematics\\%s.txt\n", name);
-        PostFrontEndMessage("FEHideHud");
+        PostFrontEndMessage(feevents::HASH_FE_HIDE_HUD);
         // The loading screen's message (the cinematic's "LoadingScreenName") is the front end's.
         dbLog("%s", TILDE_LINE);
     } else {
@@ -923,7 +924,7 @@ void cCinematicManager::Update(float dt) {
     }
     if (mCurrent->mExclusive) {
         StopFrontEndMovies();
-        PostFrontEndMessage("CineFinish");
+        PostFrontEndMessage(feevents::HASH_CINE_FINISH);
         // SHUTDOWN CINEMATIC is queued once; until it runs the cinematic stays current.
         if (cGame* game = cGame::Instance()) game->QueueGameStateCommand(GS_SHUTDOWN_CINEMATIC, mScene);
         ReportPlayed("100");
@@ -983,8 +984,8 @@ void cCinematicManager::EndCinematic() {
     }
     mPlayerIndex = NO_PLAYER;
     RestoreRenderState();
-    PostFrontEndMessage("FEHidePlaceholder");
-    PostFrontEndMessage("FEShowHud");
+    PostFrontEndMessage(feevents::HASH_FE_HIDE_PLACEHOLDER);
+    PostFrontEndMessage(feevents::HASH_FE_SHOW_HUD);
     if (cGame* game = cGame::Instance())
         for (int32_t i = 0; i < 4; ++i)
             if (auto* view = dynamic_cast<cCSMRenderView*>(game->GetViewport(i))) view->SetCameraAligned(true);

@@ -128,6 +128,7 @@
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
+#include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/fesavedialog.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/flow/flow.h"
@@ -251,89 +252,6 @@ constexpr const char* MATCH_MAKING_ACTIONS[] = {
     "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-REMOVE_GAMER", "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-INVITE_GAMER",
     "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-START_GAME",   "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-STOP_GAME",
     "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-CLOSE_GAME",   "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-SEARCH_BY_MATCH_ID",
-};
-
-constexpr const char* DIALOG_NAMES[] = {
-    "DlgProgress",
-    "DlgSystemBusy",
-    "DlgGenericOk",
-    "DlgGenericYesNo",
-    "DlgQuit",
-    "DlgBootPlayer",
-    "DlgGenericOkCancel",
-    "DlgBuy",
-    "DlgSell",
-    "DlgPokerGametype",
-    "DlgKeyboard",
-    "DlgGSPause",
-    "DlgPauseMenuAutoSave",
-    "DlgSkipTime",
-    "DlgPCOptionTimer",
-    "DlgNewGamePlusConfirm",
-    "DlgLoadGameConfirm",
-    "DlgQuitGameConfirm",
-    "DlgQuitKXRRankedConfirm",
-    "DlgCashOutConfirm",
-    "DlgTransferDeviceChanged",
-    "DlgTransferFailed",
-    "DlgPrologueDetected",
-    "DlgPrologueMerge",
-    "DlgPrologueCancel",
-    "DlgSaveLoadInProgress",
-    "DlgSaveLoadNoFile",
-    "DlgSaveLoadSaveDone",
-    "DlgSaveLoadGameDataSaveFail",
-    "DlgSaveLoadLoadFailed",
-    "DlgSaveLoadBootupLoadFailed",
-    "DlgSaveLoadNoFreespacePC",
-    "DlgSaveLoadAutoDlgNotSignIn",
-    "DlgSaveConfirm",
-    "DlgSaveLoadNewGame",
-    "DlgSaveLoadNewGamePlus",
-    "DlgSaveLoadNewChar",
-    "DlgSaveLoadDeviceSaveFlow",
-    "DlgSaveLoadDeviceLoadFlow",
-    "DlgSaveLoadDeviceNotPresent",
-    "DlgSaveLoadDeviceChanged",
-    "DlgSaveLoadNoFreespace",
-    "DlgSaveLoadOverwriteLoadFail",
-    "DlgSaveLoadOverwrite",
-    "DlgSaveLoadConfirm",
-    "DlgSaveLoadNotSignIn",
-    "DlgSaveLoadStorageCancel",
-    "DlgSave",
-    "DlgOnFriends",
-    "DlgMovieSearch",
-    "DlgConnecting",
-    "DlgEstablishingConnMesh",
-    "DlgExchangingGameData",
-    "DlgInviteFailed",
-    "DlgInsufficientLivePrivileges",
-    "DlgInsufficientOnlinePrivileges",
-    "DlgInsufficientOnlineChatPrivileges",
-    "DlgConnectionFailed",
-    "DlgWait",
-    "DlgSearchingForGame",
-    "DlgHostLeave",
-    "DlgNoAccountSignIn",
-    "DlgMatchmakingInProgress",
-    "DlgOnHostLostConn",
-    "DlgOnClientLostConn",
-    "DlgOnSignedOut",
-    "DlgOnDLCInstalled",
-    "DlgOnDLCRemoved",
-    "DlgOnDLCCorrupt",
-    "DlgOnMatchmakingError",
-    "DlgOnMatchmakingDeclined",
-    "DlgNoProfileSignIn",
-    "DlgNoMatchesFound",
-    "DlgOnHostConfirmCOOPJoin",
-    "DlgLostProgress",
-    "DlgOnClientJoin",
-    "DlgNoMatchesFoundQuitOnly",
-    "DlgOnMiniPauseMenu",
-    "DlgOnSafeWaitForRemote",
-    "DlgOnLeaderBoardError",
 };
 
 // A test throw goes from 1.5 m in front of the zombie at its chest, at 10 m/s; a test drive starts 4 m
@@ -4426,13 +4344,12 @@ const char* cCustomTestManager::GetMissionReport(int32_t i) const {
 
 void cCustomTestManager::OnDialogCreated(uint32_t nameHash) {
     if (mState == STATE_NOT_CONNECTED) return;
-    for (const char* name : DIALOG_NAMES) {
-        if (HashName(name) != nameHash) continue;
-        char text[128];
-        std::snprintf(text, sizeof(text), "dialog_created_%s", name);
-        Send(text);
-        return;
-    }
+    // The dialog keys give the hash back as its name; a dialog of no key is not reported.
+    const char* name = FindFENameText(fedialogkeys::KEYS, nameHash);
+    if (name == nullptr) return;
+    char text[128];
+    std::snprintf(text, sizeof(text), "dialog_created_%s", name);
+    Send(text);
 }
 
 void cCustomTestManager::OnOnlineEvent(int32_t kind, int32_t value, int32_t action) {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "library/renderlib/common/asyncloadmanager.h"
-#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/assets/levelnames.h"
@@ -14,6 +13,7 @@
 #include "source/common/core/calltrace.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/feeventnames.h"
 #include "source/common/online/onlinesession.h"
 
 // ---- Input snapshots ----
@@ -194,7 +194,4 @@ void GetFlowPathFileName(int32_t flowMode, char* out, int32_t size) {
     SafeStrCopy(out, name, size);
 }
 
-uint32_t GetFlowChangeHash() {
-    static const uint32_t hash = HashName("FlowChange");
-    return hash;
-}
+uint32_t GetFlowChangeHash() { return feevents::HASH_FLOW_CHANGE; }

@@ -2,10 +2,152 @@
 #include "source/common/fe/fescreen.h"
 
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/fe/fesystem.h"
+
+namespace {
+
+// The screen table: X(id, root screen name, custom screen class). The ids run from 1 to 99 in table
+// order after "title_background", whose custom screen has no id. A class is written in its row once it
+// is built; until then the row's class is void and its layout runs with its id and no custom screen, as
+// "map_prologue" always does. Rows of one class ("IGAutoSave" and "IGGameOver", "OnKXRStats" and
+// "OnKXRChallenges") name it twice.
+#define GM_FE_SCREEN_ROWS(X)              \
+    X(0, "title_background", void)        \
+    X(1, "Startup", void)                 \
+    X(2, "IntroMovies", void)             \
+    X(3, "LoadingScreen", void)           \
+    X(4, "Options", void)                 \
+    X(5, "OptionsGameplay", void)         \
+    X(6, "OptionsControls", void)         \
+    X(7, "OptionsVisual", void)           \
+    X(8, "OptionsAudio", void)            \
+    X(9, "OptionsPC", void)               \
+    X(10, "Credits", void)                \
+    X(11, "ControllerDisconnected", void) \
+    X(12, "DebugJump", void)              \
+    X(13, "PressStart", void)             \
+    X(14, "TitleScreen", void)            \
+    X(15, "GameSelect", void)             \
+    X(16, "JoinGame", void)               \
+    X(17, "FontTest", void)               \
+    X(18, "OnSLHosts", void)              \
+    X(19, "PrologueGameSelect", void)     \
+    X(20, "IGOverlay", void)              \
+    X(21, "ScreenFade", void)             \
+    X(22, "hud_player", void)             \
+    X(23, "hud_inventory", void)          \
+    X(24, "hud_missions", void)           \
+    X(25, "hud_messages", void)           \
+    X(26, "hud_overlays", void)           \
+    X(27, "hud_online", void)             \
+    X(28, "hud_cinematic", void)          \
+    X(29, "hud_reticle", void)            \
+    X(30, "hud_radar", void)              \
+    X(31, "IGTransition", void)           \
+    X(32, "IGPause", void)                \
+    X(33, "IGAutoSave", void)             \
+    X(34, "IGGameOver", void)             \
+    X(35, "CaseFiles", void)              \
+    X(36, "ig_combocards", void)          \
+    X(37, "Status", void)                 \
+    X(38, "Notebook", void)               \
+    X(39, "pokertable", void)             \
+    X(40, "em_hugeblackjack", void)       \
+    X(41, "em_hugevideopoker", void)      \
+    X(42, "em_hugeroulette", void)        \
+    X(43, "em_hugeslots", void)           \
+    X(44, "slot_machine", void)           \
+    X(45, "video_slots", void)            \
+    X(46, "hud_npc", void)                \
+    X(47, "map_all", void)                \
+    X(48, "map_prologue", void)           \
+    X(49, "map_loading", void)            \
+    X(50, "hud_missions_paper", void)     \
+    X(51, "hud_missions_paper_pro", void) \
+    X(52, "hud_infobar", void)            \
+    X(53, "Tutorials", void)              \
+    X(54, "hud_watch", void)              \
+    X(55, "watch_face", void)             \
+    X(56, "hud_timeslate", void)          \
+    X(57, "game_end", void)               \
+    X(58, "hud_combo_card", void)         \
+    X(59, "IGClothing", void)             \
+    X(60, "hud_quellix", void)            \
+    X(61, "hud_bossbattle", void)         \
+    X(62, "hud_comboroomkey", void)       \
+    X(63, "hud_bikeparts", void)          \
+    X(64, "Bike_parts", void)             \
+    X(65, "thanks_for_playing", void)     \
+    X(66, "tut_quellix2", void)           \
+    X(67, "OnStartScreen", void)          \
+    X(68, "OnEventSetup", void)           \
+    X(69, "OnLeaderBoard", void)          \
+    X(70, "OnCustomMatch", void)          \
+    X(71, "OnGameSearch", void)           \
+    X(72, "OnKXRStats", void)             \
+    X(73, "OnKXRChallenges", void)        \
+    X(74, "OnLockerRoom", void)           \
+    X(75, "OnDebugGameSetup", void)       \
+    X(76, "GSChallengeResults", void)     \
+    X(77, "GSWrapper", void)              \
+    X(78, "GSBinkSubtitles", void)        \
+    X(79, "GSSyncWarning", void)          \
+    X(80, "GSSplash", void)               \
+    X(81, "GSPause", void)                \
+    X(82, "GSHamstroBall", void)          \
+    X(83, "GSHatTrick", void)             \
+    X(84, "GSShootingGallery", void)      \
+    X(85, "GSPike", void)                 \
+    X(86, "GSStickIt", void)              \
+    X(87, "GSElkhorn", void)              \
+    X(88, "GSLawnmower", void)            \
+    X(89, "GSBikeTutorial", void)         \
+    X(90, "GSBountyHunter", void)         \
+    X(91, "GSWheelBarrow", void)          \
+    X(92, "GSTank", void)                 \
+    X(93, "MGMechanicalBull", void)       \
+    X(94, "MGMoneyBooth", void)           \
+    X(95, "MGGolfBooth", void)            \
+    X(96, "MGGateHack", void)             \
+    X(97, "MGEMGolfBooth", void)          \
+    X(98, "MGGyroscope", void)            \
+    X(99, "MGFitnessBike", void)
+
+template <class T>
+constexpr tFECustomScreenMaker MakerOf() {
+    if constexpr (std::is_void_v<T>) {
+        return nullptr;
+    } else {
+        return [](int32_t heap) -> cFECustomScreen* { return new (MAP_FE, heap, MEM_PERM) T; };
+    }
+}
+
+#define GM_FE_SCREEN_ROW(id, name, screenClass) tFEScreenRow{name, HashName(name), MakerOf<screenClass>(), id},
+constexpr tFEScreenRow SCREEN_ROWS[] = {GM_FE_SCREEN_ROWS(GM_FE_SCREEN_ROW)};
+#undef GM_FE_SCREEN_ROW
+
+constexpr bool RowsAreInIdOrder() {
+    for (int32_t i = 0; i < cFEScreenFactory::NUM_ROWS; ++i)
+        if (SCREEN_ROWS[i].mId != i) return false;
+    return true;
+}
+static_assert(sizeof(SCREEN_ROWS) / sizeof(SCREEN_ROWS[0]) == cFEScreenFactory::NUM_ROWS, "the table has 100 rows");
+static_assert(RowsAreInIdOrder(), "the screen ids run in table order");
+
+}  // namespace
+
+const tFEScreenRow* cFEScreenFactory::FindRow(uint32_t nameHash) {
+    for (const tFEScreenRow& row : SCREEN_ROWS)
+        if (row.mNameHash == nameHash) return &row;
+    return nullptr;
+}
 
 cFEScreen* cFEScreenFactory::CreateScreen(const char* layout, int32_t heap, uint32_t mode) {
     cFEScreen* screen = CreateOwnedScreen(layout, heap, mode);
@@ -30,8 +172,18 @@ cFEScreen* cFEScreenFactory::CreateOwnedScreen(const char* layout, int32_t heap,
         return nullptr;
     }
     cFEScreen* screen = static_cast<cFEScreen*>(root);
-    cFECustomScreen* custom = mTestHooks.mCustomScreen != nullptr ? mTestHooks.mCustomScreen(layout) : nullptr;
-    screen->SetCustomScreen(custom, 0);
+    cFECustomScreen* custom = nullptr;
+    int32_t id = 0;
+    // The root's name hash is of the whole name; the screen's name text keeps only its first 15
+    // characters, which would miss the rows of longer names ("title_background", "hud_missions_paper").
+    if (const tFEScreenRow* row = FindRow(screen->mNameHash)) {
+        id = row->mId;
+        if (row->mMake != nullptr)
+            custom = row->mMake(heap);
+        else if (mTestHooks.mCustomScreen != nullptr)
+            custom = mTestHooks.mCustomScreen(row->mName);
+    }
+    screen->SetCustomScreen(custom, id);
     dbLog("[FE] Loaded layout %s (%d widgets)\n", layout, CountWidgets(screen));
     return screen;
 }

@@ -110,6 +110,25 @@ void cFEScreenManager::OnScreenSetChanged() {
     ShowScreenSet(cFESystem::GetScreenSet());
 }
 
+void cFEScreenManager::SetBlackUnderlay(bool visible, bool lock) {
+    if (mBlackUnderlayLocked && !lock) return;
+    if (visible == mBlackUnderlayVisible) return;
+    mBlackUnderlayVisible = visible;
+    mBlackUnderlayLocked = visible && lock;
+    dbLog("[FE] Black underlay visible: %d\n", visible ? 1 : 0);
+}
+
+void cFEScreenManager::Update(float timeStep, bool runEvents) {
+    if (mBlackUnderlayVisible && mResident[BLACK] != nullptr) mResident[BLACK]->Update(timeStep);
+    cFEScreenManagerBase::Update(timeStep, runEvents);
+}
+
+void cFEScreenManager::Render(const MATRIX44& matrix) {
+    static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (mBlackUnderlayVisible && mResident[BLACK] != nullptr) mResident[BLACK]->Render(matrix, WHITE);
+    cFEScreenManagerBase::Render(matrix);
+}
+
 bool cFEScreenManager::AcceptsControllerInput(int32_t controller) { return controller >= 0 && controller < 16; }
 
 void cFEScreenManager::SuspendViewports(const char* name) {

@@ -37,6 +37,20 @@ public:
     // no screen.
     void ShowScreenSet(int32_t screenSet);
 
+    // The game's screen manager, the one the front end made; null without a front end.
+    static cFEScreenManager* Get() { return static_cast<cFEScreenManager*>(Instance()); }
+
+    // The black underlay drawn under every screen. A change is ignored while it is locked, unless the
+    // call locks (forces) it too, and when it is already in that state; showing it with the lock keeps
+    // it until a forced hide. Each change is logged.
+    void SetBlackUnderlay(bool visible, bool lock);
+    bool IsBlackUnderlayVisible() const { return mBlackUnderlayVisible; }
+    bool IsBlackUnderlayLocked() const { return mBlackUnderlayLocked; }
+
+    // The black underlay is updated and drawn first, under the base's screens.
+    void Update(float timeStep, bool runEvents) override;
+    void Render(const MATRIX44& matrix) override;
+
     // The base's operations that need the game.
     bool AcceptsControllerInput(int32_t controller) override;
     void OnInputLinksParsed(const char*) override {}
@@ -75,6 +89,8 @@ private:
     static constexpr int32_t DIALOG_DRAW_ORDER = 550;
 
     cFEScreen* mResident[NUM_RESIDENT] = {};
+    bool mBlackUnderlayVisible = false;
+    bool mBlackUnderlayLocked = false;
     int32_t mDrawCounter = 0;
     bool mResidentInitialised = false;
     int32_t mShownSet = NO_SCREEN_SET;

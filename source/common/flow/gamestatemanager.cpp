@@ -18,6 +18,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/economy/economyvalues.h"
+#include "source/common/fe/feeventnames.h"
 #include "source/common/fe/fesavedialog.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
@@ -108,12 +109,12 @@ const char* GamestateMan::GetSyncStateName(int32_t state) {
 uint32_t GamestateMan::GetLoadingScreenKind(int32_t command) {
     switch (command) {
         case GS_START_LEVEL:
-        case GS_SHUTDOWN_LEVEL: return HashName("LevelChange");
+        case GS_SHUTDOWN_LEVEL: return feevents::HASH_LEVEL_CHANGE;
         case GS_START_CINEMATIC:
-        case GS_START_POKER: return HashName("CineStart");
+        case GS_START_POKER: return feevents::HASH_CINE_START;
         case GS_SHUTDOWN_CINEMATIC:
-        case GS_SHUTDOWN_POKER: return HashName("CineFinish");
-        case GS_DAY_NIGHT_TRANSITION: return HashName("TimeSlate");
+        case GS_SHUTDOWN_POKER: return feevents::HASH_CINE_FINISH;
+        case GS_DAY_NIGHT_TRANSITION: return feevents::HASH_TIME_SLATE;
         default: return 0;
     }
 }

@@ -1,6 +1,7 @@
 // The spin group: its block, its list of selections, and the steps with their sound and buttons.
 #include "library/frontendlib/common/widget/fespingroup.h"
 
+#include "library/frontendlib/common/felibrarynames.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/widget/femeter.h"
 #include "library/frontendlib/common/widget/feselection.h"
@@ -11,7 +12,7 @@ namespace {
 constexpr uint32_t PREV_BUTTON = HashName("PrevButtonAnim");
 constexpr uint32_t NEXT_BUTTON = HashName("NextButtonAnim");
 constexpr uint32_t TARGET_PREV = HashName("Prev");
-constexpr uint32_t TARGET_NEXT = HashName("Next");
+constexpr uint32_t TARGET_NEXT = FE_NEXT;
 constexpr uint32_t TARGET_PREV_NO_SOUND = HashName("PrevNoSound");
 constexpr uint32_t TARGET_NEXT_NO_SOUND = HashName("NextNoSound");
 

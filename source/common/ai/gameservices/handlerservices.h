@@ -391,6 +391,9 @@ public:
     void SetControllerState(int32_t state) override;
     // The combo station's flag the actor's status raised while it uses one.
     bool HasComboFlag(cGameActor* actor) override;
+    // The front end's black underlay, hidden and shown unforced: a locked underlay stays.
+    void HideBlackUnderlay() override;
+    void ShowBlackUnderlay() override;
 
     // ---- Actors, NPCs and combat (handleractors.cpp) ----
     // The carry's camera turn: both heading fields of the main view's manager take it.

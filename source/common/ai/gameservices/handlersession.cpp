@@ -11,11 +11,12 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/fescreenmanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
 // The rest of these sections stays neutral: the front end's screens, notices and dialogs and the case
-// file's profile flag (the front end answers them), the synchronisation object and its stored event,
+// file's profile flag (the front end answers them; its black underlay answers here), the synchronisation object and its stored event,
 // the online session helper and peer-to-peer transfer (the online session answers them), the mixer and video sound (the audio manager), the scene reload (scene rendering and the
 // game-state manager), and whether an actor holds an object it may not carry (the player's inventory
 // rules). The movies and the cinematic manager answer in the shared services.
@@ -79,6 +80,14 @@ int32_t cGameHandlerServices::GetAnimState(cGameActor* actor) {
 void cGameHandlerServices::WaitForDrawThread() { cDrawRender::WaitForAllDrawsFinished(); }
 
 void cGameHandlerServices::SetControllerState(int32_t state) { cController::SetState(static_cast<uint32_t>(state)); }
+
+void cGameHandlerServices::HideBlackUnderlay() {
+    if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->SetBlackUnderlay(false, false);
+}
+
+void cGameHandlerServices::ShowBlackUnderlay() {
+    if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->SetBlackUnderlay(true, false);
+}
 
 bool cGameHandlerServices::HasComboFlag(cGameActor* actor) {
     return actor != nullptr && actor->GetStatusInfo().mComboHudFlag;
