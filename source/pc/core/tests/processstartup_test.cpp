@@ -597,8 +597,7 @@ TEST_F(ProcessTest, TheAudioStoreOpensTheStreamArchivesAndLoadsTheDefaultBank) {
                            "[AUDIOLIB] Storage: Bank 9 is using a heap of size 4730KB.\n",
                            "[AUDIOLIB] Storage: Stream archive cache data/audio/cache.big (kind 2).\n",
                            "[AUDIOLIB] Storage: Load Request / AFS - data/audio/fx_main.big (1/1)\n",
-                           "[AUDIOLIB] Storage Error: Loading asset fx_main.big/Beep.sfx (",
-                           "[AUDIOLIB] Storage: 4/6 assets loaded from fx_main.big (1 refs).\n",
+                           "[AUDIOLIB] Storage: 14/14 assets loaded from fx_main.big (1 refs).\n",
                            "Shutdown: audio manager\n"};
     size_t previous = 0;
     for (const char* line : order) {
@@ -643,7 +642,7 @@ TEST_F(ProcessTest, TheAudioLogFileHoldsTheStoresMirroredLines) {
 TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.Connect()) << run.Output();
-    ASSERT_TRUE(run.AwaitLog("Storage: 4/6 assets loaded from fx_main.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 14/14 assets loaded from fx_main.big (1 refs).")) << run.Log();
     std::string replies;
     std::vector<float> values;
     std::string text;
@@ -680,7 +679,7 @@ TEST_F(ProcessTest, ThePlacedSampleCrateLoadsItsPropBankInAPlainRun) {
     static const std::string LOAD =
         "[AUDIOLIB] Storage: Load Request / Streaming System: data/audio/SampleCrate.big (1/8)\n";
     ASSERT_TRUE(run.AwaitLog("[PlayerAI] Level ready: ")) << run.Log();
-    ASSERT_TRUE(run.AwaitLog("Storage: 1/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 3/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
     const std::string log = run.Log();
     const size_t first = log.find(LOAD);
     ASSERT_NE(first, std::string::npos) << log;
@@ -764,7 +763,7 @@ TEST_F(ProcessTest, ASpawnedSampleCrateLoadsItsPropBankOnce) {
     static const std::string LOAD =
         "[AUDIOLIB] Storage: Load Request / Streaming System: data/audio/SampleCrate.big (1/8)\n";
     ASSERT_TRUE(run.Send("spawnprop SampleCrate\n"));
-    ASSERT_TRUE(run.AwaitLog("Storage: 1/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 3/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
     ASSERT_TRUE(run.Send("spawnprop SampleCrate\n"));
     ASSERT_TRUE(run.AwaitLog("(SampleCrate) in: model ", 2)) << run.Log();
     std::string replies;
