@@ -352,14 +352,37 @@ bool WriteSample(const std::string& gameFolder) {
         {"Tone660Stereo.wav", WavePcm16(2, 4800, 660.0f)},
         {"Click8.wav", WavePcm8(960, 1000.0f)},
         {"Thud.wav", WaveAdpcm(1, 8)},
-        {"Beep.sfx", LegacySfx({"Tone440.wav"}, "sfx")},
+        {"Chime880.wav", WavePcm16(1, 9600, 880.0f)},
+        {"Beep.sfx", LegacySfx({"Tone440.wav"}, "SFX")},
         {"Chord.sfx", VersionedSfx("Chord", {"Tone440.wav", "Tone660Stereo.wav"})},
+        // The sound effects that exercise playback: one track, three tones at random, two in sequence,
+        // three passes, a stop-triggered tail beside a fading track, an envelope and an engine table.
+        {"SampleChime.sfx", LegacySfx({"Chime880.wav"}, "SFX")},
+        {"SampleRandomTones.sfx", LegacySfx({"Tone440.wav", "Tone660Stereo.wav", "Click8.wav"}, "SFX") +
+                                      "PlaybackMode 1\r\n"},
+        {"SampleSequence.sfx", "//Version 1\r\ncSoundEffect SampleSequence\r\n{\r\n  PlaybackMode = \"2\"\r\n"
+                               "  cSfxTrack First\r\n  {\r\n    Sample = \"Tone440.wav\"\r\n  }\r\n"
+                               "  cSfxTrack Second\r\n  {\r\n    Sample = \"Click8.wav\"\r\n    Delay = \"0.05\"\r\n  }\r\n}\r\n"},
+        {"SampleLoop3.sfx", "//Version 1\r\ncSoundEffect SampleLoop3\r\n{\r\n  LoopCount = \"3\"\r\n"
+                            "  DelayVariance = \"0.05\"\r\n  cSfxTrack Tone\r\n  {\r\n    Sample = \"Click8.wav\"\r\n  }\r\n}\r\n"},
+        {"SampleStopTail.sfx", "//Version 1\r\ncSoundEffect SampleStopTail\r\n{\r\n  Loop = \"true\"\r\n"
+                               "  cSfxTrack Body\r\n  {\r\n    Sample = \"Tone440.wav\"\r\n"
+                               "    cAudioProperty FadeOutTime\r\n    {\r\n      Value = \"0.25\"\r\n    }\r\n  }\r\n"
+                               "  cSfxTrack Tail\r\n  {\r\n    Sample = \"Thud.wav\"\r\n"
+                               "    cAudioProperty TriggerOnStop\r\n    {\r\n      Value = \"true\"\r\n    }\r\n  }\r\n}\r\n"},
+        {"SampleEnvelope.sfx", LegacySfx({"Tone660Stereo.wav"}, "SFX") + "VolumeEnvelope linear 0 0 0.05 -6 0.1 -100\r\n"},
+        {"SampleEngine.sfx", "//Version 1\r\ncSoundEffect SampleEngine\r\n{\r\n  Loop = \"true\"\r\n"
+                             "  cAudioParamDef Rpm\r\n  {\r\n    Variable = \"Rpm\"\r\n    Default = \"1800\"\r\n  }\r\n"
+                             "  cSfxTrack Engine\r\n  {\r\n    Sample = \"Tone440.wav\"\r\n"
+                             "    Table = \"EngineV2 Rpm 600 7200 30 0 1 4 40 60 80 100\"\r\n  }\r\n}\r\n"},
     };
     written = WriteArchive(audio + "fx_main.big", fxMain) && written;
     // The sample crate's prop bank: its fly, contact and pick-up sounds.
     const tEntries crate = {
         {"SampleCrateHit.wav", WavePcm16(1, 2400, 220.0f)},
-        {"SampleCrateFly.sfx", LegacySfx({"SampleCrateHit.wav"}, "sfx")},
+        // The fly sound loops while the crate flies.
+        {"SampleCrateFly.sfx", "//Version 1\r\ncSoundEffect SampleCrateFly\r\n{\r\n  Loop = \"true\"\r\n"
+                               "  cSfxTrack Whoosh\r\n  {\r\n    Sample = \"SampleCrateHit.wav\"\r\n    Volume = \"-6\"\r\n  }\r\n}\r\n"},
         {"SampleCrateContact.sfx", VersionedSfx("SampleCrateContact", {"SampleCrateHit.wav"})},
     };
     written = WriteArchive(audio + "SampleCrate.big", crate) && written;

@@ -16,6 +16,7 @@
 #include "library/audiolib/common/audioremotelink.h"
 #include "library/audiolib/common/audiorequest.h"
 #include "library/audiolib/common/audiosample.h"
+#include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiovariant.h"
 
 namespace {
@@ -241,6 +242,16 @@ void CreateAudioConfigPools(const cAudioConfig& config, int32_t heap) {
             AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "Error: cAudioSample::Pool of %d slots cannot be made.",
                         config.mMaxSamples);
     }
+    // The sound effects, their tracks and their envelopes, and the store's creator of sound effects.
+    LogPoolSize("cSoundEffect::Pool", config.mMaxSfxs, static_cast<int64_t>(sizeof(cSoundEffect)));
+    LogPoolSize("cSfxTrack::Pool", config.mMaxSfxTracks, static_cast<int64_t>(sizeof(cSfxTrack)));
+    LogPoolSize("cSfxTrackModifierVolumeEnvelope::Pool", config.mMaxTrackModifierVolumeEnvelopes,
+                static_cast<int64_t>(sizeof(cSfxTrackModifierVolumeEnvelope)));
+    if (cSoundEffect::CreatePools(config.mMaxSfxs, config.mMaxSfxTracks, config.mMaxTrackModifierVolumeEnvelopes, heap))
+        SetAudioAssetCreator(AUDIO_FILE_SOUND_EFFECT, cSoundEffect::Create);
+    else
+        AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "Error: the sound-effect pools (%d, %d, %d) cannot be made.",
+                    config.mMaxSfxs, config.mMaxSfxTracks, config.mMaxTrackModifierVolumeEnvelopes);
     if (!CreateAudioRamperPool(AUDIO_RAMPER_COUNT, heap))
         AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "Error: the %d rampers cannot be made.", AUDIO_RAMPER_COUNT);
     if (config.mMaxAudioParamCurveNodes > 0 && GetAudioParamCurveNodePool() == nullptr &&
@@ -252,6 +263,8 @@ void CreateAudioConfigPools(const cAudioConfig& config, int32_t heap) {
 
 void DestroyAudioConfigPools() {
     SetAudioAssetCreator(AUDIO_FILE_SAMPLE, nullptr);
+    SetAudioAssetCreator(AUDIO_FILE_SOUND_EFFECT, nullptr);
+    cSoundEffect::DestroyPools();
     cAudioSample::DestroyPool();
     DestroyAudioRamperPool();
     delete gTrackCurvePool;

@@ -324,6 +324,9 @@ void cAudioGroupInstance::Reset() {
     cAudioAssetInstance::Reset();
     for (cAudioAssetInstance*& child : mChildren) child = nullptr;
     mNumChildren = 0;
+    mLoopCounter = 0;
+    mSequenceCursor = 0;
+    mStopping = false;
 }
 
 int32_t cAudioGroupInstance::GetState() const {

@@ -139,6 +139,11 @@ public:
 
     cAudioAssetInstance* mChildren[MAX_CHILDREN] = {};
     int32_t mNumChildren = 0;
+    // The passes a looping sound effect has played, the track a sequential one plays, and whether a
+    // graceful stop has come (its pass is the last).
+    int32_t mLoopCounter = 0;
+    int16_t mSequenceCursor = 0;
+    bool mStopping = false;
 };
 
 // The store's pool of asset instances (four for each request), made at its start-up.

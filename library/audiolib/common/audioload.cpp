@@ -707,7 +707,10 @@ int32_t cAudioStore::UnloadRequestAssets(cAudioLoadRequest* request) {
         record.mIsSorted = false;
         ++removed;
     }
-    if (removed > 0) SortBank(bank);
+    if (removed > 0) {
+        ++mBankGeneration[bank];
+        SortBank(bank);
+    }
     AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "Storage: Unloading %s from bank %d removed %d assets.",
                 request->mAssetName, bank, removed);
     return removed;

@@ -6,6 +6,7 @@
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audiorequestlistener.h"
+#include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiostore.h"
 
 namespace {
@@ -166,6 +167,18 @@ void cAudioStore::StopRequest(int32_t requestId) {
                 requestId);
 }
 
+void cAudioStore::StopTrack(int32_t requestId, int32_t trackId) {
+    int32_t found = 0;
+    for (tAssetInstanceNode* node = mInstanceHead; node != nullptr; node = node->mNext) {
+        cAudioAssetInstance* instance = node->mInstance;
+        if (instance == nullptr || instance->mReqID != requestId || instance->mAsset == nullptr) continue;
+        instance->mAsset->AdvanceInstance(instance, trackId);
+        ++found;
+    }
+    if (found == 0)
+        AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_WARNING, "cAudioThread::StopTrack - Could not find ReqID = %d", requestId);
+}
+
 int32_t cAudioStore::StopInstancesByAsset(int32_t assetHash) {
     return EndInstancesWhere([assetHash](const cAudioAssetInstance& instance) {
         const cAudioRequestState* request = instance.GetRequest();
@@ -175,10 +188,12 @@ int32_t cAudioStore::StopInstancesByAsset(int32_t assetHash) {
 }
 
 int32_t cAudioStore::ReleaseInstancesOfAsset(int32_t assetHash) {
-    // A sound effect that plays the asset through its tracks is found through its own asset once sound
-    // effects refer to others.
+    // A sound effect that plays the asset through its tracks (at any depth) goes with it.
     return EndInstancesWhere([assetHash](const cAudioAssetInstance& instance) {
-        return instance.mAsset != nullptr && instance.mAsset->GetAssetHash() == assetHash;
+        if (instance.mAsset == nullptr) return false;
+        if (instance.mAsset->GetAssetHash() == assetHash) return true;
+        const auto* effect = dynamic_cast<const cSoundEffect*>(instance.mAsset);
+        return effect != nullptr && effect->RefersTo(assetHash);
     });
 }
 

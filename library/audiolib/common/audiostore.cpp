@@ -12,6 +12,7 @@
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audiosample.h"
+#include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiosurroundemitter.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hash.h"
@@ -415,10 +416,17 @@ void cAudioStore::SortBank(int32_t bank) {
 }
 
 void cAudioStore::ResolveUnresolved(int32_t bank) {
-    (void)bank;
-    // Each sound effect looks its tracks' assets up in the bank once sound effects exist; until then the
-    // list is only emptied, from its end.
-    while (mUnresolvedCount > 0) mUnresolved[--mUnresolvedCount] = nullptr;  // neutral until audio engine
+    // Each sound effect entered since the last sort looks its tracks' assets up in this bank and the
+    // lower ones; the list empties from its end. The lookups sort the lower banks, which would come back
+    // here: the outer pass does the work.
+    if (mResolving) return;
+    mResolving = true;
+    while (mUnresolvedCount > 0) {
+        cAudioAsset* asset = mUnresolved[--mUnresolvedCount];
+        mUnresolved[mUnresolvedCount] = nullptr;
+        if (auto* effect = dynamic_cast<cSoundEffect*>(asset)) effect->ResolveAudioAssets(bank);
+    }
+    mResolving = false;
 }
 
 // ---- Messages ----
@@ -654,6 +662,14 @@ int32_t cAudioStore::GetPoolFigures(tAudioPoolFigures* figures, int32_t capacity
             case 10: {
                 const cSurroundEmitter::tPool& pool = cSurroundEmitter::GetPool();
                 SetPoolFigures(figures[i], pool.GetLiveCount(), pool.GetCount(), pool.GetHighWaterMark());
+                break;
+            }
+            case 11:
+            case 12:
+            case 15: {
+                int32_t used = 0, capacity = 0, highWater = 0;
+                cSoundEffect::GetPoolFigures(i == 11 ? 0 : (i == 12 ? 1 : 2), &used, &capacity, &highWater);
+                SetPoolFigures(figures[i], used, capacity, highWater);
                 break;
             }
             case 13:

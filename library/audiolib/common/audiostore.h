@@ -311,6 +311,10 @@ public:
     int32_t FindAssetIndexByName(int32_t bank, const char* name, const char* archiveName);
     cAudioAsset* GetAssetAt(int32_t bank, int32_t index) const;
     int32_t GetBankAssetCount(int32_t bank) const;
+    // Moves on whenever the bank loses entries: a handle of an entry taken before reads as stale.
+    uint32_t GetBankGeneration(int32_t bank) const {
+        return bank >= 0 && bank < AUDIO_MAX_BANKS ? mBankGeneration[bank] : 0;
+    }
     void SortBank(int32_t bank);
 
     // The cache archive of the stream archives: made when there is none, of the kind given.
@@ -364,6 +368,9 @@ public:
     void FlushBank(int32_t bankId) override;
     void StopAllBut(const int32_t* bypassCategories, int32_t count) override;
     void StopRequest(int32_t requestId) override;
+    // Each active instance of the request advanced to the track (-2 the last, which ends a sound
+    // effect gracefully).
+    void StopTrack(int32_t requestId, int32_t trackId) override;
     int32_t GetPlaybackTime(int32_t requestId, float* time) override;
     int32_t GetRequestStatus(int32_t requestId, int32_t* status, bool* ready) override;
 
@@ -461,6 +468,7 @@ private:
     void* mBankHeapBlock[AUDIO_MAX_BANKS] = {};
     int32_t mBankArchiveLimit[AUDIO_MAX_BANKS] = {};
     int32_t mBankArchivePolicy[AUDIO_MAX_BANKS] = {};
+    uint32_t mBankGeneration[AUDIO_MAX_BANKS] = {};
     tRequestTrackingSlot mTrackingSlots[NUM_TRACKING_SLOTS];
     cMutex mTrackingLock{"cAudioStore tracking"};
 
@@ -515,6 +523,7 @@ private:
     int32_t mUnresolvedCount = 0;
     int32_t mUnresolvedCapacity = 0;
     int32_t mUnresolvedBank = -1;
+    bool mResolving = false;
 
     cStreamFileCache* mCacheArchive = nullptr;
     mutable cMutex mCacheLock{"cAudioStore cache"};

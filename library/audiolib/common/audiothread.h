@@ -39,7 +39,8 @@ public:
     virtual ~cAudioThreadStore() = default;
     // Kinds 256 to 260 and 2048.
     virtual void HandleStoreMessage(cAudioMessage& /*message*/) {}
-    virtual void StopTrack(int32_t /*requestId*/, int32_t /*trackId*/) {}  // neutral until audio engine
+    // Kind 261: the track operation of every active instance of the request.
+    virtual void StopTrack(int32_t /*requestId*/, int32_t /*trackId*/) {}
     virtual void InitPlaybackPosition(int32_t /*requestId*/) {}
     virtual void StopCategory(int32_t /*category*/) {}
     virtual void Flush() {}

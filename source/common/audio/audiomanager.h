@@ -326,15 +326,10 @@ public:
     void SetSoundPitchAndVolume(int32_t handle, float pitch, float volume);
     // A Stop of the sound's request; the manager forgets it.
     void StopRequest(int32_t handle);
-    // Stops one track of a request; the argument says how (effect holders pass -2). Until the engine
-    // plays, a track is a started sound's handle. Nothing while audio is off.
-    void StopTrack(int32_t track, int32_t argument) {
-        if (!mAudioEnabled) return;
-        ++mStoppedTracks;
-        mLastStoppedTrack = track;
-        mLastStopTrackArgument = argument;
-        StopRequest(track);
-    }
+    // Advances the started sound (its handle is its request id) to a track: -2 the last, which ends a
+    // sound effect with its stop behaviour (effect holders and the microgames pass it). Without an
+    // engine the sound is stopped. Nothing while audio is off.
+    void StopTrack(int32_t sound, int32_t track);
     int32_t GetStoppedTrackCount() const { return mStoppedTracks; }
     int32_t GetLastStoppedTrack() const { return mLastStoppedTrack; }
     int32_t GetLastStopTrackArgument() const { return mLastStopTrackArgument; }

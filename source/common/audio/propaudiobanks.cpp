@@ -77,6 +77,19 @@ const char* cAudioManager::GetActorAudioRole(const cGameActor* actor) {
     return actor->IsPlayer() ? "Player" : "Default";
 }
 
+void cAudioManager::StopTrack(int32_t sound, int32_t track) {
+    if (!mAudioEnabled) return;
+    ++mStoppedTracks;
+    mLastStoppedTrack = sound;
+    mLastStopTrackArgument = track;
+    cAudioEngine* engine = cAudioEngine::Instance();
+    if (engine == nullptr || GetSound(sound) == nullptr) {
+        StopRequest(sound);
+        return;
+    }
+    engine->StopTrack(sound, track);
+}
+
 int32_t cAudioManager::StartSound(const char* name, const char* bank, const COORD3& position, const COORD3& velocity,
                                   const char* subMix) {
     if (name == nullptr || name[0] == '\0') return -1;

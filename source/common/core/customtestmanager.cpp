@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "library/audiolib/common/audiomixer.h"
+#include "source/common/audio/audiomanager.h"
 #include "library/audiolib/common/audiostore.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/clipinfomanager.h"
@@ -4152,6 +4154,8 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         AudioPools();
     } else if (Is(command, "audiomixer")) {
         AudioMixer(words, count);
+    } else if (Is(command, "playsound")) {
+        PlaySound(words, count);
     } else if (Is(command, "memdump") && count >= 2) {
         int32_t heap = 0;
         if (count >= 3 && (!ParseInt(words[2], &heap) || heap < 0 || heap >= MAX_HEAPS)) {
@@ -4206,6 +4210,49 @@ void cCustomTestManager::HeapInfo() { cMemSystem::PrintHeapStats(); }
 
 // The audio store's pools (name, in use/capacity/high-water mark) and its three load lists, after its
 // dumps have gone to the log.
+namespace {
+// A word of "playsound": a bare name of at most 63 characters, without a path separator.
+bool IsSoundWord(const char* word) {
+    if (word == nullptr || word[0] == '\0' || std::strlen(word) > 63) return false;
+    if (std::strcmp(word, ".") == 0 || std::strcmp(word, "..") == 0) return false;
+    for (const char* c = word; *c != '\0'; ++c)
+        if (*c == '/' || *c == '\\' || *c == ':' || static_cast<unsigned char>(*c) <= 32) return false;
+    return true;
+}
+
+bool EndsWithBig(const char* word) {
+    const size_t length = std::strlen(word);
+    return length > 4 && strcasecmp(word + length - 4, ".big") == 0;
+}
+}  // namespace
+
+void cCustomTestManager::PlaySound(const char* const* words, int32_t count) {
+    char text[128];
+    if (count == 3 && Is(words[1], "stop")) {
+        int32_t id = -1;
+        if (!ParseInt(words[2], &id) || id < 0) {
+            SendError("playsound stop needs a request id");
+            return;
+        }
+        cAudioManager::Instance().StopRequest(id);
+        std::snprintf(text, sizeof(text), "playsound:stop %d", id);
+        Send(text);
+        return;
+    }
+    if (count != 3 || !IsSoundWord(words[1]) || !IsSoundWord(words[2]) || !EndsWithBig(words[1])) {
+        SendError("playsound needs <bank>.big <name>, bare names of at most 63 characters");
+        return;
+    }
+    const int32_t id = cAudioManager::Instance().StartSound(words[2], words[1], COORD3(0.0f, 0.0f, 0.0f),
+                                                            COORD3(0.0f, 0.0f, 0.0f), "");
+    if (id < 0) {
+        SendError("playsound could not start the sound");
+        return;
+    }
+    std::snprintf(text, sizeof(text), "playsound:%d", id);
+    Send(text);
+}
+
 void cCustomTestManager::AudioPools() {
     cAudioStore* store = cAudioStore::Instance();
     if (store == nullptr || !store->IsInitialised()) {

@@ -106,6 +106,9 @@ public:
     void AudioPools();
     // "audiomixer key <layer> on|off" and "audiomixer channel <name>".
     void AudioMixer(const char* const* words, int32_t count);
+    // "playsound <bank>.big <name>" plays a resident sound through the audio manager's direct sound
+    // ("playsound:<request id>"); "playsound stop <id>" stops it.
+    void PlaySound(const char* const* words, int32_t count);
     virtual void MemDump(const char* file, int32_t heap);
     virtual void SendNamed(const char* name, const char* const* values, int32_t count);
     virtual void Send(const char* text);

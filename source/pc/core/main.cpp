@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     audio::eDeviceChoice output = audio::eDeviceChoice::Automatic;
     bool settle = false, play = false, commands = false;
     const char* onlineFolder = nullptr;
+    const char* mixFile = nullptr;
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];
         if (std::strcmp(argument, "--help") == 0) {
@@ -81,6 +82,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "gravemarch2: --audio needs sdl or null, not \"%s\"\n", argument + 8);
                 return 2;
             }
+        } else if (std::strncmp(argument, "--audio-mix=", 12) == 0) {
+            if (argument[12] == '\0') {
+                std::fprintf(stderr, "gravemarch2: --audio-mix needs a file\n");
+                return 2;
+            }
+            mixFile = argument + 12;
         } else if (std::strncmp(argument, "--frames=", 9) == 0) {
             uint32_t frames = 0;
             if (!ParseFrameCountOption(argument + 9, &frames)) {
@@ -184,6 +191,13 @@ int main(int argc, char** argv) {
     graphics::SelectDevice(device);
     // SDL with a window, the null device headless, unless the option names one.
     audio::SelectDevice(output);
+    if (mixFile != nullptr) {
+        // The headless null device, paced as a device would play, keeping its mix in the file.
+        audio::tNullDeviceScript script;
+        script.mPaced = true;
+        script.mWavPath = mixFile;
+        audio::SetNullDeviceScript(script);
+    }
     const int32_t status = WinMain(nullptr, nullptr, "", 1);
     return status == 0 && LevelFrameFailed() ? 1 : status;
 }

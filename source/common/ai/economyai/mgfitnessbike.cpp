@@ -47,7 +47,7 @@ void cFitnessBikeHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGameAc
     Reset();
     mEconomy = bound;
     // A sound a game left playing is not lost.
-    if (sound != -1) GetMicroGameHandlerServices().StopTrack(sound, 0);
+    if (sound != -1) GetMicroGameHandlerServices().StopTrack(sound, STOP_TRACK_ARGUMENT);
     cMicroGameHandler::Start(economy, prop, actor);
 }
 
@@ -128,7 +128,7 @@ void cFitnessBikeHandler::UpdatePedalSound(cDynamicProp* prop) {
     cMicroGameHandlerServices& services = GetMicroGameHandlerServices();
     if (mPedalSound != -1) {
         if (mState != STATE_RIDING) {
-            services.StopTrack(mPedalSound, 0);
+            services.StopTrack(mPedalSound, STOP_TRACK_ARGUMENT);
             mPedalSound = -1;
         } else {
             services.SetSoundPitchAndVolume(mPedalSound, PitchOf(mRateLevel), VolumeOf(mRateLevel));
@@ -147,7 +147,7 @@ void cFitnessBikeHandler::UpdatePedalSound(cDynamicProp* prop) {
 
 void cFitnessBikeHandler::Finish(cDynamicProp* prop) {
     cMicroGameHandlerServices& services = GetMicroGameHandlerServices();
-    if (mPedalSound != -1) services.StopTrack(mPedalSound, 0);
+    if (mPedalSound != -1) services.StopTrack(mPedalSound, STOP_TRACK_ARGUMENT);
     mPedalSound = -1;
     services.PostAudioEvent("FitnessBikeExit", nullptr, 0);
     HandOverActor(prop);

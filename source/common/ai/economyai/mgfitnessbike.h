@@ -10,6 +10,8 @@
 class cFitnessBikeHandler final : public cMicroGameHandler {
 public:
     enum eState : int32_t { STATE_MOUNTING = 1, STATE_RIDING = 2, STATE_DISMOUNTING = 3, STATE_DONE = 4 };
+    // The pedal loop ends as the microgames end their sounds: advanced to its last track.
+    static constexpr int32_t STOP_TRACK_ARGUMENT = -2;
     static constexpr int32_t PEDAL_ACTION = 75;
     static constexpr int32_t DISMOUNT_ACTION = 76;
     static constexpr int32_t DISMOUNT_HUD_SCREEN = 3;

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "library/audiolib/xaudio2/hwformat.h"
 #include "library/renderlib/testing/pinnedframe.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -602,8 +603,7 @@ TEST_F(ProcessTest, TheAudioStoreOpensTheStreamArchivesAndLoadsTheDefaultBank) {
                            "[AUDIOLIB] Storage: Bank 9 is using a heap of size 4730KB.\n",
                            "[AUDIOLIB] Storage: Stream archive cache data/audio/cache.big (kind 2).\n",
                            "[AUDIOLIB] Storage: Load Request / AFS - data/audio/fx_main.big (1/1)\n",
-                           "[AUDIOLIB] Storage Error: Loading asset fx_main.big/Beep.sfx (",
-                           "[AUDIOLIB] Storage: 4/6 assets loaded from fx_main.big (1 refs).\n",
+                           "[AUDIOLIB] Storage: 14/14 assets loaded from fx_main.big (1 refs).\n",
                            "Shutdown: audio manager\n"};
     size_t previous = 0;
     for (const char* line : order) {
@@ -648,7 +648,7 @@ TEST_F(ProcessTest, TheAudioLogFileHoldsTheStoresMirroredLines) {
 TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.Connect()) << run.Output();
-    ASSERT_TRUE(run.AwaitLog("Storage: 4/6 assets loaded from fx_main.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 14/14 assets loaded from fx_main.big (1 refs).")) << run.Log();
     std::string replies;
     std::vector<float> values;
     std::string text;
@@ -659,7 +659,7 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     EXPECT_NE(text.find("s_AudioAssetInstancePool=0/512/0"), std::string::npos) << text;
     EXPECT_NE(text.find("cSurroundEmitter::GetPool()=0/192/0"), std::string::npos) << text;
     EXPECT_NE(text.find("s_SoundEffectInstancePool=0/512/0"), std::string::npos) << text;
-    EXPECT_NE(text.find("cAudioSample::GetPool()=4/2961/4"), std::string::npos) << text;
+    EXPECT_NE(text.find("cAudioSample::GetPool()=5/2961/5"), std::string::npos) << text;
     EXPECT_NE(text.find("loaded=1 loading=0 pending=0"), std::string::npos) << text;
     EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 1/128 (1)")) << run.Log();
     EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 1: 0 0 fx_main.big")) << run.Log();
@@ -698,6 +698,89 @@ TEST_F(ProcessTest, TheMainMenuLevelsRoomGivesTheReverbItsAcousticsUntilTheShutd
     EXPECT_LT(cleared, nextStep) << output;
 }
 
+// The strength of one frequency in a run of samples (a Goertzel filter), scaled by the run's length.
+double ToneStrength(const std::vector<float>& samples, size_t begin, size_t count, size_t stride, double hz, double rate) {
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * hz / rate);
+    double a = 0.0, b = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        const double next = samples[(begin + i) * stride] + coefficient * a - b;
+        b = a;
+        a = next;
+    }
+    return std::sqrt(std::max(a * a + b * b - coefficient * a * b, 0.0)) / static_cast<double>(count);
+}
+
+// "playsound" plays a resident sound effect of the default bank on demand: a malformed word is refused
+// with nothing played; the chime's request is admitted, played to its end and forgotten, and the null
+// device's mix file, read back with the wave reader, holds its 880 Hz tone for about its 0.2 s.
+TEST_F(ProcessTest, ThePlaySoundCommandPlaysTheSampleChimeIntoTheNullDevicesMix) {
+    const std::string mix = mFolder.File("mix.wav");
+    std::string replies, text;
+    std::vector<float> values;
+    {
+        cHarnessRun run(*this, 20000, cHarnessRun::eEnd::AtFinish, "", "--audio-mix=" + mix);
+        // The mixer fades its default layer in at start-up; the chime is asked for once it holds.
+        bool ok = run.Connect() && run.AwaitLog("AudioMixer (Default) : State changed to HOLD");
+        std::string refused;
+        ok = ok && run.AskValues(true, replies, "playsound ../fx_main.big SampleChime.sfx\n", "error:", values, &refused);
+        std::string bare;
+        ok = ok && run.AskValues(true, replies, "playsound fx_main SampleChime.sfx\n", "error:", values, &bare);
+        const bool asked = ok && run.AskValues(true, replies, "playsound fx_main.big SampleChime.sfx\n", "playsound:",
+                                               values, &text);
+        const int32_t id = asked && !values.empty() ? static_cast<int32_t>(values[0]) : -1;
+        const std::string ended = "[AUDIO] ReqID = " + std::to_string(id) + " finished (0): SampleChime.sfx is forgotten";
+        const bool finished = asked && run.AwaitLog(ended);
+        std::string pools;
+        const bool emptied = finished && run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &pools);
+        const std::string log = run.Log();
+        ASSERT_EQ(run.Finish(), 0) << run.Output();
+        ASSERT_TRUE(ok) << log;
+        EXPECT_NE(refused.find("playsound needs"), std::string::npos) << refused;
+        EXPECT_NE(bare.find("playsound needs"), std::string::npos) << bare;
+        ASSERT_TRUE(asked) << log;
+        ASSERT_GE(id, 0) << text;
+        // Only the well-formed ask is played.
+        EXPECT_EQ(log.find("[AUDIO] Play SampleChime.sfx of fx_main.big: ReqID = "),
+                  log.rfind("[AUDIO] Play SampleChime.sfx of fx_main.big: ReqID = "))
+            << log;
+        EXPECT_NE(log.find("[AUDIO] Play SampleChime.sfx of fx_main.big: ReqID = " + std::to_string(id) + ","),
+                  std::string::npos)
+            << log;
+        ASSERT_TRUE(finished) << log;
+        ASSERT_TRUE(emptied) << log;
+        EXPECT_NE(pools.find("mAudioRequestPool=0/128/"), std::string::npos) << pools;
+        EXPECT_NE(pools.find("s_SoundEffectInstancePool=0/512/"), std::string::npos) << pools;
+    }
+    // The mix file: a float WAV whose chunks the wave reader finds.
+    std::ifstream in(mix, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const uint8_t* format = nullptr;
+    const uint8_t* data = nullptr;
+    uint32_t formatSize = 0, dataSize = 0;
+    ASSERT_TRUE(FindWaveChunk(0x20746D66u, &format, &formatSize, file.data(), file.size())) << file.size();
+    ASSERT_TRUE(FindWaveChunk(0x61746164u, &data, &dataSize, file.data(), file.size()));
+    ASSERT_GE(formatSize, 16u);
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    std::memcpy(&channels, format + 2, 2);
+    std::memcpy(&rate, format + 4, 4);
+    ASSERT_GT(channels, 0);
+    ASSERT_EQ(rate, 48000u);
+    std::vector<float> samples(dataSize / sizeof(float));
+    std::memcpy(samples.data(), data, samples.size() * sizeof(float));
+    const size_t frames = samples.size() / channels;
+    // Windows of 50 ms: where the chime sounds, 880 Hz stands far above the other tones of the bank.
+    constexpr size_t WINDOW = 2400;
+    int32_t chimed = 0;
+    for (size_t at = 0; at + WINDOW <= frames; at += WINDOW) {
+        const double chime = ToneStrength(samples, at, WINDOW, channels, 880.0, rate);
+        const double other = ToneStrength(samples, at, WINDOW, channels, 440.0, rate);
+        if (chime > 1e-3 && chime > 20.0 * other) ++chimed;
+    }
+    EXPECT_GE(chimed, 3) << frames << " frames";
+    EXPECT_LE(chimed, 6) << frames << " frames";
+}
+
 // The crate the sample level places beside the menu camera loads its bank by itself, with no command:
 // the props' update finds it in range, and the level's other crates, out of the update's reach, read
 // nothing more.
@@ -706,7 +789,7 @@ TEST_F(ProcessTest, ThePlacedSampleCrateLoadsItsPropBankInAPlainRun) {
     static const std::string LOAD =
         "[AUDIOLIB] Storage: Load Request / Streaming System: data/audio/SampleCrate.big (1/8)\n";
     ASSERT_TRUE(run.AwaitLog("[PlayerAI] Level ready: ")) << run.Log();
-    ASSERT_TRUE(run.AwaitLog("Storage: 1/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 3/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
     const std::string log = run.Log();
     const size_t first = log.find(LOAD);
     ASSERT_NE(first, std::string::npos) << log;
@@ -790,7 +873,7 @@ TEST_F(ProcessTest, ASpawnedSampleCrateLoadsItsPropBankOnce) {
     static const std::string LOAD =
         "[AUDIOLIB] Storage: Load Request / Streaming System: data/audio/SampleCrate.big (1/8)\n";
     ASSERT_TRUE(run.Send("spawnprop SampleCrate\n"));
-    ASSERT_TRUE(run.AwaitLog("Storage: 1/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 3/3 assets loaded from SampleCrate.big (1 refs).")) << run.Log();
     ASSERT_TRUE(run.Send("spawnprop SampleCrate\n"));
     ASSERT_TRUE(run.AwaitLog("(SampleCrate) in: model ", 2)) << run.Log();
     std::string replies;
