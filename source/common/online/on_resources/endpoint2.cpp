@@ -497,8 +497,13 @@ bool cEndPoint2::HandleIncomingData(const uint8_t* data, int32_t size, const uin
     // port a rebind names.
     if (!IsZeroAddress(mPeerAddress)) {
         const bool fromPeer = std::memcmp(address, mPeerAddress, 4) == 0;
+        // A rebind from a port not yet heard must carry the connection's numbers: a number inside the
+        // receive window and an acknowledgement of something this side sent (a heartbeat that carries
+        // the rebind has its cumulative too).
+        const uint16_t acknowledged = Distance(header.mCumulativeAckNum, mNextSendSeq);
         const bool rebind = !mAccepted && (header.mFlags & tReliableLayerHeader::FLAG_RBD) != 0 &&
-                            mState == STATE_OPEN && dataPort == header.mNewPortNum;
+                            mState == STATE_OPEN && dataPort == header.mNewPortNum &&
+                            IsInRecvWindow(header.mSequenceNum) && acknowledged >= 1 && acknowledged <= mWindowSize + 1;
         if (!fromPeer || (dataPort != mDataPort && !rebind)) {
             GM_ENDPOINT_LOG(LEVEL_FAILURE,
                             "HandleIncomingData a datagram from %u.%u.%u.%u:%u is not the peer's, dropped\n",

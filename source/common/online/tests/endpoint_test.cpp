@@ -479,6 +479,40 @@ TEST(EndPointHandshake, TheSenderRuleDropsStrangersForgedResetsAndRebindsAndTheC
     EXPECT_EQ(host[1].GetState(), cEndPoint2::STATE_SYN_RECVD);
 }
 
+// Before the client takes the host's rebind, a rebind from the host's address that names its own port
+// is heard only with the connection's numbers: a third socket on the host's machine knows none of them.
+TEST(EndPointHandshake, ARebindBeforeAcceptanceIsTakenOnlyWithTheConnectionsNumbers) {
+    cEndPointRig rig;
+    rig.Open(1000, 2000, false);
+    ASSERT_FALSE(rig[0].IsAccepted());
+    const uint16_t hostNext = rig[1].GetNextSendSequence();
+    const uint16_t clientCumulative = rig[0].GetReceivedCumulative();
+    auto rebind = [](uint16_t sequence, uint16_t ack) {
+        tHeader header = tHeader::MakeAck(sequence, ack);
+        header.mFlags |= tHeader::FLAG_RBD;
+        header.mNewPortNum = 4444;
+        return header;
+    };
+    const struct {
+        const char* mName;
+        tHeader mHeader;
+    } forged[] = {
+        {"fixed numbers", rebind(3, 0)},
+        {"a number outside the window", rebind(static_cast<uint16_t>(clientCumulative + 16), 1000)},
+        {"an acknowledgement of nothing sent", rebind(hostNext, static_cast<uint16_t>(rig[0].GetNextSendSequence()))},
+    };
+    for (const auto& one : forged) {
+        rig.mSink.mText.clear();
+        rig.Deliver(0, Datagram(one.mHeader), ADDRESS_B, 4444);
+        EXPECT_TRUE(rig.mSink.Saw("is not the peer's, dropped")) << one.mName;
+        EXPECT_FALSE(rig[0].IsAccepted()) << one.mName;
+        EXPECT_EQ(rig[0].GetDataPort(), PORT_B) << one.mName;
+    }
+    rig.Deliver(0, Datagram(rebind(hostNext, 1000)), ADDRESS_B, 4444);
+    EXPECT_TRUE(rig[0].IsAccepted()) << "the connection's numbers";
+    EXPECT_EQ(rig[0].GetDataPort(), 4444);
+}
+
 // ---- Heartbeats, time-outs and the header queue ----
 
 TEST(EndPointHeartbeat, TheIntervalIsAQuarterOfTheExpiryAndSilenceEndsTheConnectionOnce) {
