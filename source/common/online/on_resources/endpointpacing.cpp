@@ -25,13 +25,14 @@ void PacingLogV(const cEndPoint2* owner, const char* format, va_list arguments) 
     PrintObjectLineV(description, format, arguments);
 }
 
-bool Wants(int32_t level) {
-    return !gFinal && level <= cOnlineLog::Get().GetVerboseLevel() && cOnlineLog::Get().WantsLines();
+// The verbose level's gate first, so a silenced line costs a load and a compare.
+inline bool Wants(int32_t level) {
+    static const cOnlineLog& log = cOnlineLog::Get();
+    return !gFinal && level <= log.GetVerboseLevel() && log.WantsLines();
 }
 
-void PacingLog(const cEndPoint2* owner, int32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void PacingLog(const cEndPoint2* owner, int32_t level, const char* format, ...) {
-    if (!Wants(level)) return;
+void PacingLine(const cEndPoint2* owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void PacingLine(const cEndPoint2* owner, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     PacingLogV(owner, format, arguments);
@@ -50,6 +51,11 @@ inline int32_t WholeMilliseconds(double milliseconds) {
 }
 
 }  // namespace
+
+#define GM_PACING_LOG(owner, level, ...)                    \
+    do {                                                    \
+        if (Wants(level)) PacingLine((owner), __VA_ARGS__); \
+    } while (0)
 
 double PacingNow() {
     return static_cast<double>(kernel::ReadPerformanceCounter()) /
@@ -74,16 +80,16 @@ float cJointBandwidth::Margin(float joint) {
 
 void cJointBandwidth::Report(int32_t slot, float kbps, cEndPoint2* const* endpoints, int32_t count) {
     const cEndPoint2* reporter = slot >= 0 && slot < count && endpoints != nullptr ? endpoints[slot] : nullptr;
-    PacingLog(reporter, LEVEL_DECISION, "ReportBandwidthMeasurement new_bandwidth %4.2f\n", kbps);
+    GM_PACING_LOG(reporter, LEVEL_DECISION, "ReportBandwidthMeasurement new_bandwidth %4.2f\n", kbps);
     if (slot < 0 || slot >= MAX_SLOTS) return;
     mStored[slot] = kbps;
     float lowest = NONE;
     for (int32_t n = 0; n < MAX_SLOTS; ++n) {
         if (mStored[n] == NONE) continue;
-        PacingLog(reporter, LEVEL_DETAIL, "\tidx %d, bandwidth %4.2f\n", n, mStored[n]);
+        GM_PACING_LOG(reporter, LEVEL_DETAIL, "\tidx %d, bandwidth %4.2f\n", n, mStored[n]);
         if (lowest == NONE || mStored[n] < lowest) lowest = mStored[n];
     }
-    PacingLog(reporter, LEVEL_DECISION, "\tnew_lowest_bandwidth %4.2f\n", lowest);
+    GM_PACING_LOG(reporter, LEVEL_DECISION, "\tnew_lowest_bandwidth %4.2f\n", lowest);
     if (count <= 0 || endpoints == nullptr) return;
     const float joint = JointBandwidth(lowest, count);
     const float reported = joint - Margin(joint);
@@ -109,7 +115,7 @@ void cRTTInfo::TrySendRTTData(tReliableLayerHeader* header, bool bandwidthProbeD
     if (header->mFlags & (tReliableLayerHeader::FLAG_RBD | tReliableLayerHeader::FLAG_BWM)) return;
     if (mProbeClock > mProbeInterval) {
         header->SetRTTStart(mNextProbe);
-        PacingLog(mOwner, LEVEL_DETAIL, "TrySendRTTData SendStart seq num %d\n", mNextProbe);
+        GM_PACING_LOG(mOwner, LEVEL_DETAIL, "TrySendRTTData SendStart seq num %d\n", mNextProbe);
         mNextProbe = (mNextProbe + 1) % NUM_PROBE_NUMBERS;
         mProbeSentAt = PacingNow();
         mProbeClock = 0.0f;
@@ -120,7 +126,7 @@ void cRTTInfo::TrySendRTTData(tReliableLayerHeader* header, bool bandwidthProbeD
     const uint32_t heldMs = static_cast<uint32_t>(WholeMilliseconds(held));
     header->SetRTTAnswer(mPeerProbe, static_cast<int32_t>(heldMs));
     mAnswerPending = false;
-    PacingLog(mOwner, LEVEL_DETAIL, "TrySendRTTData SendEnd seq num %d, delta_time_ms %u\n", mPeerProbe, heldMs);
+    GM_PACING_LOG(mOwner, LEVEL_DETAIL, "TrySendRTTData SendEnd seq num %d, delta_time_ms %u\n", mPeerProbe, heldMs);
 }
 
 void cRTTInfo::NoteProbeStart(int32_t number) {
@@ -131,17 +137,17 @@ void cRTTInfo::NoteProbeStart(int32_t number) {
 }
 
 bool cRTTInfo::TryCalculate(int32_t number, int32_t holdingMs) {
-    PacingLog(mOwner, LEVEL_DETAIL, "cRTTInfo::TryCalculate seq_num %d, delta_time_ms %u\n", number,
-              static_cast<uint32_t>(holdingMs));
+    GM_PACING_LOG(mOwner, LEVEL_DETAIL, "cRTTInfo::TryCalculate seq_num %d, delta_time_ms %u\n", number,
+                  static_cast<uint32_t>(holdingMs));
     const int32_t latest = (mNextProbe + NUM_PROBE_NUMBERS - 1) % NUM_PROBE_NUMBERS;
     if (number != latest) {
-        PacingLog(mOwner, LEVEL_DETAIL, "\tseq num ignored %d\n", number);
+        GM_PACING_LOG(mOwner, LEVEL_DETAIL, "\tseq num ignored %d\n", number);
         return false;
     }
     const float sample = static_cast<float>((PacingNow() - mProbeSentAt) - holdingMs * 0.001);
-    PacingLog(mOwner, LEVEL_DETAIL, "\trtt %4.3fms\n", sample * 1000.0f);
+    GM_PACING_LOG(mOwner, LEVEL_DETAIL, "\trtt %4.3fms\n", sample * 1000.0f);
     if (sample < 0.0f || sample >= LONGEST_SAMPLE) {
-        PacingLog(mOwner, LEVEL_DETAIL, "\trejected rtt %4.3fms\n", sample * 1000.0f);
+        GM_PACING_LOG(mOwner, LEVEL_DETAIL, "\trejected rtt %4.3fms\n", sample * 1000.0f);
         return false;
     }
     const float minimum = mMinimumTimeoutMs * 0.001f;
@@ -158,8 +164,8 @@ bool cRTTInfo::TryCalculate(int32_t number, int32_t holdingMs) {
         mRTT = 0.875f * mRTT + 0.125f * sample;
         mRTO = std::min(LONGEST_TIMEOUT, std::max(minimum, mRTT + 2.0f * mRTTVar));
     }
-    PacingLog(mOwner, LEVEL_DETAIL, "\tmRTTVar %4.2fms, mRTT %4.2fms, mRTO %4.2fms\n", mRTTVar * 1000.0f,
-              mRTT * 1000.0f, mRTO * 1000.0f);
+    GM_PACING_LOG(mOwner, LEVEL_DETAIL, "\tmRTTVar %4.2fms, mRTT %4.2fms, mRTO %4.2fms\n", mRTTVar * 1000.0f,
+                  mRTT * 1000.0f, mRTO * 1000.0f);
     return true;
 }
 
@@ -172,20 +178,17 @@ void tSentRate::CountSent(int32_t bytes) {
     mIntervalBits += bits;
 }
 
-float tSentRate::Weighted(const float* provisional) const {
-    // The newest weighs 30/465, the one before 29/465, and so on over the samples held.
-    float sum = 0.0f;
-    int32_t weight = NUM_SAMPLES;
-    if (provisional != nullptr) {
-        sum += *provisional * static_cast<float>(weight);
-        --weight;
-    }
-    const int32_t stored = std::min(mCount, weight);
-    for (int32_t n = 0; n < stored; ++n) {
+void tSentRate::Weigh() {
+    // The newest weighs 30/465, the one before 29/465, and so on over the samples held; a prediction
+    // puts its provisional sample in front, which moves every stored one a weight down.
+    float estimate = 0.0f, shifted = 0.0f;
+    for (int32_t n = 0; n < mCount; ++n) {
         const int32_t index = (mWrite - 1 - n + 2 * NUM_SAMPLES) % NUM_SAMPLES;
-        sum += mSamples[index] * static_cast<float>(weight - n);
+        estimate += mSamples[index] * static_cast<float>(NUM_SAMPLES - n);
+        if (n < NUM_SAMPLES - 1) shifted += mSamples[index] * static_cast<float>(NUM_SAMPLES - 1 - n);
     }
-    return sum / 465.0f;
+    mEstimate = estimate / 465.0f;
+    mShiftedSum = shifted;
 }
 
 void tSentRate::Update(float seconds) {
@@ -201,8 +204,9 @@ void tSentRate::Update(float seconds) {
     mSamples[mWrite] = sample;
     mCount = std::min(mCount + 1, NUM_SAMPLES);
     mWrite = (mWrite + 1) % NUM_SAMPLES;
-    mEstimate = Weighted(nullptr);
-    PacingLog(nullptr, LEVEL_DETAIL, "tSentRate::Update  %6.3f, %6.3f\n", RateOf(mTotalBits, mTotalSeconds), mEstimate);
+    Weigh();
+    GM_PACING_LOG(nullptr, LEVEL_DETAIL, "tSentRate::Update  %6.3f, %6.3f\n", RateOf(mTotalBits, mTotalSeconds),
+                  mEstimate);
 }
 
 float tSentRate::GetRate() const {
@@ -215,7 +219,7 @@ float tSentRate::PredictRate(int32_t bytes) const {
     if (mTotalSeconds < WARM_UP_SECONDS) return RateOf(mTotalBits + extra, mTotalSeconds);
     float sample = RateOf(mIntervalBits + extra, mIntervalSeconds);
     if (mCount > 0) sample = 0.55f * mSamples[(mWrite + NUM_SAMPLES - 1) % NUM_SAMPLES] + 0.45f * sample;
-    return Weighted(&sample);
+    return (sample * static_cast<float>(NUM_SAMPLES) + mShiftedSum) / 465.0f;
 }
 
 // ---- Bandwidth ----
@@ -311,32 +315,33 @@ bool cBandWidthInfo::TrySendBandwidthData(tReliableLayerHeader* header, uint8_t*
     if (header == nullptr || cursor == nullptr) return false;
     const bool shared = (header->mFlags & (tReliableLayerHeader::FLAG_RTT | tReliableLayerHeader::FLAG_RBD)) != 0;
     if (IsProbeDue()) {
-        PacingLog(mOwner, LEVEL_DETAIL, "TrySendProbePadPacket total time %4.2f, elapsed time %4.2f\n",
-                  static_cast<double>(PROBE_INTERVAL), static_cast<double>(mProbeClock));
+        GM_PACING_LOG(mOwner, LEVEL_DETAIL, "TrySendProbePadPacket total time %4.2f, elapsed time %4.2f\n",
+                      static_cast<double>(PROBE_INTERVAL), static_cast<double>(mProbeClock));
         if (shared) {
-            PacingLog(mOwner, LEVEL_DETAIL, "TrySendBandwidthData cant send IsRTT is %s\n",
-                      (header->mFlags & tReliableLayerHeader::FLAG_RTT) ? "true" : "false");
+            GM_PACING_LOG(mOwner, LEVEL_DETAIL, "TrySendBandwidthData cant send IsRTT is %s\n",
+                          (header->mFlags & tReliableLayerHeader::FLAG_RTT) ? "true" : "false");
             return false;
         }
         if (!mProbeInProgress) {
             Pad(end, cursor);
             header->SetBandwidthProbe(mProbeSequence, 0);
-            PacingLog(mOwner, LEVEL_DETAIL, "\tSendProbe start bwm_seq_num %d, total_size %u\n", mProbeSequence,
-                      static_cast<uint32_t>(cEndPoint2::MAX_DATAGRAM - (end - *cursor)));
+            GM_PACING_LOG(mOwner, LEVEL_DETAIL, "\tSendProbe start bwm_seq_num %d, total_size %u\n", mProbeSequence,
+                          static_cast<uint32_t>(cEndPoint2::MAX_DATAGRAM - (end - *cursor)));
             mProbeSequence = (mProbeSequence + 1) % cRTTInfo::NUM_PROBE_NUMBERS;
             mProbeInProgress = true;
             mProbeStart = PacingNow();
             return true;
         }
         const double spacing = (PacingNow() - mProbeStart) * 1000.0;
-        PacingLog(mOwner, LEVEL_DETAIL, "\tSendProbe end diff_time %6.3fms, total_size %u\n", spacing,
-                  static_cast<uint32_t>(cEndPoint2::MAX_DATAGRAM - (end - *cursor)));
+        GM_PACING_LOG(mOwner, LEVEL_DETAIL, "\tSendProbe end diff_time %6.3fms, total_size %u\n", spacing,
+                      static_cast<uint32_t>(cEndPoint2::MAX_DATAGRAM - (end - *cursor)));
         bool probe = false;
         if (spacing < 1000.0) {
             Pad(end, cursor);
             header->SetBandwidthProbe(mProbeSequence, WholeMilliseconds(spacing));
             mProbeClock = 0.0f;
-            PacingLog(mOwner, LEVEL_DETAIL, "\tend pkt bwm_seq_num %d, diff_time %6.3fms\n", mProbeSequence, spacing);
+            GM_PACING_LOG(mOwner, LEVEL_DETAIL, "\tend pkt bwm_seq_num %d, diff_time %6.3fms\n", mProbeSequence,
+                          spacing);
             probe = true;
         }
         mProbeSequence = (mProbeSequence + 1) % cRTTInfo::NUM_PROBE_NUMBERS;
@@ -381,15 +386,16 @@ void cBandWidthInfo::RecvNewBandwidthPkt(const tReliableLayerHeader& header, int
     }
     const int32_t number = (field >> 1) & 0x1F;
     const double spacing = ((field >> 6) & 0x3FF) * 0.001;
-    PacingLog(mOwner, LEVEL_DETAIL,
-              "RecvNewBandwidthPkt probe out_seq_num %d, mProbeInfo.mCurrProbeSeqNum %d, delta time %4.2fs, data_size "
-              "%u\n",
-              number, mCurrProbeSeqNum, spacing, static_cast<uint32_t>(length));
+    GM_PACING_LOG(
+        mOwner, LEVEL_DETAIL,
+        "RecvNewBandwidthPkt probe out_seq_num %d, mProbeInfo.mCurrProbeSeqNum %d, delta time %4.2fs, data_size "
+        "%u\n",
+        number, mCurrProbeSeqNum, spacing, static_cast<uint32_t>(length));
     if (number != mCurrProbeSeqNum) {
         // Back in step at the next pair's first packet.
         mCurrProbeSeqNum = ((number + 1) & ~1) % cRTTInfo::NUM_PROBE_NUMBERS;
-        PacingLog(mOwner, LEVEL_DETAIL, "\tout of seq num. mCurrProbeSeqNum %u\n",
-                  static_cast<uint32_t>(mCurrProbeSeqNum));
+        GM_PACING_LOG(mOwner, LEVEL_DETAIL, "\tout of seq num. mCurrProbeSeqNum %u\n",
+                      static_cast<uint32_t>(mCurrProbeSeqNum));
         return;
     }
     const double now = PacingNow();
@@ -402,12 +408,14 @@ void cBandWidthInfo::RecvNewBandwidthPkt(const tReliableLayerHeader& header, int
     if (mFirstPacketSize <= 0) return;
     const double gap = now - mFirstPacketTime;
     const double sizeDiff = std::fabs(static_cast<double>(mFirstPacketSize - length)) / mFirstPacketSize;
-    PacingLog(mOwner, LEVEL_DETAIL, "\tdelta time %8.3fs, time_diff %8.3fs, size_diff %4.3f\n", spacing, gap, sizeDiff);
+    GM_PACING_LOG(mOwner, LEVEL_DETAIL, "\tdelta time %8.3fs, time_diff %8.3fs, size_diff %4.3f\n", spacing, gap,
+                  sizeDiff);
     const double spread = spacing >= gap ? gap : gap - spacing;
     if (spread > 0.016 && sizeDiff < 0.05) {
         const double bandwidth = (mFirstPacketSize + length) * 4.0 / spread;
-        PacingLog(mOwner, LEVEL_DETAIL, "\trecv probe average_size %8.3fbits, time_diff %8.3fs, bandwidth %8.3fkbps\n",
-                  (mFirstPacketSize + length) * 4.0, spread, bandwidth / 1024.0);
+        GM_PACING_LOG(mOwner, LEVEL_DETAIL,
+                      "\trecv probe average_size %8.3fbits, time_diff %8.3fs, bandwidth %8.3fkbps\n",
+                      (mFirstPacketSize + length) * 4.0, spread, bandwidth / 1024.0);
         AddMeasurement(static_cast<float>(bandwidth));
     }
 }
@@ -419,11 +427,11 @@ void cBandWidthInfo::RecordNewMeasurement(uint32_t kbps) {
         mSmoothedBandwidth = std::min(measured, MAXIMUM_TARGET);
         return;
     }
-    PacingLog(mOwner, LEVEL_DECISION, "RecordNewMeasurement new_bandwidth %ukbps, mSmoothedBandwidth %6.3fbps\n", kbps,
-              mSmoothedBandwidth);
+    GM_PACING_LOG(mOwner, LEVEL_DECISION, "RecordNewMeasurement new_bandwidth %ukbps, mSmoothedBandwidth %6.3fbps\n",
+                  kbps, mSmoothedBandwidth);
     mSmoothedBandwidth = std::min(MAXIMUM_TARGET, 0.125f * measured + 0.875f * mSmoothedBandwidth);
-    PacingLog(mOwner, LEVEL_DECISION, "\tmTarget %4.2fkbps, mSmoothedBandwidth %4.2fkbps\n", mTarget,
-              mSmoothedBandwidth);
+    GM_PACING_LOG(mOwner, LEVEL_DECISION, "\tmTarget %4.2fkbps, mSmoothedBandwidth %4.2fkbps\n", mTarget,
+                  mSmoothedBandwidth);
     if (mReceiver != nullptr) {
         mReceiver->ReportBandwidthMeasurement(mOwner, mSmoothedBandwidth);
         return;
@@ -441,36 +449,37 @@ void cBandWidthInfo::HandleBandwidthChanged(float minimum, float reported) {
     if (!(minimum > 0.0f) || !(reported > 0.0f)) return;
     mMinimumTarget = minimum;
     mReportedBandwidth = reported;
-    PacingLog(mOwner, LEVEL_DECISION, "HandleBandwidthChanged mReportedBandwidth %4.2fkbps\n", reported);
+    GM_PACING_LOG(mOwner, LEVEL_DECISION, "HandleBandwidthChanged mReportedBandwidth %4.2fkbps\n", reported);
     const float target = mTarget;
     if (target > reported) {
         const float e = (target - reported) / target;
         mDelayTime = 100.0f * std::pow(1.0f + e, 5.0f);
         mDelta = (target - reported) / (mDelayTime / 30.0f);
         SetTarget(std::min(MAXIMUM_TARGET, std::max(minimum, (1.0f - e) * reported)));
-        PacingLog(mOwner, LEVEL_DECISION, "\tdec rate, new mTarget %6.3fkbps, mDelayTime %6.3fs mDelta %6.3fkbps\n",
-                  mTarget, mDelayTime * 0.001f, mDelta);
+        GM_PACING_LOG(mOwner, LEVEL_DECISION, "\tdec rate, new mTarget %6.3fkbps, mDelayTime %6.3fs mDelta %6.3fkbps\n",
+                      mTarget, mDelayTime * 0.001f, mDelta);
     } else if (target < reported) {
         mDelayTime = 0.0f;
         const float f = std::pow(1.0f + (reported - target) / target, mExtendedHeartbeat ? 5.0f : 2.0f);
         mDelta = std::max(1.0f, (reported - target) / (f * 100.0f / 30.0f));
-        PacingLog(mOwner, LEVEL_DECISION, "\tinc rate, new mTarget %6.3fkbps, mDelta %6.3fkbps\n", mTarget, mDelta);
+        GM_PACING_LOG(mOwner, LEVEL_DECISION, "\tinc rate, new mTarget %6.3fkbps, mDelta %6.3fkbps\n", mTarget, mDelta);
     }
 }
 
 void cBandWidthInfo::RecordCumulativeAck(uint16_t cumulative, int32_t selectiveCount, bool hasReliableData,
                                          bool isProbeRelated, uint16_t nextSend) {
-    PacingLog(mOwner, LEVEL_DETAIL, "RecordCumulativeAck %s, last ack %u, cack %u, num_sel_acks %u\n",
-              mCongested ? "Congested" : "not congested", mLastCumulative, cumulative,
-              static_cast<uint32_t>(selectiveCount));
+    GM_PACING_LOG(mOwner, LEVEL_DETAIL, "RecordCumulativeAck %s, last ack %u, cack %u, num_sel_acks %u\n",
+                  mCongested ? "Congested" : "not congested", mLastCumulative, cumulative,
+                  static_cast<uint32_t>(selectiveCount));
     const bool allAcknowledged = nextSend == static_cast<uint16_t>(cumulative + 1);
     const bool falsePositive = allAcknowledged || hasReliableData || isProbeRelated;
     if (falsePositive)
-        PacingLog(mOwner, LEVEL_DETAIL, "\tis_false_positive %s, %s, %s\n", allAcknowledged ? "is_prev_seq_num" : "",
-                  hasReliableData ? "has_reliable_data" : "", isProbeRelated ? "is_rtt_bandwidth_related" : "");
+        GM_PACING_LOG(mOwner, LEVEL_DETAIL, "\tis_false_positive %s, %s, %s\n",
+                      allAcknowledged ? "is_prev_seq_num" : "", hasReliableData ? "has_reliable_data" : "",
+                      isProbeRelated ? "is_rtt_bandwidth_related" : "");
     if (cumulative != mLastCumulative || selectiveCount > 0 || falsePositive) {
         if (cumulative > mLastCumulative || falsePositive) {
-            PacingLog(mOwner, LEVEL_DETAIL, "\tmNumInOrderRepeats %d\n", mInOrder);
+            GM_PACING_LOG(mOwner, LEVEL_DETAIL, "\tmNumInOrderRepeats %d\n", mInOrder);
             static const int32_t THRESHOLDS[3] = {6, 8, 12};
             if (mCongested && mInOrder > THRESHOLDS[mEscapeLevel]) {
                 const float before = mTarget;
@@ -478,22 +487,22 @@ void cBandWidthInfo::RecordCumulativeAck(uint16_t cumulative, int32_t selectiveC
                 mEscapeLevel = std::min(mEscapeLevel + 1, 2);
                 mCongested = false;
                 mInOrder = 0;
-                PacingLog(mOwner, LEVEL_DECISION, "\tNot congested target b4 %6.3fkbps, new target %6.3fkbps \n",
-                          before, mTarget);
+                GM_PACING_LOG(mOwner, LEVEL_DECISION, "\tNot congested target b4 %6.3fkbps, new target %6.3fkbps \n",
+                              before, mTarget);
             }
             ++mInOrder;
         }
         mRepeats = 0;
     } else {
-        PacingLog(mOwner, LEVEL_DETAIL, "\tmNumRepeats %d\n", mRepeats);
+        GM_PACING_LOG(mOwner, LEVEL_DETAIL, "\tmNumRepeats %d\n", mRepeats);
         if (mRepeats > REPEATS_BEFORE_CUT) {
             mTargetBeforeCut = mTarget;
             SetTarget(mTarget > mMinimumTarget ? mMinimumTarget + 0.75f * (mTarget - mMinimumTarget) : mMinimumTarget);
             mCongested = true;
             mEscapeClock = 0.0f;
             mRepeats = 0;
-            PacingLog(mOwner, LEVEL_DECISION, "\tCongested target b4 %6.3fkbps, new target %6.3fkbps\n",
-                      mTargetBeforeCut, mTarget);
+            GM_PACING_LOG(mOwner, LEVEL_DECISION, "\tCongested target b4 %6.3fkbps, new target %6.3fkbps\n",
+                          mTargetBeforeCut, mTarget);
         }
         ++mRepeats;
         mInOrder = 0;

@@ -102,8 +102,9 @@ public:
     int32_t GetSampleCount() const { return mCount; }
 
 private:
-    // The weighted mean with a provisional newest sample in front of the stored ones.
-    float Weighted(const float* provisional) const;
+    // The estimate, and the stored samples' share of a prediction, once a sample is stored: a
+    // prediction is asked of every datagram and costs no walk.
+    void Weigh();
 
     double mTotalBits = 0.0;
     double mTotalSeconds = 0.0;
@@ -113,6 +114,7 @@ private:
     int32_t mWrite = 0;
     int32_t mCount = 0;
     float mEstimate = 0.0f;
+    float mShiftedSum = 0.0f;
 };
 
 class cBandWidthInfo {
