@@ -9,6 +9,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "platform/online/service.h"
+#include "source/common/core/config.h"
 #include "source/common/online/on_core/onlinelog.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
@@ -142,6 +143,8 @@ bool cEndPoint2::Allocate(const tAllocInfo& info) {
     dbAssert(mRTTInfo);
     mBandWidthInfo = new (MAP_NETWORK, heap, MEM_PERM) cBandWidthInfo;
     dbAssert(mBandWidthInfo);
+    if (mRTTInfo != nullptr) mRTTInfo->SetOwner(this);
+    if (mBandWidthInfo != nullptr) mBandWidthInfo->SetOwner(this, nullptr);
     made = made && mSlots != nullptr && mRTTInfo != nullptr && mBandWidthInfo != nullptr;
     SetState(made ? STATE_ALLOCATED : STATE_ERROR);
     return made;
@@ -170,8 +173,13 @@ void cEndPoint2::ClearAll() {
     mHeartbeat.mSequence = NO_HEARTBEAT_SEQ;
     mHeartbeat.mExpireTime = mInitInfo.mHeartBeatExpireTime;
     const float minimum = mInitInfo.mTimeToRetransmitMS > 100.0f ? mInitInfo.mTimeToRetransmitMS : 100.0f;
-    if (mRTTInfo != nullptr) mRTTInfo->Restart(minimum);
-    if (mBandWidthInfo != nullptr) mBandWidthInfo->Restart();
+    if (mRTTInfo != nullptr) mRTTInfo->Restart(minimum, mInitInfo.mTimeBtwRTTProbeMS);
+    if (mBandWidthInfo != nullptr) {
+        mBandWidthInfo->SetOwner(this, mInitInfo.mBandwidthReceiver);
+        mBandWidthInfo->Restart();
+    }
+    mStatsRate.Reset();
+    mStatsHighest = 0.0f;
     mRetransmittedBytes = 0;
     mHasSent = false;
     mSynRecvdFrom = STATE_LISTEN;
@@ -295,7 +303,7 @@ bool cEndPoint2::Accept(const uint8_t address[4], uint16_t dataPort, uint16_t si
     bool entered = false;
     // Repeated until the peer acknowledges it.
     if (mRetransmitList.GetCount() < mRetransmitList.GetCapacity())
-        entered = mRetransmitList.Append(header, nullptr, 0, RetransmitTimeout());
+        entered = mRetransmitList.Append(header, nullptr, 0, GetRetransmitTimeout());
     mAcceptor = nullptr;
     return entered;
 }
@@ -331,7 +339,49 @@ void cEndPoint2::OpenConnection() {
     StartHeartbeat();
 }
 
-float cEndPoint2::RetransmitTimeout() const { return mRTTInfo != nullptr ? mRTTInfo->GetRetransmitTimeout() : 0.1f; }
+float cEndPoint2::GetRetransmitTimeout() const {
+    if (mRTTInfo == nullptr) return 0.1f;
+    const float rto = mRTTInfo->GetRetransmitTimeout();
+    if (mBandWidthInfo == nullptr) return rto;
+    const uint64_t sent = mBandWidthInfo->GetBytesSent();
+    const float ratio = sent > 0 ? static_cast<float>(mRetransmittedBytes) / static_cast<float>(sent) : 0.0f;
+    if (!mBandWidthInfo->IsExtendedHeartbeat() && ratio <= 0.17f) return rto;
+    float scale = 1.0f + (ratio - 0.17f) / 0.17f;
+    scale = scale < 1.2f ? 1.2f : (scale > 2.4f ? 2.4f : scale);
+    return rto * scale;
+}
+
+bool cEndPoint2::GetStatsText(int32_t kind, char* text, int32_t size) const {
+    if (text == nullptr || size <= 0 || mRTTInfo == nullptr || mBandWidthInfo == nullptr) return false;
+    const size_t room = static_cast<size_t>(size);
+    const cBandWidthInfo& bandwidth = *mBandWidthInfo;
+    switch (kind) {
+        case 0: {
+            char name[64];
+            Describe(name, sizeof(name));
+            char peer[24];
+            std::snprintf(peer, sizeof(peer), "%u.%u.%u.%u:%u", mPeerAddress[0], mPeerAddress[1], mPeerAddress[2],
+                          mPeerAddress[3], mDataPort);
+            std::snprintf(text, room, "(0)%s, %s, %s/%s\n", name, peer, GetStateName(mPreviousState),
+                          GetStateName(mState));
+            return true;
+        }
+        case 1:
+            std::snprintf(text, room, "%4.1f,%4.1f, %4.1f\n", mRTTInfo->GetSmoothedRTT() * 1000.0f,
+                          bandwidth.GetSentRate().GetRate(), bandwidth.GetTarget());
+            return true;
+        case 2:
+            std::snprintf(text, room, "(2)%s%s, (curr [%4.1f/%4.1f], trgt [%4.1f/%4.1f], smth %4.1f)kbps\n",
+                          bandwidth.IsExtendedHeartbeat() ? "s" : "n", bandwidth.IsCongested() ? "/C" : "",
+                          bandwidth.GetSentRate().GetRate(), bandwidth.GetVoiceRate().GetRate(), bandwidth.GetTarget(),
+                          bandwidth.GetVoiceLimit(), bandwidth.GetSmoothedBandwidth());
+            return true;
+        case 3:
+            std::snprintf(text, room, "(3) events ave %4.1fkbps, max %4.1f\n", mStatsRate.GetRate(), mStatsHighest);
+            return true;
+        default: return false;
+    }
+}
 
 void cEndPoint2::RaiseEvent(int32_t code) {
     cEventBroadcaster* broadcaster = mAllocInfo.mEventBroadcaster;
@@ -447,8 +497,13 @@ bool cEndPoint2::HandleIncomingData(const uint8_t* data, int32_t size, const uin
     // port a rebind names.
     if (!IsZeroAddress(mPeerAddress)) {
         const bool fromPeer = std::memcmp(address, mPeerAddress, 4) == 0;
+        // A rebind from a port not yet heard must carry the connection's numbers: a number inside the
+        // receive window and an acknowledgement of something this side sent (a heartbeat that carries
+        // the rebind has its cumulative too).
+        const uint16_t acknowledged = Distance(header.mCumulativeAckNum, mNextSendSeq);
         const bool rebind = !mAccepted && (header.mFlags & tReliableLayerHeader::FLAG_RBD) != 0 &&
-                            mState == STATE_OPEN && dataPort == header.mNewPortNum;
+                            mState == STATE_OPEN && dataPort == header.mNewPortNum &&
+                            IsInRecvWindow(header.mSequenceNum) && acknowledged >= 1 && acknowledged <= mWindowSize + 1;
         if (!fromPeer || (dataPort != mDataPort && !rebind)) {
             GM_ENDPOINT_LOG(LEVEL_FAILURE,
                             "HandleIncomingData a datagram from %u.%u.%u.%u:%u is not the peer's, dropped\n",
@@ -559,7 +614,7 @@ void cEndPoint2::HandleSynSent(const tReliableLayerHeader& header) {
             if (!QueueHeader(ack, "HandleIncomingDataSynSent isack header q is full\n")) return;
             ack.offset = static_cast<uint16_t>(ack.GetSize() - 2);
             // Repeated until the peer's acknowledgement shows it arrived.
-            if (!mRetransmitList.Append(ack, nullptr, 0, RetransmitTimeout())) {
+            if (!mRetransmitList.Append(ack, nullptr, 0, GetRetransmitTimeout())) {
                 GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingDataSynSent no retransmit node for the ACK\n");
                 SetState(STATE_ERROR);
                 return;
@@ -682,6 +737,11 @@ void cEndPoint2::HandleOpen(const tReliableLayerHeader& header, const uint8_t* d
         GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tIs heartbeat quick exit\n");
         return;
     }
+    const bool probeRelated = (header.mFlags & (tReliableLayerHeader::FLAG_RTT | tReliableLayerHeader::FLAG_BWM)) != 0;
+    if (probeRelated) TakeProbeData(header, size);
+    if ((header.mFlags & tReliableLayerHeader::FLAG_ACK) && mBandWidthInfo != nullptr)
+        mBandWidthInfo->RecordCumulativeAck(header.mCumulativeAckNum, header.mNumSelectiveAckNum,
+                                            header.GetReliableLength() > 0, probeRelated, mNextSendSeq);
     const tUnitAddress sender{FromBytes(address), signallingPort};
     if (!IsInRecvWindow(header.mSequenceNum)) {
         GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tseq num not in the recv window %d\n", header.mSequenceNum);
@@ -717,6 +777,22 @@ void cEndPoint2::HandleOpen(const tReliableLayerHeader& header, const uint8_t* d
         return;
     }
     HandleData(header, data, size, sender);
+}
+
+void cEndPoint2::TakeProbeData(const tReliableLayerHeader& header, int32_t size) {
+    if ((header.mFlags & tReliableLayerHeader::FLAG_RTT) && mRTTInfo != nullptr) {
+        if (header.mNewPortNum & 1) {
+            int32_t number = 0, holding = 0;
+            header.GetRTTAnswer(&number, &holding);
+            mRTTInfo->TryCalculate(number, holding);
+        } else {
+            mRTTInfo->NoteProbeStart((header.mNewPortNum >> 1) & 0x1F);
+            // The answer leaves with the next send.
+            if (mHeaderQueue.IsEmpty()) QueueAck();
+        }
+    }
+    if ((header.mFlags & tReliableLayerHeader::FLAG_BWM) && mBandWidthInfo != nullptr)
+        mBandWidthInfo->RecvNewBandwidthPkt(header, size);
 }
 
 // ---- Windows and acknowledgements ----
@@ -1044,7 +1120,7 @@ bool cEndPoint2::TryEnqueueReliableData(const tReliableLayerHeader& header, cDat
             if (units[n] != nullptr && units[n]->GetSequenceNum(to) != header.mSequenceNum)
                 units[n]->SetSequenceNum(to, header.mSequenceNum);
     }
-    const bool entered = mRetransmitList.Append(header, units, count, RetransmitTimeout(), reliableSize);
+    const bool entered = mRetransmitList.Append(header, units, count, GetRetransmitTimeout(), reliableSize);
     if (VerboseLevel() >= LEVEL_DETAIL && cOnlineLog::Get().WantsLines()) {
         char flags[32];
         header.GetFlagText(flags, sizeof(flags));
@@ -1088,7 +1164,7 @@ void cEndPoint2::ProcessRetransmit(cSocket* socket, float seconds) {
         header.offset = static_cast<uint16_t>(used - 2);
         header.Write(datagram, MAX_DATAGRAM);
         int32_t sent = 0;
-        const bool ok = SendTo(socket, datagram, used, &sent);
+        const bool ok = SendTo(socket, datagram, used, 0, &sent);
         GM_ENDPOINT_LOG(
             LEVEL_DETAIL,
             "\tsocket->SendDataTo reliable data size %d, total_size %d, sent_size %d, seq num %u, ack num %u\n",
@@ -1100,7 +1176,7 @@ void cEndPoint2::ProcessRetransmit(cSocket* socket, float seconds) {
         }
         if (sent != used)
             GM_ENDPOINT_LOG(LEVEL_FAILURE, "!!!!the socket didnt send the entire packet or didnt send at all.!!!\n");
-        node->mTimeLeft = RetransmitTimeout();
+        node->mTimeLeft = GetRetransmitTimeout();
         ++repeated;
     }
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "num retransmitted:  %d\n", repeated);
@@ -1221,11 +1297,11 @@ bool cEndPoint2::QueueAck() {
     return mHeaderQueue.PushAck(mNextSendSeq, mRecvCumulative);
 }
 
-bool cEndPoint2::SendTo(cSocket* socket, const uint8_t* datagram, int32_t size, int32_t* sent) {
+bool cEndPoint2::SendTo(cSocket* socket, const uint8_t* datagram, int32_t size, int32_t voiceBytes, int32_t* sent) {
     *sent = 0;
     if (socket == nullptr) return false;
     const bool ok = socket->SendDataTo(datagram, size, sent, mPeerAddress, mDataPort, mSignallingPort);
-    if (ok && mBandWidthInfo != nullptr) mBandWidthInfo->CountSent(*sent);
+    if (ok && mBandWidthInfo != nullptr) mBandWidthInfo->CountSent(voiceBytes, *sent);
     return ok;
 }
 
@@ -1269,7 +1345,9 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
     for (int32_t n = 0; n < headers && mState != STATE_ERROR; ++n) {
         if (IsFullyOpen() && mBandWidthInfo != nullptr && !mBandWidthInfo->CanSendFullDatagram()) {
             if (!mHeartbeat.mDue) {
-                GM_ENDPOINT_LOG(LEVEL_DECISION, "ProcessSends cant send due to over bandwidth limit\n");
+                GM_ENDPOINT_LOG(LEVEL_DECISION,
+                                "ProcessSends cant send due to over bandwidth limit curr %4.2fkbps, target %4.2fkbps\n",
+                                mBandWidthInfo->GetSentRate().GetRate(), mBandWidthInfo->GetTarget());
                 return;
             }
             mHeartbeat.mDue = false;
@@ -1278,7 +1356,7 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
             beat.offset = static_cast<uint16_t>(tReliableLayerHeader::BASE_SIZE - 2);
             beat.Write(lone, sizeof(lone));
             int32_t sent = 0;
-            SendTo(socket, lone, sizeof(lone), &sent);
+            SendTo(socket, lone, sizeof(lone), 0, &sent);
             GM_ENDPOINT_LOG(LEVEL_DECISION,
                             "\tSend special case heartbeat socket->SendDataTo total_size %d, sent_size %d\n",
                             static_cast<int32_t>(sizeof(lone)), sent);
@@ -1330,20 +1408,28 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
             }
         }
         header.mOffsetToUnreliableData = static_cast<uint16_t>(cursor - (datagram + headerSize));
-        const int32_t free = static_cast<int32_t>(end - cursor);
-        const int32_t limit = !mVoiceQueue.Empty() ? static_cast<int32_t>((1.0f - VOICE_SHARE) * free) : free;
-        GM_ENDPOINT_LOG(LEVEL_DETAIL,
-                        "\tPack Unreliable data space avail %d, max_bytes_packed %d, # unreliable data %d\n", free,
-                        limit, mUnreliableQueue.Used());
-        int32_t none = 0;
-        if (limit > 0 && !mUnreliableQueue.Empty())
-            PackData(mUnreliableQueue, nullptr, limit, end, &cursor, nullptr, 0, &none, nullptr);
-        header.offset = static_cast<uint16_t>((cursor - datagram) - 2);
-        const uint8_t* voiceStart = cursor;
-        if (!mVoiceQueue.Empty())
-            PackData(mVoiceQueue, nullptr, MAX_DATAGRAM, end, &cursor, nullptr, 0, &none, nullptr);
-        const int32_t voiceBytes = static_cast<int32_t>(cursor - voiceStart);
-        (void)voiceBytes;
+        if (groupCount > 0 && gConfig.online_endptr_stats_type != 0) mStatsRate.CountSent(groupBytes);
+        const bool fullyOpen = IsFullyOpen() && mRTTInfo != nullptr && mBandWidthInfo != nullptr;
+        if (fullyOpen) mRTTInfo->TrySendRTTData(&header, mBandWidthInfo->IsProbeDue());
+        int32_t voiceBytes = 0;
+        if (!fullyOpen || mBandWidthInfo->MayPackUnreliable()) {
+            const int32_t free = static_cast<int32_t>(end - cursor);
+            const int32_t limit = !mVoiceQueue.Empty() ? static_cast<int32_t>((1.0f - VOICE_SHARE) * free) : free;
+            GM_ENDPOINT_LOG(LEVEL_DETAIL,
+                            "\tPack Unreliable data space avail %d, max_bytes_packed %d, # unreliable data %d\n", free,
+                            limit, mUnreliableQueue.Used());
+            int32_t none = 0;
+            if (limit > 0 && !mUnreliableQueue.Empty())
+                PackData(mUnreliableQueue, nullptr, limit, end, &cursor, nullptr, 0, &none, nullptr);
+            header.offset = static_cast<uint16_t>((cursor - datagram) - 2);
+            const uint8_t* voiceStart = cursor;
+            if (!mVoiceQueue.Empty())
+                PackData(mVoiceQueue, nullptr, MAX_DATAGRAM, end, &cursor, nullptr, 0, &none, nullptr);
+            voiceBytes = static_cast<int32_t>(cursor - voiceStart);
+            if (fullyOpen) mBandWidthInfo->TrySendBandwidthData(&header, end, &cursor);
+        } else {
+            header.offset = static_cast<uint16_t>((cursor - datagram) - 2);
+        }
         if ((header.mFlags & tReliableLayerHeader::FLAG_HTB) &&
             (cursor > datagram + headerSize || (header.mFlags & tReliableLayerHeader::FLAG_RTT))) {
             header.mFlags = static_cast<uint8_t>((header.mFlags & ~tReliableLayerHeader::FLAG_HTB) |
@@ -1356,7 +1442,7 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
         header.Write(datagram, MAX_DATAGRAM);
         if (!TryEnqueueReliableData(header, groupUnits, groupCount, packedUnder, groupBytes)) return;
         int32_t sent = 0;
-        const bool ok = SendTo(socket, datagram, size, &sent);
+        const bool ok = SendTo(socket, datagram, size, voiceBytes, &sent);
         mHeartbeat.mDue = false;
         mLastSendTick = now;
         mHasSent = true;
@@ -1411,5 +1497,9 @@ void cEndPoint2::SendDataPacket(cSocket* socket, float seconds) {
         }
     }
     ProcessSends(socket, seconds, now);
+    if (gConfig.online_endptr_stats_type != 0) {
+        mStatsRate.Update(seconds);
+        if (mStatsRate.GetRate() > mStatsHighest) mStatsHighest = mStatsRate.GetRate();
+    }
     if (mState == STATE_ERROR) HandleError();
 }

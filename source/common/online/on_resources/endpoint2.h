@@ -16,6 +16,7 @@
 #include "library/systemlib/templates/queue.h"
 #include "source/common/online/on_events/netevent.h"
 #include "source/common/online/on_resources/dataunit.h"
+#include "source/common/online/on_resources/endpointpacing.h"
 #include "source/common/online/on_resources/reliablelayerpacket.h"
 #include "source/common/online/on_resources/reliablelayerpacketqueue.h"
 #include "source/common/online/on_resources/retransmitlist.h"
@@ -49,46 +50,6 @@ public:
     virtual ~cEndPointAcceptor() = default;
     virtual bool LetIn(const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort,
                        const tReliableLayerHeader& header) = 0;
-};
-
-// The least round-trip record: the retransmission time-out is the minimum, and no probe is ever due.
-class cRTTInfo {
-public:
-    void Restart(float minimumTimeoutMs) {
-        mMinimumTimeoutMs = minimumTimeoutMs;
-        mRTO = minimumTimeoutMs * 0.001f;
-        mProbeClock = 0.0f;
-    }
-    float GetRetransmitTimeout() const { return mRTO; }
-    float GetSmoothedRTT() const { return mRTT; }
-    void AdvanceProbeClock(float seconds) { mProbeClock += seconds; }
-
-private:
-    float mMinimumTimeoutMs = 100.0f;
-    float mRTO = 0.1f;
-    float mRTT = 0.0f;
-    float mProbeClock = 0.0f;
-};
-
-// The least bandwidth record: the target is the maximum, so the gate always passes; never congested,
-// never in extended heartbeat; it counts the bytes sent for the share of repeats.
-class cBandWidthInfo {
-public:
-    static constexpr float MAXIMUM_TARGET = 1024.0f;
-    void Restart() { *this = cBandWidthInfo(); }
-    bool IsCongested() const { return false; }
-    bool IsExtendedHeartbeat() const { return mExtendedHeartbeat; }
-    void NoteHeartbeatTime(bool longer) { (void)longer; }
-    bool IsProbeDue() const { return false; }
-    // Whether one more full datagram keeps the sent rate below the target.
-    bool CanSendFullDatagram() const { return true; }
-    void UpdateFrame(float) {}
-    void CountSent(int32_t bytes) { mBytesSent += static_cast<uint64_t>(bytes); }
-    uint64_t GetBytesSent() const { return mBytesSent; }
-
-private:
-    bool mExtendedHeartbeat = false;
-    uint64_t mBytesSent = 0;
 };
 
 class cEndPoint2 {
@@ -147,6 +108,8 @@ public:
         int32_t mEndPointId = -1;
         cRetransmitUnitOwner* mUnitOwner = nullptr;
         float mPiggybackShare = 0.2f;
+        // The layer that joins the bandwidth reports of its endpoints; none: the endpoint joins its own.
+        cBandwidthReportReceiver* mBandwidthReceiver = nullptr;
     };
 
     cEndPoint2();
@@ -196,6 +159,13 @@ public:
     cHeaderQueue& GetHeaderQueue() { return mHeaderQueue; }
     cReliableLayerPacketQueue& GetRecvStream() { return mRecvStream; }
     cRetransmitList& GetRetransmitList() { return mRetransmitList; }
+    cRTTInfo* GetRTTInfo() const { return mRTTInfo; }
+    cBandWidthInfo* GetBandWidthInfo() const { return mBandWidthInfo; }
+    // The time-out a new retransmit node gets: the round-trip record's, widened while many bytes are
+    // repeats or the heartbeat is extended.
+    float GetRetransmitTimeout() const;
+    // One statistics line of kind 0 to 3 into text; false for another kind.
+    bool GetStatsText(int32_t kind, char* text, int32_t size) const;
 
     // The window tests, exposed for the tests of the wrap.
     bool IsInRecvWindow(uint16_t sequence) const;
@@ -212,13 +182,14 @@ private:
     void StartHeartbeat();
     void SetClosedSequences();
     void OpenConnection();
-    float RetransmitTimeout() const;
 
     void HandleClose(const tReliableLayerHeader& header);
     void HandleListen(const tReliableLayerHeader& header, const uint8_t address[4], uint16_t dataPort,
                       uint16_t signallingPort);
     void HandleSynSent(const tReliableLayerHeader& header);
     void HandleSynRecvd(const tReliableLayerHeader& header, int32_t size);
+    // The round-trip and bandwidth probe data of an Open datagram.
+    void TakeProbeData(const tReliableLayerHeader& header, int32_t size);
     void HandleOpen(const tReliableLayerHeader& header, const uint8_t* data, int32_t size, const uint8_t address[4],
                     uint16_t signallingPort);
 
@@ -248,7 +219,8 @@ private:
     // listedSize (when given) adds the total sizes of the units put into the list.
     int32_t PackData(cQueue<cDataUnit*>& queue, const uint16_t* sequence, int32_t limit, uint8_t* end, uint8_t** cursor,
                      cDataUnit** units, int32_t capacity, int32_t* count, int32_t* listedSize);
-    bool SendTo(cSocket* socket, const uint8_t* datagram, int32_t size, int32_t* sent);
+    // voiceBytes: the voice units' bytes in the datagram, counted in the voice rate.
+    bool SendTo(cSocket* socket, const uint8_t* datagram, int32_t size, int32_t voiceBytes, int32_t* sent);
     tUnitAddress PeerUnitAddress() const;
 
     int32_t mState = STATE_NONE;
@@ -303,6 +275,9 @@ private:
     cBandWidthInfo* mBandWidthInfo = nullptr;
 
     uint64_t mRetransmittedBytes = 0;
+    // Reliable bits sent while statistics are on: the fourth statistics line.
+    tSentRate mStatsRate;
+    float mStatsHighest = 0.0f;
     uint64_t mLastSendTick = 0;
     bool mHasSent = false;
 };

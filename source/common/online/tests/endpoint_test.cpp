@@ -161,9 +161,14 @@ public:
         ASSERT_TRUE(mEndPoints[1]->Accept(ADDRESS_A, PORT_A, 0, PORT_B_NEW, &mOwners[1]));
         // The host's datagrams now come from its new port.
         SetOwnPort(1, PORT_B_NEW);
-        for (int32_t n = 0; n < 10 && !mEndPoints[0]->IsAccepted(); ++n) Frame();
+        for (int32_t n = 0; n < 20 && !mEndPoints[0]->IsAccepted(); ++n) Frame();
         ASSERT_TRUE(mEndPoints[0]->IsAccepted());
+        // A side just fully open holds its datagrams until one full datagram more keeps its sent rate
+        // under the target: about 125 ms at the starting 80 kbit/s.
+        for (int32_t n = 0; n < 30 && !(GateOpen(0) && GateOpen(1)); ++n) Frame();
+        ASSERT_TRUE(GateOpen(0) && GateOpen(1));
     }
+    bool GateOpen(int32_t side) const { return mEndPoints[side]->GetBandWidthInfo()->CanSendFullDatagram(); }
     // The port the side's datagrams are reported from, as a socket bound anew would report it.
     void SetOwnPort(int32_t side, uint16_t port) {
         mOwnPorts[side] = port;
@@ -272,8 +277,10 @@ void OpenHostAgainst(cEndPointRig& rig, uint16_t peerIsn) {
 
 std::vector<uint8_t> StreamBytes(cEndPoint2& endpoint) {
     std::vector<uint8_t> fills;
+    // A bandwidth probe's padding reaches the stream like any unreliable unit; its reader skips it.
     while (const tRecvUnitRecord* record = endpoint.GetRecvStream().Dequeue())
-        fills.push_back(cReliableLayerPacketQueue::GetData(record)[record->mSize + 5]);
+        if (record->mKind != DATA_UNIT_PADDING)
+            fills.push_back(cReliableLayerPacketQueue::GetData(record)[record->mSize + 5]);
     return fills;
 }
 
@@ -334,7 +341,8 @@ TEST(EndPointHandshake, ListenAndConnectOpenBothSidesAndTheRebindMovesTheClientO
     EXPECT_FALSE(rig[0].IsAccepted());
     ASSERT_TRUE(rig[1].Accept(ADDRESS_A, PORT_A, 0, PORT_B_NEW, &rig.mOwners[1]));
     rig.SetOwnPort(1, PORT_B_NEW);
-    for (int32_t n = 0; n < 5; ++n) rig.Frame();
+    // The host, fully open from here, sends once its sent-rate gate lets a full datagram through.
+    for (int32_t n = 0; n < 20 && !rig[0].IsAccepted(); ++n) rig.Frame();
     EXPECT_TRUE(rig[0].IsAccepted());
     EXPECT_EQ(rig[0].GetDataPort(), PORT_B_NEW);
     EXPECT_TRUE(rig.mSink.Saw("header.IsRebind:  prev port num (host order 2000) new port num (host order 2001)"));
@@ -471,6 +479,40 @@ TEST(EndPointHandshake, TheSenderRuleDropsStrangersForgedResetsAndRebindsAndTheC
     EXPECT_EQ(host[1].GetState(), cEndPoint2::STATE_SYN_RECVD);
 }
 
+// Before the client takes the host's rebind, a rebind from the host's address that names its own port
+// is heard only with the connection's numbers: a third socket on the host's machine knows none of them.
+TEST(EndPointHandshake, ARebindBeforeAcceptanceIsTakenOnlyWithTheConnectionsNumbers) {
+    cEndPointRig rig;
+    rig.Open(1000, 2000, false);
+    ASSERT_FALSE(rig[0].IsAccepted());
+    const uint16_t hostNext = rig[1].GetNextSendSequence();
+    const uint16_t clientCumulative = rig[0].GetReceivedCumulative();
+    auto rebind = [](uint16_t sequence, uint16_t ack) {
+        tHeader header = tHeader::MakeAck(sequence, ack);
+        header.mFlags |= tHeader::FLAG_RBD;
+        header.mNewPortNum = 4444;
+        return header;
+    };
+    const struct {
+        const char* mName;
+        tHeader mHeader;
+    } forged[] = {
+        {"fixed numbers", rebind(3, 0)},
+        {"a number outside the window", rebind(static_cast<uint16_t>(clientCumulative + 16), 1000)},
+        {"an acknowledgement of nothing sent", rebind(hostNext, static_cast<uint16_t>(rig[0].GetNextSendSequence()))},
+    };
+    for (const auto& one : forged) {
+        rig.mSink.mText.clear();
+        rig.Deliver(0, Datagram(one.mHeader), ADDRESS_B, 4444);
+        EXPECT_TRUE(rig.mSink.Saw("is not the peer's, dropped")) << one.mName;
+        EXPECT_FALSE(rig[0].IsAccepted()) << one.mName;
+        EXPECT_EQ(rig[0].GetDataPort(), PORT_B) << one.mName;
+    }
+    rig.Deliver(0, Datagram(rebind(hostNext, 1000)), ADDRESS_B, 4444);
+    EXPECT_TRUE(rig[0].IsAccepted()) << "the connection's numbers";
+    EXPECT_EQ(rig[0].GetDataPort(), 4444);
+}
+
 // ---- Heartbeats, time-outs and the header queue ----
 
 TEST(EndPointHeartbeat, TheIntervalIsAQuarterOfTheExpiryAndSilenceEndsTheConnectionOnce) {
@@ -584,7 +626,8 @@ TEST(EndPointWindows, OutOfOrderGroupsWaitForTheGapAndAreAcknowledgedSelectively
         EXPECT_EQ(StreamBytes(rig[1]), std::vector<uint8_t>({1})) << base;
         // The next header carries the distances of the waiting groups.
         rig[1].QueueAck();
-        rig[1].SendDataPacket(rig.mSockets[1], 0.016f);
+        // A frame long enough that one full datagram keeps the fresh sent rate under the target.
+        rig[1].SendDataPacket(rig.mSockets[1], 0.2f);
         const auto sent = rig.Take(1);
         ASSERT_FALSE(sent.empty());
         const tHeader ack = Parse(sent.back());
@@ -903,4 +946,68 @@ TEST(EndPointAssembly, ANumberIsConsumedOnlyForAGroupThatIsPacked) {
     second[1].SendDataPacket(second.mSockets[1], 0.016f);
     EXPECT_TRUE(testsupport::cAssertRecorder::Saw("a seq num is consumed"));
     EXPECT_EQ(second[1].GetNextSendSequence(), before);
+}
+
+// ---- Round trip, probes and pacing ----
+
+// Two fully open endpoints, 20 ms frames: each measures the one-frame round trip with its probes, sends
+// its bandwidth probe pairs, and tells its statistics in the four lines of the statistics pages.
+TEST(EndPointPacing, OpenEndpointsMeasureTheRoundTripSendProbePairsAndTellTheirStatistics) {
+    cEndPointRig rig;
+    rig.Open();
+    // The host's rebind shares the port field with the probes: one reliable group gets it acknowledged.
+    const auto group = EventUnit(ADDRESS_A, 24, 1);
+    ASSERT_EQ(rig[1].Send(group.get()), 24);
+    for (int32_t frame = 0; frame < 400; ++frame) rig.Frame(20);
+    auto count = [&](const std::string& text) {
+        int32_t seen = 0;
+        for (size_t at = rig.mSink.mText.find(text); at != std::string::npos; at = rig.mSink.mText.find(text, at + 1))
+            ++seen;
+        return seen;
+    };
+    for (int32_t side = 0; side < 2; ++side) {
+        ASSERT_TRUE(rig[side].GetRTTInfo()->HasSample()) << side;
+        EXPECT_NEAR(rig[side].GetRTTInfo()->GetSmoothedRTT(), 0.020f, 0.002f) << side;
+        EXPECT_FLOAT_EQ(rig[side].GetRetransmitTimeout(), 0.1f) << "the floor: " << side;
+    }
+    EXPECT_EQ(count("SendProbe start bwm_seq_num"), 4) << "two pairs from each side in 8 s, one each 3.5 s";
+    EXPECT_EQ(count("end pkt bwm_seq_num"), 4);
+    EXPECT_TRUE(rig.mSink.Saw("TrySendRTTData SendStart seq num 0\n"));
+    EXPECT_TRUE(rig.mSink.Saw("cRTTInfo::TryCalculate seq_num 0"));
+    char line[256];
+    ASSERT_TRUE(rig[0].GetStatsText(0, line, sizeof(line)));
+    EXPECT_STREQ(line, "(0)[endpoint:0:0:2], 10.0.0.2:2001, Syn Sent/Open\n");
+    ASSERT_TRUE(rig[0].GetStatsText(1, line, sizeof(line)));
+    EXPECT_EQ(std::string(line).substr(0, 5), "20.0,") << line;
+    EXPECT_NE(std::string(line).find(", 80.0\n"), std::string::npos) << line;
+    ASSERT_TRUE(rig[0].GetStatsText(2, line, sizeof(line)));
+    EXPECT_EQ(std::string(line).substr(0, 13), "(2)n, (curr [") << line;
+    EXPECT_NE(std::string(line).find("trgt [80.0/24.0], smth 80.0)kbps\n"), std::string::npos) << line;
+    ASSERT_TRUE(rig[0].GetStatsText(3, line, sizeof(line)));
+    EXPECT_STREQ(line, "(3) events ave  0.0kbps, max  0.0\n");
+    EXPECT_FALSE(rig[0].GetStatsText(4, line, sizeof(line)));
+}
+
+// More unreliable data than the target allows: the gate holds datagrams back and the sent rate stays
+// under the 80 kbit/s target, while a due heartbeat still goes out alone.
+TEST(EndPointPacing, TheSentRateGateHoldsASenderUnderItsTarget) {
+    cEndPointRig rig;
+    rig.Open();
+    std::vector<std::unique_ptr<cDataUnitPadding>> units;
+    int32_t frames = 0;
+    for (; frames < 750; ++frames) {
+        // 600 bytes a 16 ms frame is 293 kbit/s.
+        if (rig[0].GetFreeUnits(false) > 0) {
+            units.push_back(Padding(600));
+            rig[0].Send(units.back().get());
+        }
+        rig.Frame();
+    }
+    const float rate = rig[0].GetBandWidthInfo()->GetSentRate().GetRate();
+    EXPECT_LT(rate, 80.0f);
+    EXPECT_GT(rate, 50.0f) << "the gate holds back only what passes the target";
+    EXPECT_TRUE(rig.mSink.Saw("ProcessSends cant send due to over bandwidth limit curr"));
+    EXPECT_TRUE(rig.mSink.Saw("Send special case heartbeat"));
+    EXPECT_EQ(rig[0].GetState(), cEndPoint2::STATE_OPEN);
+    EXPECT_EQ(rig[1].GetState(), cEndPoint2::STATE_OPEN);
 }

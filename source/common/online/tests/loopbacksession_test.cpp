@@ -68,10 +68,12 @@ protected:
         SetActiveSessionClient(nullptr);
     }
     // Polls until the session has taken n units in all (received or refused), within one limit.
-    static bool PollUntil(cLoopbackSession& session, int32_t n) {
+    // The sender is pumped too: its sent-rate gate may hold a datagram for a few frames.
+    static bool PollUntil(cLoopbackSession& session, int32_t n, cLoopbackSession* sender = nullptr) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (session.GetReceivedUnits() + session.GetRefusedUnits() < n) {
             if (std::chrono::steady_clock::now() > limit) return false;
+            if (sender != nullptr) sender->Poll();
             session.Poll();
             std::this_thread::yield();
         }
@@ -119,10 +121,10 @@ TEST_F(LoopbackSessionTest, UnitsReachThePeerAsItsUserAndOnlyThePeerIsHeard) {
     const std::vector<uint8_t> fromHost = ZombieUnit(5), fromClient = ZombieUnit(6);
     ASSERT_TRUE(host.SendZombieDeadReckonUnit(fromHost.data(), static_cast<int32_t>(fromHost.size())));
     host.Poll();
-    ASSERT_TRUE(PollUntil(client, 1));
+    ASSERT_TRUE(PollUntil(client, 1, &host));
     ASSERT_TRUE(client.SendZombieDeadReckonUnit(fromClient.data(), static_cast<int32_t>(fromClient.size())));
     client.Poll();
-    ASSERT_TRUE(PollUntil(host, 1));
+    ASSERT_TRUE(PollUntil(host, 1, &client));
     ASSERT_EQ(gReceived.size(), 2u);
     EXPECT_EQ(gReceived[0].mBytes, fromHost) << "the unit goes on as it was written";
     EXPECT_EQ(gReceived[0].mSender, 0);
@@ -154,7 +156,7 @@ TEST_F(LoopbackSessionTest, UnitsReachThePeerAsItsUserAndOnlyThePeerIsHeard) {
     // The peer is still heard.
     ASSERT_TRUE(host.SendZombieDeadReckonUnit(fromHost.data(), static_cast<int32_t>(fromHost.size())));
     host.Poll();
-    ASSERT_TRUE(PollUntil(client, 2 + static_cast<int32_t>(strangers.size())));
+    ASSERT_TRUE(PollUntil(client, 2 + static_cast<int32_t>(strangers.size()), &host));
     EXPECT_EQ(gReceived.size(), 3u);
 
     // Closing takes the published session down.
