@@ -16,6 +16,9 @@ enum eNetEventFilter : uint32_t {
     EVENT_FILTER_NPUTIL = 0x080,
     EVENT_FILTER_NETUTIL = 0x100,
     EVENT_FILTER_SYSUTIL = 0x200,
+    // The online events of the network layer's own family (types 36 on).
+    EVENT_FILTER_ONLINE_EXTERNAL = 0x1000,
+    EVENT_FILTER_CONNECTION = 0x2000,
 };
 
 // type name, filter, mask, description. Socket and timer events are resource events too.
