@@ -30,9 +30,9 @@ void ToBytes(uint32_t address, uint8_t bytes[4]) {
     for (int32_t i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(address >> (24 - 8 * i));
 }
 
-void PoolLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void PoolLog(const char* format, ...) {
-    if (gFinal || !cOnlineLog::Get().WantsLines()) return;
+void PoolLog(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void PoolLog(int32_t level, const char* format, ...) {
+    if (gFinal || level > cOnlineLog::Get().GetVerboseLevel() || !cOnlineLog::Get().WantsLines()) return;
     va_list arguments;
     va_start(arguments, format);
     PrintObjectLineV("[RL]", format, arguments);
@@ -106,8 +106,8 @@ void cReliableLayer::Describe(char* text, int32_t size) const {
         std::snprintf(text, static_cast<size_t>(size), "[RL]");
 }
 
-void cReliableLayer::Log(const char* format, ...) const {
-    if (gFinal || !cOnlineLog::Get().WantsLines()) return;
+void cReliableLayer::Log(int32_t level, const char* format, ...) const {
+    if (gFinal || level > cOnlineLog::Get().GetVerboseLevel() || !cOnlineLog::Get().WantsLines()) return;
     char description[48];
     Describe(description, sizeof(description));
     va_list arguments;
@@ -117,7 +117,7 @@ void cReliableLayer::Log(const char* format, ...) const {
 }
 
 void cReliableLayer::SetState(int32_t state) {
-    if (mState >= 0 && mState < NUM_STATES) Log("%s -> %s\n", GetStateName(mState), GetStateName(state));
+    if (mState >= 0 && mState < NUM_STATES) Log(2, "%s -> %s\n", GetStateName(mState), GetStateName(state));
     mState = state;
 }
 
@@ -140,7 +140,7 @@ uint16_t cReliableLayer::GetLocalPort() const {
 
 bool cReliableLayer::CreateNBindSocket(uint16_t localPort) {
     if (mSocket != nullptr) {
-        Log("cReliableLayer::CreateNBindSocket failed try to create another socket when you have one already\n");
+        Log(1, "cReliableLayer::CreateNBindSocket failed try to create another socket when you have one already\n");
         return false;
     }
     cSocket* socket = mConstruction.mSocketManager != nullptr
@@ -148,19 +148,19 @@ bool cReliableLayer::CreateNBindSocket(uint16_t localPort) {
                                                                        mConstruction.mSimulation)
                           : nullptr;
     if (socket == nullptr) {
-        Log("cReliableLayer::CreateNBindSocket CreateSocket failed\n");
+        Log(1, "cReliableLayer::CreateNBindSocket CreateSocket failed\n");
         return false;
     }
     tOpenRequest request;
     request.mLocalPort = localPort;
     request.mOption = mInit.mSocketOption;
     if (!socket->Open(request)) {
-        Log("cReliableLayer::CreateNBindSocket Open\n");
+        Log(1, "cReliableLayer::CreateNBindSocket Open\n");
         socket->Release();
         return false;
     }
     if (!socket->Bind()) {
-        Log("cReliableLayer::CreateNBindSocket Bind failed\n");
+        Log(1, "cReliableLayer::CreateNBindSocket Bind failed\n");
         socket->Release();
         return false;
     }
@@ -173,7 +173,7 @@ bool cReliableLayer::CreateNBindSocket(uint16_t localPort) {
     }
     // A bind to the zero address is a bind to this copy's instance address.
     if (IsZeroAddress(address)) ToBytes(sockets::GetInstanceAddress(), address);
-    Log("cReliableLayer::CreateNBindSocket socket created bind to: %d.%d.%d.%d:%d (network order %d)\n", address[0],
+    Log(2, "cReliableLayer::CreateNBindSocket socket created bind to: %d.%d.%d.%d:%d (network order %d)\n", address[0],
         address[1], address[2], address[3], GetLocalPort() != 0 ? GetLocalPort() : localPort, networkOrder);
     return true;
 }
@@ -202,7 +202,7 @@ cEndPoint2* cReliableLayer::GetEndPointForOpen() {
     if (slot == MAX_ENDPOINTS || mConstruction.mPool == nullptr) return nullptr;
     cEndPoint2* endpoint = mConstruction.mPool->Acquire(POOL_NAME);
     if (endpoint == nullptr) {
-        Log("cReliableLayer: the endpoint pool is empty\n");
+        Log(1, "cReliableLayer: the endpoint pool is empty\n");
         return nullptr;
     }
     cEndPoint2::tInitInfo info;
@@ -231,18 +231,18 @@ bool cReliableLayer::Listen(cEndPointAcceptor* acceptor, uint16_t localPort) {
     cEndPoint2* endpoint = GetEndPointForOpen();
     bool ok = false;
     if (endpoint != nullptr && endpoint->GetState() != cEndPoint2::STATE_CLOSE) {
-        Log("cReliableLayer::Listen trying to listen on a nonclosed endpoint\n");
+        Log(1, "cReliableLayer::Listen trying to listen on a nonclosed endpoint\n");
     } else if (endpoint != nullptr) {
         bool socket = true;
         if (mSocket == nullptr) {
             socket = CreateNBindSocket(localPort);
         } else {
-            Log("cReliableLayer::Listen again!\n");
+            Log(2, "cReliableLayer::Listen again!\n");
         }
         ok = socket && endpoint->Listen(acceptor);
     }
     if (ok) return true;
-    Log("cReliableLayer::Listen failed\n");
+    Log(1, "cReliableLayer::Listen failed\n");
     SetState(STATE_ERROR);
     return false;
 }
@@ -256,7 +256,7 @@ bool cReliableLayer::Connect(uint16_t localPort, const uint8_t peerAddress[4], u
                     (mSocket != nullptr || CreateNBindSocket(localPort)) &&
                     endpoint->Connect(peerAddress, peerPort, signallingPort);
     if (ok) return true;
-    Log("cReliableLayer::Connect failed\n");
+    Log(1, "cReliableLayer::Connect failed\n");
     SetState(STATE_ERROR);
     return false;
 }
@@ -264,7 +264,7 @@ bool cReliableLayer::Connect(uint16_t localPort, const uint8_t peerAddress[4], u
 bool cReliableLayer::Accept(const uint8_t peerAddress[4], uint16_t dataPort, uint16_t newLocalPort,
                             uint16_t signallingPort, cEndPoint2* endpoint) {
     if (mState != STATE_INITIALIZED) return true;
-    Log("Accept\n");
+    Log(2, "Accept\n");
     if (endpoint == nullptr) return false;
     int32_t slot = 0;
     while (slot < MAX_ENDPOINTS && mEndPoints[slot] != nullptr) ++slot;
@@ -274,11 +274,11 @@ bool cReliableLayer::Accept(const uint8_t peerAddress[4], uint16_t dataPort, uin
     ++mNumEndPoints;
     if (mSocket == nullptr) {
         if (!CreateNBindSocket(newLocalPort)) {
-            Log("cReliableLayer::Accept failed CreateNBindSocket failed\n");
+            Log(1, "cReliableLayer::Accept failed CreateNBindSocket failed\n");
             return false;
         }
     } else {
-        Log("\tAccept again\n");
+        Log(2, "\tAccept again\n");
     }
     // The port the peer is to send to from now on is the one the socket has.
     const uint16_t announced = GetLocalPort() != 0 ? GetLocalPort() : newLocalPort;
@@ -318,7 +318,7 @@ int32_t cReliableLayer::Send(cDataUnit* unit, int32_t size) {
             if (unit->GetType() == DATA_UNIT_EVENT) {
                 char text[24];
                 std::snprintf(text, sizeof(text), "%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
-                Log("Can't find any endpoint w addr (%s) to send this event. Will fake ack and up layer will clean "
+                Log(1, "Can't find any endpoint w addr (%s) to send this event. Will fake ack and up layer will clean "
                     "up.\n",
                     text);
                 static_cast<cDataUnitEvent*>(unit)->FakeAck(addrs[n]);
@@ -343,7 +343,7 @@ int32_t cReliableLayer::RecvData(tReceivedUnitStorage& storage, int32_t capacity
         cReliableLayerPacketQueue& stream = endpoint->GetRecvStream();
         if (stream.GetCount() == 0) continue;
         const int32_t length = stream.PeekLength();
-        Log("Recv deq_size: %d\n", length);
+        Log(4, "Recv deq_size: %d\n", length);
         if (length > capacity) {
             stream.DumpHistory();
             return -1;
@@ -374,30 +374,30 @@ bool cReliableLayer::IsAcceptMsg(const cEndPoint2& endpoint, const uint8_t* data
                                  const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort) {
     tReliableLayerHeader header;
     if (!header.Read(datagram, size)) return false;
-    PoolLog("IsAcceptMsg from %d.%d.%d.%d:(signaling port %d) %16llx\n", address[0], address[1], address[2],
+    PoolLog(3, "IsAcceptMsg from %d.%d.%d.%d:(signaling port %d) %16llx\n", address[0], address[1], address[2],
             address[3], signallingPort, static_cast<unsigned long long>(header.mPeerId));
     // The sockets report no signalling port: the peer is known by its address and data port.
     const bool samePeer = std::memcmp(address, endpoint.GetPeerAddress(), 4) == 0 && dataPort == endpoint.GetDataPort();
     const int32_t state = endpoint.GetState();
     if (state == cEndPoint2::STATE_LISTEN && IsZeroAddress(endpoint.GetPeerAddress())) {
         if ((header.mFlags & tReliableLayerHeader::FLAG_SYN) == 0 || header.mPeerId == 0) {
-            PoolLog("Host ignoring packet with invalid peer id in listen\n");
+            PoolLog(3, "Host ignoring packet with invalid peer id in listen\n");
             return false;
         }
         cEndPointAcceptor* acceptor = endpoint.GetAcceptor();
         if (acceptor != nullptr && !acceptor->LetIn(address, dataPort, signallingPort, header)) {
-            PoolLog("Host ignoring packet in listen\n");
+            PoolLog(3, "Host ignoring packet in listen\n");
             return false;
         }
-        PoolLog("Host listening accept the first packet\n");
+        PoolLog(3, "Host listening accept the first packet\n");
         return true;
     }
     if (endpoint.GetAcceptor() != nullptr) {
         if (state == cEndPoint2::STATE_SYN_RECVD && samePeer) {
-            PoolLog("Host accept packet in state %s\n", cEndPoint2::GetStateName(state));
+            PoolLog(3, "Host accept packet in state %s\n", cEndPoint2::GetStateName(state));
             return true;
         }
-        PoolLog("Host ignore packet in state %s\n", cEndPoint2::GetStateName(state));
+        PoolLog(3, "Host ignore packet in state %s\n", cEndPoint2::GetStateName(state));
         return false;
     }
     // Before it is accepted, an open endpoint hears the rebind from the port it names.
@@ -405,10 +405,10 @@ bool cReliableLayer::IsAcceptMsg(const cEndPoint2& endpoint, const uint8_t* data
                         (header.mFlags & tReliableLayerHeader::FLAG_RBD) != 0 && dataPort == header.mNewPortNum &&
                         std::memcmp(address, endpoint.GetPeerAddress(), 4) == 0;
     if (!IsZeroAddress(endpoint.GetPeerAddress()) && (samePeer || rebind)) {
-        PoolLog("client recving packet from the same remote peer\n");
+        PoolLog(3, "client recving packet from the same remote peer\n");
         return true;
     }
-    PoolLog("client ignoring packet\n");
+    PoolLog(3, "client ignoring packet\n");
     return false;
 }
 
@@ -422,7 +422,7 @@ void cReliableLayer::ReadSocket() {
         uint16_t dataPort = 0, signallingPort = 0;
         ++calls;
         if (!mSocket->RecvDataFrom(datagram, sizeof(datagram), &size, address, &dataPort, &signallingPort)) {
-            Log("Update failed. Clean up endpoints\n");
+            Log(0, "Update failed. Clean up endpoints\n");
             for (cEndPoint2* endpoint : mEndPoints)
                 if (endpoint != nullptr) endpoint->HandleError();
             SetState(STATE_INACTIVE);
@@ -432,14 +432,17 @@ void cReliableLayer::ReadSocket() {
         if (size > 0 && simulation.mInitialised && simulation.mMode != tNetSimInfo::MODE_NONE &&
             !simulation.CanRecv())
             break;
-        Log("\tRecvDataFrom recv_size %d peer_addr %d.%d.%d.%d:%d \n", size, address[0], address[1], address[2],
+        Log(4, "\tRecvDataFrom recv_size %d peer_addr %d.%d.%d.%d:%d \n", size, address[0], address[1], address[2],
             address[3], dataPort);
         if (size <= 0) {
             // A datagram larger than the buffer was dropped by the socket: it counts as a full one, and
             // the reading goes on.
+            // An empty datagram, or one larger than the buffer that the socket dropped: the reading goes
+            // on, and a dropped one counts as full against the budget.
             if (dataPort != 0) {
-                Log("\ta datagram too large from %d.%d.%d.%d:%d was dropped\n", address[0], address[1], address[2],
-                    address[3], dataPort);
+                ++mNumIgnored;
+                Log(1, "\tan empty or oversized datagram from %d.%d.%d.%d:%d was dropped\n", address[0], address[1],
+                    address[2], address[3], dataPort);
                 total += RECV_BUFFER_SIZE;
                 continue;
             }
@@ -450,35 +453,40 @@ void cReliableLayer::ReadSocket() {
         for (int32_t n = 0; n < MAX_ENDPOINTS && !taken; ++n) {
             cEndPoint2* endpoint = mEndPoints[n];
             if (endpoint == nullptr) continue;
-            Log("\tendpoint idx %d\n", n);
+            Log(4, "\tendpoint idx %d\n", n);
             if (!IsAcceptMsg(*endpoint, datagram, size, address, dataPort, signallingPort)) continue;
             taken = true;
             const int32_t state = endpoint->GetState();
             if (state >= cEndPoint2::STATE_CLOSE && state <= cEndPoint2::STATE_CLOSE_WAIT) {
-                endpoint->HandleIncomingData(datagram, size, address, dataPort, signallingPort);
+                if (!endpoint->HandleIncomingData(datagram, size, address, dataPort, signallingPort)) ++mNumIgnored;
                 if (endpoint->GetState() == cEndPoint2::STATE_ERROR) endpoint->HandleError();
             }
         }
-        if (!taken) Log("!!!!Packet is ignored. It is okay if this is a client that is already connected!!!!\n");
+        if (!taken) {
+            ++mNumIgnored;
+            Log(1, "!!!!Packet is ignored. It is okay if this is a client that is already connected!!!!\n");
+            Log(1, "\tignored %d bytes from %d.%d.%d.%d:%d\n", size, address[0], address[1], address[2], address[3],
+                dataPort);
+        }
     }
     mLastRecvBytes = total;
-    Log("UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "okay", total, calls);
+    Log(4, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "okay", total, calls);
 }
 
 void cReliableLayer::UpdateMiscAndRecv() {
-    Log("UpdateMisc\n");
+    Log(4, "UpdateMisc\n");
     if (mState != STATE_INITIALIZED) return;
     for (int32_t n = 0; n < MAX_ENDPOINTS; ++n) {
         if (mEndPoints[n] == nullptr) continue;
-        Log("\tidx %d\n", n);
+        Log(4, "\tidx %d\n", n);
         mEndPoints[n]->UpdateMisc();
     }
-    Log("UpdateRecv begins mNumEndPoints %d\n", mNumEndPoints);
+    Log(4, "UpdateRecv begins mNumEndPoints %d\n", mNumEndPoints);
     mLastRecvBytes = 0;
     if (mSocket != nullptr && mSocket->HasFlags(cSocket::FLAG_READABLE)) {
         ReadSocket();
     } else {
-        Log("UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "NOT okay", 0u, 0u);
+        Log(4, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "NOT okay", 0u, 0u);
     }
 }
 
@@ -492,13 +500,13 @@ void cReliableLayer::UpdateSend() {
     mLastSendUpdate = static_cast<uint64_t>(now);
     mHasSent = true;
     if (mSocket == nullptr || mState != STATE_INITIALIZED) return;
-    Log("UpdateSend begins mNumEndPoints %d\n", mNumEndPoints);
+    Log(4, "UpdateSend begins mNumEndPoints %d\n", mNumEndPoints);
     for (int32_t n = 0; n < MAX_ENDPOINTS; ++n) {
         if (mEndPoints[n] == nullptr) continue;
-        Log("UpdateSend idx %d\n", n);
+        Log(4, "UpdateSend idx %d\n", n);
         mEndPoints[n]->SendDataPacket(mSocket, seconds);
     }
-    Log("UpdateSend ends\n");
+    Log(4, "UpdateSend ends\n");
 }
 
 void cReliableLayer::HandleEvent(cNetEvent& event) {
@@ -511,7 +519,7 @@ void cReliableLayer::HandleEvent(cNetEvent& event) {
             endpoint->GetSignallingPort() != connection.mSignallingPort)
             continue;
         ReleaseSlot(n, false);
-        Log("cReliableLayer::HandleEvent removed endpoint w addr %d.%d.%d.%d\n", connection.mPeerAddress[0],
+        Log(2, "cReliableLayer::HandleEvent removed endpoint w addr %d.%d.%d.%d\n", connection.mPeerAddress[0],
             connection.mPeerAddress[1], connection.mPeerAddress[2], connection.mPeerAddress[3]);
         return;
     }
@@ -533,8 +541,8 @@ void cReliableLayer::RemoveEndpointByAddress(const uint8_t address[4], uint16_t 
 }
 
 void cReliableLayer::Stop() {
-    Log("Shutdown\n");
-    Log("Stop\n");
+    Log(2, "Shutdown\n");
+    Log(2, "Stop\n");
     if (mState != STATE_INACTIVE) SetState(STATE_INACTIVE);
     for (float& bandwidth : mBandwidth) bandwidth = NO_BANDWIDTH;
     if (mSocket != nullptr) {
@@ -549,7 +557,7 @@ void cReliableLayer::Stop() {
 }
 
 void cReliableLayer::ReportBandwidthMeasurement(const cEndPoint2* endpoint, float kbps) {
-    Log("ReportBandwidthMeasurement new_bandwidth %4.2f\n", kbps);
+    Log(3, "ReportBandwidthMeasurement new_bandwidth %4.2f\n", kbps);
     const int32_t slot = SlotOf(endpoint);
     if (slot < 0 || mNumEndPoints <= 0) return;
     mBandwidth[slot] = kbps;
@@ -557,11 +565,11 @@ void cReliableLayer::ReportBandwidthMeasurement(const cEndPoint2* endpoint, floa
     bool any = false;
     for (int32_t n = 0; n < MAX_ENDPOINTS; ++n) {
         if (mBandwidth[n] == NO_BANDWIDTH) continue;
-        Log("\tidx %d, bandwidth %4.2f\n", n, mBandwidth[n]);
+        Log(3, "\tidx %d, bandwidth %4.2f\n", n, mBandwidth[n]);
         if (!any || mBandwidth[n] < lowest) lowest = mBandwidth[n];
         any = true;
     }
-    Log("\tnew_lowest_bandwidth %4.2f\n", lowest);
+    Log(3, "\tnew_lowest_bandwidth %4.2f\n", lowest);
     const float limit = static_cast<float>(gConfig.online_send_rate_limit_kbps);
     const float joint = limit > 0.0f ? limit : lowest / static_cast<float>(mNumEndPoints);
     const bool silenced = !cOnlineLog::Get().WantsLines();

@@ -146,11 +146,13 @@ public:
     int32_t GetAvailableDataSize() const;
     // The bytes read from the socket in the last frame and the datagrams taken.
     uint32_t GetLastRecvBytes() const { return mLastRecvBytes; }
+    // Datagrams read that no endpoint took: from a stranger, refused by its endpoint, empty or too large.
+    int32_t GetNumIgnored() const { return mNumIgnored; }
     void Describe(char* text, int32_t size) const;
 
 private:
     void SetState(int32_t state);
-    void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void Log(int32_t level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     // The endpoint for Listen and Connect: an attached one in Close, else a fresh one from the pool.
     cEndPoint2* GetEndPointForOpen();
     int32_t SlotOf(const cEndPoint2* endpoint) const;
@@ -172,4 +174,5 @@ private:
     bool mHasSent = false;
     uint32_t mInitialisedAt = 0;
     uint32_t mLastRecvBytes = 0;
+    int32_t mNumIgnored = 0;
 };

@@ -39,6 +39,7 @@ class cLayerRig {
 public:
     cLayerRig() : mTimers(0, 64, cTimerManager::ID_BASE, &mBroadcaster), mManager(0, 20, 200, nullptr) {
         mClock.SetMilliseconds(mNow);
+        cOnlineLog::Get().SetVerboseLevel(4);
         mClient.SetLocalPeerId(0x1122334455667788ull);
         SetActiveSessionClient(&mClient);
         cEndPoint2::tAllocInfo alloc;
@@ -51,6 +52,7 @@ public:
         mLayers.clear();
         mPool.FreeAll();
         SetActiveSessionClient(nullptr);
+        cOnlineLog::Get().SetVerboseLevel(cOnlineLog::DEFAULT_VERBOSE_LEVEL);
     }
 
     cReliableLayer& MakeLayer(const char* name, const tNetSimRecord& simulation = tNetSimRecord()) {
