@@ -1053,8 +1053,8 @@ cCustomTestManager::cCustomTestManager() {
 void cCustomTestManager::ResetForTest() {
     mState = STATE_NOT_CONNECTED;
     mRestartPending = 0;
-    mSavedEventTrackerMask = 0;
-    mEventTrackerMask = 0xffff;
+    mSavedEventTrackerMask = EVENT_TRACKER_MASK;
+    mEventTrackerMask = EVENT_TRACKER_MASK;
     mMessage[0] = '\0';
     mMissionReportCount = mMissionReportNext = 0;
 }
@@ -2298,7 +2298,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         if (mHooks.mProcessHit) mHooks.mProcessHit(hit);
         dbLog("[ACTOR] NPC %s was hit by player 0\n", words[1]);
     } else if (Is(command, "disable_online_eventtracker")) {
-        mSavedEventTrackerMask = mEventTrackerMask;
+        // A second disable keeps the mask the first one saved.
+        if (mEventTrackerMask != 0) mSavedEventTrackerMask = mEventTrackerMask;
         mEventTrackerMask = 0;
         Send("event_tracker_disabled");
     } else if (Is(command, "enable_online_eventtracker")) {

@@ -93,6 +93,10 @@ void FormatByteList(const uint8_t* bytes, int32_t count, char* out, size_t size)
 
 class cCustomTestManager {
 public:
+    // The online event tracker's mask, as "disable_online_eventtracker" and "enable_online_eventtracker"
+    // leave it: the online object hands it to the tracker each frame.
+    static constexpr int32_t EVENT_TRACKER_MASK = 0x1001;
+    uint32_t GetEventTrackerMask() const { return static_cast<uint32_t>(mEventTrackerMask); }
     enum eState : int32_t { STATE_NOT_CONNECTED = 0, STATE_CONNECTED = 1, STATE_WAITING_FOR_FLOW = 2 };
     using tReplySink = void (*)(const char* message, void* context);
 
@@ -167,8 +171,9 @@ private:
 
     int32_t mState = STATE_NOT_CONNECTED;
     uint8_t mRestartPending = 0;
-    int32_t mSavedEventTrackerMask = 0;
-    int32_t mEventTrackerMask = 0xffff;
+    int32_t mSavedEventTrackerMask = EVENT_TRACKER_MASK;
+    // The online event tracker's receptor filter mask: its own while enabled, 0 while disabled.
+    int32_t mEventTrackerMask = EVENT_TRACKER_MASK;
     cStringName mLoadRecords[3][CUSTOM_TEST_LOAD_FIELDS];
     float mLoadStart = 0.0f;
     char mMessage[CUSTOM_TEST_MESSAGE_SIZE] = {};

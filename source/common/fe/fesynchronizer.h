@@ -1,18 +1,26 @@
 // The front-end synchroniser as the game side reads it: the wait display shown while a load runs,
-// and the close of the loading display once the game is ready.
+// the close of the loading display once the game is ready, and the handler of the online event
+// tracker, which it pumps once a frame.
 #pragma once
 
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/online/on_events/eventtracker.h"
 
-class cFESynchronizer {
+class cFESynchronizer : public cOnlineEventHandler {
 public:
-    // It listens to the online system from Attach to Detach; what it hears comes with the online
-    // sessions' front end.
-    void Attach() { mAttached = true; }
-    void Detach() { mAttached = false; }
+    ~cFESynchronizer() override { Detach(); }
+    // It listens to the online system from Attach to Detach: its handler goes on the online object's
+    // event tracker, now or at the first frame the tracker exists.
+    void Attach();
+    void Detach();
     bool IsAttached() const { return mAttached; }
-    // Its frame: its dialogs and the quit timer come with the online sessions' front end.
-    void Update(float) {}
+    // Whether its handler is the tracker's.
+    bool HasTracker() const { return mTracker != nullptr && mTracker == cEventTracker::GetCurrent(); }
+    // Its frame: the tracker's events are dispatched to it, never held (the front end's screens that
+    // hold them come with the online sessions' front end, as do its dialogs and the quit timer).
+    void Update(float seconds);
+    // Each dispatched event is logged by its description; the front end's screens take them later.
+    void HandleOnlineEvent(cNetEvent& event) override;
 
     static bool IsWaitDisplayShown() { return mWaitDisplayShown; }
     static void ShowWaitDisplay() { mWaitDisplayShown = true; }
@@ -23,6 +31,9 @@ public:
     }
 
 private:
+    void AttachTracker();
+
     bool mAttached = false;
+    cEventTracker* mTracker = nullptr;
     static inline bool mWaitDisplayShown = false;
 };

@@ -1,4 +1,4 @@
-// The test harness's loopback co-op session over the socket interface.
+// The test harness's loopback co-op session over two reliable layers.
 #include "source/common/online/loopbacksession.h"
 
 #include <cstring>
@@ -20,8 +20,6 @@
 namespace {
 constexpr int32_t HOST_USER = 0;
 constexpr int32_t CLIENT_USER = 1;
-// Datagrams taken in one poll: a peer that floods the socket cannot hold up the frame.
-constexpr int32_t MAX_DATAGRAMS_PER_POLL = 256;
 
 void ToBytes(uint32_t address, uint8_t bytes[4]) {
     for (int32_t i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(address >> (24 - 8 * i));
@@ -35,68 +33,114 @@ uint32_t FromBytes(const uint8_t bytes[4]) {
 
 cLoopbackSession::~cLoopbackSession() { Close(); }
 
-cSocket* cLoopbackSession::FindSocket(int32_t id) const {
-    if (id < 0 || mManager == nullptr) return nullptr;
-    if (mOnlineManager && (cOnline::Instance() == nullptr || cOnline::Instance()->GetSocketManager() != mManager))
-        return nullptr;
-    return static_cast<cSocket*>(mManager->Find(id));
+bool cLoopbackSession::LayersUsable() const {
+    if (mManager == nullptr) return false;
+    if (!mOnlineManager) return true;
+    cOnline* online = cOnline::Instance();
+    return online != nullptr && online->GetSocketManager() == mManager && online->GetEndPointPool() == mPool;
+}
+
+const cEndPoint2* cLoopbackSession::GetEndPoint() const {
+    if (!LayersUsable()) return nullptr;
+    if (mLayer != nullptr && mLayer->GetEndPoint(0) != nullptr) return mLayer->GetEndPoint(0);
+    return mListener != nullptr ? mListener->GetEndPoint(0) : nullptr;
+}
+
+int32_t cLoopbackSession::GetRefusedUnits() const {
+    return mRefused + (LayersUsable() && mLayer != nullptr ? mLayer->GetNumIgnored() : 0);
+}
+
+int32_t cLoopbackSession::GetListenerIgnored() const {
+    return LayersUsable() && mListener != nullptr ? mListener->GetNumIgnored() : 0;
+}
+
+cReliableLayer* cLoopbackSession::MakeLayer(const char* name) {
+    cReliableLayer::tConstruction construction;
+    construction.mHeap = mOnlineManager ? GetOnlineHeap() : 0;
+    construction.mSocketManager = mManager;
+    construction.mEventBroadcaster = mBroadcaster;
+    construction.mPool = mPool;
+    std::snprintf(construction.mName, sizeof(construction.mName), "%s", name);
+    construction.mEndPointId = mUser;
+    // The network simulator of the online settings, when it is switched on.
+    if (gConfig.online_enable_net_sim) {
+        construction.mSimulation.mMode = static_cast<int32_t>(gConfig.online_net_sim_lost_type);
+        construction.mSimulation.mLatency = static_cast<float>(gConfig.online_net_sim_latency);
+        construction.mSimulation.mTargetLossRate = static_cast<float>(gConfig.online_net_sim_lost_rate) * 0.01f;
+        construction.mSimulation.mLongestBurst =
+            gConfig.online_net_sim_consecutive_lost > 1 ? static_cast<int32_t>(gConfig.online_net_sim_consecutive_lost) : 1;
+    }
+    cReliableLayer* layer = new (MAP_NETWORK, construction.mHeap, MEM_PERM) cReliableLayer(construction);
+    if (layer == nullptr) return nullptr;
+    cReliableLayer::tInit init;
+    init.mSocketKind = SOCKET_TYPE_INSECURE_DGRAM;
+    init.mRetransmitTime = 100.0f;
+    // The normal heartbeat time, replaced by its setting (seconds) when positive.
+    init.mHeartBeatExpireTime = 4700.0f;
+    if (gConfig.online_normal_heart_beat > 0.0f) init.mHeartBeatExpireTime = gConfig.online_normal_heart_beat * 1000.0f;
+    if (gConfig.online_disable_heartbeat) init.mHeartBeatExpireTime = 1.0e9f;
+    init.mMaxConnectionTime = 10000.0f;
+    init.mSocketOption = 1;
+    // Two full datagrams a frame, as the session's traffic reads.
+    init.mRecvBudget = 2 * cEndPoint2::MAX_DATAGRAM;
+    init.mPiggybackShare = 0.2f;
+    layer->Init(init);
+    return layer;
 }
 
 bool cLoopbackSession::Open(int32_t user, cSocketManager* manager, cTimerManager* timers) {
     Close();
-    mGivenTimers = timers;
     if (user != HOST_USER && user != CLIENT_USER) {
         dbLog("Loopback session: user %d cannot take part (0 hosts, 1 joins)\n", user);
         return false;
     }
+    cOnline* online = cOnline::Instance();
     mOnlineManager = manager == nullptr;
-    if (manager == nullptr && cOnline::Instance() != nullptr) manager = cOnline::Instance()->GetSocketManager();
+    if (manager == nullptr && online != nullptr) manager = online->GetSocketManager();
     if (manager == nullptr) {
         dbLog("Loopback session: no socket manager for user %d\n", user);
         return false;
     }
-    mManager = manager;
-    cHwSocket* socket =
-        static_cast<cHwSocket*>(manager->CreateSocket(SOCKET_TYPE_INSECURE_DGRAM, "loopback session", tNetSimRecord()));
-    // Bound on this copy's instance address: the session never reaches past this machine.
-    if (socket == nullptr || !socket->Open(tOpenRequest()) || !socket->Bind()) {
-        dbLog("Loopback session: no socket for user %d (error %d)\n", user, sockets::GetLastError());
-        if (socket != nullptr) socket->Release();
-        mManager = nullptr;
+    // The endpoints: the online object's pool, or one of the session's own on the timers given.
+    if (timers != nullptr) {
+        cEndPoint2::tAllocInfo alloc;
+        alloc.mTimerManager = timers;
+        mOwnPoolAllocated = mOwnPool.AllocateAll(alloc);
+        mPool = mOwnPoolAllocated ? &mOwnPool : nullptr;
+        mBroadcaster = nullptr;
+    } else {
+        mPool = online != nullptr ? online->GetEndPointPool() : nullptr;
+        mBroadcaster = online != nullptr ? online->GetEventBroadcaster() : nullptr;
+    }
+    if (mPool == nullptr) {
+        dbLog("Loopback session: no endpoints for user %d\n", user);
+        Close();
         return false;
     }
-    mSocketId = socket->GetId();
+    mManager = manager;
     mUser = user;
-    mPort = socket->GetBoundPort();
+    // The host's listener, or the client's layer, is bound now: the port is what the peer is told.
+    cReliableLayer* bound = MakeLayer(user == HOST_USER ? "loopback listener" : "loopback client");
+    if (user == HOST_USER) {
+        mListener = bound;
+        mLayer = MakeLayer("loopback host");
+    } else {
+        mLayer = bound;
+    }
+    // Bound on this copy's instance address: the session never reaches past this machine.
+    if (bound == nullptr || (user == HOST_USER && mLayer == nullptr) || !bound->CreateNBindSocket(0)) {
+        dbLog("Loopback session: no socket for user %d (error %d)\n", user, sockets::GetLastError());
+        Close();
+        return false;
+    }
+    mPort = bound->GetLocalPort();
     mAddress = sockets::GetInstanceAddress();
     dbLog("Loopback session: user %d on %u.%u.%u.%u:%u\n", mUser, mAddress >> 24, (mAddress >> 16) & 0xFFu,
           (mAddress >> 8) & 0xFFu, mAddress & 0xFFu, mPort);
     return true;
 }
 
-void cLoopbackSession::OpenEndPoint() {
-    cOnline* online = cOnline::Instance();
-    mEndPointTimers = mGivenTimers != nullptr ? mGivenTimers : online != nullptr ? online->GetTimerManager() : nullptr;
-    if (mEndPointTimers == nullptr) {
-        dbLog("Loopback session: no online timers, no connection\n");
-        return;
-    }
-    mEndPoint = new (MAP_NETWORK, GetOnlineHeap(), MEM_PERM) cEndPoint2;
-    cEndPoint2::tAllocInfo alloc;
-    alloc.mHeap = GetOnlineHeap();
-    alloc.mTimerManager = mEndPointTimers;
-    alloc.mEventBroadcaster = online != nullptr ? online->GetEventBroadcaster() : nullptr;
-    cEndPoint2::tInitInfo init;
-    init.mEndPointId = mUser;
-    std::snprintf(init.mName, sizeof(init.mName), "loopback%d", mUser);
-    // The normal heartbeat time, replaced by its setting (seconds) when positive.
-    if (gConfig.online_normal_heart_beat > 0.0f) init.mHeartBeatExpireTime = gConfig.online_normal_heart_beat * 1000.0f;
-    if (gConfig.online_disable_heartbeat) init.mHeartBeatExpireTime = 1.0e9f;
-    if (mEndPoint == nullptr || !mEndPoint->Allocate(alloc) || !mEndPoint->Init(init)) {
-        dbLog("Loopback session: the endpoint cannot be made\n");
-        FreeEndPoint();
-        return;
-    }
+void cLoopbackSession::StartConnection() {
     // The id the handshake carries: this copy's online identity.
     uint64_t id = online::GetOwnIdentity().mUserId;
     if (id == 0) id = online::USER_ID_CLASS | (static_cast<uint64_t>(mAddress) << 8) | static_cast<uint64_t>(mUser + 1);
@@ -107,40 +151,23 @@ void cLoopbackSession::OpenEndPoint() {
     if (mUser == HOST_USER) {
         mAcceptor.mAddress = mPeerAddress;
         mAcceptor.mPort = mPeerPort;
-        mAcceptor.mTaken = false;
-        started = mEndPoint->Listen(&mAcceptor);
+        started = mListener->Listen(&mAcceptor, mPort);
     } else {
-        started = mEndPoint->Connect(peer, mPeerPort, 0);
+        started = mLayer->Connect(mPort, peer, mPeerPort, 0);
     }
     if (!started) dbLog("Loopback session: user %d cannot start its connection\n", mUser);
-    mLastPollTick = GetNetTickCount();
+    mWasOpen = false;
     mReportedError = false;
-}
-
-void cLoopbackSession::FreeEndPoint() {
-    for (int32_t n = 0; n < UNIT_RING; ++n) {
-        cDataUnit::Destroy(mUnitHeld[n]);
-        mUnitHeld[n] = nullptr;
-    }
-    if (mEndPoint == nullptr) return;
-    // The endpoint's timers and storage belong to the online object: gone with it, nothing to give back.
-    cOnline* online = cOnline::Instance();
-    if (mEndPointTimers == mGivenTimers || (online != nullptr && online->GetTimerManager() == mEndPointTimers))
-        delete mEndPoint;
-    mEndPoint = nullptr;
-    mEndPointTimers = nullptr;
 }
 
 bool cLoopbackSession::cAcceptor::LetIn(const uint8_t address[4], uint16_t dataPort, uint16_t,
                                         const tReliableLayerHeader& header) {
-    const bool ok = !mTaken && (header.mFlags & tReliableLayerHeader::FLAG_SYN) != 0 &&
-                    FromBytes(address) == mAddress && dataPort == mPort;
-    mTaken = mTaken || ok;
-    return ok;
+    return (header.mFlags & tReliableLayerHeader::FLAG_SYN) != 0 && FromBytes(address) == mAddress &&
+           dataPort == mPort;
 }
 
 bool cLoopbackSession::Join(uint16_t peerPort, uint32_t peerAddress) {
-    if (GetSocket() == nullptr || peerPort == 0) return false;
+    if (mManager == nullptr || !LayersUsable() || peerPort == 0) return false;
     mPeerPort = peerPort;
     mPeerAddress = peerAddress != 0 ? peerAddress : mAddress;
     mJoined = true;
@@ -153,119 +180,104 @@ bool cLoopbackSession::Join(uint16_t peerPort, uint32_t peerAddress) {
     dbLog("Loopback session: user %d joined the peer on %u.%u.%u.%u:%u as %s\n", mUser, mPeerAddress >> 24,
           (mPeerAddress >> 16) & 0xFFu, (mPeerAddress >> 8) & 0xFFu, mPeerAddress & 0xFFu, mPeerPort,
           mUser == HOST_USER ? "host" : "client");
-    OpenEndPoint();
+    StartConnection();
     return true;
 }
 
-bool cLoopbackSession::CheckUnits(const uint8_t* part, int32_t length, const uint8_t from[4], uint16_t port) {
-    cDataUnitWalker walk(part, length, tUnitAddress{FromBytes(from), port});
-    while (cDataUnit* unit = walk.Next()) {
-        if (unit->GetType() != DATA_UNIT_ZOMBIE && unit->GetType() != DATA_UNIT_PADDING)
-            dbLog("Loopback session: a %s unit from port %u is not carried here, skipped\n",
-                  GetDataUnitKindName(unit->GetType()), port);
-    }
-    return !walk.Failed();
-}
-
-void cLoopbackSession::ReadSocket(cSocket* socket) {
-    uint8_t datagram[MAX_DATAGRAM];
-    for (int32_t n = 0; n < MAX_DATAGRAMS_PER_POLL; ++n) {
-        int32_t length = 0;
-        uint8_t from[4] = {};
-        uint16_t port = 0, signalling = 0;
-        if (!socket->RecvDataFrom(datagram, sizeof(datagram), &length, from, &port, &signalling)) return;
-        // Nothing from nobody: nothing more is waiting.
-        if (length == 0 && port == 0) return;
-        if (length == 0) {
-            ++mRefused;
-            dbLog("Loopback session: an empty or oversized datagram from port %u, dropped\n", port);
-            continue;
-        }
-        // The socket's network simulation may drop what arrived (it passes everything unless set).
-        tNetSimInfo& simulation = socket->GetSimulation();
-        if (simulation.mInitialised && !simulation.CanRecv()) continue;
-        // Every datagram is read whoever sent it; the endpoint takes only its peer's.
-        tReliableLayerHeader header;
-        bool read = header.Read(datagram, length);
-        read = read && CheckUnits(datagram + header.GetReliableStart(), header.GetReliableLength(), from, port);
-        read = read && CheckUnits(datagram + header.GetUnreliableStart(), header.GetUnreliableLength(), from, port);
-        if (!read) {
-            ++mRefused;
-            dbLog("Loopback session: a datagram of %d bytes from port %u does not read, dropped\n", length, port);
-        } else if (mEndPoint == nullptr || !mEndPoint->HandleIncomingData(datagram, length, from, port, signalling)) {
-            ++mRefused;
-            dbLog("Loopback session: a datagram from port %u is not the peer's, dropped\n", port);
-        }
-    }
-}
-
 void cLoopbackSession::DeliverReceived() {
-    cReliableLayerPacketQueue& stream = mEndPoint->GetRecvStream();
-    while (const tRecvUnitRecord* record = stream.Dequeue()) {
-        if (record->mKind != DATA_UNIT_ZOMBIE) continue;
-        ++mReceived;
-        ReceiveZombieDeadReckonUnit(cReliableLayerPacketQueue::GetData(record),
-                                    cDataUnit::GetHeaderLen() + record->mSize,
-                                    mUser == HOST_USER ? CLIENT_USER : HOST_USER);
+    const int32_t sender = mUser == HOST_USER ? CLIENT_USER : HOST_USER;
+    for (int32_t waiting = mLayer->GetNumUnitsWaiting(); waiting > 0; --waiting) {
+        cDataUnit* unit = nullptr;
+        const int32_t size = mLayer->RecvData(mReceivedUnit, MAX_DATAGRAM, &unit);
+        if (size == 0) break;
+        if (size < 0 || unit == nullptr) {
+            // A unit the layer cannot hand over stays where it is: nothing more is taken this frame.
+            ++mRefused;
+            dbLog("Loopback session: a received unit does not come out of the layer\n");
+            break;
+        }
+        if (unit->GetType() == DATA_UNIT_ZOMBIE) {
+            uint8_t bytes[MAX_DATAGRAM];
+            const int32_t length = unit->Pack(tUnitAddress(), bytes, sizeof(bytes));
+            if (length > 0) {
+                ++mReceived;
+                ReceiveZombieDeadReckonUnit(bytes, length, sender);
+            }
+        } else if (unit->GetType() != DATA_UNIT_PADDING) {
+            dbLog("Loopback session: a %s unit is not carried here, skipped\n", GetDataUnitKindName(unit->GetType()));
+        }
+        cDataUnit::Destroy(unit);
     }
 }
 
-void cLoopbackSession::AcceptPeer() {
-    cHwSocket* socket = static_cast<cHwSocket*>(
-        mManager->CreateSocket(SOCKET_TYPE_INSECURE_DGRAM, "loopback session accepted", tNetSimRecord()));
-    if (socket == nullptr || !socket->Open(tOpenRequest()) || !socket->Bind()) {
-        dbLog("Loopback session: no socket to accept the peer on (error %d)\n", sockets::GetLastError());
-        if (socket != nullptr) socket->Release();
+void cLoopbackSession::HandOver() {
+    cEndPoint2* listening = mListener->GetEndPoint(0);
+    if (listening == nullptr || listening->GetState() != cEndPoint2::STATE_OPEN || mLayer->GetNumEndPoints() > 0)
         return;
-    }
-    mAcceptedSocketId = socket->GetId();
     uint8_t peer[4];
     ToBytes(mPeerAddress, peer);
-    const bool accepted = mEndPoint->Accept(peer, mPeerPort, 0, socket->GetBoundPort(), nullptr);
-    dbLog("Loopback session: accepted the peer onto port %u%s\n", socket->GetBoundPort(),
+    // The host's layer takes the endpoint and a socket of its own, whose port the rebind announces.
+    const bool accepted = mLayer->Accept(peer, mPeerPort, 0, 0, mListener->HandOver(0));
+    dbLog("Loopback session: accepted the peer onto port %u%s\n", mLayer->GetLocalPort(),
           accepted ? "" : " (the rebind is not repeated)");
 }
 
 void cLoopbackSession::Poll() {
-    cSocket* socket = mJoined ? GetSocket() : nullptr;
-    if (socket == nullptr) return;
-    // The readiness of the sockets for this frame's sends.
+    if (!mJoined || !LayersUsable() || mLayer == nullptr) return;
+    // The readiness of the sockets for this frame.
     mManager->PollSockets();
-    ReadSocket(socket);
-    cSocket* accepted = FindSocket(mAcceptedSocketId);
-    if (accepted != nullptr) ReadSocket(accepted);
-    if (mEndPoint == nullptr) return;
-    DeliverReceived();
-    if (mUser == HOST_USER && mAcceptedSocketId < 0 && mEndPoint->GetState() == cEndPoint2::STATE_OPEN) {
-        AcceptPeer();
-        accepted = FindSocket(mAcceptedSocketId);
-    }
-    const uint32_t now = GetNetTickCount();
-    const float seconds = static_cast<float>(now - mLastPollTick) * 0.001f;
-    mLastPollTick = now;
-    mEndPoint->UpdateMisc();
-    mEndPoint->SendDataPacket(accepted != nullptr ? accepted : socket, seconds);
-    if (mEndPoint->GetState() == cEndPoint2::STATE_ERROR && !mReportedError) {
+    if (mListener != nullptr) mListener->UpdateMiscAndRecv();
+    mLayer->UpdateMiscAndRecv();
+    const cEndPoint2* endpoint = GetEndPoint();
+    if (endpoint != nullptr && endpoint->IsFullyOpen()) mWasOpen = true;
+    // A connection that failed is taken out of its layer by its error: nothing more goes this frame.
+    if (mWasOpen && (endpoint == nullptr || mLayer->IsAnyInError())) {
+        if (!mReportedError) dbLog("Loopback session: user %d lost its connection to the peer\n", mUser);
         mReportedError = true;
-        dbLog("Loopback session: user %d lost its connection to the peer\n", mUser);
+        return;
     }
+    DeliverReceived();
+    if (mListener != nullptr) HandOver();
+    if (mListener != nullptr) mListener->UpdateSend();
+    mLayer->UpdateSend();
+}
+
+void cLoopbackSession::DropLayers() {
+    for (int32_t n = 0; n < UNIT_RING; ++n) {
+        cDataUnit::Destroy(mUnitHeld[n]);
+        mUnitHeld[n] = nullptr;
+    }
+    // The layers give their sockets and endpoints back; after the online side went, there is nothing
+    // left to give back and their storage went with its heap.
+    if (LayersUsable()) {
+        delete mListener;
+        delete mLayer;
+    }
+    mListener = nullptr;
+    mLayer = nullptr;
+    if (mOwnPoolAllocated) mOwnPool.FreeAll();
+    mOwnPoolAllocated = false;
+    mPool = nullptr;
+    mBroadcaster = nullptr;
 }
 
 void cLoopbackSession::Close() {
     if (mJoined) {
-        dbLog("Loopback session: user %d sent %d units, received %d, refused %d\n", mUser, mSent, mReceived, mRefused);
+        dbLog("Loopback session: user %d sent %d units, received %d, refused %d (the listener ignored %d)\n", mUser,
+              mSent, mReceived, GetRefusedUnits(), GetListenerIgnored());
         if (GetActiveSessionClient() == &mClient) SetActiveSessionClient(nullptr);
         if (GetConnectedMesh() == this) SetOnlineSessionState(true, nullptr);
     }
     mJoined = false;
-    FreeEndPoint();
-    // Given back to its manager, which closes and deletes it at its next update or teardown.
-    if (cSocket* socket = GetSocket()) socket->Release();
-    if (cSocket* socket = FindSocket(mAcceptedSocketId)) socket->Release();
+    // What the network simulator of the connection's socket let through, when it ran.
+    if (LayersUsable() && mLayer != nullptr && mLayer->GetSocket() != nullptr) {
+        const tNetSimInfo& simulation = mLayer->GetSocket()->GetSimulation();
+        if (simulation.mMode != tNetSimInfo::MODE_NONE)
+            dbLog("Loopback session: user %d's network simulator kept %u of %u sends and %u of %u receives\n", mUser,
+                  simulation.mSendsKept, simulation.mSendDecisions, simulation.mRecvsKept, simulation.mRecvDecisions);
+    }
+    DropLayers();
     mManager = nullptr;
-    mGivenTimers = nullptr;
-    mSocketId = -1;
-    mAcceptedSocketId = -1;
     mUser = -1;
     mPort = 0;
     mPeerPort = 0;
@@ -274,8 +286,8 @@ void cLoopbackSession::Close() {
 }
 
 bool cLoopbackSession::SendZombieDeadReckonUnit(const uint8_t* unit, int32_t length) {
-    if (!mJoined || mEndPoint == nullptr || mEndPoint->GetState() != cEndPoint2::STATE_OPEN || unit == nullptr ||
-        length <= 0 || length > MAX_DATAGRAM - tReliableLayerHeader::BASE_SIZE || mEndPoint->GetFreeUnits(false) <= 0)
+    if (!mJoined || !LayersUsable() || mLayer == nullptr || unit == nullptr || length <= 0 ||
+        length > MAX_DATAGRAM - tReliableLayerHeader::BASE_SIZE || mLayer->GetFreeUnits(false) <= 0)
         return false;
     tDataUnitHeader header;
     if (!header.Read(unit, length)) return false;
@@ -284,7 +296,11 @@ bool cLoopbackSession::SendZombieDeadReckonUnit(const uint8_t* unit, int32_t len
     mNextUnit = (mNextUnit + 1) % UNIT_RING;
     cDataUnit::Destroy(mUnitHeld[slot]);
     mUnitHeld[slot] = cDataUnit::Create(header, unit, length, mUnits[slot].mBytes, sizeof(mUnits[slot].mBytes));
-    if (mUnitHeld[slot] == nullptr || mEndPoint->Send(mUnitHeld[slot]) <= 0) return false;
+    if (mUnitHeld[slot] == nullptr) return false;
+    // Addressed to the peer, whose sockets report no signalling port.
+    const tUnitAddress peer{mPeerAddress, 0};
+    mUnitHeld[slot]->SetHeaderAndAddrs(&peer, 1, mUnitHeld[slot]->GetSize(), DATA_UNIT_ZOMBIE);
+    if (mLayer->Send(mUnitHeld[slot], mUnitHeld[slot]->GetTotalSize()) <= 0) return false;
     ++mSent;
     return true;
 }

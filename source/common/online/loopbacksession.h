@@ -1,10 +1,10 @@
 // A co-op session of two copies of the game on one machine, opened by the test harness: each copy
-// binds an "insecure dgram" socket of the socket interface on its instance address, learns the other's
+// binds an "insecure dgram" socket of its reliable layer on its instance address, learns the other's
 // address and port, and publishes itself as host (user 0) or client (user 1) with a ready session
 // client and a mesh that carries the zombies' dead-reckoning units to the peer. The two open a real
-// connection of the reliable layer over one endpoint each: the host listens and lets in only the first
-// SYN from the address it was given, then accepts the client onto a socket of its own (the rebind);
-// the client connects. The zombie units travel as unreliable data in the endpoints' datagrams.
+// connection of the reliable layer with endpoints from the pool: the host's listener lets in only the
+// SYN from the address it was given, and once that endpoint is open the host's own layer takes it over
+// on a socket of its own (the rebind); the client connects. The zombie units travel as unreliable data.
 // Broadcast events, prop states and animation goals stay on this machine: the online session layer
 // carries those once it exists.
 #pragma once
@@ -13,6 +13,7 @@
 
 #include "source/common/online/on_resources/dataunit.h"
 #include "source/common/online/on_resources/endpoint2.h"
+#include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/onlinesession.h"
 
 class cSocket;
@@ -27,8 +28,8 @@ public:
 
     ~cLoopbackSession() override;
     // Binds the socket for the user (0 or 1), made by the manager (none: the online object's); false
-    // (logged) for another user, without a manager, or for a socket that fails. The connection's timers
-    // come from the timer manager (none: the online object's).
+    // (logged) for another user, without a manager, or for a socket that fails. The endpoints come from
+    // the online object's pool, or, with a timer manager given, from a pool of the session's own on it.
     bool Open(int32_t user, cSocketManager* manager = nullptr, cTimerManager* timers = nullptr);
     uint16_t GetPort() const { return mPort; }
     // The instance address the socket is bound on, host order.
@@ -38,12 +39,10 @@ public:
     // Open or for port 0.
     bool Join(uint16_t peerPort, uint32_t peerAddress = 0);
     bool IsJoined() const { return mJoined; }
-    // The frame's work of the connection: reads each datagram waiting (its header, then its units) and
-    // hands it to the endpoint, passes the zombie units of the endpoint's receive stream to the
-    // session's receive path (the sender being the peer's user), accepts the client once its
-    // connection is open (host), and sends. An empty datagram, one too large, one whose header or a
-    // unit does not read and one the endpoint does not take from its sender are dropped, counted and
-    // logged; units of other kinds are skipped.
+    // The frame's work of the layers: receive (each datagram goes to the endpoint of its sender, or is
+    // dropped, counted and logged), pass the received zombie units to the session's receive path (the
+    // sender being the peer's user), hand the host's listening endpoint over once it is open, and send.
+    // Units of other kinds are skipped.
     void Poll();
     // Takes the session down and closes the socket.
     void Close();
@@ -51,45 +50,51 @@ public:
     void BroadcastEventCallback(const tBroadcastMessage&, const uint8_t*, int32_t) override {}
     // Queues the zombie data unit as unreliable data of the connection; false before it is open.
     bool SendZombieDeadReckonUnit(const uint8_t* unit, int32_t length) override;
-    const cEndPoint2* GetEndPoint() const { return mEndPoint; }
+    // The connection's endpoint: the host's listener's until it is handed over.
+    const cEndPoint2* GetEndPoint() const;
+    const cReliableLayer* GetLayer() const { return mLayer; }
 
     int32_t GetSentUnits() const { return mSent; }
     int32_t GetReceivedUnits() const { return mReceived; }
-    int32_t GetRefusedUnits() const { return mRefused; }
+    // Datagrams the connection's layer dropped and units that did not come out of it.
+    int32_t GetRefusedUnits() const;
+    // What reached the host's listener after its endpoint was handed over (the peer's datagrams sent
+    // before it learnt the new port) or from anyone else.
+    int32_t GetListenerIgnored() const;
 
 private:
-    // Lets in the first SYN from the peer the harness gave, nothing else.
+    // Lets in the SYN from the peer the harness gave, nothing else; a pure test, asked by the layer and
+    // by the endpoint.
     class cAcceptor : public cEndPointAcceptor {
     public:
         bool LetIn(const uint8_t address[4], uint16_t dataPort, uint16_t, const tReliableLayerHeader& header) override;
         uint32_t mAddress = 0;
         uint16_t mPort = 0;
-        bool mTaken = false;
     };
 
-    // Checks the units of one part of a datagram; false when a unit did not read.
-    bool CheckUnits(const uint8_t* part, int32_t length, const uint8_t from[4], uint16_t port);
-    void ReadSocket(cSocket* socket);
+    // The layers while what they were made from still exists: the online object's manager and pool go
+    // with the online side, and their layers with its heap.
+    bool LayersUsable() const;
+    cReliableLayer* MakeLayer(const char* name);
+    void StartConnection();
     void DeliverReceived();
-    // The socket while its manager still holds it: the online object's manager goes with the online side.
-    cSocket* GetSocket() const { return FindSocket(mSocketId); }
-    cSocket* FindSocket(int32_t id) const;
-    void OpenEndPoint();
-    void AcceptPeer();
-    void FreeEndPoint();
+    void HandOver();
+    void DropLayers();
 
     cP2PClient mClient;
     cSocketManager* mManager = nullptr;
     bool mOnlineManager = false;
-    int32_t mSocketId = -1;
-    // The host's socket of the accepted connection, on its new port.
-    int32_t mAcceptedSocketId = -1;
-    cEndPoint2* mEndPoint = nullptr;
-    cTimerManager* mEndPointTimers = nullptr;
-    cTimerManager* mGivenTimers = nullptr;
+    cEndPointPool* mPool = nullptr;
+    cEndPointPool mOwnPool;
+    bool mOwnPoolAllocated = false;
+    cEventBroadcaster* mBroadcaster = nullptr;
+    // The host's listener, and the layer of the connection (the host's takes the endpoint over).
+    cReliableLayer* mListener = nullptr;
+    cReliableLayer* mLayer = nullptr;
     cAcceptor mAcceptor;
-    uint32_t mLastPollTick = 0;
+    bool mWasOpen = false;
     bool mReportedError = false;
+    tReceivedUnitStorage mReceivedUnit;
     tReceivedUnitStorage mUnits[UNIT_RING];
     cDataUnit* mUnitHeld[UNIT_RING] = {};
     int32_t mNextUnit = 0;

@@ -15,6 +15,8 @@
 #include "source/common/core/telemetry.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
+#include "source/common/online/on_events/eventtracker.h"
+#include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/on_resources/socketmanager.h"
 
 namespace {
@@ -59,6 +61,21 @@ bool cOnline::Init(const tOnlineSettings& settings) {
     if (mEventBroadcaster != nullptr && mTimerManager != nullptr) mEventBroadcaster->SetTimerManager(mTimerManager);
     mSocketManager = new (MAP_NETWORK, heap, MEM_PERM)
         cSocketManager(heap, mSettings.mSocketCapacity, cSocketManager::ID_BASE, this);
+    // The four endpoints every reliable layer of the session borrows, allocated once.
+    mEndPointPool = new (MAP_NETWORK, heap, MEM_PERM) cEndPointPool;
+    bool pooled = false;
+    if (mEndPointPool != nullptr && mTimerManager != nullptr) {
+        cEndPoint2::tAllocInfo alloc;
+        alloc.mHeap = heap;
+        alloc.mTimerManager = mTimerManager;
+        alloc.mEventBroadcaster = mEventBroadcaster;
+        pooled = mEndPointPool->AllocateAll(alloc);
+    }
+    // The tracker keeps the online events the game takes later; it hears them from the broadcaster.
+    mEventTracker = new (MAP_NETWORK, heap, MEM_PERM) cEventTracker(heap);
+    if (mEventTracker != nullptr && mEventBroadcaster != nullptr)
+        mEventTrackerSlot = mEventBroadcaster->AddListener(mEventTracker);
+    cEventTracker::SetCurrent(mEventTracker);
     // The online log's lines reach the game's log through the console sink, unless a console target is
     // there already.
     cOnlineLog& log = cOnlineLog::Get();
@@ -66,12 +83,23 @@ bool cOnline::Init(const tOnlineSettings& settings) {
         cConsoleSink::Get().Enable();
         mAttachedConsole = log.AttachTarget(&cConsoleSink::Get(), 0);
     }
-    const bool made = mEventBroadcaster != nullptr && mTimerManager != nullptr && mSocketManager != nullptr;
-    if (!made) dbLog("cOnline: the event broadcaster, the timer or the socket manager cannot be made on the online heap\n");
-    return made;
+    const bool made = mEventBroadcaster != nullptr && mTimerManager != nullptr && mSocketManager != nullptr &&
+                      mEventTracker != nullptr;
+    if (!made)
+        dbLog("cOnline: the event broadcaster, the timer or the socket manager or the event tracker cannot be made on "
+              "the online heap\n");
+    if (!pooled) dbLog("cOnline: the endpoint pool cannot be made on the online heap\n");
+    return made && pooled;
 }
 
 void cOnline::Shutdown() {
+    // The endpoints give their timers back while the timer manager is there.
+    delete mEndPointPool;
+    mEndPointPool = nullptr;
+    if (mEventBroadcaster != nullptr && mEventTrackerSlot != -1) mEventBroadcaster->RemoveListener(mEventTrackerSlot);
+    mEventTrackerSlot = -1;
+    delete mEventTracker;
+    mEventTracker = nullptr;
     // The sockets close before the managers they were made beside.
     delete mSocketManager;
     mSocketManager = nullptr;
@@ -94,6 +122,11 @@ void cOnline::Update(float seconds) { UpdateModules(seconds); }
 void cOnline::UpdateModules(float seconds) {
     if (mTimerManager != nullptr) mTimerManager->Update();
     if (mSocketManager != nullptr) mSocketManager->Update(seconds);
+    if (mEventTracker != nullptr) {
+        // The test interpreter can switch the tracker off and on again.
+        mEventTracker->SetFilterMask(GetCustomTestManager().GetEventTrackerMask());
+        mEventTracker->Update();
+    }
     cOnlineLog::Get().Tick(seconds);
 }
 

@@ -8,7 +8,9 @@
 #include "platform/window/window.h"
 #include "source/common/online/on_core/onlinelog.h"
 
+class cEndPointPool;
 class cEventBroadcaster;
+class cEventTracker;
 class cEventListener;
 class cSocketManager;
 class cTimerManager;
@@ -41,7 +43,7 @@ private:
 
 // The timer table of the online side; the online heap's size is among the level memory sizes.
 constexpr int32_t ONLINE_TIMER_CAPACITY = 100;
-constexpr int32_t ONLINE_SOCKET_CAPACITY = 32;
+constexpr int32_t ONLINE_SOCKET_CAPACITY = 20;
 // The heap dumps, written in the game's dump folder while "do_online_mem_dumps_on_create_destroy" is on.
 constexpr const char* ONLINE_BASELINE_DUMP = "online-mem-baseline.csv";
 constexpr const char* ONLINE_AFTERWARDS_DUMP = "online-mem-afterwards.csv";
@@ -65,8 +67,9 @@ public:
     cOnline(const cOnline&) = delete;
     cOnline& operator=(const cOnline&) = delete;
 
-    // Makes the broadcaster, the timer manager (handed to the broadcaster) and the socket manager on the
-    // settings' heap; false when one cannot be made.
+    // Makes the broadcaster, the timer manager (handed to the broadcaster), the socket manager, the
+    // endpoint pool of the reliable layers and the event tracker on the settings' heap; false when one
+    // cannot be made.
     virtual bool Init(const tOnlineSettings& settings);
     // Releases what Init made, in the reverse order.
     virtual void Shutdown();
@@ -77,6 +80,8 @@ public:
     cTimerManager* GetTimerManager() const { return mTimerManager; }
     cSocketManager* GetSocketManager() const { return mSocketManager; }
     cEventBroadcaster* GetEventBroadcaster() const { return mEventBroadcaster; }
+    cEndPointPool* GetEndPointPool() const { return mEndPointPool; }
+    cEventTracker* GetEventTracker() const { return mEventTracker; }
     // The listener's slot in the broadcaster; -1 when the table is full or there is no broadcaster.
     int32_t AddEventListener(cEventListener* listener);
     // Frees the slot unless it is -1, and sets it to -1.
@@ -97,6 +102,9 @@ private:
     cEventBroadcaster* mEventBroadcaster = nullptr;
     cTimerManager* mTimerManager = nullptr;
     cSocketManager* mSocketManager = nullptr;
+    cEndPointPool* mEndPointPool = nullptr;
+    cEventTracker* mEventTracker = nullptr;
+    int32_t mEventTrackerSlot = -1;
     // The console sink was attached by this object, which takes it off again.
     bool mAttachedConsole = false;
     cLogFileTarget mLogFile;

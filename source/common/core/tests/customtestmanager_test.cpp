@@ -113,6 +113,26 @@ TEST_F(CustomTestManagerTest, AnswersAScriptedHarnessSession) {
     EXPECT_EQ(gAssertNoBreak, 1);
 }
 
+// The two tracker commands switch the online event tracker's filter mask: off, and back to its own
+// mask, whichever came first and however often.
+TEST_F(CustomTestManagerTest, TheEventTrackerCommandsSwitchTheTrackersMask) {
+    Run("connect");
+    struct tStep {
+        const char* mLine;
+        uint32_t mMask;
+    } steps[] = {
+        {"enable_online_eventtracker", cCustomTestManager::EVENT_TRACKER_MASK},
+        {"disable_online_eventtracker", 0u},
+        {"disable_online_eventtracker", 0u},
+        {"enable_online_eventtracker", cCustomTestManager::EVENT_TRACKER_MASK},
+    };
+    EXPECT_EQ(mManager.GetEventTrackerMask(), static_cast<uint32_t>(cCustomTestManager::EVENT_TRACKER_MASK));
+    for (const tStep& step : steps) {
+        Run(step.mLine);
+        EXPECT_EQ(mManager.GetEventTrackerMask(), step.mMask) << step.mLine;
+    }
+}
+
 TEST_F(CustomTestManagerTest, FlowChangeIsReportedOnlyWhileWaitingForIt) {
     Run("connect");
     testing::internal::CaptureStdout();

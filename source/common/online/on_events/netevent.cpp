@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "library/systemlib/common/memory.h"
+
 namespace {
 
 struct tTypeRow {
@@ -49,3 +51,5 @@ uint32_t cNetEvent::TakeMask() {
 }
 
 uint32_t cNetEvent::GetTypeMask(int32_t type) { return IsValidType(type) ? TYPE_ROWS[type].mMask : 0; }
+
+cNetEvent* cNetEvent::Clone(int32_t heap) const { return new (MAP_NETWORK, heap, MEM_PERM) cNetEvent(*this); }

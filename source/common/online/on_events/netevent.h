@@ -16,6 +16,9 @@ enum eNetEventFilter : uint32_t {
     EVENT_FILTER_NPUTIL = 0x080,
     EVENT_FILTER_NETUTIL = 0x100,
     EVENT_FILTER_SYSUTIL = 0x200,
+    // The online events of the network layer's own family (types 36 on).
+    EVENT_FILTER_ONLINE_EXTERNAL = 0x1000,
+    EVENT_FILTER_CONNECTION = 0x2000,
 };
 
 // type name, filter, mask, description. Socket and timer events are resource events too.
@@ -89,8 +92,14 @@ public:
     virtual const char* GetDescription() const;
     virtual bool ReservedEventTest() const { return false; }
     virtual uint32_t GetMask() const;
+    // A copy of the event on the heap, every field kept (a kind with fields of its own copies them);
+    // none without memory.
+    virtual cNetEvent* Clone(int32_t heap) const;
 
     int32_t GetType() const { return mType; }
+    int32_t GetLife() const { return mLife; }
+    void SetLife(int32_t life) { mLife = life; }
+    bool IsLifeCounting() const { return mLifeCounting; }
     // The mask of the type, worked out on first use and kept.
     uint32_t TakeMask();
 

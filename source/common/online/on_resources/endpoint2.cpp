@@ -462,6 +462,19 @@ bool cEndPoint2::HasHeartbeat(uint32_t now) {
     return alive;
 }
 
+void cEndPoint2::SetOwner(void* owner, int32_t id, const char* name) {
+    mInitInfo.mOwner = owner;
+    mInitInfo.mEndPointId = id;
+    if (name != nullptr) {
+        std::snprintf(mInitInfo.mName, sizeof(mInitInfo.mName), "%s", name);
+    }
+}
+
+float cEndPoint2::GetHeartbeatTimeLeft() const {
+    if (mHeartbeat.mExpireTimer == nullptr) return 0.0f;
+    return mHeartbeat.mExpireTime - mHeartbeat.mExpireTimer->Elapsed();
+}
+
 void cEndPoint2::SetHeartbeatExpireTime(float milliseconds) {
     if (mHeartbeat.mExpireTimer != nullptr) mHeartbeat.mExpireTimer->Start();
     if (milliseconds != mHeartbeat.mExpireTime && mBandWidthInfo != nullptr)

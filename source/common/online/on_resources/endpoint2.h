@@ -32,8 +32,8 @@ public:
     static constexpr int32_t CODE_CONNECTED = 2;
     static constexpr int32_t CODE_ERROR = 5;
     cConnectionEvent() : cNetEvent(EVENT_TYPE_CONNECTION) {}
-    uint32_t GetMask() const override { return EVENT_FILTER_RESOURCE; }
-    const char* GetFilterName() const override { return "EVENT_FILTER_RESOURCE"; }
+    uint32_t GetMask() const override { return EVENT_FILTER_CONNECTION; }
+    const char* GetFilterName() const override { return "EVENT_FILTER_CONNECTION"; }
     const char* GetTypeName() const override { return "EVENT_TYPE_CONNECTION"; }
     const char* GetDescription() const override { return "Connection"; }
 
@@ -154,6 +154,14 @@ public:
     uint16_t GetNextSendSequence() const { return mNextSendSeq; }
     uint16_t GetReceivedCumulative() const { return mRecvCumulative; }
     uint16_t GetDataPort() const { return mDataPort; }
+    uint16_t GetSignallingPort() const { return mSignallingPort; }
+    cEndPointAcceptor* GetAcceptor() const { return mAcceptor; }
+    const char* GetName() const { return mInitInfo.mName; }
+    int32_t GetEndPointId() const { return mInitInfo.mEndPointId; }
+    // The owner, id and name of the layer that takes the endpoint over.
+    void SetOwner(void* owner, int32_t id, const char* name);
+    // The heartbeat's expire time less what has run of it, ms.
+    float GetHeartbeatTimeLeft() const;
     uint64_t GetPeerId() const { return mPeerId; }
     const uint8_t* GetPeerAddress() const { return mPeerAddress; }
     cHeaderQueue& GetHeaderQueue() { return mHeaderQueue; }

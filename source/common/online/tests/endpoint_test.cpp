@@ -40,7 +40,7 @@ bool TestRandom(void* buffer, size_t size) {
 
 class cEventRecorder : public cEventListener {
 public:
-    cEventRecorder() : cEventListener(EVENT_FILTER_RESOURCE) {}
+    cEventRecorder() : cEventListener(EVENT_FILTER_CONNECTION) {}
     void HandleEvent(cNetEvent& event) override {
         if (event.GetType() != EVENT_TYPE_CONNECTION) return;
         const auto& connection = static_cast<cConnectionEvent&>(event);

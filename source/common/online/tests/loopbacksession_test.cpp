@@ -85,7 +85,8 @@ protected:
 
 TEST_F(LoopbackSessionTest, UnitsReachThePeerAsItsUserAndOnlyThePeerIsHeard) {
     cSocketManager manager(0, 8, cSocketManager::ID_BASE, nullptr);
-    cTimerManager timers(0, 16, cTimerManager::ID_BASE, nullptr);
+    // Each session's own pool of four endpoints takes four timers an endpoint.
+    cTimerManager timers(0, 64, cTimerManager::ID_BASE, nullptr);
     onlinetest::cRecordingSink sink;
     cLoopbackSession host, client, stranger;
     EXPECT_FALSE(stranger.Open(2, &manager)) << "only users 0 and 1 take part";

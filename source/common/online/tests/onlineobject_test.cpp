@@ -14,6 +14,7 @@
 #include "source/common/flow/flow.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
+#include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/online.h"
 #include "source/common/online/tests/onlinetestsupport.h"
@@ -69,15 +70,22 @@ TEST_F(OnlineObjectTest, TheHeapTheObjectAndItsTimersLiveFromCreationToDestructi
     // The console sink carries the online log's lines to the game's log.
     EXPECT_EQ(cOnlineLog::Get().GetTarget(0), &cConsoleSink::Get());
 
+    // The endpoint pool of the reliable layers, allocated on the heap: four timers for each endpoint.
+    ASSERT_NE(online->GetEndPointPool(), nullptr);
+    EXPECT_TRUE(cMemSystem::IsInHeap(heap, online->GetEndPointPool()));
+    EXPECT_EQ(online->GetEndPointPool()->GetNumUsed(), 0);
+    const int32_t used = 1 + 4 * cEndPointPool::NUM_SLOTS;
+    EXPECT_EQ(timers->GetNumUsed(), used);
+
     // The frame tick updates the timers: one given back goes at the next tick.
     cNetTimer* timer = timers->CreateTimer(cTimerManager::KIND_TIMER, "given back");
     ASSERT_NE(timer, nullptr);
+    const std::string line = "TmrMan: deleting timer (" + std::to_string(timer->GetId()) + " - given back)\n";
     SafeRelease(&timer);
     testing::internal::CaptureStdout();
     online->Update(0.016f);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("TmrMan: deleting timer (301 - given back)\n"),
-              std::string::npos);
-    EXPECT_EQ(timers->GetNumUsed(), 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(line), std::string::npos);
+    EXPECT_EQ(timers->GetNumUsed(), used);
 
     DestroyOnline();
     EXPECT_EQ(cOnline::Instance(), nullptr);

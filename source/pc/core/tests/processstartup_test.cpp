@@ -3824,14 +3824,14 @@ TEST_F(ProcessTest, ASampleZombieChasesThePlayerNearItAndAttacksWithinReach) {
 class cCoopGame {
 public:
     cCoopGame(const testsupport::cTempFolder& folder, const std::string& name, int32_t frames,
-              const std::string& options = "")
+              const std::string& options = "", const std::string& executable = GM_GAME_EXECUTABLE)
         : mFile(folder.File(name + ".txt")), mPidFile(folder.File(name + ".pid")) {
         const std::string runtime = folder.File(name);
         std::filesystem::create_directories(runtime);
         std::filesystem::remove(mPidFile);
         const std::string command = "XDG_RUNTIME_DIR=\"" + runtime + "\" XDG_DOCUMENTS_DIR=\"" + runtime +
                                     "/Documents\" timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) +
-                                    " sh -c 'echo $$ >\"" + mPidFile + "\" && exec \"" + GM_GAME_EXECUTABLE +
+                                    " sh -c 'echo $$ >\"" + mPidFile + "\" && exec \"" + executable +
                                     "\" --headless --frames=" + std::to_string(frames) + " --harness-port=0 " +
                                     options + "' >\"" + mFile + "\" 2>&1";
         mGame = std::thread([this, command] {
@@ -3946,37 +3946,49 @@ bool JoinCoopPair(cCoopGame* games[2], std::string ports[2]) {
 // Two copies of the game load the sample level, enter play and join on a loopback session, user 0
 // hosting: the zombie both update first is decided by the host, whose snapshots go out through the
 // session and move the client's copy to where the host has put it.
-TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClientFollowsIt) {
-    constexpr int32_t FRAMES = 1000;
+void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder, const std::string& executable,
+                                          bool lossy = false) {
+    // Under loss the handshake and the snapshots are repeated: the copies need more frames.
+    const int32_t FRAMES = lossy ? 1500 : 1000;
     // Each copy on its own instance address, as copies on one machine run.
-    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2");
-    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3");
+    cCoopGame host(folder, "host", FRAMES, "--instance-address=127.0.0.2", executable);
+    cCoopGame client(folder, "client", FRAMES, "--instance-address=127.0.0.3", executable);
     cCoopGame* games[] = {&host, &client};
     std::string ports[2];
     bool ok = JoinCoopPair(games, ports);
+    // The connection is open and the client moved onto the host's accepted port before the host's
+    // zombie moves: a snapshot made before that is never sent.
+    ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
     tCoopZombie before[2];
     for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
-    // The host puts it 2.5 back on both ground axes: a glide on the client, never a jump.
-    const float toX = before[0].mX - 2.5f, toZ = before[0].mZ - 2.5f;
-    char move[128];
-    std::snprintf(move, sizeof(move), "setactivezombiepos 0 %f %f %f\n", toX, before[0].mY, toZ);
-    ok = ok && host.Send(move);
+    // The host puts it 2.5 back on both ground axes: a glide on the client, never a jump. Under loss
+    // the zombie's snapshots, unreliable units the host sends when its own model drifts, are never
+    // repeated: a lost one leaves the client's copy on its last one, so only the transport is checked.
     tCoopZombie now[2];
     bool followed = false;
-    for (int32_t asks = 0; ok && asks < 100 && !followed; ++asks) {
-        ok = AskCoopZombie(host, &now[0]) && AskCoopZombie(client, &now[1]);
-        followed = ok && FlatDistance(now[1], now[0].mX, now[0].mZ) < 0.75f &&
-                   FlatDistance(now[1], before[1].mX, before[1].mZ) > 1.5f;
-        if (!followed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!lossy) {
+        const float toX = before[0].mX - 2.5f, toZ = before[0].mZ - 2.5f;
+        char move[128];
+        std::snprintf(move, sizeof(move), "setactivezombiepos 0 %f %f %f\n", toX, before[0].mY, toZ);
+        ok = ok && host.Send(move);
+        for (int32_t asks = 0; ok && asks < 100 && !followed; ++asks) {
+            ok = AskCoopZombie(host, &now[0]) && AskCoopZombie(client, &now[1]);
+            followed = ok && FlatDistance(now[1], now[0].mX, now[0].mZ) < 0.75f &&
+                       FlatDistance(now[1], before[1].mX, before[1].mZ) > 1.5f;
+            if (!followed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     const std::string hostLog = host.Log(), clientLog = client.Log();
     ASSERT_EQ(host.Finish(), 0) << hostLog;
     ASSERT_EQ(client.Finish(), 0) << clientLog;
     ASSERT_TRUE(ok) << hostLog << clientLog;
-    EXPECT_LT(FlatDistance(before[1], before[0].mX, before[0].mZ), 0.5f) << "the copies update another zombie first";
-    EXPECT_TRUE(followed) << now[0].mX << "," << now[0].mZ << " " << now[1].mX << "," << now[1].mZ;
-    EXPECT_EQ(now[0].mOwner, 0);
-    EXPECT_EQ(now[1].mOwner, 0) << "the client takes the host's zombie as the host's";
+    if (!lossy) {
+        EXPECT_LT(FlatDistance(before[1], before[0].mX, before[0].mZ), 0.5f)
+            << "the copies update another zombie first";
+        EXPECT_TRUE(followed) << now[0].mX << "," << now[0].mZ << " " << now[1].mX << "," << now[1].mZ;
+        EXPECT_EQ(now[0].mOwner, 0);
+        EXPECT_EQ(now[1].mOwner, 0) << "the client takes the host's zombie as the host's";
+    }
     // The host sent every unit and heard none; the client heard them all from its peer alone.
     int32_t counts[2][3] = {{-1, -1, -1}, {-1, -1, -1}};
     for (int32_t user = 0; user < 2; ++user) {
@@ -3989,8 +4001,10 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
                   3);
     }
     EXPECT_GT(counts[0][0], 0);
-    EXPECT_EQ(counts[0][1], 0);
-    EXPECT_EQ(counts[1][0], 0) << "the client decides none of the host's zombies";
+    if (!lossy) {
+        EXPECT_EQ(counts[0][1], 0);
+        EXPECT_EQ(counts[1][0], 0) << "the client decides none of the host's zombies";
+    }
     EXPECT_GT(counts[1][1], 0);
     EXPECT_EQ(counts[1][2], 0);
     // The units went over a connection of the reliable layer: the host's handshake, the client's rebind.
@@ -4000,6 +4014,35 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
     EXPECT_NE(clientEnd.find("cEndPoint: Syn Sent -> Open"), std::string::npos) << clientEnd;
     EXPECT_NE(clientEnd.find("header.IsRebind"), std::string::npos) << clientEnd;
     EXPECT_EQ(clientEnd.find("-> Error"), std::string::npos) << clientEnd;
+    // Under the simulator each copy lost about a fifth of what it sent and of what reached it.
+    for (int32_t user = 0; lossy && user < 2; ++user) {
+        const std::string log = games[user]->Log();
+        const std::string line = "Loopback session: user " + std::to_string(user) + "'s network simulator kept ";
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << log;
+        unsigned kept[2] = {}, decided[2] = {};
+        ASSERT_EQ(std::sscanf(log.c_str() + at + line.size(), "%u of %u sends and %u of %u receives", &kept[0],
+                              &decided[0], &kept[1], &decided[1]),
+                  4);
+        for (int32_t way = 0; way < 2; ++way) {
+            ASSERT_GT(decided[way], 20u) << log;
+            const double lost = 1.0 - static_cast<double>(kept[way]) / decided[way];
+            EXPECT_GT(lost, 0.1) << user << " " << way;
+            EXPECT_LT(lost, 0.3) << user << " " << way;
+        }
+    }
+}
+
+TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClientFollowsIt) {
+    ExpectTwoCopiesAgreeOnTheHostsZombie(mFolder, GM_GAME_EXECUTABLE);
+}
+
+// The same over the network simulator of both copies' sockets, which drops a fifth of the datagrams
+// each sends and each receives: the handshake and the rebind complete, the zombie's snapshots get
+// through, and neither side's connection fails.
+TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionKeepTheirConnectionWithAFifthOfTheDatagramsLost) {
+    UseOwnGameFolder("online_enable_net_sim = true\nonline_net_sim_lost_type = 1\nonline_net_sim_lost_rate = 20\n");
+    ExpectTwoCopiesAgreeOnTheHostsZombie(mFolder, mExecutable, true);
 }
 
 // The host copy is ended early by a quit signal and its side of the connection falls silent: within one
@@ -4070,12 +4113,12 @@ std::vector<uint8_t> CoopDatagram(const std::vector<uint8_t>& units, uint8_t ack
     return bytes;
 }
 
-// A third socket on the machine sends the client a datagram too large for the session, an empty one and
-// five that lie: a header counting 21 acknowledgements, a unit whose size runs past the datagram, a unit
-// of kind 7, an event whose length byte disagrees with its size and a zombie record cut short; a fourth
-// on the host's own address sends a SYN, an RST, a rebind naming its own port and an acknowledgement.
-// The client drops each, logged, its connection stays open, and it goes on following the host's zombie
-// to a clean end.
+// A third socket on the machine sends the client a datagram too large for the reliable layer, an empty
+// one and five that lie: a header counting 21 acknowledgements, a unit whose size runs past the
+// datagram, a unit of kind 7, an event whose length byte disagrees with its size and a zombie record cut
+// short; a fourth on the host's own address sends a SYN, an RST, a rebind naming its own port and an
+// acknowledgement. The client's layer drops each, logged with its sender and size, before any endpoint
+// reads it; its connection stays open, and it goes on following the host's zombie to a clean end.
 TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowingTheHost) {
     constexpr int32_t FRAMES = 1000;
     // The two share an online folder, where each publishes its identity under its instance address.
@@ -4088,6 +4131,9 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
     const int32_t clientPort = std::atoi(ports[1].c_str());
     const int32_t stranger = sockets::CreateSocket(sockets::eSocketKind::Datagram);
     ok = ok && clientPort > 0 && stranger >= 0 && sockets::Bind(stranger, {0x7F000004u, 0}) == 0;
+    sockets::tSocketAddress strangerAddress{};
+    ok = ok && sockets::GetLocalAddress(stranger, &strangerAddress) == 0;
+    const std::string strangerName = "127.0.0.4:" + std::to_string(strangerAddress.mPort);
     const std::vector<uint8_t> oversized(1400, 0x42);
     const sockets::tSocketAddress to{0x7F000003u, static_cast<uint16_t>(clientPort)};
     ok = ok && sockets::SendTo(stranger, oversized.data(), oversized.size(), to) == 1400 &&
@@ -4101,19 +4147,11 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
                                         0x04, 0x00, 0x00, 0x00, 0x01, 0xAA, 0xBB, 0xCC};
     std::vector<uint8_t> cut = {0x00, 0x04, 0x00, 0x11, 0xA9, 0xA9};
     cut.insert(cut.end(), record.begin(), record.end() - 1);
-    const struct {
-        std::vector<uint8_t> mDatagram;
-        const char* mLine;
-    } lies[] = {
-        {CoopDatagram(std::vector<uint8_t>(22, 1), 21), "sender tries to ack too many additional seq #"},
-        {CoopDatagram(past), "claims 48 bytes of 18"},
-        {CoopDatagram(seven), "a unit of kind 7 from port"},
-        {CoopDatagram(event), "its length byte disagrees with its size"},
-        {CoopDatagram(cut), "a zombie record is 18 or 20 bytes"},
-    };
+    // Each lie, which the sender rule drops before its header or units are read.
+    const std::vector<uint8_t> lies[] = {CoopDatagram(std::vector<uint8_t>(22, 1), 21), CoopDatagram(past),
+                                         CoopDatagram(seven), CoopDatagram(event), CoopDatagram(cut)};
     for (const auto& lie : lies)
-        ok = ok && sockets::SendTo(stranger, lie.mDatagram.data(), lie.mDatagram.size(), to) ==
-                       static_cast<int32_t>(lie.mDatagram.size());
+        ok = ok && sockets::SendTo(stranger, lie.data(), lie.size(), to) == static_cast<int32_t>(lie.size());
     if (stranger >= 0) sockets::Close(stranger);
     // A third socket on the host's own address: a SYN, an RST, a rebind naming its own port and an
     // acknowledgement with numbers, each a well-formed datagram the client's connection must not take.
@@ -4139,10 +4177,14 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
     for (const auto& datagram : forged)
         ok = ok && sockets::SendTo(forger, datagram.data(), datagram.size(), to) == static_cast<int32_t>(datagram.size());
     if (forger >= 0) sockets::Close(forger);
-    const std::string forgedLine = "127.0.0.2:" + std::to_string(forgerPort) + " is not the peer's, dropped";
-    ok = ok && client.AwaitLog("RecvDataFrom dropped a datagram larger than its 512 bytes");
-    for (const auto& lie : lies) ok = ok && client.AwaitLog(lie.mLine);
-    ok = ok && client.AwaitLog(forgedLine);
+    const std::string forgedLine = " bytes from 127.0.0.2:" + std::to_string(forgerPort) + "\n";
+    const auto ignoredLine = [](size_t size, const std::string& from) {
+        return "ignored " + std::to_string(size) + " bytes from " + from + "\n";
+    };
+    ok = ok && client.AwaitLog("RecvDataFrom dropped a datagram larger than its 1264 bytes from " + strangerName);
+    ok = ok && client.AwaitLog("an empty or oversized datagram from " + strangerName + " was dropped");
+    for (const auto& lie : lies) ok = ok && client.AwaitLog(ignoredLine(lie.size(), strangerName));
+    ok = ok && client.AwaitLog(ignoredLine(forged.back().size(), "127.0.0.2:" + std::to_string(forgerPort)));
     tCoopZombie before[2];
     for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
     const float toX = before[0].mX - 2.5f, toZ = before[0].mZ - 2.5f;
