@@ -4216,9 +4216,13 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
               3);
     EXPECT_GT(received, 0);
     EXPECT_EQ(refused, 11) << "the oversized, the empty, the five lying and the four forged datagrams";
+    // The layer drops a forged datagram by its sender; a rebind from the host's own address that comes
+    // before the host's real one is let through to the endpoint, whose rebind rule drops it in turn.
     size_t forgedDrops = 0;
-    for (size_t at2 = endLog.find(forgedLine); at2 != std::string::npos; at2 = endLog.find(forgedLine, at2 + 1))
-        ++forgedDrops;
+    const std::string endpointDrop =
+        "a datagram from 127.0.0.2:" + std::to_string(forgerPort) + " is not the peer's, dropped\n";
+    for (const std::string& drop : {forgedLine, endpointDrop})
+        for (size_t at2 = endLog.find(drop); at2 != std::string::npos; at2 = endLog.find(drop, at2 + 1)) ++forgedDrops;
     EXPECT_EQ(forgedDrops, forged.size()) << endLog;
     EXPECT_EQ(endLog.find("-> Close Wait"), std::string::npos) << endLog;
     EXPECT_EQ(endLog.find("-> Error"), std::string::npos) << endLog;
