@@ -651,7 +651,11 @@ int32_t cAudioEngine::SetBankHeap(int32_t bank, int32_t heap) {
     cAudioMessage message(AUDIOMSG_SET_BANK_HEAP);
     message.SetInt("BankId", bank, true);
     message.SetInt("HeapIndex", heap, true);
-    return PostMessage(message, cAudioStore::GetTargetId(), false);
+    const int32_t result = PostMessage(message, cAudioStore::GetTargetId(), false);
+    // Taking a heap back waits until the thread has handled it: the bank's loads leave that heap
+    // before its owner destroys it.
+    if (heap == -1 && mAudioThread.GetState() == 1) WaitForQueue(2.0f);
+    return result;
 }
 
 int32_t cAudioEngine::SetUnloadDefer(bool on) {
@@ -671,7 +675,11 @@ int32_t cAudioEngine::SetLoadPriority(int32_t hash, int32_t bank, int32_t priori
 int32_t cAudioEngine::SetStreamingTempHeap(int32_t heap) {
     cAudioMessage message(AUDIOMSG_SET_STREAMING_TEMP_HEAP);
     message.SetInt("HeapIndex", heap, true);
-    return PostMessage(message, cAudioStore::GetTargetId(), false);
+    const int32_t result = PostMessage(message, cAudioStore::GetTargetId(), false);
+    // Taking a heap back waits until the thread has handled it: the bank's loads leave that heap
+    // before its owner destroys it.
+    if (heap == -1 && mAudioThread.GetState() == 1) WaitForQueue(2.0f);
+    return result;
 }
 
 int32_t cAudioEngine::LoadAssetFromFolder(const char* name, const char* folder, bool wait, bool forceReload) {

@@ -487,10 +487,22 @@ void cAudioStore::HandleSetBankHeap(cAudioMessage& message) {
     const int32_t bank = message.GetInt("BankId", -1);
     if (bank < 0 || bank >= AUDIO_MAX_BANKS) {
         AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_WARNING, "Storage: Invalid Bank ID (%d) for setting heap index", bank);
+        message.ReplyComplete();
         return;
     }
-    if (mBankHeapBlock[bank] != nullptr) return;  // a bank with a sub-heap of its own keeps it
-    mBankHeap[bank] = message.GetInt("HeapIndex", -1);
+    if (mBankHeapBlock[bank] != nullptr) {  // a bank with a sub-heap of its own keeps it
+        message.ReplyComplete();
+        return;
+    }
+    const int32_t heap = message.GetInt("HeapIndex", -1);
+    if (heap != mBankHeap[bank]) {
+        // What the bank holds lives in the heap it leaves, which its owner is about to take down.
+        cAudioMessage unload(AUDIOMSG_UNLOAD_BANK);
+        unload.SetInt("BankId", bank, true);
+        HandleUnloadBank(unload);
+    }
+    mBankHeap[bank] = heap;
+    message.ReplyComplete();
 }
 
 void cAudioStore::HandleSetStreamingTempHeap(cAudioMessage& message) {

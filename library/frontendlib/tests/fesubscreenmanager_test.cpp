@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "library/frontendlib/common/fescreenmanagerbase.h"
 #include "library/frontendlib/testing/festringtesting.h"
 #include "library/systemlib/common/hash.h"
@@ -154,7 +156,11 @@ public:
     std::string mLoading;
 };
 
-constexpr const char* FLOW_PATH = "fesubscreen_test_pages.txt";
+// One file a process: CTest runs this binary's cases side by side in one folder.
+const std::string& FlowPath() {
+    static const std::string path = "fesubscreen_test_pages_" + std::to_string(getpid()) + ".txt";
+    return path;
+}
 
 class FESubScreenManagerTest : public ::testing::Test {
 protected:
@@ -179,7 +185,7 @@ protected:
         cFEScreen::SetHooks(hooks);
         gPointerMoved = false;
         mManager.mLayouts["owner"] = std::string("cFEScreen Owner { cFESubScreenManager Pages { X = 0.25 W = 0.5 H = ") +
-                                     "0.5 Path = \"" + FLOW_PATH +
+                                     "0.5 Path = \"" + FlowPath() +
                                      "\" CustomData = \"Options:Pages\" onL1 = \"ACT:PagesL1\" } "
                                      "cFEButton Side { X = 0.8 Y = 0.8 W = 0.1 H = 0.1 } }";
         mManager.mLayouts["page1"] =
@@ -188,11 +194,11 @@ protected:
     }
     void TearDown() override {
         cFEScreen::SetHooks(mHooks);
-        std::remove(FLOW_PATH);
+        std::remove(FlowPath().c_str());
     }
     // The pages' flow on file, then the owner shown by the screen manager.
     void Show(const char* flow) {
-        std::FILE* file = std::fopen(FLOW_PATH, "wb");
+        std::FILE* file = std::fopen(FlowPath().c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fputs(flow, file);
         std::fclose(file);
@@ -224,7 +230,7 @@ constexpr const char* NORMAL_PAGES =
 
 TEST_F(FESubScreenManagerTest, ItsPathShowsTheFirstPageInsideItOnceAttached) {
     Show(NORMAL_PAGES);
-    EXPECT_STREQ(mPages->GetPath(), FLOW_PATH);
+    EXPECT_STREQ(mPages->GetPath(), FlowPath().c_str());
     EXPECT_TRUE(mPages->IsAttached());
     EXPECT_EQ(mPages->GetOwnerScreen(), mManager.GetCurrentScreen());
     EXPECT_EQ(Chain(), std::vector<std::string>{"page1"});
