@@ -135,7 +135,21 @@ int32_t cAudioStore::GetEffectivePriority(const cAudioRequestState& request) {
 void cAudioStore::FreeRequest(cAudioRequestState* request) {
     if (request == nullptr) return;
     request->SetState(cAudioRequestState::STATE_FREE);
+    ++request->mPoolGeneration;
     mAudioRequestPool.Free(request);
+}
+
+uint32_t cAudioStore::GetRequestHandle(const cAudioRequestState* request) const {
+    const int32_t slot = mAudioRequestPool.IndexOf(request);
+    if (slot < 0 || slot >= 0xFFFF || !mAudioRequestPool.IsInUse(slot)) return NO_REQUEST_HANDLE;
+    return (static_cast<uint32_t>(request->mPoolGeneration) << 16) | static_cast<uint32_t>(slot + 1);
+}
+
+cAudioRequestState* cAudioStore::GetRequestFromHandle(uint32_t handle) {
+    const int32_t slot = static_cast<int32_t>(handle & 0xFFFF) - 1;
+    if (handle == NO_REQUEST_HANDLE || !mAudioRequestPool.IsInUse(slot)) return nullptr;
+    cAudioRequestState* request = mAudioRequestPool.GetRecord(slot);
+    return request->mPoolGeneration == static_cast<uint16_t>(handle >> 16) ? request : nullptr;
 }
 
 void cAudioStore::FailRequest(cAudioRequestState* request, int32_t code) {

@@ -17,6 +17,7 @@
 #include "library/audiolib/common/audiorequest.h"
 #include "library/audiolib/common/audiosample.h"
 #include "library/audiolib/common/audiosfx.h"
+#include "library/audiolib/common/audiostreammanager.h"
 #include "library/audiolib/common/audiovariant.h"
 
 namespace {
@@ -185,6 +186,7 @@ bool cAudioEngine::Init(const tAudioEngineConfig& config, const tAudioEngineOpti
     mAudioThread.RegisterHandler(store);
     if (mReverbSet != nullptr) mAudioThread.RegisterHandler(mReverbSet);
     if (mMaterialSet != nullptr) mAudioThread.RegisterHandler(mMaterialSet);
+    if (cAudioStreamManager* streams = cAudioStreamManager::GetInstance()) mAudioThread.RegisterHandler(streams);
     // The stream archives live under the root; without one there is nothing to open.
     if (store->GetRootPath()[0] != '\0') store->OpenStreamArchives();
     Step("own dispatcher");

@@ -11,6 +11,7 @@
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiostore.h"
+#include "library/audiolib/common/audiostreammanager.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/fileinfocache.h"
 #include "library/systemlib/common/filesystem.h"
@@ -913,5 +914,6 @@ void cAudioStore::Stop() {
         AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR,
                     "Storage Error: %d load callbacks had not come back when the store stopped.",
                     mLoadRequestCallbackPool.GetLiveCount());
+    if (cAudioStreamManager* streams = cAudioStreamManager::GetInstance()) streams->Stop();
     CloseCacheArchive();
 }

@@ -14,6 +14,8 @@ enum : uint32_t {
     AUDIOLOG_MESSAGING = 4,
     AUDIOLOG_SURROUND = 16,
     AUDIOLOG_STORAGE = 32,
+    AUDIOLOG_STREAMS = 4,  // the streams share the messaging bit
+    AUDIOLOG_GASP = 512,   // the collision-sound dispatcher
     AUDIOLOG_ALWAYS = 0x7FFFFFFF,
 };
 

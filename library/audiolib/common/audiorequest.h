@@ -170,6 +170,9 @@ public:
     bool mHiFreqUpdate = false;
     int32_t mState = STATE_FREE;
     int32_t mVoicesNeeded = 1;
+    // Moved on each time the record goes back to the store's pool (a reset keeps it), so that a handle
+    // kept across passes never names the record's next request.
+    uint16_t mPoolGeneration = 0;
 
 private:
     void ReleaseEmitters();

@@ -13,7 +13,9 @@
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audiosample.h"
 #include "library/audiolib/common/audiosfx.h"
+#include "library/audiolib/common/audiostreammanager.h"
 #include "library/audiolib/common/audiosurroundemitter.h"
+#include "library/audiolib/xaudio2/hwoutput.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -156,6 +158,7 @@ void cAudioStore::Destroy() {
     cAudioStore* store = gAudioStore;
     gAudioStore = nullptr;
     delete store;
+    cAudioStreamManager::Destroy();
     GetAudioAssetInstancePool().Destroy();
     GetSoundEffectInstancePool().Destroy();
     cSurroundEmitter::DestroyPool();
@@ -222,6 +225,9 @@ bool cAudioStore::Init(const tAudioStoreInit& init) {
         for (tRequestTrackingSlot& slot : mTrackingSlots) slot = tRequestTrackingSlot();
     }
     if (!InitPools(init)) return false;
+    // 6. The streams, as many as the back end plays at once.
+    cAudioStreamManager* streams = cAudioStreamManager::GetInstance();
+    if (streams == nullptr || !streams->CreateStreams(HWGetMaxStreams())) return false;
     mInitialised = true;
     return true;
 }

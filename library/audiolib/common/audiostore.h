@@ -353,6 +353,14 @@ public:
     cAudioPool<cAudioLoadCallback, false>& GetLoadCallbackPool() { return mLoadRequestCallbackPool; }
     tAssetOwnerNodePool& GetOwnerNodePool() { return mOwnerNodePool; }
     cAudioPool<cAudioRequestState, false>& GetRequestPool() { return mAudioRequestPool; }
+    // A request of the pool as a handle kept across passes: the record's generation in the upper 16
+    // bits, its slot + 1 in the lower (NO_REQUEST_HANDLE for none, or for a record not of the pool).
+    static constexpr uint32_t NO_REQUEST_HANDLE = 0;
+    uint32_t GetRequestHandle(const cAudioRequestState* request) const;
+    // The live request of a handle; none once its record has gone back to the pool.
+    cAudioRequestState* GetRequestFromHandle(uint32_t handle);
+    // Back to the pool, its generation moved on.
+    void FreeRequest(cAudioRequestState* request);
 
     // ---- Requests: admission, updates, ends, flushes and tracking (audioadmission.cpp) ----
     static constexpr int32_t UPDATE_BUDGET = 24;
@@ -473,7 +481,6 @@ private:
     cMutex mTrackingLock{"cAudioStore tracking"};
 
     // Requests (audioadmission.cpp).
-    void FreeRequest(cAudioRequestState* request);
     void FailRequest(cAudioRequestState* request, int32_t code);
     void RemoveQueuedAt(int32_t index);
     void SortQueuedRequests();
