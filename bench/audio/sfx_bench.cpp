@@ -15,6 +15,7 @@
 #include "library/audiolib/common/audiorequest.h"
 #include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiostore.h"
+#include "library/audiolib/testing/audiofixtures.h"
 #include "library/systemlib/common/hash.h"
 
 namespace {
@@ -22,35 +23,8 @@ namespace {
 constexpr int32_t EFFECTS = 64;
 constexpr int32_t TRACKS = 4;
 
-// A child that plays for ever and takes its update as a voice would: its merged level is read.
-class cBenchChild : public cAudioAsset {
-public:
-    void Release() override { delete this; }
-    int32_t GetKind() const override { return AUDIO_ASSET_SAMPLE; }
-    cAudioAssetInstance* CreateInstance(cAudioRequestState*) override {
-        cAudioAssetInstance* instance = TakeAssetInstance(this);
-        if (instance != nullptr) instance->mState = AUDIO_INSTANCE_WAITING;
-        return instance;
-    }
-    bool IsReady() override { return true; }
-    void ReleaseInstance(cAudioAssetInstance* instance) override { GiveBackAssetInstance(instance); }
-    int32_t GetChannelCountFloat(int32_t, float*) override { return AudioResult::ERROR_NOT_IMPLEMENTED; }
-    int32_t GetChannelCount(int32_t, int32_t*) override { return AudioResult::ERROR_NOT_IMPLEMENTED; }
-    void ResumeInstance(cAudioAssetInstance* instance) override { instance->mState = AUDIO_INSTANCE_PLAYING; }
-    void PauseInstance(cAudioAssetInstance*) override {}
-    void StopInstance(cAudioAssetInstance* instance, bool) override { instance->mState = AUDIO_INSTANCE_IDLE; }
-    void AdvanceInstance(cAudioAssetInstance*, int32_t) override {}
-    void UpdateInstance(cAudioAssetInstance* instance, float) override { mLevel += instance->mPlayParams.mVolume; }
-    float mLevel = 0.0f;
-};
-
 float gNow = 10.0f;
 float BenchClock() { return gNow; }
-
-int32_t CreateChild(const tAudioAssetSource&, cAudioAsset** asset) {
-    *asset = new cBenchChild;
-    return AudioResult::SUCCESS;
-}
 
 std::string EffectText() {
     std::string text = "//Version 1\ncSoundEffect Bench\n{\n  Loop = \"true\"\n";
@@ -81,7 +55,7 @@ tBench& Bench() {
         init.AddBank(0, "", 16, 0, 0, 0);
         store->Init(init);
         cSoundEffect::CreatePools(4, 16, 8, 0);
-        SetAudioAssetCreator(AUDIO_FILE_SAMPLE, CreateChild);
+        SetAudioAssetCreator(AUDIO_FILE_SAMPLE, CreateSilentChild<>);
         SetAudioAssetCreator(AUDIO_FILE_SOUND_EFFECT, cSoundEffect::Create);
         static cAudioLoadRequest load;
         for (int32_t i = 0; i < TRACKS; ++i) {

@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <numeric>
 #include <string>
 #include <system_error>
@@ -35,6 +34,7 @@
 #include "library/frontendlib/common/fewidget.h"
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/fetext.h"
+#include "library/frontendlib/testing/ferecordingmanager.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfilesystem.h"
@@ -506,39 +506,20 @@ std::string SampleLayout(const char* name) {
 }
 
 // The manager over the sample layouts, held in memory: what the game's manager does around a frame and
-// a transition without the game.
-class cBenchScreenManager : public cFEScreenManagerBase {
+// a transition without the game. Its screens keep the names their layouts give them.
+class cBenchScreenManager : public cFERecordingScreenManager {
 public:
     cBenchScreenManager() {
         mLayouts.emplace("pressstart.txt", SampleLayout("pressstart.txt"));
         mLayouts.emplace("titlescreen.txt", SampleLayout("titlescreen.txt"));
     }
-    ~cBenchScreenManager() override {
-        UnloadAllScreens();
-        DeleteAllOverlays();
-    }
-    bool AcceptsControllerInput(int32_t) override { return true; }
-    void OnInputLinksParsed(const char*) override {}
-    void OnInputLinkFired(const char*) override {}
-    bool IsLoadingBlocking() override { return false; }
-    bool HandleGlobalInput(int32_t, int32_t) override { return false; }
-    void OnScreenSetChanged() override { ClearPendingRoot(); }
-    void RestartLoadingIfShown() override {}
-    void FinishRestartedLoading() override {}
-    void SuspendViewports(const char*) override {}
-    void ResumeViewports(const char*) override {}
-    void HideOnlineNotices() override {}
-    void ResumeRumble() override {}
-    void CloseDialog(uint32_t) override {}
     cFEScreen* CreateScreen(const char* layout) override { return LoadSample(layout); }
-    void DestroyScreen(cFEScreen* screen) override { delete screen; }
     cFEScreen* LoadSample(const char* layout) const {
-        const std::string& text = mLayouts.at(layout);
-        cFEWidget* root = LoadLayoutText(text.c_str(), static_cast<int32_t>(text.size()), layout, 0, MEM_TEMP);
-        if (root == nullptr || root->GetType() != FE_TYPE_SCREEN) std::abort();
-        return static_cast<cFEScreen*>(root);
+        if (mLayouts.count(layout) == 0) std::abort();
+        cFEScreen* screen = LoadScreen(layout);
+        if (screen == nullptr) std::abort();
+        return screen;
     }
-    std::map<std::string, std::string> mLayouts;
 };
 
 // One pad connected on slot 0, pressing nothing: the scan visits each of its actions every frame.

@@ -1,7 +1,7 @@
 // Fuzz target of the sound effects: arbitrary bytes as a bank entry of the sound-effect kind (the legacy
 // form, or the versioned one when they begin "//Version") through the store's creator; the effect is
 // resolved against a small bank (two samples and a nested effect), then an instance is queued, updated,
-// advanced, stopped gracefully and at once on recording children, and every parameter it and its children
+// advanced, stopped gracefully and at once on silent children, and every parameter it and its children
 // hold must stay finite. Everything made is given back, so nothing outlives its input.
 #include <cmath>
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiostore.h"
 #include "library/audiolib/common/audiovariant.h"
+#include "library/audiolib/testing/audiofixtures.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/thread.h"
@@ -27,42 +28,18 @@ namespace {
 float gNow = 1.0f;
 float Clock() { return gNow; }
 
-// A child that plays nothing: its instances wait when made, play when resumed and stop at once.
-class cRecordingChild : public cAudioAsset {
+// A silent child of two channels whose every update must carry finite parameters.
+class cFiniteChild : public cSilentChildAsset {
 public:
-    void Release() override { delete this; }
-    int32_t GetKind() const override { return AUDIO_ASSET_SAMPLE; }
-    cAudioAssetInstance* CreateInstance(cAudioRequestState*) override {
-        cAudioAssetInstance* instance = TakeAssetInstance(this);
-        if (instance != nullptr) instance->mState = AUDIO_INSTANCE_WAITING;
-        return instance;
-    }
-    bool IsReady() override { return true; }
-    void ReleaseInstance(cAudioAssetInstance* instance) override { GiveBackAssetInstance(instance); }
-    int32_t GetChannelCountFloat(int32_t, float* count) override {
-        *count = 2.0f;
-        return 0;
-    }
-    int32_t GetChannelCount(int32_t, int32_t* count) override {
-        *count = 2;
-        return 0;
-    }
-    void ResumeInstance(cAudioAssetInstance* instance) override { instance->mState = AUDIO_INSTANCE_PLAYING; }
-    void PauseInstance(cAudioAssetInstance*) override {}
-    void StopInstance(cAudioAssetInstance* instance, bool) override { instance->mState = AUDIO_INSTANCE_IDLE; }
-    void AdvanceInstance(cAudioAssetInstance*, int32_t) override {}
-    void UpdateInstance(cAudioAssetInstance* instance, float) override {
+    cFiniteChild() { mChannels = 2; }
+    void UpdateInstance(cAudioAssetInstance* instance, float now) override {
         const cAudioPlayParams& params = instance->mPlayParams;
         if (!std::isfinite(params.mVolume) || !std::isfinite(params.mPitch)) std::abort();
         for (int32_t i = 0; i < params.mNumMatrixCoefficients && i < cAudioPlayParams::MAX_MATRIX_COEFFICIENTS; ++i)
             if (!std::isfinite(params.mOutputMatrix[i])) std::abort();
+        cSilentChildAsset::UpdateInstance(instance, now);
     }
 };
-
-int32_t CreateChild(const tAudioAssetSource&, cAudioAsset** asset) {
-    *asset = new cRecordingChild;
-    return 0;
-}
 
 cAudioLoadRequest gBank;
 
@@ -80,7 +57,7 @@ cAudioStore* Setup() {
     init.AddBank(0, "", 64, 0, 0, 0);
     store->Init(init);
     cSoundEffect::CreatePools(8, 64, 16, 0);
-    SetAudioAssetCreator(AUDIO_FILE_SAMPLE, CreateChild);
+    SetAudioAssetCreator(AUDIO_FILE_SAMPLE, CreateSilentChild<cFiniteChild>);
     SetAudioAssetCreator(AUDIO_FILE_SOUND_EFFECT, cSoundEffect::Create);
     std::strcpy(gBank.mAssetName, "fx.big");
     gBank.mRefCount.store(1);

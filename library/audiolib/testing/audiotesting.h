@@ -57,6 +57,15 @@ inline tAudioTestPools GameEventTestPools() {
     return pools;
 }
 
+// Room for a store's requests with their local variables, and the messages that reach them.
+inline tAudioTestPools StoreTestPools() {
+    tAudioTestPools pools;
+    pools.mFields = 512;
+    pools.mStrings = 64;
+    pools.mNodes = 128;
+    return pools;
+}
+
 // Threads, the pools, a recording log channel and reset counters for one case; all gone at its end.
 class cAudioMessagingScope {
 public:

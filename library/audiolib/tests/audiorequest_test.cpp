@@ -76,19 +76,11 @@ int32_t RecordingCreator(const tAudioAssetSource&, cAudioAsset** asset) {
     return AudioResult::SUCCESS;
 }
 
-tAudioTestPools Pools() {
-    tAudioTestPools pools;
-    pools.mFields = 512;
-    pools.mStrings = 64;
-    pools.mNodes = 128;
-    return pools;
-}
-
 constexpr uint32_t SPEED = HashName("Speed");
 
 class RequestTest : public ::testing::Test {
 protected:
-    RequestTest() : mScope(Pools()) {}
+    RequestTest() : mScope(StoreTestPools()) {}
     void SetUp() override {
         gNow = 10.0f;
         SetAudioClock(TestClock);

@@ -16,6 +16,7 @@
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audiorequest.h"
 #include "library/audiolib/common/audiostore.h"
+#include "library/audiolib/testing/audiofixtures.h"
 #include "library/audiolib/testing/audiotesting.h"
 #include "library/audiolib/xaudio2/hwoutput.h"
 #include "library/audiolib/xaudio2/hwvoice.h"
@@ -23,19 +24,6 @@
 #include "library/systemlib/common/memory.h"
 
 namespace {
-
-const char* const MIXER_TEXT = R"(cAudioMixer Mixer
-{
-    cAudioMixerChannel Master
-    {
-        decode_name = "Master"
-        cAudioMixerChannel SFX
-        {
-            decode_name = "SFX"
-        }
-    }
-}
-)";
 
 float gNow = 0.0f;
 float TestClock() { return gNow; }
@@ -112,22 +100,14 @@ tWave Xwma(uint32_t packets, uint16_t align = 2048) {
     return w;
 }
 
-tAudioTestPools Pools() {
-    tAudioTestPools pools;
-    pools.mFields = 512;
-    pools.mStrings = 64;
-    pools.mNodes = 128;
-    return pools;
-}
-
 class AudioSampleTest : public ::testing::Test {
 protected:
-    AudioSampleTest() : mScope(Pools()) {}
+    AudioSampleTest() : mScope(StoreTestPools()) {}
     void SetUp() override {
         gNow = 10.0f;
         SetAudioClock(TestClock);
         mMixer = new cAudioMixer;
-        ASSERT_TRUE(mMixer->LoadText(MIXER_TEXT, static_cast<int32_t>(std::strlen(MIXER_TEXT))));
+        ASSERT_TRUE(mMixer->LoadText(TWO_CHANNEL_MIXER_TEXT, sizeof(TWO_CHANNEL_MIXER_TEXT) - 1));
         mMixer->Tick(0.0f);
         mSfx = mMixer->FindChannelQuiet("SFX");
         mStore = cAudioStore::Create();

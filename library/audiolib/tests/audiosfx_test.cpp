@@ -17,76 +17,15 @@
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audiorequest.h"
 #include "library/audiolib/common/audiostore.h"
+#include "library/audiolib/testing/audiofixtures.h"
 #include "library/audiolib/testing/audiotesting.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 
 namespace {
 
-const char* const MIXER_TEXT = R"(cAudioMixer Mixer
-{
-    cAudioMixerChannel Master
-    {
-        decode_name = "Master"
-        cAudioMixerChannel SFX
-        {
-            decode_name = "SFX"
-        }
-    }
-}
-)";
-
 float gNow = 0.0f;
 float TestClock() { return gNow; }
-
-// A child asset that plays nothing: its instances wait when made, play when resumed and stop at once;
-// each call is written down.
-class cChildAsset : public cAudioAsset {
-public:
-    void Release() override { delete this; }
-    int32_t GetKind() const override { return AUDIO_ASSET_SAMPLE; }
-    cAudioAssetInstance* CreateInstance(cAudioRequestState*) override {
-        cAudioAssetInstance* instance = TakeAssetInstance(this);
-        if (instance != nullptr) instance->mState = AUDIO_INSTANCE_WAITING;
-        ++mMade;
-        return instance;
-    }
-    bool IsReady() override { return true; }
-    void ReleaseInstance(cAudioAssetInstance* instance) override { GiveBackAssetInstance(instance); }
-    int32_t GetChannelCountFloat(int32_t, float* count) override {
-        *count = static_cast<float>(mChannels);
-        return 0;
-    }
-    int32_t GetChannelCount(int32_t, int32_t* count) override {
-        *count = mChannels;
-        return 0;
-    }
-    void ResumeInstance(cAudioAssetInstance* instance) override {
-        instance->mState = AUDIO_INSTANCE_PLAYING;
-        ++mStarts;
-    }
-    void PauseInstance(cAudioAssetInstance*) override {}
-    void StopInstance(cAudioAssetInstance* instance, bool graceful) override {
-        instance->mState = AUDIO_INSTANCE_IDLE;
-        mStops.push_back(graceful);
-    }
-    void AdvanceInstance(cAudioAssetInstance*, int32_t) override { ++mAdvances; }
-    void UpdateInstance(cAudioAssetInstance* instance, float) override { mLastVolume = instance->mPlayParams.mVolume; }
-
-    int32_t mChannels = 1;
-    int32_t mMade = 0;
-    int32_t mStarts = 0;
-    int32_t mAdvances = 0;
-    float mLastVolume = 0.0f;
-    std::vector<bool> mStops;
-};
-
-cChildAsset* gMadeChild = nullptr;
-int32_t MakeChild(const tAudioAssetSource&, cAudioAsset** asset) {
-    gMadeChild = new cChildAsset;
-    *asset = gMadeChild;
-    return 0;
-}
 
 tAudioTestPools Pools() {
     tAudioTestPools pools;
@@ -105,7 +44,7 @@ protected:
         SetAudioClock(TestClock);
         SeedRand(2, 12345);
         mMixer = new cAudioMixer;
-        ASSERT_TRUE(mMixer->LoadText(MIXER_TEXT, static_cast<int32_t>(std::strlen(MIXER_TEXT))));
+        ASSERT_TRUE(mMixer->LoadText(TWO_CHANNEL_MIXER_TEXT, sizeof(TWO_CHANNEL_MIXER_TEXT) - 1));
         mMixer->Tick(0.0f);
         mStore = cAudioStore::Create();
         tAudioStoreInit init;
@@ -115,7 +54,7 @@ protected:
         ASSERT_TRUE(mStore->Init(init));
         ASSERT_TRUE(cSoundEffect::CreatePools(8, 24, 4, 0));
         SetAudioAssetCreator(AUDIO_FILE_SOUND_EFFECT, cSoundEffect::Create);
-        SetAudioAssetCreator(AUDIO_FILE_SAMPLE, MakeChild);
+        SetAudioAssetCreator(AUDIO_FILE_SAMPLE, CreateSilentChild<>);
         mLow.mBankId = 0;
         SafeStrCopy(mLow.mAssetName, "low.big", sizeof(mLow.mAssetName));
         mHigh.mBankId = 1;
@@ -134,9 +73,9 @@ protected:
         cAudioMixerParamMap::DestroyEntryBlockPool();
         SetAudioClock(nullptr);
     }
-    cChildAsset* Child(const char* name, cAudioLoadRequest& load) {
+    cSilentChildAsset* Child(const char* name, cAudioLoadRequest& load) {
         EXPECT_EQ(mStore->RegisterAsset(&load, name, "x", 1, 1, AUDIO_FILE_SAMPLE), 0);
-        return gMadeChild;
+        return cSilentChildAsset::sLastMade;
     }
     // A sound effect entry of the bank, sorted and resolved; none when it did not load.
     cSoundEffect* Effect(const char* name, const std::string& text, cAudioLoadRequest& load) {
@@ -502,7 +441,7 @@ TEST_F(SfxTest, RandomModeNeverRepeatsATrackAndOneTrackAlwaysPlays) {
 }
 
 TEST_F(SfxTest, ALoopCountOfThreePlaysThreePassesEachWithANewDelay) {
-    cChildAsset* tone = Child("a.wav", mHigh);
+    cSilentChildAsset* tone = Child("a.wav", mHigh);
     const std::string text = "//Version 1\ncSoundEffect L\n{\n  LoopCount = \"3\"\n  Delay = \"1\"\n  DelayVariance = \"0.5\"\n"
                              "  cSfxTrack T\n  {\n    Sample = \"a.wav\"\n  }\n}\n";
     cSoundEffect* effect = Effect("loop.sfx", text, mHigh);
@@ -673,7 +612,7 @@ TEST_F(SfxTest, TracksResolveIntoLowerBanksAndAnUnloadedBankLeavesThemUnresolved
     mRequest = mStore->GetRequestPool().Allocate();
     mRequest->mReqID = 7;
     // Without the archive in the hash, the low bank's tone is the effect's track.
-    cChildAsset* tone = Child("tone.wav", mLow);
+    cSilentChildAsset* tone = Child("tone.wav", mLow);
     tone->mChannels = 2;
     mStore->SortBank(0);
     cSoundEffect* effect = Effect("fx.sfx", "Sample tone.wav\nSample missing.wav\n", mHigh);

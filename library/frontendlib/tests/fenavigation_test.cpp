@@ -7,11 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "library/frontendlib/common/fescreenmanagerbase.h"
+#include "library/frontendlib/testing/ferecordingmanager.h"
 #include "library/frontendlib/testing/festringtesting.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -54,60 +54,25 @@ public:
     }
 };
 
-// The manager over made-up screens: a layout's screen is named after it; one whose name begins with
-// "anim" has an exit animation. Packs are a set the test fills when it finishes a load.
-class cNavigationManager : public cFEScreenManagerBase {
+// The recording manager over made-up screens: a layout's screen is named after it; one whose name
+// begins with "anim" has an exit animation. Packs are a set the test fills when it finishes a load.
+class cNavigationManager : public cFERecordingScreenManager {
 public:
-    ~cNavigationManager() override {
-        UnloadAllScreens();
-        DeleteAllOverlays();
-    }
-    bool AcceptsControllerInput(int32_t) override { return true; }
-    void OnInputLinksParsed(const char*) override {}
-    void OnInputLinkFired(const char*) override {}
-    bool IsLoadingBlocking() override { return false; }
+    cNavigationManager() : cFERecordingScreenManager(&gLog) {}
     bool HandleGlobalInput(int32_t code, int32_t) override {
         gLog.push_back("global " + std::to_string(code));
         return false;
     }
-    void OnScreenSetChanged() override { ClearPendingRoot(); }
-    void RestartLoadingIfShown() override {}
-    void FinishRestartedLoading() override {}
-    void SuspendViewports(const char*) override {}
-    void ResumeViewports(const char*) override {}
-    void HideOnlineNotices() override {}
-    void ResumeRumble() override {}
     void CloseDialog(uint32_t key) override { DeleteOverlaysNamed(key); }
     cFEScreen* CreateScreen(const char* layout) override {
-        if (std::strcmp(layout, "missing") == 0) return nullptr;
-        const std::string text = std::string("cFEScreen ") + layout + " { }";
-        cFEWidget* root = LoadLayoutText(text.c_str(), static_cast<int32_t>(text.size()), layout, 0, MEM_TEMP);
-        if (root == nullptr) return nullptr;
-        auto* screen = static_cast<cFEScreen*>(root);
-        screen->SetName(layout, static_cast<int32_t>(std::strlen(layout)));
+        cFEScreen* screen = cFERecordingScreenManager::CreateScreen(layout);
+        if (screen == nullptr) return nullptr;
         screen->SetCustomScreen(new cLoggingCustom(layout), 0);
         if (std::strncmp(layout, "anim", 4) == 0) screen->AddChild(new cExitAnimation);
-        gLog.push_back(std::string("create ") + layout);
         return screen;
     }
-    void DestroyScreen(cFEScreen* screen) override {
-        gLog.push_back(std::string("destroy ") + screen->GetName());
-        delete screen;
-    }
-    bool NodeNeedsPack(const tFEFlowNode* node) const override {
-        return node != nullptr && node->mAssets[0] != '\0' && mPacks.count(node->mAssets) == 0;
-    }
-    void StartNodePack(tFEFlowNode* node) override {
-        gLog.push_back(std::string("load pack ") + node->mAssets);
-        mLoading = node->mAssets;
-    }
-    bool IsPackLoadFinished() const override { return mLoading.empty(); }
     void ShowLoadingScreen() override { gLog.push_back("loading shown"); }
     void OnLoadingDone() override { gLog.push_back("loading done"); }
-    void FinishLoad() {
-        mPacks.insert(mLoading);
-        mLoading.clear();
-    }
     void Parse(const char* text, int32_t which = MAIN_FLOW) {
         cFEFlow& flow = GetFlow(which);
         flow.ClearFlow();
@@ -121,8 +86,6 @@ public:
             names.push_back(s->GetName());
         return names;
     }
-    std::set<std::string> mPacks;
-    std::string mLoading;
 };
 
 bool Logged(const std::string& line) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include "library/frontendlib/common/fescreenmanagerbase.h"
+#include "library/frontendlib/testing/ferecordingmanager.h"
 #include "library/frontendlib/testing/festringtesting.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -99,61 +99,24 @@ public:
     }
 };
 
-class cTestManager : public cFEScreenManagerBase {
+// The recording manager, its screens dressed for the pages: a custom screen each, an exit animation on
+// those whose name begins with "anim", the owner's walk end and a draw logger; what it destroys is kept.
+class cTestManager : public cFERecordingScreenManager {
 public:
-    ~cTestManager() override {
-        UnloadAllScreens();
-        DeleteAllOverlays();
-    }
-    bool AcceptsControllerInput(int32_t) override { return true; }
-    void OnInputLinksParsed(const char*) override {}
-    void OnInputLinkFired(const char*) override {}
-    bool IsLoadingBlocking() override { return false; }
-    bool HandleGlobalInput(int32_t, int32_t) override { return false; }
-    void OnScreenSetChanged() override { ClearPendingRoot(); }
-    void RestartLoadingIfShown() override {}
-    void FinishRestartedLoading() override {}
-    void SuspendViewports(const char*) override {}
-    void ResumeViewports(const char*) override {}
-    void HideOnlineNotices() override {}
-    void ResumeRumble() override {}
-    void CloseDialog(uint32_t) override {}
+    cTestManager() : cFERecordingScreenManager(&gLog) {}
     cFEScreen* CreateScreen(const char* layout) override {
-        auto found = mLayouts.find(layout);
-        const std::string text =
-            found != mLayouts.end() ? found->second : std::string("cFEScreen ") + layout + " { }";
-        if (std::strcmp(layout, "missing") == 0) return nullptr;
-        cFEWidget* root = LoadLayoutText(text.c_str(), static_cast<int32_t>(text.size()), layout, 0, MEM_TEMP);
-        if (root == nullptr) return nullptr;
-        auto* screen = static_cast<cFEScreen*>(root);
-        screen->SetName(layout, static_cast<int32_t>(std::strlen(layout)));
+        cFEScreen* screen = cFERecordingScreenManager::CreateScreen(layout);
+        if (screen == nullptr) return nullptr;
         screen->SetCustomScreen(new cTestCustom(layout), 0);
         if (std::strncmp(layout, "anim", 4) == 0) screen->AddChild(new cExitAnimation);
         if (std::strcmp(layout, "owner") == 0) screen->AddChild(new cWalkEnd);
         screen->AddChild(new cDrawLogger(layout));
-        gLog.push_back(std::string("create ") + layout);
         return screen;
     }
     void DestroyScreen(cFEScreen* screen) override {
-        gLog.push_back(std::string("destroy ") + screen->GetName());
         gDestroyed.insert(screen->GetName());
-        delete screen;
+        cFERecordingScreenManager::DestroyScreen(screen);
     }
-    bool NodeNeedsPack(const tFEFlowNode* node) const override {
-        return node != nullptr && node->mAssets[0] != '\0' && mPacks.count(node->mAssets) == 0;
-    }
-    void StartNodePack(tFEFlowNode* node) override {
-        gLog.push_back(std::string("load pack ") + node->mAssets);
-        mLoading = node->mAssets;
-    }
-    bool IsPackLoadFinished() const override { return mLoading.empty(); }
-    void FinishLoad() {
-        mPacks.insert(mLoading);
-        mLoading.clear();
-    }
-    std::map<std::string, std::string> mLayouts;
-    std::set<std::string> mPacks;
-    std::string mLoading;
 };
 
 // One file a process: CTest runs this binary's cases side by side in one folder.

@@ -20,6 +20,9 @@ constexpr uint8_t TRIGGER_THRESHOLD = 30;
 
 float Flag(bool on) { return on ? 1.0f : 0.0f; }
 
+// No movement and no wheel.
+bool IsStill(const input::tMouseState& sample) { return sample.mX == 0 && sample.mY == 0 && sample.mZ == 0; }
+
 template <typename tSample>
 void ShiftQueue(tSample* queue, int32_t& count, int32_t drop) {
     drop = std::clamp(drop, 0, count);
@@ -187,13 +190,25 @@ void cMouseDevice::Poll() {
         HandleFailure(polled, &stop);
         if (stop || polled == input::eResult::NotReady) return;
     }
-    // The pending count stops at the last entry, which a full queue keeps overwriting.
-    const input::eResult read = input::GetMouseState(mDevice, &mPolledSamples[mPendingSampleCount]);
+    input::tMouseState sample;
+    const input::eResult read = input::GetMouseState(mDevice, &sample);
     if (!input::Succeeded(read)) {
         HandleFailure(read, &stop);
         return;
     }
-    if (mPendingSampleCount < MAX_PENDING) ++mPendingSampleCount;
+    // The platform hands the movement over when the main thread takes in the window's input, so one pass
+    // of a frame can read all of it and the passes after it a still mouse. The frame keeps its last
+    // sample, so such a still read, changing nothing else, is not queued behind a moving one: the
+    // frame would lose the movement, and on a busy machine (a long frame, many passes) every frame would.
+    const bool hidesMovement = mPendingSampleCount > 0 && IsStill(sample) &&
+                               !IsStill(mPolledSamples[mPendingSampleCount - 1]) &&
+                               std::memcmp(sample.mButtons, mPolledSamples[mPendingSampleCount - 1].mButtons,
+                                           sizeof(sample.mButtons)) == 0;
+    if (!hidesMovement) {
+        // The pending count stops at the last entry, which a full queue keeps overwriting.
+        mPolledSamples[mPendingSampleCount] = sample;
+        if (mPendingSampleCount < MAX_PENDING) ++mPendingSampleCount;
+    }
     mLiveStatus.mConnectionState = 1;
     mLiveStatus.mConnected = 1;
 }

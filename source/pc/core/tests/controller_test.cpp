@@ -279,6 +279,41 @@ TEST_F(ControllerTest, MouseWritesTheRightStickOnlyInKeyboardAndMouseMode) {
     cController::SetKeyboardMouseMode(false);
 }
 
+// The platform hands the mouse's movement over when the window's input is taken in, once a frame on a
+// busy machine: one pass reads all of it and the passes after it read a still mouse. The frame still
+// turns the stick by that movement (its last sample must not be a still one), and the frame after it,
+// with no movement at all, lets the stick go. A pass that changes a button is kept as it is.
+TEST_F(ControllerTest, AStillPassAfterAMovingOneDoesNotHideTheFramesMovement) {
+    AttachMouse();
+    AttachKeyboard();
+    cController::RefreshDevices();
+    cController::SetKeyboardMouseMode(true);
+    cInputDevice* device = cController::GetDeviceInSlot(4);
+    ASSERT_NE(device, nullptr);
+    const auto passes = [device](int32_t count) {
+        for (int32_t i = 0; i < count; ++i) device->Poll();
+    };
+    input::script::MoveMouse(6, 0, 0);
+    passes(4);
+    cController::Update(nullptr);
+    EXPECT_FLOAT_EQ(Value(4, RIGHT_THUMBSTICK_X), 50.0f * 6.0f / 640.0f);
+    EXPECT_FLOAT_EQ(Value(4, MOUSE_RAW_X), 6.0f);
+
+    passes(3);
+    cController::Update(nullptr);
+    EXPECT_EQ(Value(4, RIGHT_THUMBSTICK_X), 0.0f);
+    EXPECT_EQ(Value(4, MOUSE_RAW_X), 0.0f);
+
+    input::script::MoveMouse(6, 0, 0);
+    passes(1);
+    input::script::SetMouseButton(0, true);
+    passes(2);
+    cController::Update(nullptr);
+    EXPECT_EQ(Value(4, BUTTON_1), 1.0f);
+    EXPECT_EQ(Value(4, MOUSE_RAW_X), 0.0f);
+    cController::SetKeyboardMouseMode(false);
+}
+
 // Many passes between two frames: the queues stop at their sizes and the frame replays what they hold.
 TEST_F(ControllerTest, SampleQueuesStayWithinTheirSizes) {
     const input::tGuid pad = AttachPad(0x045E, 0x028E, true);

@@ -12453,6 +12453,19 @@ protected:
         }
         return false;
     }
+    // The camera once it has come to rest: two reads a moment apart (so answered at frames of their
+    // own, however long a frame takes) find its eye in one place; false when it never does.
+    static bool SettledCamera(const cHarnessRun& run, std::string& replies, COORD3& eye, COORD3& look) {
+        COORD3 before, ignored;
+        if (!Camera(run, replies, before, ignored)) return false;
+        for (int32_t tries = 0; tries < 100 && run.Running(); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (!Camera(run, replies, eye, look)) return false;
+            if (Flat(eye, before) < 0.01f && std::fabs(eye.y - before.y) < 0.01f) return true;
+            before = eye;
+        }
+        return false;
+    }
     std::unique_ptr<cVirtualDisplay> mDisplay;
 };
 
@@ -12505,6 +12518,8 @@ TEST_F(KeyboardPlayTest, TheMouseTurnsTheCameraWhichKeepsBehindTheHeroAsHeRuns) 
 
     // Moved right a few pixels at a time, until the view has turned: a frame turns it by at most the
     // stick's turn rate however far the mouse went, and the virtual pointer stops at the screen's edge.
+    // The camera is read after each move, and the game answers that at the start of a frame that takes
+    // the move in: the moves go at the game's pace, however slowly a busy machine runs it.
     constexpr float TURNED = 0.1f;
     const float heading = std::atan2(look.x, look.z);
     COORD3 turnedEye = eye, turned = look;
@@ -12513,7 +12528,6 @@ TEST_F(KeyboardPlayTest, TheMouseTurnsTheCameraWhichKeepsBehindTheHeroAsHeRuns) 
     for (int32_t moves = 0;
          moves < 500 && run.Running() && AngleBetween(std::atan2(turned.x, turned.z), heading) < TURNED; ++moves) {
         mDisplay->Send("mousemove_relative -- 2 0");
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         if (!Camera(run, replies, turnedEye, turned)) break;
     }
     ASSERT_GE(AngleBetween(std::atan2(turned.x, turned.z), heading), TURNED) << "the mouse does not turn the camera";
@@ -12526,7 +12540,8 @@ TEST_F(KeyboardPlayTest, TheMouseTurnsTheCameraWhichKeepsBehindTheHeroAsHeRuns) 
     EXPECT_TRUE(mDisplay->Send("keyup w"));
     COORD3 stopped, followEye, followLook;
     ASSERT_TRUE(SettledPosition(run, replies, stopped));
-    ASSERT_TRUE(Camera(run, replies, followEye, followLook));
+    // The camera catches up over frames of its own after he stops: read once it has come to rest too.
+    ASSERT_TRUE(SettledCamera(run, replies, followEye, followLook)) << "the camera never comes to rest";
     EXPECT_GE(Flat(stopped, start), 1.5f);
     EXPECT_GE(Flat(followEye, turnedEye), 1.0f) << "the camera stayed where it was";
     EXPECT_TRUE(behind(stopped, followEye, followLook))
