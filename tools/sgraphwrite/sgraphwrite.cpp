@@ -99,6 +99,9 @@ const tLink SAMPLE_LINKS[] = {
     {"WalkToIdle", "CasualIdle", "cGenericTransitioner", 0.0},
     {"CasualIdle", "IdleToRun", "cImmediateTransitioner", 0.2},
     {"IdleToRun", "Run", "cGenericTransitioner", 0.0},
+    // A stand asked for during the start stops it where it is, as the walk's and the run's stops do:
+    // else the start plays out into the run and carries the player metres past where he was to stand.
+    {"IdleToRun", "CasualIdle", "cImmediateTransitioner", 0.15},
     {"Run", "RunToIdle", "cImmediateTransitioner", 0.15},
     {"RunToIdle", "CasualIdle", "cGenericTransitioner", 0.0},
     {"Walk", "Run", "cGenericFootTransitioner", 0.25},
@@ -119,10 +122,13 @@ const tLink SAMPLE_LINKS[] = {
     {"CombatIdle", "CasualIdle", "cGenericTransitioner", 0.2},
     {"CasualIdle", "Pickup", "cImmediateTransitioner", 0.2},
     {"Pickup", "CasualIdle", "cGenericTransitioner", 0.2},
-    // The pivot turns the player on the spot, out of the idle or the run, and goes on to either.
+    // The pivot turns the player on the spot, out of the idle or the run, and goes on to either. It
+    // ends standing, so it starts a walk or a run as the idle does: the run logic asks a turn that has
+    // played for the walk's start below run speed, the run's start above it.
     {"CasualIdle", "Pivot", "cImmediateTransitioner", 0.1},
     {"Run", "Pivot", "cImmediateTransitioner", 0.1},
     {"Pivot", "CasualIdle", "cGenericTransitioner", 0.1},
+    {"Pivot", "IdleToWalk", "cImmediateTransitioner", 0.1},
     {"Pivot", "IdleToRun", "cImmediateTransitioner", 0.1},
     // The running jump (a vault): its rise, played to its end, goes into the air, and the air state to
     // the landing, which goes on to the idle or the run. The rise is entered only when asked for (the

@@ -351,12 +351,16 @@ void cAnimStateWorkspace::RebuildLayers() {
         for (int32_t channel = 0; channel < NUM_POSE_CHANNELS; ++channel) BindPoser(layer, channel);
         cAnimationPoser* root = layer.mPosers[POSE_CHANNEL_ROOT];
         if (mMain && mActor != nullptr && root != nullptr && root->GetAnimation() != nullptr) {
-            // The layer starts where the actor stands, facing where it faces. Mirrored roots and the
-            // actor's animation heading come with the actor's kit; until then neither turns the layer.
+            // The layer starts where the actor stands, facing where it faces. Its root motion is in the
+            // actor's body frame, which the actor turns by its animation heading as it applies it: the
+            // offset is what the heading turns beyond that frame (without it, a layer bound after a turn
+            // would carry the turn twice, and the actor would run off his facing by it). Mirrored roots
+            // come with the actor's kit; until then none mirrors.
             root->Update();
             const tPoseJoint* joints = root->GetJoints();
             if (joints != nullptr && root->GetJointCount() > 0) {
-                layer.mHeadingOffset = WrapAngle(mActor->GetHeading() - Heading(joints[0].mRotation));
+                layer.mHeadingOffset =
+                    WrapAngle(mActor->GetHeading() - Heading(joints[0].mRotation) - mActor->GetAnimHeading());
                 layer.mPositionOffset = COORD3{joints[0].mTranslation.x, 0.0f, joints[0].mTranslation.z};
             }
         }

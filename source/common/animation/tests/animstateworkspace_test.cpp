@@ -21,10 +21,12 @@
 #include "library/systemlib/common/bytestream.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/animation/animstates.h"
+#include "source/common/animation/animwarpers.h"
 #include "source/common/animation/events/animevent.h"
 #include "source/common/animation/stategraphclasses.h"
 #include "source/common/animation/tests/animationtesting.h"
 #include "source/common/assets/assetmanager.h"
+#include "source/common/core/tests/gametestworld.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/sgraphwrite/sgraphwrite.h"
 
@@ -495,6 +497,109 @@ TEST_F(SampleAnimationBank, EveryReferenceOfTheSampleGraphFindsItsAnimationInEve
             EXPECT_NE(banks.FindAnimationInBank(channel, ref->mAnimHash), nullptr) << i << " channel " << channel;
     }
     EXPECT_EQ(zombieRefs, 1);
+}
+
+// The sample hero over the sample graph and bank: the pivot turns him by its turn warper, then the
+// start and the run bind their layers where he now faces. The root motion of a layer is turned into
+// the actor's body frame, which the actor turns by its animation heading as it applies the motion: a
+// layer turned by the whole heading again would send him off by the pivot's turn (backwards after
+// half a turn).
+class SamplePivotRun : public cAnimationManagerTest {
+protected:
+    void SetUp() override {
+        cAnimationManagerTest::SetUp();
+        Render().Clear();
+        GetAnimDecompressionBufferManager().Clear();
+        GetAnimDecompressionBufferManager().CreateSizePool(16, 4096);
+        ASSERT_NE(cAssetManager::Create(), nullptr);
+        const std::string text = sgraphwrite::SampleStateGraph();
+        {
+            testsupport::cFinalSwitch quiet(1);
+            ASSERT_TRUE(mManager->LoadStateGraphText(text.c_str(), static_cast<uint32_t>(text.size()), "sgraph.txt"));
+        }
+        ASSERT_TRUE(renderdata::MakeSampleDefaultBank(&mBank));
+        ASSERT_TRUE(cAssetManager::Instance()->Load(renderdata::SAMPLE_DEFAULT_BANK_PATH,
+                                                    cAssetManager::BANK_GROUP_DEFAULT, 0, 0, 0, nullptr, mBank.data(),
+                                                    static_cast<uint32_t>(mBank.size()), nullptr));
+        ASSERT_TRUE(renderdata::MakeModelImage(renderdata::SampleCharacter(), &mModelImage));
+        mModel = Render().GetModel(
+            Render().CreateModel(mModelImage.data(), static_cast<uint32_t>(mModelImage.size()), "character.big", 0, 0));
+        ASSERT_NE(mModel, nullptr);
+    }
+    void TearDown() override {
+        mWorkspaces.clear();
+        cAssetManager::Destroy();
+        Render().Clear();
+        GetAnimDecompressionBufferManager().Clear();
+        cAnimationManagerTest::TearDown();
+    }
+    // A main-controller workspace of the hero playing the state's own animation from its start.
+    cAnimStateWorkspace& Play(const char* state) {
+        mWorkspaces.push_back(std::make_unique<cAnimStateWorkspace>());
+        cAnimStateWorkspace& workspace = *mWorkspaces.back();
+        tAnimStateControllerDesc desc;
+        desc.mActor = &mActor;
+        const int32_t banks[NUM_POSE_CHANNELS] = {BANK_ROOT, BANK_FULLBODY, BANK_HAND, BANK_FACIAL};
+        for (int32_t channel = 0; channel < NUM_POSE_CHANNELS; ++channel)
+            desc.mChannels[channel] = tAnimPoseChannelDesc{true, banks[channel], nullptr, 3};
+        desc.mLayers = 2;
+        workspace.Init(desc, nullptr);
+        const cModel* models[NUM_POSE_CHANNELS] = {mModel, mModel, mModel, mModel};
+        workspace.RebindModels(0, models);
+        const tAnimLayerRequest request{1.0f, FindAnimRefById(mManager->GetStateNode(FindAnimStateNoCase(state)), 0)};
+        EXPECT_NE(request.mAnimRef, nullptr) << state;
+        workspace.SetLayerRequests(1, &request);
+        workspace.RebuildLayers();
+        return workspace;
+    }
+    cTurnWarper* TurnWarperOf(const char* state) {
+        const auto* node = static_cast<const cAnimState*>(mManager->GetStateNode(FindAnimStateNoCase(state)));
+        for (int32_t i = 0; node != nullptr && i < node->mPositionWarpers.mCount; ++i)
+            if (node->mPositionWarpers.mWarpers[i]->mClassIndex == CLASS_cTurnWarper)
+                return static_cast<cTurnWarper*>(node->mPositionWarpers.mWarpers[i]);
+        return nullptr;
+    }
+
+    gametest::cGameWorld mWorld;
+    gametest::cTestActor mActor{mWorld};
+    tBytes mBank;
+    tBytes mModelImage;
+    const cModel* mModel = nullptr;
+    std::vector<std::unique_ptr<cAnimStateWorkspace>> mWorkspaces;
+};
+
+TEST_F(SamplePivotRun, AfterAPivotOfAboutPiTheStartAndTheRunGoTheWayTheHeroNowFaces) {
+    for (const float turn : {3.1f, -3.1f, 0.9f}) {
+        mWorkspaces.clear();
+        mActor.SetHeading(0.07f);
+        const float wanted = WrapAngle(0.07f + turn);
+        mActor.GetStatusInfo().mDesiredHeading = wanted;
+        cAnimStateWorkspace& pivot = Play("Pivot");
+        cTurnWarper* warper = TurnWarperOf("Pivot");
+        ASSERT_NE(warper, nullptr);
+        warper->OnGainFocus(&pivot, &mActor);
+        // A frame at a time, over the whole pivot.
+        const float step = 1.0f / pivot.GetLayerLength(0);
+        for (float t = 0.0f; t < 1.0f; t += step) {
+            pivot.mPreviousTime = t;
+            pivot.mTime = std::min(t + step, 1.0f);
+            warper->Apply(&pivot, &mActor);
+        }
+        ASSERT_NEAR(WrapAngle(mActor.GetHeading() - wanted), 0.0f, 0.01f) << "the pivot turns him by " << turn;
+        for (const char* state : {"IdleToRun", "Run"}) {
+            cAnimStateWorkspace& run = Play(state);
+            run.mPreviousTime = 0.0f;
+            run.mTime = 0.5f;
+            run.ExtractRootMotion(false);
+            const COORD3 moved = run.GetOutput(POSE_CHANNEL_ROOT)->GetJoints()[0].mTranslation;
+            // As the actor applies it: on the ground, turned by its animation heading.
+            const COORD3 world = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), mActor.GetAnimHeading(), false)
+                                     .RotateVector(COORD3(moved.x, 0.0f, moved.z));
+            ASSERT_GT(std::hypot(world.x, world.z), 0.1f) << state;
+            EXPECT_NEAR(WrapAngle(std::atan2(world.x, world.z) - mActor.GetHeading()), 0.0f, 0.05f)
+                << state << " after a pivot of " << turn << ": he faces " << mActor.GetHeading();
+        }
+    }
 }
 
 }  // namespace

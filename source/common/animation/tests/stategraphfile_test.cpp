@@ -207,8 +207,8 @@ TEST_F(StateGraphReader, TheSampleGraphGivesEveryStateItsNode) {
     EXPECT_EQ(mManager->GetTransitioners(871, 636).mTransitioners[0]->mClassIndex, CLASS_cGenericFootTransitioner);
 }
 
-// The sample graph's transition table: routes along the walk and run cycle, the idle's hint that walks
-// into a run, the running jump that the air state, asked for itself, leaves for its landing, and a
+// The sample graph's transition table: routes along the walk and run cycle, out of the pivot and out of
+// a start, the idle's hint that walks into a run, the running jump that the air state, asked for itself, leaves for its landing, and a
 // transitioner of every class.
 TEST_F(StateGraphReader, TheSampleGraphBuildsItsTransitionTable) {
     const std::string text = sgraphwrite::SampleStateGraph();
@@ -233,7 +233,11 @@ TEST_F(StateGraphReader, TheSampleGraphBuildsItsTransitionTable) {
                   {"RemoteControlPing", "RemoteControlPong", "RemoteControlPong"},
                   {"RunJumpA", "RunJumpB", "RunJumpB"},
                   {"RunJumpB", "RunJumpB", "RunJumpC"},
-                  {"RunJumpC", "Run", "IdleToRun"}};
+                  {"RunJumpC", "Run", "IdleToRun"},
+                  // The pivot goes on as the idle does, into either start; a stand stops a start.
+                  {"Pivot", "Walk", "IdleToWalk"},
+                  {"Pivot", "IdleToWalk", "IdleToWalk"},
+                  {"IdleToRun", "CasualIdle", "CasualIdle"}};
     for (const auto& route : routes) {
         const tNextState next = mManager->GetNextState(state(route.mFrom), state(route.mTo));
         EXPECT_TRUE(next.mFound) << route.mFrom << " to " << route.mTo;
