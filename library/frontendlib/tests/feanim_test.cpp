@@ -301,7 +301,7 @@ TEST_F(FEAnimTest, FramesHoldEightChannelsAndLocalLinksBorrowAnotherAnimationsFr
     cFEScreen* screen = Load(
         "cFEScreen s { cFEWidget w { cFEAnim a { AnimateX = \"true\" StateFocus = \"true\" "
         "cFEKeyFrame k { Time = 0 X = 1 Y = 2 Z = 3 ScaleX = 4 ScaleY = 5 R = 6 G = 7 B = 8 A = 9 } "
-        "cFEKeyFrame k1 { Time = 6 X = 2 } } } "
+        "cFEKeyFrame k1 { Time = 6 X = 2 } cFEButton stray { X = 5 cFEText t { } } } } "
         "cFEWidget v { cFEAnim b { AnimateX = \"true\" StateFocus = \"true\" LocalLink = \"a\" } } }");
     ASSERT_NE(screen, nullptr);
     auto* a = Find<cFEAnim>(screen, "a");
@@ -311,6 +311,9 @@ TEST_F(FEAnimTest, FramesHoldEightChannelsAndLocalLinksBorrowAnotherAnimationsFr
     EXPECT_EQ(frame->GetChannel(HashName("B")), 8.0f);
     EXPECT_FALSE(frame->HasChannel(HashName("A")));
     auto* second = frame->GetNextFrame();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetNextFrame(), nullptr) << "a widget in an animation's block is no frame of it";
+    EXPECT_EQ(screen->FindChild(HashName("stray")), nullptr);
     EXPECT_FALSE(second->SetChannel(HashName("Y"), 1.0f)) << "Y is not animated";
     EXPECT_TRUE(second->SetChannel(HashName("X"), 3.0f));
     EXPECT_TRUE(frame->SetChannel(HashName("Y"), 0.5f)) << "an existing pair takes any value";

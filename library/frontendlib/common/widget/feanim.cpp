@@ -69,6 +69,8 @@ uint32_t cFEAnim::ChannelBit(uint32_t channelHash) {
 cFEAnim::~cFEAnim() {
     // Borrowed frames belong to the animation they came from; the own ones go with the children.
     mFirstFrame = mCurrent = mNext = nullptr;
+    DeleteTextNodeChain(mOtherNodes);
+    mOtherNodes = nullptr;
 }
 
 void cFEAnim::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
@@ -107,9 +109,10 @@ void cFEAnim::AddChild(cTextNode* child) {
     if (child == nullptr) return;
     auto* frame = dynamic_cast<cFEKeyFrame*>(child);
     if (frame == nullptr) {
-        // Only key frames are walked as an animation's children; anything else in its block is read and
-        // destroyed at once.
-        delete child;
+        // Only key frames are walked as an animation's children; anything else in its block is kept
+        // aside (the reader is still filling it) and destroyed with the animation.
+        child->mNextSibling = mOtherNodes;
+        mOtherNodes = child;
         return;
     }
     cTextNode::AddChild(frame);

@@ -155,6 +155,8 @@ private:
     bool mRaisePending = false;
     uint32_t mLocalLink = 0;
     cFEScreen* mScreen = nullptr;
+    // Nodes of its block that are not key frames: read, never walked.
+    cTextNode* mOtherNodes = nullptr;
     // The drop shadow's colour of a text target at rest.
     float mRestShadow[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
