@@ -295,6 +295,7 @@ void cFEScreen::SendMessage(const char* name, int32_t value) {
 bool cFEScreen::OnEvent(const tFEEventRecord& event, uint32_t flags) {
     if (mRequestPending) {
         if (event.mKind == tFEEventRecord::KIND_NAMED && event.mNameHash == EXIT_COMPLETED) {
+            dbLog("[FE] Screen %s: exit completed\n", mName);
             if (mPlayExitBeforeLeave) {
                 mRequestReady = true;
             } else {

@@ -4,6 +4,7 @@
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/widget/fetext.h"
+#include "library/systemlib/common/debug.h"
 
 namespace {
 
@@ -282,8 +283,11 @@ void cFEAnim::Apply(float t) {
 
 void cFEAnim::Raise(const cFEKeyFrame* frame) {
     if (frame == nullptr) return;
-    if (frame->GetAudio() != 0 && cFEScreen::GetHooks().mPlaySound != nullptr)
-        cFEScreen::GetHooks().mPlaySound(cFEKeyFrame::GetSoundKeyword(frame->GetAudio()));
+    if (frame->GetAudio() != 0 && cFEScreen::GetHooks().mPlaySound != nullptr) {
+        const char* sound = cFEKeyFrame::GetSoundKeyword(frame->GetAudio());
+        dbLog("[FE] Screen %s: key frame sound %s\n", mScreen != nullptr ? mScreen->GetName() : "", sound);
+        cFEScreen::GetHooks().mPlaySound(sound);
+    }
     if (frame->GetEvent() != 0 && mScreen != nullptr)
         mScreen->HandleEvent({tFEEventRecord::KIND_NAMED, frame->GetEvent(), 0, 0}, cFEEventHandler::FLAG_SELF);
 }
