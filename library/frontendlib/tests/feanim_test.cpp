@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/feshaderconstantmanager.h"
 #include "library/frontendlib/common/widget/feanim.h"
 #include "library/frontendlib/common/widget/feparticlefx.h"
@@ -179,6 +180,31 @@ TEST_F(FEAnimTest, TheTargetReturnsToItsRestStateWhenTheStatesLeave) {
     w->SetState(FE_STATE_FOCUS);
     Run(screen, 1, 0.1f);
     EXPECT_NEAR(w->mScaleX, 1.0f, 1e-6f) << "from the start again";
+    delete screen;
+}
+
+// The focus itself plays a button's focus animation: the first button has it from the activation, and
+// moving the focus puts that button back to rest and plays the next one's.
+TEST_F(FEAnimTest, TheFocusPlaysTheFocusedButtonsAnimationAndTheOneItLeftRests) {
+    const std::string grow =
+        "cFEAnim g { AnimateScaleX = \"true\" StateFocus = \"true\" "
+        "cFEKeyFrame k0 { Time = 0 ScaleX = 1 } cFEKeyFrame k1 { Time = 3 ScaleX = 2 } }";
+    const std::string text = "cFEScreen s { cFEButton one { " + grow + " } cFEButton two { " + grow + " } }";
+    cFEScreen* screen = Load(text.c_str());
+    ASSERT_NE(screen, nullptr);
+    cFEWidget* one = Find<cFEWidget>(screen, "one");
+    cFEWidget* two = Find<cFEWidget>(screen, "two");
+    Run(screen, 3, 0.1f);
+    EXPECT_EQ(one->mScaleX, 2.0f) << "focused at the activation";
+    EXPECT_EQ(two->mScaleX, 1.0f);
+    ASSERT_TRUE(screen->FocusByName(HashName("two")));
+    EXPECT_EQ(one->mScaleX, 1.0f) << "back to its rest at once";
+    Run(screen, 3, 0.1f);
+    EXPECT_EQ(two->mScaleX, 2.0f);
+    EXPECT_EQ(one->mScaleX, 1.0f);
+    EXPECT_EQ(screen->GetFocusWidget(0), two->GetFocusable()) << "the focus rules are unchanged";
+    EXPECT_EQ(two->GetFocusable()->mState, static_cast<uint32_t>(FE_STATE_FOCUS));
+    EXPECT_EQ(one->GetFocusable()->mState, static_cast<uint32_t>(FE_STATE_NORMAL));
     delete screen;
 }
 
