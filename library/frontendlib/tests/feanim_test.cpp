@@ -133,6 +133,16 @@ TEST_F(FEAnimTest, EqualTimesSnapLoopsRaiseEachRoundAndTheEndHolds) {
     EXPECT_EQ(gHeard, std::vector<std::string>{"event End"}) << "once, and never again while it holds";
     delete screen;
 
+    // The first frame raises its event once, however many updates fall within its frame.
+    gHeard.clear();
+    screen = LoadAnim("cFEWidget", "AnimateX = \"true\" StateNormal = \"true\"",
+                      "cFEKeyFrame k0 { Time = 0 X = 0 Event = \"Begin\" } cFEKeyFrame k1 { Time = 30 X = 1 }");
+    ASSERT_NE(screen, nullptr);
+    Find<cFEWidget>(screen, "w")->SetState(FE_STATE_NORMAL);
+    Run(screen, 3, 0.01f);
+    EXPECT_EQ(gHeard, std::vector<std::string>{"event Begin"});
+    delete screen;
+
     gHeard.clear();
     screen = LoadAnim("cFEWidget", "AnimateX = \"true\" StateNormal = \"true\" Loop = \"true\"",
                       "cFEKeyFrame k0 { Time = 0 X = 0 Event = \"Begin\" Audio = \"FEPulseStart\" } "
