@@ -1,8 +1,8 @@
 // Fuzz target of the layout reader: arbitrary text through the widget class table into a tree, whose
 // "Ref"s read the same text again under two names; a screen root is then activated, updated, rendered,
 // given input and hovered over, its texts given the input itself as their text ("@" markups) and their
-// keys at run time, its first edit field given keys, its first spin group stepped, and everything is
-// destroyed.
+// keys at run time, its first edit field given keys, its first spin group stepped, its animations put
+// through their states, seeks and channel writes, and everything is destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/fewidget.h"
+#include "library/frontendlib/common/widget/feanim.h"
 #include "library/frontendlib/common/widget/feedit.h"
 #include "library/frontendlib/common/widget/fespingroup.h"
 #include "library/frontendlib/common/widget/fetext.h"
@@ -62,6 +63,31 @@ void FeedTexts(cFEWidget* widget, const std::vector<char>& text) {
         FeedTexts(child, text);
 }
 
+// Every animation of the tree: states on and off, seeks inside and past its frames, the skip to its end,
+// and channel writes into its key frames (animated or not, and past the eight pairs).
+void DriveAnimations(cFEWidget* widget, uint32_t states, int32_t frame) {
+    if (widget == nullptr) return;
+    if (widget->IsAnim()) {
+        auto* anim = static_cast<cFEAnim*>(widget);
+        anim->SetState(states);
+        anim->SetFrame(frame);
+        anim->Update(1.0f / 30.0f);
+        anim->SkipToEnd(states);
+        anim->Update(0.0f);
+        for (cFEKeyFrame* k = const_cast<cFEKeyFrame*>(anim->GetFirstFrame()); k != nullptr; k = k->GetNextFrame()) {
+            static const char* const CHANNELS[] = {"X",      "ScaleY",      "R",    "A",    "DropShadowG",
+                                                   "RotZ",   "RotX",        "Y",    "Z",    "ScaleX",
+                                                   "B",      "DropShadowA", "G",    "RotY", "Wobble"};
+            for (const char* channel : CHANNELS) k->SetChannel(HashName(channel), static_cast<float>(frame));
+        }
+        anim->ClearState(states);
+        anim->Update(1.0f / 30.0f);
+        return;
+    }
+    for (cFEWidget* child = widget->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child))
+        DriveAnimations(child, states, frame);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -104,6 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             screen->SendMessage("ExitCompleted", 0);
         }
+        const uint32_t states = size >= 2 ? static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) : 0x3FF;
+        DriveAnimations(screen, states, size > 2 ? static_cast<int32_t>(data[2]) - 16 : 0);
+        screen->SetState(FE_STATE_FOCUS | FE_STATE_ENTER);
+        screen->SkipToEnd(0x3FF);
+        screen->Update(0.0f);
+        screen->ClearState(0x3FF);
         FeedTexts(screen, text);
         screen->Render(MATRIX44(), white);
         screen->FindChild(HashName("obj"));

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "library/frontendlib/common/fepackmanager.h"
+#include "library/frontendlib/common/feshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/memory.h"
 
@@ -33,6 +34,8 @@ void cFEManager::Attach(void* screenManager, void* screenFactory, void* soundPla
     mSoundPlayer = soundPlayer;
     mRecordPool = recordPool;
     cFEPackManager::InitBudgetRegions(mBudgetRegions);
+    // The game's front end is set up: the materials its drawing uses are in the shader library.
+    cFEShaderConstantManager::Instance().Start();
 }
 
 void cFEManager::SetViewport(int32_t index) {
@@ -46,6 +49,7 @@ int32_t cFEManager::GetViewport() const {
 
 void cFEManager::Update(float timeStep) {
     mTimeStep = timeStep;
+    mRealFrameTime = timeStep;
     if (mScreenHooks.mUpdate != nullptr) mScreenHooks.mUpdate(timeStep, true);
     mTimeStep = 0.0f;
     tFEDelayedCommand command;

@@ -84,6 +84,9 @@ public:
     // The frame: the screens (with their events), the dialogs, then the delayed commands.
     void Update(float timeStep);
     float GetTimeStep() const { return mTimeStep; }
+    // The frame's time as the game measured it, kept past the update: the clock of "UseRealTime"
+    // animations, which a screen's own step (0 while it is held) does not stop.
+    float GetRealFrameTime() const { return mRealFrameTime; }
     void SetTimeValue(float value) { mTimeValue = value; }
     float GetTimeValue() const { return mTimeValue; }
     int32_t GetHeap() const { return mWords.mHeap; }
@@ -222,6 +225,7 @@ private:
     tScreenHooks mScreenHooks;
     int32_t mBudgetRegions[3] = {-1, -1, -1};
     float mTimeStep = 0.0f;
+    float mRealFrameTime = 0.0f;
     float mTimeValue = 0.0f;
     MATRIX44 mCamera = DefaultCameraMatrix();
     float mDisplayAspect = 1.7777778f;

@@ -32,6 +32,15 @@ void PlaySound(const char* name) {
     if (gHooks.mPlaySound != nullptr) gHooks.mPlaySound(name);
 }
 
+// A button's look comes from its child animations, so a change of its focus reaches its widget states
+// (and through them its children); the block's own state stays as the focus rules made it.
+void ShowFocusState(cFEFocusable* block, uint32_t displayState) {
+    if (block == nullptr || block->mOwner == nullptr || block->mOwner->GetType() != FE_TYPE_BUTTON) return;
+    const uint32_t kept = block->mState;
+    block->mOwner->SetState(displayState);
+    block->mState = kept;
+}
+
 int32_t DefaultHeap() {
     const cFEManager* manager = cFEManager::Instance();
     return manager != nullptr ? manager->GetHeap() : 0;
@@ -295,6 +304,7 @@ void cFEScreen::SendMessage(const char* name, int32_t value) {
 bool cFEScreen::OnEvent(const tFEEventRecord& event, uint32_t flags) {
     if (mRequestPending) {
         if (event.mKind == tFEEventRecord::KIND_NAMED && event.mNameHash == EXIT_COMPLETED) {
+            dbLog("[FE] Screen %s: exit completed\n", mName);
             if (mPlayExitBeforeLeave) {
                 mRequestReady = true;
             } else {
@@ -338,7 +348,10 @@ void cFEScreen::RestoreFocus() {
     if (mFocusList == nullptr) return;
     for (cFEFocusable*& slot : mFocus)
         if (slot == nullptr) slot = mFocusList;
-    if (mFocus[0] == mFocusList) mFocusList->mState = (mFocusList->mState & ~FE_STATE_NORMAL) | FE_STATE_FOCUS;
+    if (mFocus[0] == mFocusList) {
+        mFocusList->mState = (mFocusList->mState & ~FE_STATE_NORMAL) | FE_STATE_FOCUS;
+        ShowFocusState(mFocusList, FE_STATE_FOCUS);
+    }
 }
 
 void cFEScreen::ClearFocus() {
@@ -347,8 +360,12 @@ void cFEScreen::ClearFocus() {
 }
 
 void cFEScreen::ResetFocusModes() {
-    for (cFEFocusable* block = mFocusList; block != nullptr; block = block->mNext)
-        if (block->mState == FE_STATE_FOCUS || block->mState == 0) block->mState = FE_STATE_NORMAL;
+    for (cFEFocusable* block = mFocusList; block != nullptr; block = block->mNext) {
+        if (block->mState != FE_STATE_FOCUS && block->mState != 0) continue;
+        const bool focused = block->mState == FE_STATE_FOCUS;
+        block->mState = FE_STATE_NORMAL;
+        if (focused) ShowFocusState(block, FE_STATE_NORMAL);
+    }
 }
 
 bool cFEScreen::SetFocus(cFEFocusable* block, int32_t slot) {
@@ -367,6 +384,7 @@ bool cFEScreen::SetFocus(cFEFocusable* block, int32_t slot) {
                 old->mState = remaining;
             } else {
                 old->mState = FE_STATE_NORMAL;
+                ShowFocusState(old, FE_STATE_NORMAL);
             }
         }
     }
@@ -374,6 +392,7 @@ bool cFEScreen::SetFocus(cFEFocusable* block, int32_t slot) {
     if ((block->mState & FE_STATE_FOCUS) == 0) {
         block->RunEvent(cFEFocusable::ON_FOCUS, slot);
         block->mState = (block->mState & ~FE_STATE_NORMAL) | FE_STATE_FOCUS;
+        ShowFocusState(block, FE_STATE_FOCUS);
     }
     return true;
 }

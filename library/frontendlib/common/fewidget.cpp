@@ -10,12 +10,14 @@
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/fesubscreenmanager.h"
+#include "library/frontendlib/common/widget/feanim.h"
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/febutton.h"
 #include "library/frontendlib/common/widget/feedit.h"
 #include "library/frontendlib/common/widget/fegrid.h"
 #include "library/frontendlib/common/widget/femeter.h"
 #include "library/frontendlib/common/widget/femoviebox.h"
+#include "library/frontendlib/common/widget/feparticlefx.h"
 #include "library/frontendlib/common/widget/fespingroup.h"
 #include "library/frontendlib/common/widget/fetext.h"
 #include "library/systemlib/common/debug.h"
@@ -455,22 +457,6 @@ cFEWidget* cFEWidget::GetNthChild(int32_t n, int32_t skipType) const {
     return nullptr;
 }
 
-// ---- Key frames ----
-
-const uint32_t cFEKeyFrame::CHANNEL_HASHES[NUM_CHANNELS] = {
-    HashName("R"), HashName("G"),    HashName("B"),    HashName("A"),    HashName("X"),      HashName("Y"),
-    HashName("Z"), HashName("RotX"), HashName("RotY"), HashName("RotZ"), HashName("ScaleX"), HashName("ScaleY")};
-
-bool cFEKeyFrame::SetChannel(uint32_t channelHash, float value) {
-    for (int32_t i = 0; i < NUM_CHANNELS; ++i) {
-        if (CHANNEL_HASHES[i] != channelHash) continue;
-        if ((mAnimated & (1u << i)) == 0) return false;
-        mValues[i] = value;
-        return true;
-    }
-    return false;
-}
-
 // ---- Free services ----
 
 bool IsVisibleInTree(const cFEWidget* widget) {
@@ -608,7 +594,7 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreateClass<cFEEBMText>, "cFEEBMText"),
     FE_CLASS(&CreateClass<cFEBitmap>, "cFEBitmap"),
     FE_CLASS(&CreateClass<cFEShape>, "cFEShape"),
-    FE_CLASS(&CreatePlain<FE_TYPE_ANIM>, "cFEAnim"),
+    FE_CLASS((&CreateClass<cFEAnim, 4>), "cFEAnim"),
     FE_CLASS(&CreateClass<cFESpinGroup>, "cFESpinGroup"),
     FE_CLASS(&CreateClass<cFETextList>, "cFETextList"),
     FE_CLASS(&CreateClass<cFETextBox>, "cFETextBox"),
@@ -617,7 +603,7 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreateClass<cFEFlipFrame>, "cFEFlipFrame"),
     FE_CLASS(&CreateFocus<FE_TYPE_TABLE>, "cFETable"),
     FE_CLASS(&CreateClass<cFEMeter>, "cFEMeter"),
-    FE_CLASS(&CreatePlain<FE_TYPE_PARTICLE_FX>, "cFEParticleFX"),
+    FE_CLASS((&CreateClass<cFEParticleFX, 4>), "cFEParticleFX"),
     FE_CLASS((&CreateClass<cFEEdit, 4>), "cFEEdit"),
     FE_CLASS(&CreateClass<cFENineGrid>, "cFENineGrid"),
     FE_CLASS(&CreateClass<cFEThreeGrid>, "cFEThreeGrid"),

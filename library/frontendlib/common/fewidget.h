@@ -190,23 +190,6 @@ private:
     bool mHitQuadStale = false;
 };
 
-// A key frame of an animation: a text node, not a widget. It takes the values of the channels its
-// animation animates; the key frame's own keys come with the animations.
-class cFEKeyFrame : public cTextNode {
-public:
-    static constexpr int32_t NUM_CHANNELS = 12;
-    // The channels in the order the widgets capture them: R, G, B, A, X, Y, Z, RotX, RotY, RotZ, ScaleX, ScaleY.
-    static const uint32_t CHANNEL_HASHES[NUM_CHANNELS];
-    void SetAnimatedChannels(uint32_t mask) { mAnimated = mask; }
-    // False for a channel this frame's animation does not animate.
-    bool SetChannel(uint32_t channelHash, float value);
-    float GetChannel(int32_t index) const { return index >= 0 && index < NUM_CHANNELS ? mValues[index] : 0.0f; }
-
-private:
-    uint32_t mAnimated = 0;
-    float mValues[NUM_CHANNELS] = {};
-};
-
 // A layout boolean: "true" in any case, and nothing else.
 bool LayoutBool(const cTextSpan& value);
 // True when the widget and every ancestor have Visible set.

@@ -11,6 +11,7 @@
 
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/widget/feanim.h"
 #include "library/systemlib/common/memory.h"
 
 namespace {
@@ -149,12 +150,16 @@ TEST(FEWidget, AKeyFrameTakesTheCapturedValuesOfItsAnimatedChannelsOnly) {
     cFEWidget widget;
     widget.mX = 0.25f;
     widget.mColour[3] = 0.5f;
-    cFEKeyFrame frame;
-    frame.SetAnimatedChannels((1u << 4) | (1u << 3));  // X and A
-    widget.CaptureKeyFrame(&frame);
-    EXPECT_FLOAT_EQ(frame.GetChannel(4), 0.25f);
-    EXPECT_FLOAT_EQ(frame.GetChannel(3), 0.5f);
-    EXPECT_FLOAT_EQ(frame.GetChannel(0), 0.0f) << "R is not animated";
+    cFEAnim anim;
+    for (const char* key : {"AnimateX", "AnimateA"})
+        anim.SetValueForKey(cTextKey(key, static_cast<int32_t>(std::strlen(key))), cTextSpan("true", 4));
+    auto* frame = new cFEKeyFrame;
+    anim.AddChild(frame);
+    widget.CaptureKeyFrame(frame);
+    EXPECT_FLOAT_EQ(frame->GetChannel(HashName("X")), 0.25f);
+    EXPECT_FLOAT_EQ(frame->GetChannel(HashName("A")), 0.5f);
+    EXPECT_FALSE(frame->HasChannel(HashName("R"))) << "R is not animated";
+    EXPECT_EQ(frame->GetChannelCount(), 2);
 }
 
 TEST(FEWidget, ADragStartsPastItsThresholdWithTheWidthScaled) {

@@ -3,6 +3,7 @@
 
 #include "library/frontendlib/common/felibrarynames.h"
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/widget/feanim.h"
 #include "library/frontendlib/common/widget/femeter.h"
 #include "library/frontendlib/common/widget/feselection.h"
 #include "library/systemlib/common/hash.h"
@@ -83,6 +84,7 @@ bool cFESpinGroup::CanStep(bool up) const {
 void cFESpinGroup::PlayButton(cFEWidget* button) {
     if (button == nullptr) return;
     if (button->GetType() == FE_TYPE_FLIP_BOOK) static_cast<cFEFlipBook*>(button)->Rewind();
+    if (button->GetType() == FE_TYPE_ANIM) static_cast<cFEAnim*>(button)->Rewind();
     button->SetState(FE_STATE_SELECT);
     button->SetFlag(ACTIVE, true);
 }

@@ -84,6 +84,10 @@ public:
     int32_t GetRunCount() const { return mRunCount; }
     const tRun& GetRun(int32_t n) const { return mRuns[n >= 0 && n < MAX_RUNS ? n : 0]; }
     const float* GetDropShadow() const { return mShadow; }
+    // A component (R, G, B, A) of the drop shadow's colour, as animations write it.
+    void SetDropShadowColour(int32_t component, float value) {
+        if (component >= 0 && component < 4) mShadow[2 + component] = value;
+    }
     float GetJPScale() const { return mJPScale; }
     const char* GetSuffix() const { return mSuffix; }
     // The scale every measurement and draw uses: the language's font scale times "JPScale".

@@ -1006,6 +1006,33 @@ TEST_F(ProcessTest, TheFrontEndFlowShowsPressStartItsFocusMovesDownAndNavigateSh
     EXPECT_EQ(run.Finish(), 0) << run.Log();
 }
 
+// The options come in under "Animate": the title screen stays while its exit animation plays, which
+// sounds its key frame's keyword once, fades the screen out and reports the exit complete with its last
+// key frame; only then does the title screen go.
+TEST_F(ProcessTest, AnAnimateTransitionPlaysTheOldScreensExitAnimationToExitCompletedBeforeTheScreenGoes) {
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)")) << run.Log();
+    ASSERT_TRUE(run.Connect() && run.Send("connect\n")) << run.Log();
+    ASSERT_TRUE(run.Send("navigate TitleScreen\n"));
+    ASSERT_TRUE(run.AwaitLog("[FE] Shows screen TitleScreen (layout titlescreen.txt)")) << run.Log();
+    ASSERT_TRUE(run.Send("navigate Options\n"));
+    ASSERT_TRUE(run.AwaitLog("[FE] Destroyed screen TitleScreen")) << run.Log();
+    const std::string log = run.Log();
+    const size_t shown = log.find("[FE] Shows screen Options (layout options.txt)");
+    const size_t sound = log.find("[FE] Screen TitleScreen: key frame sound FETitleOut");
+    const size_t completed = log.find("[FE] Screen TitleScreen: exit completed");
+    const size_t gone = log.find("[FE] Destroyed screen TitleScreen");
+    ASSERT_NE(shown, std::string::npos) << log;
+    ASSERT_NE(sound, std::string::npos) << log;
+    ASSERT_NE(completed, std::string::npos) << log;
+    EXPECT_LT(shown, sound) << "the old screen plays its exit beside the new one";
+    EXPECT_LT(sound, completed) << log;
+    EXPECT_LT(completed, gone) << log;
+    const std::string soundLine = "key frame sound FETitleOut";
+    EXPECT_EQ(log.find(soundLine, log.find(soundLine) + soundLine.size()), std::string::npos) << "sounded once\n" << log;
+    EXPECT_EQ(run.Finish(), 0) << run.Log();
+}
+
 // The build puts the sample data beside the executable: the start-up loads texture sets from it whose
 // arrays come from the render library's pools, and the shutdown must let them go before the pools go.
 TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
