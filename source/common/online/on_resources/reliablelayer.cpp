@@ -215,6 +215,7 @@ cEndPoint2* cReliableLayer::GetEndPointForOpen() {
     info.mEndPointId = mConstruction.mEndPointId;
     info.mUnitOwner = mInit.mUnitOwner;
     info.mPiggybackShare = mInit.mPiggybackShare;
+    info.mBandwidthReceiver = this;
     if (!endpoint->Init(info)) {
         endpoint->Reset(false);
         mConstruction.mPool->Release(endpoint);
@@ -271,6 +272,7 @@ bool cReliableLayer::Accept(const uint8_t peerAddress[4], uint16_t dataPort, uin
     if (slot == MAX_ENDPOINTS) return false;
     mEndPoints[slot] = endpoint;
     endpoint->SetOwner(this, mConstruction.mEndPointId, mConstruction.mName);
+    endpoint->SetBandwidthReceiver(this);
     ++mNumEndPoints;
     if (mSocket == nullptr) {
         if (!CreateNBindSocket(newLocalPort)) {
@@ -556,7 +558,7 @@ void cReliableLayer::Stop() {
     for (int32_t n = 0; n < MAX_ENDPOINTS; ++n) ReleaseSlot(n, true);
 }
 
-void cReliableLayer::ReportBandwidthMeasurement(const cEndPoint2* endpoint, float kbps) {
+void cReliableLayer::ReportBandwidthMeasurement(cEndPoint2* endpoint, float kbps) {
     Log(3, "ReportBandwidthMeasurement new_bandwidth %4.2f\n", kbps);
     const int32_t slot = SlotOf(endpoint);
     if (slot < 0 || mNumEndPoints <= 0) return;
@@ -570,14 +572,31 @@ void cReliableLayer::ReportBandwidthMeasurement(const cEndPoint2* endpoint, floa
         any = true;
     }
     Log(3, "\tnew_lowest_bandwidth %4.2f\n", lowest);
-    const float limit = static_cast<float>(gConfig.online_send_rate_limit_kbps);
-    const float joint = limit > 0.0f ? limit : lowest / static_cast<float>(mNumEndPoints);
-    const bool silenced = !cOnlineLog::Get().WantsLines();
-    const float margin = silenced || !gConfig.online_bandwidth_throttling
-                             ? 0.2f * joint
-                             : static_cast<float>(gConfig.online_bandwidth_fudge_ratio) * joint / 100.0f;
+    // The same joint value and margin as an endpoint alone works out for itself.
+    const float joint = cJointBandwidth::JointBandwidth(lowest, mNumEndPoints);
+    const float margin = cJointBandwidth::Margin(joint);
     mJointBandwidth = joint;
     mBandwidthMargin = margin;
+    const float minimum = cBandWidthInfo::START_MINIMUM / static_cast<float>(mNumEndPoints);
+    for (cEndPoint2* attached : mEndPoints)
+        if (attached != nullptr && attached->GetBandWidthInfo() != nullptr)
+            attached->GetBandWidthInfo()->HandleBandwidthChanged(minimum, joint - margin);
+}
+
+int32_t cReliableLayer::GetStatsText(int32_t kind, char* text, int32_t size) const {
+    if (text == nullptr || size <= 0) return 0;
+    text[0] = '\0';
+    int32_t used = 0;
+    for (cEndPoint2* endpoint : mEndPoints) {
+        if (endpoint == nullptr) continue;
+        char line[256];
+        if (!endpoint->GetStatsText(kind, line, sizeof(line))) return 0;
+        const int32_t written = std::snprintf(text + used, static_cast<size_t>(size - used), "%s", line);
+        if (written < 0) break;
+        used += written < size - used ? written : size - used - 1;
+        if (used >= size - 1) break;
+    }
+    return used;
 }
 
 void cReliableLayer::SetHeartbeatExpireTime(float milliseconds) {

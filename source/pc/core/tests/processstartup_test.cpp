@@ -4007,6 +4007,22 @@ void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder
     }
     EXPECT_GT(counts[1][1], 0);
     EXPECT_EQ(counts[1][2], 0);
+    // At the end each copy tells its connection's statistics: a measured round trip below 100 ms, the
+    // sent rate and the target, then the rates, the targets and the smoothed bandwidth.
+    for (int32_t user = 0; user < 2; ++user) {
+        const std::string log = games[user]->Log();
+        const std::string line = "Loopback session: user " + std::to_string(user) + " statistics ";
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << log;
+        float roundTrip = -1.0f, rate = -1.0f, target = -1.0f;
+        ASSERT_EQ(std::sscanf(log.c_str() + at + line.size(), "%f,%f, %f", &roundTrip, &rate, &target), 3) << log;
+        EXPECT_GT(roundTrip, 0.0f) << "no probe was answered: " << user;
+        EXPECT_LT(roundTrip, 100.0f) << user;
+        EXPECT_GT(rate, 0.0f) << user;
+        EXPECT_GE(target, 40.0f) << user;
+        EXPECT_NE(log.find(line + "(2)", at), std::string::npos) << log;
+    }
+    EXPECT_NE(client.Log().find("Loopback session: user 1 heard the peer's greeting"), std::string::npos);
     // The units went over a connection of the reliable layer: the host's handshake, the client's rebind.
     const std::string hostEnd = host.Log(), clientEnd = client.Log();
     EXPECT_NE(hostEnd.find("cEndPoint: Listen -> Syn Recvd"), std::string::npos) << hostEnd;
