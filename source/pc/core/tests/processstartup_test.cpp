@@ -3919,16 +3919,36 @@ struct tCoopZombie {
     int32_t mOwner = -1;
 };
 
-bool AskCoopZombie(cCoopGame& game, tCoopZombie* zombie) {
+bool AskCoopZombie(cCoopGame& game, tCoopZombie* zombie, int32_t index = 0) {
     std::string values;
     int32_t state = 0, fullState = 0;
     float health = 0.0f;
-    return game.Ask("getactivezombieinfo 0", "zombieinfo", &values) &&
+    return game.Ask("getactivezombieinfo " + std::to_string(index), "zombieinfo", &values) &&
            std::sscanf(values.c_str(), "%f,%f,%f,%d,%f,%d,%d", &zombie->mX, &zombie->mY, &zombie->mZ, &state, &health,
                        &fullState, &zombie->mOwner) == 7;
 }
 
 float FlatDistance(const tCoopZombie& a, float x, float z) { return std::hypot(a.mX - x, a.mZ - z); }
+
+// A zombie the host decides that both copies update at the same place: its index in each copy's
+// updating list (the lists need not agree: each copy activates its zombies on its own frames).
+bool FindSharedZombie(cCoopGame& host, cCoopGame& client, int32_t index[2], tCoopZombie found[2]) {
+    constexpr int32_t LOOKED_AT = 8;
+    tCoopZombie clients[LOOKED_AT];
+    int32_t known = 0;
+    while (known < LOOKED_AT && AskCoopZombie(client, &clients[known], known)) ++known;
+    for (int32_t h = 0; h < LOOKED_AT && AskCoopZombie(host, &found[0], h); ++h) {
+        if (found[0].mOwner != 0) continue;
+        for (int32_t c = 0; c < known; ++c)
+            if (clients[c].mOwner == 0 && FlatDistance(clients[c], found[0].mX, found[0].mZ) < 0.5f) {
+                index[0] = h;
+                index[1] = c;
+                found[1] = clients[c];
+                return true;
+            }
+    }
+    return false;
+}
 
 // Both copies enter play and join on the loopback session, user 0 hosting; each one's "port,address".
 bool JoinCoopPair(cCoopGame* games[2], std::string ports[2]) {
@@ -3948,7 +3968,7 @@ bool JoinCoopPair(cCoopGame* games[2], std::string ports[2]) {
 // session and move the client's copy to where the host has put it.
 void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder, const std::string& executable,
                                           bool lossy = false) {
-    // Under loss the handshake and the snapshots are repeated: the copies need more frames.
+    // Under loss the handshake is repeated and a lost snapshot waits for the next: more frames.
     const int32_t FRAMES = lossy ? 1500 : 1000;
     // Each copy on its own instance address, as copies on one machine run.
     cCoopGame host(folder, "host", FRAMES, "--instance-address=127.0.0.2", executable);
@@ -3960,19 +3980,24 @@ void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder
     // zombie moves: a snapshot made before that is never sent.
     ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
     tCoopZombie before[2];
-    for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
-    // The host puts it 2.5 back on both ground axes: a glide on the client, never a jump. Under loss
-    // the zombie's snapshots, unreliable units the host sends when its own model drifts, are never
-    // repeated: a lost one leaves the client's copy on its last one, so only the transport is checked.
+    int32_t index[2] = {0, 0};
+    if (lossy) {
+        // A lost snapshot leaves the client's copy on the last one until the next, sent 16 frames later:
+        // the two copies may activate their zombies on different frames, so the one they share is found.
+        ok = ok && FindSharedZombie(host, client, index, before);
+    } else {
+        for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
+    }
+    // The host puts it 2.5 back on both ground axes: a glide on the client, never a jump.
     tCoopZombie now[2];
     bool followed = false;
-    if (!lossy) {
+    {
         const float toX = before[0].mX - 2.5f, toZ = before[0].mZ - 2.5f;
         char move[128];
-        std::snprintf(move, sizeof(move), "setactivezombiepos 0 %f %f %f\n", toX, before[0].mY, toZ);
+        std::snprintf(move, sizeof(move), "setactivezombiepos %d %f %f %f\n", index[0], toX, before[0].mY, toZ);
         ok = ok && host.Send(move);
         for (int32_t asks = 0; ok && asks < 100 && !followed; ++asks) {
-            ok = AskCoopZombie(host, &now[0]) && AskCoopZombie(client, &now[1]);
+            ok = AskCoopZombie(host, &now[0], index[0]) && AskCoopZombie(client, &now[1], index[1]);
             followed = ok && FlatDistance(now[1], now[0].mX, now[0].mZ) < 0.75f &&
                        FlatDistance(now[1], before[1].mX, before[1].mZ) > 1.5f;
             if (!followed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -3982,7 +4007,7 @@ void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder
     ASSERT_EQ(host.Finish(), 0) << hostLog;
     ASSERT_EQ(client.Finish(), 0) << clientLog;
     ASSERT_TRUE(ok) << hostLog << clientLog;
-    if (!lossy) {
+    {
         EXPECT_LT(FlatDistance(before[1], before[0].mX, before[0].mZ), 0.5f)
             << "the copies update another zombie first";
         EXPECT_TRUE(followed) << now[0].mX << "," << now[0].mZ << " " << now[1].mX << "," << now[1].mZ;
@@ -4054,8 +4079,9 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
 }
 
 // The same over the network simulator of both copies' sockets, which drops a fifth of the datagrams
-// each sends and each receives: the handshake and the rebind complete, the zombie's snapshots get
-// through, and neither side's connection fails.
+// each sends and each receives: the handshake and the rebind complete, neither side's connection
+// fails, and the client's copy of the host's zombie still follows it, each lost snapshot superseded
+// by the host's next one.
 TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionKeepTheirConnectionWithAFifthOfTheDatagramsLost) {
     UseOwnGameFolder("online_enable_net_sim = true\nonline_net_sim_lost_type = 1\nonline_net_sim_lost_rate = 20\n");
     ExpectTwoCopiesAgreeOnTheHostsZombie(mFolder, mExecutable, true);
