@@ -14,6 +14,7 @@
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
 #include "source/common/online/on_resources/hwsocket.h"
+#include "source/common/online/on_resources/mocksocket.h"
 #include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/onlinesession.h"
@@ -442,4 +443,39 @@ TEST(ReliableLayerBandwidth, TheJointReportReachesEveryEndpointAndTheStatisticsJ
     EXPECT_FLOAT_EQ(listener.GetSlotBandwidth(0), cReliableLayer::NO_BANDWIDTH);
     EXPECT_FLOAT_EQ(taken->GetReportedBandwidth(), 180.0f);
     gConfig = saved;
+}
+
+// A layer over a mock socket reads the one datagram its peer sent and stops at the empty ring: an
+// empty ring is no empty datagram from the peer, dropped and counted again and again up to the budget.
+TEST(ReliableLayerRouting, AnEmptyMockRingEndsTheFramesReading) {
+    cLayerRig rig;
+    ASSERT_TRUE(rig.mAllocated);
+    cReliableLayer::tConstruction construction;
+    construction.mSocketManager = &rig.mManager;
+    construction.mPool = &rig.mPool;
+    cReliableLayer layer(construction);
+    cReliableLayer::tInit init;
+    init.mSocketKind = SOCKET_TYPE_MOCK;
+    init.mRecvBudget = 2528;
+    layer.Init(init);
+    ASSERT_TRUE(layer.CreateNBindSocket(1000));
+    auto* own = static_cast<cMockSocket*>(layer.GetSocket());
+    auto* peer = static_cast<cMockSocket*>(rig.mManager.CreateSocket(SOCKET_TYPE_MOCK, "peer", tNetSimRecord()));
+    tMockConfiguration configuration;
+    configuration.mRingCapacity = 4096;
+    configuration.mOwnAddress[0] = 10;
+    configuration.mOwnPortNetworkOrder = 0x0100;
+    own->Adopt(&configuration);
+    peer->Adopt(&configuration);
+    own->SetPeer(peer);
+    peer->SetPeer(own);
+    const uint8_t stranger[16] = {14, 0, 0x02, 0, 0, 1, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0};
+    int32_t sent = 0;
+    ASSERT_TRUE(peer->SendData(stranger, 14, &sent));
+    layer.UpdateMiscAndRecv();
+    EXPECT_EQ(layer.GetNumIgnored(), 1) << "the stranger's datagram, and nothing for the empty ring";
+    EXPECT_EQ(layer.GetLastRecvBytes(), 14u);
+    layer.UpdateMiscAndRecv();
+    EXPECT_EQ(layer.GetNumIgnored(), 1);
+    peer->Release();
 }
