@@ -4159,8 +4159,9 @@ std::vector<uint8_t> CoopDatagram(const std::vector<uint8_t>& units, uint8_t ack
 // one and five that lie: a header counting 21 acknowledgements, a unit whose size runs past the
 // datagram, a unit of kind 7, an event whose length byte disagrees with its size and a zombie record cut
 // short; a fourth on the host's own address sends a SYN, an RST, a rebind naming its own port and an
-// acknowledgement. The client's layer drops each, logged with its sender and size, before any endpoint
-// reads it; its connection stays open, and it goes on following the host's zombie to a clean end.
+// acknowledgement, then replays them as a burst; a fifth on a foreign address sends a rebind. The
+// client's layer (or, for a rebind from the host's address, its endpoint) drops each, logged with its
+// sender and size; its connection stays open, and it goes on following the host's zombie to a clean end.
 TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowingTheHost) {
     constexpr int32_t FRAMES = 1000;
     // The two share an online folder, where each publishes its identity under its instance address.
@@ -4216,9 +4217,22 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
     const std::vector<std::vector<uint8_t>> forged = {
         control(0x01, 1, 0, 0, true), control(0x04, 2, 0, 0, false), control(0x22, 3, 0, forgerPort, false),
         control(0x02, 4, 5, 0, false)};
-    for (const auto& datagram : forged)
-        ok = ok && sockets::SendTo(forger, datagram.data(), datagram.size(), to) == static_cast<int32_t>(datagram.size());
+    // Sent, then replayed as a burst, as old datagrams of the connection would be.
+    for (int32_t round = 0; round < 2; ++round)
+        for (const auto& datagram : forged)
+            ok = ok &&
+                 sockets::SendTo(forger, datagram.data(), datagram.size(), to) == static_cast<int32_t>(datagram.size());
     if (forger >= 0) sockets::Close(forger);
+    // A rebind for the client's connection from a foreign address, naming that address's own port.
+    const int32_t foreign = sockets::CreateSocket(sockets::eSocketKind::Datagram);
+    ok = ok && foreign >= 0 && sockets::Bind(foreign, {0x7F000005u, 0}) == 0;
+    sockets::tSocketAddress foreignAddress{};
+    ok = ok && sockets::GetLocalAddress(foreign, &foreignAddress) == 0;
+    const std::vector<uint8_t> foreignRebind = control(0x22, 5, 0, foreignAddress.mPort, false);
+    ok = ok && sockets::SendTo(foreign, foreignRebind.data(), foreignRebind.size(), to) ==
+                   static_cast<int32_t>(foreignRebind.size());
+    if (foreign >= 0) sockets::Close(foreign);
+    const std::string foreignName = "127.0.0.5:" + std::to_string(foreignAddress.mPort);
     const std::string forgedLine = " bytes from 127.0.0.2:" + std::to_string(forgerPort) + "\n";
     const auto ignoredLine = [](size_t size, const std::string& from) {
         return "ignored " + std::to_string(size) + " bytes from " + from + "\n";
@@ -4227,6 +4241,7 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
     ok = ok && client.AwaitLog("an empty or oversized datagram from " + strangerName + " was dropped");
     for (const auto& lie : lies) ok = ok && client.AwaitLog(ignoredLine(lie.size(), strangerName));
     ok = ok && client.AwaitLog(ignoredLine(forged.back().size(), "127.0.0.2:" + std::to_string(forgerPort)));
+    ok = ok && client.AwaitLog(ignoredLine(foreignRebind.size(), foreignName));
     tCoopZombie before[2];
     for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
     const float toX = before[0].mX - 2.5f, toZ = before[0].mZ - 2.5f;
@@ -4257,7 +4272,8 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
                           &refused),
               3);
     EXPECT_GT(received, 0);
-    EXPECT_EQ(refused, 11) << "the oversized, the empty, the five lying and the four forged datagrams";
+    EXPECT_EQ(refused, 16)
+        << "the oversized, the empty, the five lying, the four forged twice over and the foreign rebind";
     // The layer drops a forged datagram by its sender; a rebind from the host's own address that comes
     // before the host's real one is let through to the endpoint, whose rebind rule drops it in turn.
     size_t forgedDrops = 0;
@@ -4265,7 +4281,7 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
         "a datagram from 127.0.0.2:" + std::to_string(forgerPort) + " is not the peer's, dropped\n";
     for (const std::string& drop : {forgedLine, endpointDrop})
         for (size_t at2 = endLog.find(drop); at2 != std::string::npos; at2 = endLog.find(drop, at2 + 1)) ++forgedDrops;
-    EXPECT_EQ(forgedDrops, forged.size()) << endLog;
+    EXPECT_EQ(forgedDrops, 2 * forged.size()) << endLog;
     EXPECT_EQ(endLog.find("-> Close Wait"), std::string::npos) << endLog;
     EXPECT_EQ(endLog.find("-> Error"), std::string::npos) << endLog;
     for (const char* record : {"online/identity-127.0.0.2.rec", "online/identity-127.0.0.3.rec"})
