@@ -1,9 +1,11 @@
 // The endpoint's cost beside the same units sent as raw datagrams over the same mock-socket pair in the
 // same run: reliable groups of four event units from one endpoint to the other, with no loss and with
 // 5 % of the datagrams lost, against the four units packed behind a bare header, sent, received and
-// walked. The clock moves 16 ms a frame, so repetition waits on the endpoint's own time-outs and not on
-// the bench's pace. Reported: µs per delivered unit, the ratios (targets 2 at 0 %, 3 at 5 %) and the
-// datagrams sent per group.
+// walked. The same groups also go through two reliable layers of three endpoints each, one of them
+// carrying the traffic (the layers' routing and pumping beside the endpoints alone: target 1.2). The
+// clock moves 16 ms a frame, so repetition waits on the endpoint's own time-outs and not on the bench's
+// pace. Reported: µs per delivered unit, the ratios (targets 2 at 0 %, 3 at 5 %) and the datagrams sent
+// per group; and the sent-rate prediction beside a plain sum over its 30 samples (target 2).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,7 +19,9 @@
 #include "source/common/online/on_core/onlinelog.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_resources/endpoint2.h"
+#include "source/common/online/on_resources/endpointpacing.h"
 #include "source/common/online/on_resources/mocksocket.h"
+#include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/onlinesession.h"
 
@@ -36,8 +40,9 @@ int64_t ReadCounter() { return gCounter; }
 void StepClock(int64_t milliseconds) { gCounter += milliseconds * (kernel::GetPerformanceFrequency() / 1000); }
 
 double gDatagramsPerGroup[2] = {};
-// Units delivered by each bench, by loss case: the time of a run is divided by them.
-double gDelivered[2][2] = {};
+// Units delivered by each bench (the endpoints, raw datagrams, the layers), by loss case: the time of
+// a run is divided by them.
+double gDelivered[3][2] = {};
 
 struct tPair {
     explicit tPair(float loss) : manager(0, 4, 200, nullptr), timers(0, 16, cTimerManager::ID_BASE, nullptr) {
@@ -140,6 +145,141 @@ void BM_EndPointGroups(benchmark::State& state) {
 }
 BENCHMARK(BM_EndPointGroups)->Name("EndPointGroups")->Arg(0)->Arg(5)->Iterations(GROUPS);
 
+// Two layers on mock sockets: B listens, A connects, and each has two more endpoints that take no part
+// (attached in Close, for a peer that never answers), so that every datagram and every frame walks
+// three endpoints.
+void BM_LayerGroups(benchmark::State& state) {
+    const float loss = static_cast<float>(state.range(0)) * 0.01f;
+    kernel::SetPerformanceCounterSource(ReadCounter);
+    cP2PClient client;
+    client.SetLocalPeerId(0x77);
+    SetActiveSessionClient(&client);
+    cSocketManager manager(0, 4, 200, nullptr);
+    cTimerManager timers(0, 64, cTimerManager::ID_BASE, nullptr);
+    cEndPointPool pool;
+    {
+        cEndPoint2::tAllocInfo alloc;
+        alloc.mTimerManager = &timers;
+        pool.AllocateAll(alloc);
+    }
+    // The pool of four lends three to a layer: the second layer's come from a pool of its own.
+    cEndPointPool other;
+    {
+        cEndPoint2::tAllocInfo alloc;
+        alloc.mTimerManager = &timers;
+        other.AllocateAll(alloc);
+    }
+    std::unique_ptr<cReliableLayer> layers[2];
+    cEndPointPool* pools[2] = {&pool, &other};
+    for (int32_t side = 0; side < 2; ++side) {
+        cReliableLayer::tConstruction construction;
+        construction.mSocketManager = &manager;
+        construction.mPool = pools[side];
+        std::snprintf(construction.mName, sizeof(construction.mName), "bench %d", side);
+        layers[side] = std::make_unique<cReliableLayer>(construction);
+        cReliableLayer::tInit init;
+        init.mSocketKind = SOCKET_TYPE_MOCK;
+        init.mRetransmitTime = 100.0f;
+        init.mHeartBeatExpireTime = 4700.0f;
+        init.mMaxConnectionTime = 10000.0f;
+        init.mRecvBudget = 1 << 20;
+        init.mPiggybackShare = 0.2f;
+        layers[side]->Init(init);
+    }
+    layers[1]->Listen(nullptr, PORT_B);
+    layers[0]->Connect(PORT_A, ADDRESS_B, PORT_B, 0);
+    cMockSocket* sockets[2];
+    const uint8_t* addresses[2] = {ADDRESS_A, ADDRESS_B};
+    for (int32_t side = 0; side < 2; ++side) {
+        sockets[side] = static_cast<cMockSocket*>(layers[side]->GetSocket());
+        tMockConfiguration configuration;
+        configuration.mRingCapacity = 1 << 18;
+        configuration.mLossMode = loss > 0.0f ? 1 : 0;
+        configuration.mTargetLossRate = loss;
+        std::memcpy(configuration.mOwnAddress, addresses[side], 4);
+        const uint16_t port = side == 0 ? PORT_A : PORT_B;
+        configuration.mOwnPortNetworkOrder = static_cast<uint16_t>((port >> 8) | (port << 8));
+        sockets[side]->Adopt(&configuration);
+    }
+    sockets[0]->SetPeer(sockets[1]);
+    sockets[1]->SetPeer(sockets[0]);
+    const uint8_t nowhere[4] = {10, 0, 0, 9};
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t n = 0; n < 2; ++n) {
+            cEndPoint2* idle = pools[side]->Acquire("idle");
+            idle->Init(cEndPoint2::tInitInfo());
+            // Not open: attached, and refused.
+            layers[side]->Accept(nowhere, static_cast<uint16_t>(3000 + n), 0, 0, idle);
+        }
+    tReceivedUnitStorage storage;
+    int64_t delivered = 0;
+    auto take = [&] {
+        cDataUnit* unit = nullptr;
+        while (layers[1]->RecvData(storage, cEndPoint2::MAX_DATAGRAM, &unit) > 0 && unit != nullptr) {
+            cDataUnit::Destroy(unit);
+            ++delivered;
+        }
+    };
+    auto frame = [&] {
+        StepClock(16);
+        for (auto& layer : layers) layer->UpdateMiscAndRecv();
+        take();
+        for (auto& layer : layers) layer->UpdateSend();
+    };
+    for (int32_t n = 0; n < 20; ++n) frame();
+    std::vector<std::unique_ptr<cDataUnitEvent>> units;
+    for (int32_t n = 0; n < 512; ++n) units.push_back(EventUnit(ADDRESS_B, static_cast<uint8_t>(n)));
+    delivered = 0;
+    int64_t queued = 0;
+    for (auto _ : state) {
+        if (layers[0]->GetFreeUnits(true) >= UNITS_PER_GROUP)
+            for (int32_t n = 0; n < UNITS_PER_GROUP; ++n) {
+                cDataUnitEvent* unit = units[static_cast<size_t>(queued++ % 512)].get();
+                if (layers[0]->Send(unit, unit->GetTotalSize()) <= 0) --queued;
+            }
+        frame();
+    }
+    for (int32_t n = 0; n < 2000 && delivered < queued; ++n) frame();
+    state.counters["units"] = static_cast<double>(delivered);
+    gDelivered[2][loss > 0.0f ? 1 : 0] = static_cast<double>(delivered);
+    const cEndPoint2* carrier = layers[0]->GetEndPoint(0);
+    if (delivered < queued || carrier == nullptr || carrier->GetState() != cEndPoint2::STATE_OPEN)
+        state.SkipWithError("not every unit arrived");
+    for (auto& layer : layers) layer.reset();
+    SetActiveSessionClient(nullptr);
+    kernel::SetPerformanceCounterSource(nullptr);
+}
+BENCHMARK(BM_LayerGroups)->Name("LayerGroups")->Arg(0)->Arg(5)->Iterations(GROUPS);
+
+// The gate's prediction of a sender with its 30 samples stored, asked of every datagram, beside a plain
+// weighted sum over the 30 samples.
+void BM_PredictRate(benchmark::State& state) {
+    tSentRate rate;
+    for (int32_t n = 0; n < 200; ++n) {
+        rate.CountSent(100 + n % 7);
+        rate.Update(0.016f);
+    }
+    int32_t bytes = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rate.PredictRate(1264 + (bytes++ & 7)));
+    }
+}
+BENCHMARK(BM_PredictRate)->Name("PredictRate")->Iterations(1000000);
+
+void BM_PlainSum(benchmark::State& state) {
+    float samples[tSentRate::NUM_SAMPLES];
+    for (int32_t n = 0; n < tSentRate::NUM_SAMPLES; ++n) samples[n] = 50.0f + static_cast<float>(n % 7);
+    int32_t bytes = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(samples);
+        float sum = static_cast<float>(1264 + (bytes++ & 7)) * 8.0f / 1024.0f;
+        for (int32_t n = 0; n < tSentRate::NUM_SAMPLES; ++n)
+            sum += samples[n] * static_cast<float>(n + 1) / 465.0f;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_PlainSum)->Name("PlainSum")->Iterations(1000000);
+
 void BM_RawDatagrams(benchmark::State& state) {
     const float loss = static_cast<float>(state.range(0)) * 0.01f;
     tPair pair(loss);
@@ -194,6 +334,17 @@ int main(int argc, char** argv) {
                 "%s %% loss: %.3f us per delivered unit over the endpoints, %.3f us as raw datagrams, ratio "
                 "%.2f (target %.0f), %.2f datagrams sent per group\n",
                 cases[n], oursPerUnit, rawPerUnit, oursPerUnit / rawPerUnit, targets[n], gDatagramsPerGroup[n]);
+            const double layered = times.GetTime(std::string("LayerGroups/") + cases[n] + "/iterations:100000");
+            if (layered <= 0.0 || gDelivered[2][n] <= 0.0) continue;
+            const double layeredPerUnit = layered * GROUPS / gDelivered[2][n] / 1000.0;
+            std::printf("%s %% loss: %.3f us per delivered unit over two layers, ratio %.2f to the endpoints (target "
+                        "1.2)\n",
+                        cases[n], layeredPerUnit, layeredPerUnit / oursPerUnit);
         }
+        const double predict = times.GetTime("PredictRate/iterations:1000000");
+        const double plain = times.GetTime("PlainSum/iterations:1000000");
+        if (predict > 0.0 && plain > 0.0)
+            std::printf("PredictRate: %.2f ns, a plain sum over 30 samples %.2f ns, ratio %.2f (target 2)\n", predict,
+                        plain, predict / plain);
     });
 }

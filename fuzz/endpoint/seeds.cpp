@@ -24,8 +24,10 @@ std::vector<uint8_t> Datagram(tHeader header, const std::vector<uint8_t>& reliab
     return bytes;
 }
 
-void Frame(std::vector<uint8_t>& input, const std::vector<uint8_t>& datagram, bool fromPeer = true) {
-    input.push_back(fromPeer ? 0 : 1);
+// The sender byte: for an endpoint, 0 its peer and 1 another address; for a layer, the sender (0 the
+// peer, 1 the joiner, 2 a stranger, 3 the peer from another port) plus 4 for the second layer.
+void Frame(std::vector<uint8_t>& input, const std::vector<uint8_t>& datagram, uint8_t sender = 0) {
+    input.push_back(sender);
     input.push_back(static_cast<uint8_t>(datagram.size() / 8));
     input.insert(input.end(), datagram.begin(), datagram.end());
 }
@@ -60,12 +62,36 @@ int main(int argc, char** argv) {
     rebind.mNewPortNum = 2000;
     Frame(open, Datagram(rebind, {}));
     Frame(open, Datagram(tHeader::MakeHeartbeat(504), {}));
-    Frame(open, Datagram(tHeader::MakeRst(504), {}), false);
+    Frame(open, Datagram(tHeader::MakeRst(504), {}), 1);
     ok = fuzzsupport::WriteSeed(folder + "/open", 2, open.data(), open.size()) && ok;
     // Closed: an ACK and a SYN, each answered with a reset.
     std::vector<uint8_t> closed;
     Frame(closed, Datagram(tHeader::MakeAck(1, 1), {}));
     Frame(closed, Datagram(tHeader::MakeSyn(9, 7), {}));
     ok = fuzzsupport::WriteSeed(folder + "/close", 3, closed.data(), closed.size()) && ok;
+    // A layer with a listener and an open endpoint: the peer's data, its rebind from another port, the
+    // joiner's SYN, a stranger's SYN and data, the peer's old group again.
+    std::vector<uint8_t> layer;
+    Frame(layer, Datagram(tHeader::MakeAck(501, 0), ReliableGroup(501)), 0);
+    Frame(layer, Datagram(tHeader::MakeSyn(700, 9), {}), 1);
+    Frame(layer, Datagram(tHeader::MakeSyn(800, 5), {}), 2);
+    Frame(layer, Datagram(tHeader::MakeAck(502, 0), ReliableGroup(502)), 2);
+    tHeader moved = tHeader::MakeAck(502, 0);
+    moved.mFlags |= tHeader::FLAG_RBD;
+    moved.mNewPortNum = 2001;
+    Frame(layer, Datagram(moved, {}), 3);
+    Frame(layer, Datagram(tHeader::MakeAck(501, 0), ReliableGroup(501)), 0);
+    ok = fuzzsupport::WriteSeed(folder + "/layer", 4, layer.data(), layer.size()) && ok;
+    ok = fuzzsupport::WriteSeed(folder + "/layer_lossy", 6, layer.data(), layer.size()) && ok;
+    // The joiner's connection handed over: its data to the second layer, a forged rebind to the first.
+    std::vector<uint8_t> handed;
+    Frame(handed, Datagram(tHeader::MakeAck(702, 0), ReliableGroup(702)), 1 | 4);
+    Frame(handed, Datagram(tHeader::MakeAck(702, 0), ReliableGroup(702)), 1);
+    tHeader forged = tHeader::MakeAck(502, 0);
+    forged.mFlags |= tHeader::FLAG_RBD;
+    forged.mNewPortNum = 2000;
+    Frame(handed, Datagram(forged, {}), 2);
+    ok = fuzzsupport::WriteSeed(folder + "/handed", 5, handed.data(), handed.size()) && ok;
+    ok = fuzzsupport::WriteSeed(folder + "/handed_lossy", 7, handed.data(), handed.size()) && ok;
     return ok ? 0 : 1;
 }

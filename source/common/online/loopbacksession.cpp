@@ -7,6 +7,7 @@
 #include "library/systemlib/common/memory.h"
 #include "platform/online/service.h"
 #include "platform/sockets/sockets.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -188,7 +189,8 @@ void cLoopbackSession::DeliverReceived() {
     const int32_t sender = mUser == HOST_USER ? CLIENT_USER : HOST_USER;
     for (int32_t waiting = mLayer->GetNumUnitsWaiting(); waiting > 0; --waiting) {
         cDataUnit* unit = nullptr;
-        const int32_t size = mLayer->RecvData(mReceivedUnit, MAX_DATAGRAM, &unit);
+        // Up to a full datagram: a bandwidth probe's padding unit fills one.
+        const int32_t size = mLayer->RecvData(mReceivedUnit, cEndPoint2::MAX_DATAGRAM, &unit);
         if (size == 0) break;
         if (size < 0 || unit == nullptr) {
             // A unit the layer cannot hand over stays where it is: nothing more is taken this frame.
@@ -203,6 +205,8 @@ void cLoopbackSession::DeliverReceived() {
                 ++mReceived;
                 ReceiveZombieDeadReckonUnit(bytes, length, sender);
             }
+        } else if (unit->GetType() == DATA_UNIT_EVENT) {
+            dbLog("Loopback session: user %d heard the peer's greeting\n", mUser);
         } else if (unit->GetType() != DATA_UNIT_PADDING) {
             dbLog("Loopback session: a %s unit is not carried here, skipped\n", GetDataUnitKindName(unit->GetType()));
         }
@@ -220,6 +224,22 @@ void cLoopbackSession::HandOver() {
     const bool accepted = mLayer->Accept(peer, mPeerPort, 0, 0, mListener->HandOver(0));
     dbLog("Loopback session: accepted the peer onto port %u%s\n", mLayer->GetLocalPort(),
           accepted ? "" : " (the rebind is not repeated)");
+    if (accepted) SendGreeting();
+}
+
+void cLoopbackSession::SendGreeting() {
+    // Its acknowledgement is the one that covers the rebind: until then the rebind rides on every
+    // datagram in place of the round-trip probes and bandwidth reports.
+    const tUnitAddress peer{mPeerAddress, 0};
+    mGreeting.Reset();
+    mGreeting.SetHeaderAndAddrs(&peer, 1, 0, DATA_UNIT_EVENT);
+    // An event carries at least one byte: the greeting names the host's user.
+    const uint8_t user = static_cast<uint8_t>(mUser);
+    tBroadcastMessage message;
+    message.mFlags = (static_cast<uint32_t>(BROADCAST_TYPE_DEBUG) << tBroadcastMessage::TYPE_SHIFT) |
+                     tBroadcastMessage::FLAG_NO_POSITION | sizeof(user);
+    mGreeted = mGreeting.SetEvent(message, &user, sizeof(user)) && mLayer->Send(&mGreeting, mGreeting.GetTotalSize()) > 0;
+    if (!mGreeted) dbLog("Loopback session: user %d could not greet the peer\n", mUser);
 }
 
 void cLoopbackSession::Poll() {
@@ -265,6 +285,12 @@ void cLoopbackSession::Close() {
     if (mJoined) {
         dbLog("Loopback session: user %d sent %d units, received %d, refused %d (the listener ignored %d)\n", mUser,
               mSent, mReceived, GetRefusedUnits(), GetListenerIgnored());
+        // The connection's round trip (ms), sent rate and target; then the rates, target and the
+        // smoothed bandwidth the peer reported (kbit/s).
+        char text[512];
+        for (int32_t kind = 1; kind <= 2; ++kind)
+            if (LayersUsable() && mLayer != nullptr && mLayer->GetStatsText(kind, text, sizeof(text)) > 0)
+                dbLog("Loopback session: user %d statistics %s", mUser, text);
         if (GetActiveSessionClient() == &mClient) SetActiveSessionClient(nullptr);
         if (GetConnectedMesh() == this) SetOnlineSessionState(true, nullptr);
     }

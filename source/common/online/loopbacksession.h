@@ -4,7 +4,9 @@
 // client and a mesh that carries the zombies' dead-reckoning units to the peer. The two open a real
 // connection of the reliable layer with endpoints from the pool: the host's listener lets in only the
 // SYN from the address it was given, and once that endpoint is open the host's own layer takes it over
-// on a socket of its own (the rebind); the client connects. The zombie units travel as unreliable data.
+// on a socket of its own (the rebind); the client connects. The host's first reliable unit, its
+// greeting, gets the rebind acknowledged, after which both sides measure the path and pace themselves.
+// The zombie units travel as unreliable data.
 // Broadcast events, prop states and animation goals stay on this machine: the online session layer
 // carries those once it exists.
 #pragma once
@@ -44,7 +46,8 @@ public:
     // sender being the peer's user), hand the host's listening endpoint over once it is open, and send.
     // Units of other kinds are skipped.
     void Poll();
-    // Takes the session down and closes the socket.
+    // Takes the session down and closes the socket; a joined session first logs its tally and its
+    // connection's statistics (round trip, rates and target).
     void Close();
 
     void BroadcastEventCallback(const tBroadcastMessage&, const uint8_t*, int32_t) override {}
@@ -79,6 +82,8 @@ private:
     void StartConnection();
     void DeliverReceived();
     void HandOver();
+    // The host's greeting to the peer it accepted: a reliable unit, as the session's first message is.
+    void SendGreeting();
     void DropLayers();
 
     cP2PClient mClient;
@@ -95,6 +100,9 @@ private:
     bool mWasOpen = false;
     bool mReportedError = false;
     tReceivedUnitStorage mReceivedUnit;
+    // Lives until the peer has acknowledged it.
+    cDataUnitEvent mGreeting;
+    bool mGreeted = false;
     tReceivedUnitStorage mUnits[UNIT_RING];
     cDataUnit* mUnitHeld[UNIT_RING] = {};
     int32_t mNextUnit = 0;

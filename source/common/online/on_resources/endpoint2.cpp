@@ -470,6 +470,11 @@ void cEndPoint2::SetOwner(void* owner, int32_t id, const char* name) {
     }
 }
 
+void cEndPoint2::SetBandwidthReceiver(cBandwidthReportReceiver* receiver) {
+    mInitInfo.mBandwidthReceiver = receiver;
+    if (mBandWidthInfo != nullptr) mBandWidthInfo->SetOwner(this, receiver);
+}
+
 float cEndPoint2::GetHeartbeatTimeLeft() const {
     if (mHeartbeat.mExpireTimer == nullptr) return 0.0f;
     return mHeartbeat.mExpireTime - mHeartbeat.mExpireTimer->Elapsed();

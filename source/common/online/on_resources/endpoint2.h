@@ -160,6 +160,8 @@ public:
     int32_t GetEndPointId() const { return mInitInfo.mEndPointId; }
     // The owner, id and name of the layer that takes the endpoint over.
     void SetOwner(void* owner, int32_t id, const char* name);
+    // The layer that now joins this endpoint's bandwidth reports (a handed-over endpoint's new one).
+    void SetBandwidthReceiver(cBandwidthReportReceiver* receiver);
     // The heartbeat's expire time less what has run of it, ms.
     float GetHeartbeatTimeLeft() const;
     uint64_t GetPeerId() const { return mPeerId; }

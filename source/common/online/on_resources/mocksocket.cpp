@@ -165,8 +165,11 @@ bool cMockSocket::RecvDataFrom(void* buffer, int32_t size, int32_t* received, ui
     if (address != nullptr) std::memset(address, 0, 4);
     if (dataPort != nullptr) *dataPort = 0;
     // Not through the virtual call: a reader polls until the ring is empty, so this is a common call.
+    const bool waiting = mRing != nullptr && mRing->GetPacketCount() > 0;
     const bool result = cMockSocket::RecvData(buffer, size, received);
-    if (mPeer != nullptr) {
+    // The sender only of a datagram taken: an empty ring names nobody, or a reader that goes on past an
+    // empty datagram would take the empty ring for one sent again and again.
+    if (mPeer != nullptr && waiting) {
         if (address != nullptr) std::memcpy(address, mPeer->mOwnAddress, 4);
         if (dataPort != nullptr)
             *dataPort = static_cast<uint16_t>((mPeer->mOwnPortNetworkOrder >> 8) | (mPeer->mOwnPortNetworkOrder << 8));

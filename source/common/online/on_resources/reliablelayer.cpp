@@ -30,6 +30,12 @@ void ToBytes(uint32_t address, uint8_t bytes[4]) {
     for (int32_t i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(address >> (24 - 8 * i));
 }
 
+// The level is tested before the call: the per-frame lines are many and are seldom wanted.
+#define GM_LAYER_LOG(level, ...)                                                                \
+    do {                                                                                        \
+        if (!gFinal && (level) <= cOnlineLog::Get().GetVerboseLevel()) Log(level, __VA_ARGS__); \
+    } while (0)
+
 void PoolLog(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void PoolLog(int32_t level, const char* format, ...) {
     if (gFinal || level > cOnlineLog::Get().GetVerboseLevel() || !cOnlineLog::Get().WantsLines()) return;
@@ -117,7 +123,7 @@ void cReliableLayer::Log(int32_t level, const char* format, ...) const {
 }
 
 void cReliableLayer::SetState(int32_t state) {
-    if (mState >= 0 && mState < NUM_STATES) Log(2, "%s -> %s\n", GetStateName(mState), GetStateName(state));
+    if (mState >= 0 && mState < NUM_STATES) GM_LAYER_LOG(2, "%s -> %s\n", GetStateName(mState), GetStateName(state));
     mState = state;
 }
 
@@ -140,7 +146,7 @@ uint16_t cReliableLayer::GetLocalPort() const {
 
 bool cReliableLayer::CreateNBindSocket(uint16_t localPort) {
     if (mSocket != nullptr) {
-        Log(1, "cReliableLayer::CreateNBindSocket failed try to create another socket when you have one already\n");
+        GM_LAYER_LOG(1, "cReliableLayer::CreateNBindSocket failed try to create another socket when you have one already\n");
         return false;
     }
     cSocket* socket = mConstruction.mSocketManager != nullptr
@@ -148,19 +154,19 @@ bool cReliableLayer::CreateNBindSocket(uint16_t localPort) {
                                                                        mConstruction.mSimulation)
                           : nullptr;
     if (socket == nullptr) {
-        Log(1, "cReliableLayer::CreateNBindSocket CreateSocket failed\n");
+        GM_LAYER_LOG(1, "cReliableLayer::CreateNBindSocket CreateSocket failed\n");
         return false;
     }
     tOpenRequest request;
     request.mLocalPort = localPort;
     request.mOption = mInit.mSocketOption;
     if (!socket->Open(request)) {
-        Log(1, "cReliableLayer::CreateNBindSocket Open\n");
+        GM_LAYER_LOG(1, "cReliableLayer::CreateNBindSocket Open\n");
         socket->Release();
         return false;
     }
     if (!socket->Bind()) {
-        Log(1, "cReliableLayer::CreateNBindSocket Bind failed\n");
+        GM_LAYER_LOG(1, "cReliableLayer::CreateNBindSocket Bind failed\n");
         socket->Release();
         return false;
     }
@@ -173,7 +179,7 @@ bool cReliableLayer::CreateNBindSocket(uint16_t localPort) {
     }
     // A bind to the zero address is a bind to this copy's instance address.
     if (IsZeroAddress(address)) ToBytes(sockets::GetInstanceAddress(), address);
-    Log(2, "cReliableLayer::CreateNBindSocket socket created bind to: %d.%d.%d.%d:%d (network order %d)\n", address[0],
+    GM_LAYER_LOG(2, "cReliableLayer::CreateNBindSocket socket created bind to: %d.%d.%d.%d:%d (network order %d)\n", address[0],
         address[1], address[2], address[3], GetLocalPort() != 0 ? GetLocalPort() : localPort, networkOrder);
     return true;
 }
@@ -202,7 +208,7 @@ cEndPoint2* cReliableLayer::GetEndPointForOpen() {
     if (slot == MAX_ENDPOINTS || mConstruction.mPool == nullptr) return nullptr;
     cEndPoint2* endpoint = mConstruction.mPool->Acquire(POOL_NAME);
     if (endpoint == nullptr) {
-        Log(1, "cReliableLayer: the endpoint pool is empty\n");
+        GM_LAYER_LOG(1, "cReliableLayer: the endpoint pool is empty\n");
         return nullptr;
     }
     cEndPoint2::tInitInfo info;
@@ -215,6 +221,7 @@ cEndPoint2* cReliableLayer::GetEndPointForOpen() {
     info.mEndPointId = mConstruction.mEndPointId;
     info.mUnitOwner = mInit.mUnitOwner;
     info.mPiggybackShare = mInit.mPiggybackShare;
+    info.mBandwidthReceiver = this;
     if (!endpoint->Init(info)) {
         endpoint->Reset(false);
         mConstruction.mPool->Release(endpoint);
@@ -231,18 +238,18 @@ bool cReliableLayer::Listen(cEndPointAcceptor* acceptor, uint16_t localPort) {
     cEndPoint2* endpoint = GetEndPointForOpen();
     bool ok = false;
     if (endpoint != nullptr && endpoint->GetState() != cEndPoint2::STATE_CLOSE) {
-        Log(1, "cReliableLayer::Listen trying to listen on a nonclosed endpoint\n");
+        GM_LAYER_LOG(1, "cReliableLayer::Listen trying to listen on a nonclosed endpoint\n");
     } else if (endpoint != nullptr) {
         bool socket = true;
         if (mSocket == nullptr) {
             socket = CreateNBindSocket(localPort);
         } else {
-            Log(2, "cReliableLayer::Listen again!\n");
+            GM_LAYER_LOG(2, "cReliableLayer::Listen again!\n");
         }
         ok = socket && endpoint->Listen(acceptor);
     }
     if (ok) return true;
-    Log(1, "cReliableLayer::Listen failed\n");
+    GM_LAYER_LOG(1, "cReliableLayer::Listen failed\n");
     SetState(STATE_ERROR);
     return false;
 }
@@ -256,7 +263,7 @@ bool cReliableLayer::Connect(uint16_t localPort, const uint8_t peerAddress[4], u
                     (mSocket != nullptr || CreateNBindSocket(localPort)) &&
                     endpoint->Connect(peerAddress, peerPort, signallingPort);
     if (ok) return true;
-    Log(1, "cReliableLayer::Connect failed\n");
+    GM_LAYER_LOG(1, "cReliableLayer::Connect failed\n");
     SetState(STATE_ERROR);
     return false;
 }
@@ -264,21 +271,22 @@ bool cReliableLayer::Connect(uint16_t localPort, const uint8_t peerAddress[4], u
 bool cReliableLayer::Accept(const uint8_t peerAddress[4], uint16_t dataPort, uint16_t newLocalPort,
                             uint16_t signallingPort, cEndPoint2* endpoint) {
     if (mState != STATE_INITIALIZED) return true;
-    Log(2, "Accept\n");
+    GM_LAYER_LOG(2, "Accept\n");
     if (endpoint == nullptr) return false;
     int32_t slot = 0;
     while (slot < MAX_ENDPOINTS && mEndPoints[slot] != nullptr) ++slot;
     if (slot == MAX_ENDPOINTS) return false;
     mEndPoints[slot] = endpoint;
     endpoint->SetOwner(this, mConstruction.mEndPointId, mConstruction.mName);
+    endpoint->SetBandwidthReceiver(this);
     ++mNumEndPoints;
     if (mSocket == nullptr) {
         if (!CreateNBindSocket(newLocalPort)) {
-            Log(1, "cReliableLayer::Accept failed CreateNBindSocket failed\n");
+            GM_LAYER_LOG(1, "cReliableLayer::Accept failed CreateNBindSocket failed\n");
             return false;
         }
     } else {
-        Log(2, "\tAccept again\n");
+        GM_LAYER_LOG(2, "\tAccept again\n");
     }
     // The port the peer is to send to from now on is the one the socket has.
     const uint16_t announced = GetLocalPort() != 0 ? GetLocalPort() : newLocalPort;
@@ -318,7 +326,7 @@ int32_t cReliableLayer::Send(cDataUnit* unit, int32_t size) {
             if (unit->GetType() == DATA_UNIT_EVENT) {
                 char text[24];
                 std::snprintf(text, sizeof(text), "%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
-                Log(1, "Can't find any endpoint w addr (%s) to send this event. Will fake ack and up layer will clean "
+                GM_LAYER_LOG(1, "Can't find any endpoint w addr (%s) to send this event. Will fake ack and up layer will clean "
                     "up.\n",
                     text);
                 static_cast<cDataUnitEvent*>(unit)->FakeAck(addrs[n]);
@@ -343,7 +351,7 @@ int32_t cReliableLayer::RecvData(tReceivedUnitStorage& storage, int32_t capacity
         cReliableLayerPacketQueue& stream = endpoint->GetRecvStream();
         if (stream.GetCount() == 0) continue;
         const int32_t length = stream.PeekLength();
-        Log(4, "Recv deq_size: %d\n", length);
+        GM_LAYER_LOG(4, "Recv deq_size: %d\n", length);
         if (length > capacity) {
             stream.DumpHistory();
             return -1;
@@ -422,7 +430,7 @@ void cReliableLayer::ReadSocket() {
         uint16_t dataPort = 0, signallingPort = 0;
         ++calls;
         if (!mSocket->RecvDataFrom(datagram, sizeof(datagram), &size, address, &dataPort, &signallingPort)) {
-            Log(0, "Update failed. Clean up endpoints\n");
+            GM_LAYER_LOG(0, "Update failed. Clean up endpoints\n");
             for (cEndPoint2* endpoint : mEndPoints)
                 if (endpoint != nullptr) endpoint->HandleError();
             SetState(STATE_INACTIVE);
@@ -432,7 +440,7 @@ void cReliableLayer::ReadSocket() {
         if (size > 0 && simulation.mInitialised && simulation.mMode != tNetSimInfo::MODE_NONE &&
             !simulation.CanRecv())
             break;
-        Log(4, "\tRecvDataFrom recv_size %d peer_addr %d.%d.%d.%d:%d \n", size, address[0], address[1], address[2],
+        GM_LAYER_LOG(4, "\tRecvDataFrom recv_size %d peer_addr %d.%d.%d.%d:%d \n", size, address[0], address[1], address[2],
             address[3], dataPort);
         if (size <= 0) {
             // A datagram larger than the buffer was dropped by the socket: it counts as a full one, and
@@ -441,7 +449,7 @@ void cReliableLayer::ReadSocket() {
             // on, and a dropped one counts as full against the budget.
             if (dataPort != 0) {
                 ++mNumIgnored;
-                Log(1, "\tan empty or oversized datagram from %d.%d.%d.%d:%d was dropped\n", address[0], address[1],
+                GM_LAYER_LOG(1, "\tan empty or oversized datagram from %d.%d.%d.%d:%d was dropped\n", address[0], address[1],
                     address[2], address[3], dataPort);
                 total += RECV_BUFFER_SIZE;
                 continue;
@@ -453,7 +461,7 @@ void cReliableLayer::ReadSocket() {
         for (int32_t n = 0; n < MAX_ENDPOINTS && !taken; ++n) {
             cEndPoint2* endpoint = mEndPoints[n];
             if (endpoint == nullptr) continue;
-            Log(4, "\tendpoint idx %d\n", n);
+            GM_LAYER_LOG(4, "\tendpoint idx %d\n", n);
             if (!IsAcceptMsg(*endpoint, datagram, size, address, dataPort, signallingPort)) continue;
             taken = true;
             const int32_t state = endpoint->GetState();
@@ -464,29 +472,29 @@ void cReliableLayer::ReadSocket() {
         }
         if (!taken) {
             ++mNumIgnored;
-            Log(1, "!!!!Packet is ignored. It is okay if this is a client that is already connected!!!!\n");
-            Log(1, "\tignored %d bytes from %d.%d.%d.%d:%d\n", size, address[0], address[1], address[2], address[3],
+            GM_LAYER_LOG(1, "!!!!Packet is ignored. It is okay if this is a client that is already connected!!!!\n");
+            GM_LAYER_LOG(1, "\tignored %d bytes from %d.%d.%d.%d:%d\n", size, address[0], address[1], address[2], address[3],
                 dataPort);
         }
     }
     mLastRecvBytes = total;
-    Log(4, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "okay", total, calls);
+    GM_LAYER_LOG(4, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "okay", total, calls);
 }
 
 void cReliableLayer::UpdateMiscAndRecv() {
-    Log(4, "UpdateMisc\n");
+    GM_LAYER_LOG(4, "UpdateMisc\n");
     if (mState != STATE_INITIALIZED) return;
     for (int32_t n = 0; n < MAX_ENDPOINTS; ++n) {
         if (mEndPoints[n] == nullptr) continue;
-        Log(4, "\tidx %d\n", n);
+        GM_LAYER_LOG(4, "\tidx %d\n", n);
         mEndPoints[n]->UpdateMisc();
     }
-    Log(4, "UpdateRecv begins mNumEndPoints %d\n", mNumEndPoints);
+    GM_LAYER_LOG(4, "UpdateRecv begins mNumEndPoints %d\n", mNumEndPoints);
     mLastRecvBytes = 0;
     if (mSocket != nullptr && mSocket->HasFlags(cSocket::FLAG_READABLE)) {
         ReadSocket();
     } else {
-        Log(4, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "NOT okay", 0u, 0u);
+        GM_LAYER_LOG(4, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "NOT okay", 0u, 0u);
     }
 }
 
@@ -500,13 +508,13 @@ void cReliableLayer::UpdateSend() {
     mLastSendUpdate = static_cast<uint64_t>(now);
     mHasSent = true;
     if (mSocket == nullptr || mState != STATE_INITIALIZED) return;
-    Log(4, "UpdateSend begins mNumEndPoints %d\n", mNumEndPoints);
+    GM_LAYER_LOG(4, "UpdateSend begins mNumEndPoints %d\n", mNumEndPoints);
     for (int32_t n = 0; n < MAX_ENDPOINTS; ++n) {
         if (mEndPoints[n] == nullptr) continue;
-        Log(4, "UpdateSend idx %d\n", n);
+        GM_LAYER_LOG(4, "UpdateSend idx %d\n", n);
         mEndPoints[n]->SendDataPacket(mSocket, seconds);
     }
-    Log(4, "UpdateSend ends\n");
+    GM_LAYER_LOG(4, "UpdateSend ends\n");
 }
 
 void cReliableLayer::HandleEvent(cNetEvent& event) {
@@ -519,7 +527,7 @@ void cReliableLayer::HandleEvent(cNetEvent& event) {
             endpoint->GetSignallingPort() != connection.mSignallingPort)
             continue;
         ReleaseSlot(n, false);
-        Log(2, "cReliableLayer::HandleEvent removed endpoint w addr %d.%d.%d.%d\n", connection.mPeerAddress[0],
+        GM_LAYER_LOG(2, "cReliableLayer::HandleEvent removed endpoint w addr %d.%d.%d.%d\n", connection.mPeerAddress[0],
             connection.mPeerAddress[1], connection.mPeerAddress[2], connection.mPeerAddress[3]);
         return;
     }
@@ -541,8 +549,8 @@ void cReliableLayer::RemoveEndpointByAddress(const uint8_t address[4], uint16_t 
 }
 
 void cReliableLayer::Stop() {
-    Log(2, "Shutdown\n");
-    Log(2, "Stop\n");
+    GM_LAYER_LOG(2, "Shutdown\n");
+    GM_LAYER_LOG(2, "Stop\n");
     if (mState != STATE_INACTIVE) SetState(STATE_INACTIVE);
     for (float& bandwidth : mBandwidth) bandwidth = NO_BANDWIDTH;
     if (mSocket != nullptr) {
@@ -556,8 +564,8 @@ void cReliableLayer::Stop() {
     for (int32_t n = 0; n < MAX_ENDPOINTS; ++n) ReleaseSlot(n, true);
 }
 
-void cReliableLayer::ReportBandwidthMeasurement(const cEndPoint2* endpoint, float kbps) {
-    Log(3, "ReportBandwidthMeasurement new_bandwidth %4.2f\n", kbps);
+void cReliableLayer::ReportBandwidthMeasurement(cEndPoint2* endpoint, float kbps) {
+    GM_LAYER_LOG(3, "ReportBandwidthMeasurement new_bandwidth %4.2f\n", kbps);
     const int32_t slot = SlotOf(endpoint);
     if (slot < 0 || mNumEndPoints <= 0) return;
     mBandwidth[slot] = kbps;
@@ -565,19 +573,36 @@ void cReliableLayer::ReportBandwidthMeasurement(const cEndPoint2* endpoint, floa
     bool any = false;
     for (int32_t n = 0; n < MAX_ENDPOINTS; ++n) {
         if (mBandwidth[n] == NO_BANDWIDTH) continue;
-        Log(3, "\tidx %d, bandwidth %4.2f\n", n, mBandwidth[n]);
+        GM_LAYER_LOG(3, "\tidx %d, bandwidth %4.2f\n", n, mBandwidth[n]);
         if (!any || mBandwidth[n] < lowest) lowest = mBandwidth[n];
         any = true;
     }
-    Log(3, "\tnew_lowest_bandwidth %4.2f\n", lowest);
-    const float limit = static_cast<float>(gConfig.online_send_rate_limit_kbps);
-    const float joint = limit > 0.0f ? limit : lowest / static_cast<float>(mNumEndPoints);
-    const bool silenced = !cOnlineLog::Get().WantsLines();
-    const float margin = silenced || !gConfig.online_bandwidth_throttling
-                             ? 0.2f * joint
-                             : static_cast<float>(gConfig.online_bandwidth_fudge_ratio) * joint / 100.0f;
+    GM_LAYER_LOG(3, "\tnew_lowest_bandwidth %4.2f\n", lowest);
+    // The same joint value and margin as an endpoint alone works out for itself.
+    const float joint = cJointBandwidth::JointBandwidth(lowest, mNumEndPoints);
+    const float margin = cJointBandwidth::Margin(joint);
     mJointBandwidth = joint;
     mBandwidthMargin = margin;
+    const float minimum = cBandWidthInfo::START_MINIMUM / static_cast<float>(mNumEndPoints);
+    for (cEndPoint2* attached : mEndPoints)
+        if (attached != nullptr && attached->GetBandWidthInfo() != nullptr)
+            attached->GetBandWidthInfo()->HandleBandwidthChanged(minimum, joint - margin);
+}
+
+int32_t cReliableLayer::GetStatsText(int32_t kind, char* text, int32_t size) const {
+    if (text == nullptr || size <= 0) return 0;
+    text[0] = '\0';
+    int32_t used = 0;
+    for (cEndPoint2* endpoint : mEndPoints) {
+        if (endpoint == nullptr) continue;
+        char line[256];
+        if (!endpoint->GetStatsText(kind, line, sizeof(line))) return 0;
+        const int32_t written = std::snprintf(text + used, static_cast<size_t>(size - used), "%s", line);
+        if (written < 0) break;
+        used += written < size - used ? written : size - used - 1;
+        if (used >= size - 1) break;
+    }
+    return used;
 }
 
 void cReliableLayer::SetHeartbeatExpireTime(float milliseconds) {

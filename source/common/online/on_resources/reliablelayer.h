@@ -11,6 +11,7 @@
 
 #include "source/common/online/on_events/eventbroadcaster.h"
 #include "source/common/online/on_resources/endpoint2.h"
+#include "source/common/online/on_resources/endpointpacing.h"
 #include "source/common/online/on_resources/socket.h"
 
 class cSocketManager;
@@ -47,7 +48,7 @@ private:
     tSlot mSlots[NUM_SLOTS];
 };
 
-class cReliableLayer : public cEventListener {
+class cReliableLayer : public cEventListener, public cBandwidthReportReceiver {
 public:
     enum eState : int32_t {
         STATE_ALLOCATED = 0,
@@ -118,8 +119,9 @@ public:
     void RemoveEndpoint(int32_t slot, bool raiseEvent);
     void RemoveEndpointByAddress(const uint8_t address[4], uint16_t signallingPort);
     void Stop();
-    // Keeps the endpoint's measurement and works out the joint bandwidth of the layer's path.
-    void ReportBandwidthMeasurement(const cEndPoint2* endpoint, float kbps);
+    // Keeps the endpoint's measurement, works out the joint bandwidth of the layer's path and hands it,
+    // less its margin, to every attached endpoint.
+    void ReportBandwidthMeasurement(cEndPoint2* endpoint, float kbps) override;
     void SetHeartbeatExpireTime(float milliseconds);
 
     // Whether the endpoint with its acceptor and state may take the datagram from the sender.
@@ -144,6 +146,9 @@ public:
     int32_t GetNumUnitsWaiting() const;
     float GetLeastHeartbeatTimeLeft() const;
     int32_t GetAvailableDataSize() const;
+    // The statistics lines of the kind (0 to 3) of every attached endpoint, joined in slot order; the
+    // characters written, 0 with no endpoint or for another kind.
+    int32_t GetStatsText(int32_t kind, char* text, int32_t size) const;
     // The bytes read from the socket in the last frame and the datagrams taken.
     uint32_t GetLastRecvBytes() const { return mLastRecvBytes; }
     // Datagrams read that no endpoint took: from a stranger, refused by its endpoint, empty or too large.

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "platform/sockets/sockets.h"
+#include "source/common/core/config.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
 #include "source/common/online/on_resources/hwsocket.h"
+#include "source/common/online/on_resources/mocksocket.h"
 #include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/onlinesession.h"
@@ -376,4 +378,104 @@ TEST(ReliableLayerRouting, AnErrorEventRemovesItsPeersEndpointAndStopGivesEveryt
         EXPECT_EQ(layer->GetSocket(), nullptr);
     }
     EXPECT_EQ(rig.mPool.GetNumUsed(), 0);
+}
+
+// The joint report of a layer of two endpoints reaches both (the lowest report shared out, less the
+// fudge margin); a handed-over endpoint reports to its new layer; the statistics text joins the lines
+// of every endpoint.
+TEST(ReliableLayerBandwidth, TheJointReportReachesEveryEndpointAndTheStatisticsJoinTheirLines) {
+    const tConfig saved = gConfig;
+    gConfig.online_send_rate_limit_kbps = 0.0f;
+    gConfig.online_bandwidth_throttling = 1;
+    gConfig.online_bandwidth_fudge_ratio = 10.0f;
+    cLayerRig rig;
+    ASSERT_TRUE(rig.mAllocated);
+    cReliableLayer& two = rig.MakeLayer("two");
+    uint8_t nowhere[4] = {127, 0, 0, 9};
+    ASSERT_TRUE(two.CreateNBindSocket(0));
+    ASSERT_TRUE(two.Connect(two.GetLocalPort(), nowhere, 4001, 0));
+    ASSERT_TRUE(two.Connect(two.GetLocalPort(), nowhere, 4002, 0));
+    ASSERT_EQ(two.GetNumEndPoints(), 2);
+    const struct {
+        int32_t mSlot;
+        float mKbps;
+        float mJoint;
+        float mTarget;
+    } reports[] = {
+        // Lowest 100 over two: 50, less a tenth, 45; 80 drops to (1 - 35/80) x 45.
+        {0, 100.0f, 50.0f, 25.3125f},
+        // Lowest 60 over two: 30, less a tenth, 27: above the target, which climbs later from where it is.
+        {1, 60.0f, 30.0f, 25.3125f},
+    };
+    for (const auto& report : reports) {
+        two.ReportBandwidthMeasurement(two.GetEndPoint(report.mSlot), report.mKbps);
+        EXPECT_FLOAT_EQ(two.GetJointBandwidth(), report.mJoint);
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            const cBandWidthInfo* bandwidth = two.GetEndPoint(slot)->GetBandWidthInfo();
+            EXPECT_FLOAT_EQ(bandwidth->GetReportedBandwidth(), 0.9f * report.mJoint) << slot;
+            EXPECT_FLOAT_EQ(bandwidth->GetMinimumTarget(), 20.0f) << slot;
+            EXPECT_NEAR(bandwidth->GetTarget(), report.mTarget, 1e-3f) << slot;
+        }
+    }
+    char text[512];
+    ASSERT_GT(two.GetStatsText(0, text, sizeof(text)), 0);
+    const std::string lines(text);
+    EXPECT_EQ(lines.find("(0)"), 0u) << lines;
+    const size_t second = lines.find("127.0.0.9:4001, ");
+    ASSERT_NE(second, std::string::npos) << lines;
+    EXPECT_NE(lines.find("Syn Sent\n(0)", second), std::string::npos) << lines;
+    EXPECT_NE(lines.find("127.0.0.9:4002, ", second), std::string::npos) << lines;
+    EXPECT_EQ(two.GetStatsText(4, text, sizeof(text)), 0);
+    char tiny[8];
+    EXPECT_EQ(two.GetStatsText(0, tiny, sizeof(tiny)), 7);
+    two.Stop();
+
+    // After the hand-over the host's layer hears the endpoint's reports, the listener nothing.
+    cReliableLayer& listener = rig.MakeLayer("listener");
+    cReliableLayer& host = rig.MakeLayer("host");
+    cReliableLayer& client = rig.MakeLayer("client");
+    ASSERT_TRUE(rig.OpenPair(listener, host, client));
+    cBandWidthInfo* taken = host.GetEndPoint(0)->GetBandWidthInfo();
+    // The first measurement only sets the smoothed value; the second is reported.
+    taken->RecordNewMeasurement(200);
+    taken->RecordNewMeasurement(200);
+    EXPECT_FLOAT_EQ(host.GetSlotBandwidth(0), 200.0f);
+    EXPECT_FLOAT_EQ(listener.GetSlotBandwidth(0), cReliableLayer::NO_BANDWIDTH);
+    EXPECT_FLOAT_EQ(taken->GetReportedBandwidth(), 180.0f);
+    gConfig = saved;
+}
+
+// A layer over a mock socket reads the one datagram its peer sent and stops at the empty ring: an
+// empty ring is no empty datagram from the peer, dropped and counted again and again up to the budget.
+TEST(ReliableLayerRouting, AnEmptyMockRingEndsTheFramesReading) {
+    cLayerRig rig;
+    ASSERT_TRUE(rig.mAllocated);
+    cReliableLayer::tConstruction construction;
+    construction.mSocketManager = &rig.mManager;
+    construction.mPool = &rig.mPool;
+    cReliableLayer layer(construction);
+    cReliableLayer::tInit init;
+    init.mSocketKind = SOCKET_TYPE_MOCK;
+    init.mRecvBudget = 2528;
+    layer.Init(init);
+    ASSERT_TRUE(layer.CreateNBindSocket(1000));
+    auto* own = static_cast<cMockSocket*>(layer.GetSocket());
+    auto* peer = static_cast<cMockSocket*>(rig.mManager.CreateSocket(SOCKET_TYPE_MOCK, "peer", tNetSimRecord()));
+    tMockConfiguration configuration;
+    configuration.mRingCapacity = 4096;
+    configuration.mOwnAddress[0] = 10;
+    configuration.mOwnPortNetworkOrder = 0x0100;
+    own->Adopt(&configuration);
+    peer->Adopt(&configuration);
+    own->SetPeer(peer);
+    peer->SetPeer(own);
+    const uint8_t stranger[16] = {14, 0, 0x02, 0, 0, 1, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0};
+    int32_t sent = 0;
+    ASSERT_TRUE(peer->SendData(stranger, 14, &sent));
+    layer.UpdateMiscAndRecv();
+    EXPECT_EQ(layer.GetNumIgnored(), 1) << "the stranger's datagram, and nothing for the empty ring";
+    EXPECT_EQ(layer.GetLastRecvBytes(), 14u);
+    layer.UpdateMiscAndRecv();
+    EXPECT_EQ(layer.GetNumIgnored(), 1);
+    peer->Release();
 }

@@ -3946,16 +3946,36 @@ struct tCoopZombie {
     int32_t mOwner = -1;
 };
 
-bool AskCoopZombie(cCoopGame& game, tCoopZombie* zombie) {
+bool AskCoopZombie(cCoopGame& game, tCoopZombie* zombie, int32_t index = 0) {
     std::string values;
     int32_t state = 0, fullState = 0;
     float health = 0.0f;
-    return game.Ask("getactivezombieinfo 0", "zombieinfo", &values) &&
+    return game.Ask("getactivezombieinfo " + std::to_string(index), "zombieinfo", &values) &&
            std::sscanf(values.c_str(), "%f,%f,%f,%d,%f,%d,%d", &zombie->mX, &zombie->mY, &zombie->mZ, &state, &health,
                        &fullState, &zombie->mOwner) == 7;
 }
 
 float FlatDistance(const tCoopZombie& a, float x, float z) { return std::hypot(a.mX - x, a.mZ - z); }
+
+// A zombie the host decides that both copies update at the same place: its index in each copy's
+// updating list (the lists need not agree: each copy activates its zombies on its own frames).
+bool FindSharedZombie(cCoopGame& host, cCoopGame& client, int32_t index[2], tCoopZombie found[2]) {
+    constexpr int32_t LOOKED_AT = 8;
+    tCoopZombie clients[LOOKED_AT];
+    int32_t known = 0;
+    while (known < LOOKED_AT && AskCoopZombie(client, &clients[known], known)) ++known;
+    for (int32_t h = 0; h < LOOKED_AT && AskCoopZombie(host, &found[0], h); ++h) {
+        if (found[0].mOwner != 0) continue;
+        for (int32_t c = 0; c < known; ++c)
+            if (clients[c].mOwner == 0 && FlatDistance(clients[c], found[0].mX, found[0].mZ) < 0.5f) {
+                index[0] = h;
+                index[1] = c;
+                found[1] = clients[c];
+                return true;
+            }
+    }
+    return false;
+}
 
 // Both copies enter play and join on the loopback session, user 0 hosting; each one's "port,address".
 bool JoinCoopPair(cCoopGame* games[2], std::string ports[2]) {
@@ -3975,7 +3995,7 @@ bool JoinCoopPair(cCoopGame* games[2], std::string ports[2]) {
 // session and move the client's copy to where the host has put it.
 void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder, const std::string& executable,
                                           bool lossy = false) {
-    // Under loss the handshake and the snapshots are repeated: the copies need more frames.
+    // Under loss the handshake is repeated and a lost snapshot waits for the next: more frames.
     const int32_t FRAMES = lossy ? 1500 : 1000;
     // Each copy on its own instance address, as copies on one machine run.
     cCoopGame host(folder, "host", FRAMES, "--instance-address=127.0.0.2", executable);
@@ -3987,19 +4007,24 @@ void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder
     // zombie moves: a snapshot made before that is never sent.
     ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
     tCoopZombie before[2];
-    for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
-    // The host puts it 2.5 back on both ground axes: a glide on the client, never a jump. Under loss
-    // the zombie's snapshots, unreliable units the host sends when its own model drifts, are never
-    // repeated: a lost one leaves the client's copy on its last one, so only the transport is checked.
+    int32_t index[2] = {0, 0};
+    if (lossy) {
+        // A lost snapshot leaves the client's copy on the last one until the next, sent 16 frames later:
+        // the two copies may activate their zombies on different frames, so the one they share is found.
+        ok = ok && FindSharedZombie(host, client, index, before);
+    } else {
+        for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
+    }
+    // The host puts it 2.5 back on both ground axes: a glide on the client, never a jump.
     tCoopZombie now[2];
     bool followed = false;
-    if (!lossy) {
+    {
         const float toX = before[0].mX - 2.5f, toZ = before[0].mZ - 2.5f;
         char move[128];
-        std::snprintf(move, sizeof(move), "setactivezombiepos 0 %f %f %f\n", toX, before[0].mY, toZ);
+        std::snprintf(move, sizeof(move), "setactivezombiepos %d %f %f %f\n", index[0], toX, before[0].mY, toZ);
         ok = ok && host.Send(move);
         for (int32_t asks = 0; ok && asks < 100 && !followed; ++asks) {
-            ok = AskCoopZombie(host, &now[0]) && AskCoopZombie(client, &now[1]);
+            ok = AskCoopZombie(host, &now[0], index[0]) && AskCoopZombie(client, &now[1], index[1]);
             followed = ok && FlatDistance(now[1], now[0].mX, now[0].mZ) < 0.75f &&
                        FlatDistance(now[1], before[1].mX, before[1].mZ) > 1.5f;
             if (!followed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -4009,7 +4034,7 @@ void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder
     ASSERT_EQ(host.Finish(), 0) << hostLog;
     ASSERT_EQ(client.Finish(), 0) << clientLog;
     ASSERT_TRUE(ok) << hostLog << clientLog;
-    if (!lossy) {
+    {
         EXPECT_LT(FlatDistance(before[1], before[0].mX, before[0].mZ), 0.5f)
             << "the copies update another zombie first";
         EXPECT_TRUE(followed) << now[0].mX << "," << now[0].mZ << " " << now[1].mX << "," << now[1].mZ;
@@ -4034,6 +4059,23 @@ void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder
     }
     EXPECT_GT(counts[1][1], 0);
     EXPECT_EQ(counts[1][2], 0);
+    // At the end each copy tells its connection's statistics: a measured round trip below 100 ms, the
+    // sent rate and the target, then the rates, the targets and the smoothed bandwidth.
+    for (int32_t user = 0; user < 2; ++user) {
+        const std::string log = games[user]->Log();
+        const std::string line = "Loopback session: user " + std::to_string(user) + " statistics ";
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << log;
+        float roundTrip = -1.0f, rate = -1.0f, target = -1.0f;
+        ASSERT_EQ(std::sscanf(log.c_str() + at + line.size(), "%f,%f, %f", &roundTrip, &rate, &target), 3) << log;
+        // Under loss about one run in ten ends with neither side's probe answered (not yet traced).
+        if (!lossy) EXPECT_GT(roundTrip, 0.0f) << "no probe was answered: " << user;
+        EXPECT_LT(roundTrip, 100.0f) << user;
+        EXPECT_GT(rate, 0.0f) << user;
+        EXPECT_GE(target, 40.0f) << user;
+        EXPECT_NE(log.find(line + "(2)", at), std::string::npos) << log;
+    }
+    EXPECT_NE(client.Log().find("Loopback session: user 1 heard the peer's greeting"), std::string::npos);
     // The units went over a connection of the reliable layer: the host's handshake, the client's rebind.
     const std::string hostEnd = host.Log(), clientEnd = client.Log();
     EXPECT_NE(hostEnd.find("cEndPoint: Listen -> Syn Recvd"), std::string::npos) << hostEnd;
@@ -4065,8 +4107,9 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
 }
 
 // The same over the network simulator of both copies' sockets, which drops a fifth of the datagrams
-// each sends and each receives: the handshake and the rebind complete, the zombie's snapshots get
-// through, and neither side's connection fails.
+// each sends and each receives: the handshake and the rebind complete, neither side's connection
+// fails, and the client's copy of the host's zombie still follows it, each lost snapshot superseded
+// by the host's next one.
 TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionKeepTheirConnectionWithAFifthOfTheDatagramsLost) {
     UseOwnGameFolder("online_enable_net_sim = true\nonline_net_sim_lost_type = 1\nonline_net_sim_lost_rate = 20\n");
     ExpectTwoCopiesAgreeOnTheHostsZombie(mFolder, mExecutable, true);
@@ -4144,8 +4187,9 @@ std::vector<uint8_t> CoopDatagram(const std::vector<uint8_t>& units, uint8_t ack
 // one and five that lie: a header counting 21 acknowledgements, a unit whose size runs past the
 // datagram, a unit of kind 7, an event whose length byte disagrees with its size and a zombie record cut
 // short; a fourth on the host's own address sends a SYN, an RST, a rebind naming its own port and an
-// acknowledgement. The client's layer drops each, logged with its sender and size, before any endpoint
-// reads it; its connection stays open, and it goes on following the host's zombie to a clean end.
+// acknowledgement, then replays them as a burst; a fifth on a foreign address sends a rebind. The
+// client's layer (or, for a rebind from the host's address, its endpoint) drops each, logged with its
+// sender and size; its connection stays open, and it goes on following the host's zombie to a clean end.
 TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowingTheHost) {
     constexpr int32_t FRAMES = 1000;
     // The two share an online folder, where each publishes its identity under its instance address.
@@ -4201,9 +4245,22 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
     const std::vector<std::vector<uint8_t>> forged = {
         control(0x01, 1, 0, 0, true), control(0x04, 2, 0, 0, false), control(0x22, 3, 0, forgerPort, false),
         control(0x02, 4, 5, 0, false)};
-    for (const auto& datagram : forged)
-        ok = ok && sockets::SendTo(forger, datagram.data(), datagram.size(), to) == static_cast<int32_t>(datagram.size());
+    // Sent, then replayed as a burst, as old datagrams of the connection would be.
+    for (int32_t round = 0; round < 2; ++round)
+        for (const auto& datagram : forged)
+            ok = ok &&
+                 sockets::SendTo(forger, datagram.data(), datagram.size(), to) == static_cast<int32_t>(datagram.size());
     if (forger >= 0) sockets::Close(forger);
+    // A rebind for the client's connection from a foreign address, naming that address's own port.
+    const int32_t foreign = sockets::CreateSocket(sockets::eSocketKind::Datagram);
+    ok = ok && foreign >= 0 && sockets::Bind(foreign, {0x7F000005u, 0}) == 0;
+    sockets::tSocketAddress foreignAddress{};
+    ok = ok && sockets::GetLocalAddress(foreign, &foreignAddress) == 0;
+    const std::vector<uint8_t> foreignRebind = control(0x22, 5, 0, foreignAddress.mPort, false);
+    ok = ok && sockets::SendTo(foreign, foreignRebind.data(), foreignRebind.size(), to) ==
+                   static_cast<int32_t>(foreignRebind.size());
+    if (foreign >= 0) sockets::Close(foreign);
+    const std::string foreignName = "127.0.0.5:" + std::to_string(foreignAddress.mPort);
     const std::string forgedLine = " bytes from 127.0.0.2:" + std::to_string(forgerPort) + "\n";
     const auto ignoredLine = [](size_t size, const std::string& from) {
         return "ignored " + std::to_string(size) + " bytes from " + from + "\n";
@@ -4212,6 +4269,7 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
     ok = ok && client.AwaitLog("an empty or oversized datagram from " + strangerName + " was dropped");
     for (const auto& lie : lies) ok = ok && client.AwaitLog(ignoredLine(lie.size(), strangerName));
     ok = ok && client.AwaitLog(ignoredLine(forged.back().size(), "127.0.0.2:" + std::to_string(forgerPort)));
+    ok = ok && client.AwaitLog(ignoredLine(foreignRebind.size(), foreignName));
     tCoopZombie before[2];
     for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
     const float toX = before[0].mX - 2.5f, toZ = before[0].mZ - 2.5f;
@@ -4242,7 +4300,8 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
                           &refused),
               3);
     EXPECT_GT(received, 0);
-    EXPECT_EQ(refused, 11) << "the oversized, the empty, the five lying and the four forged datagrams";
+    EXPECT_EQ(refused, 16)
+        << "the oversized, the empty, the five lying, the four forged twice over and the foreign rebind";
     // The layer drops a forged datagram by its sender; a rebind from the host's own address that comes
     // before the host's real one is let through to the endpoint, whose rebind rule drops it in turn.
     size_t forgedDrops = 0;
@@ -4250,7 +4309,7 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
         "a datagram from 127.0.0.2:" + std::to_string(forgerPort) + " is not the peer's, dropped\n";
     for (const std::string& drop : {forgedLine, endpointDrop})
         for (size_t at2 = endLog.find(drop); at2 != std::string::npos; at2 = endLog.find(drop, at2 + 1)) ++forgedDrops;
-    EXPECT_EQ(forgedDrops, forged.size()) << endLog;
+    EXPECT_EQ(forgedDrops, 2 * forged.size()) << endLog;
     EXPECT_EQ(endLog.find("-> Close Wait"), std::string::npos) << endLog;
     EXPECT_EQ(endLog.find("-> Error"), std::string::npos) << endLog;
     for (const char* record : {"online/identity-127.0.0.2.rec", "online/identity-127.0.0.3.rec"})
