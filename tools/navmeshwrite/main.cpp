@@ -1,5 +1,5 @@
-// navmeshwrite sample <folder>: the sample levels' navigation mesh files, "nm_main_menu.txt" and the
-// hotel battle's "nm_south_plaza.txt".
+// navmeshwrite sample <folder>: the sample levels' navigation mesh files, "nm_main_menu.txt", the
+// hotel battle's "nm_south_plaza.txt" and the safe house's "nm_safehouse.txt".
 #include <cstdio>
 #include <cstring>
 

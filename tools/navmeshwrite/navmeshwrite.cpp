@@ -77,9 +77,17 @@ tMesh MakeSampleBattleMesh() {
     return mesh;
 }
 
+tMesh MakeSampleSafehouseMesh() {
+    tMesh mesh;
+    mesh.mHeading = "nm_safehouse";
+    AddGrid(mesh, -10.0f, -10.0f, 0.0f, 2.0f, 10, 10);
+    return mesh;
+}
+
 bool WriteSampleMesh(const std::string& folder) {
     return WriteMesh(folder + "/" + SAMPLE_FILE_NAME, MakeSampleMesh()) &&
-           WriteMesh(folder + "/" + SAMPLE_BATTLE_FILE_NAME, MakeSampleBattleMesh());
+           WriteMesh(folder + "/" + SAMPLE_BATTLE_FILE_NAME, MakeSampleBattleMesh()) &&
+           WriteMesh(folder + "/" + SAMPLE_SAFEHOUSE_FILE_NAME, MakeSampleSafehouseMesh());
 }
 
 }  // namespace navmeshwrite

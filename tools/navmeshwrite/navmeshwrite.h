@@ -55,6 +55,10 @@ tMesh MakeSampleMesh();
 // The hotel battle's level: the same grid under the battle's frame, for its path display.
 constexpr const char* SAMPLE_BATTLE_FILE_NAME = "nm_south_plaza.txt";
 tMesh MakeSampleBattleMesh();
+// The safe house (SAFEHOUSE): the sample floor's grid under its own name, so that the hero walks there
+// to the way back.
+constexpr const char* SAMPLE_SAFEHOUSE_FILE_NAME = "nm_safehouse.txt";
+tMesh MakeSampleSafehouseMesh();
 // Writes the sample meshes into the folder; false when it cannot.
 bool WriteSampleMesh(const std::string& folder);
 

@@ -16,6 +16,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/assets/level.h"
 #include "source/common/assets/tests/datafolder.h"
 #include "tools/navmeshwrite/navmeshwrite.h"
 
@@ -401,7 +402,7 @@ TEST(NavMeshTest, TheNearestPolyhedronIsUnderThePointOrBesideIt) {
     EXPECT_EQ(mesh.FindNearestPolyhedron(COORD3(1, 0, 1), 0x02, &nearest, 1.0f), -1);
 }
 
-TEST(NavMeshTest, TheSampleMeshLoadsFromTheDataFilesAndAMissingOneLeavesItEmpty) {
+TEST(NavMeshTest, TheSampleMeshesLoadFromTheDataFilesAndAMissingOneLeavesItEmpty) {
     testsupport::cTempFolder folder;
     const std::filesystem::path saved = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
@@ -420,11 +421,19 @@ TEST(NavMeshTest, TheSampleMeshLoadsFromTheDataFilesAndAMissingOneLeavesItEmpty)
         const int32_t count = mesh->GetNumPolyhedra();
         // The main-menu floor's cell under (5, 0, 5): column 7 of row 7.
         const int32_t found = mesh->FindPolyhedron(COORD3(5.0f, 0.0f, 5.0f), 1, false, cNavMesh::ANY_HEIGHT);
+        // The safe house's, found by the level's own name: the hero walks its floor to the way back.
+        char path[128];
+        mesh->LoadFrom(GetLevelNavMeshPath(LEVEL_SAFEHOUSE, path, sizeof(path)));
+        const int32_t houseCount = mesh->GetNumPolyhedra();
+        const int32_t wayBack = mesh->FindPolyhedron(COORD3(-6.0f, 0.0f, -4.0f), 1, false, cNavMesh::ANY_HEIGHT);
         mesh->LoadFrom("data/datafile/nav_mesh/nm_absent.txt");
         log = testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(count, 100) << log;
         EXPECT_EQ(found, 77);
+        EXPECT_EQ(houseCount, 100) << log;
+        // On the edge of rows 2 and 3 at column 2: the first of them.
+        EXPECT_EQ(wayBack, 22);
     }
     EXPECT_EQ(mesh->GetNumPolyhedra(), 0);
     EXPECT_NE(log.find("[cNavMesh::LoadFrom] Failed to load data/datafile/nav_mesh/nm_absent.txt\n"), std::string::npos)
