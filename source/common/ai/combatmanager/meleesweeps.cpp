@@ -16,6 +16,7 @@
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombiecontacts.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
@@ -95,7 +96,9 @@ struct tBlockCache {
 }  // namespace
 
 cGameActor* cCombatManager::ActorOfBody(cPhysicsObject* object) {
-    if (object == nullptr || object->mType != cWorldCollisionListener::TYPE_PLAYER) return nullptr;
+    // A player's character proxy and an NPC's are both an actor's: a blow that meets a survivor or a
+    // boss strikes him.
+    if (object == nullptr || (object->mType != PLAYER_PROXY_TYPE && object->mType != NPC_PROXY_TYPE)) return nullptr;
     cPhysicsObject* proxy = object->AsKind1();
     return proxy != nullptr ? static_cast<cGameActor*>(static_cast<cPhysicsProxyObject*>(proxy)->mProxyOwner) : nullptr;
 }

@@ -8,6 +8,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
@@ -22,6 +23,13 @@ constexpr int32_t LAST_SQUAD_BODY_TYPE = 26;
 
 cGameActor* ActorOfWord(tAIWord word) { return reinterpret_cast<cGameActor*>(word); }
 tAIWord WordOf(const void* pointer) { return reinterpret_cast<tAIWord>(pointer); }
+
+// The actor's character name for the log ("" without one).
+const char* NameOf(const cGameActor* actor) {
+    const cNPCItem* definition = actor->GetCharacterDefinition();
+    const char* name = definition != nullptr ? definition->GetName() : nullptr;
+    return name != nullptr ? name : "";
+}
 
 }  // namespace
 
@@ -104,8 +112,13 @@ void cPlayerHealthManager::HitBoss(cGameActor* attacker, cGameActor* victim, flo
     if (!victim || gConfig.ignore_boss_damage) return;
     if (death == eBossDeath::BY_PLAYER && gConfig.massive_boss_damage) damage = MASSIVE_BOSS_DAMAGE;
     cHumanStatusInfo& status = victim->GetStatusInfo();
+    const float before = status.GetHealth();
     status.mLastHitDamage = damage;
-    status.SetHealth(status.GetHealth() - damage);
+    status.SetHealth(before - damage);
+    // A boss beaten in play is beaten blow by blow: each of a player's shows in the log.
+    if (death == eBossDeath::BY_PLAYER && attacker != nullptr && attacker->IsPlayer())
+        dbLog("[AI] Player %d's blow takes boss %s from health %.1f to %.1f\n", attacker->GetPlayerIndex(),
+              NameOf(victim), before, status.GetHealth());
     if (status.GetHealth() > 0.0f) return;
     // One kill is reported once: later hits on the dead boss announce nothing.
     const bool wasDead = status.mDead;

@@ -390,6 +390,23 @@ TEST(MeleeSweepRules, TheHaymakerFinishesOnlyACloseZombieAheadAtTheAttackersHeig
     player->mActiveAnimEventCount = 0;
 }
 
+// A sweep's contact with a character proxy is a hit on its actor, an NPC's (a survivor, a boss) as much
+// as a player's; a zombie's proxy or a prop's body is no actor's.
+TEST_F(MeleeSweeps, AContactWithAPlayersOrAnNPCsCharacterProxyIsItsActors) {
+    cActorProxyObject player(PLAYER_PROXY_TYPE, 0, 0), npc(NPC_PROXY_TYPE, 0, 0);
+    cPhysicsObject prop(cWorldCollisionListener::TYPE_PROP, 0, 0);
+    cZombieProxyObject zombie;
+    for (cPhysicsProxyObject* proxy :
+         {static_cast<cPhysicsProxyObject*>(&player), static_cast<cPhysicsProxyObject*>(&npc),
+          static_cast<cPhysicsProxyObject*>(&zombie)})
+        proxy->mProxyOwner = static_cast<cGameActor*>(mPlayer);
+    EXPECT_EQ(cCombatManager::ActorOfBody(&player), mPlayer);
+    EXPECT_EQ(cCombatManager::ActorOfBody(&npc), mPlayer) << "an NPC's proxy";
+    EXPECT_EQ(cCombatManager::ActorOfBody(&zombie), nullptr);
+    EXPECT_EQ(cCombatManager::ActorOfBody(&prop), nullptr);
+    EXPECT_EQ(cCombatManager::ActorOfBody(nullptr), nullptr);
+}
+
 // The reduced sweeps of an attacker another machine drives report only effects: the hand and the
 // weapon swept through a standing zombie strike nothing here, and each sweep uses the record up.
 TEST_F(MeleeSweeps, TheReducedSweepsStrikeNoStandingZombieAndUseTheRecordUp) {
