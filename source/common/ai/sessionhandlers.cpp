@@ -368,6 +368,8 @@ void LevelTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cB
             ai->OnLevelTransitionFinishing();
             ai->PostPhysicsUpdate(0.0f);
             services->GameDataTakeScene(owner);
+            // The frames recorded are the ending level's objects, and they lie in its memory region.
+            owner->ResetReplayBuffers();
             break;
         case 2:
             ai->Init();

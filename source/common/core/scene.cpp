@@ -124,9 +124,13 @@ void cSceneBase::BaseReset() {
     mClock = main ? main->mClocks[0] : 0;
     if (mCinematicManager) mCinematicManager->StopCinematic();
     if (mCameraDirector) mCameraDirector->Reset();
+    ResetReplayBuffers();
+    mFrozen = false;
+}
+
+void cSceneBase::ResetReplayBuffers() {
     if (mLongReplayBuffer) mLongReplayBuffer->Reset();
     if (mShortReplayBuffer) mShortReplayBuffer->Reset();
-    mFrozen = false;
 }
 
 void cSceneBase::Reset() { BaseReset(); }
