@@ -1061,6 +1061,9 @@ void cLevel::SetServices(const tLevelServices& services) {
 }
 
 void cLevel::Init() {
+    // A level still loaded is released first (its zones, sky and streamed world): forgetting its id would
+    // leave all it made alive, and its later unload would find no level to release.
+    if (mInfo.mLevelId != LEVEL_NONE) Unload();
     mInfo = tLevelInfo{};
     mLevelSet = false;
 }
@@ -1956,7 +1959,8 @@ void cLevel::Unload() {
     mVolumeManager->Init();
     if (mLightManager != nullptr) mLightManager->Clear();
     ++mLightingStamp;
-    mOctree.Clear();
+    // The root and its entries were made by this level's load, in its memory: the next load makes its own.
+    mOctree.DestroyRoot();
     if (mServices.mReleaseLevelAssets != nullptr) mServices.mReleaseLevelAssets(mServices.mContext);
     mTextureManager->Reset();
     mInfo.mLevelId = LEVEL_NONE;

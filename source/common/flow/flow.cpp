@@ -712,6 +712,10 @@ void ResetGameClocks(void*) {
     if (cGame* game = cGame::Instance()) game->ResetClocks();
 }
 
+void RestartGameWorld(void*) {
+    if (cGame* game = cGame::Instance()) game->RestartWorld();
+}
+
 void NotifyLevelReady(void*) {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;
@@ -953,6 +957,7 @@ void GameFlowStartUp() {
         world.mStepLevelUnloader = StepLevelUnloader;
         world.mBroadcastLevelTransition = BroadcastLevelTransition;
         world.mResetClocks = ResetGameClocks;
+        world.mRestartWorld = RestartGameWorld;
         world.mApplyLevelClothing = ApplyLevelClothing;
         world.mSendSyncPoint = SendGameStateSyncPoint;
         world.mPostAVEvent = PostAVEvent;

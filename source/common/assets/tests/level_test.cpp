@@ -961,6 +961,8 @@ TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
     EXPECT_EQ(level.GetZoneManager()->mReleases, 2);  // the cut-short load and this one
     EXPECT_EQ(level.GetHeapIndex(cLevel::HEAP_PROP_AUDIO), -1);
     EXPECT_EQ(mCalls, (std::vector<std::string>{"ReleaseLevelAssets", "SetAudioHeap 5 none"}));
+    // The octree's root, made with the level's load in the level's memory, goes with the level.
+    EXPECT_EQ(level.GetOctree().GetRoot(), nullptr);
     level.Render(3);
     EXPECT_EQ(render.CountCalls(eSubmitCall::PushViewRenderState), 1);
 
@@ -972,6 +974,24 @@ TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
     level.ShutdownStreaming();
     EXPECT_EQ(mCalls.back(), "ResetAssetMember");
     EXPECT_EQ(level.GetObjectCreator()->GetResets(), resets + 1);
+}
+
+// The AI manager's initialisation of a scene whose level is still loaded (a world restart) releases
+// that level first: forgetting its id would leave its zones and world alive with no unload to come.
+TEST_F(LevelTest, InitialisingALoadedLevelReleasesItFirst) {
+    cLevel& level = MakeLevel();
+    ASSERT_TRUE(level.StartTransition(LEVEL_ARENA_BACKSTAGE, true, 1, 0));
+    RunLoad();
+    ASSERT_TRUE(level.IsWorldLoaded());
+    const int32_t releases = level.GetZoneManager()->mReleases;
+    level.Init();
+    EXPECT_EQ(level.GetLevelId(), LEVEL_NONE);
+    EXPECT_FALSE(level.IsWorldLoaded());
+    EXPECT_EQ(level.GetZoneManager()->mReleases, releases + 1);
+    EXPECT_EQ(level.GetOctree().GetRoot(), nullptr);
+    // With no level, it only forgets.
+    level.Init();
+    EXPECT_EQ(level.GetZoneManager()->mReleases, releases + 1);
 }
 
 // The bulk props a frame collected for a viewport that frame did not draw are not drawn into the
