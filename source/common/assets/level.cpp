@@ -1061,9 +1061,6 @@ void cLevel::SetServices(const tLevelServices& services) {
 }
 
 void cLevel::Init() {
-    // A level still loaded is released first (its zones, sky and streamed world): forgetting its id would
-    // leave all it made alive, and its later unload would find no level to release.
-    if (mInfo.mLevelId != LEVEL_NONE) Unload();
     mInfo = tLevelInfo{};
     mLevelSet = false;
 }

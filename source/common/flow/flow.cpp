@@ -712,8 +712,18 @@ void ResetGameClocks(void*) {
     if (cGame* game = cGame::Instance()) game->ResetClocks();
 }
 
+// A restart starts the world afresh: the level's missions wait to start again, and the progress the
+// shutdown took is not put back by the start, so the level begins as it first began.
 void RestartGameWorld(void*) {
-    if (cGame* game = cGame::Instance()) game->RestartWorld();
+    cGame* game = cGame::Instance();
+    if (game == nullptr) return;
+    game->RestartWorld();
+    cScene* scene = game->GetGameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr) missions->Reset();
+    cFlow* flow = cFlow::Instance();
+    if (GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr)
+        manager->ClearProgressSnapshot();
 }
 
 void NotifyLevelReady(void*) {

@@ -976,24 +976,6 @@ TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
     EXPECT_EQ(level.GetObjectCreator()->GetResets(), resets + 1);
 }
 
-// The AI manager's initialisation of a scene whose level is still loaded (a world restart) releases
-// that level first: forgetting its id would leave its zones and world alive with no unload to come.
-TEST_F(LevelTest, InitialisingALoadedLevelReleasesItFirst) {
-    cLevel& level = MakeLevel();
-    ASSERT_TRUE(level.StartTransition(LEVEL_ARENA_BACKSTAGE, true, 1, 0));
-    RunLoad();
-    ASSERT_TRUE(level.IsWorldLoaded());
-    const int32_t releases = level.GetZoneManager()->mReleases;
-    level.Init();
-    EXPECT_EQ(level.GetLevelId(), LEVEL_NONE);
-    EXPECT_FALSE(level.IsWorldLoaded());
-    EXPECT_EQ(level.GetZoneManager()->mReleases, releases + 1);
-    EXPECT_EQ(level.GetOctree().GetRoot(), nullptr);
-    // With no level, it only forgets.
-    level.Init();
-    EXPECT_EQ(level.GetZoneManager()->mReleases, releases + 1);
-}
-
 // The bulk props a frame collected for a viewport that frame did not draw are not drawn into the
 // next frame's viewport: each frame's views start the collection afresh.
 TEST_F(LevelTest, EachFramesViewsStartTheBulkCollectionAfresh) {
