@@ -116,7 +116,9 @@ struct tFolderListing {
 };
 
 std::mutex& ListingLock() {
-    static std::mutex* lock = new std::mutex;  // never destroyed: paths may be resolved during exit
+    // Never destroyed: paths may be resolved during exit. Made in place, so it takes no heap's memory.
+    alignas(std::mutex) static unsigned char storage[sizeof(std::mutex)];
+    static std::mutex* lock = new (storage) std::mutex;
     return *lock;
 }
 
@@ -139,7 +141,9 @@ bool ReadFolder(const std::string& folder, std::vector<std::string>* names) {
 std::string MatchInFolder(const std::string& folder, const std::string& part) {
     struct stat info;
     if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::string();
-    std::lock_guard<std::mutex> lock(ListingLock());
+    // The listings are the layer's own memory: they outlive whatever the game was doing when a folder
+    // was first read.
+    const kernel::cSystemMemoryHold<std::mutex> lock(ListingLock());
     tFolderListing& listing = Listings()[folder];
     if (listing.mNames.empty() || listing.mChanged.tv_sec != info.st_mtim.tv_sec ||
         listing.mChanged.tv_nsec != info.st_mtim.tv_nsec) {

@@ -484,12 +484,10 @@ void cAudioMessage::Reply(const cAudioMessage& answer) {
 }
 
 void cAudioMessage::ReplyComplete() {
+    // The plain answer "complete" is an answer like any other: one place writes a poster's reply.
     if (mFields == nullptr) return;
     static const uint32_t COMPLETE = HashName("complete");
-    cMutexLock hold(GetReplyMutex());
-    if (mFields->mReplyTarget == nullptr) return;
-    *mFields->mReplyTarget = cAudioMessage(COMPLETE);
-    mFields->mReplied = 1;
+    Reply(cAudioMessage(COMPLETE));
 }
 
 bool cAudioMessage::IsReplied() const {

@@ -520,6 +520,30 @@ TEST_F(AudioThreadRunTest, AWaitingPostFromTheAudioThreadToItsOwnDispatcherCompl
     EXPECT_EQ(mHandler.Kinds(), std::vector<uint32_t>{1000});
 }
 
+// A handler's own answer reaches the waiting poster whole, its kind and its fields; the thread's own
+// handling answers a waiting post with "complete" through the same reply.
+TEST_F(AudioThreadRunTest, AHandlersAnswerReachesTheWaitingPosterWithItsFields) {
+    mHandler.mOnMessage = [&](cAudioMessage& message) {
+        if (message.GetKind() != 700) return;
+        cAudioMessage answer(701);
+        answer.SetFloat("Time", 2.5f);
+        answer.SetInt("Status", message.GetInt("ReqID", -1) + 1);
+        message.Reply(answer);
+    };
+    cAudioMessage query(700);
+    query.SetInt("ReqID", 41);
+    cAudioMessage reply(0);
+    EXPECT_EQ(mThread.Post(query, mHandler.GetToken(), &reply, AUDIO_NO_TIME_LIMIT), -1);
+    EXPECT_EQ(reply.GetKind(), 701u);
+    EXPECT_FLOAT_EQ(reply.GetFloat("Time", 0.0f), 2.5f);
+    EXPECT_EQ(reply.GetInt("Status", 0), 42);
+    // Through the thread's own handling a waiting post ends in the plain answer.
+    cAudioMessage sync(AUDIOMSG_SYNCHRONISE);
+    cAudioMessage done(0);
+    EXPECT_EQ(mThread.Post(sync, 0, &done, AUDIO_NO_TIME_LIMIT), -1);
+    EXPECT_EQ(done.GetKind(), HashName("complete"));
+}
+
 TEST_F(AudioThreadRunTest, AWaitThatTimesOutLeavesNothingForTheLateAnswerToWrite) {
     cEvent gate;
     std::atomic<bool> entered{false};

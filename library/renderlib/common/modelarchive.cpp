@@ -822,7 +822,9 @@ tModelEntry FindModelEntryOf(cBigFile& archive, const char* object, const char* 
     return FindModelEntry(archive, name);
 }
 
-tModelArchiveData::tModelArchiveData() : mOneNode(new tModelNode) {}
+// The one-node record goes where its archive data goes: a model made in a heap of its own leaves
+// nothing of itself in the primary heap.
+tModelArchiveData::tModelArchiveData() : mOneNode(new (MAP_RENDER, ModelHeap(), ModelHeapMode()) tModelNode) {}
 
 tModelArchiveData::~tModelArchiveData() {
     // The animations patched the meshes' lists and hold buffers beside the meshes'.

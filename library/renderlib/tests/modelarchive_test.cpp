@@ -15,7 +15,9 @@
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "library/systemlib/tests/memtestheap.h"
 #include "tools/bigpack/bigpack.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/shaderbuild/shaderarchive.h"
@@ -73,6 +75,19 @@ protected:
     tBytes mReloadImage;
     cModel mModel;
 };
+
+// A model made inside a model heap scope (a clothing part in its slot's heap) takes all of its archive
+// data from that heap, its one-node record too.
+TEST_F(ModelArchiveTest, AModelMadeInAHeapOfItsOwnKeepsItsNodeRecordThere) {
+    memtest::cTestHeap heap(1 << 20);
+    ASSERT_GT(heap.Index(), 0);
+    const cModelHeapScope scope(heap.Index(), MEM_TEMP);
+    const tModelArchiveData& data = Load(renderdata::SampleTranslucentModel());
+    ASSERT_NE(data.mOneNode, nullptr);
+    ASSERT_TRUE(cMemSystem::OwnsAddress(data.mOneNode));
+    EXPECT_EQ(cMemSystem::GetBlockHeader(data.mOneNode)->mHeap, heap.Index());
+    mModel = cModel{};
+}
 
 TEST_F(ModelArchiveTest, SampleModelsLoadEveryPart) {
     const tModelArchiveData& data = Load(renderdata::SampleTranslucentModel());

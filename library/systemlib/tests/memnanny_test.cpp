@@ -2,7 +2,11 @@
 // exemptions, budgets, permissions, the final configuration and the data model's limits.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "library/systemlib/tests/memtestheap.h"
+#include "platform/files/files.h"
 
 using memtest::cTestHeap;
 using testsupport::cAssertRecorder;
@@ -369,4 +374,29 @@ TEST_F(Nanny, AnAssertionHandlerThatAllocatesIsNotReportedOnAgain) {
     ASSERT_NE(data, nullptr);
     cMemSystem::Free(data);
     EXPECT_EQ(cMemoryNanny::GetPoolUsage(MAP_MISC, Heap()), 0u);  // the handler's block counted and went
+}
+
+// The platform layer lists a folder the first time a path in it is looked up by another case, which a
+// level's load does inside the level's memory region: the listing it keeps is the system's memory, so
+// the region's end finds nothing of it.
+TEST(NannyAndThePlatform, AFolderFirstListedInsideALevelsRegionLeavesNothingInIt) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("gm-nanny-listing-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "Data");
+    std::ofstream(folder / "Data" / "File.TXT") << "x";
+    const std::string asked = (folder / "data" / "file.txt").string();
+    char out[files::MAX_PATH_LENGTH] = {};
+    {
+        memtest::cScopedPrimaryHeap heap(1 << 20);
+        const int32_t level = cMemoryNanny::RegisterRegion("Level", false);
+        cAssertRecorder::Clear();
+        cMemoryNanny::EnterGlobalRegion(level);
+        const bool resolved = files::ResolvePath(asked.c_str(), out, sizeof(out));
+        cMemoryNanny::EndGlobalRegion(level);
+        EXPECT_TRUE(resolved);
+        EXPECT_EQ(cAssertRecorder::Count(), 0u);
+        cMemoryNanny::Reset();
+    }
+    EXPECT_EQ(std::string(out), (folder / "Data" / "File.TXT").string());
+    std::filesystem::remove_all(folder);
 }

@@ -17,6 +17,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/onlinesession.h"
 
@@ -368,6 +369,10 @@ void LevelTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cB
             ai->OnLevelTransitionFinishing();
             ai->PostPhysicsUpdate(0.0f);
             services->GameDataTakeScene(owner);
+            // The frames recorded are the ending level's objects, and they lie in its memory region, as
+            // do the model instances the actors were first drawn with.
+            owner->ResetReplayBuffers();
+            if (cActorManager* actors = owner->GetActorManager()) actors->ReleaseModelInstances();
             break;
         case 2:
             ai->Init();

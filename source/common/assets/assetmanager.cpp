@@ -1114,6 +1114,9 @@ void cAssetManager::ReleaseLevelAssets() {
     }
     // The item models streamed into the level's heap go with it as well.
     ResetItemModelSlots();
+    // The enemy bank was loaded for the level's zombie spawns, its records inside the level's memory:
+    // the next level's spawns load the one they need.
+    UnloadGroup(BANK_GROUP_ENEMY);
     mLevelHeap = 0;
 }
 

@@ -1956,7 +1956,8 @@ void cLevel::Unload() {
     mVolumeManager->Init();
     if (mLightManager != nullptr) mLightManager->Clear();
     ++mLightingStamp;
-    mOctree.Clear();
+    // The root and its entries were made by this level's load, in its memory: the next load makes its own.
+    mOctree.DestroyRoot();
     if (mServices.mReleaseLevelAssets != nullptr) mServices.mReleaseLevelAssets(mServices.mContext);
     mTextureManager->Reset();
     mInfo.mLevelId = LEVEL_NONE;

@@ -128,6 +128,22 @@ void cActorManager::Build(const tPoolSizes& sizes) {
     ResetActors();
 }
 
+void cActorManager::ReleaseModelInstances() {
+    cCharacterManager* characters = cAssetManager::GetCharacterManager();
+    if (characters == nullptr) return;
+    // The draw side may still read the instances of the frames in flight.
+    cDrawRender::WaitForAllDrawsFinished();
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (actor == nullptr) continue;
+        if (auto* human = dynamic_cast<cHumanActor*>(actor)) {
+            human->mModel = nullptr;
+            human->mModelPending = true;
+        }
+        characters->ReleaseModelInstance(actor);
+    }
+}
+
 cActorManager::~cActorManager() {
     if (mRegistered) cAudioContextManagerLocator::Instance().Unregister(this);
     for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) DespawnNPC(GetNPC(i), 1);

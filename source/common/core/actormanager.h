@@ -55,6 +55,9 @@ public:
     cActorManager& operator=(const cActorManager&) = delete;
 
     void ResetActors();
+    // The actors' own model instances (those of their skeleton models) go; each asks for a new one when
+    // it is drawn next. A level's shutdown lets them go, as they were made inside the level's memory.
+    void ReleaseModelInstances();
     void ActivateNextPlayer();
 
     // Out of range: an assertion and null.

@@ -38,6 +38,7 @@
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/cameralogicevaluator.h"
@@ -124,9 +125,13 @@ void cSceneBase::BaseReset() {
     mClock = main ? main->mClocks[0] : 0;
     if (mCinematicManager) mCinematicManager->StopCinematic();
     if (mCameraDirector) mCameraDirector->Reset();
+    ResetReplayBuffers();
+    mFrozen = false;
+}
+
+void cSceneBase::ResetReplayBuffers() {
     if (mLongReplayBuffer) mLongReplayBuffer->Reset();
     if (mShortReplayBuffer) mShortReplayBuffer->Reset();
-    mFrozen = false;
 }
 
 void cSceneBase::Reset() { BaseReset(); }
@@ -504,6 +509,10 @@ void cScene::PreRender() {
     if (cFEScreenManager::IsLoadingShown()) return;
     cGame* game = cGame::Instance();
     if (game && game->IsFrontEndMoviePlaying()) return;
+    // The actors are lit by the scene constants a loaded world gives (its key light, its shadow
+    // cascades): between one level's shutdown and the next one's load there is nothing to draw them in.
+    const cLevel* level = cLevel::Instance();
+    if (level == nullptr || !level->IsWorldLoaded()) return;
     if (mActorManager) {
         mActorManager->PreRender(mRenderContext, mRenderContext && mRenderContext->IsEnabled());
         mActorManager->Render(mRenderContext);

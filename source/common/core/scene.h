@@ -156,6 +156,8 @@ public:
     // empty. Null unless the scene made them.
     cReplayBuffer* GetReplayBuffer() const { return mLongReplayBuffer; }
     cReplayBuffer* GetShortReplayBuffer() const { return mShortReplayBuffer; }
+    // Drops every recorded frame of both buffers.
+    void ResetReplayBuffers();
 
 protected:
     void BaseReset();

@@ -712,6 +712,20 @@ void ResetGameClocks(void*) {
     if (cGame* game = cGame::Instance()) game->ResetClocks();
 }
 
+// A restart starts the world afresh: the level's missions wait to start again, and the progress the
+// shutdown took is not put back by the start, so the level begins as it first began.
+void RestartGameWorld(void*) {
+    cGame* game = cGame::Instance();
+    if (game == nullptr) return;
+    game->RestartWorld();
+    cScene* scene = game->GetGameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr) missions->Reset();
+    cFlow* flow = cFlow::Instance();
+    if (GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr)
+        manager->ClearProgressSnapshot();
+}
+
 void NotifyLevelReady(void*) {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;
@@ -953,6 +967,7 @@ void GameFlowStartUp() {
         world.mStepLevelUnloader = StepLevelUnloader;
         world.mBroadcastLevelTransition = BroadcastLevelTransition;
         world.mResetClocks = ResetGameClocks;
+        world.mRestartWorld = RestartGameWorld;
         world.mApplyLevelClothing = ApplyLevelClothing;
         world.mSendSyncPoint = SendGameStateSyncPoint;
         world.mPostAVEvent = PostAVEvent;

@@ -204,6 +204,16 @@ void GamestateMan::StartLevel(cScene* scene, int32_t levelId, const char* entryP
     QueueCommand(GS_START_LEVEL, scene, &start);
 }
 
+bool GamestateMan::RestartLevel(cScene* scene) {
+    if (mStartLevelId <= LEVEL_NONE) return false;
+    // Copied first: the start's record is written from the name.
+    char entryPoint[sizeof(mStartEntryPoint)];
+    SafeStrCopy(entryPoint, mStartEntryPoint, sizeof(entryPoint));
+    StartLevel(scene, mStartLevelId, entryPoint[0] != '\0' ? entryPoint : nullptr, mStartLevelTag);
+    mWorldRestartDue = true;
+    return true;
+}
+
 bool GamestateMan::IsBusy(bool ignorePlayerFlags) const {
     if (mCurrentCommand != GS_COMMAND_NONE || GetQueuedCount() > 0) return true;
     if (mHaltGameUpdate) return true;
@@ -336,6 +346,12 @@ void GamestateMan::StartCommand() {
                 mWorld.mBroadcastLevelTransition(mWorld.mContext, mShutdownLevelRecord);
             EndLevelRegion();
             mShutdownLevelPending = false;
+            // A restart's world restart comes once the level has freed what it made, so that the reset
+            // managers start afresh on a world without the level's props, actors and zones.
+            if (mWorldRestartDue) {
+                mWorldRestartDue = false;
+                if (mWorld.mRestartWorld) mWorld.mRestartWorld(mWorld.mContext);
+            }
             break;
         case GS_START_CINEMATIC:
             // A cinematic started over a shared one that is still playing would wait for it forever under

@@ -83,6 +83,8 @@ struct tGamestateWorld {
     void (*mBroadcastLevelTransition)(void* context, const tLevelTransition& record) = nullptr;
     // SHUTDOWN LEVEL puts the game's clocks back to zero before the next level starts.
     void (*mResetClocks)(void* context) = nullptr;
+    // The world's restart of a level restart, once SHUTDOWN LEVEL has ended the level (cGame::RestartWorld).
+    void (*mRestartWorld)(void* context) = nullptr;
     // START LEVEL's clothing step once the level's start is broadcast: the clothing mode and outfits.
     void (*mApplyLevelClothing)(void* context, int32_t level) = nullptr;
     // One step of the level's load, every frame (the level steps only while it loads and is not held).
@@ -163,6 +165,10 @@ public:
     bool QueueCommand(int32_t command, cScene* scene, const void* parameter);
     bool QueueCommand(int32_t command, cScene* scene, const void* parameter, bool atFront);
     void StartLevel(cScene* scene, int32_t levelId, const char* entryPointName, int32_t tag);
+    // The test harness's restart: the level last started is started again, and between its shutdown
+    // and its start the world restarts, on a world the level has left. False, with nothing queued, while
+    // no level was started.
+    bool RestartLevel(cScene* scene);
     // True when the game scene is to be held this frame.
     bool Update(float seconds);
     bool IsBusy(bool ignorePlayerFlags) const;
@@ -249,6 +255,7 @@ private:
     int32_t mCurrentCommand = GS_COMMAND_NONE;
     cScene* mCurrentScene = nullptr;
     bool mStartLevelPending = false;
+    bool mWorldRestartDue = false;  // the next SHUTDOWN LEVEL restarts the world after it
     tLevelTransition mStartLevelRecord;
     bool mShutdownLevelPending = false;
     tLevelTransition mShutdownLevelRecord;

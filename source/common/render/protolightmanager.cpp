@@ -219,8 +219,9 @@ void cProtoLightManager::Clear() {
         ReleaseLightSet(record.mConstantSet);
         record.mConstantSet = -1;
     }
-    mLightHash.Clear();
-    mLightHash.Reset(mMaxLights > 0 ? mMaxLights : 1, MAP_RENDER, HASH_LIST_NAME, 0, MEM_PERM);
+    // The entries go and the table stays: it was made with the manager, outside the level's memory
+    // region that this clear ends in.
+    while (mLightHash.GetCount() > 0) mLightHash.RemoveAt(mLightHash.GetCount() - 1);
     mLightIds.Reset();
     mProbeIds.Reset();
     mDebugLightId = -1;

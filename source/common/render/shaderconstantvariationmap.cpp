@@ -414,12 +414,13 @@ struct tZombiePartTable {
     }
 };
 
+// Made with the program, before any memory region: a table first asked for during a level's load
+// would otherwise leave its texts in that level's region for good.
+const tZombiePartTable gZombiePartTable;
+
 }  // namespace
 
-const tNamePatternMask* GetZombiePartTable() {
-    static const tZombiePartTable table;
-    return table.mRows;
-}
+const tNamePatternMask* GetZombiePartTable() { return gZombiePartTable.mRows; }
 
 const tZombieAppearanceGroup ZOMBIE_APPEARANCE_GROUPS[NUM_ZOMBIE_APPEARANCE_GROUPS] = {
     {"heads", 16, 5},    {"headwear", 25, 5}, {"garments", 30, 6},  {"trousers", 37, 7},

@@ -41,6 +41,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/flow/flow.h"
+#include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/online.h"
 #include "source/common/online/loopbacksession.h"
 #include "library/movielib/common/frontendmoviemanager.h"
@@ -238,6 +239,15 @@ bool StartHarnessChannel() {
         hooks.mShutdownOnline = DestroyOnline;
         // "ButtonPress" reaches the front end's event manager as the first pad's press.
         hooks.mOfferFrontEndCommand = cFESystem::OfferFrontEndCommand;
+        // "restart" starts the level again, the world restarting between its shutdown and its start.
+        hooks.mRestartWorld = [] {
+            cGame* game = cGame::Instance();
+            cFlow* flows = cFlow::Instance();
+            GamestateMan* manager = flows != nullptr ? flows->GetGameStateManager() : nullptr;
+            cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+            if (manager == nullptr || scene == nullptr || !manager->RestartLevel(scene))
+                dbLog("Test harness: no level to restart\n");
+        };
         GetCustomTestManager().SetHooks(hooks);
     }
     if (gHarnessPort == 0 && !gHarnessAnyPort) return false;

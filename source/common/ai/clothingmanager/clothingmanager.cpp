@@ -8,6 +8,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/online/onlinesession.h"
@@ -36,7 +37,10 @@ cClothingManager::~cClothingManager() {
     ClearCompletionQueue();
     ReleaseModelSlots();
     for (int32_t block = 0; block < NUM_PLAYER_BLOCKS; ++block) {
-        if (mControlHeaps[block] > 0) cMemSystem::UnregisterHeap(mControlHeaps[block]);
+        if (mControlHeaps[block] > 0) {
+            cMemoryNanny::SetHeapUnchecked(mControlHeaps[block], false);
+            cMemSystem::UnregisterHeap(mControlHeaps[block]);
+        }
         delete[] mPlayerBlocks[block];
         mPlayerBlocks[block] = nullptr;
         mControlHeaps[block] = -1;
@@ -78,6 +82,8 @@ bool cClothingManager::CreateSlotHeaps(int32_t player, int32_t slot, int32_t par
         record.mHeap = -1;
         return false;
     }
+    // The manager owns its heaps: the parts in them outlive the levels they were put on in.
+    cMemoryNanny::SetHeapUnchecked(record.mHeap, true);
     for (int32_t child = GetClothingModelSlotInfo(slot).mChild; child != CLOTHING_PART_NONE;
          child = GetClothingModelSlotInfo(child).mSibling)
         if (!CreateSlotHeaps(player, child, record.mHeap)) return false;
@@ -106,6 +112,7 @@ bool cClothingManager::BuildModelSlots() {
             mControlHeaps[block] = -1;
             return false;
         }
+        cMemoryNanny::SetHeapUnchecked(mControlHeaps[block], true);
     }
     for (auto& slots : mModelSlots)
         for (int32_t slot = 0; slot < NUM_CLOTHING_MODEL_SLOTS; ++slot) {

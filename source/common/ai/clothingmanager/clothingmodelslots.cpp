@@ -5,6 +5,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
 
 void ReleaseClothingModelSlotPieces(tClothingModelSlot* slot) {
     if (slot == nullptr) return;
@@ -43,6 +44,8 @@ void ReleaseClothingModelSlot(tClothingModelSlot* slot, bool includeChildren) {
     if (slot->mHeap != -1) {
         // Whatever is left in the heap now is a leak of the slot's loads.
         if (cMemSystem::GetTotalUsed(slot->mHeap) > 0) cMemSystem::DumpHeap(slot->mHeap);
+        // The heap's place in the table is checked again for whoever takes it next.
+        cMemoryNanny::SetHeapUnchecked(slot->mHeap, false);
         cMemSystem::UnregisterHeap(slot->mHeap);
     }
     delete[] slot->mHeapBlock;

@@ -798,9 +798,10 @@ void cClothingManager::OnClothingLoadComplete(tClothingPieceLoad& load) {
 
     tClothingModelSlot& slot = mModelSlots[player][modelSlot];
     cSubmitRender& render = cSubmitRender::Instance();
-    // Parts load while the level plays and go when they are taken off: the model and its instance are
-    // top-end blocks, never permanent ones.
-    const cModelHeapScope modelHeap(0, MEM_TEMP);
+    // A part is the player slot's, worn from level to level: its file, model and instance lie in the
+    // model slot's own heap (the primary heap's top end when the slot has none), never in a level's.
+    const int32_t heap = slot.mHeap > 0 ? slot.mHeap : 0;
+    const cModelHeapScope modelHeap(heap, MEM_TEMP);
     int32_t model = -1, textureSet = -1;
     uint8_t* modelData = nullptr;
     char modelFile[tClothingPieceLoad::NAME_SIZE] = {};
@@ -809,6 +810,15 @@ void cClothingManager::OnClothingLoadComplete(tClothingPieceLoad& load) {
         const char* bare = cZoneAsyncLoader::BareName(piece.mName);
         if (piece.mKind == 1 && model == -1) {
             std::snprintf(modelFile, sizeof(modelFile), "%s", piece.mName);
+            // The model is read in place: the file it keeps moves into the slot's heap first.
+            if (heap != 0) {
+                uint8_t* own = new (MAP_RENDER, heap, MEM_TEMP) uint8_t[piece.mSize];
+                if (own != nullptr) {
+                    std::memcpy(own, piece.mData, piece.mSize);
+                    delete[] piece.mData;
+                    piece.mData = own;
+                }
+            }
             model = render.CreateModel(piece.mData, piece.mSize, bare, 0, 0);
             if (model >= 0) {
                 modelData = piece.mData;

@@ -118,12 +118,16 @@ cGameCollisionFilterServices gCollisionFilterServices;
 const COORD3 SPAWN_PROBE_HALF_EXTENTS(0.3048037f, 0.9144111f, 0.3048037f);
 physics::cShape* gSpawnProbeBox = nullptr;
 
-}  // namespace
-
-bool SpawnProbeOverlaps(const COORD3& probe) {
+void MakeSpawnProbeBox() {
     if (gSpawnProbeBox == nullptr)
         gSpawnProbeBox = physics::CreateBoxShape(
             {SPAWN_PROBE_HALF_EXTENTS.x, SPAWN_PROBE_HALF_EXTENTS.y, SPAWN_PROBE_HALF_EXTENTS.z});
+}
+
+}  // namespace
+
+bool SpawnProbeOverlaps(const COORD3& probe) {
+    MakeSpawnProbeBox();
     cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
     const COORD3 centre(probe.x, probe.y + SPAWN_PROBE_HALF_EXTENTS.y, probe.z);
     return WorldShapeOverlap(factory != nullptr ? factory->GetQueryFilter(QUERY_ZOMBIE_OBSTACLE) : nullptr,
@@ -131,6 +135,9 @@ bool SpawnProbeOverlaps(const COORD3& probe) {
 }
 
 void InstallPhysicsQueryServices() {
+    // The probe box is the process's: made with the services, not inside the level whose load first
+    // spawns a zombie.
+    MakeSpawnProbeBox();
     SetWorldPhysicsServices(&gWorldPhysicsServices);
     SetWorldCollisionFilterServices(&gCollisionFilterServices);
     SetZombieSpawnProbe(SpawnProbeOverlaps);

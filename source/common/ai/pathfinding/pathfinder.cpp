@@ -762,8 +762,9 @@ void cPathFinder::MergeLeg(cWorkSpace& space, tPathRecord& plan, int32_t leg, fl
 
 bool cPathFinder::FindPortalPath(cPathNode* goal, cPathNode* start, std::vector<tCorridorEntry>& list) {
     // One work space for every corridor search: its nested search has no validators, so it never runs
-    // inside itself.
-    static cWorkSpace* shared = new cWorkSpace();
+    // inside itself. It lives in static storage, not in the memory of the level that first searched.
+    static cWorkSpace space;
+    cWorkSpace* shared = &space;
     if (goal == nullptr || start == nullptr) return false;
     tPathRequest request;
     request.mProbeType = MESH_PROBE;

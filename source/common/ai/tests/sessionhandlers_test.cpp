@@ -9,6 +9,7 @@
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/tests/storyhandlertestworld.h"
+#include "source/common/core/replay.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -131,11 +132,19 @@ TEST_F(SessionStory, ALevelTransitionStartsFinishesAndAfterLoadingStartsEveryMan
     EXPECT_STREQ(missions->GetLevelName(), "Maremont");
     EXPECT_EQ(missions->GetCurrentLevel(), 1);
 
+    // The level's replay frames go with the level.
+    cReplayBuffer* replay = mSession.Scene(CLIENT).GetReplayBuffer();
+    ASSERT_NE(replay, nullptr);
+    const uint8_t packet[32] = {};
+    ASSERT_TRUE(replay->Append(1.0f, packet, sizeof(packet), 1, 1));
+    ASSERT_NE(replay->GetTail(), replay->GetHead());
     cLevelTransitionBroadcastEvent finish;
     finish.mAction = 1;
     Deliver(CLIENT, finish);
     EXPECT_EQ(StoryAI(CLIENT).Names(), (std::vector<std::string>{"OnLevelTransitionFinishing", "PostPhysicsUpdate"}));
     EXPECT_EQ(mStory[CLIENT].mOrder, (std::vector<std::string>{"GameDataTakeScene"}));
+    EXPECT_EQ(replay->GetTail(), replay->GetHead());
+    EXPECT_LT(replay->GetNewestTime(), 0.0f);
 
     StoryAI(CLIENT).mNotes.clear();
     mStory[CLIENT].mOrder.clear();

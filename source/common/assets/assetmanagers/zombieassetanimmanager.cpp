@@ -8,7 +8,7 @@
 #include "library/systemlib/common/memory.h"
 
 cZombieAssetAnimManager::cZombieAssetAnimManager(cZombieManager* zombies, const tZombieSkeletonInfo& skeleton)
-    : mZombies(zombies) {
+    : mZombies(zombies), mBuiltBoneCount(skeleton.mBoneCount) {
     mControllers = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombieAnimController[NUM_CONTROLLERS];
     mExtraControllers = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombieAnimController[NUM_EXTRA_CONTROLLERS];
     mPoses = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombiePoseRecord[NUM_CONTROLLERS];
@@ -73,6 +73,9 @@ void cZombieAssetAnimManager::SetSkeleton(const cModel* skeleton) {
         bind(mControllers[i]);
         mPoses[i].mBoneCount = bones;
         if (bones > 0 && mPoseBuffers[i].GetNumAllocated() < bones) mPoseBuffers[i].AllocateMatrices(bones);
+        // Without a skeleton the matrices a skeleton took go back, down to those the records were built with.
+        if (skeleton == nullptr && mPoseBuffers[i].GetNumAllocated() > mBuiltBoneCount)
+            mPoseBuffers[i].AllocateMatrices(mBuiltBoneCount);
         mPoseBuffers[i].Rebind(skeleton);
     }
     for (int32_t i = 0; mExtraControllers != nullptr && i < NUM_EXTRA_CONTROLLERS; ++i) bind(mExtraControllers[i]);

@@ -96,6 +96,7 @@ public:
 private:
     tZombiePoseRecord* PoseRecordOf(const cAnimationPoseBuffer* buffer) const;
     [[maybe_unused]] cZombieManager* mZombies;
+    int32_t mBuiltBoneCount = 0;  // the matrices each pose buffer keeps without a skeleton
     const cModel* mSkeleton = nullptr;
     cAnimationPoseBuffer* mPoseBuffers = nullptr;
     tZombieStack<tZombieAnimController> mControllerStack;

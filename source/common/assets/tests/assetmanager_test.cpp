@@ -554,6 +554,13 @@ TEST_F(AssetManagerTest, BanksAreFoundInTheSearchedGroupsAndEnemyBanksReloadOnly
     EXPECT_TRUE(assets->FindAnimationAnyBank(HashName("gaszombies_idle")));
     EXPECT_FALSE(assets->LoadEnemyAnimBank(3));
     EXPECT_EQ(assets->GetBankCount(cAssetManager::BANK_GROUP_ENEMY), 1);
+    // The enemy bank came with the level's spawns, and its records with the level's memory: it goes with
+    // the level, and the next level's spawns load theirs again.
+    assets->ReleaseLevelAssets();
+    EXPECT_EQ(assets->GetBankCount(cAssetManager::BANK_GROUP_ENEMY), 0);
+    EXPECT_FALSE(assets->FindAnimationAnyBank(HashName("gaszombies_idle")));
+    ASSERT_TRUE(assets->LoadEnemyAnimBank(cAssetManager::ENEMY_GAS_ZOMBIES));
+    EXPECT_TRUE(assets->FindAnimationAnyBank(HashName("gaszombies_idle")));
 
     ASSERT_TRUE(assets->LoadAnimBankByPath("data/anim/boss.big"));
     EXPECT_TRUE(assets->IsPathBankLoaded("data/anim/boss.big"));

@@ -961,6 +961,8 @@ TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
     EXPECT_EQ(level.GetZoneManager()->mReleases, 2);  // the cut-short load and this one
     EXPECT_EQ(level.GetHeapIndex(cLevel::HEAP_PROP_AUDIO), -1);
     EXPECT_EQ(mCalls, (std::vector<std::string>{"ReleaseLevelAssets", "SetAudioHeap 5 none"}));
+    // The octree's root, made with the level's load in the level's memory, goes with the level.
+    EXPECT_EQ(level.GetOctree().GetRoot(), nullptr);
     level.Render(3);
     EXPECT_EQ(render.CountCalls(eSubmitCall::PushViewRenderState), 1);
 

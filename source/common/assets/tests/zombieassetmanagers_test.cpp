@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
@@ -67,6 +69,30 @@ TEST(ZombieAnimationRecords, ControllersArePairedWithPoseRecordsAndAnEmptyStackA
     EXPECT_EQ(anim.GetFreeExtraControllers(), 100);
     EXPECT_EQ(anim.AcquireController()->mIndex, 0);
     cAssertRecorder::Clear();
+}
+
+// The posers and matrices the zombie skeleton takes are the level's: the level's zombie unload gives
+// them back (a level change after play otherwise ends the level's memory region with them alive), and
+// the next load binds the skeleton again.
+TEST(ZombieAnimationRecords, TheLevelsUnloadGivesBackWhatTheSkeletonTook) {
+    gametest::cGameWorld world;
+    cZombieManager& zombies = *world.Scene().GetZombieManager();
+    cZombieAssetAnimManager& anim = *zombies.GetAnimManager();
+    const cModel skeleton(0, 30);
+    anim.SetSkeleton(&skeleton);
+    tZombieAnimController* controller = anim.AcquireController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->mPoser, nullptr);
+    EXPECT_EQ(controller->mPose->mBuffer->GetNumAllocated(), 30);
+    zombies.UnloadLevel();
+    controller = anim.AcquireController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->mPoser, nullptr);
+    EXPECT_LE(controller->mPose->mBuffer->GetNumAllocated(), 1);
+    anim.SetSkeleton(&skeleton);
+    EXPECT_NE(controller->mPoser, nullptr);
+    EXPECT_EQ(controller->mPose->mBuffer->GetNumAllocated(), 30);
+    zombies.UnloadLevel();
 }
 
 class ZombieRagdolls : public ::testing::Test {

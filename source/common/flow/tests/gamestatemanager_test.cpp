@@ -189,6 +189,46 @@ TEST(GamestateManTest, TheLevelShutdownResetsTheClocksBeforeItsRecordGoesOut) {
     EXPECT_EQ(steps, "ZSL");
 }
 
+// The harness's restart starts the level last started again, with its entry point, and the world
+// restarts once its shutdown has gone out, before the start; with no level started, nothing is queued.
+TEST(GamestateManTest, ALevelRestartRestartsTheWorldBetweenTheLevelsShutdownAndItsStart) {
+    GamestateMan manager;
+    tRecorder recorder;
+    tGamestateWorld world = MakeWorld(recorder);
+    static std::string steps;
+    static tLevelTransition started;
+    steps.clear();
+    world.mRestartWorld = [](void*) { steps += 'W'; };
+    world.mBroadcastLevelTransition = [](void*, const tLevelTransition& record) {
+        steps += record.mAction == 1 ? 'S' : 'L';
+        if (record.mAction == 0) started = record;
+    };
+    manager.SetWorld(world);
+    cScene* scene = nullptr;
+    EXPECT_FALSE(manager.RestartLevel(scene));
+    EXPECT_FALSE(manager.IsBusy(true));
+    const auto run = [&] {
+        for (int32_t frame = 0; frame < 100 && (frame == 0 || manager.IsBusy(true)); ++frame) manager.Update(0.016f);
+    };
+    manager.StartLevel(scene, 28, "Gate", 0);
+    run();
+    ASSERT_FALSE(manager.IsBusy(true));
+    EXPECT_EQ(steps, "SL");
+    steps.clear();
+    started = tLevelTransition{};
+    ASSERT_TRUE(manager.RestartLevel(scene));
+    run();
+    ASSERT_FALSE(manager.IsBusy(true));
+    EXPECT_EQ(steps, "SWL");
+    EXPECT_EQ(started.mCurrentLevel, 28);
+    EXPECT_STREQ(started.mEntryPointName, "Gate");
+    // A plain level change after it restarts nothing.
+    steps.clear();
+    manager.StartLevel(scene, 28, nullptr, 0);
+    run();
+    EXPECT_EQ(steps, "SL");
+}
+
 // START LEVEL waits on the level, whose load the manager steps every frame.
 TEST(GamestateManTest, StartLevelWaitsWhileTheLevelLoadsAndStepsItsLoad) {
     GamestateMan manager;

@@ -11,8 +11,10 @@
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "library/systemlib/tests/memtestheap.h"
 #include "platform/window/window.h"
 #include "source/common/render/lightingsettings.h"
 
@@ -169,6 +171,32 @@ TEST_F(LightManager, IdsComeFromThePoolAndInactiveOnesChangeNothing) {
     manager.Clear();
     EXPECT_EQ(manager.GetLightCount(), 0);
     EXPECT_EQ(manager.FindLight(22), -1);
+}
+
+// The level's unload clears the manager inside the level's memory region: the clear empties the table
+// the manager was made with, outside that region, and neither frees it nor makes a new one there.
+TEST_F(LightManager, AClearEmptiesTheTableItWasMadeWithInPlace) {
+    memtest::cScopedPrimaryHeap heap(1 << 20);
+    cMemoryNanny::Init();
+    const int32_t before = cMemoryNanny::RegisterRegion("Back End", false);
+    const int32_t level = cMemoryNanny::RegisterRegion("Level", false);
+    cMemoryNanny::EnterGlobalRegion(before);
+    {
+        cProtoLightManager manager(4);
+        manager.AddLight(Light(11));
+        manager.AddLight(Light(22));
+        cMemoryNanny::EnterGlobalRegion(level);
+        manager.Clear();
+        EXPECT_EQ(manager.FindLight(22), -1);
+        EXPECT_EQ(manager.GetLightCount(), 0);
+        cMemoryNanny::EndGlobalRegion(level);
+        EXPECT_EQ(cAssertRecorder::Count(), 0u);
+        // Still a table for the next level's lights.
+        const int32_t id = manager.AddLight(Light(33));
+        EXPECT_EQ(manager.FindLight(33), id);
+    }
+    cMemoryNanny::EndGlobalRegion(before);
+    cMemoryNanny::Reset();
 }
 
 TEST_F(LightManager, ACapacityAbove4095IsRefusedSoNoIdLooksLikeNoLight) {

@@ -13,6 +13,9 @@
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/testing/rendertesting.h"
+#include "library/systemlib/common/memorynanny.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "library/systemlib/tests/memtestheap.h"
 
 namespace {
 
@@ -208,6 +211,23 @@ TEST_F(VariationMapTest, AMissingFileGivesAnEmptyMap) {
     mMap.LoadFile("data/models/zombies/no_such_variations.txt");
     for (int32_t set = 0; set < cShaderConstantVariationMap::NUM_SETS; ++set)
         EXPECT_EQ(mMap.GetGroup(set, 3)->GetVariationCount(), 1) << set;
+}
+
+// The table is first asked for while a level's zombie sets load, inside the level's memory region: it
+// was made with the program, so the region's end finds nothing of it.
+TEST(ZombiePartTable, TheFirstAskInsideALevelsRegionLeavesNothingInIt) {
+    memtest::cScopedPrimaryHeap heap(1 << 20);
+    cMemoryNanny::Init();
+    const int32_t level = cMemoryNanny::RegisterRegion("Level", false);
+    testsupport::cAssertRecorder::Clear();
+    cMemoryNanny::EnterGlobalRegion(level);
+    const tNamePatternMask* table = GetZombiePartTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_NE(table[16].mPattern, nullptr);
+    EXPECT_EQ(cMemoryNanny::GetRegionAllocated(level), 0u);
+    cMemoryNanny::EndGlobalRegion(level);
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+    cMemoryNanny::Reset();
 }
 
 TEST(ZombiePartTable, RowsMatchTheirPrefixesAndAnUnmatchedMeshGetsTheFallback) {

@@ -12809,6 +12809,51 @@ TEST_F(ProcessTest, TheWayBackFromPlayToTheTitleScreenReportsNoAssertion) {
     EXPECT_TRUE(ok) << run.Output();
 }
 
+// The harness's restart in play: the level played is shut down, the world restarts, and the level starts
+// again: the harness hears "restarted", the level's zombies are made again and walk, and the run reports
+// no assertion and no block of the played level left alive at its memory region's end.
+TEST_F(ProcessTest, TheHarnessRestartStartsTheLevelAgainWithItsZombiesWalking) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.Send("restart\n");
+    std::string replies;
+    for (int32_t tries = 0; ok && tries < 3000 && replies.find("restarted") == std::string::npos; ++tries) {
+        char buffer[512];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool restarted = replies.find("restarted") != std::string::npos;
+    ok = ok && restarted && run.AwaitLog(LEVEL_ZOMBIES_LINE, 2);
+    replies.clear();
+    bool watching = false, walked = false;
+    float firstX = 0.0f, firstZ = 0.0f;
+    for (int32_t asks = 0; ok && asks < 100 && !walked; ++asks) {
+        float x = 0.0f, z = 0.0f;
+        if (!FirstZombieAt(run, replies, &x, &z)) {
+            watching = false;
+        } else if (!watching) {
+            watching = true;
+            firstX = x;
+            firstZ = z;
+        } else {
+            walked = std::fabs(x - firstX) + std::fabs(z - firstZ) > 0.05f;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+    const std::string& output = run.Output();
+    EXPECT_TRUE(restarted) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(walked) << output;
+    // The level was shut down once, between its two starts, and nothing of it outlived its region.
+    EXPECT_EQ(output.find("is ending and all of its allocations have not been freed"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[Memory Nanny]"), std::string::npos) << output;
+}
+
 // ---- Bodies meet on the sample level ----
 
 // The hero's health after the last zombie blow the run logged; the start value before any.

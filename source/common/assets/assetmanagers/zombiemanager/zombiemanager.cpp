@@ -238,7 +238,12 @@ void cZombieManager::LoadLevel() {
 void cZombieManager::UnloadLevel() {
     ReleaseAll();
     DestroyRenderer();
-    if (mAnimManager != nullptr) mAnimManager->Reset();
+    if (mAnimManager != nullptr) {
+        mAnimManager->Reset();
+        // The posers and matrices bound to the skeleton were made with the level: they go with it, and
+        // the next level's load binds the skeleton again.
+        mAnimManager->SetSkeleton(nullptr);
+    }
     if (mPhysicsManager != nullptr) mPhysicsManager->Reset(false);
 }
 
