@@ -392,6 +392,9 @@ bool WriteSample(const std::string& gameFolder) {
     written = WriteArchive(audio + "streamfx.big", {{"SampleStreamA.wav", WavePcm16(1, 24000, 550.0f)},
                                                     {"SampleStreamB.wav", WaveAdpcm(2, 16)}}) &&
               written;
+    // The sample cinematic's soundtrack ("sync:sample_card"): a stream as long as the cinematic.
+    written = WriteArchive(audio + "cinematics.big", {{"sample_card.pcm", WavePcm16(1, 4 * SAMPLE_RATE, 220.0f)}}) &&
+              written;
     {
         std::ofstream mixer(audio + "audiomixer.txt", std::ios::binary);
         mixer << MixerText();
@@ -404,7 +407,8 @@ bool WriteSample(const std::string& gameFolder) {
     }
     if (!written) return false;
     return WriteArchive(audio + "cache.big", {{"music.$$$", StreamTable(audio + "music.big")},
-                                              {"streamfx.$$$", StreamTable(audio + "streamfx.big")}});
+                                              {"streamfx.$$$", StreamTable(audio + "streamfx.big")},
+                                              {"cinematics.$$$", StreamTable(audio + "cinematics.big")}});
 }
 
 int Run(int argc, char** argv) {

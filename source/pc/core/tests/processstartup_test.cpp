@@ -10692,6 +10692,19 @@ TEST_F(ProcessTest, TheSampleCinematicsStreamIsFollowedByTheEnginesTracker) {
     EXPECT_NE(log.find("cAudioRequestTracker: Stopped tracking ReqID = " + std::to_string(id), started),
               std::string::npos)
         << log;
+    // The soundtrack is a real stream of the sample data: it becomes ready paused, the tracker sees it
+    // and lets it play; it is read from the cinematics archive and given back at its end.
+    const size_t ready = log.find("cAudioStreamEx::Update - Voice Ready : ReqID = " + std::to_string(id) + "\n");
+    const size_t waited = log.find("cAudioRequestTracker - WAIT_FOR_READY complete.  ReqID = " + std::to_string(id) + "\n");
+    EXPECT_NE(log.find("cAudioStreamEx::QueueNextAsset: Opening Asset = cinematics.big:sample_card.pcm, ReqID = " +
+                       std::to_string(id)),
+              std::string::npos)
+        << log;
+    ASSERT_NE(ready, std::string::npos) << log;
+    ASSERT_NE(waited, std::string::npos) << log;
+    EXPECT_LT(ready, waited) << log;
+    EXPECT_NE(log.find("cAudioStreamManager: Stream 0 Released - ReqID = " + std::to_string(id)), std::string::npos) << log;
+    EXPECT_EQ(log.find("Stream starvation"), std::string::npos) << log;
     EXPECT_NE(text.find("mAudioRequestPool=0/128/"), std::string::npos) << text;
 }
 
