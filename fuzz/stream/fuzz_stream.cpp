@@ -3,19 +3,82 @@
 // gives the format, the read unit, the loop points and the tables. The data after the header then goes
 // to a voice of that format on the null device (vendor formats allowed, so their tables are used) in
 // packets of whole and broken read units, with the loop and end flags, and the voice is followed and
-// stopped.
+// stopped. Then the same bytes are a whole loose file that a stream plays through the file system: its
+// reads, header, binding, start, loop (flag bit 7 makes the request loop) and drain, for a bounded
+// number of passes, and the stream is stopped and given back.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
 #include "library/audiolib/common/audioinstance.h"
+#include "library/audiolib/common/audiomessage.h"
+#include "library/audiolib/common/audiorequest.h"
+#include "library/audiolib/common/audiostore.h"
+#include "library/audiolib/common/audiostream.h"
+#include "library/audiolib/common/audiostreammanager.h"
+#include "library/audiolib/common/audiovariant.h"
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/thread.h"
 #include "library/audiolib/xaudio2/hwaudiostream.h"
 #include "library/audiolib/xaudio2/hwoutput.h"
 #include "library/audiolib/xaudio2/hwvoice.h"
 #include "platform/audio/audio.h"
+
+namespace {
+std::string gRoot;
+cAudioStreamEx* gStream = nullptr;
+
+// The bytes as a loose file played to its end (or for a bounded number of passes).
+void PlayAsFile(const uint8_t* data, size_t size, uint32_t hint, bool loop) {
+    cAudioStore* store = cAudioStore::Instance();
+    if (gStream == nullptr || store == nullptr || gRoot.empty()) return;
+    {
+        std::ofstream out(gRoot + "s.raw", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    cAudioRequestState* request = store->GetRequestPool().Allocate();
+    if (request == nullptr) return;
+    request->mReqID = 3;
+    request->SetLoopCount(loop ? 255 : 0);
+    gStream->SetOwner(request);
+    gStream->ResetBuffers();
+    gStream->HWSetFormat(hint);
+    gStream->AddAsset("s.raw", "");
+    cAudioAssetInstance* instance = gStream->CreateInstance(request);
+    cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks();
+    for (int32_t pass = 0; instance != nullptr && callbacks != nullptr && pass < 400; ++pass) {
+        callbacks->Update(1, true);
+        gStream->Update(instance);
+        if (instance->mState == AUDIO_INSTANCE_FINISHED) break;
+        if (instance->mState == AUDIO_INSTANCE_PLAYING) {
+            if (audio::cNullEngine* engine = audio::GetNullEngine()) engine->RunPass(4800);
+        } else {
+            SleepMs(0, false);
+        }
+    }
+    if (instance != nullptr) {
+        gStream->Stop(instance);
+        gStream->ReleaseInstance(instance);
+    } else if (cAudioStreamManager* manager = cAudioStreamManager::GetInstance()) {
+        manager->ReleaseStream(gStream);
+    }
+    // A read still in flight lands before the next input reuses the buffers.
+    for (int32_t i = 0; i < 2000 && gStream->GetPacketsInUse() > 0 && callbacks != nullptr; ++i) {
+        callbacks->Update(1, true);
+        SleepMs(0, false);
+    }
+    fuzzsupport::Check(gStream->GetPacketsInUse() == 0);
+    store->FreeRequest(request);
+    if (audio::cNullEngine* engine = audio::GetNullEngine()) engine->ClearCalls();
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietStart();
@@ -24,6 +87,26 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     script.mAllowVendorFormats = true;
     audio::SetNullDeviceScript(script);
     HWInitialize(nullptr, tHWStartupSettings());
+    // The store the playing half reads through, over a folder of its own.
+    CreateMessagePools(0, 64, 256, 64);
+    CreateVariantMapNodePool(64, 0);
+    CreateAsyncFileSystem(288);
+    char folder[] = "/tmp/fuzz_stream_XXXXXX";
+    if (mkdtemp(folder) != nullptr) {
+        gRoot = std::string(folder) + "/";
+        std::atexit([] {
+            std::remove((gRoot + "s.raw").c_str());
+            std::remove(gRoot.c_str());
+        });
+    }
+    if (cAudioStore* store = cAudioStore::Create()) {
+        tAudioStoreInit init;
+        init.mMaxAssetInstances = 8;
+        init.mRootPath = gRoot.c_str();
+        init.AddBank(0, "", 16, 0, 0, 0);
+        if (store->Init(init))
+            if (cAudioStreamManager* manager = cAudioStreamManager::GetInstance()) gStream = manager->GetStream(0);
+    }
     return 0;
 }
 
@@ -78,5 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.HWUpdate(instance, params);
     fuzzsupport::Check(stream.HWGetPacketCount() >= 0);
     stream.Stop(instance);
+    PlayAsFile(data + 5, size - 5, hint, (flags & 0x80) != 0);
     return 0;
 }

@@ -343,6 +343,32 @@ std::string CurveText() {
     return text;
 }
 
+std::string GaspRulesText() {
+    // Per entry: id, value, scaled float, flag, the first list by its count, the second list by its
+    // count, the second flag and the percentage.
+    return "*3 ^16\r\n"
+           "Rule = 1 Value = 10 Delay = 0.5 Once = 1 #2 [ 101,102\r\n"
+           "#1 [ 201\r\n"
+           "Repeat = 0 Chance = 75\r\n"
+           "Rule = 2 Value = 20 Delay = 1.25 Once = 0 #3 [ 103,104,105\r\n"
+           "#0\r\n"
+           "Repeat = 1 Chance = 50\r\n"
+           "Rule = 3 Value = 5 Delay = 2 Once = 0 #1 [ 106\r\n"
+           "#2 [ 202,203\r\n"
+           "Repeat = 0 Chance = 100\r\n"
+           "*\r\n";
+}
+
+std::string GaspStatementsText() {
+    // The second form: a 32-bit sentence value in place of the first list.
+    return "*2 ^8\r\n"
+           "Stmt = 1 Value = 3 Delay = 0.25 Once = 0 Sentence = 70001 #2 [ 301,302\r\n"
+           "Repeat = 0 Chance = 60\r\n"
+           "Stmt = 2 Value = 4 Delay = 0 Once = 1 Sentence = 70002 #1 [ 303\r\n"
+           "Repeat = 1 Chance = 90\r\n"
+           "*\r\n";
+}
+
 bool WriteSample(const std::string& gameFolder) {
     const std::string audio = gameFolder + "/data/audio/";
     bool written = true;
@@ -392,6 +418,12 @@ bool WriteSample(const std::string& gameFolder) {
     written = WriteArchive(audio + "streamfx.big", {{"SampleStreamA.wav", WavePcm16(1, 24000, 550.0f)},
                                                     {"SampleStreamB.wav", WaveAdpcm(2, 16)}}) &&
               written;
+    // The character vocals' index tables.
+    written = WriteArchive(audio + "charvocals.big", {{"rules.txt", GaspRulesText()}, {"stmts.txt", GaspStatementsText()}}) &&
+              written;
+    // The sample cinematic's soundtrack ("sync:sample_card"): a stream as long as the cinematic.
+    written = WriteArchive(audio + "cinematics.big", {{"sample_card.pcm", WavePcm16(1, 4 * SAMPLE_RATE, 220.0f)}}) &&
+              written;
     {
         std::ofstream mixer(audio + "audiomixer.txt", std::ios::binary);
         mixer << MixerText();
@@ -404,7 +436,8 @@ bool WriteSample(const std::string& gameFolder) {
     }
     if (!written) return false;
     return WriteArchive(audio + "cache.big", {{"music.$$$", StreamTable(audio + "music.big")},
-                                              {"streamfx.$$$", StreamTable(audio + "streamfx.big")}});
+                                              {"streamfx.$$$", StreamTable(audio + "streamfx.big")},
+                                              {"cinematics.$$$", StreamTable(audio + "cinematics.big")}});
 }
 
 int Run(int argc, char** argv) {

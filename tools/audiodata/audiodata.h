@@ -44,6 +44,11 @@ std::string MixerText();
 // "LinearDecay" and "LowFrequencyDecay", each a block of "Name", "PointCount" and "Point" x y lines.
 std::string CurveText();
 
+// The vocal index tables of "charvocals.big": "rules.txt" (entries of the first form) and "stmts.txt"
+// (entries of the second form), each with its header of record count and id-area size.
+std::string GaspRulesText();
+std::string GaspStatementsText();
+
 // The sample audio data under <game>/data/audio/.
 bool WriteSample(const std::string& gameFolder);
 

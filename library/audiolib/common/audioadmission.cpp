@@ -10,6 +10,7 @@
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audiostore.h"
+#include "library/audiolib/common/audiostreammanager.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 
@@ -429,10 +430,33 @@ int32_t cAudioStore::StartResidentRequest(cAudioRequestState* request, cAudioAss
 }
 
 int32_t cAudioStore::StartStreamRequest(cAudioRequestState* request, tAssetInstanceNode** node) {
-    (void)node;
-    // Streams are shared out by the stream manager, which is not part of the engine yet: none to allocate.
-    AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_ERROR, "Stream: Could not allocate stream for ReqID = %d", request->mReqID);
-    return AudioResult::ERROR_RESOURCE_EXHAUSTED;
+    cAudioStreamManager* manager = cAudioStreamManager::GetInstance();
+    cAudioStreamEx* stream =
+        manager != nullptr ? manager->AllocateStream(request, GetEffectivePriority(*request), true) : nullptr;
+    if (stream == nullptr) {
+        AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_ERROR, "Stream: Could not allocate stream for ReqID = %d", request->mReqID);
+        return AudioResult::ERROR_RESOURCE_EXHAUSTED;
+    }
+    tAssetInstanceNode* taken = mAssetInstancePool.Allocate();
+    if (taken == nullptr) {
+        AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_ERROR, "Stream: Out of instance nodes for ReqID = %d", request->mReqID);
+        manager->ReleaseStream(stream);
+        return AudioResult::ERROR_RESOURCE_EXHAUSTED;
+    }
+    stream->SetOwner(request);
+    // A format left from an earlier owner must not stand in for this request's hint.
+    stream->ResetBuffers();
+    stream->HWSetFormat(request->mFormatHint);
+    for (int32_t i = 0; i < request->GetNumAssets(); ++i) stream->AddAsset(request->GetAssetName(i), request->GetBigFileName(i));
+    cAudioAssetInstance* instance = stream->CreateInstance(request);
+    if (instance == nullptr) {
+        manager->ReleaseStream(stream);
+        mAssetInstancePool.Free(taken);
+        return AudioResult::ERROR_DATA_NOT_FOUND;
+    }
+    taken->mInstance = instance;
+    *node = taken;
+    return AudioResult::SUCCESS;
 }
 
 // ---- Kills ----

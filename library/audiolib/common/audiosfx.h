@@ -229,6 +229,7 @@ public:
 
 private:
     bool QueueTrack(cAudioGroupInstance& instance, int32_t index, cAudioRequestState* request);
+    cAudioAsset* PrepareStreamTrack(cSfxTrack& track, cAudioRequestState* request);
     int32_t ChannelCount(int32_t start, int32_t* status, int32_t depth) const;
     int32_t VoiceEstimate(int32_t depth) const;
     bool RefersTo(int32_t assetHash, int32_t depth) const;

@@ -14,6 +14,7 @@
 #include "library/audiolib/common/audiorequest.h"
 #include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiostore.h"
+#include "library/audiolib/common/audiostreammanager.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 
@@ -303,6 +304,33 @@ void cSoundEffect::ReleaseInstance(cAudioAssetInstance* instance) {
     GiveBackAssetInstance(instance);
 }
 
+// A stream track's child: the stream of the manager that plays the track's file, taken at the request's
+// effective priority (a less important owner may lose its stream); none (logged) when the file is
+// missing or no stream can be had.
+cAudioAsset* cSoundEffect::PrepareStreamTrack(cSfxTrack& track, cAudioRequestState* request) {
+    const int32_t reqId = request != nullptr ? request->mReqID : -1;
+    cAudioStore* store = cAudioStore::Instance();
+    tAudioArchiveAsset found;
+    if (store == nullptr || !store->FindArchiveAsset(track.mSample, track.mBigFile, found)) {
+        AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_WARNING,
+                    "Warning: SFX #%d missing stream asset with Name = %s, BigFile = %s, ReqID = %d", track.mAssetHash,
+                    track.mSample, track.mBigFile, reqId);
+        return nullptr;
+    }
+    cAudioStreamManager* manager = cAudioStreamManager::GetInstance();
+    const int32_t priority = request != nullptr ? cAudioStore::GetEffectivePriority(*request) : 0;
+    cAudioStreamEx* stream = manager != nullptr ? manager->AllocateStream(request, priority, true) : nullptr;
+    if (stream == nullptr) {
+        AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_INFO, "Stream: Could not allocate SFX stream for ReqID = %d", reqId);
+        return nullptr;
+    }
+    stream->ResetBuffers();
+    if (request != nullptr) stream->HWSetFormat(request->mFormatHint);
+    stream->AddAsset(found.mName, track.mBigFile);
+    track.mAssetHash = stream->GetAssetHash();
+    return stream;
+}
+
 bool cSoundEffect::QueueTrack(cAudioGroupInstance& instance, int32_t index, cAudioRequestState* request) {
     const int32_t reqId = request != nullptr ? request->mReqID : -1;
     cSfxTrack* track = GetTrack(index);
@@ -313,8 +341,7 @@ bool cSoundEffect::QueueTrack(cAudioGroupInstance& instance, int32_t index, cAud
     }
     cAudioAsset* asset = nullptr;
     if (track->mIsStream) {
-        // Streams are shared out by the stream manager, which is not part of the engine yet.
-        AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_INFO, "Stream: Could not allocate SFX stream for ReqID = %d", reqId);
+        asset = PrepareStreamTrack(*track, request);
     } else {
         asset = GetTrackAsset(index);
     }
@@ -331,6 +358,10 @@ bool cSoundEffect::QueueTrack(cAudioGroupInstance& instance, int32_t index, cAud
     cAudioAssetInstance* child = asset->CreateInstance(request);
     --gQueueDepth;
     if (child == nullptr) {
+        // A stream that could not start goes back to the manager at once.
+        if (track->mIsStream)
+            if (cAudioStreamManager* manager = cAudioStreamManager::GetInstance())
+                manager->ReleaseStream(static_cast<cAudioStreamEx*>(asset));
         AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_WARNING, "cSoundEffect::QueuePlayback: SFX #%d child asset = #%d failed to Queue! - ReqID = %d",
                     GetAssetHash(), track->mAssetHash, reqId);
         return false;

@@ -588,6 +588,18 @@ bool cAudioStore::FindArchiveAsset(const char* assetName, const char* archiveNam
     return lookup(name);
 }
 
+int32_t cAudioStore::LocateStreamMember(const char* assetName, const char* archivePath, tStreamMemberLocation& location) {
+    if (assetName == nullptr || archivePath == nullptr) return -1;
+    cMutexLock hold(mCacheLock);
+    if (mCacheArchive == nullptr || !mCacheArchive->LocateMember(assetName, archivePath, location)) return -1;
+    return 0;
+}
+
+void cAudioStore::ReleaseStreamReadHandle(int32_t handle) {
+    cMutexLock hold(mCacheLock);
+    if (mCacheArchive != nullptr) mCacheArchive->ReleaseReadHandle(handle);
+}
+
 // ---- Instances ----
 
 void cAudioStore::ReleaseAllInstances() {

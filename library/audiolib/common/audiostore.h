@@ -23,6 +23,7 @@
 
 class cBigFile;
 class cStreamFileCache;
+struct tStreamMemberLocation;
 
 constexpr int32_t AUDIO_MAX_BANKS = 10;
 constexpr int32_t TRY_ALL = -1;
@@ -323,6 +324,10 @@ public:
     // "cache.big" under the root as the shared archive gives the cached kind; then the stream archives.
     void OpenStreamArchives();
     bool FindArchiveAsset(const char* assetName, const char* archiveName, tAudioArchiveAsset& result);
+    // A stream archive's member through the cache archive (the archive by its path): a read handle (-1
+    // when all are taken), its place and its table entry. 0, or -1 when it is not there.
+    int32_t LocateStreamMember(const char* assetName, const char* archivePath, tStreamMemberLocation& location);
+    void ReleaseStreamReadHandle(int32_t handle);
 
     // The dumps of the pools, the load lists and the banks' own heaps, on the "AUDIOLIB" channel (storage,
     // at the error level, so that a dump asked for is printed).

@@ -50,3 +50,11 @@ bool cGaspDispatcherEx::KillStream(int32_t index, const char* reason) {
     state.Free();
     return true;
 }
+
+int32_t cGaspDispatcherEx::LoadRuleTable(cBigFile& archive) {
+    return mRules.Load(archive, "rules.txt", cGaspIndexTable::KIND_ENTRY);
+}
+
+int32_t cGaspDispatcherEx::LoadStatementTable(cBigFile& archive) {
+    return mStatements.Load(archive, "stmts.txt", cGaspIndexTable::KIND_ENTRY_SECOND_FORM);
+}

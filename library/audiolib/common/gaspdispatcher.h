@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "library/audiolib/common/gaspindex.h"
 #include "library/systemlib/common/thread.h"
 
 class cAudioObject;
+class cBigFile;
 
 // A sentence as the dispatcher queues it; the owning collision-sound object names it in the logs.
 struct tGaspQueuedSentence {
@@ -50,6 +52,18 @@ public:
         tGaspStreamState mStates[MAX_STREAM_STATES];
     };
 
+    // The dispatcher's own tables of a vocal archive: "rules.txt" as entries of the first form and
+    // "stmts.txt" as entries of the second; a table missing from the archive (logged) stays empty. The
+    // number of entries read.
+    int32_t LoadRuleTable(cBigFile& archive);
+    int32_t LoadStatementTable(cBigFile& archive);
+    const cGaspIndexTable& GetRules() const { return mRules; }
+    const cGaspIndexTable& GetStatements() const { return mStatements; }
+
     cMutex mMutexRequest;
     tStreamStates mStreamStates;
+
+private:
+    cGaspIndexTable mRules;
+    cGaspIndexTable mStatements;
 };

@@ -86,6 +86,9 @@ public:
     uint32_t GetSeekTableEntries() const { return mSeekTableCount; }
 
 protected:
+    // A header the streaming half cannot use leaves the stream without a format.
+    void ClearFormat() { mFormat = audio::tWaveFormat(); }
+
     cMutex mLock;
 
 private:

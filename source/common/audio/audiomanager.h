@@ -320,6 +320,9 @@ public:
     };
     int32_t StartSound(const char* name, const char* bank, const COORD3& position, const COORD3& velocity,
                        const char* subMix);
+    // A file of an archive played as a stream with a format hint, once per name: while a stream of that
+    // name and archive plays, its request id is given again (the request is forgotten when it ends).
+    int32_t PlayStreamFile(const char* name, const char* archive, int32_t formatHint);
     // A Modify of the sound's request with "Position" and "Velocity".
     void SetSoundMotion(int32_t handle, const COORD3& position, const COORD3& velocity);
     // A Modify of the sound's request with "Pitch" (octaves) and "Volume" (decibels).

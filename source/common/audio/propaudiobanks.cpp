@@ -90,6 +90,37 @@ void cAudioManager::StopTrack(int32_t sound, int32_t track) {
     engine->StopTrack(sound, track);
 }
 
+int32_t cAudioManager::PlayStreamFile(const char* name, const char* archive, int32_t formatHint) {
+    if (name == nullptr || name[0] == '\0' || archive == nullptr || archive[0] == '\0') return -1;
+    // Asked every frame: the stream that plays under the name already is kept.
+    for (const tPropSound& slot : mPropSounds)
+        if (slot.mPlaying && std::strcmp(slot.mName, name) == 0 && std::strcmp(slot.mBank, archive) == 0)
+            return slot.mRequestId;
+    tPropSound* sound = nullptr;
+    for (tPropSound& slot : mPropSounds) {
+        if (!slot.mPlaying) {
+            sound = &slot;
+            break;
+        }
+    }
+    cAudioEngine* engine = cAudioEngine::Instance();
+    if (sound == nullptr || engine == nullptr) return -1;
+    cAudioMessage play(AUDIOMSG_PLAY);
+    play.SetAsset(name, archive);
+    play.SetFormatHint(formatHint);
+    play.SetPlayParams(cAudioPlayParams());
+    play.SetInt("Listener", mEngineHandler.GetToken());
+    const int32_t id = engine->PostPlay(play);
+    if (id < 0) return -1;
+    if (!gFinal) dbLog("[AUDIO] Stream %s of %s (format hint %d): ReqID = %d\n", name, archive, formatHint, id);
+    *sound = tPropSound();
+    sound->mPlaying = true;
+    sound->mRequestId = id;
+    SafeStrCopy(sound->mName, name, NAME_LENGTH);
+    SafeStrCopy(sound->mBank, archive, BANK_NAME_LENGTH);
+    return id;
+}
+
 int32_t cAudioManager::StartSound(const char* name, const char* bank, const COORD3& position, const COORD3& velocity,
                                   const char* subMix) {
     if (name == nullptr || name[0] == '\0') return -1;

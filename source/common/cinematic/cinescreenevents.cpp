@@ -30,8 +30,10 @@ namespace {
 bool OfferToScreens(const char*, bool) { return false; }  // neutral until front end
 
 // The audio engine plays a file of an archive as a stream with a format hint, keeping one that plays
-// under that name already; it plays no streams yet.
-void PlayStreamFile(const char*, const char*, int32_t) {}  // neutral until audio engine
+// under that name already: the audio manager keeps the request it started for the name.
+void PlayStreamFile(const char* name, const char* archive, int32_t formatHint) {
+    cAudioManager::Instance().PlayStreamFile(name, archive, formatHint);
+}
 
 cScene* GameScene() {
     cGame* game = cGame::Instance();

@@ -45,7 +45,7 @@ TEST(AudioDataTest, TheSampleDataHoldsTheBanksAndTheStreamTables) {
     testsupport::cTempFolder folder;
     ASSERT_TRUE(audiodata::WriteSample(folder.Path()));
     const std::string audio = folder.Path() + "/data/audio/";
-    for (const char* bank : {"fx_main.big", "SampleCrate.big", "music.big", "streamfx.big", "cache.big"}) {
+    for (const char* bank : {"fx_main.big", "SampleCrate.big", "music.big", "streamfx.big", "cinematics.big", "cache.big"}) {
         const std::string image = Read(audio + bank);
         cBigFile archive(image.data(), image.size(), false);
         EXPECT_GT(archive.GetNumFiles(), 0) << bank;

@@ -781,6 +781,74 @@ TEST_F(ProcessTest, ThePlaySoundCommandPlaysTheSampleChimeIntoTheNullDevicesMix)
     EXPECT_LE(chimed, 6) << frames << " frames";
 }
 
+// "playsound" of the music archive plays the sample music as a stream: the stream manager hands it a
+// stream, the stream reads the archive member through the cache archive, starts once its packets are
+// queued and drains to its end; the request and the stream's packets are gone afterwards, and the null
+// device's mix holds the music's 330 Hz tone for about its one second.
+TEST_F(ProcessTest, ThePlaySoundCommandPlaysTheSampleMusicAsAStream) {
+    const std::string mix = mFolder.File("music.wav");
+    std::string replies, text, pools;
+    std::vector<float> values;
+    {
+        cHarnessRun run(*this, 20000, cHarnessRun::eEnd::AtFinish, "", "--audio-mix=" + mix);
+        bool ok = run.Connect() && run.AwaitLog("AudioMixer (Default) : State changed to HOLD");
+        const bool asked =
+            ok && run.AskValues(true, replies, "playsound music.big SampleMusic.wav\n", "playsound:", values, &text);
+        const int32_t id = asked && !values.empty() ? static_cast<int32_t>(values[0]) : -1;
+        const std::string started = "[AUDIOLIB] cAudioStreamEx::Update - Voice Started : ReqID = " + std::to_string(id);
+        const bool playing = asked && run.AwaitLog(started);
+        const std::string ended = "[AUDIO] ReqID = " + std::to_string(id) + " finished (0): SampleMusic.wav is forgotten";
+        const bool finished = playing && run.AwaitLog(ended);
+        const bool emptied = finished && run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &pools);
+        const std::string log = run.Log();
+        ASSERT_EQ(run.Finish(), 0) << run.Output();
+        ASSERT_TRUE(asked) << log;
+        ASSERT_TRUE(playing) << log;
+        ASSERT_TRUE(finished) << log;
+        ASSERT_TRUE(emptied) << log;
+        EXPECT_NE(log.find("[AUDIOLIB] cAudioStreamManager: Stream 0 Allocated - Priority = "), std::string::npos) << log;
+        EXPECT_NE(log.find("[AUDIOLIB] cAudioStreamEx::QueueNextAsset: Opening Asset = music.big:SampleMusic.wav, ReqID = " +
+                           std::to_string(id)),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("[AUDIOLIB] cAudioStreamEx::Update - HWGetPacketCount() == 0 - Status set to DONE : ReqID = " +
+                           std::to_string(id) + ", ReadPackets = False"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("Stream starvation"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Buffer has not been filled in time"), std::string::npos) << log;
+        EXPECT_NE(log.find("[AUDIOLIB] cAudioStreamManager: Stream 0 Released - ReqID = " + std::to_string(id)),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(pools.find("mAudioRequestPool=0/128/"), std::string::npos) << pools;
+    }
+    std::ifstream in(mix, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const uint8_t* format = nullptr;
+    const uint8_t* data = nullptr;
+    uint32_t formatSize = 0, dataSize = 0;
+    ASSERT_TRUE(FindWaveChunk(0x20746D66u, &format, &formatSize, file.data(), file.size())) << file.size();
+    ASSERT_TRUE(FindWaveChunk(0x61746164u, &data, &dataSize, file.data(), file.size()));
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    std::memcpy(&channels, format + 2, 2);
+    std::memcpy(&rate, format + 4, 4);
+    ASSERT_GT(channels, 0);
+    std::vector<float> samples(dataSize / sizeof(float));
+    std::memcpy(samples.data(), data, samples.size() * sizeof(float));
+    const size_t frames = samples.size() / channels;
+    constexpr size_t WINDOW = 2400;
+    int32_t sounding = 0;
+    for (size_t at = 0; at + WINDOW <= frames; at += WINDOW) {
+        const double music = ToneStrength(samples, at, WINDOW, channels, 330.0, rate);
+        const double other = ToneStrength(samples, at, WINDOW, channels, 880.0, rate);
+        if (music > 1e-3 && music > 20.0 * other) ++sounding;
+    }
+    // One second of music: twenty windows, give or take the ones it starts and ends in.
+    EXPECT_GE(sounding, 17) << frames << " frames";
+    EXPECT_LE(sounding, 22) << frames << " frames";
+}
+
 // The crate the sample level places beside the menu camera loads its bank by itself, with no command:
 // the props' update finds it in range, and the level's other crates, out of the update's reach, read
 // nothing more.
@@ -10710,6 +10778,19 @@ TEST_F(ProcessTest, TheSampleCinematicsStreamIsFollowedByTheEnginesTracker) {
     EXPECT_NE(log.find("cAudioRequestTracker: Stopped tracking ReqID = " + std::to_string(id), started),
               std::string::npos)
         << log;
+    // The soundtrack is a real stream of the sample data: it becomes ready paused, the tracker sees it
+    // and lets it play; it is read from the cinematics archive and given back at its end.
+    const size_t ready = log.find("cAudioStreamEx::Update - Voice Ready : ReqID = " + std::to_string(id) + "\n");
+    const size_t waited = log.find("cAudioRequestTracker - WAIT_FOR_READY complete.  ReqID = " + std::to_string(id) + "\n");
+    EXPECT_NE(log.find("cAudioStreamEx::QueueNextAsset: Opening Asset = cinematics.big:sample_card.pcm, ReqID = " +
+                       std::to_string(id)),
+              std::string::npos)
+        << log;
+    ASSERT_NE(ready, std::string::npos) << log;
+    ASSERT_NE(waited, std::string::npos) << log;
+    EXPECT_LT(ready, waited) << log;
+    EXPECT_NE(log.find("cAudioStreamManager: Stream 0 Released - ReqID = " + std::to_string(id)), std::string::npos) << log;
+    EXPECT_EQ(log.find("Stream starvation"), std::string::npos) << log;
     EXPECT_NE(text.find("mAudioRequestPool=0/128/"), std::string::npos) << text;
 }
 
