@@ -51,9 +51,6 @@ public:
     bool GetUseCurrent() const { return mUseCurrent; }
     int32_t GetAudio() const { return mAudio; }
 
-    // Between a and b at t of this frame's interpolation (t clamped to 0..1).
-    float Interpolate(float a, float b, float t) const;
-
     // Each channel's place in the frame's table of values, which mirrors its pairs so that an update
     // reads a channel without searching them.
     enum eChannelSlot : int32_t {
@@ -81,8 +78,9 @@ public:
     uint32_t GetHeldSlots() const { return mHeldSlots; }
     // The slot's value, 0 when the frame does not hold it.
     float GetSlot(int32_t slot) const { return mSlotValues[slot]; }
-    // Interpolate split in two, for many channels at one t: the clamped t, and the share of the next
-    // value at it (the eased t with "ease"); with "none", Steps is true and the value is a's before t = 1.
+    // This frame's interpolation towards the next frame, for many channels at one t: the value is
+    // a + (b - a) * Weight(ClampT(t)), the eased t with "ease"; with "none" (Steps) it is a before t = 1
+    // and b at it.
     static float ClampT(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
     bool Steps() const { return mInterpolation == NONE; }
     float Weight(float clampedT) const { return mInterpolation == EASE ? EaseWeight(clampedT) : clampedT; }

@@ -139,12 +139,6 @@ QUAT cFEKeyFrame::GetRotation() const {
     return QUAT::Multiply(QUAT::Multiply(x, y), z);
 }
 
-float cFEKeyFrame::Interpolate(float a, float b, float t) const {
-    t = ClampT(t);
-    if (Steps()) return t < 1.0f ? a : b;
-    return a + (b - a) * Weight(t);
-}
-
 float cFEKeyFrame::EaseWeight(float clampedT) const {
     return HermiteInterpolate(0.0f, 1.0f, mEaseIn * mEaseScale, mEaseOut * mEaseScale, clampedT);
 }
