@@ -9,7 +9,9 @@
 // measured again once the render object exists, beside the shapes' quads made directly, so that the
 // renderer's share of it shows. And 500 bitmaps drawn a frame beside 500 direct draws of the same quads
 // (within 1.2 times). And 200 wrapped texts of 100 characters laid out beside measuring the same words
-// with the renderer in a plain loop (within 1.5 times). "--game_heap" runs them all on the game's own heap.
+// with the renderer in a plain loop (within 1.5 times). And 500 running animations of four channels each
+// updated a frame beside a plain loop interpolating the same channels between the same key frames (within
+// 1.5 times). "--game_heap" runs them all on the game's own heap.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -32,6 +34,7 @@
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/fewidget.h"
+#include "library/frontendlib/common/widget/feanim.h"
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/fetext.h"
 #include "library/frontendlib/testing/ferecordingmanager.h"
@@ -697,6 +700,130 @@ void DirectLayoutLoads(benchmark::State& state, bool waitForDraws) {
 void BM_DirectLayoutLoads(benchmark::State& state) { DirectLayoutLoads(state, false); }
 void BM_DirectLayoutLoadsAfterDraws(benchmark::State& state) { DirectLayoutLoads(state, true); }
 
+// 500 widgets, each with a looping animation of X, Y, ScaleX and A over three linear key frames a second
+// long, started at phases spread over the second so that frames are passed on every update.
+constexpr int32_t ANIMATIONS = 500;
+constexpr int32_t ANIM_CHANNELS = 4;
+constexpr int32_t ANIM_FRAMES = 3;
+constexpr float ANIM_STEP = 1.0f / 60.0f;
+constexpr int32_t FRAME_TIMES[ANIM_FRAMES] = {0, 15, 30};
+
+// The channel values of animation i's key frame k: X, Y, ScaleX, A.
+float AnimValue(int32_t i, int32_t k, int32_t channel) {
+    const float rest[ANIM_CHANNELS] = {0.001f * static_cast<float>(i), 0.1f, 1.0f, 1.0f};
+    const float swing[ANIM_CHANNELS] = {0.2f, 0.05f * static_cast<float>(i % 7), 0.25f, -0.5f};
+    return rest[channel] + (k == 1 ? swing[channel] : 0.0f);
+}
+
+struct tAnimations {
+    cFEScreen* mScreen = nullptr;
+    std::vector<cFEWidget*> mTargets;
+    tAnimations() {
+        gFinal = 1;
+        const char* const names[ANIM_CHANNELS] = {"X", "Y", "ScaleX", "A"};
+        std::string text = "cFEScreen Anims {\n";
+        for (int32_t i = 0; i < ANIMATIONS; ++i) {
+            text += "  cFEWidget T" + std::to_string(i) + " { W = 0.1 H = 0.1\n    cFEAnim Move {"
+                    " AnimateX = \"true\" AnimateY = \"true\" AnimateScaleX = \"true\" AnimateA = \"true\""
+                    " StateNormal = \"true\" Loop = \"true\"\n";
+            for (int32_t k = 0; k < ANIM_FRAMES; ++k) {
+                text += "      cFEKeyFrame K" + std::to_string(k) + " { Time = " + std::to_string(FRAME_TIMES[k]);
+                for (int32_t c = 0; c < ANIM_CHANNELS; ++c)
+                    text += std::string(" ") + names[c] + " = " + std::to_string(AnimValue(i, k, c));
+                text += " }\n";
+            }
+            text += "    }\n  }\n";
+        }
+        text += "}\n";
+        mScreen = static_cast<cFEScreen*>(
+            LoadLayoutText(text.c_str(), static_cast<int32_t>(text.size()), "anims.txt", 0, MEM_TEMP));
+        if (mScreen == nullptr) std::abort();
+        mScreen->Activate();
+        int32_t i = 0;
+        for (cFEWidget* target = mScreen->FirstWidgetChild(); target != nullptr;
+             target = cFEWidget::NextWidget(target), ++i) {
+            // Its state reaches the animation (which the traversal of widgets does not enter).
+            target->SetState(FE_STATE_NORMAL);
+            auto* anim = static_cast<cFEAnim*>(target->mFirstChild);
+            if (anim == nullptr || !anim->IsPlaying()) std::abort();
+            anim->SetFrame(i % FRAME_TIMES[ANIM_FRAMES - 1]);
+            mTargets.push_back(target);
+        }
+        if (static_cast<int32_t>(mTargets.size()) != ANIMATIONS) std::abort();
+        // The animations move their targets.
+        const float before = mTargets[3]->mX;
+        for (int32_t n = 0; n < 5; ++n) mScreen->Update(ANIM_STEP);
+        if (mTargets[3]->mX == before) std::abort();
+    }
+};
+
+tAnimations& Animations() {
+    static tAnimations animations;
+    return animations;
+}
+
+void BM_AnimationUpdates(benchmark::State& state) {
+    tAnimations& animations = Animations();
+    for (auto _ : state) animations.mScreen->Update(ANIM_STEP);
+    benchmark::DoNotOptimize(animations.mTargets[0]->mX);
+}
+
+// The same key frames as plain arrays, played by a loop: the frame reached, the loop back to the start,
+// t between the two frames and the four channels written into the target, marked moved.
+void BM_PlainKeyFrameLoop(benchmark::State& state) {
+    Animations();
+    struct tKey {
+        int32_t mFrame;
+        float mSeconds;
+        float mValues[ANIM_CHANNELS];
+    };
+    struct tPlaying {
+        const tKey* mKeys;
+        int32_t mCurrent;
+        float mTime;
+    };
+    struct tTarget {
+        float mValues[ANIM_CHANNELS];
+        uint32_t mFlags;
+    };
+    std::vector<tKey> keys(static_cast<size_t>(ANIMATIONS * ANIM_FRAMES));
+    std::vector<tPlaying> playing(ANIMATIONS);
+    std::vector<tTarget> targets(ANIMATIONS);
+    for (int32_t i = 0; i < ANIMATIONS; ++i) {
+        for (int32_t k = 0; k < ANIM_FRAMES; ++k) {
+            tKey& key = keys[static_cast<size_t>(i * ANIM_FRAMES + k)];
+            key.mFrame = FRAME_TIMES[k];
+            key.mSeconds = static_cast<float>(FRAME_TIMES[k]) / 30.0f;
+            for (int32_t c = 0; c < ANIM_CHANNELS; ++c) key.mValues[c] = AnimValue(i, k, c);
+        }
+        const int32_t frame = i % FRAME_TIMES[ANIM_FRAMES - 1];
+        playing[static_cast<size_t>(i)] = {&keys[static_cast<size_t>(i * ANIM_FRAMES)], frame < FRAME_TIMES[1] ? 0 : 1,
+                                           static_cast<float>(frame) / 30.0f};
+    }
+    for (auto _ : state) {
+        for (int32_t i = 0; i < ANIMATIONS; ++i) {
+            tPlaying& p = playing[static_cast<size_t>(i)];
+            const int32_t frame = static_cast<int32_t>(p.mTime * 30.0f);
+            if (frame >= p.mKeys[p.mCurrent + 1].mFrame) ++p.mCurrent;
+            if (p.mCurrent == ANIM_FRAMES - 1) {
+                p.mCurrent = 0;
+                p.mTime = 0.0f;
+            }
+            const tKey& a = p.mKeys[p.mCurrent];
+            const tKey& b = p.mKeys[p.mCurrent + 1];
+            float t = (p.mTime - a.mSeconds) / (b.mSeconds - a.mSeconds);
+            t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+            tTarget& target = targets[static_cast<size_t>(i)];
+            for (int32_t c = 0; c < ANIM_CHANNELS; ++c)
+                target.mValues[c] = a.mValues[c] + (b.mValues[c] - a.mValues[c]) * t;
+            target.mFlags |= cFEWidget::TRANSFORM_DIRTY;
+            p.mTime += ANIM_STEP;
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(targets[0].mValues[0]);
+}
+
 BENCHMARK(BM_LayoutLoad)->Name("LayoutLoad");
 BENCHMARK(BM_PlainNodeLoad)->Name("PlainNodeLoad");
 BENCHMARK(BM_LayoutRenderTenthDirty)->Name("LayoutRenderTenthDirty");
@@ -716,6 +843,8 @@ BENCHMARK(BM_DirectFrontEndDraws)->Name("DirectFrontEndDraws");
 BENCHMARK(BM_NormalTransition)->Name("NormalTransition");
 BENCHMARK(BM_DirectLayoutLoads)->Name("DirectLayoutLoads");
 BENCHMARK(BM_DirectLayoutLoadsAfterDraws)->Name("DirectLayoutLoadsAfterDraws");
+BENCHMARK(BM_AnimationUpdates)->Name("AnimationUpdates");
+BENCHMARK(BM_PlainKeyFrameLoop)->Name("PlainKeyFrameLoop");
 
 }  // namespace
 
@@ -793,6 +922,12 @@ int main(int argc, char** argv) {
             std::printf("the layout loaded directly with the draw thread waited for before it goes: %.0f ns, "
                         "ratio %.2f\n",
                         waited / 2.0, transition / waited);
+        const double animations = times.GetTime("AnimationUpdates");
+        const double keyFrames = times.GetTime("PlainKeyFrameLoop");
+        if (animations > 0.0 && keyFrames > 0.0)
+            std::printf("500 running animations of 4 channels updated: %.2f us, the same key frames in a plain "
+                        "loop: %.2f us, ratio %.2f\n",
+                        animations / 1000.0, keyFrames / 1000.0, animations / keyFrames);
     });
     // What the run wrote goes with it (each run makes a folder of its own).
     if (!gWorkFolder.empty()) {

@@ -331,6 +331,21 @@ TEST_F(FEAnimTest, RealTimeRunsWithoutTheStepAndDropShadowsAreOnlyForTexts) {
     }
 }
 
+// A "UseCurrent" frame plays from the values the target had when the animation started.
+TEST_F(FEAnimTest, AUseCurrentFramePlaysFromTheTargetsValuesAtTheStart) {
+    cFEScreen* screen = LoadAnim("cFEWidget", "AnimateX = \"true\" AnimateA = \"true\" StateFocus = \"true\"",
+                                 "cFEKeyFrame k0 { Time = 0 UseCurrent = \"true\" } cFEKeyFrame k1 { Time = 30 X = 1 A = 0 }");
+    ASSERT_NE(screen, nullptr);
+    cFEWidget* w = Find<cFEWidget>(screen, "w");
+    w->mX = 0.25f;
+    w->mColour[3] = 0.5f;
+    w->SetState(FE_STATE_FOCUS);
+    Run(screen, 6, 0.1f);  // 0.5 s
+    EXPECT_NEAR(w->mX, 0.625f, 1e-5f);
+    EXPECT_NEAR(w->mColour[3], 0.25f, 1e-5f);
+    delete screen;
+}
+
 // A ninth channel is ignored; at run time a channel gets a pair only when its animation animates it;
 // "LocalLink" plays another animation's frames, which stay that animation's.
 TEST_F(FEAnimTest, FramesHoldEightChannelsAndLocalLinksBorrowAnotherAnimationsFrames) {

@@ -249,34 +249,38 @@ void cFEAnim::Apply(float t) {
     const cFEKeyFrame& a = *mCurrent;
     const cFEKeyFrame& b = *mNext;
     // A channel neither frame holds is left as it is; one the other frame lacks moves from or to 0.
-    auto channel = [&](uint32_t hash, float* out) {
-        if (!a.HasChannel(hash) && !b.HasChannel(hash)) return false;
-        *out = a.Interpolate(a.GetChannel(hash), b.GetChannel(hash), t);
+    const uint32_t held = a.GetHeldSlots() | b.GetHeldSlots();
+    const float u = cFEKeyFrame::ClampT(t);
+    const bool steps = a.Steps();
+    // The one share of every channel at this t (the interpolation of a, as Interpolate has it).
+    const float w = steps ? 0.0f : a.Weight(u);
+    auto channel = [&](int32_t slot, float* out) {
+        if ((held & (1u << slot)) == 0) return false;
+        const float from = a.GetSlot(slot);
+        const float to = b.GetSlot(slot);
+        *out = steps ? (u < 1.0f ? from : to) : from + (to - from) * w;
         return true;
     };
     bool moved = false;
-    if ((mAnimate & ANIMATE_X) != 0) moved |= channel(CH_X, &target->mX);
-    if ((mAnimate & ANIMATE_Y) != 0) moved |= channel(CH_Y, &target->mY);
-    if ((mAnimate & ANIMATE_Z) != 0) moved |= channel(CH_Z, &target->mZ);
-    if ((mAnimate & ANIMATE_SCALE_X) != 0) moved |= channel(CH_SCALE_X, &target->mScaleX);
-    if ((mAnimate & ANIMATE_SCALE_Y) != 0) moved |= channel(CH_SCALE_Y, &target->mScaleY);
+    if ((mAnimate & ANIMATE_X) != 0) moved |= channel(cFEKeyFrame::SLOT_X, &target->mX);
+    if ((mAnimate & ANIMATE_Y) != 0) moved |= channel(cFEKeyFrame::SLOT_Y, &target->mY);
+    if ((mAnimate & ANIMATE_Z) != 0) moved |= channel(cFEKeyFrame::SLOT_Z, &target->mZ);
+    if ((mAnimate & ANIMATE_SCALE_X) != 0) moved |= channel(cFEKeyFrame::SLOT_SCALE_X, &target->mScaleX);
+    if ((mAnimate & ANIMATE_SCALE_Y) != 0) moved |= channel(cFEKeyFrame::SLOT_SCALE_Y, &target->mScaleY);
     for (int32_t i = 0; i < 4; ++i)
-        if ((mAnimate & (ANIMATE_R << i)) != 0) channel(CH_COLOUR[i], &target->mColour[i]);
+        if ((mAnimate & (ANIMATE_R << i)) != 0) channel(cFEKeyFrame::SLOT_R + i, &target->mColour[i]);
     if ((mAnimate & ANIMATE_DROP_SHADOW) != 0 && IsTextTarget(target)) {
         auto* text = static_cast<cFEText*>(target);
         for (int32_t i = 0; i < 4; ++i) {
             float value = 0.0f;
-            if (channel(CH_SHADOW[i], &value)) text->SetDropShadowColour(i, value);
+            if (channel(cFEKeyFrame::SLOT_SHADOW_R + i, &value)) text->SetDropShadowColour(i, value);
         }
     }
-    if ((mAnimate & ANIMATE_ROT) != 0) {
-        bool any = false;
-        for (uint32_t hash : CH_ROT) any = any || a.HasChannel(hash) || b.HasChannel(hash);
-        if (any) {
-            const float u = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-            target->mRotation = QUAT::Slerp(a.GetRotation(), b.GetRotation(), u);
-            moved = true;
-        }
+    constexpr uint32_t ROT_SLOTS =
+        (1u << cFEKeyFrame::SLOT_ROT_X) | (1u << cFEKeyFrame::SLOT_ROT_Y) | (1u << cFEKeyFrame::SLOT_ROT_Z);
+    if ((mAnimate & ANIMATE_ROT) != 0 && (held & ROT_SLOTS) != 0) {
+        target->mRotation = QUAT::Slerp(a.GetRotation(), b.GetRotation(), u);
+        moved = true;
     }
     if (moved) target->mFlags |= TRANSFORM_DIRTY;
 }
@@ -322,6 +326,7 @@ bool cFEAnim::Update(float dt) {
     // A frame raises once: when reached, or the first at the start.
     if (reached || (step != 0.0f && mTime == 0.0f)) raised[1] = mCurrent;
     mTime += step;
-    for (const cFEKeyFrame* frameRaised : raised) Raise(frameRaised);
+    for (const cFEKeyFrame* frameRaised : raised)
+        if (frameRaised != nullptr) Raise(frameRaised);
     return true;
 }

@@ -47,12 +47,43 @@ public:
     void SetOwner(cFEAnim* owner) { mOwner = owner; }
     uint32_t GetEvent() const { return mEvent; }
     uint16_t GetTime() const { return mTime; }
-    float GetSeconds() const { return static_cast<float>(mTime) / FRAMES_PER_SECOND; }
+    float GetSeconds() const { return mSeconds; }
     bool GetUseCurrent() const { return mUseCurrent; }
     int32_t GetAudio() const { return mAudio; }
 
-    // Between a and b at t of this frame's interpolation (t clamped to 0..1).
-    float Interpolate(float a, float b, float t) const;
+    // Each channel's place in the frame's table of values, which mirrors its pairs so that an update
+    // reads a channel without searching them.
+    enum eChannelSlot : int32_t {
+        SLOT_X,
+        SLOT_Y,
+        SLOT_Z,
+        SLOT_SCALE_X,
+        SLOT_SCALE_Y,
+        SLOT_R,
+        SLOT_G,
+        SLOT_B,
+        SLOT_A,
+        SLOT_SHADOW_R,
+        SLOT_SHADOW_G,
+        SLOT_SHADOW_B,
+        SLOT_SHADOW_A,
+        SLOT_ROT_X,
+        SLOT_ROT_Y,
+        SLOT_ROT_Z,
+        NUM_SLOTS
+    };
+    // -1 for a name that is no channel.
+    static int32_t ChannelSlot(uint32_t channelHash);
+    // One bit a slot, set for the channels the frame holds.
+    uint32_t GetHeldSlots() const { return mHeldSlots; }
+    // The slot's value, 0 when the frame does not hold it.
+    float GetSlot(int32_t slot) const { return mSlotValues[slot]; }
+    // This frame's interpolation towards the next frame, for many channels at one t: the value is
+    // a + (b - a) * Weight(ClampT(t)), the eased t with "ease"; with "none" (Steps) it is a before t = 1
+    // and b at it.
+    static float ClampT(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
+    bool Steps() const { return mInterpolation == NONE; }
+    float Weight(float clampedT) const { return mInterpolation == EASE ? EaseWeight(clampedT) : clampedT; }
 
 private:
     struct tPair {
@@ -61,18 +92,25 @@ private:
     };
     // The layout's channel keys: the first free pair whatever the animation animates; a ninth is ignored.
     void StoreChannel(uint32_t channelHash, float value);
+    float EaseWeight(float clampedT) const;
+    // A pair's value, kept in its slot too.
+    void SetPair(int32_t pair, uint32_t channelHash, float value);
 
-    uint32_t mEvent = 0;
+    // What an update reads first, together: the time, the channels held and their values.
+    float mSeconds = 0.0f;
+    uint32_t mHeldSlots = 0;
     int32_t mInterpolation = LINEAR;
+    uint16_t mTime = 0;
+    bool mUseCurrent = false;
+    float mSlotValues[NUM_SLOTS] = {};
+    uint32_t mEvent = 0;
+    int32_t mAudio = 0;
     float mEaseIn = 0.5f;
     float mEaseOut = 0.5f;
     float mEaseScale = 2.1f;
     cFEAnim* mOwner = nullptr;
     tPair mPairs[MAX_PAIRS];
     int32_t mPairCount = 0;
-    uint16_t mTime = 0;
-    bool mUseCurrent = false;
-    int32_t mAudio = 0;
 };
 
 // An animation of its parent widget (type 8). Its own colour, position, rotation and scale hold the

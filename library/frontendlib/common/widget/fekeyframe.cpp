@@ -41,6 +41,7 @@ void cFEKeyFrame::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
         // A frame number of 16 bits: outside input outside that range is held at its ends.
         const int32_t time = value.ToInt();
         mTime = static_cast<uint16_t>(time < 0 ? 0 : (time > 0xFFFF ? 0xFFFF : time));
+        mSeconds = static_cast<float>(mTime) / FRAMES_PER_SECOND;
     } else if (hash == KEY_EVENT) {
         mEvent = value.ToHash();
     } else if (hash == KEY_AUDIO) {
@@ -68,38 +69,67 @@ void cFEKeyFrame::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
     }
 }
 
+int32_t cFEKeyFrame::ChannelSlot(uint32_t channelHash) {
+    switch (channelHash) {
+        case HashName("X"): return SLOT_X;
+        case HashName("Y"): return SLOT_Y;
+        case HashName("Z"): return SLOT_Z;
+        case HashName("ScaleX"): return SLOT_SCALE_X;
+        case HashName("ScaleY"): return SLOT_SCALE_Y;
+        case HashName("R"): return SLOT_R;
+        case HashName("G"): return SLOT_G;
+        case HashName("B"): return SLOT_B;
+        case HashName("A"): return SLOT_A;
+        case HashName("DropShadowR"): return SLOT_SHADOW_R;
+        case HashName("DropShadowG"): return SLOT_SHADOW_G;
+        case HashName("DropShadowB"): return SLOT_SHADOW_B;
+        case HashName("DropShadowA"): return SLOT_SHADOW_A;
+        case ROT_X: return SLOT_ROT_X;
+        case ROT_Y: return SLOT_ROT_Y;
+        case ROT_Z: return SLOT_ROT_Z;
+        default: return -1;
+    }
+}
+
+void cFEKeyFrame::SetPair(int32_t pair, uint32_t channelHash, float value) {
+    mPairs[pair] = {channelHash, value};
+    // Every pair holds a channel (both writers take channel names only).
+    const int32_t slot = ChannelSlot(channelHash);
+    if (slot < 0) return;
+    mSlotValues[slot] = value;
+    mHeldSlots |= 1u << slot;
+}
+
 void cFEKeyFrame::StoreChannel(uint32_t channelHash, float value) {
     for (int32_t i = 0; i < mPairCount; ++i) {
         if (mPairs[i].mChannel != channelHash) continue;
-        mPairs[i].mValue = value;
+        SetPair(i, channelHash, value);
         return;
     }
     if (mPairCount >= MAX_PAIRS) return;
-    mPairs[mPairCount++] = {channelHash, value};
+    SetPair(mPairCount++, channelHash, value);
 }
 
 bool cFEKeyFrame::SetChannel(uint32_t channelHash, float value) {
     for (int32_t i = 0; i < mPairCount; ++i) {
         if (mPairs[i].mChannel != channelHash) continue;
-        mPairs[i].mValue = value;
+        SetPair(i, channelHash, value);
         return true;
     }
     const uint32_t bit = cFEAnim::ChannelBit(channelHash);
     if (bit == 0 || mOwner == nullptr || (mOwner->GetAnimateMask() & bit) == 0 || mPairCount >= MAX_PAIRS) return false;
-    mPairs[mPairCount++] = {channelHash, value};
+    SetPair(mPairCount++, channelHash, value);
     return true;
 }
 
 float cFEKeyFrame::GetChannel(uint32_t channelHash) const {
-    for (int32_t i = 0; i < mPairCount; ++i)
-        if (mPairs[i].mChannel == channelHash) return mPairs[i].mValue;
-    return 0.0f;
+    const int32_t slot = ChannelSlot(channelHash);
+    return slot >= 0 ? mSlotValues[slot] : 0.0f;
 }
 
 bool cFEKeyFrame::HasChannel(uint32_t channelHash) const {
-    for (int32_t i = 0; i < mPairCount; ++i)
-        if (mPairs[i].mChannel == channelHash) return true;
-    return false;
+    const int32_t slot = ChannelSlot(channelHash);
+    return slot >= 0 && (mHeldSlots & (1u << slot)) != 0;
 }
 
 QUAT cFEKeyFrame::GetRotation() const {
@@ -109,13 +139,8 @@ QUAT cFEKeyFrame::GetRotation() const {
     return QUAT::Multiply(QUAT::Multiply(x, y), z);
 }
 
-float cFEKeyFrame::Interpolate(float a, float b, float t) const {
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    switch (mInterpolation) {
-        case NONE: return t < 1.0f ? a : b;
-        case EASE: return a + (b - a) * HermiteInterpolate(0.0f, 1.0f, mEaseIn * mEaseScale, mEaseOut * mEaseScale, t);
-        default: return a + (b - a) * t;
-    }
+float cFEKeyFrame::EaseWeight(float clampedT) const {
+    return HermiteInterpolate(0.0f, 1.0f, mEaseIn * mEaseScale, mEaseOut * mEaseScale, clampedT);
 }
 
 int32_t cFEKeyFrame::FindSoundKeyword(const char* text) {
