@@ -1475,6 +1475,17 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
 
 void cEndPoint2::SendDataPacket(cSocket* socket, float seconds) {
     if (mState < STATE_CLOSE || mState > STATE_CLOSE_WAIT) return;
+    // An endpoint that is not open and has nothing queued, nothing to repeat and no heartbeat sends
+    // nothing and cannot expire: a layer's spare endpoints cost only this test a frame (the walk would
+    // give only its detail lines).
+    if (mState != STATE_OPEN && !mHeartbeat.mRunning && mHeartbeat.mExpireTimer != nullptr &&
+        mHeaderQueue.IsEmpty() && mRetransmitList.GetCount() == 0 && VerboseLevel() < LEVEL_DETAIL) {
+        if (gConfig.online_endptr_stats_type != 0) {
+            mStatsRate.Update(seconds);
+            if (mStatsRate.GetRate() > mStatsHighest) mStatsHighest = mStatsRate.GetRate();
+        }
+        return;
+    }
     // The tick of this update: the heartbeat, the repeat check, the quiet time and every datagram's
     // send time.
     const uint32_t now = GetNetTickCount();
