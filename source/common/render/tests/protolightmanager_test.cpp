@@ -176,6 +176,12 @@ TEST_F(LightManager, IdsComeFromThePoolAndInactiveOnesChangeNothing) {
 // The level's unload clears the manager inside the level's memory region: the clear empties the table
 // the manager was made with, outside that region, and neither frees it nor makes a new one there.
 TEST_F(LightManager, AClearEmptiesTheTableItWasMadeWithInPlace) {
+    // What a first clear makes once for the whole program (the draw wait's own state) is made before
+    // the test's heap, as the game makes it long before a level's unload.
+    {
+        cProtoLightManager first(1);
+        first.Clear();
+    }
     memtest::cScopedPrimaryHeap heap(1 << 20);
     cMemoryNanny::Init();
     const int32_t before = cMemoryNanny::RegisterRegion("Back End", false);
