@@ -75,7 +75,8 @@ void ReadBackKeptFrame() {
 bool LevelIsSettled() {
     cLevel* level = cLevel::Instance();
     return level != nullptr && level->GetLevelId() == ChooseMainMenuLevel() && level->IsWorldLoaded() &&
-           level->IsLoadComplete(true, false, false) && !cFEScreenManager::IsLoadingShown();
+           level->IsLoadComplete(true, false, false) &&
+           (cFEScreenManager::Get() == nullptr || !cFEScreenManager::Get()->IsLoadingBlocking());
 }
 
 bool HasFrameDump(const std::string& folder) {
