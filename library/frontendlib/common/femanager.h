@@ -170,15 +170,12 @@ public:
     // Every event sent since the program started.
     static int64_t GetEventsSent() { return mEventsSent; }
 
-    // ---- The screens the missions ask for, kept until the menus take them ----
-    // The screen of that name ("GSBikeTutorial"); the last one asked for is kept.
+    // ---- The screens the game asks for ----
+    // The root screen of that name ("GSBikeTutorial") through the screen manager's navigation: its node
+    // of the loaded path files is shown. The last name asked for is kept and the requests counted. False
+    // when no manager or no node of that name shows it.
     static constexpr int32_t SCREEN_NAME_LENGTH = 32;
-    static void GoToScreen(const char* name) {
-        int32_t i = 0;
-        for (; name != nullptr && name[i] != '\0' && i < SCREEN_NAME_LENGTH - 1; ++i) mScreenName[i] = name[i];
-        mScreenName[i] = '\0';
-        ++mScreenRequests;
-    }
+    static bool GoToScreen(const char* name);
     static const char* GetRequestedScreen() { return mScreenName; }
     static int32_t GetScreenRequestCount() { return mScreenRequests; }
     // The title screen shows the registered-trademark title, which chooses the second title cinematic.
