@@ -289,18 +289,16 @@ bool GamestateMan::EndCommand() {
 void GamestateMan::EnterLevelRegion() {
     const int32_t region = FindLevelRegion();
     if (region < 0) return;
-    // The region stack holds 16 entries: each level's region is ended at its shutdown, so level
-    // changes never pile up entries, and a full stack is never pushed past.
-    if (mLevelRegionDepth > 0) EndLevelRegion();
+    // One entry spans the stay in the game: what a level makes that lives on into the next one (the
+    // players' clothing and animations, the level object's own parts) is freed in the same region and
+    // nest level it was made in, and level changes never pile entries up on the 16-entry stack. The
+    // next level may make permanent blocks again, as entering the region would allow.
+    if (mLevelRegionDepth > 0) {
+        cMemoryNanny::SetPermanentAllowed(0, true);
+        return;
+    }
     cMemoryNanny::EnterGlobalRegion(region);
     ++mLevelRegionDepth;
-}
-
-void GamestateMan::EndLevelRegion() {
-    if (mLevelRegionDepth == 0) return;
-    const int32_t region = FindLevelRegion();
-    if (region >= 0) cMemoryNanny::EndGlobalRegion(region);
-    --mLevelRegionDepth;
 }
 
 void GamestateMan::StartCommand() {
@@ -334,7 +332,6 @@ void GamestateMan::StartCommand() {
             if (mWorld.mResetClocks) mWorld.mResetClocks(mWorld.mContext);
             if (mWorld.mBroadcastLevelTransition)
                 mWorld.mBroadcastLevelTransition(mWorld.mContext, mShutdownLevelRecord);
-            EndLevelRegion();
             mShutdownLevelPending = false;
             break;
         case GS_START_CINEMATIC:

@@ -240,7 +240,6 @@ private:
     bool AskOrFalse(bool (*query)(void*)) const { return query != nullptr && query(mWorld.mContext); }
     void RunZoneLoader();
     void EnterLevelRegion();
-    void EndLevelRegion();
 
     int32_t mSyncState = GS_SYNC_IDLE;
     tQueueEntry mQueue[QUEUE_CAPACITY];

@@ -219,8 +219,9 @@ void cProtoLightManager::Clear() {
         ReleaseLightSet(record.mConstantSet);
         record.mConstantSet = -1;
     }
-    mLightHash.Clear();
-    mLightHash.Reset(mMaxLights > 0 ? mMaxLights : 1, MAP_RENDER, HASH_LIST_NAME, 0, MEM_PERM);
+    // The entries go, the block stays: it was made with the manager, and a level unloads while
+    // another memory region is current, one that may neither free it nor make a permanent one.
+    while (mLightHash.GetCount() > 0) mLightHash.RemoveAt(mLightHash.GetCount() - 1);
     mLightIds.Reset();
     mProbeIds.Reset();
     mDebugLightId = -1;

@@ -10991,8 +10991,10 @@ TEST_F(ProcessTest, TheMainMenuLevelsStartRunsTheLevelChangeStepsPlacesThePlayer
 
 // A mission's level load ("missionevent LevelChangeCall" runs its cMissionLoadLevel) takes the running
 // main-menu level down and loads it again. The level's memory goes with it: no view, volume or registry
-// may read it afterwards, which the sanitizer build would stop at. The run gets through the second level
-// start, frames past it, and its own shutdown.
+// may read it afterwards, which the sanitizer build would stop at, and the memory checker reports nothing
+// (nothing freed from another memory region, no permanent allocation while unloading, nothing of the old
+// level left when a region ends). The run gets through the second level start, frames past it, and its
+// own shutdown.
 TEST_F(ProcessTest, AMissionsLevelLoadLeavesNothingReadingTheOldLevelsMemory) {
     UseOwnGameFolder("");
     namespace fs = std::filesystem;
@@ -11009,8 +11011,6 @@ TEST_F(ProcessTest, AMissionsLevelLoadLeavesNothingReadingTheOldLevelsMemory) {
                                                          "        cMissionLoadLevel LevelChangeStep { Level = "
                                                          "\"MAIN_MENU\" LevelSpawnPoint = \"Start\" }\n"
                                                          "    }\n}\n";
-    // The run is driven here rather than through cHarnessRun: the level change's memory-region reports
-    // are not this test's point, its memory's lifetime is.
     std::string output;
     std::atomic<bool> ended{false};
     int status = -1;
@@ -11059,6 +11059,7 @@ TEST_F(ProcessTest, AMissionsLevelLoadLeavesNothingReadingTheOldLevelsMemory) {
     EXPECT_TRUE(changed) << output;
     EXPECT_TRUE(ready) << output;
     EXPECT_TRUE(onwards) << output;
+    EXPECT_EQ(output.find("[Memory Nanny]"), std::string::npos) << output;
     EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
     EXPECT_EQ(output.find("runtime error:"), std::string::npos) << output;
     EXPECT_EQ(status, 0) << output;
