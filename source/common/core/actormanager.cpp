@@ -20,6 +20,7 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/audio/audiocontextlocator.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/game.h"
@@ -508,6 +509,9 @@ void cActorManager::Render(void*) {
 
 int32_t cActorManager::DrawView(const cRenderView& view) {
     if (!gDrawActors) return 0;
+    // Between a level's unload and the next one's load the views push no scene lighting, which the
+    // actors' lit programs read: the actors wait for a world to stand in.
+    if (const cLevel* level = cLevel::Instance(); level != nullptr && !level->IsWorldLoaded()) return 0;
     tTicks start = ReadTimer();
     const tActorView actorView = MakeActorView(&view);
     int32_t draws = 0;

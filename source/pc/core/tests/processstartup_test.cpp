@@ -2063,7 +2063,7 @@ TEST_F(OnlineHeapTest, TheStartUpMakesTheOnlineHeapAfterTheChangelistAndTheShutd
     EXPECT_EQ(OnlineDumps(), BOTH_DUMPS);
     EXPECT_EQ(Count(output, "Online: heap dump memdumps/online-mem-afterwards.csv written"), 1) << output;
     EXPECT_LT(output.find("Shutdown: online"), output.find("online-mem-afterwards.csv written")) << output;
-    EXPECT_EQ(output.find("[Memory Nanny]"), std::string::npos) << output;
+    ExpectNoAssertionReported(output);
 }
 
 // The test interpreter's "online-shutdown-memdump" releases the online side at once; the shutdown's own
@@ -3242,7 +3242,7 @@ TEST_P(MainMenuLoadTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyRepor
     EXPECT_NE(output.find("cZone: barrel_01 of zone 2 streamed in"), std::string::npos)
         << "the props did not stream in\n"
         << output;
-    EXPECT_EQ(output.find("[Memory Nanny]"), std::string::npos) << output;
+    ExpectNoAssertionReported(output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MainMenuLoadTest,
@@ -10991,10 +10991,10 @@ TEST_F(ProcessTest, TheMainMenuLevelsStartRunsTheLevelChangeStepsPlacesThePlayer
 
 // A mission's level load ("missionevent LevelChangeCall" runs its cMissionLoadLevel) takes the running
 // main-menu level down and loads it again. The level's memory goes with it: no view, volume or registry
-// may read it afterwards, which the sanitizer build would stop at, and the memory checker reports nothing
-// (nothing freed from another memory region, no permanent allocation while unloading, nothing of the old
-// level left when a region ends). The run gets through the second level start, frames past it, and its
-// own shutdown.
+// may read it afterwards, which the sanitizer build would stop at, and the change reports no assertion:
+// nothing freed from another memory region, no permanent allocation while unloading, nothing of the old
+// level left when a region ends, and no actor drawn without the scene lighting of a loaded world. The run
+// gets through the second level start, frames past it, and its own shutdown.
 TEST_F(ProcessTest, AMissionsLevelLoadLeavesNothingReadingTheOldLevelsMemory) {
     UseOwnGameFolder("");
     namespace fs = std::filesystem;
@@ -11059,7 +11059,7 @@ TEST_F(ProcessTest, AMissionsLevelLoadLeavesNothingReadingTheOldLevelsMemory) {
     EXPECT_TRUE(changed) << output;
     EXPECT_TRUE(ready) << output;
     EXPECT_TRUE(onwards) << output;
-    EXPECT_EQ(output.find("[Memory Nanny]"), std::string::npos) << output;
+    ExpectNoAssertionReported(output);
     EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
     EXPECT_EQ(output.find("runtime error:"), std::string::npos) << output;
     EXPECT_EQ(status, 0) << output;
