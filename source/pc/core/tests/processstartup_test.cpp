@@ -2131,7 +2131,7 @@ TEST_F(OnlineHeapTest, TheStartUpMakesTheOnlineHeapAfterTheChangelistAndTheShutd
     EXPECT_EQ(OnlineDumps(), BOTH_DUMPS);
     EXPECT_EQ(Count(output, "Online: heap dump memdumps/online-mem-afterwards.csv written"), 1) << output;
     EXPECT_LT(output.find("Shutdown: online"), output.find("online-mem-afterwards.csv written")) << output;
-    EXPECT_EQ(output.find("[Memory Nanny]"), std::string::npos) << output;
+    ExpectNoAssertionReported(output);
 }
 
 // The test interpreter's "online-shutdown-memdump" releases the online side at once; the shutdown's own
@@ -3310,7 +3310,7 @@ TEST_P(MainMenuLoadTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyRepor
     EXPECT_NE(output.find("cZone: barrel_01 of zone 2 streamed in"), std::string::npos)
         << "the props did not stream in\n"
         << output;
-    EXPECT_EQ(output.find("[Memory Nanny]"), std::string::npos) << output;
+    ExpectNoAssertionReported(output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MainMenuLoadTest,
@@ -9701,6 +9701,13 @@ const char* const SAMPLE_STORY_STEPS[] = {
     "[MISSION] Objective StorySurvivorJoins of StoryFindSurvivor succeeded",  // survivor joined
     "[MISSION] Mission StoryFindSurvivor succeeded",
     "[MISSION] Mission TheFacts succeeded",
+    "[MISSION] Mission StoryShelter started (type 1)",
+    "[MISSION] Trigger StoryShelterDoor fired for player 0",             // at the safe house's door
+    "[MISSION] Players placed at the start marker Start",                // in the safe house
+    "[MISSION] Objective StorySurvivorRescued of StoryShelter succeeded",  // survivor delivered
+    "Rescue Sequence is done",
+    "[MISSION] Trigger StoryShelterWayBack fired for player 0",          // walked to the way back
+    "[MISSION] Mission StoryShelter succeeded",                          // back on the first level
     "[MISSION] Mission StoryChefBattle started (type 1)",
     "[MISSION] Trigger StoryChefBattleVolume fired for player 0",   // in his volume
     "[BATTLE] Battle 0 (Bastien) started, by a mission",             // battle started
@@ -9735,8 +9742,9 @@ std::string MissingStoryStep(const std::string& output) {
 // 60"; outside the story game the clock stands and the story waits) its first story mission brings the
 // survivor in at its objective's waypoint and the guide arrow takes the mission's goal; the player put
 // beside him walks into his plea, he joins the party, and the story missions after him follow in order:
-// put in the chef's volume the player opens his battle, which the chef's death wins, and the last story
-// mission succeeds.
+// put at the safe house's door the player takes him there, its start delivers him (his record rescued,
+// the party empty), and once the way back has opened the player put there comes back; put in the chef's
+// volume the player opens his battle, which the chef's death wins, and the last story mission succeeds.
 TEST_F(ProcessTest, TheSampleStorysSurvivorJoinsAndTheStoryMissionsFollowInOrder) {
     cHarnessRun run(*this, 20000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
@@ -9753,20 +9761,36 @@ TEST_F(ProcessTest, TheSampleStorysSurvivorJoinsAndTheStoryMissionsFollowInOrder
     };
     const bool arrow = started && SendUntil(run, "getguidearrow\n", guided);
     std::string replies;
-    const bool met = arrow && run.Send("setplayerpos 0 1 0 3\n") && run.AwaitLog("[MISSION] Mission StoryChefBattle started");
+    const bool met = arrow && run.Send("setplayerpos 0 1 0 3\n") && run.AwaitLog("[MISSION] Mission StoryShelter started");
+    const char* party = met ? AwaitNamedReply(run, "getparty\n", "party", &replies) : nullptr;
+    const std::string joined = party != nullptr ? std::string(party, std::strcspn(party, "\n")) : "";
+    // At the door the level changes with him in the party; the safe house's start delivers him, and
+    // the way back opens once his rescue sequence is over.
+    const bool delivered =
+        met && run.Send("setplayerpos 0 6 0 -4\n") &&
+        run.AwaitLog("[MISSION] Objective StorySurvivorRescued of StoryShelter succeeded") &&
+        SendUntilLogged(run, "getsurvivorrecord StorySurvivor\n", "[SAFEHOUSE] StorySurvivor: record 2 of 3, name id ") &&
+        run.AwaitLog("[MISSION] Timer StoryShelterRescueOver fired");
+    const char* left = delivered ? AwaitNamedReply(run, "getparty\n", "party", &replies) : nullptr;
+    const std::string emptied = left != nullptr ? std::string(left, std::strcspn(left, "\n")) : "";
+    const bool back = delivered && run.Send("setplayerpos 0 -6 0 -4\n") &&
+                      run.AwaitLog("[MISSION] Mission StoryChefBattle started");
     // Put in the chef's volume, the player opens his battle; the chef killed, the battle is won.
-    const bool fought = met && run.AwaitLog("[MISSION] SpawnNPC StoryChefSpawn: boss_chef spawned") &&
+    const bool fought = back && run.AwaitLog("[MISSION] SpawnNPC StoryChefSpawn: boss_chef spawned") &&
                         run.Send("setplayerpos 0 -1 0 5\n") && run.AwaitLog("[BATTLE] Battle 0 ready") &&
                         run.Send("killnpc boss_chef\n") && run.AwaitLog("[MISSION] Mission Overtime succeeded");
-    const char* party = fought ? AwaitNamedReply(run, "getparty\n", "party", &replies) : nullptr;
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the story waits for its clock\n" << output;
     ASSERT_TRUE(arrow) << "the guide arrow follows the story mission\n" << output;
     EXPECT_EQ(MissingStoryStep(output), "") << output;
+    EXPECT_EQ(joined.compare(0, 16, "1,StorySurvivor,"), 0) << replies;
+    ASSERT_TRUE(delivered) << output;
+    // Taken in by the safe house: rescued (state 5), and no longer in the party.
+    EXPECT_NE(output.find("[SAFEHOUSE] StorySurvivor: record 2 of 3, name id 60003, state 5,"), std::string::npos)
+        << output;
+    EXPECT_EQ(emptied, "0") << replies;
     ASSERT_TRUE(fought) << output;
-    ASSERT_NE(party, nullptr) << replies << output;
-    EXPECT_EQ(std::string(party).compare(0, 16, "1,StorySurvivor,"), 0) << replies;
 }
 
 // The sample story played by the automated player alone. Taken into play and, once the story's first
@@ -9775,8 +9799,8 @@ TEST_F(ProcessTest, TheSampleStorysSurvivorJoinsAndTheStoryMissionsFollowInOrder
 // him the hero is in the chef's volume, which opens his battle; the automated player, which fights zombies only, wins
 // a battle that has run for 3 s by its nudge. The story missions after him succeed, and the story clock
 // chooses and starts its ending, that of a succeeded "Overtime", within the run's frames. A step that
-// does not come is named. The steps of the story not in the sample yet (the delivery to the safe house,
-// the booth) are not asked for. The reach the run tells at shutdown counts what its log shows.
+// does not come is named. The step of the story not in the sample yet (the booth) is not asked for. The
+// reach the run tells at shutdown counts what its log shows, the survivor's delivery among it.
 TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleStoryToItsEnding) {
     cHarnessRun run(*this, 20000);
     std::string replies;
@@ -9795,7 +9819,7 @@ TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleStoryToItsEnding) {
     // Walked there: no command put the player by him.
     EXPECT_EQ(output.find("setplayerpos"), std::string::npos) << output;
     // The run's reach, told once at shutdown, counts what the log shows: every mission started and
-    // succeeded, the chef's battle won, and the distant crowd's sprites drawn.
+    // succeeded, the chef's battle won, the survivor delivered, and the distant crowd's sprites drawn.
     const size_t reach = output.find("\nReach: ");
     ASSERT_NE(reach, std::string::npos) << output;
     EXPECT_EQ(output.find("\nReach: ", reach + 1), std::string::npos) << "told once\n" << output;
@@ -9817,6 +9841,7 @@ TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleStoryToItsEnding) {
     EXPECT_EQ(started, startedLines);
     EXPECT_EQ(completed, succeededLines);
     EXPECT_EQ(won, static_cast<int>(Occurrences(output, "[BATTLE] Battle 0 complete: status 0,")));
+    EXPECT_EQ(delivered, 1) << "the survivor is delivered to the safe house\n" << output.substr(reach, 200);
     EXPECT_GT(sprites, 0) << "the distant crowd is drawn as sprites";
     // The run's pace, told at its end beside the frame count: the frames' own work, mean and worst.
     const size_t pace = output.find("Main loop: quit after ");
@@ -11113,8 +11138,10 @@ TEST_F(ProcessTest, TheMainMenuLevelsStartRunsTheLevelChangeStepsPlacesThePlayer
 
 // A mission's level load ("missionevent LevelChangeCall" runs its cMissionLoadLevel) takes the running
 // main-menu level down and loads it again. The level's memory goes with it: no view, volume or registry
-// may read it afterwards, which the sanitizer build would stop at. The run gets through the second level
-// start, frames past it, and its own shutdown.
+// may read it afterwards, which the sanitizer build would stop at, and the change reports no assertion:
+// nothing freed from another memory region, no permanent allocation while unloading, nothing of the old
+// level left when a region ends, and no actor drawn without the scene lighting of a loaded world. The run
+// gets through the second level start, frames past it, and its own shutdown.
 TEST_F(ProcessTest, AMissionsLevelLoadLeavesNothingReadingTheOldLevelsMemory) {
     UseOwnGameFolder("");
     namespace fs = std::filesystem;
@@ -11131,8 +11158,6 @@ TEST_F(ProcessTest, AMissionsLevelLoadLeavesNothingReadingTheOldLevelsMemory) {
                                                          "        cMissionLoadLevel LevelChangeStep { Level = "
                                                          "\"MAIN_MENU\" LevelSpawnPoint = \"Start\" }\n"
                                                          "    }\n}\n";
-    // The run is driven here rather than through cHarnessRun: the level change's memory-region reports
-    // are not this test's point, its memory's lifetime is.
     std::string output;
     std::atomic<bool> ended{false};
     int status = -1;
@@ -11181,6 +11206,7 @@ TEST_F(ProcessTest, AMissionsLevelLoadLeavesNothingReadingTheOldLevelsMemory) {
     EXPECT_TRUE(changed) << output;
     EXPECT_TRUE(ready) << output;
     EXPECT_TRUE(onwards) << output;
+    ExpectNoAssertionReported(output);
     EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
     EXPECT_EQ(output.find("runtime error:"), std::string::npos) << output;
     EXPECT_EQ(status, 0) << output;
