@@ -70,6 +70,7 @@ void AxisRotation(int32_t axis, float angle, float* q) {
 void PunchLean(float time, int32_t, float* q) { AxisRotation(0, PUNCH_LEAN * PunchReach(time), q); }
 void PunchTurn(float time, int32_t, float* q) { AxisRotation(1, PUNCH_TURN * PunchReach(time), q); }
 void PunchArm(float time, int32_t, float* q) { AxisRotation(2, PUNCH_LEAN * PunchReach(time), q); }
+void PunchInPlace(float, int32_t, float* t) { t[0] = t[1] = t[2] = 0.0f; }
 
 tAnimationFile LeftHaymaker() {
     tAnimationFile punch;
@@ -81,6 +82,9 @@ tAnimationFile LeftHaymaker() {
         punch.mTracks.push_back(SampleAnimTrack(static_cast<uint8_t>(GetBoneSlotIndex(0, bone)), ANIM_TRACK_ROTATION,
                                                 PUNCH_FRAMES, punch.mFrameRate, 1, motion));
     };
+    // The root stays put: its channel's animation is as long as the body's, so that the punch's
+    // frames, and its attack window's, keep one time.
+    punch.mTracks.push_back(SampleAnimTrack(0, ANIM_TRACK_PACKED_TRANSLATION, PUNCH_FRAMES, punch.mFrameRate, 1, PunchInPlace));
     track(BONE_SPINE, PunchLean);
     track(BONE_SPINE_2, PunchTurn);
     track(BONE_LEFT_UPPERARM, PunchArm);
@@ -101,8 +105,8 @@ tAnimBankFile SampleDefaultBank() {
         return bank;
     tBytes idle;
     if (!MakeAnimation(IdleWithBlow(SampleActorChannelMove(SampleCharacterWalk(), 0)), &idle)) return bank;
-    tBytes punch;
-    if (!MakeAnimation(LeftHaymaker(), &punch)) return bank;
+    tBytes punch[NUM_ANIM_BANK_CHANNELS];
+    if (!MakeSampleActorChannelMoves(LeftHaymaker(), punch)) return bank;
     // The walk and run states, the survivors' run and its settle travel by their root; the rest sway in
     // place, the idle and the attack sequence with the blow. The hero runs faster than the survivors.
     const auto bytesOf = [&](const std::string& name, int32_t channel) -> const tBytes& {
@@ -112,7 +116,8 @@ tAnimBankFile SampleDefaultBank() {
         if (name == "SRunToIdle_Anim.anm") return settle[channel];
         // The attack sequence swings the arm as the idle's blow does, over its attack window.
         if ((name == "CasualIdle_Anim.anm" || name == "AttackSequence_Anim.anm") && channel == 0) return idle;
-        if (name == "LeftHaymaker_Anim.anm" && channel == 0) return punch;
+        // The punch's body and root; its hand and face channels sway as the others' do.
+        if (name == "LeftHaymaker_Anim.anm" && channel <= 1) return punch[channel];
         return inPlace[channel];
     };
     // Every channel holds every animation, so that whichever controller plays a sample state (the main

@@ -153,6 +153,8 @@ const tLink SAMPLE_LINKS[] = {
     {"RunToIdle", "LeftHaymaker", "cImmediateTransitioner", 0.1},
     {"Pivot", "LeftHaymaker", "cImmediateTransitioner", 0.1},
     {"LeftHaymaker", "CasualIdle", "cGenericTransitioner", 0.15},
+    // A held weapon's swing asked for during the punch starts at once.
+    {"LeftHaymaker", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
     {"RemoteControlPing", "RemoteControlPong", "cRemoteControlAnimTransitioner", 0.0},
     {"RemoteControlPong", "RemoteControlPing", "cRemoteControlAnimTransitioner", 0.0},
 };

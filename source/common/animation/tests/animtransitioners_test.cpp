@@ -304,7 +304,8 @@ TEST_F(SamplePivot, EveryWayIntoThePivotStartsItAtItsBeginning) {
 // The bare-handed attack plays the left haymaker: the sample graph leads into it from every state the
 // hero stands, starts, walks, runs, stops or turns in, starting it at its beginning, and its animation
 // carries a hand-to-hand attack window of the left hand; played out, it goes back to the idle. Without
-// it an unarmed attack command asks for a state no route reaches, and no blow starts.
+// it an unarmed attack command asks for a state no route reaches, and no blow starts. A held weapon's
+// swing asked for during the punch starts from it.
 TEST_F(SamplePivot, TheBareHandedAttackStartsItsPunchFromEveryFootStateAndReturnsToTheIdle) {
     ASSERT_TRUE(LoadGraph(sgraphwrite::SampleStateGraph()));
     const int32_t punch = FindAnimStateNoCase("LeftHaymaker");
@@ -327,6 +328,9 @@ TEST_F(SamplePivot, TheBareHandedAttackStartsItsPunchFromEveryFootStateAndReturn
     const tNextState back = mManager->GetNextState(punch, FindAnimStateNoCase("CasualIdle"));
     EXPECT_TRUE(back.mFound);
     EXPECT_EQ(back.mState, FindAnimStateNoCase("CasualIdle"));
+    // A held weapon's swing asked for meanwhile starts at once.
+    EXPECT_EQ(mManager->GetNextState(punch, FindAnimStateNoCase("AttackSequence")).mState,
+              FindAnimStateNoCase("AttackSequence"));
     // The punch's own animation and, in it, the left hand's window.
     const cStateGraphObject* state = mManager->GetStateNode(punch);
     ASSERT_NE(state, nullptr);
