@@ -579,7 +579,7 @@ bool MakeSampleZombieBank(tBytes* image);
 // The default bank of the sample data: the animations of the sample state graph's references in every
 // channel, each the sample character's walk.
 extern const char* const SAMPLE_DEFAULT_BANK_PATH;
-constexpr int32_t NUM_SAMPLE_GRAPH_ANIMATIONS = 25;
+constexpr int32_t NUM_SAMPLE_GRAPH_ANIMATIONS = 26;
 extern const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS];
 tAnimBankFile SampleDefaultBank();
 bool MakeSampleDefaultBank(tBytes* image);

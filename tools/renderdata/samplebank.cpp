@@ -11,7 +11,7 @@ const char* const SAMPLE_DEFAULT_BANK_PATH = "data/anim/default.big";
 
 // The states of the sample graph's walk and run cycle, combo and remote-control pair, the survivors'
 // idle, run and settle, the pick-up, the hangman's noose swap and twirl, KC's holster and draw, the
-// player's pivot and running jump; each plays "<state>_Anim".
+// player's pivot, running jump and bare-handed punch; each plays "<state>_Anim".
 const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS] = {
     "CasualIdle_Anim.anm",        "IdleToWalk_Anim.anm",   "Walk_Anim.anm",
     "WalkToIdle_Anim.anm",        "IdleToRun_Anim.anm",    "Run_Anim.anm",
@@ -21,7 +21,7 @@ const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS] = {
     "SRun_Anim.anm",              "SRunToIdle_Anim.anm",   "HangmanClubToNoose_Anim.anm",
     "HangmanNooseTwirl_Anim.anm", "KCHolsterGun_Anim.anm", "KCUnholsterGun_Anim.anm",
     "Pivot_Anim.anm",             "RunJumpA_Anim.anm",     "RunJumpB_Anim.anm",
-    "RunJumpC_Anim.anm",
+    "RunJumpC_Anim.anm",          "LeftHaymaker_Anim.anm",
 };
 
 namespace {
@@ -53,6 +53,44 @@ tAnimationFile IdleWithBlow(const tAnimationFile& body) {
     return idle;
 }
 
+// The bare-handed punch, a haymaker of the left hand over 0.4 s: the chest turns a quarter turn to
+// the right and the body leans forward while the left arm, raised as much as the body leans, sweeps in
+// from the side; at its height (0.2 s) the arm points straight ahead at shoulder height and the hand
+// reaches about 0.87 m in front of the actor (its prop bone 0.95 m), then all of it eases back.
+constexpr float PUNCH_SECONDS = 12.0f / 30.0f;
+constexpr int32_t PUNCH_FRAMES = 13;
+constexpr float PUNCH_TURN = -1.5707964f;
+constexpr float PUNCH_LEAN = 0.35f;
+float PunchReach(float time) { return time < PUNCH_SECONDS ? std::sin(3.1415927f * time / PUNCH_SECONDS) : 0.0f; }
+void AxisRotation(int32_t axis, float angle, float* q) {
+    q[0] = q[1] = q[2] = 0.0f;
+    q[axis] = std::sin(angle * 0.5f);
+    q[3] = std::cos(angle * 0.5f);
+}
+void PunchLean(float time, int32_t, float* q) { AxisRotation(0, PUNCH_LEAN * PunchReach(time), q); }
+void PunchTurn(float time, int32_t, float* q) { AxisRotation(1, PUNCH_TURN * PunchReach(time), q); }
+void PunchArm(float time, int32_t, float* q) { AxisRotation(2, PUNCH_LEAN * PunchReach(time), q); }
+void PunchInPlace(float, int32_t, float* t) { t[0] = t[1] = t[2] = 0.0f; }
+
+tAnimationFile LeftHaymaker() {
+    tAnimationFile punch;
+    punch.mSkeletonKey = SAMPLE_CHARACTER_SKELETON_KEY;
+    punch.mFrameRate = 30.0f;
+    punch.mNumFrames = PUNCH_FRAMES;
+    punch.mStoreDataOffset = true;
+    const auto track = [&punch](int32_t bone, tAnimMotion motion) {
+        punch.mTracks.push_back(SampleAnimTrack(static_cast<uint8_t>(GetBoneSlotIndex(0, bone)), ANIM_TRACK_ROTATION,
+                                                PUNCH_FRAMES, punch.mFrameRate, 1, motion));
+    };
+    // The root stays put: its channel's animation is as long as the body's, so that the punch's
+    // frames, and its attack window's, keep one time.
+    punch.mTracks.push_back(SampleAnimTrack(0, ANIM_TRACK_PACKED_TRANSLATION, PUNCH_FRAMES, punch.mFrameRate, 1, PunchInPlace));
+    track(BONE_SPINE, PunchLean);
+    track(BONE_SPINE_2, PunchTurn);
+    track(BONE_LEFT_UPPERARM, PunchArm);
+    return punch;
+}
+
 }  // namespace
 
 tAnimBankFile SampleDefaultBank() {
@@ -67,6 +105,8 @@ tAnimBankFile SampleDefaultBank() {
         return bank;
     tBytes idle;
     if (!MakeAnimation(IdleWithBlow(SampleActorChannelMove(SampleCharacterWalk(), 0)), &idle)) return bank;
+    tBytes punch[NUM_ANIM_BANK_CHANNELS];
+    if (!MakeSampleActorChannelMoves(LeftHaymaker(), punch)) return bank;
     // The walk and run states, the survivors' run and its settle travel by their root; the rest sway in
     // place, the idle and the attack sequence with the blow. The hero runs faster than the survivors.
     const auto bytesOf = [&](const std::string& name, int32_t channel) -> const tBytes& {
@@ -76,6 +116,8 @@ tAnimBankFile SampleDefaultBank() {
         if (name == "SRunToIdle_Anim.anm") return settle[channel];
         // The attack sequence swings the arm as the idle's blow does, over its attack window.
         if ((name == "CasualIdle_Anim.anm" || name == "AttackSequence_Anim.anm") && channel == 0) return idle;
+        // The punch's body and root; its hand and face channels sway as the others' do.
+        if (name == "LeftHaymaker_Anim.anm" && channel <= 1) return punch[channel];
         return inPlace[channel];
     };
     // Every channel holds every animation, so that whichever controller plays a sample state (the main

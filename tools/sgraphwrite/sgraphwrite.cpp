@@ -142,6 +142,19 @@ const tLink SAMPLE_LINKS[] = {
     {"BastienMelee", "BastienLocomotion", "cGenericTransitioner", 0.2, "cBossLocomotionBlender"},
     // The boss's melee goes on to its clearout only once its one-shot transition flag is raised.
     {"BastienMelee", "BastienClearout", "cBoolTransitioner", 0.2},
+    // The bare-handed attack's punch starts from the idle, the starts, the walk and run cycle, their
+    // stops and the pivot, and, played to its end, goes back to the idle.
+    {"CasualIdle", "LeftHaymaker", "cImmediateTransitioner", 0.1},
+    {"IdleToWalk", "LeftHaymaker", "cImmediateTransitioner", 0.1},
+    {"Walk", "LeftHaymaker", "cImmediateTransitioner", 0.1},
+    {"WalkToIdle", "LeftHaymaker", "cImmediateTransitioner", 0.1},
+    {"IdleToRun", "LeftHaymaker", "cImmediateTransitioner", 0.1},
+    {"Run", "LeftHaymaker", "cImmediateTransitioner", 0.1},
+    {"RunToIdle", "LeftHaymaker", "cImmediateTransitioner", 0.1},
+    {"Pivot", "LeftHaymaker", "cImmediateTransitioner", 0.1},
+    {"LeftHaymaker", "CasualIdle", "cGenericTransitioner", 0.15},
+    // A held weapon's swing asked for during the punch starts at once.
+    {"LeftHaymaker", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
     {"RemoteControlPing", "RemoteControlPong", "cRemoteControlAnimTransitioner", 0.0},
     {"RemoteControlPong", "RemoteControlPing", "cRemoteControlAnimTransitioner", 0.0},
 };
@@ -172,7 +185,7 @@ bool IsSurvivorRunState(const std::string& state) { return state == "SRun" || st
 bool IsHangmanNooseState(const std::string& state);
 bool IsKCGunState(const std::string& state);
 bool PlaysOwnAnimation(const std::string& state) {
-    return IsLocomotionState(state) || IsSurvivorRunState(state) || state == "AttackSequence" ||
+    return IsLocomotionState(state) || IsSurvivorRunState(state) || state == "AttackSequence" || state == "LeftHaymaker" ||
            IsHangmanNooseState(state) || IsKCGunState(state) || IsRunJumpState(state);
 }
 
@@ -211,16 +224,16 @@ void OpenOneShotRef(cGraphText& graph, const std::string& name, const std::strin
     graph.Property(1, "PhysicalStartSpeed", "STOP");
 }
 
-// A light blow of the right hand over its frames; the kind names the attack's flag ("HandToHandAttack"
-// or "WeaponAttack").
+// A light blow of a hand (the right one unless named) over its frames; the kind names the attack's flag
+// ("HandToHandAttack" or "WeaponAttack").
 void WriteLightAttackWindow(cGraphText& graph, const std::string& name, int32_t time, int32_t duration,
-                            const char* kind) {
+                            const char* kind, const char* hand = "RightHand") {
     graph.Object(2, "cAttackEvent", name);
     graph.Property(2, "Time", Number(time));
     graph.Property(2, "Duration", Number(duration));
     graph.Property(2, "AttackName", "meleelight");
     graph.Property(2, "HitReactionName", "lightreaction1");
-    graph.Property(2, "RightHand", "true");
+    graph.Property(2, hand, "true");
     graph.Property(2, kind, "true");
     graph.Close(2);
 }
@@ -263,7 +276,19 @@ bool WriteSampleEventRef(cGraphText& graph, const std::string& state) {
 const char* const SWING_START_EVENT = "AttackSequence_Start";
 // The turn warpers' window event, which opens at the start of the player's pivot.
 constexpr uint32_t TURN_WINDOW_KEY = 0x4c0a0cfau;
+// The bare-handed punch's start and its attack window: the left hand, from its sweep in from the side
+// to its reach straight ahead (frames 2 to 7).
+const char* const PUNCH_START_EVENT = "LeftHaymaker_Start";
+void WriteSamplePunchWindow(cGraphText& graph, const std::string& name) {
+    if (name != "LeftHaymaker_Anim") return;
+    graph.Object(2, "cAnimEvent", PUNCH_START_EVENT);
+    graph.Property(2, "Time", Number(0));
+    graph.Property(2, "Duration", Number(0));
+    graph.Close(2);
+    WriteLightAttackWindow(graph, "LeftHaymaker_Punch", 2, 5, "HandToHandAttack", "LeftHand");
+}
 void WriteSampleSwingWindow(cGraphText& graph, const std::string& name) {
+    WriteSamplePunchWindow(graph, name);
     if (name != "AttackSequence_Anim") return;
     graph.Object(2, "cAnimEvent", SWING_START_EVENT);
     graph.Property(2, "Time", Number(0));
@@ -499,11 +524,13 @@ std::string SampleStateGraph() {
                     graph.Property(1, "Event", Number(SignedHash(COMBO_EVENT)));
                     graph.Property(1, "DestinationEvent", Number(SignedHash(COMBO_EVENT)));
                     graph.Property(1, "SyncWithDest", "true");
-                } else if (std::string(link.mTo) == "AttackSequence") {
-                    // A swing starts at its beginning, whatever time its workspace held before.
+                } else if (std::string(link.mTo) == "AttackSequence" || std::string(link.mTo) == "LeftHaymaker") {
+                    // A swing or a punch starts at its beginning, whatever time its workspace held before.
                     graph.Property(1, "SyncWithDest", "false");
                     graph.Property(1, "UseDestEvent", "true");
-                    graph.Property(1, "DestEvent", Number(SignedHash(SWING_START_EVENT)));
+                    graph.Property(1, "DestEvent", Number(SignedHash(std::string(link.mTo) == "AttackSequence"
+                                                                         ? SWING_START_EVENT
+                                                                         : PUNCH_START_EVENT)));
                 } else if (std::string(link.mTo) == "Pivot") {
                     // A pivot starts at its beginning, where its turn window opens: its workspace may
                     // still hold the end of the pivot before, and a pivot begun there would not turn.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/renderlib/common/animbankmanager.h"
+#include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/systemlib/common/hash.h"
 #include "library/renderlib/common/boneremap.h"
 #include "library/renderlib/common/debugrender.h"
@@ -495,6 +496,16 @@ TEST_F(SampleAnimationBank, EveryReferenceOfTheSampleGraphFindsItsAnimationInEve
         }
         for (int32_t channel = 0; channel < NUM_ANIM_BANK_CHANNELS; ++channel)
             EXPECT_NE(banks.FindAnimationInBank(channel, ref->mAnimHash), nullptr) << i << " channel " << channel;
+        // A state's time runs by its root channel's length: the body's animation is as long, or its
+        // frames (an attack window's among them) would play at another time than the state's events.
+        tAnimation body, root;
+        const tAnimBankEntry* bodyEntry = banks.FindAnimationEntryInBank(0, ref->mAnimHash);
+        const tAnimBankEntry* rootEntry = banks.FindAnimationEntryInBank(1, ref->mAnimHash);
+        ASSERT_TRUE(bodyEntry != nullptr && rootEntry != nullptr) << i;
+        ASSERT_TRUE(tAnimation::Read(bodyEntry->mData, bodyEntry->mSize, &body) &&
+                    tAnimation::Read(rootEntry->mData, rootEntry->mSize, &root))
+            << i;
+        EXPECT_EQ(body.mNumFrames, root.mNumFrames) << bodyEntry->mName;
     }
     EXPECT_EQ(zombieRefs, 1);
 }

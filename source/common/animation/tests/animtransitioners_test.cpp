@@ -7,6 +7,7 @@
 #include <string>
 
 #include "source/common/animation/animstates.h"
+#include "source/common/animation/events/attackevent.h"
 #include "source/common/animation/tests/animationtesting.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "tools/sgraphwrite/sgraphwrite.h"
@@ -298,6 +299,53 @@ TEST_F(SamplePivot, EveryWayIntoThePivotStartsItAtItsBeginning) {
             EXPECT_FLOAT_EQ(destination.mPreviousTime, 0.0f) << from;
         }
     }
+}
+
+// The bare-handed attack plays the left haymaker: the sample graph leads into it from every state the
+// hero stands, starts, walks, runs, stops or turns in, starting it at its beginning, and its animation
+// carries a hand-to-hand attack window of the left hand; played out, it goes back to the idle. Without
+// it an unarmed attack command asks for a state no route reaches, and no blow starts. A held weapon's
+// swing asked for during the punch starts from it.
+TEST_F(SamplePivot, TheBareHandedAttackStartsItsPunchFromEveryFootStateAndReturnsToTheIdle) {
+    ASSERT_TRUE(LoadGraph(sgraphwrite::SampleStateGraph()));
+    const int32_t punch = FindAnimStateNoCase("LeftHaymaker");
+    ASSERT_EQ(punch, 386);
+    cAnimStateWorkspace& source = mActor.Workspace(3, 0);
+    cAnimStateWorkspace& destination = mActor.Workspace(3, 1);
+    for (const char* from :
+         {"CasualIdle", "IdleToWalk", "Walk", "WalkToIdle", "IdleToRun", "Run", "RunToIdle", "Pivot"}) {
+        const tNextState next = mManager->GetNextState(FindAnimStateNoCase(from), punch);
+        EXPECT_TRUE(next.mFound) << from;
+        EXPECT_EQ(next.mState, punch) << from;
+        const tTransitionerList ways = mManager->GetTransitioners(FindAnimStateNoCase(from), punch);
+        for (int32_t i = 0; i < ways.mCount; ++i) {
+            source.mTime = source.mPreviousTime = 0.4f;
+            destination.mTime = destination.mPreviousTime = 0.3f;
+            ways.mTransitioners[i]->SetDestinationTime(&source, &destination);
+            EXPECT_FLOAT_EQ(destination.mTime, 0.0f) << from;
+        }
+    }
+    const tNextState back = mManager->GetNextState(punch, FindAnimStateNoCase("CasualIdle"));
+    EXPECT_TRUE(back.mFound);
+    EXPECT_EQ(back.mState, FindAnimStateNoCase("CasualIdle"));
+    // A held weapon's swing asked for meanwhile starts at once.
+    EXPECT_EQ(mManager->GetNextState(punch, FindAnimStateNoCase("AttackSequence")).mState,
+              FindAnimStateNoCase("AttackSequence"));
+    // The punch's own animation and, in it, the left hand's window.
+    const cStateGraphObject* state = mManager->GetStateNode(punch);
+    ASSERT_NE(state, nullptr);
+    const cAttackEvent* window = nullptr;
+    for (const cStateGraphObject* child = state->mFirstChild; child != nullptr; child = child->mNextSibling) {
+        if (child->mClassIndex != CLASS_cAnimRef) continue;
+        EXPECT_EQ(static_cast<const cAnimRef*>(child)->mAnimHash, HashName("LeftHaymaker_Anim.anm"));
+        for (const cStateGraphObject* event = child->mFirstChild; event != nullptr; event = event->mNextSibling)
+            if (event->mClassIndex == CLASS_cAttackEvent) window = static_cast<const cAttackEvent*>(event);
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->GetAttackInfo().mHandToHandAttack);
+    EXPECT_EQ(window->mLimbs[0], 1);  // the left hand
+    EXPECT_EQ(window->mLimbs[1], 0);
+    EXPECT_GT(window->mDuration, 0.0f);
 }
 
 }  // namespace
