@@ -415,10 +415,16 @@ void cFEScreenManager::Render(const MATRIX44& matrix) {
     static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     if (mBlackUnderlayVisible && mResident[BLACK] != nullptr) mResident[BLACK]->Render(matrix, WHITE);
     const bool watch = GetCurrentScreenId() == WATCH_SCREEN;
-    for (int32_t i = 0; i < NUM_DRAWN_LAYERS; ++i) {
+    for (int32_t i = 0; i < NUM_LAYERS; ++i) {
         const tFERenderLayer& layer = mLayers[i];
         if (layer.mScreen == nullptr || (i == WATCH_LAYER && !watch)) continue;
+        const bool logged = mLoggedLayerScreens[i] == layer.mScreen;
+        mLoggedLayerScreens[i] = layer.mScreen;
         if (!RenderObjectExists()) {
+            if (!logged) {
+                dbLog("[FE] Render layer %d: %s into viewport %d, no renderer\n", i, layer.mScreen->GetName(),
+                      layer.mViewport);
+            }
             layer.mScreen->Render(MATRIX44(), WHITE);
             continue;
         }
@@ -430,6 +436,11 @@ void cFEScreenManager::Render(const MATRIX44& matrix) {
         render.SetCurrentRenderTarget(layer.mViewport, layer.mRenderSlot);
         *render.GetProjectionMatrix() = GetLayerProjection();
         *render.GetViewMatrix() = MATRIX44();
+        if (!logged) {
+            const MATRIX44& drawn = *render.GetProjectionMatrix();
+            dbLog("[FE] Render layer %d: %s into viewport %d, projection %.4f %.4f %.7f %.8f\n", i,
+                  layer.mScreen->GetName(), layer.mViewport, drawn.m[0], drawn.m[5], drawn.m[10], drawn.m[11]);
+        }
         layer.mScreen->Render(MATRIX44(), WHITE);
         render.SetCurrentRenderTarget(target, viewport);
         if (pushed) render.PopRenderState();
