@@ -119,6 +119,7 @@ void cFEScreenManager::LoadScreenSetPaths(int32_t screenSet) {
 }
 
 void cFEScreenManager::OnScreenShown(cFEScreen* screen) {
+    GetCustomTestManager().OnScreenReached(screen->GetName());
     if (!mFirstOfSet) return;
     mFirstOfSet = false;
     // The first screen of a set is the one a controller is taken on: the pads there now are the ones

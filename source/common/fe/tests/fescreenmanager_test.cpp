@@ -453,6 +453,17 @@ TEST_F(FEScreenManagerTest, TheTestInterpreterHearsTheSetsWithPathFiles) {
     interpreter.HandleLine("testcompleted");
 }
 
+// Each newly active screen is named to the test interpreter; a screen that cannot be made names none.
+TEST_F(FEScreenManagerTest, TheTestInterpreterIsToldEachNewlyActiveScreen) {
+    cCustomTestManager& interpreter = GetCustomTestManager();
+    ASSERT_TRUE(Manager().ShowScreen("layer0.txt", nullptr, nullptr));
+    EXPECT_STREQ(interpreter.GetScreenReached(), "screen_reached:Options");
+    ASSERT_TRUE(Manager().ShowScreen("layer21.txt", nullptr, nullptr));
+    EXPECT_STREQ(interpreter.GetScreenReached(), "screen_reached:MGEMGolfBooth");
+    EXPECT_FALSE(Manager().ShowScreen("missing.txt", nullptr, nullptr));
+    EXPECT_STREQ(interpreter.GetScreenReached(), "screen_reached:MGEMGolfBooth");
+}
+
 TEST_F(FEScreenManagerTest, TheBlackUnderlayLockedOnStaysUntilAForcedHide) {
     cFEScreenManager& manager = Manager();
     ASSERT_EQ(cFEScreenManager::Get(), &manager);
