@@ -44,6 +44,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
 #include "library/frontendlib/common/femanager.h"
+#include "source/common/fe/fescreenmanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
@@ -122,9 +123,10 @@ void cMissionRaiseDialog::Execute(cScene* scene, const cMissionActionExecuteBroa
         else
             PostValueEvent(scene, AV_TICKER, text, mTickerTutorialTime);
     } else if (mShowBlackBackground) {
-        cFEManager::SetBlackBackground(true);
+        // The missions' black background is the screen manager's underlay, unforced: a locked one stays.
+        if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->SetBlackUnderlay(true, false);
     } else if (mHideBlackBackground) {
-        cFEManager::SetBlackBackground(false);
+        if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->SetBlackUnderlay(false, false);
     } else if (mBringUpBikePartsScreen) {
         PostValueEvent(scene, AV_BIKE_PARTS_SCREEN, 0);
     } else if (mHideQuellixCounter) {
