@@ -228,7 +228,7 @@ void cFEScreenManager::ShowLoadingNow() {
 void cFEScreenManager::ActivateLoading(uint32_t value, bool fade) {
     switch (mLoadingState) {
         case LOADING_NONE:
-            cAudioManager::Instance().PostByName("LoadingActivate");
+            cAudioManager::Instance().PostEventByName("LoadingActivate");
             dbLog("[FE] LoadingActivate (%s)\n", fade ? "fading in" : "shown at once");
             SendToLoadingLayout(feevents::HASH_SETUP_LOADING_SCREEN, static_cast<int32_t>(value));
             if (fade) {
@@ -379,7 +379,7 @@ void cFEScreenManager::SetBlackUnderlay(bool visible, bool lock) {
 
 void cFEScreenManager::Update(float timeStep, bool runEvents) {
     if (mLoadingState == LOADING_LEAVING && mDeactivateCountdown-- == 1) {
-        cAudioManager::Instance().PostByName("LoadingDeactivate");
+        cAudioManager::Instance().PostEventByName("LoadingDeactivate");
         dbLog("[FE] LoadingDeactivate\n");
         SetLoadingState(LOADING_NONE);
     }

@@ -422,7 +422,7 @@ void SetZovuzirPower(cScene* scene, bool on) {
     cAIManager* ai = AIOf(scene);
     if (cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr)
         RefreshSlotMachinePower(*environment);
-    cAudioManager::Instance().PostByName(on ? "ZovuzirPowerON" : "ZovuzirPowerOFF");
+    cAudioManager::Instance().PostEventByName(on ? "ZovuzirPowerON" : "ZovuzirPowerOFF");
 }
 
 // The value the held item's animation reads; a held prop is marked for it. With empty hands only the
@@ -666,7 +666,8 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
             if (tracker != nullptr) tracker->UnlockComboCard(v);
             break;
         case 20:
-            if (v == KEY_ITEM_WITH_SOUND && playerL != nullptr) cAudioManager::Instance().PostByName("VardoFindQuellix");
+            if (v == KEY_ITEM_WITH_SOUND && playerL != nullptr)
+                cAudioManager::Instance().PostEventByName("VardoFindQuellix");
             if (tracker != nullptr) tracker->AddSkill(v, false);
             PostValueEvent(scene, AV_KEY_ITEM, v);
             break;
@@ -788,7 +789,7 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
         case 64: gAutoVardoEnd = true; break;
         case 65:
             cAudioManager::Instance().GetZombience().Clear();
-            cAudioManager::Instance().PostByName("QuitGame");
+            cAudioManager::Instance().PostEventByName("QuitGame");
             if (missions != nullptr) {
                 missions->mPendingMissionName[0] = '\0';
                 missions->mLevelStartFlag = false;
