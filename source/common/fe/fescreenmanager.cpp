@@ -70,6 +70,11 @@ cFEScreenManager::~cFEScreenManager() {
         cFEScreenFactory::DestroyScreen(mResident[i]);
         mResident[i] = nullptr;
     }
+    if (mWatchFace != nullptr) {
+        if (mLayers[WATCH_LAYER].mScreen == mWatchFace) mLayers[WATCH_LAYER] = {};
+        cFEScreenFactory::DestroyScreen(mWatchFace);
+        mWatchFace = nullptr;
+    }
     if (mResidentInitialised) dbLog("[FE] Resident layouts released %d quads\n", before - DynamicQuads());
 }
 
@@ -214,6 +219,31 @@ void cFEScreenManager::SendToLoadingLayout(uint32_t name, int32_t value) {
     event.mNameHash = name;
     event.mValue = value;
     handler->HandleEvent(event, 0);
+}
+
+void cFEScreenManager::ResetTipTimer(bool tipsVisible) {
+    static constexpr uint32_t HASH_RESET_TIP_TIMER = HashName("ResetTipTimer");
+    cFEScreen* loading = mResident[LOADING];
+    if (loading == nullptr) return;
+    loading->SetFlag(cFEWidget::VISIBLE, tipsVisible);
+    SendToLoadingLayout(HASH_RESET_TIP_TIMER, 0);
+}
+
+void cFEScreenManager::EnsureWatchFace() {
+    if (mWatchFaceTried) return;
+    mWatchFaceTried = true;
+    cFEManager* manager = cFEManager::Instance();
+    const int32_t viewport = manager != nullptr ? manager->GetViewport() : -1;
+    if (manager != nullptr) manager->SetViewport(WATCH_FACE_VIEWPORT);
+    const int32_t heap = manager != nullptr ? manager->GetHeap() : GetHeap();
+    mWatchFace = cFEScreenFactory::CreateScreen(WATCH_FACE_LAYOUT, heap, WATCH_FACE_MODE);
+    if (mWatchFace != nullptr) {
+        // The root draws its content: the face is a layer of its own.
+        mWatchFace->SetFlag(cFEWidget::VISIBLE, true);
+        mWatchFace->Activate();
+        SetLayerScreen(WATCH_LAYER, mWatchFace, WATCH_FACE_VIEWPORT, DEFAULT_RENDER_SLOT);
+    }
+    if (manager != nullptr) manager->SetViewport(viewport);
 }
 
 void cFEScreenManager::ShowLoadingNow() {

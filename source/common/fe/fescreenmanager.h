@@ -82,6 +82,17 @@ public:
     int32_t GetLoadingValue(int32_t index) const;
     void RestartLoadingIfShown() override;
     void FinishRestartedLoading() override;
+    // The loading layout shown or hidden with its tips, then told to restart its tip timer.
+    void ResetTipTimer(bool tipsVisible);
+
+    // ---- Watch face ----
+    static constexpr const char* WATCH_FACE_LAYOUT = "watch_face.txt";
+    static constexpr int32_t WATCH_FACE_VIEWPORT = 22;
+    static constexpr uint32_t WATCH_FACE_MODE = 2;
+    // The watch face, made once in the watch's viewport and kept in the watch layer; it draws only while
+    // the watch is the current screen. A layout that cannot be made leaves it absent.
+    void EnsureWatchFace();
+    const cFEScreen* GetWatchFace() const { return mWatchFace; }
 
     // ---- Notices ----
     // The remote player's ready notice, its text from string 35 with the other player's name.
@@ -154,6 +165,8 @@ private:
     void ShowLoadingNow();
 
     cFEScreen* mResident[NUM_RESIDENT] = {};
+    cFEScreen* mWatchFace = nullptr;
+    bool mWatchFaceTried = false;
     bool mBlackUnderlayVisible = false;
     bool mBlackUnderlayLocked = false;
     int32_t mDrawCounter = 0;

@@ -69,6 +69,7 @@ const char* LayoutText(const char* layout) {
     if (name == "dlg_remote_ready.txt") return "cFEScreen DlgRemoteReady { cFEText texty { } }\n";
     if (name == "layer0.txt") return "cFEScreen Options { }\n";
     if (name == "layer5.txt") return "cFEScreen watch_face { }\n";
+    if (name == "watch_face.txt") return "cFEScreen watch_face { }\n";
     if (name == "layer21.txt") return "cFEScreen MGEMGolfBooth { }\n";
     if (name == "slot.txt") return "cFEScreen slot_machine { }\n";
     return nullptr;
@@ -462,6 +463,31 @@ TEST_F(FEScreenManagerTest, TheTestInterpreterIsToldEachNewlyActiveScreen) {
     EXPECT_STREQ(interpreter.GetScreenReached(), "screen_reached:MGEMGolfBooth");
     EXPECT_FALSE(Manager().ShowScreen("missing.txt", nullptr, nullptr));
     EXPECT_STREQ(interpreter.GetScreenReached(), "screen_reached:MGEMGolfBooth");
+}
+
+// The watch face is made once into the watch layer; the tips' reset shows or hides the loading layout and
+// tells it to restart its timer.
+TEST_F(FEScreenManagerTest, TheWatchFaceIsMadeOnceAndTheTipTimerResetReachesTheLoadingLayout) {
+    EXPECT_EQ(Manager().GetWatchFace(), nullptr);
+    Manager().EnsureWatchFace();
+    const cFEScreen* face = Manager().GetWatchFace();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(Manager().GetLayerScreen(cFEScreenManager::WATCH_LAYER), face);
+    EXPECT_TRUE(face->HasFlag(cFEWidget::ACTIVE));
+    Manager().EnsureWatchFace();
+    EXPECT_EQ(Manager().GetWatchFace(), face);
+    gLayerDraws[1] = 0;
+    Manager().Render(MATRIX44());
+    EXPECT_EQ(gLayerDraws[1], 0) << "the face draws only while the watch is the current screen";
+
+    cFEScreen* loading = Manager().GetResidentLayout(cFEScreenManager::LOADING);
+    ASSERT_NE(loading, nullptr);
+    for (const bool tips : {false, true}) {
+        gLoadingEvents.clear();
+        Manager().ResetTipTimer(tips);
+        EXPECT_EQ(loading->HasFlag(cFEWidget::VISIBLE), tips);
+        EXPECT_EQ(gLoadingEvents, (std::vector<tSent>{{HashName("ResetTipTimer"), 0}}));
+    }
 }
 
 TEST_F(FEScreenManagerTest, TheBlackUnderlayLockedOnStaysUntilAForcedHide) {
