@@ -3020,14 +3020,6 @@ int32_t cGlInterface::EnumAdapterModes(uint32_t adapter, int32_t format, uint32_
     return D3D_OK;
 }
 
-int32_t cGlInterface::GetAdapterDisplayMode(uint32_t adapter, tDisplayMode& mode) {
-    window::tDisplayMode found;
-    if (adapter != 0 || !window::GetDesktopDisplayMode(&found)) return D3DERR_INVALIDCALL;
-    mode = {static_cast<uint32_t>(found.mWidth), static_cast<uint32_t>(found.mHeight),
-            static_cast<uint32_t>(found.mRefreshRate), D3DFMT_X8R8G8B8};
-    return D3D_OK;
-}
-
 int32_t cGlInterface::GetDeviceCaps(uint32_t adapter, int32_t deviceType, tCaps& caps) {
     if (adapter != 0) return D3DERR_INVALIDCALL;
     caps = GlCaps();

@@ -190,7 +190,6 @@ public:
     uint32_t GetAdapterCount() override;
     uint32_t GetAdapterModeCount(uint32_t adapter, int32_t format) override;
     int32_t EnumAdapterModes(uint32_t adapter, int32_t format, uint32_t index, tDisplayMode& mode) override;
-    int32_t GetAdapterDisplayMode(uint32_t adapter, tDisplayMode& mode) override;
     int32_t GetDeviceCaps(uint32_t adapter, int32_t deviceType, tCaps& caps) override;
     int32_t CheckDeviceFormat(uint32_t adapter, int32_t deviceType, int32_t adapterFormat, uint32_t usage,
                               int32_t resourceType, int32_t checkFormat) override;

@@ -444,7 +444,6 @@ enum class eCall : uint8_t {
     GetAdapterCount,
     GetAdapterModeCount,
     EnumAdapterModes,
-    GetAdapterDisplayMode,
     GetInterfaceCaps,
     CheckDeviceFormat,
     CheckDeviceMultiSampleType,
@@ -631,7 +630,6 @@ public:
     // Modes of that display format, in the adapter's order.
     virtual uint32_t GetAdapterModeCount(uint32_t adapter, int32_t format) = 0;
     virtual int32_t EnumAdapterModes(uint32_t adapter, int32_t format, uint32_t index, tDisplayMode& mode) = 0;
-    virtual int32_t GetAdapterDisplayMode(uint32_t adapter, tDisplayMode& mode) = 0;
     virtual int32_t GetDeviceCaps(uint32_t adapter, int32_t deviceType, tCaps& caps) = 0;
     // D3D_OK when a resource of checkFormat with that usage can be made on an adapterFormat display.
     virtual int32_t CheckDeviceFormat(uint32_t adapter, int32_t deviceType, int32_t adapterFormat, uint32_t usage,
@@ -936,7 +934,6 @@ public:
     uint32_t GetAdapterCount() override;
     uint32_t GetAdapterModeCount(uint32_t adapter, int32_t format) override;
     int32_t EnumAdapterModes(uint32_t adapter, int32_t format, uint32_t index, tDisplayMode& mode) override;
-    int32_t GetAdapterDisplayMode(uint32_t adapter, tDisplayMode& mode) override;
     int32_t GetDeviceCaps(uint32_t adapter, int32_t deviceType, tCaps& caps) override;
     int32_t CheckDeviceFormat(uint32_t adapter, int32_t deviceType, int32_t adapterFormat, uint32_t usage,
                               int32_t resourceType, int32_t checkFormat) override;

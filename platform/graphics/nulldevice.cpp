@@ -1196,14 +1196,6 @@ int32_t cNullInterface::EnumAdapterModes(uint32_t adapter, int32_t format, uint3
     return D3DERR_INVALIDCALL;
 }
 
-int32_t cNullInterface::GetAdapterDisplayMode(uint32_t adapter, tDisplayMode& mode) {
-    tDeviceHold hold(mLock);
-    Log(eCall::GetAdapterDisplayMode, adapter);
-    if (adapter >= mScript.mAdapterCount) return D3DERR_INVALIDCALL;
-    mode = mScript.mDesktopMode;
-    return D3D_OK;
-}
-
 int32_t cNullInterface::GetDeviceCaps(uint32_t adapter, int32_t deviceType, tCaps& caps) {
     tDeviceHold hold(mLock);
     Log(eCall::GetInterfaceCaps, adapter, static_cast<uint32_t>(deviceType));

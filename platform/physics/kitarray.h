@@ -44,7 +44,6 @@ public:
 
     int32_t size() const { return mSize; }
     int32_t capacity() const { return mCapacity; }
-    bool empty() const { return mSize == 0; }
     T* data() { return mData; }
     const T* data() const { return mData; }
     T& operator[](int32_t index) { return mData[index]; }
@@ -73,16 +72,6 @@ public:
         for (int32_t i = mSize; i < count; ++i) new (&mData[i]) T(value);
         mSize = count;
     }
-    void push_back(const T& value) {
-        if (mSize == mCapacity) reserve(mSize + 1);
-        if (mSize == mCapacity) return;
-        new (&mData[mSize++]) T(value);
-    }
-    void pop_back() {
-        if (mSize > 0) --mSize;
-    }
-    // Keeps the memory for the next fill.
-    void clear() { mSize = 0; }
     // Gives the memory back.
     void Release() {
         if (mData) DeallocateMemory(mData, sizeof(T) * static_cast<size_t>(mCapacity));

@@ -113,7 +113,6 @@ public:
     void DispatchBatched();
 
     void SetForwardTarget(cAudioMessageHandler* target) { mForwardTarget = target; }
-    cAudioMessageHandler* GetForwardTarget() const { return mForwardTarget; }
     int32_t GetOwnerThread() const { return mOwnerThread; }
     bool IsRunning();
     int32_t GetIndex() const { return mIndex; }

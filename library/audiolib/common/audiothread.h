@@ -109,12 +109,10 @@ public:
     // The acoustic world's listener, whose update flag is cleared at the end of every pass, once the
     // store has read it; none without acoustics.
     void SetPassListener(cAudioListener* listener) { mPassListener = listener; }
-    cAudioThreadStore* GetStore() const { return mStore; }
     int32_t GetState();
     int32_t GetThreadIndex() const { return mThreadIndex; }
     bool IsShuttingDown() const { return mShuttingDown != 0; }
     int32_t GetModuleCount() const { return mModuleCount; }
-    uint32_t GetPassCount() const { return mPassCount.load(std::memory_order_relaxed); }
     const tAudioThreadStats& GetStats() const { return mStats; }
     // The back end's usage figures that the reporter reports.
     void AddUsage(int32_t amount);

@@ -136,7 +136,6 @@ public:
     // Stores the value when it changed; true when it did.
     bool Update(const cAudioVariant& value);
     void SetThreshold(float threshold) { mThreshold = threshold; }
-    const cAudioVariant& GetStored() const { return mStored; }
     void Reset() {
         mStored.Clear();
         mHasValue = false;

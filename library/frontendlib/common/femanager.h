@@ -167,8 +167,6 @@ public:
     static int32_t GetEventCount() { return mEventCount; }
     static const tEvent& GetEvent(int32_t index) { return mEvents[index < 0 || index >= mEventCount ? 0 : index]; }
     static void ClearEvents() { mEventCount = 0; }
-    // Every event sent since the program started.
-    static int64_t GetEventsSent() { return mEventsSent; }
 
     // ---- The screens the game asks for ----
     // The root screen of that name ("GSBikeTutorial") through the screen manager's navigation: its node
@@ -203,7 +201,6 @@ public:
     static int32_t GetSlateColour() { return mSlateColour; }
     // The player panel's refresh, counted.
     static void RefreshPlayerPanel() { ++mPanelRefreshes; }
-    static int32_t GetPanelRefreshCount() { return mPanelRefreshes; }
 
 private:
     void RunCommand(const tFEDelayedCommand& command);

@@ -837,12 +837,7 @@ public:
     // Whether the actor's audio plays, and the audio event the NPC voices after a delay.
     virtual bool IsActorAudioOn(const cGameActor*) { return true; }     // neutral until game audio
     virtual void PlayNPCAudioEvent(cGameActor*, const char*, float) {}
-    // The NPC party: the second name list, and the NPC status's group mode.
-    virtual void RemoveFromSecondNameList(uint32_t) {}
-    // The state of the survivor's persistent record.
-    virtual int32_t GetSurvivorRecordState(const cGameActor*) { return 0; }
-    virtual void SetSurvivorRecordState(cGameActor*, int32_t) {}
-    // The game hands it to the NPC status; the base keeps nothing.
+    // The NPC party's group mode: the game hands it to the NPC status; the base keeps nothing.
     virtual void SetGroupMode(cGameActor*, int32_t) {}
     // The online AI's arbitration of taking an NPC along: 2 goes on. Without a session nobody contends.
     // neutral until online sessions

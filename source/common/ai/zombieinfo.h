@@ -1666,7 +1666,6 @@ public:
     const cZombieInfo& operator[](int32_t index) const { return mZombies[index]; }
     // The record of an index, none outside the array.
     cZombieInfo* Find(int32_t index) const { return index >= 0 && index < mCount ? &mZombies[index] : nullptr; }
-    cZombieInfo* begin() { return mZombies; }
     cZombieInfo* end() { return mZombies + mCount; }
     // The record at that index, reset and taken in use; none outside the array.
     cZombieInfo* TakeInUse(int32_t index, int32_t bodyType = 0, int32_t variation = 0);

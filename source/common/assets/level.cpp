@@ -501,7 +501,6 @@ public:
     bool IsPrioritySwitchOn() override { return mLevel.IsPrioritySwitchOn(); }
     // The big-level streaming flag: the loader issues every request regardless of priority.
     bool IsLoadEverything() override { return mLevel.IsBigLevel(); }
-    bool IsLevelLoading() override { return mLevel.IsLoadInProgress(); }
     int32_t GetModelHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_STREAMING_WORLD); }
     int32_t GetTextureHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_SW_TEXTURE); }
     void OnColourCubeLoaded(uint32_t id, const void* data, uint32_t size) override {

@@ -101,7 +101,6 @@ public:
     // Every message of the engine's own dispatcher that the dispatcher does not handle itself: request
     // notifications are counted; a critical hardware error is logged and stops the cinematics' audio sync.
     void HandleEngineMessage(cAudioMessage& message);
-    int32_t GetEngineMessageCount() const { return mEngineMessages; }
     const cAudioMessageHandler& GetEngineHandler() const { return mEngineHandler; }
 
     // A decal laid or a splat on the lens (no point): the sound waits for the game audio, so the
@@ -136,11 +135,9 @@ public:
     // to the default) or no longer wanted. The talents' loading comes with game audio; until then the
     // wanted sets are counted.
     void SetZombieVocalSetWanted(const char* setName, bool wanted);
-    int32_t GetZombieVocalSetsWanted() const { return mZombieVocalSetsWanted; }
     void RegisterCrowdAnim(int32_t crowdAnimId, int32_t gameState) {
         if ((gameState == 6 || gameState == 7) && mCrowdMood != nullptr) mCrowdMood(crowdAnimId);
     }
-    int32_t GetReadyLevel() const { return mReadyLevel; }
     // The audio context of the level (its id, or the sub-level's for a level made of several).
     void SetLevelContext(int32_t context) { mLevelContext = context; }
     int32_t GetLevelContext() const { return mLevelContext; }
@@ -182,7 +179,6 @@ public:
     float GetLastGlobalParamValue() const { return mLastGlobalParamValue; }
     int32_t GetGlobalParamCount() const { return mGlobalParams; }
     void PauseEngine() { ++mEnginePauses; }
-    int32_t GetEnginePauseCount() const { return mEnginePauses; }
 
     // The audio tuning's named ranges (seconds), such as the delays between survivor calls. Setting a
     // name again replaces its range; false when the table is full or the name is empty or unknown.
@@ -203,7 +199,6 @@ public:
 
     // The prop-audio service plays a filled request; until the engine plays, the last ones are kept.
     void PlayPropAudio(const tPropAudioRequest& request);
-    int32_t GetPropAudioCount() const { return mPropAudioCount; }
     const tPropAudioRequest* GetPropAudio(int32_t index) const;  // oldest first
     // The ending a contact sound takes for what the other side is made of (its AudioActionBits);
     // empty until the sound banks name material variants.
@@ -261,7 +256,6 @@ public:
         mBoundsSet = true;
     }
     bool AreLevelAudioBoundsSet() const { return mBoundsSet; }
-    const cAssetFactoryObject* GetLevelAudioBoundsVolume() const { return mBoundsVolume; }
     // Clears both medium lists.
     void ClearVolumeLists();
     cAudioVolumeSet& GetWaterVolumes() { return mWaterVolumes; }

@@ -26,14 +26,12 @@ public:
     void SetHidden(bool hidden) { mHidden = hidden; }
     // A vehicle's driver got in or out: the engine sounds follow.
     void SetDriverPresent(bool present) { mDriverPresent = present; }
-    bool HasDriver() const { return mDriverPresent; }
     // Whether one of its sounds plays (the sound engine says; until it plays, whoever set it).
     bool IsPlaying() const { return mPlaying; }
     void SetPlaying(bool playing) { mPlaying = playing; }
     uint32_t GetFlags() const { return mFlags; }
     bool IsStarted() const { return mStarted; }
     bool IsHidden() const { return mHidden; }
-    int32_t GetUpdateCount() const { return mUpdates; }
     const COORD3& GetPosition() const { return mPosition; }
 
 private:

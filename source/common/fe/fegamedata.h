@@ -13,7 +13,6 @@ public:
     static void SetActiveController(int32_t slot) { mActiveController = slot >= 0 && slot < 16 ? slot : NO_CONTROLLER; }
     // Set while the options are being put back to their defaults for a new profile.
     static void SetOptionsResetFlag(bool on) { mOptionsReset = on; }
-    static bool IsOptionsResetFlagSet() { return mOptionsReset; }
 
 private:
     static inline int32_t mActiveController = NO_CONTROLLER;

@@ -41,8 +41,6 @@ public:
     ~cFETwoPartObject();
     cFETwoPartObject(const cFETwoPartObject&) = delete;
     cFETwoPartObject& operator=(const cFETwoPartObject&) = delete;
-    cFEPart* GetFirst() const { return mFirst; }
-    cFEPart* GetSecond() const { return mSecond; }
 
 private:
     cFEPart* mFirst;

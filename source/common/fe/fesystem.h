@@ -114,7 +114,6 @@ public:
     // Every screen of the screen list exited and deleted, and both flows of the navigation gone (the
     // missions do it before they load other in-game packs).
     static void UnloadAllScreens();
-    static int32_t GetScreenCloseCount() { return mScreenCloses; }
     // The screen manager's loading screen, for the flows (whose front-end flow state shares its name
     // with the flow file's class and so does not see the screen manager); nothing without one.
     static bool HasScreenManager();

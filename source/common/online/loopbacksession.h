@@ -40,7 +40,6 @@ public:
     // Takes the peer's port and address (0: this copy's own) and publishes the session; false before
     // Open or for port 0.
     bool Join(uint16_t peerPort, uint32_t peerAddress = 0);
-    bool IsJoined() const { return mJoined; }
     // The frame's work of the layers: receive (each datagram goes to the endpoint of its sender, or is
     // dropped, counted and logged), pass the received zombie units to the session's receive path (the
     // sender being the peer's user), hand the host's listening endpoint over once it is open, and send.
@@ -57,7 +56,6 @@ public:
     const cEndPoint2* GetEndPoint() const;
     const cReliableLayer* GetLayer() const { return mLayer; }
 
-    int32_t GetSentUnits() const { return mSent; }
     int32_t GetReceivedUnits() const { return mReceived; }
     // Datagrams the connection's layer dropped and units that did not come out of it.
     int32_t GetRefusedUnits() const;

@@ -16,9 +16,6 @@ public:
     // The actor's registration is gone; the flag goes with the removal message. False when it was not added.
     bool RemoveActor(cGameActor* actor, int32_t flag);  // neutral until online sessions (nothing is sent)
     bool HasActor(const cGameActor* actor) const;
-    int32_t GetNumActors() const { return mNumActors; }
-    int32_t GetNumAdds() const { return mNumAdds; }
-    int32_t GetNumRemoves() const { return mNumRemoves; }
     void Clear();
 
 private:

@@ -38,9 +38,6 @@ const cSessionSyncRecord* gSessionSyncRecord = nullptr;
 
 const tOnlineUser& GetActiveOnlineUser() { return gActiveOnlineUser; }
 void SetActiveOnlineUser(const tOnlineUser& user) { gActiveOnlineUser = user; }
-int32_t GetActiveUserNetworkId() {
-    return gActiveOnlineUser.mSignedIn && gActiveOnlineUser.mHasSession ? gActiveOnlineUser.mNetworkId : -1;
-}
 
 const cSessionSyncRecord* GetSessionSyncRecord() { return gSessionSyncRecord; }
 void SetSessionSyncRecord(const cSessionSyncRecord* record) { gSessionSyncRecord = record; }

@@ -110,8 +110,6 @@ struct tOnlineUser {
 };
 const tOnlineUser& GetActiveOnlineUser();
 void SetActiveOnlineUser(const tOnlineUser& user);
-// The session object's network id for a signed-in active user of a session, else -1.
-int32_t GetActiveUserNetworkId();
 // The user whose machine hosts the session (user 0 until the session layer says otherwise).
 int32_t GetSessionHostUser();
 void SetSessionHostUser(int32_t user);

@@ -152,10 +152,6 @@ bool cPortableProp::IsKeyedTimerRunning(int32_t key) const {
     return IsKey(key) && (mKeyedTimerMask & (1u << key)) != 0;
 }
 
-float cPortableProp::GetKeyedTimerSeconds(int32_t key) const {
-    return IsKeyedTimerRunning(key) ? GetClockSeconds() - mKeyedTimerStart[key] : 0.0f;
-}
-
 float cPortableProp::GetClockSeconds() const {
     return mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetElapsedSeconds() : 0.0f;
 }

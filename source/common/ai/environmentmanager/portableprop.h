@@ -134,8 +134,6 @@ public:
     void RestartKeyedTimer(int32_t key);
     void ClearKeyedTimer(int32_t key);
     bool IsKeyedTimerRunning(int32_t key) const;
-    // Seconds since the key restarted; 0 for a key that is not running.
-    float GetKeyedTimerSeconds(int32_t key) const;
     // Seconds of the frame clock of the owner's scene.
     float GetClockSeconds() const;
 

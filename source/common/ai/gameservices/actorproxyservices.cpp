@@ -24,7 +24,6 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
-#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
@@ -80,12 +79,6 @@ float cGameActorProxyServices::GetSceneTime(cGameActor* actor) {
 }
 
 cScene* cGameActorProxyServices::GetScene(cGameActor* actor) { return SceneOf(actor); }
-
-bool cGameActorProxyServices::IsMinigameArenaActive(cGameActor* actor) {
-    const cScene* scene = SceneOf(actor);
-    const cMinigamesAssetManager* minigames = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
-    return minigames != nullptr && minigames->IsActive();
-}
 
 bool cGameActorProxyServices::IsInStateSet(cGameActor* actor, eProxyStateSet set) {
     if (actor == nullptr) return false;

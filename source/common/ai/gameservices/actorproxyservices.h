@@ -10,7 +10,6 @@ class cGameActorProxyServices : public cActorProxyServices {
 public:
     float GetSceneTime(cGameActor* actor) override;
     cScene* GetScene(cGameActor* actor) override;
-    bool IsMinigameArenaActive(cGameActor* actor) override;
     bool IsInStateSet(cGameActor* actor, eProxyStateSet set) override;
     tProxyActorStatus* GetStatus(cGameActor* actor) override;
     // The zombie whose character proxy the object is, from its record and its update info.

@@ -118,8 +118,6 @@ void cGameBouncableServices::Clear() {
     for (int32_t i = 0; i < MAX_PHANTOMS; ++i) RemovePhantom(i);
 }
 
-cGameBouncableServices& GetGameBouncableServices() { return gBouncableServices; }
-
 void InstallBouncableServices() { SetBouncableServices(&gBouncableServices); }
 
 void RemoveBouncableServices() {

@@ -32,6 +32,5 @@ private:
     cPhysicsPhantomObject* mPhantoms[MAX_PHANTOMS] = {};
 };
 
-cGameBouncableServices& GetGameBouncableServices();
 void InstallBouncableServices();
 void RemoveBouncableServices();

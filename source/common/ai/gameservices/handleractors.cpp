@@ -162,11 +162,6 @@ void cGameHandlerServices::SetPropHealth(cDynamicProp* prop, float health) {
     if (prop != nullptr) prop->mDurability = health;
 }
 
-void cGameHandlerServices::RemoveFromSecondNameList(uint32_t nameHash) {
-    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
-    if (cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr) party->RemoveDoomedSurvivor(nameHash);
-}
-
 void cGameHandlerServices::SetGroupMode(cGameActor* actor, int32_t mode) {
     if (cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr) npc->SetGroupMode(mode);
 }

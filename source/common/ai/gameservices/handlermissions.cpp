@@ -152,24 +152,7 @@ bool cGameHandlerServices::IsExclusiveCinematicInFlowState5() {
            flow->GetFlowIndex() == cFlow::FLOW_GAMEPLAY;
 }
 
-// ---- The survivors' records and the safe house's rooms ----
-
-namespace {
-cNPCPersistentInfo* RecordOf(const cGameActor* survivor) {
-    const cNPCItem* item = survivor != nullptr ? survivor->GetSpawnCharacter() : nullptr;
-    return item != nullptr ? item->mPersistentInfo : nullptr;
-}
-}  // namespace
-
-int32_t cGameHandlerServices::GetSurvivorRecordState(const cGameActor* survivor) {
-    const cNPCPersistentInfo* record = RecordOf(survivor);
-    return record != nullptr ? record->mState : cNPCPersistentInfo::STATE_NEVER_CHANGED;
-}
-
-void cGameHandlerServices::SetSurvivorRecordState(cGameActor* survivor, int32_t state) {
-    cNPCPersistentInfo* record = RecordOf(survivor);
-    if (record != nullptr && cNPCPersistentInfo::IsValidState(state)) record->mState = state;
-}
+// ---- The safe house's rooms ----
 
 void cGameHandlerServices::MoveSafehousePlayer(int32_t player, int32_t areaToEmpty, int32_t areaToFill) {
     cScene* scene = mScene != nullptr ? mScene : GetGameServicesScene();

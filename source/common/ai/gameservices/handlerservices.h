@@ -115,10 +115,6 @@ public:
     void RunTriggerVolumeAction(cTriggerVolumeProp* volume, cGameActor* actor, int32_t kind) override;
     // A refused level switch lets the volume ask again: its level change was sent once.
     void ClearVolumeUseFlag(cTriggerVolumeProp* volume) override;
-    // The pool's volume that a registered trigger volume stands for; null for none.
-    const cTriggerVolume* GetPoolVolume(int32_t index) const {
-        return index >= 0 && index < NUM_VOLUMES ? &mVolumes[index] : nullptr;
-    }
 
     // The zombie's ragdoll (zombieragdollservices.cpp): its state, its start from the pose, its pins
     // to a prop and its launch.
@@ -428,8 +424,6 @@ public:
     void TrackZombifiedSurvivor(uint32_t survivorHash, cZombieInfo* zombie) override;
     // The party's group mode goes to each member's NPC status, which keeps it for its groups.
     void SetGroupMode(cGameActor* actor, int32_t mode) override;
-    // The party's doomed survivors are its second name list.
-    void RemoveFromSecondNameList(uint32_t nameHash) override;
     // The name a spawn gives its NPC is kept by the NPC part as its spawn name, cut to 63 characters.
     void SetDisplayName(cGameActor* actor, const char* name) override;
     // The pending hit the hit reaction goal plays: asked, dropped and requested through the status.
@@ -468,10 +462,7 @@ public:
     uint32_t GetMissionObjectClassHash(const cMissionAction* object) override;
     // Queen bees may be created while the missions' second story byte (queen infection) is set.
     bool AllowsQueenBees() override;
-    // The survivor's persistent record's state (-1 without a record), and the safe house's rooms as
-    // the area event of a player's walk asks.
-    int32_t GetSurvivorRecordState(const cGameActor* survivor) override;
-    void SetSurvivorRecordState(cGameActor* survivor, int32_t state) override;
+    // The safe house's rooms as the area event of a player's walk asks.
     void MoveSafehousePlayer(int32_t player, int32_t areaToEmpty, int32_t areaToFill) override;
 
     // ---- Minigames and battles (handlerminigames.cpp) ----

@@ -115,8 +115,6 @@ void RemovePlayerDataTrackerServices() {
     if (&cPlayerDataTracker::GetServices() == &gServices) cPlayerDataTracker::SetServices(nullptr);
 }
 
-cGamePlayerDataTrackerServices& GetGamePlayerDataTrackerServices() { return gServices; }
-
 bool ReportPrestigeCollection(int32_t collection, const cDynamicProp& prop) {
     const cGameData* data = cGameData::Instance();
     cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;

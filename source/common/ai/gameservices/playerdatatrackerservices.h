@@ -30,4 +30,3 @@ bool ReportPrestigeCollection(int32_t collection, const cDynamicProp& prop);
 
 void InstallPlayerDataTrackerServices();
 void RemovePlayerDataTrackerServices();
-cGamePlayerDataTrackerServices& GetGamePlayerDataTrackerServices();

@@ -13,8 +13,6 @@ public:
     void Reset() override;
     void Update(float dt) override;
     int32_t GetUpdateCount() const { return mUpdates; }
-    const cGrappleInputSnapshot& GetInputSnapshot() const { return mInputSnapshot; }
-    const cGrappleButtonSnapshot& GetButtonSnapshot() const { return mButtonSnapshot; }
     // Tells how often the scene ran the meter, beside the frames it counted.
     void LogSummary() const;
 

@@ -21,7 +21,6 @@ class cNeutralActorProxyServices : public cActorProxyServices {
 public:
     float GetSceneTime(cGameActor*) override { return 0.0f; }
     cScene* GetScene(cGameActor*) override { return nullptr; }
-    bool IsMinigameArenaActive(cGameActor*) override { return false; }
     bool IsInStateSet(cGameActor*, eProxyStateSet) override { return false; }
     tProxyActorStatus* GetStatus(cGameActor*) override { return nullptr; }
     tProxyPropState* GetProp(cPhysicsObject*) override { return nullptr; }

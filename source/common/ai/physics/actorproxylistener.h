@@ -148,13 +148,12 @@ struct tProxyVehicleState {
 
 // The game the listener acts on. The game answers every operation without a default; those with one
 // keep the empty world's answer until the subsystem that owns it is built. The actor passed for the
-// clock, the scene and the arena is the proxy's own (null for a proxy without one).
+// clock and the scene is the proxy's own (null for a proxy without one).
 class cActorProxyServices {
 public:
     virtual ~cActorProxyServices() = default;
     virtual float GetSceneTime(cGameActor* actor) = 0;
     virtual cScene* GetScene(cGameActor* actor) = 0;
-    virtual bool IsMinigameArenaActive(cGameActor* actor) = 0;
     virtual bool IsInStateSet(cGameActor* actor, eProxyStateSet set) = 0;
     virtual tProxyActorStatus* GetStatus(cGameActor* actor) = 0;
     // The state of the zombie behind a proxy (answered by the game from the zombie's record).

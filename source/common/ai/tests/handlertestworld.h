@@ -495,8 +495,6 @@ public:
     cGameActor* mCarrier = nullptr;
     float mHealValue = 0.0f;
     int32_t mAnimState = -1;
-    std::map<const cGameActor*, int32_t> mSurvivorStates;
-    std::vector<uint32_t> mSecondListRemovals;
     std::map<const cGameActor*, int32_t> mGroupModes;
     bool mAudioOn = true;
     std::string mNPCAudio;
@@ -581,9 +579,6 @@ public:
     int32_t GetAnimState(cGameActor*) override { return mAnimState; }
     void RestoreProxyMotionType(cGameActor*) override { Call("RestoreProxyMotionType"); }
     uint32_t GetProxyFilter(const cGameActor*) override { return mProxyFilters.empty() ? 0 : mProxyFilters.back(); }
-    int32_t GetSurvivorRecordState(const cGameActor* actor) override { return mSurvivorStates[actor]; }
-    void SetSurvivorRecordState(cGameActor* actor, int32_t state) override { mSurvivorStates[actor] = state; }
-    void RemoveFromSecondNameList(uint32_t hash) override { mSecondListRemovals.push_back(hash); }
     void SetGroupMode(cGameActor* actor, int32_t mode) override { mGroupModes[actor] = mode; }
     bool IsActorAudioOn(const cGameActor*) override { return mAudioOn; }
     void PlayNPCAudioEvent(cGameActor*, const char* name, float) override { mNPCAudio = name; }

@@ -55,8 +55,6 @@ public:
     virtual bool IsLoadEverything() { return false; }
     virtual bool IsVacatingLoadHeap() { return false; }
     virtual bool IsPrioritySwitchOn() { return true; }
-    // Between loading steps 1 and 11.
-    virtual bool IsLevelLoading() { return false; }
     // The heaps objects are made in: streaming world (models), texture heap and the copied-data heap.
     virtual int32_t GetModelHeap() { return 0; }
     virtual int32_t GetTextureHeap() { return 0; }

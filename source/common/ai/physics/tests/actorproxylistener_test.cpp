@@ -29,7 +29,6 @@ class cFakeProxyServices : public cActorProxyServices {
 public:
     float GetSceneTime(cGameActor*) override { return now; }
     cScene* GetScene(cGameActor*) override { return nullptr; }
-    bool IsMinigameArenaActive(cGameActor*) override { return false; }
     bool IsInStateSet(cGameActor* actor, eProxyStateSet set) override { return sets[actor].count(set) > 0; }
     tProxyActorStatus* GetStatus(cGameActor* actor) override { return actor ? &statuses[actor] : nullptr; }
     tProxyZombieState* GetZombie(cPhysicsObject* object) override {

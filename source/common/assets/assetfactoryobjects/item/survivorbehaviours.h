@@ -23,10 +23,8 @@ class cSurvivorBehaviourItem : public cBaseItem {
 public:
     // When the survivors' persistent records are restored.
     virtual void OnRestore() {}
-    // The behaviour family's own queries.
-    virtual cReceiveItemBehaviour* AsReceiveItem() { return nullptr; }
+    // The behaviour family's own query.
     virtual cAnimationBehaviour* AsAnimation() { return nullptr; }
-    virtual cWanderBehaviour* AsWander() { return nullptr; }
     // When the survivor is set up for the actor.
     virtual void Reset(cGameActor* actor) { (void)actor; }
     // Writes the NPC's command for the frame and returns true, or returns false.
@@ -72,7 +70,6 @@ public:
     static constexpr float ARRIVAL_RADIUS = 1.2f;
 
     GM_ITEM_OWN_PROPERTIES(cWanderBehaviour)
-    cWanderBehaviour* AsWander() override { return this; }
     bool Execute(cGameActor* actor, tActorCommand* command, cAILogic* logic) override;
     bool IsSwitchedOff() const { return mSwitchedOff; }
 
@@ -311,7 +308,6 @@ public:
         sCondition = 0;
     }
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
-    cReceiveItemBehaviour* AsReceiveItem() override { return this; }
     // Takes the condition and the item's name hash from the class's shared fields.
     bool Finalise() override;
 

@@ -23,7 +23,6 @@ public:
     bool OnEvent(const char* name, int32_t value);
 
     int32_t GetState() const { return mState; }
-    bool IsOnMainMenuLevel() const { return mOnMainMenuLevel; }
 
 private:
     void Advance(int32_t slot);
@@ -83,8 +82,6 @@ public:
     static int32_t GetPendingScreen() { return mPendingScreen; }
     // -1 while neither screen is up.
     static int32_t GetCurrentScreenId() { return mCurrentScreen; }
-    static cFEMMPressStart& GetPressStart() { return mPressStart; }
-    static cFEMMMainMenu& GetMainMenu() { return mMainMenu; }
 
 private:
     static void SwitchTo(int32_t screenId);
