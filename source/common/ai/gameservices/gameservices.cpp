@@ -280,6 +280,7 @@ cGameServices::~cGameServices() {
         RemoveDoorServices();
         RemoveAnimGoalNetServices();
         RemovePropNetServices();
+        RemoveZombieNetServices();
         RemovePropReactionServices();
         RemovePropDamageServices();
         RemoveActorProxyServices();
