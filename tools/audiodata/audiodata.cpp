@@ -412,8 +412,12 @@ bool WriteSample(const std::string& gameFolder) {
         {"SampleCrateContact.sfx", VersionedSfx("SampleCrateContact", {"SampleCrateHit.wav"})},
     };
     written = WriteArchive(audio + "SampleCrate.big", crate) && written;
-    // The stream archives: a looping piece of music and a two-part stream.
-    written = WriteArchive(audio + "music.big", {{"SampleMusic.wav", WavePcm16Looped(48000, 330.0f, 4800, 43200)}}) &&
+    // The stream archives: a looping piece of music beside a piece split in two parts ("SampleSplit" is
+    // found only as "SampleSplit_0" and "SampleSplit_1"; the music archive reads three files at once),
+    // and two streams.
+    written = WriteArchive(audio + "music.big", {{"SampleMusic.wav", WavePcm16Looped(48000, 330.0f, 4800, 43200)},
+                                                 {"SampleSplit_0.pcm", WavePcm16(1, 24000, 660.0f)},
+                                                 {"SampleSplit_1.pcm", WavePcm16(1, 24000, 990.0f)}}) &&
               written;
     written = WriteArchive(audio + "streamfx.big", {{"SampleStreamA.wav", WavePcm16(1, 24000, 550.0f)},
                                                     {"SampleStreamB.wav", WaveAdpcm(2, 16)}}) &&

@@ -13,6 +13,7 @@
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audioserialiser.h"
+#include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiostore.h"
 #include "library/audiolib/common/audiosurroundemitter.h"
 #include "library/systemlib/common/hash.h"
@@ -398,7 +399,18 @@ void cAudioRequestState::HandleMessageEditField(const cAudioMessage& message) {
     if (key.mHash == KEY_PITCH) child->mPlayParams.AddPitch(node->mPitch - oldPitch);
 }
 
+void cAudioRequestState::ReleaseSplitEffect() {
+    if (mSplitEffect == nullptr) return;
+    for (cAudioAsset*& asset : mAssets)
+        if (asset == mSplitEffect) asset = nullptr;
+    mSplitEffect->DropReference();
+    mSplitEffect->Release();
+    mSplitEffect = nullptr;
+}
+
 void cAudioRequestState::Reset() {
+    // The built effect is this request's alone: it goes with it (its instance was released before).
+    ReleaseSplitEffect();
     for (int32_t i = 0; i < mNumAssets; ++i) {
         if (mAssets[i] != nullptr && mAssets[i]->GetKind() == AUDIO_ASSET_SOUND_EFFECT) mAssets[i]->DropReference();
     }
@@ -589,10 +601,23 @@ bool cAudioRequestState::ResolveAssets() {
                         bigFile);
             return false;
         }
-        // The parts play as one sound effect built from them, which the sound effects' playback makes.
-        AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_WARNING, "Warning: Cannot play the split stream %s inside big file %s!",
-                    name, bigFile);
-        return false;
+        // The parts play together as the stream tracks of a sound effect built for this request; it
+        // starts paused and its playback lifts the pause once every part's stream is ready.
+        cSoundEffect* parts = cSoundEffect::BuildFromSplitStreams(name, bigFile, mPlayParams.mLoopCount != 0);
+        if (parts == nullptr || parts->GetTrackCount() == 0) {
+            if (parts != nullptr) parts->Release();
+            AudioLibLog(AUDIOLOG_REQUESTS, AUDIOLOG_WARNING,
+                        "Warning: Cannot play the split stream %s inside big file %s!", name, bigFile);
+            return false;
+        }
+        ReleaseSplitEffect();
+        parts->AddReference();
+        mSplitEffect = parts;
+        mAssets[i] = parts;
+        mVoicesNeeded = std::max(parts->GetVoiceEstimate(), 1);
+        mIsPaused = true;
+        mWaitForStream = true;
+        return true;
     }
     mNeedsStream = true;
     mVoicesNeeded = 1;

@@ -17,6 +17,7 @@
 class cAudioAsset;
 class cAudioAssetInstance;
 class cAudioMessage;
+class cSoundEffect;
 
 // A local variable's ramp: a time-driven curve with nodes (0, 0) and (1, 1), moving the variable from
 // its start value to its target between the start and end times. A ramp that has reached its target
@@ -173,8 +174,11 @@ public:
     // Moved on each time the record goes back to the store's pool (a reset keeps it), so that a handle
     // kept across passes never names the record's next request.
     uint16_t mPoolGeneration = 0;
+    // The sound effect built from a split stream's parts, owned by this request (none otherwise).
+    cSoundEffect* mSplitEffect = nullptr;
 
 private:
+    void ReleaseSplitEffect();
     void ReleaseEmitters();
     void AddPooledEmitters(const cAudioMessage& message, bool toInstance);
     void AddMessageEmitters(const cAudioMessage& message, bool toInstance);

@@ -18,6 +18,7 @@
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audiorequest.h"
+#include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiostore.h"
 #include "library/audiolib/testing/audiotesting.h"
 #include "library/audiolib/xaudio2/hwoutput.h"
@@ -432,6 +433,87 @@ TEST_F(StreamPlayback, LoopPointsOutsideTheFileAreDroppedAndAHeaderWithoutUsable
     ASSERT_TRUE(DriveToEnd());
     EXPECT_TRUE(Submitted().empty());
     EXPECT_EQ(Count("cHWAudioStream::HWBindVoice - Invalid stream format!"), 1);
+}
+
+// A requested stream found only in numbered parts plays them as the stream tracks of a sound effect
+// built for the request: one track per part in order, each routed to its speakers, looping with a
+// looping request; the request starts paused until the parts' streams are ready, and the effect goes
+// with the request.
+TEST_F(StreamPlayback, AStreamFoundOnlyInItsPartsPlaysThemAsStreamTracksOfABuiltEffect) {
+    StreamArchive("streamfx", {{"Whole.pcm", Raw(4096)},
+                               {"Two_0.pcm", Raw(4096)},
+                               {"Two_1.pcm", Raw(4096)},
+                               {"Three_0.pcm", Raw(4096)},
+                               {"Three_1.pcm", Raw(4096)},
+                               {"Three_2.pcm", Raw(4096)},
+                               {"Gap_1.pcm", Raw(4096)}});
+    struct tCase {
+        const char* mName;
+        int32_t mLoops;
+        bool mResolves;
+        int32_t mParts;  // -1: a plain stream
+        std::vector<std::pair<int32_t, int32_t>> mRows;  // the speakers of each part's two rows
+    };
+    const tCase cases[] = {
+        {"Whole", 0, true, -1, {}},
+        {"Two", 0, true, 2, {{0, 1}, {4, 5}}},
+        {"Three", 1, true, 3, {{0, 1}, {2, 3}, {4, 5}}},
+        {"Two", 1, true, 2, {{0, 1}, {4, 5}}},
+        {"Gap", 0, false, 0, {}},
+        {"Missing", 0, false, 0, {}},
+    };
+    // Room for one effect and three tracks: each case builds again only if the last one's effect went.
+    ASSERT_TRUE(cSoundEffect::CreatePools(1, 3, 1, 0));
+    Start();
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mScope.Log().Clear();
+        cAudioRequestState* request = mStore->GetRequestPool().Allocate();
+        ASSERT_NE(request, nullptr);
+        request->mReqID = 30;
+        request->SetLoopCount(c.mLoops);
+        ASSERT_TRUE(request->AddAsset(c.mName, "streamfx"));
+        ASSERT_EQ(request->ResolveAssets(), c.mResolves);
+        EXPECT_EQ(Lines("Cannot play the split stream"), 0);
+        if (!c.mResolves) {
+            EXPECT_EQ(Count(std::string("Warning: Cannot find stream ") + c.mName + " inside big file streamfx!"), 1);
+        } else if (c.mParts < 0) {
+            EXPECT_TRUE(request->mNeedsStream);
+            EXPECT_EQ(request->GetAsset(0), nullptr);
+            EXPECT_FALSE(request->mIsPaused);
+        } else {
+            ASSERT_NE(request->GetAsset(0), nullptr);
+            ASSERT_EQ(request->GetAsset(0)->GetKind(), AUDIO_ASSET_SOUND_EFFECT);
+            EXPECT_TRUE(request->mIsPaused);
+            EXPECT_TRUE(request->mWaitForStream);
+            auto* effect = static_cast<cSoundEffect*>(request->GetAsset(0));
+            ASSERT_EQ(effect->GetTrackCount(), c.mParts);
+            for (int32_t i = 0; i < c.mParts; ++i) {
+                const cSfxTrack* track = effect->GetTrack(i);
+                EXPECT_TRUE(track->mIsStream);
+                EXPECT_EQ(std::string(track->mSample), std::string(c.mName) + "_" + std::to_string(i));
+                EXPECT_EQ(std::string(track->mBigFile), "streamfx");
+                EXPECT_EQ(track->mLoop, c.mLoops != 0);
+                const auto* matrix = static_cast<const cSurroundMatrix*>(
+                    cAudioObject::FindChildOfClass(track, cSurroundMatrix::CLASS_HASH));
+                ASSERT_NE(matrix, nullptr);
+                EXPECT_EQ(matrix->mRowCount, 2);
+                for (int32_t row = 0; row < 2; ++row)
+                    for (int32_t speaker = 0; speaker < cSurroundMatrix::SPEAKERS; ++speaker)
+                        EXPECT_EQ(matrix->mLevels[row][speaker],
+                                  speaker == (row == 0 ? c.mRows[i].first : c.mRows[i].second) ? 1.0f : 0.0f)
+                            << i << " " << row << " " << speaker;
+            }
+        }
+        mStore->FreeRequest(request);
+        EXPECT_EQ(request->mSplitEffect, nullptr);
+        for (int32_t pool = 0; pool < 2; ++pool) {
+            int32_t used = -1, capacity = 0, highWater = 0;
+            cSoundEffect::GetPoolFigures(pool, &used, &capacity, &highWater);
+            EXPECT_EQ(used, 0) << "pool " << pool;
+        }
+    }
+    cSoundEffect::DestroyPools();
 }
 
 }  // namespace

@@ -313,7 +313,7 @@ public:
         float mVolume = 0.0f;
     };
     int32_t StartSound(const char* name, const char* bank, const COORD3& position, const COORD3& velocity,
-                       const char* subMix);
+                       const char* subMix, bool looping = false);
     // A file of an archive played as a stream with a format hint, once per name: while a stream of that
     // name and archive plays, its request id is given again (the request is forgotten when it ends).
     int32_t PlayStreamFile(const char* name, const char* archive, int32_t formatHint);

@@ -122,7 +122,7 @@ int32_t cAudioManager::PlayStreamFile(const char* name, const char* archive, int
 }
 
 int32_t cAudioManager::StartSound(const char* name, const char* bank, const COORD3& position, const COORD3& velocity,
-                                  const char* subMix) {
+                                  const char* subMix, bool looping) {
     if (name == nullptr || name[0] == '\0') return -1;
     tPropSound* sound = nullptr;
     for (tPropSound& slot : mPropSounds) {
@@ -140,6 +140,7 @@ int32_t cAudioManager::StartSound(const char* name, const char* bank, const COOR
         play.SetPosition(position);
         play.SetVelocity(velocity);
         if (subMix != nullptr && subMix[0] != '\0') play.SetSubMixPostfix(subMix);
+        play.SetLooping(looping);
         play.SetInt("Listener", mEngineHandler.GetToken());
         id = engine->PostPlay(play);
         if (id < 0) return -1;

@@ -11,6 +11,8 @@
 #include "library/audiolib/common/audiomixer.h"
 #include "source/common/audio/audiomanager.h"
 #include "library/audiolib/common/audiostore.h"
+#include "library/audiolib/common/audiostream.h"
+#include "library/audiolib/common/audiostreammanager.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/clipinfomanager.h"
 #include "library/renderlib/common/framedump.h"
@@ -4240,12 +4242,14 @@ void cCustomTestManager::PlaySound(const char* const* words, int32_t count) {
         Send(text);
         return;
     }
-    if (count != 3 || !IsSoundWord(words[1]) || !IsSoundWord(words[2]) || !EndsWithBig(words[1])) {
-        SendError("playsound needs <bank>.big <name>, bare names of at most 63 characters");
+    // A last word "loop" plays the sound looping until it is stopped.
+    const bool looping = count == 4 && Is(words[3], "loop");
+    if ((count != 3 && !looping) || !IsSoundWord(words[1]) || !IsSoundWord(words[2]) || !EndsWithBig(words[1])) {
+        SendError("playsound needs <bank>.big <name> [loop], bare names of at most 63 characters");
         return;
     }
     const int32_t id = cAudioManager::Instance().StartSound(words[2], words[1], COORD3(0.0f, 0.0f, 0.0f),
-                                                            COORD3(0.0f, 0.0f, 0.0f), "");
+                                                            COORD3(0.0f, 0.0f, 0.0f), "", looping);
     if (id < 0) {
         SendError("playsound could not start the sound");
         return;
@@ -4273,6 +4277,17 @@ void cCustomTestManager::AudioPools() {
     };
     for (int32_t i = 0; i < count; ++i)
         append(" %s=%d/%d/%d", figures[i].mName, figures[i].mUsed, figures[i].mCapacity, figures[i].mHighWaterMark);
+    // The packet records of every stream of the manager, summed (the high-water mark is the largest).
+    if (cAudioStreamManager* streams = cAudioStreamManager::GetInstance()) {
+        int32_t used = 0, highWater = 0;
+        for (int32_t i = 0; i < streams->GetStreamCount(); ++i) {
+            const cAudioStreamEx* stream = streams->GetStream(i);
+            used += stream->GetPacketsInUse();
+            highWater = std::max(highWater, stream->GetPacketHighWaterMark());
+        }
+        append(" cAudioStreamEx::mSegPool=%d/%d/%d", used, streams->GetStreamCount() * cAudioStreamEx::NUM_PACKETS,
+               highWater);
+    }
     append(" loaded=%d loading=%d pending=%d", store->GetLoadList(AUDIO_LOAD_LIST_LOADED).GetCount(),
            store->GetLoadList(AUDIO_LOAD_LIST_LOADING).GetCount(), store->GetLoadList(AUDIO_LOAD_LIST_PENDING).GetCount());
     Send(reply);

@@ -849,6 +849,147 @@ TEST_F(ProcessTest, ThePlaySoundCommandPlaysTheSampleMusicAsAStream) {
     EXPECT_LE(sounding, 22) << frames << " frames";
 }
 
+// Played looping ("playsound ... loop"), the sample music wraps at its loop points: after the first read
+// up to the loop end every read starts at the loop start, and the null device's mix holds the music's
+// tone well past its one second until the sound is stopped.
+TEST_F(ProcessTest, TheSampleMusicPlayedLoopingWrapsAtItsLoopPoints) {
+    const std::string mix = mFolder.File("loop.wav");
+    std::string replies, text;
+    std::vector<float> values;
+    int32_t loopStart = -1, loopEnd = -1;
+    {
+        cHarnessRun run(*this, 20000, cHarnessRun::eEnd::AtFinish, "", "--audio-mix=" + mix);
+        bool ok = run.Connect() && run.AwaitLog("AudioMixer (Default) : State changed to HOLD");
+        const bool asked = ok && run.AskValues(true, replies, "playsound music.big SampleMusic.wav loop\n", "playsound:",
+                                               values, &text);
+        const int32_t id = asked && !values.empty() ? static_cast<int32_t>(values[0]) : -1;
+        const std::string req = std::to_string(id);
+        // Each read up to the loop end is shorter than half a packet; the fourth is issued after two of
+        // them have gone to the voice, so the loop has sounded at least once more.
+        const std::string tail = "[AUDIOLIB] cAudioStreamEx::QueueNextRead: Got small tail size! - Offset = ";
+        const bool wrapped = asked && run.AwaitLog(tail, 4);
+        const bool stopped = wrapped && run.AskValues(true, replies, "playsound stop " + req + "\n", "playsound:", values);
+        const bool released =
+            stopped && run.AwaitLog("[AUDIOLIB] cAudioStreamManager: Stream 0 Released - ReqID = " + req);
+        const std::string log = run.Log();
+        ASSERT_EQ(run.Finish(), 0) << run.Output();
+        ASSERT_TRUE(released) << log;
+        const size_t header = log.find("[AUDIOLIB] cAudioStreamEx::ReadComplete: Header Extract - ReqID = " + req);
+        ASSERT_NE(header, std::string::npos) << log;
+        const size_t loopAt = log.find("LoopStart = ", header);
+        ASSERT_NE(loopAt, std::string::npos) << log;
+        ASSERT_EQ(std::sscanf(log.c_str() + loopAt, "LoopStart = %d, LoopEnd = %d", &loopStart, &loopEnd), 2) << log;
+        // The loop of the sample music: frames 4800 to 43200 of 16-bit mono, after the data offset.
+        EXPECT_EQ(loopEnd - loopStart, (43200 - 4800) * 2) << log;
+        // The reads wrap: from the third on each runs from the loop start to the loop end.
+        int32_t tails = 0;
+        for (size_t at = log.find(tail); at != std::string::npos; at = log.find(tail, at + 1)) {
+            int32_t offset = -1, amount = -1;
+            ASSERT_EQ(std::sscanf(log.c_str() + at + tail.size(), "%d, Amount = %d", &offset, &amount), 2);
+            // The first two are read before the header has moved the table's loop points past the
+            // wave header.
+            if (tails++ < 2) continue;
+            EXPECT_EQ(offset, loopStart) << log;
+            EXPECT_EQ(offset + amount, loopEnd) << log;
+        }
+        EXPECT_GE(tails, 4) << log;
+        EXPECT_EQ(log.find("Status set to DONE : ReqID = " + req), std::string::npos) << "a loop never drains: " << log;
+        EXPECT_EQ(log.find("Stream starvation"), std::string::npos) << log;
+    }
+    std::ifstream in(mix, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const uint8_t* format = nullptr;
+    const uint8_t* data = nullptr;
+    uint32_t formatSize = 0, dataSize = 0;
+    ASSERT_TRUE(FindWaveChunk(0x20746D66u, &format, &formatSize, file.data(), file.size())) << file.size();
+    ASSERT_TRUE(FindWaveChunk(0x61746164u, &data, &dataSize, file.data(), file.size()));
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    std::memcpy(&channels, format + 2, 2);
+    std::memcpy(&rate, format + 4, 4);
+    ASSERT_GT(channels, 0);
+    std::vector<float> samples(dataSize / sizeof(float));
+    std::memcpy(samples.data(), data, samples.size() * sizeof(float));
+    const size_t frames = samples.size() / channels;
+    constexpr size_t WINDOW = 2400;
+    int32_t sounding = 0;
+    for (size_t at = 0; at + WINDOW <= frames; at += WINDOW) {
+        const double music = ToneStrength(samples, at, WINDOW, channels, 330.0, rate);
+        const double other = ToneStrength(samples, at, WINDOW, channels, 880.0, rate);
+        if (music > 1e-3 && music > 20.0 * other) ++sounding;
+    }
+    // The intro and the loop body played through once make 0.9 s; the wraps add 0.8 s each.
+    EXPECT_GE(sounding, 30) << frames << " frames";
+}
+
+// A stream found only in numbered parts plays them together: "playsound" of the split sample stream
+// builds a sound effect of two stream tracks, each taking a stream of its own; the request waits,
+// paused, until both streams are ready, then plays, and the request and the packets are given back at
+// the end. The parts' 660 Hz and 990 Hz tones sound together in the mix.
+TEST_F(ProcessTest, ThePlaySoundCommandPlaysASplitStreamsPartsTogether) {
+    const std::string mix = mFolder.File("split.wav");
+    std::string replies, text, pools;
+    std::vector<float> values;
+    {
+        cHarnessRun run(*this, 20000, cHarnessRun::eEnd::AtFinish, "", "--audio-mix=" + mix);
+        bool ok = run.Connect() && run.AwaitLog("AudioMixer (Default) : State changed to HOLD");
+        const bool asked =
+            ok && run.AskValues(true, replies, "playsound music.big SampleSplit\n", "playsound:", values, &text);
+        const int32_t id = asked && !values.empty() ? static_cast<int32_t>(values[0]) : -1;
+        const std::string req = std::to_string(id);
+        const bool playing = asked && run.AwaitLog("[AUDIOLIB] cAudioStreamEx::Update - Voice Ready : ReqID = " + req, 2);
+        const bool finished = playing && run.AwaitLog("[AUDIO] ReqID = " + req + " finished (0): SampleSplit is forgotten");
+        const bool emptied = finished && run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &pools);
+        const std::string log = run.Log();
+        ASSERT_EQ(run.Finish(), 0) << run.Output();
+        ASSERT_TRUE(asked) << log;
+        ASSERT_TRUE(playing) << log;
+        ASSERT_TRUE(finished) << log;
+        ASSERT_TRUE(emptied) << log;
+        EXPECT_EQ(log.find("Cannot play the split stream"), std::string::npos) << log;
+        for (int32_t part = 0; part < 2; ++part) {
+            EXPECT_NE(log.find("[AUDIOLIB] cAudioStreamEx::QueueNextAsset: Opening Asset = music.big:SampleSplit_" +
+                               std::to_string(part) + ".pcm, ReqID = " + req),
+                      std::string::npos)
+                << log;
+            EXPECT_NE(log.find("[AUDIOLIB] cAudioStreamManager: Stream " + std::to_string(part) + " Released - ReqID = " + req),
+                      std::string::npos)
+                << log;
+        }
+        EXPECT_EQ(log.find("Stream starvation"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Voice Started : ReqID = " + req), std::string::npos) << "both wait for the resume: " << log;
+        EXPECT_NE(pools.find("mAudioRequestPool=0/128/"), std::string::npos) << pools;
+        EXPECT_NE(pools.find("cAudioStreamEx::mSegPool=0/64/"), std::string::npos) << pools;
+    }
+    std::ifstream in(mix, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const uint8_t* format = nullptr;
+    const uint8_t* data = nullptr;
+    uint32_t formatSize = 0, dataSize = 0;
+    ASSERT_TRUE(FindWaveChunk(0x20746D66u, &format, &formatSize, file.data(), file.size())) << file.size();
+    ASSERT_TRUE(FindWaveChunk(0x61746164u, &data, &dataSize, file.data(), file.size()));
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    std::memcpy(&channels, format + 2, 2);
+    std::memcpy(&rate, format + 4, 4);
+    ASSERT_GT(channels, 0);
+    std::vector<float> samples(dataSize / sizeof(float));
+    std::memcpy(samples.data(), data, samples.size() * sizeof(float));
+    const size_t frames = samples.size() / channels;
+    constexpr size_t WINDOW = 2400;
+    int32_t sounding = 0;
+    for (size_t at = 0; at + WINDOW <= frames; at += WINDOW) {
+        const double first = ToneStrength(samples, at, WINDOW, channels, 660.0, rate);
+        const double second = ToneStrength(samples, at, WINDOW, channels, 990.0, rate);
+        const double other = ToneStrength(samples, at, WINDOW, channels, 330.0, rate);
+        if (first > 1e-3 && second > 1e-3 && first > 20.0 * other && second > 20.0 * other) ++sounding;
+    }
+    // The parts sound together for their half second: ten windows, give or take the ones they start
+    // and end in.
+    EXPECT_GE(sounding, 7) << frames << " frames";
+    EXPECT_LE(sounding, 12) << frames << " frames";
+}
+
 // The crate the sample level places beside the menu camera loads its bank by itself, with no command:
 // the props' update finds it in range, and the level's other crates, out of the update's reach, read
 // nothing more.
@@ -10845,12 +10986,18 @@ TEST_F(ProcessTest, TheSampleCinematicsStreamIsFollowedByTheEnginesTracker) {
     const size_t before = earlier.size();
     int32_t stoppedBefore = 0;
     for (size_t at = earlier.find(STOPPED); at != std::string::npos; at = earlier.find(STOPPED, at + 1)) ++stoppedBefore;
-    ok = ok && run.Send("playcinematic sample_card\n") &&
-         run.AwaitLog("[CINEMATIC] Stream sample_card from cinematics.big, flags 0\n");
-    ok = ok && run.AwaitLog(STOPPED, stoppedBefore + 1);
-    ok = ok && run.AwaitLog("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n");
     std::string replies, text;
     std::vector<float> values;
+    // The cinematic's time read from its start until it has run half a second past the stream's readiness.
+    static const std::string WAITED = "cAudioRequestTracker - WAIT_FOR_READY complete.  ReqID = ";
+    ok = ok && run.Send("playcinematic sample_card\n");
+    for (int32_t asks = 0; ok && asks < 2000; ++asks) {
+        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", values) && values.size() == 10;
+        if (ok && values[2] > 0.5f && run.Log().find(WAITED, before) != std::string::npos) break;
+    }
+    ok = ok && run.AwaitLog("[CINEMATIC] Stream sample_card from cinematics.big, flags 0\n");
+    ok = ok && run.AwaitLog(STOPPED, stoppedBefore + 1);
+    ok = ok && run.AwaitLog("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n");
     ok = ok && run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -10877,6 +11024,36 @@ TEST_F(ProcessTest, TheSampleCinematicsStreamIsFollowedByTheEnginesTracker) {
     EXPECT_NE(log.find("cAudioStreamManager: Stream 0 Released - ReqID = " + std::to_string(id)), std::string::npos) << log;
     EXPECT_EQ(log.find("Stream starvation"), std::string::npos) << log;
     EXPECT_NE(text.find("mAudioRequestPool=0/128/"), std::string::npos) << text;
+    EXPECT_NE(text.find("cAudioStreamEx::mSegPool=0/64/"), std::string::npos) << text;
+    // The clock follows the stream: every read of the card's time before the stream is ready is 0, and
+    // from then on it only moves forward, past half a second.
+    // The frame whose time reaches the audio event asks for the stream: its read is one frame of the
+    // counter.
+    static const std::string READ = "[CINEMATIC] Current cinematic: sample_card,shared,";
+    const size_t asked = log.find("[CINEMATIC] Stream sample_card from cinematics.big, flags 0\n");
+    ASSERT_LT(asked, waited) << log;
+    int32_t readsBefore = 0, readsAfter = 0, readsOfTheAsk = 0;
+    float last = 0.0f;
+    bool held = true, forward = true;
+    for (size_t at = log.find(READ); at != std::string::npos; at = log.find(READ, at + 1)) {
+        const float time = std::strtof(log.c_str() + at + READ.size(), nullptr);
+        if (at < waited) {
+            ++readsBefore;
+            if (at > asked && readsOfTheAsk++ == 0)
+                held = held && time < 0.05f;
+            else
+                held = held && time == 0.0f;
+        } else {
+            ++readsAfter;
+            forward = forward && time >= last;
+            last = time;
+        }
+    }
+    EXPECT_GE(readsBefore, 1) << log;
+    EXPECT_TRUE(held) << log;
+    EXPECT_GE(readsAfter, 2) << log;
+    EXPECT_TRUE(forward) << log;
+    EXPECT_GT(last, 0.5f) << log;
 }
 
 // Played through the harness over running gameplay, the sample cinematic carries a copy of the sample
