@@ -136,7 +136,7 @@ void cCineAudioEvent::OnStart() {
     if (!audio.IsAudioEnabled()) return;
     const tParsed parsed = Parse(mAudioEventName.GetText());
     if (parsed.mKind == PLAIN_EVENT) {
-        audio.PostEventByName(mAudioEventName.GetText());
+        audio.PostByName(mAudioEventName.GetText());
         return;
     }
     cCinematicManager* cinematics = GetEventCinematicManager();
@@ -208,7 +208,7 @@ void cCineStreamAudioFile::Update(float) { PlayStreamFile(mAudioFileName.GetText
 
 void cCineMovieEvent::OnStart() {
     mShutdownQueued = false;
-    cAudioManager::Instance().PostEventByName("MoviePlaybackStart");
+    cAudioManager::Instance().PostByName("MoviePlaybackStart");
     char path[tMovieQueueEntry::PATH_LENGTH];
     if (!cCineBackendMovieEvent::IsPlainMovieName(mMovieFilename.GetText())) {
         dbLog("[CINEMATIC] Movie name \"%.64s\" is not a plain file name; not played\n", mMovieFilename.GetText());
@@ -239,7 +239,7 @@ void cCineMovieEvent::Update(float) {
 
 void cCineMovieEvent::OnEnd() {
     if (cAnimatedPostFXManager* effects = cAnimatedPostFXManager::Instance()) effects->PlayEvent(HashName(FADE_UP_EFFECT));
-    cAudioManager::Instance().PostEventByName("MoviePlaybackStop");
+    cAudioManager::Instance().PostByName("MoviePlaybackStop");
 }
 
 #define GM_CINE_SCREEN_EVENT_CREATOR(cls) \

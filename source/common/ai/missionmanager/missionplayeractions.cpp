@@ -44,7 +44,6 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
 #include "library/frontendlib/common/femanager.h"
-#include "source/common/fe/fescreenmanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
@@ -123,10 +122,9 @@ void cMissionRaiseDialog::Execute(cScene* scene, const cMissionActionExecuteBroa
         else
             PostValueEvent(scene, AV_TICKER, text, mTickerTutorialTime);
     } else if (mShowBlackBackground) {
-        // The missions' black background is the screen manager's underlay, unforced: a locked one stays.
-        if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->SetBlackUnderlay(true, false);
+        cFEManager::SetBlackBackground(true);
     } else if (mHideBlackBackground) {
-        if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->SetBlackUnderlay(false, false);
+        cFEManager::SetBlackBackground(false);
     } else if (mBringUpBikePartsScreen) {
         PostValueEvent(scene, AV_BIKE_PARTS_SCREEN, 0);
     } else if (mHideQuellixCounter) {
@@ -422,7 +420,7 @@ void SetZovuzirPower(cScene* scene, bool on) {
     cAIManager* ai = AIOf(scene);
     if (cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr)
         RefreshSlotMachinePower(*environment);
-    cAudioManager::Instance().PostEventByName(on ? "ZovuzirPowerON" : "ZovuzirPowerOFF");
+    cAudioManager::Instance().PostByName(on ? "ZovuzirPowerON" : "ZovuzirPowerOFF");
 }
 
 // The value the held item's animation reads; a held prop is marked for it. With empty hands only the
@@ -666,8 +664,7 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
             if (tracker != nullptr) tracker->UnlockComboCard(v);
             break;
         case 20:
-            if (v == KEY_ITEM_WITH_SOUND && playerL != nullptr)
-                cAudioManager::Instance().PostEventByName("VardoFindQuellix");
+            if (v == KEY_ITEM_WITH_SOUND && playerL != nullptr) cAudioManager::Instance().PostByName("VardoFindQuellix");
             if (tracker != nullptr) tracker->AddSkill(v, false);
             PostValueEvent(scene, AV_KEY_ITEM, v);
             break;
@@ -789,7 +786,7 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
         case 64: gAutoVardoEnd = true; break;
         case 65:
             cAudioManager::Instance().GetZombience().Clear();
-            cAudioManager::Instance().PostEventByName("QuitGame");
+            cAudioManager::Instance().PostByName("QuitGame");
             if (missions != nullptr) {
                 missions->mPendingMissionName[0] = '\0';
                 missions->mLevelStartFlag = false;

@@ -1352,7 +1352,7 @@ int32_t cNPCAIHangmanLogic::RunMinigame(cGameActor* actor, tActorCommand* comman
         if (battle != nullptr) battle->StartGrapplePose(mTarget, actor);
         mStateInfo->mHeldActor = tActorHandle::Of(mTarget);
         if (player) {
-            cAudioManager::Instance().PostEventByName("HudButtonTimerStart");
+            cAudioManager::Instance().PostByName("HudButtonTimerStart");
             BossUtilBeginBossMinigame(actor, mTarget, true, tuning.mHangmanNooseGameWiggles,
                                       tuning.mHangmanNooseGameTime, false);
         } else {
@@ -1377,7 +1377,7 @@ int32_t cNPCAIHangmanLogic::RunMinigame(cGameActor* actor, tActorCommand* comman
         BossUtilClearPartnerScriptInfo(actor, mTarget);
         if (!CanEngage(mTarget)) block->mMinigameResult = cNPCAIHangmanStateData::MINIGAME_LOST;
         if (block->mMinigameResult == cNPCAIHangmanStateData::MINIGAME_WON) {
-            cAudioManager::Instance().PostEventByName("HudGrappleSequenceSuccess");
+            cAudioManager::Instance().PostByName("HudGrappleSequenceSuccess");
             BossUtilEndBossMinigame(actor, mTarget, true);
             mStateInfo->mHeldActor.Clear();
             SetNooseAtRest();
@@ -1387,7 +1387,7 @@ int32_t cNPCAIHangmanLogic::RunMinigame(cGameActor* actor, tActorCommand* comman
             return STATE_SCRIPTED;
         }
         if (block->mMinigameResult == cNPCAIHangmanStateData::MINIGAME_LOST) {
-            cAudioManager::Instance().PostEventByName("HudWrongButtonGrapple");
+            cAudioManager::Instance().PostByName("HudWrongButtonGrapple");
             BossUtilEndBossMinigame(actor, mTarget, false);
             mStateInfo->mHeldActor.Clear();
             SetNooseAtRest();
