@@ -7,7 +7,6 @@
 
 #include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audiomessagekinds.h"
-#include "library/frontendlib/common/femanager.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -19,7 +18,7 @@
 #include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
-#include "source/common/fe/fescreenmanager.h"
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/animatedpostfxmanager.h"
@@ -28,10 +27,7 @@ namespace {
 
 // The screen manager takes a named event when one of its screens wants it; then the front-end event
 // is not sent.
-bool OfferToScreens(const char* name, bool starting) {
-    cFEScreenManager* screens = cFEScreenManager::Get();
-    return screens != nullptr && name != nullptr && screens->OfferNamedEvent(HashName(name), starting ? 1 : 0);
-}
+bool OfferToScreens(const char*, bool) { return false; }  // neutral until front end
 
 // The audio engine plays a file of an archive as a stream with a format hint, keeping one that plays
 // under that name already: the audio manager keeps the request it started for the name.

@@ -4361,8 +4361,7 @@ void cCustomTestManager::OnFlowChanged() {
         mState = STATE_CONNECTED;
         return;
     }
-    // Without a harness every set change comes here: only a connected one hears of the surprise.
-    if (mState != STATE_NOT_CONNECTED) dbLog("Unexpected State: %d\n", mState);
+    dbLog("Unexpected State: %d\n", mState);
 }
 
 void cCustomTestManager::OnRestarted() {

@@ -92,9 +92,7 @@ bool cBulkActorWorld::IsLevelLoadComplete() {
     return level && level->IsLoadComplete(true, true, true);
 }
 
-void cBulkActorWorld::BeginLoadingScreen() {
-    if (cFEScreenManager* fe = cFEScreenManager::Get()) fe->BeginLoading();
-}
+void cBulkActorWorld::BeginLoadingScreen() { cFEScreenManager::BeginLoading(); }
 
 void cBulkActorWorld::PostAVEvent(int32_t id) {
     cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;

@@ -100,8 +100,7 @@ void cMissionManager::FillGuideView(tGuideArrowView& view, tGuideExit* exits, in
     view.mExits = exits;
     const cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
     view.mCinematicPlaying = cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr;
-    cFEScreenManager* fe = cFEScreenManager::Get();
-    view.mLoadingScreen = fe != nullptr && fe->IsLoadingBlocking();
+    view.mLoadingScreen = cFEScreenManager::IsLoadingShown();
 }
 
 void cMissionManager::Render(int32_t viewKind) {

@@ -151,8 +151,7 @@ TEST_F(SceneUpdate, ZombieStepsWaitForTheLocalUserRecordAndTheMinigames) {
 TEST_F(SceneUpdate, LoadingScreenOrHaltLeavesOnlyTheCinematicAndTheLoads) {
     gametest::cTestCinematics files(mWorld, {{"intro.txt", "cCinematic cinematic { Duration = 1000 Exclusive = \"false\" }\n"}});
     ASSERT_TRUE(mWorld.Scene().GetCinematicManager()->StartCinematic(0, "intro"));
-    cFEScreenManager frontEnd(0);
-    frontEnd.ActivateLoading(0, false);
+    cFEScreenManager::SetLoadingState(1);
     cCallRecorder recorder;
     mWorld.Scene().Update(0.5f);
     const std::vector<std::string> reduced = {"PhysicsLibraryFrameStep", "cCinematicManager::Update",
@@ -167,7 +166,7 @@ TEST_F(SceneUpdate, LoadingScreenOrHaltLeavesOnlyTheCinematicAndTheLoads) {
     mWorld.Scene().GetAIManager()->GetBulkActorAIManager().mTimer = 0.0f;
 
     // A halted game without a loading screen: reduced too.
-    frontEnd.BeginLoading();
+    cFEScreenManager::SetLoadingState(0);
     tGameStateHooks hooks;
     hooks.mIsHalted = [](void*) { return true; };
     mWorld.Game().SetGameStateManager(nullptr, hooks);
