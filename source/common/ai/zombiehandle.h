@@ -8,6 +8,9 @@ class cZombieInfo;
 
 // The record and the generation it had. A zombie freed or reused since resolves to none.
 struct tZombieHandle {
+    // The generation's top bit: the record was in a zombie array when the handle was taken.
+    static constexpr uint32_t IN_ARRAY = 0x80000000u;
+
     cZombieInfo* mZombie = nullptr;
     uint32_t mGeneration = 0;
 

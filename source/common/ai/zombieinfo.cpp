@@ -16,6 +16,10 @@
 #include "source/common/core/scene.h"
 
 namespace {
+uint32_t NextZombieGeneration();
+}  // namespace
+
+namespace {
 
 const COORD3 ORIGIN{0.0f, 0.0f, 0.0f};
 // The item kind of the props that impale a zombie its holder carries.
@@ -53,7 +57,7 @@ void cZombieInfo::Reset() {
 }
 
 void cZombieInfo::TakeInUse(int32_t bodyType, int32_t variation) {
-    ++mGeneration;
+    mGeneration = NextZombieGeneration();
     mBodyType = bodyType;
     mAwareness = 0;
     mAttackerRank = -1;
@@ -78,7 +82,7 @@ void cZombieInfo::SetType(int32_t type) {
 }
 
 void cZombieInfo::MarkFree() {
-    ++mGeneration;
+    mGeneration = NextZombieGeneration();
     if (mZombiePriorityCalcInfo == nullptr) return;
     mZombiePriorityCalcInfo->Set(tZombiePriorityCalcInfo::IN_USE, false);
     mZombiePriorityCalcInfo->Set(tZombiePriorityCalcInfo::FREE, true);
@@ -296,14 +300,48 @@ tZombieHandle tZombieHandle::Of(cZombieInfo* zombie) {
     if (zombie == nullptr) return handle;
     handle.mZombie = zombie;
     handle.mGeneration = zombie->GetGeneration();
+    // A record of an array is checked on each read to still lie in a live one: the handle can outlive
+    // the array (an actor kept over a level change). A lone record is its owner's to keep.
+    if (cZombieRecordArray::IsLiveRecord(zombie)) handle.mGeneration |= tZombieHandle::IN_ARRAY;
     return handle;
 }
 
 cZombieInfo* tZombieHandle::Get() const {
-    return mZombie != nullptr && mZombie->GetGeneration() == mGeneration && mZombie->IsInUse() ? mZombie : nullptr;
+    if (mZombie == nullptr) return nullptr;
+    if ((mGeneration & IN_ARRAY) != 0 && !cZombieRecordArray::IsLiveRecord(mZombie)) return nullptr;
+    return mZombie->GetGeneration() == (mGeneration & ~IN_ARRAY) && mZombie->IsInUse() ? mZombie : nullptr;
 }
 
 // ---- The array ----
+
+namespace {
+
+// The game has one array; the tests make a few side by side.
+constexpr int32_t MAX_LIVE_ARRAYS = 32;
+const cZombieRecordArray* sLiveArrays[MAX_LIVE_ARRAYS] = {};
+int32_t sNumLiveArrays = 0;
+// Past the table's size an array's records are lone ones to the handles: a check lost, never a handle.
+uint32_t sLastGeneration = 0;
+
+uint32_t NextZombieGeneration() {
+    // One count over every array: a record made where a freed array lay never takes a stale handle's.
+    // The handle's array bit stays out of the count.
+    sLastGeneration = (sLastGeneration + 1) & ~tZombieHandle::IN_ARRAY;
+    if (sLastGeneration == 0) sLastGeneration = 1;
+    return sLastGeneration;
+}
+
+}  // namespace
+
+bool cZombieRecordArray::IsLiveRecord(const cZombieInfo* zombie) {
+    const auto at = reinterpret_cast<uintptr_t>(zombie);
+    for (int32_t i = 0; i < sNumLiveArrays; ++i) {
+        const cZombieRecordArray& array = *sLiveArrays[i];
+        const auto begin = reinterpret_cast<uintptr_t>(array.mZombies);
+        if (at >= begin && at < begin + sizeof(cZombieInfo) * static_cast<size_t>(array.mCount)) return true;
+    }
+    return false;
+}
 
 cZombieRecordArray::cZombieRecordArray(int32_t count, cScene* scene) {
     if (count <= 0) return;
@@ -316,9 +354,20 @@ cZombieRecordArray::cZombieRecordArray(int32_t count, cScene* scene) {
     }
     mCount = count;
     for (int32_t i = 0; i < count; ++i) mZombies[i].Bind(scene, i, &mPriorityCalc[i], &mDeadReckon[i]);
+    if (sNumLiveArrays < MAX_LIVE_ARRAYS) {
+        sLiveArrays[sNumLiveArrays++] = this;
+    } else {
+        dbLog("cZombieRecordArray: more than %d zombie arrays at once; stale zombie handles are no longer caught\n",
+              MAX_LIVE_ARRAYS);
+    }
 }
 
 cZombieRecordArray::~cZombieRecordArray() {
+    for (int32_t i = 0; i < sNumLiveArrays; ++i)
+        if (sLiveArrays[i] == this) {
+            sLiveArrays[i] = sLiveArrays[--sNumLiveArrays];
+            break;
+        }
     delete[] mDeadReckon;
     delete[] mPriorityCalc;
     delete[] mZombies;

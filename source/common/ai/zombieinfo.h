@@ -1669,6 +1669,8 @@ public:
     cZombieInfo* end() { return mZombies + mCount; }
     // The record at that index, reset and taken in use; none outside the array.
     cZombieInfo* TakeInUse(int32_t index, int32_t bodyType = 0, int32_t variation = 0);
+    // Whether the record lies in an array not yet destroyed.
+    static bool IsLiveRecord(const cZombieInfo* zombie);
 
 private:
     int32_t mCount = 0;

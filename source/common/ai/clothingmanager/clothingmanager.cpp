@@ -91,6 +91,10 @@ bool cClothingManager::CreateSlotHeaps(int32_t player, int32_t slot, int32_t par
 }
 
 void cClothingManager::ReleaseModelSlots() {
+    // Every player slot's pieces go before any heap: a model two player slots share lies in the heap of
+    // the one that made it, and the other's instance reads it until that instance goes.
+    for (int32_t player = 0; player < mBuiltPlayerSlots; ++player)
+        for (tClothingModelSlot& slot : mModelSlots[player]) ReleaseClothingModelSlotPieces(&slot);
     for (int32_t player = 0; player < mBuiltPlayerSlots; ++player)
         ReleaseClothingModelSlot(&mModelSlots[player][CLOTHING_GROUP_ALL], true);
     mBuiltPlayerSlots = 0;

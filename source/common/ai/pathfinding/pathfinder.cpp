@@ -321,18 +321,6 @@ void cWorkSpace::DebugDisplay(float x, float& y, float lineHeight) const {
 // ---- Plans ----
 
 
-namespace {
-
-float SegmentDistanceSquared(const COORD3& a, const COORD3& b, const COORD3& p) {
-    const COORD3 ab = b - a;
-    const float length = ab.LengthSquared();
-    float t = length > 0.0f ? Dot(p - a, ab) / length : 0.0f;
-    t = std::clamp(t, 0.0f, 1.0f);
-    return DistanceSquared(a + ab * t, p);
-}
-
-}  // namespace
-
 
 // ---- The path finder ----
 

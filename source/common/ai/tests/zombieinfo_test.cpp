@@ -340,6 +340,19 @@ TEST(ZombieRecord, HandlesResolveOnlyWhileTheRecordLastsAsTaken) {
     EXPECT_FALSE(tZombieHandle().IsSet());
 }
 
+TEST(ZombieRecord, AHandleOutlivingItsArrayResolvesToNoneWithoutReadingIt) {
+    auto* first = new cZombieRecordArray(4);
+    const tZombieHandle handle = tZombieHandle::Of(first->TakeInUse(2));
+    ASSERT_NE(handle.Get(), nullptr);
+    delete first;  // a level change: the actor holding the handle stays
+    EXPECT_EQ(handle.Get(), nullptr);
+    // An array made where the old one lay, its record in use again: still not the handle's zombie.
+    cZombieRecordArray second(4);
+    second.TakeInUse(2);
+    EXPECT_EQ(handle.Get(), nullptr);
+    EXPECT_EQ(tZombieHandle::Of(&second[2]).Get(), &second[2]);
+}
+
 TEST(ZombieRecord, SnapshotAndVariationWordsKeepTheirFields) {
     tZombieDeadReckonSnapshot snapshot;
     snapshot.SetSequence(63);

@@ -370,7 +370,9 @@ TEST_F(ZombieSpawnPlacer, RefusesWithoutGroundBlockedSpotsAndOutsideTheRegion) {
         EXPECT_EQ(placer.GetFailureCount(), c.mFound ? 0 : 1) << c.mName;
         COORD3 ground(9.0f, 9.0f, 9.0f);
         EXPECT_EQ(placer.FindGround(0.0f, 0.5f, 0.0f, &ground), c.mGround) << c.mName;
-        if (c.mGround) EXPECT_NEAR(ground.y, cZombieSpawnPlacer::GROUND_LIFT, 1e-5f) << c.mName;
+        if (c.mGround) {
+            EXPECT_NEAR(ground.y, cZombieSpawnPlacer::GROUND_LIFT, 1e-5f) << c.mName;
+        }
         EXPECT_EQ(placer.GetFailureCount(), c.mFound ? 0 : 1) << "the ground step counts nothing: " << c.mName;
     }
 }
