@@ -10920,7 +10920,9 @@ TEST_F(ProcessTest, TheSampleCinematicsStreamIsFollowedByTheEnginesTracker) {
     cHarnessRun run(*this, 12000);
     bool ok = run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() &&
               run.Send("connect\nchangeflow cGameplayFlow\n") &&
-              run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
+              run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n") &&
+              // In play once the in-game set shows: a cinematic asked for while the level still loads is not played.
+              run.AwaitLog("[FE] Screen set 7 shows IGOverlay");
     static const std::string STOPPED = "cAudioRequestTracker: Stopped tracking ReqID = ";
     const std::string earlier = run.Log();
     const size_t before = earlier.size();
