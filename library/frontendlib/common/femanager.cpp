@@ -4,8 +4,11 @@
 #include <new>
 
 #include "library/frontendlib/common/fepackmanager.h"
+#include "library/frontendlib/common/fescreenmanagerbase.h"
 #include "library/frontendlib/common/feshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 
 namespace {
@@ -19,6 +22,18 @@ cFEManager* cFEManager::Create(const tFEStartupWords& words) {
 }
 
 cFEManager* cFEManager::Instance() { return gFEManager; }
+
+bool cFEManager::GoToScreen(const char* name) {
+    int32_t i = 0;
+    for (; name != nullptr && name[i] != '\0' && i < SCREEN_NAME_LENGTH - 1; ++i) mScreenName[i] = name[i];
+    mScreenName[i] = '\0';
+    ++mScreenRequests;
+    cFEScreenManagerBase* screens = cFEScreenManagerBase::Instance();
+    if (screens == nullptr || name == nullptr) return false;
+    const bool shown = screens->JumpToNode(HashName(name), nullptr);
+    dbLog("[FE] Go to screen %s: %s\n", name, shown ? "shown" : "no node shows it");
+    return shown;
+}
 
 void cFEManager::Destroy() {
     cFEManager* manager = gFEManager;

@@ -168,15 +168,12 @@ public:
     static const tEvent& GetEvent(int32_t index) { return mEvents[index < 0 || index >= mEventCount ? 0 : index]; }
     static void ClearEvents() { mEventCount = 0; }
 
-    // ---- The screens the missions ask for, kept until the menus take them ----
-    // The screen of that name ("GSBikeTutorial"); the last one asked for is kept.
+    // ---- The screens the game asks for ----
+    // The root screen of that name ("GSBikeTutorial") through the screen manager's navigation: its node
+    // of the loaded path files is shown. The last name asked for is kept and the requests counted. False
+    // when no manager or no node of that name shows it.
     static constexpr int32_t SCREEN_NAME_LENGTH = 32;
-    static void GoToScreen(const char* name) {
-        int32_t i = 0;
-        for (; name != nullptr && name[i] != '\0' && i < SCREEN_NAME_LENGTH - 1; ++i) mScreenName[i] = name[i];
-        mScreenName[i] = '\0';
-        ++mScreenRequests;
-    }
+    static bool GoToScreen(const char* name);
     static const char* GetRequestedScreen() { return mScreenName; }
     static int32_t GetScreenRequestCount() { return mScreenRequests; }
     // The title screen shows the registered-trademark title, which chooses the second title cinematic.

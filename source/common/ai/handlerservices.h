@@ -716,12 +716,12 @@ public:
     // The front end, the online session, the tutorial manager, scene rendering and the game-state
     // manager answer these; the game answers the AV notices, whether an actor holds a vehicle or an
     // object, and its animation state.
-    virtual int32_t GetFrontEndScreen() { return -1; }  // neutral until front end
+    virtual int32_t GetFrontEndScreen() { return -1; }
     virtual void ShowWaitingNotice() {}                 // neutral until front end
     virtual void CloseWaitingNotice() {}                // neutral until front end
     virtual void CloseOpenDialog() {}                   // neutral until front end
     virtual void PostNotice(eNegotiationNotice) {}      // neutral until front end
-    virtual void HideRemoteReadyNotice() {}             // neutral until front end
+    virtual void HideRemoteReadyNotice() {}
     virtual void OpenMenuScreen(bool) {}                // neutral until front end
     virtual void CloseMenuScreen() {}                   // neutral until front end
     virtual void HideBlackUnderlay() {}
@@ -759,8 +759,8 @@ public:
 
     // ---- Cinematics and the session ----
     // The front end answers its message and notice; the game posts the ticker to the AV manager.
-    virtual void PostFrontEndMessage(int32_t, uint32_t) {}  // neutral until front end
-    virtual void ShowRemoteReadyNotice() {}                 // neutral until front end
+    virtual void PostFrontEndMessage(int32_t, uint32_t) {}
+    virtual void ShowRemoteReadyNotice() {}
     virtual void DispatchTickerAVEvent(int32_t, int32_t, float) {}
 
     // ---- Movies ----
@@ -775,7 +775,7 @@ public:
     virtual bool IsExclusiveCinematicInFlowState5() { return false; }
     virtual void ShowBlackUnderlay() {}
     virtual void StopMovie(int32_t parameter);
-    virtual void EndFrontEndVideoStep() {}  // neutral until front end
+    virtual void EndFrontEndVideoStep() {}
 
     // ---- Cinematics ----
     // The player's status and the mission manager answer the mission context, the cinematic flag, the

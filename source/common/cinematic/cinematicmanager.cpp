@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/boneremap.h"
 #include "library/renderlib/common/debugrender.h"
@@ -17,16 +18,16 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "platform/kernel/kernel.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
-#include "source/common/ai/broadcastmanager.h"
-#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -81,7 +82,7 @@ cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager(
 
 // The front end's messages around a cinematic (its named events "FEHideHud", "FEShowHud",
 // "FEHidePlaceholder", "CineFinish") and its movies.
-void PostFrontEndMessage(uint32_t) {}  // neutral until front end
+void PostFrontEndMessage(uint32_t name) { cFEManager::SendEvent({cFEManager::EVENT_KIND_CUSTOM_ACTION, name, 0, 0}); }
 void StopFrontEndMovies() { cFESystem::StopFrontEndMovies(); }
 
 static_assert(cCinematicManager::SNAPSHOT_RESTORE_FLAGS == cTimeManager::SERIALISE_APPLY &&

@@ -7,6 +7,7 @@
 
 #include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audiomessagekinds.h"
+#include "library/frontendlib/common/femanager.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -18,7 +19,7 @@
 #include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
-#include "library/frontendlib/common/femanager.h"
+#include "source/common/fe/fescreenmanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/animatedpostfxmanager.h"
@@ -27,7 +28,10 @@ namespace {
 
 // The screen manager takes a named event when one of its screens wants it; then the front-end event
 // is not sent.
-bool OfferToScreens(const char*, bool) { return false; }  // neutral until front end
+bool OfferToScreens(const char* name, bool starting) {
+    cFEScreenManager* screens = cFEScreenManager::Get();
+    return screens != nullptr && name != nullptr && screens->OfferNamedEvent(HashName(name), starting ? 1 : 0);
+}
 
 // The audio engine plays a file of an archive as a stream with a format hint, keeping one that plays
 // under that name already: the audio manager keeps the request it started for the name.

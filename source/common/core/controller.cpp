@@ -423,6 +423,11 @@ void cController::SetPaused(bool paused) {
 
 void cController::SetStopMotorsWhenPaused(bool stop) { SetRumbleStopMotorsWhenPaused(stop); }
 
+void cController::SuspendRumble(bool suspend) {
+    cMutexLock lock(mControllerUpdateMutex);
+    SetRumbleSuspended(suspend);
+}
+
 void cController::OnWindowDeactivated() {
     for (cInputDevice* device : gData.mDevices)
         if (device) device->Deactivate();

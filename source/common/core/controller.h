@@ -83,6 +83,8 @@ public:
     static void SetCursorCapture(bool release, bool applyNow);
     static void SetPaused(bool paused);
     static void SetStopMotorsWhenPaused(bool stop);
+    // The vibration suspended (every device's motors stopped) or let go again.
+    static void SuspendRumble(bool suspend);
     static void OnWindowDeactivated();
     static void SetKeyboardMouseMode(bool on);
     static bool IsKeyboardMouseMode();

@@ -4361,7 +4361,8 @@ void cCustomTestManager::OnFlowChanged() {
         mState = STATE_CONNECTED;
         return;
     }
-    dbLog("Unexpected State: %d\n", mState);
+    // Without a harness every set change comes here: only a connected one hears of the surprise.
+    if (mState != STATE_NOT_CONNECTED) dbLog("Unexpected State: %d\n", mState);
 }
 
 void cCustomTestManager::OnRestarted() {

@@ -8,6 +8,8 @@
 
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiostore.h"
+#include "library/frontendlib/common/femanager.h"
+#include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/debugrender.h"
@@ -32,16 +34,17 @@
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
 #include "source/common/debugmenu/debugmenu.h"
+#include "source/common/fe/fescreen.h"
+#include "source/common/fe/fescreenmanager.h"
+#include "source/common/online/online.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/charactermanager.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingmanager.h"
-#include "library/movielib/common/frontendmoviemanager.h"
-#include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/postprocess.h"
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/protoshaderconstantmanager.h"
-#include "source/common/online/online.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
 #include "source/common/render/shaderconstantvariationmap.h"
@@ -605,6 +608,14 @@ void cGame::DrawStatistics(float elapsedSeconds) {
     inputs.mIsoSerial = mIsoSerial;
     inputs.mFrame = &mFrameStatistics;
     ::DrawStatistics(inputs);
+    if (gConfig.display_fe_screen_info) DrawScreenInfo();
+}
+
+void cGame::DrawScreenInfo() {
+    const int32_t id = cFEManager::GetCurrentScreenId();
+    const tFEScreenRow* row = cFEScreenFactory::FindRowById(id);
+    const cFEScreenManager* screens = cFEScreenManager::Get();
+    ::DrawScreenInfo(row != nullptr ? row->mName : "", id, screens != nullptr ? screens->GetTopOverlayLayout() : "");
 }
 
 void cGame::ApplyActivePlayerViewports() {

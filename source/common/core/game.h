@@ -194,6 +194,9 @@ private:
     void ApplyActivePlayerViewports();
     void ReadIsoSerial();
     void DrawStatistics(float elapsedSeconds);
+    // The statistics display's front-end line: the current screen's layout name and id, and the top
+    // overlay ("display_fe_screen_info").
+    void DrawScreenInfo();
     bool IsHeld() const;
     bool ContainsSuspendName(const char* name) const;
 

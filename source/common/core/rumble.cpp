@@ -19,6 +19,7 @@ cRumbleEffect* gDefinitions[NUM_RUMBLE_EFFECTS] = {};
 tRumbleEntry gEntries[NUM_RUMBLE_ENTRIES];
 bool gRumbleOff = true;
 bool gRumblePaused = false;
+bool gRumbleSuspended = false;
 bool gStopMotorsWhenPaused = false;
 
 // Effects 1..30: constants then ramps from 0, each over three durations and five levels.
@@ -144,7 +145,16 @@ void SetRumblePaused(bool paused) {
 
 void SetRumbleStopMotorsWhenPaused(bool stop) { gStopMotorsWhenPaused = stop; }
 
+void SetRumbleSuspended(bool suspended) {
+    gRumbleSuspended = suspended;
+    if (suspended) StopEveryDevicesMotors();
+}
+
+bool IsRumbleSuspended() { return gRumbleSuspended; }
+
 void UpdateRumble() {
+    // While suspended no motor speed is sent; the motors were stopped as it began.
+    if (gRumbleSuspended) return;
     if (gRumblePaused) {
         if (gStopMotorsWhenPaused) StopEveryDevicesMotors();
         return;

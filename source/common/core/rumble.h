@@ -51,4 +51,8 @@ void DestroyRumbleDefinitions();
 const cRumbleEffect* GetRumbleDefinition(int32_t effect);
 void SetRumblePaused(bool paused);
 void SetRumbleStopMotorsWhenPaused(bool stop);
+// The vibration's suspension (the loading screen holds it while it shows): suspending stops every
+// device's motors, and the per-frame mix sends nothing while it lasts.
+void SetRumbleSuspended(bool suspended);
+bool IsRumbleSuspended();
 void UpdateRumble();  // called inside cController::Update, under its mutex

@@ -421,7 +421,7 @@ void cScene::DrawView(cRenderView& view) {
     const int32_t viewKind = view.GetKind();
     const int32_t number = view.GetViewNumber();
     if (number >= 0 && number < MAX_DRAWN_VIEWS) ++mViewDraws[number];
-    if (cFEScreenManager::IsLoadingShown()) return;
+    if (cFEScreenManager* fe = cFEScreenManager::Get(); fe != nullptr && fe->IsLoadingBlocking()) return;
     cGame* game = cGame::Instance();
     if (game && game->IsFrontEndMoviePlaying()) return;
     // The dynamic props, the held ones among them, draw into this view's pass.
@@ -506,7 +506,7 @@ void cScene::LogViewDraws() const {
 }
 
 void cScene::PreRender() {
-    if (cFEScreenManager::IsLoadingShown()) return;
+    if (cFEScreenManager* fe = cFEScreenManager::Get(); fe != nullptr && fe->IsLoadingBlocking()) return;
     cGame* game = cGame::Instance();
     if (game && game->IsFrontEndMoviePlaying()) return;
     // The actors are lit by the scene constants a loaded world gives (its key light, its shadow
@@ -737,7 +737,8 @@ bool cScene::RunsFullUpdate() const {
     const cGame* game = cGame::Instance();
     const bool halted = game && game->IsGameHalted();
     const bool bulkBusy = mAIManager && mAIManager->GetBulkActorAIManager().IsBusy();
-    const bool loading = cFEScreenManager::IsLoadingShown();
+    cFEScreenManager* fe = cFEScreenManager::Get();
+    const bool loading = fe != nullptr && fe->IsLoadingBlocking();
     return (!loading && !halted) || (loading && bulkBusy);
 }
 

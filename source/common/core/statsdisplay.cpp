@@ -2,11 +2,13 @@
 #include "source/common/core/statsdisplay.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "library/audiolib/common/audiolog.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/gfx.h"
 #include "library/systemlib/common/chartz.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
@@ -169,6 +171,20 @@ float DrawStatistics(const tStatsInputs& inputs) {
         }
     }
     return height;
+}
+
+void DrawScreenInfo(const char* screenName, int32_t screenId, const char* overlay) {
+    char line[96];
+    std::snprintf(line, sizeof(line), "%s (%d)", screenName != nullptr ? screenName : "", screenId);
+    gText(0.3f, 0.05f, WHITE, 1.0f, line);
+    // A change of the line is logged once, so that a run's log says what the picture shows.
+    static char shown[sizeof(line)] = {};
+    if (std::strcmp(shown, line) != 0) {
+        std::snprintf(shown, sizeof(shown), "%s", line);
+        dbLog("[FE] Screen info: %s\n", line);
+    }
+    std::snprintf(line, sizeof(line), "Overlay: %s", overlay != nullptr ? overlay : "");
+    gText(0.3f, 0.064f, WHITE, 1.0f, line);
 }
 
 float GetFourThreeBarWidth(int32_t width, int32_t height) {

@@ -54,6 +54,9 @@ struct tStatsInputs {
 
 // The statistics display of one frame; returns the height the heap lines reached.
 float DrawStatistics(const tStatsInputs& inputs);
+// The front end's current screen, "%s (%d)" with its layout name and id at (0.3, 0.05), and its top
+// overlay, "Overlay: %s" at (0.3, 0.064).
+void DrawScreenInfo(const char* screenName, int32_t screenId, const char* overlay);
 // One heap line "%s: C %d / %d  W %d / %d" in KB at a height.
 void DrawHeapLine(int32_t heap, const char* name, float y, const float colour[4]);
 

@@ -149,6 +149,12 @@ const tFEScreenRow* cFEScreenFactory::FindRow(uint32_t nameHash) {
     return nullptr;
 }
 
+const tFEScreenRow* cFEScreenFactory::FindRowById(int32_t id) {
+    for (const tFEScreenRow& row : SCREEN_ROWS)
+        if (row.mId == id) return &row;
+    return nullptr;
+}
+
 cFEScreen* cFEScreenFactory::CreateScreen(const char* layout, int32_t heap, uint32_t mode) {
     cFEScreen* screen = CreateOwnedScreen(layout, heap, mode);
     if (screen != nullptr) ++mLiveScreens;

@@ -45,6 +45,8 @@ public:
     static void DestroyScreen(cFEScreen* screen);
     // The table's row of a root screen name's hash, null for none.
     static const tFEScreenRow* FindRow(uint32_t nameHash);
+    // The row of a screen id, null for none (0 finds the row of "title_background").
+    static const tFEScreenRow* FindRowById(int32_t id);
     // The screens made and not yet destroyed.
     static int32_t GetLiveScreenCount() { return mLiveScreens; }
     static void SetTestHooks(const tTestHooks& hooks) { mTestHooks = hooks; }

@@ -21,6 +21,12 @@ void cFESynchronizer::Detach() {
     mAttached = false;
 }
 
+void cFESynchronizer::PostEvent(const tFEEventRecord& event) {
+    mLastPostedEvent = event;
+    ++mPostedEvents;
+    dbLog("[FE] Synchroniser event %d %08x (%d)\n", event.mKind, event.mNameHash, event.mValue);
+}
+
 void cFESynchronizer::Update(float) {
     if (!mAttached) return;
     // A tracker of an online object that went is not ours to touch.

@@ -27,8 +27,14 @@ public:
     // The wait display and the loading screen go.
     static void CloseLoadingDisplay() {
         mWaitDisplayShown = false;
-        if (cFEScreenManager::IsLoadingShown()) cFEScreenManager::SetLoadingState(0);
+        if (cFEScreenManager* fe = cFEScreenManager::Get(); fe != nullptr && fe->IsLoadingBlocking())
+            fe->BeginLoading();
     }
+    // A front-end event for the synchroniser ({6, "LaunchFriends"} from the friends key): kept and
+    // logged; the dialogs that answer it come with the online sessions.
+    static void PostEvent(const tFEEventRecord& event);
+    static int32_t GetPostedEventCount() { return mPostedEvents; }
+    static const tFEEventRecord& GetLastPostedEvent() { return mLastPostedEvent; }
 
 private:
     void AttachTracker();
@@ -36,4 +42,6 @@ private:
     bool mAttached = false;
     cEventTracker* mTracker = nullptr;
     static inline bool mWaitDisplayShown = false;
+    static inline int32_t mPostedEvents = 0;
+    static inline tFEEventRecord mLastPostedEvent;
 };

@@ -102,13 +102,16 @@ void OnMovieQueueState(int32_t queued) {
     if (queued != 0 && gFESystem != nullptr) gFESystem->NoteMovieQueued();
 }
 
-bool MayStartMovie() { return !cFEScreenManager::IsLoadingShown(); }
+bool MayStartMovie() {
+    cFEScreenManager* manager = cFEScreenManager::Get();
+    return manager == nullptr || !manager->IsLoadingBlocking();
+}
 
-// What the screens use of the game: its sound player, the loading screen and the screen factory.
+// What the screens use of the game: its sound player (the loading screen and the screen factory are
+// the front end's own).
 void PlayScreenSound(const char* cue) {
     if (gFESystem != nullptr) gFESystem->PlaySound(cue);
 }
-bool IsLoadingBlocking() { return cFEScreenManager::IsLoadingShown(); }
 
 // What the event manager reads of the controllers, and the sound player around its dispatches.
 bool FrontEndPressed(int32_t action, int32_t slot) { return cController::GetDigital(action, slot); }
@@ -169,7 +172,7 @@ cFESystem::cFESystem(void* structuresBlock, void* assetsBlock, const tSettings& 
     const int32_t heap = mHeap;
     tFEScreenHooks hooks;
     hooks.mPlaySound = PlayScreenSound;
-    hooks.mIsLoadingBlocking = IsLoadingBlocking;
+    hooks.mIsLoadingBlocking = cFESystem::IsLoadingBlocking;
     hooks.mCreateScreen = cFEScreenFactory::CreateOwnedScreen;
     cFEScreen::SetHooks(hooks);
     tFEInputHooks input;
@@ -261,8 +264,6 @@ void cFESystem::EndInput() {
 
 void cFESystem::UpdateScreens(float timeStep, bool runEvents) {
     if (mScreenManager == nullptr) return;
-    // The flows' front-end state names the screen set the front end shows.
-    if (const cFlow* flow = cFlow::Instance()) mScreenManager->ShowScreenSet(flow->GetFrontEndState());
     mScreenManager->Update(timeStep, runEvents);
     // The events the game queued reach the screens; the game's front-end controller takes the rest once
     // it exists.
@@ -348,7 +349,7 @@ void cFESystem::UpdateMovie(float seconds) {
 
 void cFESystem::UpdateFrame(float seconds) {
     // The loading screen's blocking states hold the movie.
-    if (!cFEScreenManager::IsLoadingShown()) UpdateMovie(seconds);
+    if (mScreenManager == nullptr || !mScreenManager->IsLoadingBlocking()) UpdateMovie(seconds);
     if (cFEManager* manager = cFEManager::Instance()) {
         if (const cGame* game = cGame::Instance()) manager->SetTimeValue(game->GetActiveObjectTime());
         manager->Update(seconds);
@@ -365,21 +366,43 @@ void cFESystem::StopFrontEndMovies() {
     }
 }
 
-void cFESystem::SetLoadingState(int32_t state) { cFEScreenManager::SetLoadingState(state); }
-bool cFESystem::IsLoadingShown() { return cFEScreenManager::IsLoadingShown(); }
-void cFESystem::BeginLoading() { cFEScreenManager::BeginLoading(); }
-
 bool cFESystem::LoadPack(const char* name) { return cFEPackManager::LoadPack(name); }
 
+namespace {
+
+constexpr const char* SCREEN_SET_NAMES[cFESystem::NUM_SCREEN_SETS + 1] = {
+    "",        "Startup", "LegalScreen", "ZQTIntro",     "FrontEnd", "FEToGame",
+    "Loading", "InGame",  "InGameTut1",  "FEToGameShow", "GameShow"};
+constexpr const char* GLOBAL_PATH_FILE = "path_global_fe.txt";
+
+}  // namespace
+
+const char* cFESystem::GetScreenSetName(int32_t screenSet) {
+    return screenSet >= 0 && screenSet <= NUM_SCREEN_SETS ? SCREEN_SET_NAMES[screenSet] : "";
+}
+
+const char* cFESystem::GetScreenSetGlobalPathFile(int32_t screenSet) {
+    switch (screenSet) {
+        case SCREEN_SET_FRONT_END:
+        case SCREEN_SET_IN_GAME:
+        case SCREEN_SET_KXR_MATCH:
+        case SCREEN_SET_GAME_SHOW: return GLOBAL_PATH_FILE;
+        default: return "";
+    }
+}
+
 void cFESystem::SetScreenSet(int32_t screenSet) {
+    if (screenSet < SCREEN_SET_NONE || screenSet > NUM_SCREEN_SETS) {
+        dbLog("[FE] Screen set %d is none of the %d: ignored\n", screenSet, NUM_SCREEN_SETS);
+        return;
+    }
     mScreenSet = screenSet;
     mPendingScreenSet = screenSet;
 }
 
 void cFESystem::SwitchScreenSet(int32_t screenSet) {
-    mScreenSet = screenSet;
-    mPendingScreenSet = screenSet;
-    OnScreenSetChanged();
+    SetScreenSet(screenSet);
+    if (mPendingScreenSet == screenSet) OnScreenSetChanged();
 }
 
 void cFESystem::Update(float seconds) {
@@ -387,12 +410,54 @@ void cFESystem::Update(float seconds) {
     if (gFESystem != nullptr) gFESystem->UpdateFrame(seconds);
 }
 
+void cFESystem::UnloadAllScreens() {
+    ++mScreenCloses;
+    cFEScreenManager* manager = cFEScreenManager::Get();
+    if (manager == nullptr) return;
+    manager->CancelPendingTransition();
+    manager->UnloadAllScreens();
+    manager->GetFlow(cFEScreenManager::MAIN_FLOW).ClearFlow();
+    manager->GetFlow(cFEScreenManager::SUB_FLOW).ClearFlow();
+}
+
 void cFESystem::OnScreenSetChanged() {
     mPendingScreenSet = NO_SCREEN_SET;
+    if (cFEScreenManager* manager = cFEScreenManager::Get()) {
+        manager->OnScreenSetChanged();
+        return;
+    }
+    dbLog("[FE] Screen set %d (%s)\n", mScreenSet, GetScreenSetName(mScreenSet));
+    RunScreenSetFlow(mScreenSet);
+}
+
+bool cFESystem::HasScreenManager() { return cFEScreenManager::Get() != nullptr; }
+
+void cFESystem::ActivateLoading(uint32_t kind, bool fade) {
+    if (cFEScreenManager* manager = cFEScreenManager::Get()) manager->ActivateLoading(kind, fade);
+}
+
+bool cFESystem::BeginLoading() {
+    cFEScreenManager* manager = cFEScreenManager::Get();
+    return manager != nullptr && manager->BeginLoading();
+}
+
+bool cFESystem::IsLoadingBlocking() {
+    cFEScreenManager* manager = cFEScreenManager::Get();
+    return manager != nullptr && manager->IsLoadingBlocking();
+}
+
+void cFESystem::SetLoadingMessage(int32_t priority, const char* text, int32_t first, int32_t second) {
+    if (cFEScreenManager* manager = cFEScreenManager::Get()) manager->SetLoadingMessage(priority, text, first, second);
+}
+
+void cFESystem::ClearLoadingMessage() {
+    if (cFEScreenManager* manager = cFEScreenManager::Get()) manager->ClearLoadingMessage();
+}
+
+void cFESystem::RunScreenSetFlow(int32_t screenSet) {
     cFlow* flow = cFlow::Instance();
     if (flow == nullptr) return;
-    // The screens, packs and loading screen of the other sets come with the front end's screens.
-    switch (mScreenSet) {
+    switch (screenSet) {
         case SCREEN_SET_FE_TO_GAME: flow->SetFlow(cFlow::FLOW_FE_TO_GAME); break;
         case SCREEN_SET_FE_TO_GAME_SHOW: flow->SetFlow(cFlow::FLOW_FE_TO_GAME_SHOW); break;
         default: break;

@@ -80,33 +80,51 @@ public:
     bool mHudActive = false;
     bool mLobbyFlag = false;
 
-    // The screen set the front end shows (5 on the way into the game, 7 in game, 8 for the KXR match,
-    // 9 on the way into the game show), and the closing of the screens it has open. Until the screens
-    // are built the request is kept and counted.
+    // The screen sets: each groups the screens of one phase of the game with its path files. 0 is no
+    // set.
+    static constexpr int32_t NO_SCREEN_SET = -1;
+    static constexpr int32_t SCREEN_SET_NONE = 0;
+    static constexpr int32_t SCREEN_SET_STARTUP = 1;
+    static constexpr int32_t SCREEN_SET_LEGAL_SCREEN = 2;
+    static constexpr int32_t SCREEN_SET_ZQT_INTRO = 3;
+    static constexpr int32_t SCREEN_SET_FRONT_END = 4;
     static constexpr int32_t SCREEN_SET_FE_TO_GAME = 5;
+    static constexpr int32_t SCREEN_SET_LOADING = 6;
     static constexpr int32_t SCREEN_SET_IN_GAME = 7;
     static constexpr int32_t SCREEN_SET_KXR_MATCH = 8;
     static constexpr int32_t SCREEN_SET_FE_TO_GAME_SHOW = 9;
-    static constexpr int32_t NO_SCREEN_SET = -1;
+    static constexpr int32_t SCREEN_SET_GAME_SHOW = 10;
+    static constexpr int32_t NUM_SCREEN_SETS = 10;
+    // The set's name ("Startup" ... "GameShow"), "" for none; its global path file, "" for a set
+    // without path files.
+    static const char* GetScreenSetName(int32_t screenSet);
+    static const char* GetScreenSetGlobalPathFile(int32_t screenSet);
     // Makes the set the front end's root; its change is handled on the front end's next update.
     static void SetScreenSet(int32_t screenSet);
     // The same, with the change handled at once.
     static void SwitchScreenSet(int32_t screenSet);
+    // The current set, 0 for none.
     static int32_t GetScreenSet() { return mScreenSet; }
     // The set whose change waits for the next update, NO_SCREEN_SET for none.
     static int32_t GetPendingScreenSet() { return mPendingScreenSet; }
+    // The sets that lead out of the front end hand over to their game flow.
+    static void RunScreenSetFlow(int32_t screenSet);
     // The front end's frame: a set change left for it runs here, then the front end's own frame.
     static void Update(float seconds);
-    static void CloseCurrentScreens() { ++mScreenCloses; }
-    // The screen manager's loading state, for the flows (whose front-end flow state shares its name
-    // with the flow file's class and so does not see the screen manager).
-    static void SetLoadingState(int32_t state);
-    static bool IsLoadingShown();
-    static void BeginLoading();
-    static int32_t GetScreenCloseCount() { return mScreenCloses; }
+    // Every screen of the screen list exited and deleted, and both flows of the navigation gone (the
+    // missions do it before they load other in-game packs).
+    static void UnloadAllScreens();
+    // The screen manager's loading screen, for the flows (whose front-end flow state shares its name
+    // with the flow file's class and so does not see the screen manager); nothing without one.
+    static bool HasScreenManager();
+    static void ActivateLoading(uint32_t kind, bool fade);
+    static bool BeginLoading();
+    static bool IsLoadingBlocking();
+    static void SetLoadingMessage(int32_t priority, const char* text, int32_t first, int32_t second);
+    static void ClearLoadingMessage();
 
 private:
-    // The set's start-up work: the sets that lead out of the front end hand over to their game flow.
+    // The set's change: the screen manager's start-up work for it, or only its flow without one.
     static void OnScreenSetChanged();
     void UpdateMovie(float seconds);
 
@@ -124,7 +142,7 @@ private:
     bool mSwapButtons = false;
     int32_t mHeap = 0;
 
-    static inline int32_t mScreenSet = SCREEN_SET_IN_GAME;
+    static inline int32_t mScreenSet = SCREEN_SET_NONE;
     static inline int32_t mPendingScreenSet = NO_SCREEN_SET;
     static inline int32_t mScreenCloses = 0;
 };

@@ -392,7 +392,14 @@ private:
 
 class cGameplayFlow : public cFlowState {
 public:
-    void OnEnter() override { dbLog("[FLOW] Entering GameplayFlow\n"); }
+    static constexpr int32_t IN_GAME_SCREEN_SET = 7;
+    void OnEnter() override {
+        dbLog("[FLOW] Entering GameplayFlow\n");
+        // Play entered straight from another flow (the test interpreter's "changeflow") skipped the way
+        // in: the front end still shows the loading set the last flow's exit left, so the in-game set
+        // follows now, as the way in would have shown it.
+        if (Flow().GetFrontEndState() != IN_GAME_SCREEN_SET) Flow().SetFrontEndState(IN_GAME_SCREEN_SET);
+    }
     void OnExit() override {
         dbLog("[FLOW] Exiting GameplayFlow\n");
         Flow().SetFrontEndState(6);
@@ -516,6 +523,11 @@ void cFlow::Update(float seconds) {
     Run(seconds);
 }
 
+void cFlow::SetFrontEndState(int32_t state) {
+    mFrontEndState = state;
+    cFESystem::SetScreenSet(state);
+}
+
 void cFlow::LoadFrontEndPack(const char* name) {
     SafeStrCopy(mFrontEndPack, name ? name : "", sizeof(mFrontEndPack));
     dbLog("[FE] Loading pack \"%s\"\n", mFrontEndPack);
@@ -601,12 +613,9 @@ namespace {
 GamestateMan* gManager = nullptr;
 cFlow* gFlow = nullptr;
 
-// The front end's loading screen as the manager asks for it: up on the frame after it is asked for.
-int32_t gLoadingFramesToShow = -1;
-void ActivateLoading(void*, uint32_t, bool) {
-    cFESystem::SetLoadingState(2);
-    gLoadingFramesToShow = 1;
-}
+// The front end's loading screen as the game state manager asks for it: a command's loading fades in,
+// a level start's shows at once. Without a front end there is nothing to wait for.
+void ActivateLoading(void*, uint32_t kind, bool fade) { cFESystem::ActivateLoading(kind, fade); }
 void BeginLoading(void*) { cFESystem::BeginLoading(); }
 // The AI side of a starting level is ready once its subsystems stopped waiting; ready without a scene.
 bool IsAIReady(void*) {
@@ -805,15 +814,7 @@ void BroadcastLevelTransition(void*, const tLevelTransition& record) {
     SafeStrCopy(event.mName, record.mEntryPointName, sizeof(event.mName));
     broadcasts->Broadcast(event, __FILE__, __LINE__);
 }
-bool IsLoadingShown(void*) {
-    if (gLoadingFramesToShow == 0) {
-        cFESystem::SetLoadingState(1);
-        gLoadingFramesToShow = -1;
-    } else if (gLoadingFramesToShow > 0) {
-        --gLoadingFramesToShow;
-    }
-    return cFESystem::IsLoadingShown();
-}
+bool IsLoadingShown(void*) { return !cFESystem::HasScreenManager() || cFESystem::IsLoadingBlocking(); }
 
 bool HookUpdate(void*, float seconds) { return gManager != nullptr && gManager->Update(seconds); }
 bool HookCommandActive(void*) {
@@ -958,6 +959,10 @@ void GameFlowStartUp() {
         world.mActivateLoading = ActivateLoading;
         world.mBeginLoading = BeginLoading;
         world.mIsLoadingShown = IsLoadingShown;
+        world.mSetLoadingMessage = [](void*, int32_t priority, const char* text, int32_t first, int32_t second) {
+            cFESystem::SetLoadingMessage(priority, text, first, second);
+        };
+        world.mClearLoadingMessage = [](void*) { cFESystem::ClearLoadingMessage(); };
         world.mIsAIReady = IsAIReady;
         world.mIsLevelLoaded = IsLevelLoaded;
         world.mIsAsyncLoadIdle = IsAsyncLoadIdle;

@@ -94,8 +94,9 @@ public:
     void SetGameStateManager(GamestateMan* manager) { mGameStateManager = manager; }
     GamestateMan* GetGameStateManager() const { return mGameStateManager; }
 
-    // The front end as the flows drive it: its system state and the last pack asked for.
-    void SetFrontEndState(int32_t state) { mFrontEndState = state; }
+    // The front end as the flows drive it: its state is the screen set the front end is asked to show
+    // (kept for the flows' own reads), and the last pack asked for.
+    void SetFrontEndState(int32_t state);
     int32_t GetFrontEndState() const { return mFrontEndState; }
     void LoadFrontEndPack(const char* name);
     const char* GetFrontEndPack() const { return mFrontEndPack; }

@@ -753,11 +753,13 @@ void GamestateMan::SetLoadingMessage(int32_t priority, const char* text, int32_t
     mLoadingMessage.mPriority = priority;
     mLoadingMessage.mValues[0] = first;
     mLoadingMessage.mValues[1] = second;
+    if (mWorld.mSetLoadingMessage) mWorld.mSetLoadingMessage(mWorld.mContext, priority, text, first, second);
 }
 
 void GamestateMan::ClearLoadingMessage() {
     mLoadingMessage.mPriority = 0;
     mLoadingMessage.mText[0] = '\0';
+    if (mWorld.mClearLoadingMessage) mWorld.mClearLoadingMessage(mWorld.mContext);
 }
 
 void GamestateMan::ChooseLoadingMessage(int32_t levelId, const char* entryPointName, bool night) {

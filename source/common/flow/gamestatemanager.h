@@ -115,6 +115,10 @@ struct tGamestateWorld {
     void (*mActivateLoading)(void* context, uint32_t kind, bool second) = nullptr;
     void (*mBeginLoading)(void* context) = nullptr;
     bool (*mIsLoadingShown)(void* context) = nullptr;
+    // The loading message is the front end's: the loading screen shows the one it is given.
+    void (*mSetLoadingMessage)(void* context, int32_t priority, const char* text, int32_t first,
+                               int32_t second) = nullptr;
+    void (*mClearLoadingMessage)(void* context) = nullptr;
     // While the scene is halted the zone loader still runs when the viewports are suspended or a
     // front-end movie plays; unset, neither holds.
     bool (*mIsViewportSuspended)(void* context) = nullptr;

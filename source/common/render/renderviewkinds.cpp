@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/frontendlib/common/femanager.h"
+#include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/dynamicrenderer.h"
@@ -24,8 +26,8 @@
 #include "source/common/assets/level.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/render/lightingsettings.h"
-#include "library/movielib/common/frontendmoviemanager.h"
 #include "source/common/render/postprocessshaders.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 
@@ -909,6 +911,10 @@ cFollowerRenderView::cFollowerRenderView(int32_t viewNumber, cRenderView* follow
     SetRenderTarget(renderTarget, 0);
 }
 
+namespace {
+constexpr int32_t WATCH_SCREEN = 54;  // "hud_watch"
+}  // namespace
+
 bool cFollowerRenderView::IsSuspended() const {
     if (mSuspended) return true;
     const tScalabilityValue* combined = cScalabilityProfile::Instance().GetSelectedOption(COMBINED_BLUR);
@@ -917,9 +923,10 @@ bool cFollowerRenderView::IsSuspended() const {
     const cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
     const cMinigamesAssetManager* minigames = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
     if (minigames != nullptr && minigames->IsActiveOrMinigameRunning()) return true;
-    // The front end's current screen and its system flag come with the front-end framework, which shows
-    // no screen over the game yet.
-    return false;
+    // The watch over the game, or a front-end movie in front of it, leaves the blur nothing to show.
+    if (cFEManager::GetCurrentScreenId() == WATCH_SCREEN) return true;
+    const cFESystem* frontEnd = cFESystem::Instance();
+    return frontEnd != nullptr && frontEnd->IsMovieActive();
 }
 
 int32_t cFollowerRenderView::GetPassNumber() const {

@@ -75,7 +75,8 @@ void ReadBackKeptFrame() {
 bool LevelIsSettled() {
     cLevel* level = cLevel::Instance();
     return level != nullptr && level->GetLevelId() == ChooseMainMenuLevel() && level->IsWorldLoaded() &&
-           level->IsLoadComplete(true, false, false) && !cFEScreenManager::IsLoadingShown();
+           level->IsLoadComplete(true, false, false) &&
+           (cFEScreenManager::Get() == nullptr || !cFEScreenManager::Get()->IsLoadingBlocking());
 }
 
 bool HasFrameDump(const std::string& folder) {
@@ -177,9 +178,10 @@ void AfterLevelFrame() {
             return;
         }
         if (frame.mPlay) {
-            // The title menu's start of a story game: the front end's way into play.
+            // The front end's way into play, as the test interpreter asks for it (the title menu's start of
+            // a story game goes the same way).
             dbLog("Level frame: the main-menu level is in after %u frames; a story game starts\n", frame.mFrames);
-            cFESystem::SetScreenSet(cFESystem::SCREEN_SET_FE_TO_GAME);
+            GetCustomTestManager().HandleLine("changeflow cFEToGameFlow");
             frame.mStage = eStage::EnteringPlay;
             return;
         }
@@ -190,7 +192,10 @@ void AfterLevelFrame() {
     }
     if (frame.mStage == eStage::EnteringPlay) {
         const cFlow* flow = cFlow::Instance();
-        if (flow == nullptr || flow->GetFlowIndex() != cFlow::FLOW_GAMEPLAY || !LevelIsSettled()) return;
+        // In play with the in-game set's first screen up and the loading screen gone.
+        if (flow == nullptr || flow->GetFlowIndex() != cFlow::FLOW_GAMEPLAY || !LevelIsSettled() ||
+            !cFESystem::IsSettled())
+            return;
         dbLog("Level frame: in play after %u frames; %d frames more\n", frame.mFrames, frame.mSettleFrames);
         frame.mStage = eStage::Settling;
         frame.mSettleLeft = frame.mSettleFrames;

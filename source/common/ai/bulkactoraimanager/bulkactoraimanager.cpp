@@ -92,7 +92,9 @@ bool cBulkActorWorld::IsLevelLoadComplete() {
     return level && level->IsLoadComplete(true, true, true);
 }
 
-void cBulkActorWorld::BeginLoadingScreen() { cFEScreenManager::BeginLoading(); }
+void cBulkActorWorld::BeginLoadingScreen() {
+    if (cFEScreenManager* fe = cFEScreenManager::Get()) fe->BeginLoading();
+}
 
 void cBulkActorWorld::PostAVEvent(int32_t id) {
     cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;

@@ -85,14 +85,14 @@ public:
     // "MachineActivate" (type 90) with the actor and the machine's prop, to every machine.
     virtual void SendMachineActivate(cGameActor* actor, cDynamicProp& machine);
     // ---- Front end: packs, screens (handles, -1 for none) and layers ----
-    virtual void LoadPack(const char*, bool) {}                        // neutral until front end
-    virtual void UnloadPack(uint32_t) {}                               // neutral until front end
-    virtual int32_t CreateScreen(const char*, int32_t) { return -1; }  // neutral until front end
+    virtual void LoadPack(const char*, bool) {}
+    virtual void UnloadPack(uint32_t) {}
+    virtual int32_t CreateScreen(const char*, int32_t) { return -1; }
     // Marks the root node, activates the screen and puts it into the layer with the viewport.
-    virtual void ShowScreen(int32_t, int32_t, int32_t) {}        // neutral until front end
-    virtual void SendScreenValue(int32_t, uint32_t, int32_t) {}  // neutral until front end
+    virtual void ShowScreen(int32_t, int32_t, int32_t) {}
+    virtual void SendScreenValue(int32_t, uint32_t, int32_t) {}
     // Takes the screen out of its layer and destroys it.
-    virtual void DestroyScreen(int32_t, int32_t) {}  // neutral until front end
+    virtual void DestroyScreen(int32_t, int32_t) {}
     virtual void WaitForAllDrawsFinished();
     // The render texture of a front-end viewport bound as "gSelfIllumTexture" around the render steps.
     virtual void PushScreenTexture(int32_t) {}  // neutral until front end

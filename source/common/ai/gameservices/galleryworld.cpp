@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcasthandlers.h"
@@ -27,6 +28,7 @@
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/feeventnames.h"
 
 namespace {
 
@@ -82,6 +84,10 @@ bool MakeRequest(cScene* scene, const char* itemName, const COORD3& at, cPropCre
 
 class cGameGalleryWorld : public cGalleryWorld {
 public:
+    // The button screen shows the next button (the game show's gallery screen reads both itself).
+    void ShowNextButton(int32_t button) override {
+        cFEManager::SendEvent({cFEManager::EVENT_KIND_CUSTOM_ACTION, feevents::HASH_UPDATE_JAMMED_BUTTONS, button, 0});
+    }
     void MarkPlayer(cScene* scene, int32_t player) override {
         cGameActor* actor = scene != nullptr ? scene->GetPlayer(player) : nullptr;
         if (actor == nullptr) return;

@@ -390,6 +390,16 @@ public:
     // The front end's black underlay, hidden and shown unforced: a locked underlay stays.
     void HideBlackUnderlay() override;
     void ShowBlackUnderlay() override;
+    // The front end's current screen id (20 the in-game overlay), -1 for none.
+    int32_t GetFrontEndScreen() override;
+    // The screen manager's remote-ready notice.
+    void ShowRemoteReadyNotice() override;
+    void HideRemoteReadyNotice() override;
+    // The event {kind, name hash, 0} to the active screen.
+    void PostFrontEndMessage(int32_t kind, uint32_t name) override;
+    // A video stop with no movie playing: the current screen's movie has ended, as the front end tells
+    // its screens at a movie's end, and the screens that wait for it move on.
+    void EndFrontEndVideoStep() override;
 
     // ---- Actors, NPCs and combat (handleractors.cpp) ----
     // The carry's camera turn: both heading fields of the main view's manager take it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -11,15 +12,17 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/feeventnames.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// The rest of these sections stays neutral: the front end's screens, notices and dialogs and the case
-// file's profile flag (the front end answers them; its black underlay answers here), the synchronisation object and its stored event,
-// the online session helper and peer-to-peer transfer (the online session answers them), the mixer and video sound (the audio manager), the scene reload (scene rendering and the
-// game-state manager), and whether an actor holds an object it may not carry (the player's inventory
-// rules). The movies and the cinematic manager answer in the shared services.
+// The rest of these sections stays neutral: the front end's dialogs, menus and holds and the case file's
+// profile flag (the front end answers them; its current screen, black underlay, remote-ready notice,
+// messages and video step answer here), the synchronisation object and its stored event,
+// the online session helper and peer-to-peer transfer (the online session answers them), the mixer and video sound (the
+// audio manager), the scene reload (scene rendering and the game-state manager), and whether an actor holds an object
+// it may not carry (the player's inventory rules). The movies and the cinematic manager answer in the shared services.
 
 void cGameHandlerServices::DispatchAVEvent(int32_t id, const int32_t* values, int32_t count) {
     cAVManager* av = SceneAVManager();
@@ -87,6 +90,24 @@ void cGameHandlerServices::HideBlackUnderlay() {
 
 void cGameHandlerServices::ShowBlackUnderlay() {
     if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->SetBlackUnderlay(true, false);
+}
+
+int32_t cGameHandlerServices::GetFrontEndScreen() { return cFEManager::GetCurrentScreenId(); }
+
+void cGameHandlerServices::ShowRemoteReadyNotice() {
+    if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->ShowRemoteReady();
+}
+
+void cGameHandlerServices::HideRemoteReadyNotice() {
+    if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->HideRemoteReady();
+}
+
+void cGameHandlerServices::PostFrontEndMessage(int32_t kind, uint32_t name) {
+    cFEManager::SendEvent({kind, name, 0, 0});
+}
+
+void cGameHandlerServices::EndFrontEndVideoStep() {
+    cFEManager::SendEvent({cFEManager::EVENT_KIND_CUSTOM_ACTION, feevents::HASH_MOVIE_STOPPED, 0, 0});
 }
 
 bool cGameHandlerServices::HasComboFlag(cGameActor* actor) {

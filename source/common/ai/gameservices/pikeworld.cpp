@@ -4,7 +4,9 @@
 // controller's minigame commands.
 #include <cstdio>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/physicslib/common/ragdollphysicsobject.h"
+#include "library/renderlib/common/model.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -17,7 +19,6 @@
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiequeries.h"
-#include "library/renderlib/common/model.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -27,10 +28,11 @@
 #include "source/common/assets/gameactors/goals/vehiclegoals.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
-#include "source/common/core/controlmapdata.h"
 #include "source/common/core/controller.h"
+#include "source/common/core/controlmapdata.h"
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/feeventnames.h"
 
 namespace {
 
@@ -98,6 +100,9 @@ cGameActor* Player(cScene* scene, int32_t player) {
 
 class cGamePikeWorld : public cPikeWorld {
 public:
+    // The current screen hears of the success, event code 7 (the game show's pike screen shows it).
+    void ShowPikeSuccess() override { cFEManager::SendEvent({PIKE_SUCCESS_KIND, feevents::HASH_PIKE_SUCCESS, 0, 0}); }
+    static constexpr int32_t PIKE_SUCCESS_KIND = 7;
     bool FindDropPoint(cScene* scene, int32_t index, COORD3* position) override {
         const cTriggerVolumeProp* volume = Volume(scene, index);
         if (volume == nullptr) return false;

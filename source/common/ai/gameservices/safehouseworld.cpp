@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
@@ -495,3 +496,5 @@ void RemoveSafeHouseWorld() {
     cGameData::SetSubStream(cGameData::eSubStream::SAFE_HOUSE, nullptr);
     cGameData::SetSubStreamCommit(cGameData::eSubStream::SAFE_HOUSE, nullptr);
 }
+
+int32_t cGameSafeHouseWorld::GetFrontEndScreen() { return cFEManager::GetCurrentScreenId(); }

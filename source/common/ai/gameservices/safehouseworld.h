@@ -28,8 +28,8 @@ public:
     bool IsMinigameArena() override;
     // neutral until online sessions
     bool IsCoopClientWaitingForPeers() override { return false; }
-    // neutral until front end
-    int32_t GetFrontEndScreen() override { return 0; }
+    // The front end's current screen id, -1 for none.
+    int32_t GetFrontEndScreen() override;
     void SetCameraMode(int32_t mode, bool specialSubject) override;
     int32_t GetCameraViewKind() override;
     void PlayCinematic(const char* name, bool localOnly) override;

@@ -1,19 +1,26 @@
 // The slot machines' questions answered by the game data, the actors and the props.
 #include "source/common/ai/gameservices/slotmachineservices.h"
 
-#include "source/common/ai/gameservices/maincameraview.h"
-
+#include "library/frontendlib/common/fepackmanager.h"
+#include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/fescreenmanagerbase.h"
 #include "library/physicslib/common/collisiongroupmanager.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
+#include "source/common/ai/gameservices/maincameraview.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/game.h"
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/fescreen.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -24,6 +31,13 @@ constexpr float DISPENSE_TOSS_STRENGTH = 1.0f;
 constexpr int32_t NUM_CLAIMING_PLAYERS = 4;
 
 cGameSlotMachineServices gSlotMachineServices;
+
+cFEScreen* gScreens[cGameSlotMachineServices::MAX_SCREENS] = {};
+struct tPack {
+    uint32_t mHash = 0;
+    char mName[32] = {};
+};
+tPack gPacks[cGameSlotMachineServices::MAX_PACKS];
 
 const cGameActor* LocalPlayer() {
     const cScene* scene = cGame::CurrentGameScene();
@@ -72,6 +86,75 @@ void cGameSlotMachineServices::SetPropNetworkClaim(cDynamicProp& prop, int32_t p
 
 void cGameSlotMachineServices::EjectItemFromProp(cDynamicProp& machine, cDynamicProp& item) {
     EjectDispensedProp(&machine, &item, DISPENSE_TOSS_STRENGTH);
+}
+
+// ---- Front end ----
+
+void cGameSlotMachineServices::LoadPack(const char* name, bool) {
+    if (name == nullptr || name[0] == '\0' || !cFEPackManager::LoadPack(name)) return;
+    const uint32_t hash = HashName(name);
+    tPack* free = nullptr;
+    for (tPack& pack : gPacks) {
+        if (pack.mHash == hash) return;
+        if (pack.mHash == 0 && free == nullptr) free = &pack;
+    }
+    if (free == nullptr) {
+        dbLog("[SLOTS] No room to remember the pack %s; it stays loaded\n", name);
+        return;
+    }
+    free->mHash = hash;
+    SafeStrCopy(free->mName, name, sizeof(free->mName));
+}
+
+void cGameSlotMachineServices::UnloadPack(uint32_t nameHash) {
+    for (tPack& pack : gPacks) {
+        if (pack.mHash != nameHash || nameHash == 0) continue;
+        cDrawRender::WaitForAllDrawsFinished();
+        cFEPackManager::UnloadPack(pack.mName);
+        pack = tPack();
+        return;
+    }
+}
+
+int32_t cGameSlotMachineServices::CreateScreen(const char* layout, int32_t) {
+    int32_t handle = 0;
+    while (handle < MAX_SCREENS && gScreens[handle] != nullptr) ++handle;
+    if (handle == MAX_SCREENS || layout == nullptr) return -1;
+    gScreens[handle] = cFEScreenFactory::CreateScreen(layout);
+    return gScreens[handle] != nullptr ? handle : -1;
+}
+
+cFEScreen* cGameSlotMachineServices::GetScreen(int32_t handle) {
+    return handle >= 0 && handle < MAX_SCREENS ? gScreens[handle] : nullptr;
+}
+
+void cGameSlotMachineServices::ShowScreen(int32_t handle, int32_t layer, int32_t viewport) {
+    cFEScreen* screen = GetScreen(handle);
+    cFEScreenManagerBase* screens = cFEScreenManagerBase::Instance();
+    if (screen == nullptr) return;
+    // The root draws its content: the machine's face is a layer of its own.
+    screen->SetFlag(cFEWidget::VISIBLE, true);
+    screen->Activate();
+    if (screens != nullptr) screens->SetLayerScreen(layer, screen, viewport, cFEScreenManagerBase::DEFAULT_RENDER_SLOT);
+}
+
+void cGameSlotMachineServices::SendScreenValue(int32_t handle, uint32_t name, int32_t value) {
+    cFEScreen* screen = GetScreen(handle);
+    if (screen == nullptr) return;
+    tFEEventRecord event;
+    event.mNameHash = name;
+    event.mValue = value;
+    screen->HandleEvent(event, 0);
+}
+
+void cGameSlotMachineServices::DestroyScreen(int32_t handle, int32_t layer) {
+    cFEScreen* screen = GetScreen(handle);
+    if (screen == nullptr) return;
+    if (cFEScreenManagerBase::GetLayerScreen(layer) == screen) cFEScreenManagerBase::SetLayerScreen(layer, nullptr);
+    cFEScreenManagerBase::RemoveScreen(screen);
+    cDrawRender::WaitForAllDrawsFinished();
+    cFEScreenFactory::DestroyScreen(screen);
+    gScreens[handle] = nullptr;
 }
 
 void InstallSlotMachineServices() { SetSlotMachineServices(&gSlotMachineServices); }

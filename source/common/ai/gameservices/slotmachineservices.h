@@ -6,6 +6,8 @@
 
 #include "source/common/ai/environmentmanager/slotmachine.h"
 
+class cFEScreen;
+
 class cGameSlotMachineServices : public cSlotMachineServices {
 public:
     // The player data tracker's health; 0 without the game data.
@@ -35,9 +37,21 @@ public:
     // The local player's set skill flags, and the gambling payout increase of the active themes.
     int32_t CountGamblingAttributes() override;
     float SumGamblingBonus() override;
+    // The front end's packs by name (unloaded by the name's hash) and the machines' screens by handle
+    // (-1 for none): made from a layout, shown in a render layer with its viewport, sent named values,
+    // and taken out of the layer and destroyed once the draw thread has finished with them.
+    static constexpr int32_t MAX_SCREENS = 16;
+    static constexpr int32_t MAX_PACKS = 8;
+    void LoadPack(const char* name, bool wholeArchive) override;
+    void UnloadPack(uint32_t nameHash) override;
+    int32_t CreateScreen(const char* layout, int32_t viewport) override;
+    void ShowScreen(int32_t handle, int32_t layer, int32_t viewport) override;
+    void SendScreenValue(int32_t handle, uint32_t name, int32_t value) override;
+    void DestroyScreen(int32_t handle, int32_t layer) override;
+    // The screen of a handle, null for none.
+    static cFEScreen* GetScreen(int32_t handle);
     // Left neutral:
-    // - LoadPack, UnloadPack, CreateScreen, ShowScreen, SendScreenValue, DestroyScreen,
-    //   PushScreenTexture, PopScreenTexture: the front end's packs, screens and layers (front end, 27–29).
+    // - PushScreenTexture, PopScreenTexture: the layers' render textures the props sample (front end).
     // - GetListenerPosition, GetAudioNameHash, GetPropSoundPhase, GetLoadDistanceSq,
     //   GetAmbientDistanceSq, LoadPropAudio, UnloadPropAudio, StopActorSounds,
     //   UpdateSlotMachineAttract, PlayFrontEndSound, PlayEmote, PostAudioEvent: game audio (24–26).

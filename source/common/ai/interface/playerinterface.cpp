@@ -17,6 +17,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/fescreenmanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -636,9 +637,10 @@ bool cPlayerInterface::CanUseWatch(const cGameActor* actor) const {
     if (status.mWatchProp.Get() == nullptr) return false;
     if (status.GetCurrentAnimState() == ANIM_STATE_NO_WATCH) return false;
     if (status.mSeat != nullptr) return false;
+    if (const cFEScreenManager* fe = cFEScreenManager::Get(); fe != nullptr && fe->IsLoadingActive()) return false;
     // The weapon manager's mode flag, the AI manager's busy states, the gameplay flows, the status
-    // info's free states and pending flag, and the front end's loading screen and current screen
-    // join this test with combat, the AI manager, the flows, the status rules and the front end.
+    // info's free states and pending flag, and the front end's current screen join this test with
+    // combat, the AI manager, the flows, the status rules and the in-game screens.
     return true;
 }
 

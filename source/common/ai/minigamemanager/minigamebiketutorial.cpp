@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/audio/audiomanager.h"
@@ -118,7 +119,8 @@ bool cMiniGameBikeTutorial::JoinInProgress(float timeLeft, const void* joinData)
 }
 
 void cMiniGameBikeTutorial::StartRide() {
-    // neutral until in-game screens: the bike HUD opens with them.
+    // The bike HUD opens with the ride; neutral until menus: the HUD's content is the game show's.
+    cFEManager::GoToScreen("GSBikeTutorial");
     if (cLawnmowerWorld* world = GetLawnmowerWorld()) world->SetZoneMask(GetScene(), RIDE_ZONE_MASK);
     SetBikesVisible(true);
 }

@@ -68,7 +68,7 @@ public:
     // many are pressed.
     virtual void ReadButtons(cScene* scene, int32_t* pressed, int32_t* count) = 0;
     // The front end's screen hears a correct press.
-    virtual void ShowPikeSuccess() {}  // neutral until front end
+    virtual void ShowPikeSuccess() {}
     // The local player gets a pike of the item "MinigamePike" in its colour on every machine; false
     // without the item.
     virtual bool GivePike(cScene* scene, int32_t colourIndex) = 0;

@@ -13,7 +13,7 @@ public:
     // A global variable of the game's audio ("minigameLeadingPlayer", "minigameLosingPlayer").
     virtual void SetAudioVariable(const char*, int32_t) {}  // neutral until game audio
     // The front end opens the named screen ("GSWrapper").
-    virtual void GoToScreen(const char*) {}  // neutral until front end
+    virtual void GoToScreen(const char*) {}
     // The session's minigame flag: the game show plays over the network.
     virtual bool IsSessionMinigame() { return false; }  // neutral until online sessions
     // Every player of the session has reported the minigame's result.

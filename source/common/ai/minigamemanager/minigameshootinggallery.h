@@ -78,7 +78,7 @@ public:
     // many are pressed.
     virtual void ReadButtons(cScene* scene, int32_t* pressed, int32_t* count) = 0;
     // The button screen shows the next button.
-    virtual void ShowNextButton(int32_t) {}  // neutral until in-game screens
+    virtual void ShowNextButton(int32_t) {}
 };
 void SetGalleryWorld(cGalleryWorld* world);
 cGalleryWorld* GetGalleryWorld();

@@ -100,7 +100,8 @@ void cMissionManager::FillGuideView(tGuideArrowView& view, tGuideExit* exits, in
     view.mExits = exits;
     const cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
     view.mCinematicPlaying = cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr;
-    view.mLoadingScreen = cFEScreenManager::IsLoadingShown();
+    cFEScreenManager* fe = cFEScreenManager::Get();
+    view.mLoadingScreen = fe != nullptr && fe->IsLoadingBlocking();
 }
 
 void cMissionManager::Render(int32_t viewKind) {

@@ -214,7 +214,7 @@ void cMissionKXRMatch::Execute(cScene* scene, const cMissionActionExecuteBroadca
 }
 
 void cMissionKXRMatch::Prepare(cScene* scene) {
-    cFESystem::CloseCurrentScreens();
+    cFESystem::UnloadAllScreens();
     cFEPackManager::UnloadPack(InGamePack());
     cFEPackManager::LoadPack(MATCH_PACK);
     cFESystem::SwitchScreenSet(cFESystem::SCREEN_SET_KXR_MATCH);
@@ -255,7 +255,7 @@ void cMissionKXRMatch::End(cScene* scene) {
     const cFlow* flow = cFlow::Instance();
     if (GamestateMan* state = flow != nullptr ? flow->GetGameStateManager() : nullptr) state->ActivateLoading(0, false);
     if (cGameModeGameShow* show = GameShow()) show->ClearEvents();
-    cFESystem::CloseCurrentScreens();
+    cFESystem::UnloadAllScreens();
     cFEPackManager::UnloadPack(MATCH_PACK);
     cFEPackManager::LoadPack(InGamePack());
     cFESystem::SwitchScreenSet(cFESystem::SCREEN_SET_IN_GAME);

@@ -4,8 +4,9 @@
 
 #include <optional>
 
-#include "library/systemlib/common/debug.h"
+#include "library/frontendlib/common/femanager.h"
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "source/common/ai/aimanager.h"
@@ -14,9 +15,9 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/pokertable.h"
 #include "source/common/ai/environmentmanager/pokertablesetup.h"
-#include "source/common/ai/pokergamemanager/characternames.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/pokergamemanager/characternames.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -100,6 +101,10 @@ bool cPokerGameManager::cTableServices::AreAllStripOpponentsBeaten() {
     for (int32_t stage : tracker->mPokerOpponentValues)
         if (stage != tPokerSeat::LAST_STRIP_STAGE) return false;
     return true;
+}
+
+void cPokerGameManager::cTableServices::SendFrontEndEvent(const char* name) {
+    if (name != nullptr) cFEManager::SendEvent({cFEManager::EVENT_KIND_CUSTOM_ACTION, HashName(name), 0, 0});
 }
 
 void cPokerGameManager::cTableServices::SendMissionEvent(const char* name) {

@@ -253,6 +253,8 @@ private:
         bool GetPokerFlag(int32_t flag) override;
         bool AreAllStripOpponentsBeaten() override;
         void SendMissionEvent(const char* name) override;
+        // {3, name, 0} to the active screen ("NewHand", "NewRound" to the table's screen).
+        void SendFrontEndEvent(const char* name) override;
         void SetPendingMissionEvent(const char* name) override { mManager.mPendingMissionEvent = name; }
         void SetSendMissionEventOnLeave() override { mManager.mSendMissionEventOnLeave = true; }
         void SetPlayerWon() override { mManager.mPlayerWon = true; }

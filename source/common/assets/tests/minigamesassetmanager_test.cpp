@@ -63,7 +63,10 @@ protected:
 
 TEST_F(MinigamesArena, TheArenaItselfLoadsThroughTheSyncPointToIdleWithTheReadyFlagCleared) {
     MiniGames().SetReadyBits(cMiniGameManager::AI_READY_TO_GO);
-    cFEScreenManager::SetLoadingState(1);
+    // The front end's loading screen is up while the arena loads.
+    cFEScreenManager frontEnd(0);
+    frontEnd.ActivateLoading(0, false);
+    ASSERT_TRUE(frontEnd.IsLoadingBlocking());
     Arena().SetState(cMinigamesAssetManager::STATE_LOAD_REQUESTED);
     cCallRecorder recorder;
     testing::internal::CaptureStdout();
@@ -91,7 +94,8 @@ TEST_F(MinigamesArena, TheArenaItselfLoadsThroughTheSyncPointToIdleWithTheReadyF
     ASSERT_EQ(cFEManager::GetMessageCount(), 1);
     EXPECT_EQ(cFEManager::GetMessage(0).mKind, cFEManager::MESSAGE_KIND_NOTICE);
     EXPECT_EQ(cFEManager::GetMessage(0).mNotice, cMinigamesAssetManager::NOTICE_ARENA_LOADED);
-    EXPECT_FALSE(cFEScreenManager::IsLoadingShown());
+    EXPECT_FALSE(frontEnd.IsLoadingBlocking());
+    EXPECT_EQ(frontEnd.GetLoadingState(), cFEScreenManager::LOADING_LEAVING);
     EXPECT_TRUE(cMemoryNanny::IsEnabled());
 }
 

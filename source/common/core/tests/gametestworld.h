@@ -77,7 +77,6 @@ public:
         delete mScene;
         cGame::Destroy();
         cAssetManager::DestroyCharacterManagers();
-        cFEScreenManager::SetLoadingState(0);
         cLevel::SetInstance(nullptr);
         SetOnlineSessionState(true, nullptr);
         ResetLocalUserRecords();

@@ -151,7 +151,8 @@ TEST_F(SceneUpdate, ZombieStepsWaitForTheLocalUserRecordAndTheMinigames) {
 TEST_F(SceneUpdate, LoadingScreenOrHaltLeavesOnlyTheCinematicAndTheLoads) {
     gametest::cTestCinematics files(mWorld, {{"intro.txt", "cCinematic cinematic { Duration = 1000 Exclusive = \"false\" }\n"}});
     ASSERT_TRUE(mWorld.Scene().GetCinematicManager()->StartCinematic(0, "intro"));
-    cFEScreenManager::SetLoadingState(1);
+    cFEScreenManager frontEnd(0);
+    frontEnd.ActivateLoading(0, false);
     cCallRecorder recorder;
     mWorld.Scene().Update(0.5f);
     const std::vector<std::string> reduced = {"PhysicsLibraryFrameStep", "cCinematicManager::Update",
@@ -166,7 +167,7 @@ TEST_F(SceneUpdate, LoadingScreenOrHaltLeavesOnlyTheCinematicAndTheLoads) {
     mWorld.Scene().GetAIManager()->GetBulkActorAIManager().mTimer = 0.0f;
 
     // A halted game without a loading screen: reduced too.
-    cFEScreenManager::SetLoadingState(0);
+    frontEnd.BeginLoading();
     tGameStateHooks hooks;
     hooks.mIsHalted = [](void*) { return true; };
     mWorld.Game().SetGameStateManager(nullptr, hooks);

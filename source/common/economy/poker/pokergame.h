@@ -235,7 +235,7 @@ public:
     // The seat actors placed again after a step.
     virtual void PlaceSeatActors() {}
     // The front end's named events "NewHand" and "NewRound".
-    virtual void SendFrontEndEvent(const char*) {}  // neutral until front end
+    virtual void SendFrontEndEvent(const char*) {}
     // The seat's actor is a player character (it has no opponent character definition); without the
     // actors' records, a seat the computer does not play.
     virtual bool IsPlayerCharacter(const cGameActor*, bool human) { return human; }

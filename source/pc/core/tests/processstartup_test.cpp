@@ -3743,9 +3743,12 @@ TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
     ExpectPinnedPicture(run, LEVEL_FRAME_TGA, LEVEL_FRAME_VALUES);
 }
 
-// The gameplay view's frame: the story game started from the main menu, the gameplay camera behind the
-// hero with the room's zombies in front of him, drawn solid, and pinned as the main menu's frame is.
+// The gameplay view's frame: the story game started from the main menu through the front end's way in
+// ("changeflow cFEToGameFlow"), the gameplay camera behind the hero with the room's zombies in front of
+// him, drawn solid, with the statistics display's line of the in-game set's first screen, and pinned as
+// the main menu's frame is.
 TEST_F(LevelFrameTest, TheGameplayViewsGlReadBackIsPinned) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
     tLevelFrameRun run;
     std::string output;
     const bool kept =
@@ -3754,9 +3757,47 @@ TEST_F(LevelFrameTest, TheGameplayViewsGlReadBackIsPinned) {
     ASSERT_TRUE(kept) << output;
     ASSERT_EQ(run.mPixels.size(), static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) << output;
     EXPECT_NE(output.find("[CAMERA] Camera director: mode 1 entered"), std::string::npos) << output;
+    EXPECT_LT(output.find("[FE] Screen info: IGOverlay (20)"), output.find("Level frame: frame ")) << output;
     EXPECT_GE(LitShare(run.mPixels), MIN_LIT_SHARE) << "the level is not drawn lit";
     EXPECT_EQ(FiguresAgainstTheWall(run.mPixels, eFigure::Pale), 0) << "a zombie is drawn over-bright";
     ExpectPinnedPicture(run, LEVEL_FRAME_PLAY_TGA, LEVEL_FRAME_PLAY_VALUES);
+}
+
+// The same way into play on the null device: the in-game set's first screen is up, the loading screen
+// gone and the statistics display's screen line drawn when the frame is kept; its dump is pinned.
+TEST_F(LevelFrameTest, TheInGameSetsFirstScreenIsKeptAfterTheWayIntoPlay) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", "--headless --graphics=null --level-frame-play", &run, &output)) << output;
+    const char* const order[] = {"Level frame: the main-menu level is in after ",
+                                 "[FE] Screen set 5 (FEToGame)\n",
+                                 "[FE] Screen set 6 (Loading)\n",
+                                 "[FE] Screen set 7 (InGame)\n",
+                                 "[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)",
+                                 "[FE] LoadingDeactivate\n",
+                                 "Level frame: in play after ",
+                                 "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    // The screen line names the in-game overlay, and no overlay is over it.
+    const size_t info = output.rfind("[FE] Screen info: ", output.find("Level frame: frame "));
+    ASSERT_NE(info, std::string::npos) << output;
+    const std::string line = "[FE] Screen info: IGOverlay (20)\n";
+    EXPECT_EQ(output.compare(info, line.size(), line), 0) << output.substr(info, 60);
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_PLAY_VALUES.Rewrite("null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_PLAY_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc")) << "the in-game frame's dump changed; if the change is meant, run with "
+                                                << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
 // With "ForceCustomZombieFaceDecal" on, the GL level frame shows the face decal on the heads of the two
@@ -13029,6 +13070,53 @@ TEST_F(KeyboardPlayTest, APadClaimsTheControllerAndItsStickMovesTheHero) {
 // front end's screen set 5 the root, the front end's next update hands over to that flow, and it ends
 // in the gameplay flow with the level behind the menu kept: its eight zombies alive and walking, the
 // hero there, and the camera director on the gameplay camera. The run reports no assertion.
+// The front end's screen sets follow the game from start-up: each set change is logged in order with
+// the loading states it moves, and the test interpreter hears the sets with path files. The way into
+// play ("changeflow cFEToGameFlow") goes through the loading set, shown at once, to the in-game set,
+// whose first screen shows before the loading screen's deactivation.
+TEST_F(ProcessTest, TheScreenSetsFollowTheGameFromStartUpIntoPlayThroughTheLoadingScreen) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)") &&
+              run.AwaitLog("[FE] LoadingDeactivate\n") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") &&
+              run.AwaitLog("[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)") &&
+              run.AwaitLog("[FE] LoadingDeactivate\n", 2);
+    // The interpreter's wait for the flow ends with the in-game set.
+    std::string replies;
+    for (int32_t tries = 0; ok && tries < 500 && replies.find("flowchanged") == std::string::npos; ++tries) {
+        char buffer[512];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+    ASSERT_TRUE(ok) << run.Output();
+    EXPECT_NE(replies.find("flowchanged"), std::string::npos) << replies;
+    const std::string& output = run.Output();
+    const char* const order[] = {
+        "[FE] Screen set 1 (Startup)\n", "[FE] Loading state 0 -> 1\n",
+        "[FE] Shows screen Startup (layout startup.txt)", "[FE] Screen set 2 (LegalScreen)\n",
+        "[FE] Screen set 6 (Loading)\n", "[FE] Loading state 1 -> 3\n", "[FE] Screen set 4 (FrontEnd)\n",
+        "[FE] Screen set 4 shows PressStart (layout pressstart.txt)", "[FE] LoadingDeactivate\n",
+        "[FE] Loading state 4 -> 0\n",
+        // the way into play
+        "[FE] Screen set 5 (FEToGame)\n", "[FE] Screen set 6 (Loading)\n", "[FE] LoadingActivate (shown at once)\n",
+        "[FE] Loading state 0 -> 3\n", "[FE] Screen set 7 (InGame)\n", "[FE] Loading state 3 -> 4\n",
+        "[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)", "[FE] LoadingDeactivate\n",
+        "[FE] Loading state 4 -> 0\n"};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found + 1;
+    }
+    // The in-game set is the one the flows reach play with.
+    EXPECT_LT(output.find("[FE] Screen set 7 (InGame)"), output.find("[FLOW] Entering GameplayFlow")) << output;
+    EXPECT_EQ(output.find("showed no screen"), std::string::npos) << output;
+}
+
 TEST_F(ProcessTest, TheFrontEndsWayIntoPlayEndsInTheGameplayFlowWithTheLevelsZombiesWalking) {
     cHarnessRun run(*this, 20000);
     bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
