@@ -192,9 +192,6 @@ public:
     }
 
     // ---- The HUD requests the missions make, kept until the in-game screens take them ----
-    // The black background behind the HUD, on or off.
-    static void SetBlackBackground(bool on) { mBlackBackground = on; }
-    static bool IsBlackBackgroundOn() { return mBlackBackground; }
     // The slate message in its colour: the last one asked for (text id 0: none).
     static void ShowColouredSlate(int32_t textId, int32_t colour) {
         mSlateText = textId;
@@ -233,7 +230,6 @@ private:
     static inline bool mRegisteredTrademarkTitle = false;
     static inline int32_t mCinematicStarts = 0;
     static inline bool mPlayerBlocked[NUM_PLAYERS] = {};
-    static inline bool mBlackBackground = false;
     static inline int32_t mSlateText = 0;
     static inline int32_t mSlateColour = 0;
     static inline int32_t mPanelRefreshes = 0;

@@ -291,7 +291,7 @@ int32_t KeptSlot(int32_t count, int32_t capacity, int32_t index) {
 }
 }  // namespace
 
-void cAudioManager::PostByName(const char* name) { PostAudioEvent(name, "", 0); }
+void cAudioManager::PostEventByName(const char* name) { PostAudioEvent(name, "", 0); }
 
 bool cAudioManager::SetTuningRange(const char* name, float minimum, float maximum) {
     if (name == nullptr || name[0] == '\0') return false;

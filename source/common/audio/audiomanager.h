@@ -161,7 +161,7 @@ public:
         char mVariable[NAME_LENGTH] = {};
         int32_t mValue = 0;
     };
-    void PostByName(const char* name);
+    void PostEventByName(const char* name);
     void PostAudioEvent(const char* name, const char* variable, int32_t value);
     int32_t GetNamedPostCount() const { return mNamedPosts; }
     // The n-th kept post, oldest first; null outside those kept.

@@ -469,7 +469,7 @@ void cCameraDirector::SetTransitionCamera(bool entered) {
     // The results screen and its sound come once, 1.7 s in; the front end's part waits for the front end.
     if (mModeTime > 1.7f && !mResultsEntered) {
         mResultsEntered = true;
-        cAudioManager::Instance().PostByName("ResultsScreenEnter");
+        cAudioManager::Instance().PostEventByName("ResultsScreenEnter");
     }
 }
 

@@ -360,7 +360,7 @@ void cCinematicManager::LoadCinematic(int32_t playerId, const char* name) {
 
 void cCinematicManager::SignalCinematicStart() {
     if (cAIManager* ai = AIOf(mScene)) ai->OnCinematicStart(mCurrent);
-    if (mCurrent->mFlushAudio) cAudioManager::Instance().PostByName("CinematicStart");
+    if (mCurrent->mFlushAudio) cAudioManager::Instance().PostEventByName("CinematicStart");
     if (cGame* game = cGame::Instance())
         if (auto* environment = dynamic_cast<cEnvMapRenderView*>(game->GetViewport(4))) environment->ResetCapture();
 }
@@ -966,7 +966,7 @@ void cCinematicManager::EndCinematic() {
     if (exclusive) mLoadState = 1;
     if (exclusive && mUsesPlayerBank && mWardrobeCinematic && mPlayerIndex >= 0 && mPlayerIndex < NO_PLAYER)
         RestoreCinematicClothes(mScene, mPlayerIndex, mSavedClothes[mPlayerIndex]);
-    if (mLastCinematic.mFlushAudio) cAudioManager::Instance().PostByName("CinematicStop");
+    if (mLastCinematic.mFlushAudio) cAudioManager::Instance().PostEventByName("CinematicStop");
     if (cDrawRender* draw = cDrawRender::DrawInstance()) draw->WaitForAllDrawsFinished();
     if (exclusive) mWorldSaved = true;
     if (exclusive && mRig != nullptr) mRig->Empty();

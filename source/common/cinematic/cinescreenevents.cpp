@@ -136,7 +136,7 @@ void cCineAudioEvent::OnStart() {
     if (!audio.IsAudioEnabled()) return;
     const tParsed parsed = Parse(mAudioEventName.GetText());
     if (parsed.mKind == PLAIN_EVENT) {
-        audio.PostByName(mAudioEventName.GetText());
+        audio.PostEventByName(mAudioEventName.GetText());
         return;
     }
     cCinematicManager* cinematics = GetEventCinematicManager();
@@ -208,7 +208,7 @@ void cCineStreamAudioFile::Update(float) { PlayStreamFile(mAudioFileName.GetText
 
 void cCineMovieEvent::OnStart() {
     mShutdownQueued = false;
-    cAudioManager::Instance().PostByName("MoviePlaybackStart");
+    cAudioManager::Instance().PostEventByName("MoviePlaybackStart");
     char path[tMovieQueueEntry::PATH_LENGTH];
     if (!cCineBackendMovieEvent::IsPlainMovieName(mMovieFilename.GetText())) {
         dbLog("[CINEMATIC] Movie name \"%.64s\" is not a plain file name; not played\n", mMovieFilename.GetText());
@@ -239,7 +239,7 @@ void cCineMovieEvent::Update(float) {
 
 void cCineMovieEvent::OnEnd() {
     if (cAnimatedPostFXManager* effects = cAnimatedPostFXManager::Instance()) effects->PlayEvent(HashName(FADE_UP_EFFECT));
-    cAudioManager::Instance().PostByName("MoviePlaybackStop");
+    cAudioManager::Instance().PostEventByName("MoviePlaybackStop");
 }
 
 #define GM_CINE_SCREEN_EVENT_CREATOR(cls) \

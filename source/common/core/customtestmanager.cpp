@@ -4388,6 +4388,10 @@ void cCustomTestManager::AddMissionReport(const char* text) {
     if (mState != STATE_NOT_CONNECTED) Send(text);
 }
 
+void cCustomTestManager::OnScreenReached(const char* name) {
+    std::snprintf(mScreenReached, sizeof(mScreenReached), "screen_reached:%s", name != nullptr ? name : "");
+}
+
 void cCustomTestManager::OnMissionStarted(const char* name) {
     char text[MISSION_REPORT_LENGTH];
     std::snprintf(text, sizeof(text), "mission_started:%s", name != nullptr ? name : "");

@@ -129,6 +129,10 @@ public:
     // last ones, oldest first.
     static constexpr int32_t MAX_MISSION_REPORTS = 16;
     static constexpr int32_t MISSION_REPORT_LENGTH = 80;
+    // The front end's newly active screen: formatted "screen_reached:%s" and kept, never sent.
+    static constexpr int32_t SCREEN_REPORT_LENGTH = 80;
+    void OnScreenReached(const char* name);
+    const char* GetScreenReached() const { return mScreenReached; }
     void OnMissionStarted(const char* name);
     void OnMissionStopped(const char* name, bool succeeded);
     const char* GetMissionReport(int32_t i) const;
@@ -184,6 +188,7 @@ private:
     char mMissionReports[MAX_MISSION_REPORTS][MISSION_REPORT_LENGTH] = {};
     int32_t mMissionReportCount = 0;
     int32_t mMissionReportNext = 0;
+    char mScreenReached[SCREEN_REPORT_LENGTH] = {};
 };
 
 cCustomTestManager& GetCustomTestManager();

@@ -70,6 +70,11 @@ cFEScreenManager::~cFEScreenManager() {
         cFEScreenFactory::DestroyScreen(mResident[i]);
         mResident[i] = nullptr;
     }
+    if (mWatchFace != nullptr) {
+        if (mLayers[WATCH_LAYER].mScreen == mWatchFace) mLayers[WATCH_LAYER] = {};
+        cFEScreenFactory::DestroyScreen(mWatchFace);
+        mWatchFace = nullptr;
+    }
     if (mResidentInitialised) dbLog("[FE] Resident layouts released %d quads\n", before - DynamicQuads());
 }
 
@@ -119,6 +124,7 @@ void cFEScreenManager::LoadScreenSetPaths(int32_t screenSet) {
 }
 
 void cFEScreenManager::OnScreenShown(cFEScreen* screen) {
+    GetCustomTestManager().OnScreenReached(screen->GetName());
     if (!mFirstOfSet) return;
     mFirstOfSet = false;
     // The first screen of a set is the one a controller is taken on: the pads there now are the ones
@@ -215,6 +221,31 @@ void cFEScreenManager::SendToLoadingLayout(uint32_t name, int32_t value) {
     handler->HandleEvent(event, 0);
 }
 
+void cFEScreenManager::ResetTipTimer(bool tipsVisible) {
+    static constexpr uint32_t HASH_RESET_TIP_TIMER = HashName("ResetTipTimer");
+    cFEScreen* loading = mResident[LOADING];
+    if (loading == nullptr) return;
+    loading->SetFlag(cFEWidget::VISIBLE, tipsVisible);
+    SendToLoadingLayout(HASH_RESET_TIP_TIMER, 0);
+}
+
+void cFEScreenManager::EnsureWatchFace() {
+    if (mWatchFaceTried) return;
+    mWatchFaceTried = true;
+    cFEManager* manager = cFEManager::Instance();
+    const int32_t viewport = manager != nullptr ? manager->GetViewport() : -1;
+    if (manager != nullptr) manager->SetViewport(WATCH_FACE_VIEWPORT);
+    const int32_t heap = manager != nullptr ? manager->GetHeap() : GetHeap();
+    mWatchFace = cFEScreenFactory::CreateScreen(WATCH_FACE_LAYOUT, heap, WATCH_FACE_MODE);
+    if (mWatchFace != nullptr) {
+        // The root draws its content: the face is a layer of its own.
+        mWatchFace->SetFlag(cFEWidget::VISIBLE, true);
+        mWatchFace->Activate();
+        SetLayerScreen(WATCH_LAYER, mWatchFace, WATCH_FACE_VIEWPORT, DEFAULT_RENDER_SLOT);
+    }
+    if (manager != nullptr) manager->SetViewport(viewport);
+}
+
 void cFEScreenManager::ShowLoadingNow() {
     SendToLoadingLayout(feevents::HASH_SHOW_NOW, 0);
     SetLoadingState(LOADING_SHOWN);
@@ -227,7 +258,7 @@ void cFEScreenManager::ShowLoadingNow() {
 void cFEScreenManager::ActivateLoading(uint32_t value, bool fade) {
     switch (mLoadingState) {
         case LOADING_NONE:
-            cAudioManager::Instance().PostByName("LoadingActivate");
+            cAudioManager::Instance().PostEventByName("LoadingActivate");
             dbLog("[FE] LoadingActivate (%s)\n", fade ? "fading in" : "shown at once");
             SendToLoadingLayout(feevents::HASH_SETUP_LOADING_SCREEN, static_cast<int32_t>(value));
             if (fade) {
@@ -378,7 +409,7 @@ void cFEScreenManager::SetBlackUnderlay(bool visible, bool lock) {
 
 void cFEScreenManager::Update(float timeStep, bool runEvents) {
     if (mLoadingState == LOADING_LEAVING && mDeactivateCountdown-- == 1) {
-        cAudioManager::Instance().PostByName("LoadingDeactivate");
+        cAudioManager::Instance().PostEventByName("LoadingDeactivate");
         dbLog("[FE] LoadingDeactivate\n");
         SetLoadingState(LOADING_NONE);
     }
@@ -415,10 +446,16 @@ void cFEScreenManager::Render(const MATRIX44& matrix) {
     static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     if (mBlackUnderlayVisible && mResident[BLACK] != nullptr) mResident[BLACK]->Render(matrix, WHITE);
     const bool watch = GetCurrentScreenId() == WATCH_SCREEN;
-    for (int32_t i = 0; i < NUM_DRAWN_LAYERS; ++i) {
+    for (int32_t i = 0; i < NUM_LAYERS; ++i) {
         const tFERenderLayer& layer = mLayers[i];
         if (layer.mScreen == nullptr || (i == WATCH_LAYER && !watch)) continue;
+        const bool logged = mLoggedLayerScreens[i] == layer.mScreen;
+        mLoggedLayerScreens[i] = layer.mScreen;
         if (!RenderObjectExists()) {
+            if (!logged) {
+                dbLog("[FE] Render layer %d: %s into viewport %d, no renderer\n", i, layer.mScreen->GetName(),
+                      layer.mViewport);
+            }
             layer.mScreen->Render(MATRIX44(), WHITE);
             continue;
         }
@@ -430,6 +467,11 @@ void cFEScreenManager::Render(const MATRIX44& matrix) {
         render.SetCurrentRenderTarget(layer.mViewport, layer.mRenderSlot);
         *render.GetProjectionMatrix() = GetLayerProjection();
         *render.GetViewMatrix() = MATRIX44();
+        if (!logged) {
+            const MATRIX44& drawn = *render.GetProjectionMatrix();
+            dbLog("[FE] Render layer %d: %s into viewport %d, projection %.4f %.4f %.7f %.8f\n", i,
+                  layer.mScreen->GetName(), layer.mViewport, drawn.m[0], drawn.m[5], drawn.m[10], drawn.m[11]);
+        }
         layer.mScreen->Render(MATRIX44(), WHITE);
         render.SetCurrentRenderTarget(target, viewport);
         if (pushed) render.PopRenderState();

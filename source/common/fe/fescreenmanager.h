@@ -82,6 +82,17 @@ public:
     int32_t GetLoadingValue(int32_t index) const;
     void RestartLoadingIfShown() override;
     void FinishRestartedLoading() override;
+    // The loading layout shown or hidden with its tips, then told to restart its tip timer.
+    void ResetTipTimer(bool tipsVisible);
+
+    // ---- Watch face ----
+    static constexpr const char* WATCH_FACE_LAYOUT = "watch_face.txt";
+    static constexpr int32_t WATCH_FACE_VIEWPORT = 22;
+    static constexpr uint32_t WATCH_FACE_MODE = 2;
+    // The watch face, made once in the watch's viewport and kept in the watch layer; it draws only while
+    // the watch is the current screen. A layout that cannot be made leaves it absent.
+    void EnsureWatchFace();
+    const cFEScreen* GetWatchFace() const { return mWatchFace; }
 
     // ---- Notices ----
     // The remote player's ready notice, its text from string 35 with the other player's name.
@@ -96,6 +107,10 @@ public:
     // The friends key: taken only in play, with a profile controller, the base controller state and no
     // manual camera; held for more than 20 frames it asks the synchroniser for the friends list.
     bool HandleGlobalInput(int32_t inputCode, int32_t controller) override;
+    // Back, select and start: the inputs that interrupt a front-end movie.
+    static constexpr int32_t INPUT_BACK = 20;
+    static constexpr int32_t INPUT_SELECT = 35;
+    static constexpr int32_t INPUT_START = 65;
     // While a front-end movie that may be interrupted plays, back, select and start raise the video
     // action and every input is taken.
     bool HandleInput(int32_t inputCode, int32_t controller) override;
@@ -105,7 +120,8 @@ public:
     bool OfferNamedEvent(uint32_t name, int32_t parameter);
 
     // ---- Render layers ----
-    static constexpr int32_t NUM_DRAWN_LAYERS = 6;
+    // Every layer the base holds is drawn: the embedded booth screens and the machines' faces live past
+    // the first six.
     static constexpr int32_t WATCH_LAYER = 5;
     static constexpr int32_t WATCH_SCREEN = 54;
     // The projection the layers' screens are drawn with: a 45 degree vertical field of view over the
@@ -140,10 +156,6 @@ private:
     static constexpr const char* INTRO_LAYOUT = "intro.txt";
     static constexpr uint32_t FRONT_END_CONTROLLER_STATE = 4;
     static constexpr uint32_t GAMEPLAY_CONTROLLER_STATE = 1;
-    // Back, select and start: the inputs that interrupt a front-end movie.
-    static constexpr int32_t INPUT_BACK = 20;
-    static constexpr int32_t INPUT_SELECT = 35;
-    static constexpr int32_t INPUT_START = 65;
     static constexpr int32_t FRIENDS_EVENT_KIND = 6;
     static constexpr int32_t REMOTE_READY_STRING = 35;
 
@@ -153,6 +165,8 @@ private:
     void ShowLoadingNow();
 
     cFEScreen* mResident[NUM_RESIDENT] = {};
+    cFEScreen* mWatchFace = nullptr;
+    bool mWatchFaceTried = false;
     bool mBlackUnderlayVisible = false;
     bool mBlackUnderlayLocked = false;
     int32_t mDrawCounter = 0;
@@ -170,6 +184,8 @@ private:
     bool mFadeEndPending = false;
     bool mFriendsKeyThisFrame = false;
     int32_t mFriendsKeyFrames = 0;
+    // The screen each layer last named in the log: a layer's screen and viewport are logged once.
+    const cFEScreen* mLoggedLayerScreens[NUM_LAYERS] = {};
     static constexpr int32_t REMOTE_READY_TEXT_LENGTH = 128;
     char mRemoteReadyText[REMOTE_READY_TEXT_LENGTH] = {};
 };

@@ -176,7 +176,7 @@ void cAVManager::ActorAudioEvent(cGameActor* actor, int32_t type, const char* na
         }
         case AUDIOEVENT_GLOBAL:
             if (fileHash == NO_FILE_HASH) {
-                cAudioManager::Instance().PostByName(name);
+                cAudioManager::Instance().PostEventByName(name);
             } else {
                 cAudioEvent event;
                 event.SetKind(static_cast<uint32_t>(fileHash));

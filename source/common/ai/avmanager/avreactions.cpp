@@ -307,17 +307,17 @@ void cAVManager::OnNotify119(tAIWord actor, cGameActor* survivor) {
     if (TestZombification(reinterpret_cast<cGameActor*>(actor), survivor)) return;
     PostSurvivorEvent(survivor, SURVIVOR_KILLED);
     cNPCAI::PlayVoice(reinterpret_cast<const cGameActor*>(actor), "VardoReactsToSurvivorDeath");
-    cAudioManager::Instance().PostByName("SurvivorKilled");
+    cAudioManager::Instance().PostEventByName("SurvivorKilled");
     if (survivor != nullptr) ActorAudioEvent(survivor, 5, "SurvivorDeathOverlay", -1);
 }
 
 void cAVManager::OnNotify121(tAIWord survivor) {
     PostSurvivorEvent(reinterpret_cast<const void*>(survivor), SURVIVOR_TIMED_OUT);
-    cAudioManager::Instance().PostByName("SurvivorMissionTimeout");
+    cAudioManager::Instance().PostEventByName("SurvivorMissionTimeout");
 }
 
 void cAVManager::OnActorsUnpairedB(cGameActor*, cGameActor*) {
-    cAudioManager::Instance().PostByName("CharVocalsInterrupt");
+    cAudioManager::Instance().PostEventByName("CharVocalsInterrupt");
 }
 
 void cAVManager::OnLevelTransitionFinishing() {
@@ -366,7 +366,7 @@ void cAVManager::OnVehicleHitActor(cVehicle* vehicle, cGameActor* actor, tAIWord
 
 void cAVManager::OnNotify164(cGameActor* actor, float oldHealth, float newHealth) {
     if (actor == nullptr || IsRemote(actor) || actor->mControllerIndex == -1) return;
-    if (newHealth > oldHealth && newHealth > 0.0f) cAudioManager::Instance().PostByName("HealthGained");
+    if (newHealth > oldHealth && newHealth > 0.0f) cAudioManager::Instance().PostEventByName("HealthGained");
     PostEvent(AV_EVENT_HEALTH);
 }
 
@@ -376,7 +376,7 @@ void cAVManager::PostSkillLines(cGameActor*, const char* first, const char* seco
     event.mLines[1] = second;
     event.mLineCount = second != nullptr ? 2 : 1;
     DispatchEvent(event);
-    cAudioManager::Instance().PostByName("AcquiredNewSkill");
+    cAudioManager::Instance().PostEventByName("AcquiredNewSkill");
 }
 
 void cAVManager::OnNotify165(cGameActor* actor) {
@@ -407,7 +407,7 @@ void cAVManager::OnNotify167(cGameActor* actor) {
     tAVEventData event(AV_EVENT_SKILL_TEXT);
     CopyStringText(event.mText, sizeof(event.mText), STRING_SKILL_TEXT);
     DispatchEvent(event);
-    cAudioManager::Instance().PostByName("AcquiredNewSkill");
+    cAudioManager::Instance().PostEventByName("AcquiredNewSkill");
 }
 
 void cAVManager::OnMinigamePlayerFreed() {
@@ -447,7 +447,7 @@ void cAVManager::OnMissionStateChanged(tAIWord mission, bool success, bool notif
         }
         event.mValues[1] = 1;
     } else if (!success) {
-        cAudioManager::Instance().PostByName("MissionFailed");
+        cAudioManager::Instance().PostEventByName("MissionFailed");
     }
     event.mValues[0] = 2;
     event.mObjects[0] = info;
@@ -464,7 +464,7 @@ void cAVManager::OnCinematicStartingAlt(bool interrupt, cGameActor* actor) {
         PostAudio(event);
     }
     if (!interrupt) return;
-    cAudioManager::Instance().PostByName("CharVocalsInterrupt");
+    cAudioManager::Instance().PostEventByName("CharVocalsInterrupt");
     PostResetEvent();
 }
 
@@ -543,7 +543,7 @@ void cAVManager::OnNotify198(cGameActor* actor) {
     event.mValues[1] = 2;
     DispatchEvent(event);
     if (actor == nullptr || IsRemote(actor)) return;
-    cAudioManager::Instance().PostByName("HudCoopPlayerTooFarAway");
+    cAudioManager::Instance().PostEventByName("HudCoopPlayerTooFarAway");
     cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
     if (cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr) {
         cAudioOnVardoBroadcastEvent broadcast(actor, 1);
@@ -592,7 +592,7 @@ void cAVManager::MinigameTeamScored(int32_t kind, int32_t team, const char* team
     PostAudio(sound);
 }
 
-void cAVManager::MinigameTimerBeep() { cAudioManager::Instance().PostByName("TimerBeep"); }
+void cAVManager::MinigameTimerBeep() { cAudioManager::Instance().PostEventByName("TimerBeep"); }
 
 void cAVManager::MinigameLeadChanged(int32_t player) {
     tAVEventData event(AV_EVENT_MINIGAME_LEAD);
@@ -609,7 +609,7 @@ void cAVManager::MinigameZombieCleared(const cZombieInfo* zombie) {
 
 void cAVManager::LawnMowerBonus() {
     PostEvent(AV_EVENT_LAWN_MOWER_BONUS);
-    cAudioManager::Instance().PostByName("MinigameLawnMowBonusAppear");
+    cAudioManager::Instance().PostEventByName("MinigameLawnMowBonusAppear");
 }
 
 void cAVManager::HamstroBallContact(cGameActor* a, cGameActor* b) {
@@ -654,14 +654,14 @@ void cAVManager::BossBattleStarts(const char* battleName) {
     PostEvent(AV_EVENT_BATTLE_START);
     char name[cAudioManager::NAME_LENGTH];
     std::snprintf(name, sizeof(name), "%sBattle%s", battleName ? battleName : "", "Start");
-    cAudioManager::Instance().PostByName(name);
+    cAudioManager::Instance().PostEventByName(name);
 }
 
 void cAVManager::BossBattleEnds(const char* battleName) {
     PostEvent(AV_EVENT_BATTLE_END);
     char name[cAudioManager::NAME_LENGTH];
     std::snprintf(name, sizeof(name), "%sBattle%s", battleName ? battleName : "", "End");
-    cAudioManager::Instance().PostByName(name);
+    cAudioManager::Instance().PostEventByName(name);
 }
 
 void cAVManager::PropPickedUp(cGameActor* actor, cProp* prop) {

@@ -103,12 +103,12 @@ void cSequencer::RunRandomizerWinner() {
         camera->StartCutList("hamstroball_random_sequence_1", 2, 4);
         StopScoreboard();
         mWinnerMovie = mManager->StartMovieTexture(WINNER_MOVIES[winner], MOVIE_TEXTURE, false);
-        audio.PostByName(WINNER_SOUNDS[winner]);
+        audio.PostEventByName(WINNER_SOUNDS[winner]);
     }
     if (Advance(MovieEnded(mWinnerMovie))) {
         mManager->StopMovieTexture(mWinnerMovie, MOVIE_TEXTURE);
         if (mManager->GetScoreboardMovie() == cBackendMovieManager::NO_MOVIE) StartScoreboard();
-        audio.PostByName("MinigamePlayerRandomizerWinner");
+        audio.PostEventByName("MinigamePlayerRandomizerWinner");
         camera->StartCutList("hamstroball_random_sequence_3", 2, 4);
     }
     if (Advance(mStepTimer >= 1.0f)) {
@@ -129,7 +129,7 @@ void cSequencer::RunJumbotronCountdown() {
         camera->StartCutList("minigame_transition_2", 1, 4);
         StopScoreboard();
         mCountdownMovie = mManager->StartMovieTexture(COUNTDOWN_MOVIE, MOVIE_TEXTURE, false);
-        cAudioManager::Instance().PostByName("Jumbotron321");
+        cAudioManager::Instance().PostEventByName("Jumbotron321");
     }
     if (Advance(MovieEnded(mCountdownMovie))) {
         if (camera->GetMode() != 9) camera->SetMode(9);

@@ -398,7 +398,7 @@ void cBattleDiva::PlayEffectAtNodes(int32_t effect, int32_t list) {
 
 // ---- Seams ----
 
-void cBattleDiva::PlaySound(const char* name) { cAudioManager::Instance().PostByName(name); }
+void cBattleDiva::PlaySound(const char* name) { cAudioManager::Instance().PostEventByName(name); }
 
 void cBattleDiva::PostAV(int32_t id) {
     cScene* scene = GetScene();

@@ -509,7 +509,7 @@ void cBattleHelicopter::SetCraneAlarm(bool on) {
         if (mLightId >= 0) {
             mLightKind = kind;
             if (on && GetWeapon(WEAPON_HELICOPTER) != nullptr && GetWeapon(WEAPON_CRANE_SWIVEL) != nullptr)
-                cAudioManager::Instance().PostByName("CraneAlarm");
+                cAudioManager::Instance().PostEventByName("CraneAlarm");
         }
     }
     mWinchState = on ? WINCH_ON : WINCH_OFF;

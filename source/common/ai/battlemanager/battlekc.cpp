@@ -125,8 +125,8 @@ cBattleKC::~cBattleKC() {
 
 void cBattleKC::SilenceWinch() {
     // Posted straight to the audio manager: the destructor calls this too, where no override may run.
-    if (mWinchLoopPlaying) cAudioManager::Instance().PostByName("WinchLoopStop");
-    if (mWinchSlipPlaying) cAudioManager::Instance().PostByName("WinchSlipStop");
+    if (mWinchLoopPlaying) cAudioManager::Instance().PostEventByName("WinchLoopStop");
+    if (mWinchSlipPlaying) cAudioManager::Instance().PostEventByName("WinchSlipStop");
     mWinchLoopPlaying = mWinchSlipPlaying = false;
 }
 
@@ -742,7 +742,7 @@ void cBattleKC::UpdateFirework(tKCFirework& item, float dt) {
 
 // ---- The seams ----
 
-void cBattleKC::PlaySound(const char* name) { cAudioManager::Instance().PostByName(name); }
+void cBattleKC::PlaySound(const char* name) { cAudioManager::Instance().PostEventByName(name); }
 
 void cBattleKC::PostAV(const tAVEvent& event) {
     cScene* scene = GetScene();

@@ -202,7 +202,7 @@ void cBattleTrainC::UpdateBattle(float dt) {
     if (mShakeTimer.Expired()) {
         if (cCameraDirector* director = GetScene() != nullptr ? GetScene()->GetCameraDirector() : nullptr)
             director->AddShake(COORD3(SHAKE_AMPLITUDE, 0.0f, SHAKE_AMPLITUDE), SHAKE_DURATION, SHAKE_PERIOD);
-        cAudioManager::Instance().PostByName(SHAKE_SOUND);
+        cAudioManager::Instance().PostEventByName(SHAKE_SOUND);
         mShakeTimer.Restart(SHAKE_INTERVAL);
     }
 }

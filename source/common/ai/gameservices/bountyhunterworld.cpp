@@ -107,7 +107,7 @@ public:
         if (prop != nullptr && prop->mTransform != nullptr) prop->mTransform->mPosition.y = height;
     }
     void PlayBarrierSound(cScene*, int32_t, int32_t, const char* name) override {
-        cAudioManager::Instance().PostByName(name);
+        cAudioManager::Instance().PostEventByName(name);
     }
     bool PrepareJackpot(cScene* scene) override {
         cDynamicProp* mechanism = Prop(scene, "JackpotTargetMechanism");
@@ -232,7 +232,9 @@ public:
                      at, none, tHitInfo::NO_BONE, none, 0.0f, nullptr, false, false);
         ai->ProcessHit(hit);
     }
-    void PlayFlowerSound(cScene*, int32_t, const char* name) override { cAudioManager::Instance().PostByName(name); }
+    void PlayFlowerSound(cScene*, int32_t, const char* name) override {
+        cAudioManager::Instance().PostEventByName(name);
+    }
     void MarkStuckProp(cScene*, cProp* prop) override {
         cPhysicsObject* body = prop != nullptr ? prop->GetPhysicsObject() : nullptr;
         if (body == nullptr) return;

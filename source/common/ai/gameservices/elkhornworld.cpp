@@ -175,7 +175,9 @@ public:
         GetPropPhysicsKit().SetLinearVelocity(*body, COORD3(0.0f, verticalSpeed, 0.0f));
         GetPropPhysicsKit().SetAngularVelocity(*body, COORD3(0.0f, 0.0f, 0.0f));
     }
-    void PlaySound(cScene*, const char* name, const COORD3&) override { cAudioManager::Instance().PostByName(name); }
+    void PlaySound(cScene*, const char* name, const COORD3&) override {
+        cAudioManager::Instance().PostEventByName(name);
+    }
     int32_t CreateZombie(cScene* scene, int32_t bodyType, const COORD3& position, float heading) override {
         return minigameworlds::CreateLocalZombie(scene, position, heading, bodyType, CREATE_FLAGS);
     }

@@ -198,7 +198,7 @@ public:
         cPropActionBroadcastEvent action;
         action.mProp = prop;
         BroadcastMiniGameEvent(scene, action, BROADCAST_NORMAL, __FILE__, __LINE__);
-        cAudioManager::Instance().PostByName("MgBonusZombiePop");
+        cAudioManager::Instance().PostEventByName("MgBonusZombiePop");
         return true;
     }
     void RemoveZombie(cScene* scene, int32_t zombie) override {

@@ -231,7 +231,7 @@ public:
         if (flower->mTransform != nullptr) effects.mImpactPosition = flower->mTransform->mPosition;
         effects.mPackedDataU64 = broadcasthandlers::PackHighLevelEffects(word);
         BroadcastMiniGameEvent(scene, effects, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
-        cAudioManager::Instance().PostByName("MinigameLawnMowBonusHit");
+        cAudioManager::Instance().PostEventByName("MinigameLawnMowBonusHit");
         cAudioManager::Instance().PostAudioEvent("CrowdYeah", "Type", 2);
         ActOnProp(scene, id, RELEASE_ACTION);
     }

@@ -97,7 +97,7 @@ void cGameMicroGameHandlerServices::PostAudioEvent(const char* name, const char*
     if (variable != nullptr)
         cAudioManager::Instance().PostAudioEvent(name, variable, value);
     else
-        cAudioManager::Instance().PostByName(name);
+        cAudioManager::Instance().PostEventByName(name);
 }
 
 void cGameMicroGameHandlerServices::PlaySoundAt(const char* name, const char* bank, const COORD3& position) {

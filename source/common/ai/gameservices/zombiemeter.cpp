@@ -84,7 +84,7 @@ bool cGamePlayerZombieMeter::ReadStick(const cGameActor* actor, float& x, float&
 }
 
 void cGamePlayerZombieMeter::PlaySound(const char* name) {
-    if (name != nullptr) cAudioManager::Instance().PostByName(name);
+    if (name != nullptr) cAudioManager::Instance().PostEventByName(name);
 }
 
 void cGamePlayerZombieMeter::PostHudEvent(const tGrappleHudEvent& event) {

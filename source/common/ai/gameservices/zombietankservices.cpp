@@ -42,7 +42,7 @@ void cGameZombieTankServices::SliceZombie(cZombieInfo& zombie, const COORD3& poi
 }
 
 void cGameZombieTankServices::PostAudioEvent(cScene*, const char* name, const COORD3&) {
-    if (name != nullptr && name[0] != '\0') cAudioManager::Instance().PostByName(name);
+    if (name != nullptr && name[0] != '\0') cAudioManager::Instance().PostEventByName(name);
 }
 
 uint32_t cGameZombieTankServices::GetZombieRenderFlags(const cZombieInfo& zombie) {

@@ -79,7 +79,7 @@ void cButtonGameInterface::PostAV(const tAVEvent& event) {
     if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->DispatchEvent(event);
 }
 
-void cButtonGameInterface::PlaySound(const char* name) { cAudioManager::Instance().PostByName(name); }
+void cButtonGameInterface::PlaySound(const char* name) { cAudioManager::Instance().PostEventByName(name); }
 
 void cButtonGameInterface::Send(cBroadcastEvent& event, const char* sourceFile, int32_t line) {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;

@@ -110,7 +110,7 @@ bool cMiniGameBikeTutorial::JoinInProgress(float timeLeft, const void* joinData)
         world->SetPropFlag(GetScene(), mBikes[n], BIKE_PROP_FLAG, true);
         world->SetPropColour(GetScene(), mBikes[n], GetColourIndex(GetDisplaySlot(n)));
     }
-    cAudioManager::Instance().PostByName("MinigameDialWelcome");
+    cAudioManager::Instance().PostEventByName("MinigameDialWelcome");
     MarkGameShowEventStarted();
     mMidgameSent = 1;
     mState = STATE_RUNNING;

@@ -311,7 +311,7 @@ void cMiniGameBountyHunter::OnJackpotAppears() {
     if (world != nullptr) world->PostAVEvent(scene, AV_EVENT_JACKPOT_APPEARS, NO_PLAYER);
     mJackpotActive = true;
     if (world != nullptr) world->SwitchMechanism(scene, true);
-    if (AnnouncerTime()) cAudioManager::Instance().PostByName("MinigameJackpotAppears");
+    if (AnnouncerTime()) cAudioManager::Instance().PostEventByName("MinigameJackpotAppears");
     dbLog("[BountyHunter] the jackpot appears\n");
 }
 

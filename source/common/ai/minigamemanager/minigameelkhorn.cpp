@@ -327,7 +327,7 @@ COORD3 cMiniGameElkhorn::GridPosition(const COORD3 corners[3], int32_t n) {
 void cMiniGameElkhorn::SpawnBatch(int32_t player, int32_t total, int32_t average, int32_t fat) {
     // The handler took the player within 0..3 and the counts within the pen.
     if (player < 0 || player >= NUM_PLAYERS || total < 0 || total > PEN_SIZE) return;
-    cAudioManager::Instance().PostByName("MinigameMooseGateOpen");
+    cAudioManager::Instance().PostEventByName("MinigameMooseGateOpen");
     cElkhornWorld* world = GetElkhornWorld();
     if (world == nullptr || !mHasDropArea[player]) {
         dbLog("[Elkhorn] no drop area for player %d's batch\n", player);

@@ -417,7 +417,7 @@ void cMiniGameHamstroBall::SetCarrier(int32_t player) {
     if (mAnnouncementsLeft == 0) CarrierReaction(previous, player);
     CrowdYeah(2);
     mScoreAccumulator = ACCUMULATOR_START;
-    if (mAnnouncementsLeft == 1) cAudioManager::Instance().PostByName("InitialPowerUp");
+    if (mAnnouncementsLeft == 1) cAudioManager::Instance().PostEventByName("InitialPowerUp");
     dbLog("[HamstroBall] carrier %d (was %d, announcements left %d)\n", player, previous, mAnnouncementsLeft);
     if (mAnnouncementsLeft > 0) --mAnnouncementsLeft;
 }

@@ -31,7 +31,7 @@ constexpr uint32_t CONTROLLER_STATE_SEQUENCE = 4;
 constexpr uint32_t CONTROLLER_STATE_TIME_UP = 64;
 constexpr int32_t HIT_TYPE_NO_DAMAGE_EXCEPT = 15;
 
-void Sound(const char* name) { cAudioManager::Instance().PostByName(name); }
+void Sound(const char* name) { cAudioManager::Instance().PostEventByName(name); }
 
 float HorizontalDistanceSq(const COORD3& a, const COORD3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;

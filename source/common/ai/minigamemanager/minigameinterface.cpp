@@ -173,7 +173,7 @@ void cMiniGameInterface::Begin() {
     if (gConfig.override_minigame_duration) mTimeLimit = static_cast<float>(gConfig.minigame_duration);
     SetExtraTime();
     MarkPlayers(mScene, true);
-    cAudioManager::Instance().PostByName("MinigameDialWelcome");
+    cAudioManager::Instance().PostEventByName("MinigameDialWelcome");
     MarkGameShowEventStarted();
 }
 
@@ -285,7 +285,7 @@ void cMiniGameInterface::UpdateClock() {
             if (av != nullptr)
                 av->MinigameTimerBeep();
             else
-                cAudioManager::Instance().PostByName("TimerBeep");
+                cAudioManager::Instance().PostEventByName("TimerBeep");
             mBeepCounter = left <= FAST_BEEP_SECONDS ? FAST_BEEP_FRAMES : BEEP_FRAMES;
         }
     }

@@ -153,7 +153,7 @@ void cMiniGameLawnmower::Setup() {
     if (!tutorial && local >= 0 && local < NUM_PENS && mBikes[local] >= 0)
         world->EnterExitVehicle(scene, local, mBikes[local], ENTER_VEHICLE);
     world->PrepareFlowers(scene);
-    cAudioManager::Instance().PostByName("MinigameDialWelcome");
+    cAudioManager::Instance().PostEventByName("MinigameDialWelcome");
     cAudioManager::Instance().PostAudioEvent("MinigameGenericHudIntro", "fx_lawnmow", 0);
     mDroppersArmed = false;
     dbLog("[Lawnmower] set up: %d droppers, %d gates, %d bikes\n", droppers, gates, bikes);
@@ -345,7 +345,7 @@ void cMiniGameLawnmower::UpdateDroppers() {
                 dropper.mState = DROPPER_DOWN;
                 dropper.mTimer = DOWN_SECONDS;
                 place(DOWN_HEIGHT);
-                cAudioManager::Instance().PostByName("MinigameLawnmowBonusZombieSetter");
+                cAudioManager::Instance().PostEventByName("MinigameLawnmowBonusZombieSetter");
                 if (IsHostOrOffline()) SendEvent(EVENT_DROPPER_DOWN, i);
                 break;
             case DROPPER_DOWN:

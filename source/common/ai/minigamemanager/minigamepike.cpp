@@ -314,7 +314,7 @@ void cMiniGamePike::FireLauncher() {
     }
     COORD3 node{}, forward{0.0f, 0.0f, 1.0f};
     world->FireLauncher(GetScene(), launcher, &node, &forward);
-    cAudioManager::Instance().PostByName("MgShafterCannonFire");
+    cAudioManager::Instance().PostEventByName("MgShafterCannonFire");
     cPlayHighLevelEffectsBroadcastEvent effect;
     broadcasthandlers::tPlayHighLevelEffectsWord word;
     word.mImpactEffect = LAUNCH_EFFECT;
@@ -546,7 +546,7 @@ void cMiniGamePike::ApplyVerdict(int32_t dropPoint, int32_t winner, int32_t part
             record.mDelay = WINNER_DELAYS[count - 1];
             break;
         }
-        if (winner == LocalPlayer()) cAudioManager::Instance().PostByName("HudMasterShafterSequenceSuccess");
+        if (winner == LocalPlayer()) cAudioManager::Instance().PostEventByName("HudMasterShafterSequenceSuccess");
         for (int32_t player = 0; player < NUM_PLAYERS; ++player)
             if (player != winner && point.mScores[player] > 0 && world != nullptr) world->ReactToWinner(scene, player, winner);
         AssignResultPoses(point.mOrder, count, winner, mResultPoses);
@@ -612,8 +612,8 @@ void cMiniGamePike::UpdateWinners() {
             if (cPikeWorld* world = GetPikeWorld()) world->SetZombieHeld(GetScene(), record.mZombie, false);
         const int32_t count = record.mParticipants;
         if (mTimeLimit - mClock > MASTER_CALL_TIME && count == NUM_PLAYERS)
-            cAudioManager::Instance().PostByName("MinigameMasterShafter");
-        cAudioManager::Instance().PostByName(CROWD_SOUNDS[count - 1]);
+            cAudioManager::Instance().PostEventByName("MinigameMasterShafter");
+        cAudioManager::Instance().PostEventByName(CROWD_SOUNDS[count - 1]);
         const int32_t points = POINTS_PER_PARTICIPANT * count;
         cMinigamePointsChangeBroadcastEvent change;
         change.Set(record.mPlayer, GetScore(record.mPlayer) + points, points);
@@ -654,7 +654,7 @@ void cMiniGamePike::StartSequence(int32_t dropPoint, int32_t player) {
     mSequenceActive = true;
     mLockout = 0.0f;
     mSequenceDropPoint = dropPoint;
-    cAudioManager::Instance().PostByName("HudMasterShafterPressButton");
+    cAudioManager::Instance().PostEventByName("HudMasterShafterPressButton");
     for (int32_t n = 0; n < SEQUENCE_LENGTH; ++n) DrawNextButton(n);
     const tDropPoint& point = mDropPoints[dropPoint];
     int32_t score = START_SCORE;
@@ -697,13 +697,13 @@ void cMiniGamePike::UpdateButtons() {
     if (count == 0) return;
     if (count == 1 && pressed == mSequence[0]) {
         if (!mDropPoints[mSequenceDropPoint].mLocked) Send(EVENT_CORRECT_BUTTON, mSequenceDropPoint, LocalPlayer(), 0);
-        cAudioManager::Instance().PostByName("MgCorrectButton");
+        cAudioManager::Instance().PostEventByName("MgCorrectButton");
         if (world != nullptr) world->ShowPikeSuccess();
         for (int32_t n = 0; n + 1 < SEQUENCE_LENGTH; ++n) mSequence[n] = mSequence[n + 1];
         DrawNextButton(SEQUENCE_LENGTH - 1);
     } else {
         mLockout = LOCKOUT;
-        cAudioManager::Instance().PostByName("MgIncorrectButton");
+        cAudioManager::Instance().PostEventByName("MgIncorrectButton");
     }
 }
 

@@ -27,7 +27,7 @@ constexpr uint32_t CONTROLLER_STATE_PLAY = 1;
 constexpr uint32_t CONTROLLER_STATE_SEQUENCE = 4;
 constexpr float CAMERA_RETURN_BLEND = 3.0f;
 
-void Sound(const char* name) { cAudioManager::Instance().PostByName(name); }
+void Sound(const char* name) { cAudioManager::Instance().PostEventByName(name); }
 
 }  // namespace
 

@@ -55,7 +55,7 @@ void cMiniGameStickIt::StartPlay() {
     mState = STATE_RUNNING;
     mCageLifting = 1;
     // The sound plays twelve above the cage, where it ends up.
-    if (mHasCage) cAudioManager::Instance().PostByName("MinigameHattrickLiftCage");
+    if (mHasCage) cAudioManager::Instance().PostEventByName("MinigameHattrickLiftCage");
     dbLog("[StickIt] the cage lifts\n");
 }
 

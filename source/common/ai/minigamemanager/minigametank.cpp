@@ -198,7 +198,7 @@ void cMiniGameTank::UpdateDroppers(float dt) {
                 dropper.mState = DROPPER_DOWN;
                 dropper.mTimer = DROPPER_DOWN_SECONDS;
                 SetDropperHeight(d, DROPPER_BOTTOM);
-                cAudioManager::Instance().PostByName("MinigameLawnmowBonusZombieSetter");
+                cAudioManager::Instance().PostEventByName("MinigameLawnmowBonusZombieSetter");
                 if (Decides()) SendDropper(ACTION_GROUP, d);
                 break;
             case DROPPER_DOWN:
@@ -344,7 +344,7 @@ void cMiniGameTank::OnStatueAction(int32_t newStatue, int32_t oldStatue) {
             world->RestartKeyedTimer(scene, cTankWorld::PART_STATUE, oldStatue, false);
         }
         SetStatueTexture(oldStatue, TEXTURE_CLOSED);
-        cAudioManager::Instance().PostByName("MgZombieStatueCloseMouth");
+        cAudioManager::Instance().PostEventByName("MgZombieStatueCloseMouth");
         dbLog("[Tank] statue %d closes\n", oldStatue);
     }
     if (newStatue < 0 || newStatue >= NUM_STATUES) return;
@@ -356,7 +356,7 @@ void cMiniGameTank::OnStatueAction(int32_t newStatue, int32_t oldStatue) {
         world->RestartKeyedTimer(scene, cTankWorld::PART_STATUE, newStatue, true);
     }
     SetStatueTexture(newStatue, TEXTURE_OPEN);
-    cAudioManager::Instance().PostByName("MgZombieStatueOpenMouth");
+    cAudioManager::Instance().PostEventByName("MgZombieStatueOpenMouth");
     dbLog("[Tank] statue %d opens for %.2f s\n", newStatue, static_cast<double>(opening.mTimeLeft));
 }
 

@@ -44,6 +44,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
 #include "library/frontendlib/common/femanager.h"
+#include "source/common/fe/fescreenmanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
@@ -122,9 +123,10 @@ void cMissionRaiseDialog::Execute(cScene* scene, const cMissionActionExecuteBroa
         else
             PostValueEvent(scene, AV_TICKER, text, mTickerTutorialTime);
     } else if (mShowBlackBackground) {
-        cFEManager::SetBlackBackground(true);
+        // The missions' black background is the screen manager's underlay, unforced: a locked one stays.
+        if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->SetBlackUnderlay(true, false);
     } else if (mHideBlackBackground) {
-        cFEManager::SetBlackBackground(false);
+        if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->SetBlackUnderlay(false, false);
     } else if (mBringUpBikePartsScreen) {
         PostValueEvent(scene, AV_BIKE_PARTS_SCREEN, 0);
     } else if (mHideQuellixCounter) {
@@ -420,7 +422,7 @@ void SetZovuzirPower(cScene* scene, bool on) {
     cAIManager* ai = AIOf(scene);
     if (cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr)
         RefreshSlotMachinePower(*environment);
-    cAudioManager::Instance().PostByName(on ? "ZovuzirPowerON" : "ZovuzirPowerOFF");
+    cAudioManager::Instance().PostEventByName(on ? "ZovuzirPowerON" : "ZovuzirPowerOFF");
 }
 
 // The value the held item's animation reads; a held prop is marked for it. With empty hands only the
@@ -664,7 +666,8 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
             if (tracker != nullptr) tracker->UnlockComboCard(v);
             break;
         case 20:
-            if (v == KEY_ITEM_WITH_SOUND && playerL != nullptr) cAudioManager::Instance().PostByName("VardoFindQuellix");
+            if (v == KEY_ITEM_WITH_SOUND && playerL != nullptr)
+                cAudioManager::Instance().PostEventByName("VardoFindQuellix");
             if (tracker != nullptr) tracker->AddSkill(v, false);
             PostValueEvent(scene, AV_KEY_ITEM, v);
             break;
@@ -786,7 +789,7 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
         case 64: gAutoVardoEnd = true; break;
         case 65:
             cAudioManager::Instance().GetZombience().Clear();
-            cAudioManager::Instance().PostByName("QuitGame");
+            cAudioManager::Instance().PostEventByName("QuitGame");
             if (missions != nullptr) {
                 missions->mPendingMissionName[0] = '\0';
                 missions->mLevelStartFlag = false;

@@ -71,7 +71,7 @@ void cMissionSetAudioParam::Execute(cScene*, const cMissionActionExecuteBroadcas
 void cMissionSendAudioEvent::Execute(cScene*, const cMissionActionExecuteBroadcastEvent&) {
     const char* name = mAudioEvent.GetText();
     if (name == nullptr || name[0] == '\0') return;
-    cAudioManager::Instance().PostByName(name);
+    cAudioManager::Instance().PostEventByName(name);
     dbLog("[MISSION] %s: audio event %s\n", GetName(), name);
 }
 

@@ -298,11 +298,11 @@ bool cMissionManager::SendCallEvent(int32_t level, bool withLine) {
         }
         dialogue->mLastRadioLine = line;
         event.SetResume(player, missionName, call.mCall->GetName(), line);
-        cAudioManager::Instance().PostByName("VardoRadioBack");
+        cAudioManager::Instance().PostEventByName("VardoRadioBack");
     } else {
         event.SetCall(player, missionName, call.mCall->GetName());
         if (std::strncmp(call.mCall->GetName(), "KCcallsVardo", 12) != 0)
-            cAudioManager::Instance().PostByName(FindMissionOfType5() ? "VardoRadioMirel" : "VardoRadio");
+            cAudioManager::Instance().PostEventByName(FindMissionOfType5() ? "VardoRadioMirel" : "VardoRadio");
     }
     broadcasts->Broadcast(event, __FILE__, __LINE__);
     return true;
@@ -406,7 +406,7 @@ bool cMissionManager::AnswerCallByName(int32_t player, const char* callName, con
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     const cMissionPhoneCall* phone = AsPhoneCall(call);
     if (phone != nullptr && phone->mHighPriority) {
-        cAudioManager::Instance().PostByName("CelPhoneRingAnswer");
+        cAudioManager::Instance().PostEventByName("CelPhoneRingAnswer");
         if (cDialogueManager* dialogue = ai != nullptr ? ai->GetDialogueManager() : nullptr)
             dialogue->EndConversation(player);
         if (cMissionAction* first = call->GetFirstAction()) first->TryExecute(mScene, mission, player);

@@ -270,7 +270,7 @@ void cPlayerAI::HandleWeaponBreak(cGameActor* actor, cDynamicProp* prop) {
         if (actor->IsRemote())
             cAudioManager::Instance().PostAudioEvent("PropExpired", "IsRemote", 1);
         else
-            cAudioManager::Instance().PostByName("PropExpired");
+            cAudioManager::Instance().PostEventByName("PropExpired");
     }
 }
 

@@ -448,7 +448,7 @@ bool cPlayerAIOnFootLogic::HandleHatTrickButton(cGameActor& actor, tActorCommand
     if (IsActionPressed(actor, ACTION_HAT_TRICK_BUTTON, true)) {
         status.mButtonPressTime = now;
         if (hatTrick != nullptr && zone != nullptr && !tagged)
-            cAudioManager::Instance().PostByName("MinigameHattrickButtonPressNoBuckets");
+            cAudioManager::Instance().PostEventByName("MinigameHattrickButtonPressNoBuckets");
     }
     if (status.mButtonPressTime < 0.0f || now - status.mButtonPressTime > HAT_TRICK_PRESS_SECONDS) return false;
     if (zone == nullptr || !tagged) return false;

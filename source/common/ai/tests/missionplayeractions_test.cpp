@@ -32,6 +32,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/fe/fescreenmanager.h"
 #include "library/frontendlib/common/femanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -403,7 +404,6 @@ TEST_F(MissionPlayerActions, TheFirstMessageSetWinsInTheListedOrder) {
         cMissionRaiseDialog dialog;
         c.mSet(dialog);
         cFEManager::ClearEvents();
-        cFEManager::SetBlackBackground(false);
         mRecorder.mEvents.clear();
         cMissionActionExecuteBroadcastEvent record;
         record.Set(&dialog, nullptr, 0);
@@ -428,11 +428,20 @@ TEST_F(MissionPlayerActions, TheFirstMessageSetWinsInTheListedOrder) {
     slate.Execute(&mWorld.Scene(), record);
     EXPECT_EQ(cFEManager::GetSlateText(), 44);
     EXPECT_EQ(cFEManager::GetSlateColour(), 2);
+    // The black background is the screen manager's underlay: shown, hidden, and kept by its lock.
+    cFEScreenManager screens(0);
+    ASSERT_EQ(cFEScreenManager::Get(), &screens);
     cMissionRaiseDialog black;
     black.mShowBlackBackground = black.mHideBlackBackground = true;
     black.Execute(&mWorld.Scene(), record);
-    EXPECT_TRUE(cFEManager::IsBlackBackgroundOn()) << "show comes before hide";
-    cFEManager::SetBlackBackground(false);
+    EXPECT_TRUE(screens.IsBlackUnderlayVisible()) << "show comes before hide";
+    cMissionRaiseDialog hide;
+    hide.mHideBlackBackground = true;
+    hide.Execute(&mWorld.Scene(), record);
+    EXPECT_FALSE(screens.IsBlackUnderlayVisible());
+    screens.SetBlackUnderlay(true, true);
+    hide.Execute(&mWorld.Scene(), record);
+    EXPECT_TRUE(screens.IsBlackUnderlayVisible()) << "a locked underlay stays";
 }
 
 TEST_F(MissionPlayerActions, TutorialZeroIsARealTutorialAndOnly28MeansNone) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "library/frontendlib/common/femanager.h"
+#include "library/movielib/common/frontendmoviemanager.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/minigameservices.h"
@@ -35,7 +37,7 @@ struct tSent {
     bool operator==(const tSent& other) const { return mName == other.mName && mValue == other.mValue; }
 };
 std::vector<tSent> gLoadingEvents;
-int32_t gLayerDraws[2] = {};
+int32_t gLayerDraws[3] = {};
 
 // The loading layout's screen as the in-game screens will give it: it keeps the named events it hears,
 // and takes the named events offered to it.
@@ -67,6 +69,8 @@ const char* LayoutText(const char* layout) {
     if (name == "dlg_remote_ready.txt") return "cFEScreen DlgRemoteReady { cFEText texty { } }\n";
     if (name == "layer0.txt") return "cFEScreen Options { }\n";
     if (name == "layer5.txt") return "cFEScreen watch_face { }\n";
+    if (name == "watch_face.txt") return "cFEScreen watch_face { }\n";
+    if (name == "layer21.txt") return "cFEScreen MGEMGolfBooth { }\n";
     if (name == "slot.txt") return "cFEScreen slot_machine { }\n";
     return nullptr;
 }
@@ -76,6 +80,7 @@ cFECustomScreen* CustomScreen(const char* row) {
     if (name == "LoadingScreen") return new cLoadingRecorder;
     if (name == "Options") return new cLayerRecorder(0);
     if (name == "watch_face") return new cLayerRecorder(1);
+    if (name == "MGEMGolfBooth") return new cLayerRecorder(2);
     if (name == "slot_machine") return new cLoadingRecorder;
     return nullptr;
 }
@@ -293,6 +298,50 @@ TEST_F(FEScreenManagerTest, TheFriendsKeyHeldInPlayLaunchesTheFriendsEveryTwenty
     EXPECT_FALSE(Manager().HandleGlobalInput(cFEScreenManager::FRIENDS_KEY, 0));
 }
 
+// While a front-end movie that may be interrupted plays, back, select and start interrupt it and every
+// input is taken; a movie that may not be interrupted, or none, leaves the input to the screens. A
+// queued movie counts as playing from its request on, so no player is needed.
+TEST_F(FEScreenManagerTest, AnInterruptibleMovieTakesEveryInputAndBackSelectAndStartInterruptIt) {
+    constexpr int32_t OTHER = 1;
+    // The interruption is read from its log line, which a final build keeps quiet.
+    const uint8_t final = gFinal;
+    gFinal = 0;
+    const bool screensTakeIt = Manager().HandleInput(OTHER, 0);
+    struct tCase {
+        const char* mMovie;
+        uint8_t mSkippable;
+    };
+    for (const tCase& c : {tCase{nullptr, 1}, tCase{"gate.bik", 0}, tCase{"gate.bik", 1}}) {
+        cFrontendMovieManager* movies = cFrontendMovieManager::Create(1);
+        ASSERT_NE(movies, nullptr);
+        if (c.mMovie != nullptr) {
+            tMovieRequest request;
+            request.mPath = c.mMovie;
+            request.mSkippable = c.mSkippable;
+            ASSERT_TRUE(movies->Queue(request));
+            ASSERT_TRUE(movies->IsPlaying());
+        }
+        const bool gated = c.mMovie != nullptr && c.mSkippable != 0;
+        for (const int32_t code : {cFEScreenManager::INPUT_BACK, cFEScreenManager::INPUT_SELECT,
+                                   cFEScreenManager::INPUT_START, OTHER}) {
+            testing::internal::CaptureStdout();
+            const bool taken = Manager().HandleInput(code, 0);
+            const std::string log = testing::internal::GetCapturedStdout();
+            const std::string at = std::to_string(code) + (c.mMovie != nullptr ? " over a movie" : " alone") +
+                                   (c.mSkippable != 0 ? "" : " that may not be interrupted");
+            if (gated) {
+                EXPECT_TRUE(taken) << at;
+            } else if (code == OTHER) {
+                EXPECT_EQ(taken, screensTakeIt) << at;
+            }
+            const bool interrupts = gated && code != OTHER;
+            EXPECT_EQ(log.find("interrupts the front-end movie") != std::string::npos, interrupts) << at << log;
+        }
+        cFrontendMovieManager::Destroy();
+    }
+    gFinal = final;
+}
+
 TEST_F(FEScreenManagerTest, TheRenderLayersDrawWithTheFortyFiveDegreeProjectionAndTheWatchOnlyOnItsScreen) {
     const MATRIX44 projection = cFEScreenManager::GetLayerProjection();
     const float vertical = 1.0f / std::tan(3.14159265f / 8.0f);
@@ -309,14 +358,21 @@ TEST_F(FEScreenManagerTest, TheRenderLayersDrawWithTheFortyFiveDegreeProjectionA
     ASSERT_NE(watch, nullptr);
     Manager().SetLayerScreen(0, options, 0, cFEScreenManagerBase::DEFAULT_RENDER_SLOT);
     Manager().SetLayerScreen(cFEScreenManager::WATCH_LAYER, watch, 22, 6);
-    gLayerDraws[0] = gLayerDraws[1] = 0;
+    // The golf booth's embedded screen lives in layer 21, past the first six.
+    cFEScreen* booth = cFEScreenFactory::CreateScreen("layer21.txt", 0);
+    ASSERT_NE(booth, nullptr);
+    Manager().SetLayerScreen(21, booth, -1, cFEScreenManagerBase::DEFAULT_RENDER_SLOT);
+    gLayerDraws[0] = gLayerDraws[1] = gLayerDraws[2] = 0;
     Manager().Render(MATRIX44());
     EXPECT_EQ(gLayerDraws[0], 1);
     EXPECT_EQ(gLayerDraws[1], 0) << "the watch's layer draws only while the watch is the current screen";
+    EXPECT_EQ(gLayerDraws[2], 1) << "a layer past the first six draws too";
     Manager().SetLayerScreen(0, nullptr, 0, 0);
     Manager().SetLayerScreen(cFEScreenManager::WATCH_LAYER, nullptr, 0, 0);
+    Manager().SetLayerScreen(21, nullptr, 0, 0);
     cFEScreenFactory::DestroyScreen(options);
     cFEScreenFactory::DestroyScreen(watch);
+    cFEScreenFactory::DestroyScreen(booth);
 }
 
 // Each set's start-up work, through the front end's set switch: the loading state it leaves, the flow
@@ -396,6 +452,42 @@ TEST_F(FEScreenManagerTest, TheTestInterpreterHearsTheSetsWithPathFiles) {
         }
     }
     interpreter.HandleLine("testcompleted");
+}
+
+// Each newly active screen is named to the test interpreter; a screen that cannot be made names none.
+TEST_F(FEScreenManagerTest, TheTestInterpreterIsToldEachNewlyActiveScreen) {
+    cCustomTestManager& interpreter = GetCustomTestManager();
+    ASSERT_TRUE(Manager().ShowScreen("layer0.txt", nullptr, nullptr));
+    EXPECT_STREQ(interpreter.GetScreenReached(), "screen_reached:Options");
+    ASSERT_TRUE(Manager().ShowScreen("layer21.txt", nullptr, nullptr));
+    EXPECT_STREQ(interpreter.GetScreenReached(), "screen_reached:MGEMGolfBooth");
+    EXPECT_FALSE(Manager().ShowScreen("missing.txt", nullptr, nullptr));
+    EXPECT_STREQ(interpreter.GetScreenReached(), "screen_reached:MGEMGolfBooth");
+}
+
+// The watch face is made once into the watch layer; the tips' reset shows or hides the loading layout and
+// tells it to restart its timer.
+TEST_F(FEScreenManagerTest, TheWatchFaceIsMadeOnceAndTheTipTimerResetReachesTheLoadingLayout) {
+    EXPECT_EQ(Manager().GetWatchFace(), nullptr);
+    Manager().EnsureWatchFace();
+    const cFEScreen* face = Manager().GetWatchFace();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(Manager().GetLayerScreen(cFEScreenManager::WATCH_LAYER), face);
+    EXPECT_TRUE(face->HasFlag(cFEWidget::ACTIVE));
+    Manager().EnsureWatchFace();
+    EXPECT_EQ(Manager().GetWatchFace(), face);
+    gLayerDraws[1] = 0;
+    Manager().Render(MATRIX44());
+    EXPECT_EQ(gLayerDraws[1], 0) << "the face draws only while the watch is the current screen";
+
+    cFEScreen* loading = Manager().GetResidentLayout(cFEScreenManager::LOADING);
+    ASSERT_NE(loading, nullptr);
+    for (const bool tips : {false, true}) {
+        gLoadingEvents.clear();
+        Manager().ResetTipTimer(tips);
+        EXPECT_EQ(loading->HasFlag(cFEWidget::VISIBLE), tips);
+        EXPECT_EQ(gLoadingEvents, (std::vector<tSent>{{HashName("ResetTipTimer"), 0}}));
+    }
 }
 
 TEST_F(FEScreenManagerTest, TheBlackUnderlayLockedOnStaysUntilAForcedHide) {

@@ -9296,6 +9296,9 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
     ok = started && run.Send("microgameevent 3 LoadEmbeddedScreen\n") &&
          run.AwaitLog("[FE] Loaded layout mgem_golfbooth.txt (3 widgets)\n") &&
          run.AwaitLog("[FE] Screen MGEMGolfBooth: SetMeter 0");
+    // The screen is drawn in the booth's render layer 21, its viewport logged on its first draw.
+    const std::string layer = "[FE] Render layer 21: MGEMGolfBooth into viewport ";
+    const bool drawn = ok && run.AwaitLog(layer);
     const std::string screen = "[FE] Screen MGEMGolfBooth: ";
     // A one-frame tap can fall on a frame the booth's update does not read (a busy machine's frames are
     // few and long): each press is sent again until the screen shows it.
@@ -9361,6 +9364,22 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(booths) << output;
     EXPECT_TRUE(started) << output;
+    EXPECT_TRUE(drawn) << output;
+    // Once, with the layers' 45 degree projection (0.5625 of 1/tan(pi/8) across, 1/tan(pi/8) up).
+    const size_t drawnAt = output.find(layer);
+    ASSERT_NE(drawnAt, std::string::npos) << output;
+    EXPECT_EQ(output.find(layer, drawnAt + 1), std::string::npos) << output;
+    int32_t viewport = 0;
+    float across = 0.0f, up = 0.0f, depth = 0.0f, offset = 0.0f;
+    ASSERT_EQ(std::sscanf(output.c_str() + drawnAt + layer.size(), "%d, projection %f %f %f %f", &viewport, &across,
+                          &up, &depth, &offset),
+              5)
+        << output.substr(drawnAt, 200);
+    RecordProperty("golf_layer_viewport", viewport);
+    EXPECT_NEAR(up, 2.4142f, 1e-3f);
+    EXPECT_NEAR(across, 0.5625f * 2.4142f, 1e-3f);
+    EXPECT_NEAR(depth, 1.0000334f, 1e-6f);
+    EXPECT_NEAR(offset, -0.10000333f, 1e-6f);
     EXPECT_TRUE(scored) << output;
     EXPECT_TRUE(left) << output;
     EXPECT_TRUE(riding) << output;

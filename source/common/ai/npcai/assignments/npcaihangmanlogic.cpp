@@ -1352,7 +1352,7 @@ int32_t cNPCAIHangmanLogic::RunMinigame(cGameActor* actor, tActorCommand* comman
         if (battle != nullptr) battle->StartGrapplePose(mTarget, actor);
         mStateInfo->mHeldActor = tActorHandle::Of(mTarget);
         if (player) {
-            cAudioManager::Instance().PostByName("HudButtonTimerStart");
+            cAudioManager::Instance().PostEventByName("HudButtonTimerStart");
             BossUtilBeginBossMinigame(actor, mTarget, true, tuning.mHangmanNooseGameWiggles,
                                       tuning.mHangmanNooseGameTime, false);
         } else {
@@ -1377,7 +1377,7 @@ int32_t cNPCAIHangmanLogic::RunMinigame(cGameActor* actor, tActorCommand* comman
         BossUtilClearPartnerScriptInfo(actor, mTarget);
         if (!CanEngage(mTarget)) block->mMinigameResult = cNPCAIHangmanStateData::MINIGAME_LOST;
         if (block->mMinigameResult == cNPCAIHangmanStateData::MINIGAME_WON) {
-            cAudioManager::Instance().PostByName("HudGrappleSequenceSuccess");
+            cAudioManager::Instance().PostEventByName("HudGrappleSequenceSuccess");
             BossUtilEndBossMinigame(actor, mTarget, true);
             mStateInfo->mHeldActor.Clear();
             SetNooseAtRest();
@@ -1387,7 +1387,7 @@ int32_t cNPCAIHangmanLogic::RunMinigame(cGameActor* actor, tActorCommand* comman
             return STATE_SCRIPTED;
         }
         if (block->mMinigameResult == cNPCAIHangmanStateData::MINIGAME_LOST) {
-            cAudioManager::Instance().PostByName("HudWrongButtonGrapple");
+            cAudioManager::Instance().PostEventByName("HudWrongButtonGrapple");
             BossUtilEndBossMinigame(actor, mTarget, false);
             mStateInfo->mHeldActor.Clear();
             SetNooseAtRest();

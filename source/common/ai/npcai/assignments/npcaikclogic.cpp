@@ -974,7 +974,7 @@ void Logic::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, t
         const COORD3 point = at != nullptr ? *at : player->GetPosition();
         dbLog("[BOSS] KC's charge hit player %d at (%.2f, %.2f, %.2f)\n", player->GetPlayerIndex(), double(point.x),
               double(point.y), double(point.z));
-        cAudioManager::Instance().PostByName("KCMicGrabHitBody");
+        cAudioManager::Instance().PostEventByName("KCMicGrabHitBody");
     }
     if (mStateInfo->mChosenVariant == HELD_OBJECT_VARIANT && weapon == 0) {
         if (cAVManager* av = mActiveScene != nullptr && mActiveScene->GetAIManager() != nullptr
@@ -985,7 +985,7 @@ void Logic::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, t
                                  damage, detail);
         }
     }
-    if (CurrentAnimState(boss) != ANIM_LOCOMOTION) cAudioManager::Instance().PostByName("KCMicHitBody");
+    if (CurrentAnimState(boss) != ANIM_LOCOMOTION) cAudioManager::Instance().PostEventByName("KCMicHitBody");
 }
 
 void Logic::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,

@@ -899,7 +899,7 @@ int32_t cNPCAIMilitiaLogic::RunDead(cGameActor* boss, tActorCommand* command) {
         if (block != nullptr && block->mRifle.Get() != nullptr)
             NPCWeaponUtilSetHeldProp(boss, block->mRifle.Get(), nullptr);
         // Once, on the frame he dies: the cue would otherwise start again every frame he lies there.
-        if (member >= 1 && member < MAX_MEMBERS) cAudioManager::Instance().PostByName(BATTLE_END_CUE);
+        if (member >= 1 && member < MAX_MEMBERS) cAudioManager::Instance().PostEventByName(BATTLE_END_CUE);
     }
     if (boss->HasActiveAnimEvent(EVENT_DROP_RIFLE)) {
         if (cDynamicProp* held = boss->GetStatusInfo().GetHeldObject()) {

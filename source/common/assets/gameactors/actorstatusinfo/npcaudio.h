@@ -14,7 +14,7 @@ public:
     // The NPC's voice comes with the actors' audio contexts; until then the sound is posted by name.
     virtual void Play(cGameActor* actor, const char* name) {
         (void)actor;
-        cAudioManager::Instance().PostByName(name);
+        cAudioManager::Instance().PostEventByName(name);
     }
     // The helper in use: the audio manager's, unless a test installs its own.
     static cNPCAudio& Get() {
