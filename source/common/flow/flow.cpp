@@ -374,8 +374,14 @@ public:
                 // region, so the scene is kept as the level left it.
                 break;
             case 2:
-                if (Flow().Ask(Flow().GetServices().mIsLevelLoaded) &&
-                    Flow().Ask(Flow().GetServices().mIsStreamPlayerIdle)) {
+                if (!Flow().Ask(Flow().GetServices().mIsLevelLoaded)) {
+                    // The loading set shown since the front end's exit holds the scene to its reduced
+                    // update: the streaming the front end's last frames left to the unloader is stepped
+                    // here, as the game state manager's own wait on the level does.
+                    Flow().Perform(Flow().GetServices().mStepLevelUnloader);
+                    break;
+                }
+                if (Flow().Ask(Flow().GetServices().mIsStreamPlayerIdle)) {
                     cDrawRender::WaitForAllDrawsFinished();
                     Flow().SetFrontEndState(7);
                     Flow().SetFlow(cFlow::FLOW_GAMEPLAY);
@@ -1011,6 +1017,7 @@ void GameFlowStartUp() {
         services.mLoadCameras = LoadCameras;
         services.mIsLevelLoaded = IsLevelLoaded;
         services.mCanCinematicFinish = IsCinematicRestoreReady;
+        services.mStepLevelUnloader = StepLevelUnloader;
         gFlow->SetServices(services);
         cFlow::SetInstance(gFlow);
     }

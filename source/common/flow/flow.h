@@ -46,6 +46,9 @@ struct tFlowServices {
     bool (*mIsLevelLoaded)(void* context) = nullptr;
     bool (*mIsStreamPlayerIdle)(void* context) = nullptr;
     bool (*mCanCinematicFinish)(void* context) = nullptr;
+    // A step of the level's unloader, for a wait on the level while the loading screen holds the scene
+    // to its reduced update (which never steps it). Null does nothing.
+    void (*mStepLevelUnloader)(void* context) = nullptr;
     // The start-up flow's asset loads: the global assets at step 3, the camera file once the audio is
     // ready or the wait is over. Null does nothing.
     void (*mLoadGlobalAssets)(void* context) = nullptr;

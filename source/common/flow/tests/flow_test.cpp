@@ -416,6 +416,29 @@ TEST_F(FlowCourseTest, TheWayIntoPlayPutsTheDirectorInItsGameplayModeAndKeepsThe
     cFESystem::SwitchScreenSet(cFESystem::SCREEN_SET_IN_GAME);
 }
 
+// The way into play waits for the level under the loading screen, which holds the scene to its reduced
+// update: the level's unloader, left with work by the front end's last frames, is stepped by the wait
+// itself, or the level never reads as loaded and play is never entered.
+TEST_F(FlowCourseTest, TheWayIntoPlayStepsTheLevelsUnloaderWhileItWaitsForTheLevel) {
+    static int32_t unloaderSteps = 0;
+    unloaderSteps = 0;
+    tFlowServices services;
+    services.mIsLevelLoaded = [](void*) { return unloaderSteps >= 3; };
+    services.mStepLevelUnloader = [](void*) { ++unloaderSteps; };
+    mFlow->SetServices(services);
+    mFlow->SetFlow(cFlow::FLOW_FE);
+    mFlow->Update(0.016f);
+    mFlow->SetFlow(cFlow::FLOW_FE_TO_GAME);
+    mFlow->Update(0.016f);
+    mFlow->Update(0.016f);  // step 0
+    EXPECT_EQ(unloaderSteps, 0) << "stepped before the wait on the level";
+    for (int32_t update = 0; update < 10 && mFlow->GetFlowIndex() == cFlow::FLOW_FE_TO_GAME; ++update)
+        mFlow->Update(0.016f);
+    EXPECT_EQ(mFlow->GetFlowIndex(), cFlow::FLOW_GAMEPLAY) << unloaderSteps << " unloader steps";
+    EXPECT_EQ(unloaderSteps, 3) << "stepped on after the level was loaded";
+    cFESystem::SwitchScreenSet(cFESystem::SCREEN_SET_IN_GAME);
+}
+
 struct tReport {
     int32_t mKind;
     std::string mExpression, mFile, mLine, mRepeats;
