@@ -19,6 +19,7 @@
 #include "library/frontendlib/common/widget/femoviebox.h"
 #include "library/frontendlib/common/widget/feparticlefx.h"
 #include "library/frontendlib/common/widget/fespingroup.h"
+#include "library/frontendlib/common/widget/fetable.h"
 #include "library/frontendlib/common/widget/fetext.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
@@ -601,7 +602,7 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreateClass<cFEBitmapList>, "cFEBitmapList"),
     FE_CLASS(&CreateClass<cFEFlipBook>, "cFEFlipBook"),
     FE_CLASS(&CreateClass<cFEFlipFrame>, "cFEFlipFrame"),
-    FE_CLASS(&CreateFocus<FE_TYPE_TABLE>, "cFETable"),
+    FE_CLASS(&CreateClass<cFETable>, "cFETable"),
     FE_CLASS(&CreateClass<cFEMeter>, "cFEMeter"),
     FE_CLASS((&CreateClass<cFEParticleFX, 4>), "cFEParticleFX"),
     FE_CLASS((&CreateClass<cFEEdit, 4>), "cFEEdit"),

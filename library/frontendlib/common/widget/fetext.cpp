@@ -830,6 +830,13 @@ void cFETextList::Init(cFEScreen* screen, int32_t* drawCounter) {
     if (cFESpinGroup* group = FindEnclosingSpinGroup(mParent)) group->AddSelection(&mSelection);
 }
 
+int32_t cFETextList::FindEntry(const char* text) const {
+    if (text == nullptr) return -1;
+    for (int32_t i = 0; i < mEntryCount; ++i)
+        if (mEntries[i] != nullptr && std::strcmp(mEntries[i], text) == 0) return i;
+    return -1;
+}
+
 void cFETextList::RefreshData(int32_t) {
     mSelection.OnDataChanged();
     ShowCurrent();

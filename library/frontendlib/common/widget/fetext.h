@@ -212,6 +212,8 @@ public:
 
     cFESelection& GetSelection() { return mSelection; }
     int32_t GetEntryCount() const { return mEntryCount; }
+    // The first entry whose text is the text, byte for byte; -1 for none.
+    int32_t FindEntry(const char* text) const;
 
 private:
     bool EnsureEntries(int32_t n);

@@ -1,0 +1,602 @@
+// Tables: the keys, the grid found once at attach, the window of rows kept in line with the slider and
+// the scroll bar, the focus moves, the widget actions, and the cells filled by the kind of their values.
+#include "library/frontendlib/common/widget/fetable.h"
+
+#include <cstring>
+
+#include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/festringformat.h"
+#include "library/frontendlib/common/widget/febitmap.h"
+#include "library/frontendlib/common/widget/femeter.h"
+#include "library/frontendlib/common/widget/fetext.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/textnode.h"
+
+namespace {
+
+constexpr uint32_t KEY_FIXED_COLS = HashName("FixedCols");
+constexpr uint32_t KEY_FIXED_ROWS = HashName("FixedRows");
+constexpr uint32_t KEY_VISIBLE_ROWS = HashName("VisibleRows");
+constexpr uint32_t KEY_VISIBLE_COLS = HashName("VisibleCols");
+constexpr uint32_t KEY_AUTO_NAV = HashName("AutoNav");
+constexpr uint32_t KEY_FOCUS = HashName("Focus");
+constexpr uint32_t KEY_CUSTOM_DATA = HashName("CustomData");
+constexpr uint32_t KEY_DATA_ROW = HashName("DataRow");
+constexpr uint32_t KEY_DATA_COL = HashName("DataCol");
+
+constexpr uint32_t NAME_GRID = HashName("grid");
+constexpr uint32_t NAME_SLIDER = HashName("slider");
+constexpr uint32_t NAME_SCROLLBAR = HashName("scrollbar");
+constexpr uint32_t NAME_EMPTY = HashName("empty");
+constexpr uint32_t NAME_INTEGER = HashName("integer");
+constexpr uint32_t NAME_FLOAT = HashName("float");
+constexpr uint32_t NAME_TEXT = HashName("text");
+
+constexpr uint32_t TARGET_SCROLL_UP = HashName("ScrollUp");
+constexpr uint32_t TARGET_SCROLL_DOWN = HashName("ScrollDown");
+constexpr uint32_t TARGET_SCROLL_LEFT = HashName("ScrollLeft");
+constexpr uint32_t TARGET_SCROLL_RIGHT = HashName("ScrollRight");
+constexpr uint32_t TARGET_FOCUS_UP = HashName("TableFocusUp");
+constexpr uint32_t TARGET_FOCUS_DOWN = HashName("TableFocusDown");
+constexpr uint32_t TARGET_FOCUS_LEFT = HashName("TableFocusLeft");
+constexpr uint32_t TARGET_FOCUS_RIGHT = HashName("TableFocusRight");
+constexpr uint32_t TARGET_PREV_ROW = HashName("PrevRow");
+constexpr uint32_t TARGET_NEXT_ROW = HashName("NextRow");
+
+// The kinds a cell's children are named after, in the order of the formats kept per column.
+enum eCellKind : int32_t { CELL_INTEGER = 0, CELL_FLOAT = 1, CELL_TEXT = 2 };
+constexpr uint32_t CELL_NAMES[3] = {NAME_INTEGER, NAME_FLOAT, NAME_TEXT};
+
+bool TakesFocus(int32_t type) {
+    return type == FE_TYPE_SUB_SCREEN_MANAGER || type == FE_TYPE_BUTTON || type == FE_TYPE_SPIN_GROUP ||
+           type == FE_TYPE_TABLE || type == FE_TYPE_GENERIC_TABLE;
+}
+
+bool IsTextClass(int32_t type) {
+    return type == FE_TYPE_TEXT || type == FE_TYPE_EBM_TEXT || type == FE_TYPE_TEXT_BOX || type == FE_TYPE_EDIT;
+}
+
+// A descendant of the widget by name, the widget itself not counted.
+cFEWidget* FindBelow(cFEWidget* widget, uint32_t nameHash) {
+    for (cFEWidget* child = widget->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child))
+        if (cFEWidget* found = child->FindChild(nameHash)) return found;
+    return nullptr;
+}
+
+int32_t CountChildren(const cFEWidget* widget) {
+    int32_t count = 0;
+    if (widget != nullptr)
+        for (cFEWidget* child = widget->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child))
+            if (child->GetType() != FE_TYPE_ANIM) ++count;
+    return count;
+}
+
+// A copy cut to the buffer without leaving half a character at its end.
+void CopyCut(char* out, int32_t size, const char* text) {
+    int32_t length = 0;
+    while (text[length] != '\0' && length < size - 1) ++length;
+    if (text[length] != '\0')
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    std::memcpy(out, text, static_cast<size_t>(length));
+    out[length] = '\0';
+}
+
+// A source's value is outside input to the selection it moves: it stays within the selection's range.
+void SelectWithin(cFESelection& selection, int32_t index) {
+    const int32_t last = selection.GetLast();
+    selection.SetIndex(index < selection.GetMinimum() ? selection.GetMinimum() : (index > last ? last : index), false);
+}
+
+const cFEDataSource* Source(void* provider) { return static_cast<const cFEDataSource*>(provider); }
+
+}  // namespace
+
+// ---- The table base ----
+
+void cFETableBase::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
+    if (mFocusable.SetValue(key, value)) return;
+    switch (key.mHash) {
+        case KEY_FIXED_COLS: mFixedColumns = value.ToInt(); return;
+        case KEY_FIXED_ROWS: mFixedRows = value.ToInt(); return;
+        case KEY_VISIBLE_ROWS: mLayoutVisibleRows = value.ToInt(); return;
+        case KEY_VISIBLE_COLS: mVisibleColumns = value.ToInt(); return;
+        case KEY_AUTO_NAV: mAutoNav = LayoutBool(value); return;
+        case KEY_FOCUS: mFocusName = value.ToHash(); return;
+        default: cFEWidget::SetValueForKey(key, value);
+    }
+}
+
+void cFETableBase::Init(cFEScreen* screen, int32_t* drawCounter) {
+    mFocusable.mNameHash = mNameHash;
+    mAttachedScreen = screen;
+    if (screen != nullptr) screen->RegisterFocusable(&mFocusable);
+    cFEWidget::Init(screen, drawCounter);
+    mGrid = FindBelow(this, NAME_GRID);
+    cFEWidget* slider = FindBelow(this, NAME_SLIDER);
+    mSlider = slider != nullptr && slider->GetType() == FE_TYPE_METER ? static_cast<cFEMeter*>(slider) : nullptr;
+    mGridRows = CountChildren(mGrid);
+    const cFEWidget* first = GetRow(0);
+    const cFEWidget* second = GetRow(1);
+    mRowSpacing = second != nullptr ? second->mY - first->mY : (first != nullptr ? first->mHeight : 0.0f);
+    mColumnCount = CountChildren(first);
+    // A row the layout made inactive takes no focus.
+    for (int32_t row = 0; row < mGridRows; ++row)
+        if (cFEWidget* widget = GetRow(row)) widget->SetFlag(ROW_DISABLED, !widget->HasFlag(ACTIVE));
+
+    mVisibleRows = mLayoutVisibleRows > 0 && mLayoutVisibleRows < mGridRows ? mLayoutVisibleRows : mGridRows;
+    if (mAutoNav && mVisibleRows != 1 && mGrid != nullptr && mGrid->mHeight > 0.0f) {
+        // As many rows as fit in the grid's height.
+        float used = 0.0f;
+        int32_t fitting = 0;
+        for (int32_t row = 0; row < mGridRows; ++row) {
+            cFEWidget* widget = GetRow(row);
+            used += widget->mHeight / mGrid->mHeight;
+            if (used > 1.0001f) break;
+            widget->SetFlag(VISIBLE, true);
+            ++fitting;
+        }
+        if (fitting > 0) mVisibleRows = fitting;
+    }
+    if (mVisibleColumns <= 0 || mVisibleColumns > mColumnCount) mVisibleColumns = mColumnCount;
+
+    // The rows that take the focus move it by their up and down links: the outer rows scroll outward,
+    // each row with a neighbour moves the focus to it; what the row does not take goes to the table.
+    for (int32_t row = 0; row < mGridRows; ++row) {
+        cFEWidget* widget = GetRow(row);
+        if (widget->GetType() != FE_TYPE_BUTTON && widget->GetType() != FE_TYPE_SPIN_GROUP) continue;
+        cFEFocusable* block = widget->GetFocusable();
+        if (block == nullptr) continue;
+        cFEAction up;
+        up.mKind = cFEAction::WIDGET;
+        up.mTarget = row == 0 ? TARGET_SCROLL_UP : TARGET_FOCUS_UP;
+        cFEAction down;
+        down.mKind = cFEAction::WIDGET;
+        down.mTarget = row == mGridRows - 1 ? TARGET_SCROLL_DOWN : TARGET_FOCUS_DOWN;
+        block->SetInputLink(cFEFocusable::ON_UP, 0, up);
+        block->SetInputLink(cFEFocusable::ON_DOWN, 0, down);
+        block->mLinkedHandler = &mFocusable;
+    }
+
+    // The focus starts on the row holding the focus name, else on the first enabled row.
+    mFocusRow = 0;
+    cFEWidget* named = mFocusName != 0 && mGrid != nullptr ? mGrid->FindChild(mFocusName) : nullptr;
+    for (int32_t row = 0; named != nullptr && row < mGridRows; ++row)
+        for (const cFEWidget* w = named; w != nullptr && w != mGrid; w = w->mParent)
+            if (w == GetRow(row)) mFocusRow = row;
+    while (mFocusRow < mGridRows - 1 && IsRowDisabled(mFocusRow)) ++mFocusRow;
+    ReadCounts();
+}
+
+void cFETableBase::SetState(uint32_t states) {
+    // The display states replace each other; the rest accumulate.
+    if ((states & FE_DISPLAY_STATES) != 0) mFocusable.mState &= ~FE_DISPLAY_STATES;
+    mFocusable.mState |= states;
+    mFocusable.OnStateChange(mFocusable.mState);
+    if ((states & FE_DISPLAY_STATES) == FE_STATE_FOCUS && mFocusName != 0) {
+        // The named cell shows the focus in the table's place.
+        if (cFEWidget* named = FindBelow(this, mFocusName)) {
+            named->SetState(FE_STATE_FOCUS);
+            return;
+        }
+    }
+    cFEWidget::SetState(states);
+    if ((states & FE_DISPLAY_STATES) != 0 && mGrid != nullptr) ShowWindow();
+}
+
+void cFETableBase::ShowScrollState(uint32_t state) {
+    // Cleared first, so that the state's animations play again on every step.
+    mFocusable.mState &= ~state;
+    cFEWidget::ClearState(state);
+    SetState(state);
+}
+
+void cFETableBase::ReadCounts() {
+    mMinimumRow = 0;
+    mRowCount = mGridRows;
+}
+
+cFEWidget* cFETableBase::GetRow(int32_t n) const {
+    return mGrid != nullptr ? mGrid->GetNthChild(n, FE_TYPE_ANIM) : nullptr;
+}
+
+int32_t cFETableBase::GridRowOfData(int32_t dataRow) const {
+    if (RowsAreGrid()) return dataRow >= 0 && dataRow < mGridRows ? dataRow : -1;
+    const int32_t row = dataRow - mFirstRow;
+    return row >= 0 && row < mVisibleRows ? row : -1;
+}
+
+bool cFETableBase::IsRowDisabled(int32_t row) const {
+    if (!RowsAreGrid()) return row < 0 || row >= GetRows();
+    const cFEWidget* widget = GetRow(row);
+    return widget == nullptr || widget->HasFlag(ROW_DISABLED);
+}
+
+int32_t cFETableBase::RowOfBlock(const cFEFocusable* block, int32_t* column) const {
+    if (block == nullptr || mGrid == nullptr || block == &mFocusable) return -1;
+    const cFEWidget* cell = nullptr;
+    for (const cFEWidget* w = block->mOwner; w != nullptr; w = w->mParent) {
+        if (w->mParent != mGrid) {
+            cell = w;
+            continue;
+        }
+        for (int32_t row = 0; row < mGridRows; ++row) {
+            if (GetRow(row) != w) continue;
+            if (column != nullptr) {
+                *column = 0;
+                for (int32_t c = 0; cell != nullptr && c < mColumnCount; ++c)
+                    if (w->GetNthChild(c, FE_TYPE_ANIM) == cell) *column = c;
+            }
+            return row;
+        }
+    }
+    return -1;
+}
+
+int32_t cFETableBase::GetFocusedRow(int32_t controller) const {
+    const cFEScreen* screen = mFocusable.mScreen;
+    const cFEFocusable* block = screen != nullptr ? screen->GetFocusWidget(controller) : nullptr;
+    if (block == nullptr) return -1;
+    if (block == &mFocusable) return mFocusRow;
+    const int32_t row = RowOfBlock(block, nullptr);
+    if (row < 0) return -1;
+    return RowsAreGrid() ? row : row + mFirstRow;
+}
+
+void cFETableBase::StoreFirstRow(int32_t row) {
+    if (row < 0) row = 0;
+    if (row == mFirstRow) return;
+    // Rows that are the grid's own move up or down as the window passes over them.
+    if (RowsAreGrid())
+        for (int32_t n = 0; n < mGridRows; ++n) {
+            cFEWidget* widget = GetRow(n);
+            widget->mY += static_cast<float>(mFirstRow - row) * mRowSpacing;
+            widget->mFlags |= TRANSFORM_DIRTY;
+        }
+    mFirstRow = row;
+    dbLog("[FE] Table 0x%08x: first visible row %d\n", mNameHash, mFirstRow);
+}
+
+void cFETableBase::UpdateSlider() {
+    if (mSlider == nullptr) return;
+    const int32_t rows = GetRows();
+    cFESelection& selection = mSlider->GetSelection();
+    selection.SetCount(rows > mVisibleRows ? rows - mVisibleRows + 1 : 1);
+    selection.SetIndex(mFirstRow, true);
+}
+
+void cFETableBase::ShowWindow() {
+    const int32_t rows = GetRows();
+    if (cFEWidget* empty = FindBelow(this, NAME_EMPTY)) empty->SetFlag(VISIBLE, rows == 0);
+    for (int32_t n = 0; n < mGridRows; ++n) {
+        cFEWidget* widget = GetRow(n);
+        const int32_t dataRow = RowsAreGrid() ? n : mFirstRow + n;
+        const bool inWindow = RowsAreGrid() ? n >= mFirstRow && n < mFirstRow + mVisibleRows : n < mVisibleRows;
+        const bool holdsData = dataRow < rows;
+        widget->SetFlag(VISIBLE, inWindow && holdsData);
+        if (!holdsData) {
+            // Rows past the data take no focus either.
+            if (!RowsAreGrid()) widget->SetFlag(ROW_DISABLED, true);
+            widget->SetState(FE_STATE_DISABLE);
+            continue;
+        }
+        if (!RowsAreGrid()) widget->SetFlag(ROW_DISABLED, false);
+        if (!inWindow) continue;
+        const bool disabled = widget->HasFlag(ROW_DISABLED);
+        widget->SetState(disabled ? FE_STATE_DISABLE : (dataRow == mFocusRow ? FE_STATE_FOCUS : FE_STATE_NORMAL));
+    }
+}
+
+void cFETableBase::Refresh() {
+    ReadCounts();
+    const int32_t rows = GetRows();
+    const int32_t last = rows - mVisibleRows > 0 ? rows - mVisibleRows : 0;
+    StoreFirstRow(mFirstRow > last ? last : mFirstRow);
+    if (mFocusRow >= (RowsAreGrid() ? mGridRows : rows)) mFocusRow = rows > 0 ? rows - 1 : 0;
+    FillWindow();
+    UpdateSlider();
+    // The scroll bar shows only while some rows lie outside the window.
+    cFEWidget* bar = nullptr;
+    for (cFEWidget* w = mSlider != nullptr ? mSlider->mParent : this; w != nullptr && bar == nullptr; w = w->mParent) {
+        bar = w->FindChild(NAME_SCROLLBAR);
+        if (w == this) break;
+    }
+    if (bar != nullptr) bar->SetFlag(VISIBLE, mVisibleRows < rows);
+    ShowWindow();
+}
+
+void cFETableBase::SetFirstRow(int32_t row) {
+    const int32_t rows = GetRows();
+    const int32_t last = rows - mVisibleRows > 0 ? rows - mVisibleRows : 0;
+    row = row < 0 ? 0 : (row > last ? last : row);
+    if (mSlider != nullptr) {
+        // The slider's disabled positions are stepped over.
+        UpdateSlider();
+        mSlider->GetSelection().SetIndex(row, false);
+        row = mSlider->GetSelection().GetIndex();
+    }
+    StoreFirstRow(row);
+    UpdateSlider();
+    FillWindow();
+    ShowWindow();
+}
+
+void cFETableBase::EnsureVisible(int32_t row) {
+    if (row < mFirstRow)
+        SetFirstRow(row);
+    else if (row >= mFirstRow + mVisibleRows)
+        SetFirstRow(row - mVisibleRows + 1 > 0 ? row - mVisibleRows + 1 : 0);
+}
+
+bool cFETableBase::MoveRow(int32_t direction) {
+    const int32_t rows = RowsAreGrid() ? mGridRows : GetRows();
+    if (rows <= 0 || direction == 0) return false;
+    const int32_t start = mFocusRow < 0 ? 0 : (mFocusRow >= rows ? rows - 1 : mFocusRow);
+    int32_t row = start;
+    for (int32_t tried = 0; tried < rows; ++tried) {
+        row += direction > 0 ? 1 : -1;
+        if (row >= rows) row = 0;
+        if (row < 0) row = rows - 1;
+        if (row == start) return false;
+        if (!IsRowDisabled(row)) break;
+    }
+    if (IsRowDisabled(row)) return false;
+    mFocusRow = row;
+    dbLog("[FE] Table 0x%08x: focus on row %d\n", mNameHash, row);
+    EnsureVisible(row);
+    const int32_t gridRow = GridRowOfData(row);
+    cFEWidget* widget = GetRow(gridRow);
+    if (widget != nullptr && TakesFocus(widget->GetType()) && mFocusable.mScreen != nullptr)
+        mFocusable.mScreen->SetFocusAllControllers(widget->GetFocusable());
+    ShowWindow();
+    return true;
+}
+
+bool cFETableBase::FocusRow(int32_t row, int32_t column, int32_t slot) {
+    cFEWidget* widget = GetRow(row);
+    if (widget == nullptr) return false;
+    cFEScreen* screen = mFocusable.mScreen;
+    cFEWidget* target = nullptr;
+    if (TakesFocus(widget->GetType()))
+        target = widget;
+    else if (cFEWidget* cell = widget->GetNthChild(column, FE_TYPE_ANIM);
+             cell != nullptr && TakesFocus(cell->GetType()))
+        target = cell;
+    if (target != nullptr && screen != nullptr) return screen->SetFocus(target->GetFocusable(), slot);
+    if (target != nullptr) return false;
+    mFocusRow = RowsAreGrid() ? row : row + mFirstRow;
+    mFocusColumn = column;
+    ShowWindow();
+    return true;
+}
+
+bool cFETableBase::RunWidgetAction(uint32_t target, int32_t, int32_t slot) {
+    const int32_t rows = GetRows();
+    cFEScreen* screen = mFocusable.mScreen;
+    cFEFocusable* focused = nullptr;
+    if (screen != nullptr)
+        focused = slot >= 0 && slot < cFEScreen::NUM_SLOTS ? screen->GetFocusWidget(slot) : screen->GetFirstFocus();
+    int32_t column = mFocusColumn;
+    const int32_t focusedGridRow = RowOfBlock(focused, &column);
+
+    if (target == TARGET_SCROLL_UP || target == TARGET_SCROLL_DOWN) {
+        const bool up = target == TARGET_SCROLL_UP;
+        if (up ? mFirstRow <= 0 : mFirstRow + 1 > rows - mVisibleRows) return false;
+        const int32_t step = up ? -1 : 1;
+        StoreFirstRow(mFirstRow + step);
+        ShowScrollState(up ? FE_STATE_DECREASE : FE_STATE_INCREASE);
+        UpdateSlider();
+        FillWindow();
+        // The focus stays at its place in the window: on the row now there.
+        if (RowsAreGrid()) {
+            if (focusedGridRow >= 0) {
+                FocusRow(focusedGridRow + step, column, slot);
+            } else {
+                mFocusRow += step;
+            }
+        } else if (focusedGridRow < 0) {
+            mFocusRow += step;
+        } else if (focused != nullptr && slot != cFEScreen::ALL_SLOTS) {
+            focused->RunEvent(cFEFocusable::ON_FOCUS, slot);
+        }
+        ShowWindow();
+        return true;
+    }
+    if (target == TARGET_SCROLL_LEFT || target == TARGET_SCROLL_RIGHT) {
+        const bool left = target == TARGET_SCROLL_LEFT;
+        const int32_t columns = ColumnsInUse();
+        if (left ? mFirstColumn <= 0 : mFirstColumn + 1 > columns - mVisibleColumns) return false;
+        mFirstColumn += left ? -1 : 1;
+        ShowScrollState(left ? FE_STATE_DECREASE : FE_STATE_INCREASE);
+        if (mSlider != nullptr) mSlider->GetSelection().Step(!left, 1);
+        FillWindow();
+        if (focused != nullptr && focusedGridRow >= 0 && slot != cFEScreen::ALL_SLOTS)
+            focused->RunEvent(cFEFocusable::ON_FOCUS, slot);
+        return true;
+    }
+    if (target == TARGET_FOCUS_UP || target == TARGET_FOCUS_DOWN) {
+        const int32_t step = target == TARGET_FOCUS_UP ? -1 : 1;
+        const int32_t from = focusedGridRow >= 0 ? focusedGridRow : GridRowOfData(mFocusRow);
+        if (from < 0) return false;
+        const int32_t to = from + step;
+        const bool inWindow = RowsAreGrid() ? to >= mFirstRow && to < mFirstRow + mVisibleRows
+                                            : to >= 0 && to < mVisibleRows && mFirstRow + to < rows;
+        if (!inWindow || IsRowDisabled(RowsAreGrid() ? to : mFirstRow + to)) return false;
+        return FocusRow(to, column, slot);
+    }
+    if (target == TARGET_FOCUS_LEFT || target == TARGET_FOCUS_RIGHT) {
+        const int32_t to = column + (target == TARGET_FOCUS_LEFT ? -1 : 1);
+        if (to < 0 || to >= mColumnCount || to < mFirstColumn || to >= mFirstColumn + mVisibleColumns) return false;
+        const int32_t row = focusedGridRow >= 0 ? focusedGridRow : GridRowOfData(mFocusRow);
+        cFEWidget* cell = GetRow(row) != nullptr ? GetRow(row)->GetNthChild(to, FE_TYPE_ANIM) : nullptr;
+        if (cell == nullptr) return false;
+        if (TakesFocus(cell->GetType()) && screen != nullptr) return screen->SetFocus(cell->GetFocusable(), slot);
+        mFocusColumn = to;
+        return true;
+    }
+    return false;
+}
+
+// ---- cFETable ----
+
+void cFETable::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
+    if (key.mHash == KEY_CUSTOM_DATA) {
+        value.CopyTo(mCustomName, NAME_LENGTH);
+        return;
+    }
+    if (key.mHash == KEY_DATA_ROW) {
+        value.CopyTo(mRowName, NAME_LENGTH);
+        return;
+    }
+    if (key.mHash == KEY_DATA_COL) {
+        // One source per occurrence, as many as there are column slots.
+        if (mColumnNameCount < MAX_COLUMNS) {
+            value.CopyTo(mColumnNames[mColumnNameCount++], NAME_LENGTH);
+        } else if (!mColumnsFullLogged) {
+            mColumnsFullLogged = true;
+            dbLog("[FE] Table 0x%08x: more than %d \"DataCol\" sources, the rest ignored\n", mNameHash, MAX_COLUMNS);
+        }
+        return;
+    }
+    cFETableBase::SetValueForKey(key, value);
+}
+
+void cFETable::Init(cFEScreen* screen, int32_t* drawCounter) {
+    cFETableBase::Init(screen, drawCounter);
+    mParameter = screen != nullptr ? screen->mValue : 0;
+    mCustomSource = mCustomName[0] != '\0' ? Source(cFEScreen::BindCustomData(this, mCustomName, mParameter)) : nullptr;
+    if (mCustomSource != nullptr) mParameter = mCustomSource->GetValue(0, mParameter).mInteger;
+    mRowSource = mRowName[0] != '\0' ? Source(cFEScreen::BindCustomData(this, mRowName, mParameter)) : nullptr;
+    mColumnSourceCount = mColumnNameCount;
+    for (int32_t c = 0; c < mColumnNameCount; ++c)
+        mColumnSources[c] = Source(cFEScreen::BindCustomData(this, mColumnNames[c], mParameter));
+    TakeFormats();
+    Refresh();
+}
+
+void cFETable::ReadCounts() {
+    if (mRowSource == nullptr) {
+        cFETableBase::ReadCounts();
+        return;
+    }
+    const int32_t count = mRowSource->GetCount();
+    mRowCount = count > 0 ? count : 0;
+    mMinimumRow = mRowSource->GetMinimum();
+    if (mMinimumRow < 0 || mMinimumRow > mRowCount) mMinimumRow = 0;
+}
+
+void cFETable::RefreshData(int32_t param) {
+    Refresh();
+    cFEWidget::RefreshData(param);
+}
+
+bool cFETable::RunWidgetAction(uint32_t target, int32_t parameter, int32_t slot) {
+    bool handled = cFETableBase::RunWidgetAction(target, parameter, slot);
+    if (!handled && (target == TARGET_PREV_ROW || target == TARGET_NEXT_ROW))
+        handled = MoveRow(target == TARGET_PREV_ROW ? -1 : 1);
+    if (handled && mRowSource != nullptr) Refresh();
+    return handled;
+}
+
+void cFETable::TakeFormats() {
+    const cFEWidget* row = GetRow(0);
+    for (int32_t c = 0; c < MAX_COLUMNS && row != nullptr; ++c) {
+        cFEWidget* cell = row->GetNthChild(c, FE_TYPE_ANIM);
+        if (cell == nullptr) break;
+        for (int32_t kind = CELL_INTEGER; kind <= CELL_TEXT; ++kind) {
+            mFormats[c][kind][0] = '\0';
+            cFEWidget* child = cell->FindChild(CELL_NAMES[kind]);
+            if (child == nullptr || !IsTextClass(child->GetType())) continue;
+            // A text the layout gave the child is its format when it has a conversion of its kind.
+            const char* text = static_cast<cFEText*>(child)->GetText();
+            using eKind = tFEFormatArg::eKind;
+            const bool numeric = kind == CELL_INTEGER ? FindFirstConversion(text, eKind::INTEGER, eKind::UNSIGNED) != 0
+                                                      : FindFirstConversion(text, eKind::FLOAT, eKind::FLOAT) != 0;
+            if (kind == CELL_TEXT ? FindFirstConversion(text, eKind::TEXT, eKind::TEXT) != 0 : numeric)
+                CopyCut(mFormats[c][kind], CELL_LENGTH, text);
+        }
+    }
+}
+
+void cFETable::FillWindow() {
+    if (mColumnSourceCount == 0) return;
+    const int32_t rows = GetRows();
+    const int32_t shown = RowsAreGrid() ? mGridRows : mVisibleRows;
+    for (int32_t r = 0; r < shown; ++r) {
+        const int32_t dataRow = RowsAreGrid() ? r : mFirstRow + r;
+        if (dataRow >= rows) continue;
+        for (int32_t c = 0; c < mVisibleColumns; ++c) FillCell(r, c);
+    }
+}
+
+void cFETable::FillCell(int32_t windowRow, int32_t column) {
+    const int32_t dataRow = (RowsAreGrid() ? windowRow : mFirstRow + windowRow) + mMinimumRow;
+    if (windowRow < 0 || dataRow >= mRowCount) return;
+    const int32_t sourceColumn = mFirstColumn + column;
+    const cFEDataSource* source = GetColumnSource(sourceColumn);
+    if (source == nullptr) return;
+    const int32_t rowValue = mRowSource != nullptr ? mRowSource->GetValue(dataRow, mParameter).mInteger : dataRow;
+    cFEWidget* row = GetRow(windowRow);
+    cFEWidget* cell = row != nullptr ? row->GetNthChild(column, FE_TYPE_ANIM) : nullptr;
+    if (cell == nullptr) return;
+    ShowValue(cell, windowRow, column, source->GetValue(rowValue, mParameter));
+}
+
+void cFETable::ShowValue(cFEWidget* cell, int32_t gridRow, int32_t column, const tFEDataValue& value) {
+    const int32_t kind = value.mKind == tFEDataValue::FRACTION
+                             ? CELL_FLOAT
+                             : (value.mKind == tFEDataValue::TEXT ? CELL_TEXT : CELL_INTEGER);
+    cFEWidget* child = cell->FindChild(CELL_NAMES[kind]);
+    if (child == nullptr) return;
+    const int32_t type = child->GetType();
+    if (IsTextClass(type)) {
+        // The cell's own buffer keeps the text; a cell past the buffers shows nothing new.
+        if (gridRow < 0 || gridRow >= MAX_CELL_ROWS || column < 0 || column >= MAX_COLUMNS) return;
+        char* out = mCells[gridRow][column];
+        const char* format = mFormats[column][kind][0] != '\0' ? mFormats[column][kind] : nullptr;
+        if (kind == CELL_TEXT) {
+            const char* text = value.mText != nullptr ? value.mText : "";
+            if (format != nullptr)
+                FormatText(out, CELL_LENGTH, format, {text});
+            else
+                CopyCut(out, CELL_LENGTH, text);
+        } else if (kind == CELL_FLOAT) {
+            FormatText(out, CELL_LENGTH, format != nullptr ? format : "%f", {value.mFraction});
+        } else if (value.mKind == KIND_UNSIGNED) {
+            FormatText(out, CELL_LENGTH, format != nullptr ? format : "%u", {static_cast<uint32_t>(value.mInteger)});
+        } else {
+            FormatText(out, CELL_LENGTH, format != nullptr ? format : "%d", {value.mInteger});
+        }
+        static_cast<cFEText*>(child)->SetText(out);
+        return;
+    }
+    switch (type) {
+        case FE_TYPE_BITMAP:
+            if (kind == CELL_INTEGER) child->SetFlag(VISIBLE, value.mInteger != 0);
+            break;
+        case FE_TYPE_TEXT_LIST: {
+            auto* list = static_cast<cFETextList*>(child);
+            if (kind == CELL_INTEGER) SelectWithin(list->GetSelection(), value.mInteger);
+            if (kind == CELL_TEXT) {
+                const int32_t entry = list->FindEntry(value.mText);
+                if (entry >= 0) list->GetSelection().SetIndex(entry, false);
+            }
+            break;
+        }
+        case FE_TYPE_BITMAP_LIST:
+            if (kind == CELL_INTEGER) SelectWithin(static_cast<cFEBitmapList*>(child)->GetSelection(), value.mInteger);
+            break;
+        case FE_TYPE_METER:
+            if (kind == CELL_INTEGER) SelectWithin(static_cast<cFEMeter*>(child)->GetSelection(), value.mInteger);
+            break;
+        case FE_TYPE_TABLE:
+            if (kind == CELL_INTEGER) static_cast<cFETableBase*>(child)->SetTableValue(value.mInteger);
+            break;
+        default: break;
+    }
+}
+
+const char* cFETable::GetCellText(int32_t gridRow, int32_t column) const {
+    if (gridRow < 0 || gridRow >= MAX_CELL_ROWS || column < 0 || column >= MAX_COLUMNS) return "";
+    return mCells[gridRow][column];
+}
