@@ -235,6 +235,55 @@ TEST_F(FETableTest, ACellsValueFillsOnlyTheChildOfItsKindAsThatChildShowsIt) {
     }
 }
 
+// A cell child's layout text is its format when it holds a conversion of the child's kind; the format
+// takes only the value of that kind.
+TEST_F(FETableTest, ACellChildsLayoutTextOfItsKindFormatsTheValue) {
+    festringtesting::cFileSystemScope files;
+    ASSERT_TRUE(files.IsReady());
+    const tFEStringEntry strings[] = {{601, "%d left"}, {602, "%.1f km"}, {603, "<%s>"}};
+    ASSERT_TRUE(festringtesting::SetTable(strings, 3));
+    struct tCase {
+        tFEDataValue mValue;
+        const char* mChild;
+        const char* mText;
+        const char* mShown;
+    };
+    const tCase cases[] = {
+        {Integer(5), "integer", "601", "5 left"},
+        {Integer(7, cFETable::KIND_UNSIGNED), "integer", "601", "%d left"},  // "%d" takes no unsigned value
+        {Fraction(2.5f), "float", "602", "2.5 km"},
+        {Text("Ada"), "text", "603", "<Ada>"},
+        {Text("Ada"), "text", "601", "Ada"},  // not a text's format
+    };
+    for (const tCase& c : cases) {
+        auto* sources = new cSources;
+        sources->mColumns[0].mValues = {c.mValue};
+        Load("cFEScreen s { cFETable Table { DataCol = \"t:c0\"" +
+                 Grid(1, std::string("cFEWidget cell { cFEText ") + c.mChild + " { Text = " + c.mText + " } }") +
+                 " } }",
+             sources);
+        EXPECT_STREQ(Find<cFEText>(c.mChild)->GetText(), c.mShown) << c.mShown;
+    }
+    delete mScreen;
+    mScreen = nullptr;
+    festringtesting::SetTable(nullptr, 0);
+}
+
+TEST_F(FETableTest, AutoNavFitsTheRowsToTheGridAndTheFocusNameStartsTheFocus) {
+    Load(
+        "cFEScreen s { cFETable Table { AutoNav = \"true\" Focus = \"r2\" cFEWidget grid { H = 0.5"
+        " cFEWidget r0 { H = 0.3 } cFEWidget r1 { Y = 0.3 H = 0.3 } cFEWidget r2 { Y = 0.6 H = 0.3 }"
+        " cFEWidget r3 { Y = 0.9 H = 0.3 } cFEWidget r4 { Y = 1.2 H = 0.3 } } } }");
+    EXPECT_EQ(Table()->GetVisibleRows(), 3);  // a fourth row would pass the grid's height
+    EXPECT_EQ(Table()->GetCurrentRow(), 2);
+    EXPECT_TRUE(Find("r2")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_FALSE(Find("r3")->HasFlag(cFEWidget::VISIBLE));
+    // Down from the window's last row: the window follows by one row.
+    EXPECT_TRUE(Action("NextRow"));
+    EXPECT_EQ(Table()->GetFirstRow(), 1);
+    EXPECT_FALSE(Find("r0")->HasFlag(cFEWidget::VISIBLE));
+}
+
 TEST_F(FETableTest, CellChildrenOfOtherClassesTakeTheValueTheirWay) {
     auto* sources = new cSources;
     sources->mColumns[0].mValues = {Integer(0), Integer(1)};
