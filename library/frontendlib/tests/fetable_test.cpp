@@ -136,7 +136,8 @@ TEST_F(FETableTest, EmptyShowsOnlyWithoutRowsAndRowsPastTheDataAreHiddenAndDisab
          sources);
     EXPECT_TRUE(Find("empty")->HasFlag(cFEWidget::VISIBLE));
     sources->mRows.mCount = 2;
-    Table()->RefreshData(0);
+    // The screen's refresh reaches the table.
+    mScreen->RefreshData(0);
     EXPECT_FALSE(Find("empty")->HasFlag(cFEWidget::VISIBLE));
     EXPECT_TRUE(Find("r1")->HasFlag(cFEWidget::VISIBLE));
     EXPECT_FALSE(Find("r2")->HasFlag(cFEWidget::VISIBLE));

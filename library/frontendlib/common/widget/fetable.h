@@ -128,8 +128,8 @@ public:
 
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
     void Init(cFEScreen* screen, int32_t* drawCounter) override;
+    // Its sources read again, then its cells' own.
     void RefreshData(int32_t param) override;
-    bool OwnsData() const override { return true; }
     bool RunWidgetAction(uint32_t target, int32_t parameter, int32_t slot) override;
     void FillWindow() override;
 
