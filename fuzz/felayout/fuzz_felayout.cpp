@@ -68,14 +68,24 @@ public:
 
 class cInputScreen : public cFECustomScreen {
 public:
+    cInputScreen() {
+        // Columns of the generic tables: registered by name, and one configuration of them.
+        cFETableConfigRegistry* registry = cFETableConfigRegistry::Instance();
+        registry->Clear();
+        const int32_t widths[cFETableConfigRegistry::NUM_COLUMN_VALUES] = {4, 0, 0, 0};
+        const char* const columns[] = {"menu:names", "menu:ages", "menu:scores"};
+        for (const char* column : columns) registry->RegisterColumn(column, this, 0, widths);
+        registry->RegisterConfiguration("Leaderboard", columns, 3);
+    }
     void* CreateDataProvider(uint32_t, uint32_t name, int32_t) override {
         return name % 3 != 0 ? static_cast<cFEDataSource*>(&mSource) : nullptr;
     }
     cInputSource mSource;
 };
 
-// Every widget action of a table, its row moves both ways and its scrolls past both ends.
-void DriveTable(cFETable* table, int32_t frame) {
+// Every widget action of a table, its row moves both ways and its scrolls past both ends; a generic
+// table sorted by columns in and out of its header, and its value changed.
+void DriveTable(cFETableBase* table, int32_t frame) {
     if (table == nullptr) return;
     static const char* const ACTIONS[] = {"ScrollUp",     "ScrollDown",     "ScrollLeft",     "ScrollRight",
                                           "TableFocusUp", "TableFocusDown", "TableFocusLeft", "TableFocusRight",
@@ -87,6 +97,12 @@ void DriveTable(cFETable* table, int32_t frame) {
     table->SetTableValue(frame - 1);
     table->RefreshData(frame);
     table->SetState(frame == 1 ? FE_STATE_FOCUS : FE_STATE_NORMAL);
+    if (table->GetType() != FE_TYPE_GENERIC_TABLE) return;
+    auto* generic = static_cast<cFEGenericTable*>(table);
+    for (int32_t column : {frame, frame, -1, 31}) generic->SortByColumn(column);
+    generic->GetFocusable()->HandleEvent(cFEGenericTable::SORT_ACTION, frame);
+    generic->SetCurrentColumn(frame * 2 - 1);
+    generic->LayOutColumns();
 }
 
 // Every text of the tree shows the input from its first "@" (a markup, wherever the layout holds it) and
@@ -175,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 spin->SetAllSelections(frame - 1, frame == 2);
                 spin->StepAll(frame != 0, frame + 2);
             }
-            DriveTable(static_cast<cFETable*>(screen->FindChildOfType(FE_TYPE_TABLE)), frame);
+            DriveTable(static_cast<cFETableBase*>(screen->FindChildOfType(FE_TYPE_TABLE)), frame);
+            DriveTable(static_cast<cFETableBase*>(screen->FindChildOfType(FE_TYPE_GENERIC_TABLE)), frame);
             screen->SendMessage("ExitCompleted", 0);
         }
         const uint32_t states =

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/widget/feanim.h"
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/femeter.h"
 #include "library/frontendlib/common/widget/fetext.h"
@@ -79,7 +80,7 @@ protected:
     }
     // A screen of the text, with the sources as its custom screen (which the screen owns) when given,
     // activated.
-    void Load(const std::string& text, cSources* sources = nullptr) {
+    void Load(const std::string& text, cFECustomScreen* sources = nullptr) {
         delete mScreen;
         cFEWidget* root = LoadLayoutText(text.c_str(), static_cast<int32_t>(text.size()), "table.txt", 0, MEM_TEMP);
         ASSERT_NE(root, nullptr);
@@ -428,6 +429,182 @@ TEST_F(FETableTest, ATextListsSelectionKeepsItsEdgeCases) {
     for (int32_t index = 0; index < 41; ++index) selection.DisableIndex(index);
     EXPECT_TRUE(selection.IsDisabled(39));
     EXPECT_FALSE(selection.IsDisabled(40));
+}
+
+// ---- Generic tables ----
+
+// Rows with a name, an age and a score: "Bea" 30 2.5, "al" 4 9.0, "Cy" 30 0.5, "\xC3\x89mile" 12 1.0.
+class cPeopleSource : public cFEDataSource {
+public:
+    explicit cPeopleSource(int32_t column) : mColumn(column) {}
+    int32_t GetCount() const override { return 4; }
+    tFEDataValue GetValue(int32_t index, int32_t) const override {
+        static const char* const NAMES[4] = {"Bea", "al", "Cy", "\xC3\x89mile"};
+        static const int32_t AGES[4] = {30, 4, 30, 12};
+        static const float SCORES[4] = {2.5f, 9.0f, 0.5f, 1.0f};
+        if (index < 0 || index >= 4) return Integer(0);
+        return mColumn == 0 ? Text(NAMES[index]) : (mColumn == 1 ? Integer(AGES[index]) : Fraction(SCORES[index]));
+    }
+    void SetValue(uint32_t name, int32_t value) override {
+        mSetName = name;
+        mSetValue = value;
+    }
+    int32_t mColumn;
+    uint32_t mSetName = 0;
+    int32_t mSetValue = 0;
+};
+
+class cPeopleScreen : public cFECustomScreen {
+public:
+    void* CreateDataProvider(uint32_t scope, uint32_t name, int32_t) override {
+        if (scope != HashName("p")) return nullptr;
+        const char* const names[3] = {"name", "age", "score"};
+        for (int32_t c = 0; c < 3; ++c)
+            if (name == HashName(names[c])) return static_cast<cFEDataSource*>(&mColumns[c]);
+        return name == HashName("rows") ? static_cast<cFEDataSource*>(&mColumns[0]) : nullptr;
+    }
+    cPeopleSource mColumns[3] = {cPeopleSource(0), cPeopleSource(1), cPeopleSource(2)};
+};
+
+class FEGenericTableTest : public FETableTest {
+protected:
+    void SetUp() override {
+        cFETableConfigRegistry* registry = cFETableConfigRegistry::Instance();
+        ASSERT_NE(registry, nullptr);
+        registry->Clear();
+        const int32_t widths[4] = {6, 0, 0, 0};
+        for (const char* column : {"p:name", "p:age", "p:score"})
+            ASSERT_TRUE(registry->RegisterColumn(column, &mProvider, 0, widths)) << column;
+    }
+    void TearDown() override {
+        cFETableConfigRegistry::Instance()->Clear();
+        FETableTest::TearDown();
+    }
+    // A header of four columns (the fourth not registered) with their animations, and four rows of them.
+    void LoadPeople(const std::string& keys) {
+        std::string header = " cFEWidget header {";
+        std::string row;
+        for (int32_t c = 0; c < 4; ++c) {
+            const std::string tc = "tc" + std::to_string(c);
+            const std::string master = c == 0 ? "_master" : "";
+            header += " cFEWidget " + tc + " { W = 0.2 cFEText text { } cFEAnim column_enter" + master +
+                      " { StateEnter = \"true\" } cFEAnim column_leave" + master + " { StateExit = \"true\" } }";
+            row += " cFEWidget " + tc + " { cFEText integer { } cFEText float { } cFEText text { } }";
+        }
+        std::string grid = " cFEWidget grid {";
+        for (int32_t r = 0; r < 4; ++r)
+            grid +=
+                " cFEWidget tr" + std::to_string(r) + " { Y = " + std::to_string(0.2f * r) + " H = 0.2" + row + " }";
+        auto* screen = new cPeopleScreen;
+        Load("cFEScreen s { cFEGenericTable People { DataRow = \"p:rows\" " + keys + header + " }" + grid +
+                 " cFEWidget notarow { } } } }",
+             screen);
+        mPeople = Find<cFEGenericTable>("People");
+        ASSERT_NE(mPeople, nullptr);
+        mRows = &screen->mColumns[0];
+    }
+    // The names down the window.
+    std::string Names() {
+        std::string names;
+        for (int32_t r = 0; r < 4; ++r) names += std::string(r > 0 ? "," : "") + mPeople->GetCellText(r, 0);
+        return names;
+    }
+
+    cPeopleScreen mProvider;
+    cFEGenericTable* mPeople = nullptr;
+    cPeopleSource* mRows = nullptr;
+};
+
+TEST_F(FEGenericTableTest, TheHeaderAndGridNameTheColumnsAndRowsAndOnlyRegisteredColumnsShow) {
+    LoadPeople("DataCol = \"p:name\" DataCol = \"p:age\" DataCol = \"p:score\" DataCol = \"p:nobody\"");
+    EXPECT_EQ(mPeople->GetHeaderColumnCount(), 4);
+    EXPECT_EQ(mPeople->GetGridRowCount(), 4);
+    EXPECT_EQ(Find("notarow")->mParent, Find("grid"));
+    EXPECT_EQ(Names(), "Bea,al,Cy,\xC3\x89mile");
+    EXPECT_STREQ(mPeople->GetCellText(1, 1), "4");
+    EXPECT_STREQ(mPeople->GetCellText(2, 2), "0.500000");
+    EXPECT_TRUE(mPeople->GetRow(0)->GetNthChild(2, FE_TYPE_ANIM)->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_FALSE(mPeople->GetRow(0)->GetNthChild(3, FE_TYPE_ANIM)->HasFlag(cFEWidget::VISIBLE));
+}
+
+TEST_F(FEGenericTableTest, SortingByAColumnOrdersTheRowsAndSortingAgainReversesThem) {
+    const char* const columns[3] = {"p:name", "p:age", "p:score"};
+    ASSERT_TRUE(cFETableConfigRegistry::Instance()->RegisterConfiguration("People", columns, 3));
+    LoadPeople("ConfigName = \"People\"");
+    struct tCase {
+        int32_t mColumn;
+        int32_t mDirection;
+        const char* mNames;
+    };
+    const tCase cases[] = {
+        {0, 1, "Bea,Cy,al,\xC3\x89mile"},   // texts byte by byte: capitals, then small letters, then others
+        {0, -1, "\xC3\x89mile,al,Cy,Bea"},  // again: reversed
+        {1, 1, "al,\xC3\x89mile,Cy,Bea"},   // another column starts upward; equal ages keep their order
+        {2, 1, "Cy,\xC3\x89mile,Bea,al"},  {2, -1, "al,Bea,\xC3\x89mile,Cy"},
+    };
+    for (const tCase& c : cases) {
+        mPeople->SortByColumn(c.mColumn);
+        EXPECT_EQ(mPeople->GetSortDirection(), c.mDirection) << c.mNames;
+        EXPECT_EQ(Names(), c.mNames);
+    }
+    // The pad's L3 sorts by the current column, and "Sort" does too.
+    ASSERT_TRUE(mPeople->GetFocusable()->HandleEvent(cFEGenericTable::SORT_ACTION, 0));
+    EXPECT_EQ(mPeople->GetSortColumn(), 0);
+    EXPECT_EQ(Names(), "Bea,Cy,al,\xC3\x89mile");
+    ASSERT_TRUE(mPeople->RunWidgetAction(HashName("Sort"), 0, 0));
+    EXPECT_EQ(Names(), "\xC3\x89mile,al,Cy,Bea");
+}
+
+TEST_F(FEGenericTableTest, MovingTheCurrentColumnPlaysTheHeadersLeaveAndEnterAnimations) {
+    LoadPeople("DataCol = \"p:name\" DataCol = \"p:age\" DataCol = \"p:score\"");
+    auto anim = [&](const char* column, const char* name) {
+        return static_cast<cFEAnim*>(Find(column)->FindChild(HashName(name)));
+    };
+    ASSERT_TRUE(mPeople->RunWidgetAction(HashName("ScrollRight"), 0, 0));
+    EXPECT_EQ(mPeople->GetCurrentColumn(), 1);
+    EXPECT_TRUE(anim("tc0", "column_leave_master")->IsPlaying());
+    EXPECT_FALSE(anim("tc0", "column_enter_master")->IsPlaying());
+    EXPECT_TRUE(anim("tc1", "column_enter")->IsPlaying());
+    ASSERT_TRUE(mPeople->RunWidgetAction(HashName("ScrollLeft"), 0, 0));
+    EXPECT_EQ(mPeople->GetCurrentColumn(), 0);
+    EXPECT_TRUE(anim("tc1", "column_leave")->IsPlaying());
+    EXPECT_TRUE(anim("tc0", "column_enter_master")->IsPlaying());
+    // At the first column, with every column in view, there is nowhere to go.
+    EXPECT_FALSE(mPeople->RunWidgetAction(HashName("ScrollLeft"), 0, 0));
+}
+
+TEST_F(FEGenericTableTest, AValueChangeReachesTheSourceUnderItsNameAndMarksTheTablesChanged) {
+    LoadPeople("CustomData = \"p:score\" DataCol = \"p:name\"");
+    gFETableChanged = false;
+    mPeople->SetTableValue(7);
+    EXPECT_TRUE(gFETableChanged);
+    EXPECT_EQ(mRows->mSetName, HashName("score"));
+    EXPECT_EQ(mRows->mSetValue, 7);
+    gFETableChanged = false;
+}
+
+TEST_F(FEGenericTableTest, TheRegistryRefusesAnUnresolvableColumnAndAFullList) {
+    cFETableConfigRegistry* registry = cFETableConfigRegistry::Instance();
+    EXPECT_FALSE(registry->RegisterColumn("p:nobody", &mProvider, 0, nullptr));
+    EXPECT_FALSE(registry->RegisterColumn("no colon", &mProvider, 0, nullptr));
+    EXPECT_FALSE(registry->RegisterColumn("p:name", nullptr, 0, nullptr));
+    // Registered again, a column keeps its one place.
+    EXPECT_TRUE(registry->RegisterColumn("p:name", &mProvider, 0, nullptr));
+    EXPECT_EQ(registry->GetColumnCount(), 3);
+    // Only the screen's names resolve, so a full list is made of names the test's screen answers.
+    class cAnyName : public cFECustomScreen {
+    public:
+        void* CreateDataProvider(uint32_t, uint32_t, int32_t) override { return static_cast<cFEDataSource*>(&mSource); }
+        cPeopleSource mSource{0};
+    } any;
+    for (int32_t n = 3; n < cFETableConfigRegistry::MAX_DATA_COLUMNS; ++n)
+        ASSERT_TRUE(registry->RegisterColumn(("any:" + std::to_string(n)).c_str(), &any, 0, nullptr)) << n;
+    EXPECT_FALSE(registry->RegisterColumn("any:last", &any, 0, nullptr));
+    const char* const columns[1] = {"p:name"};
+    for (int32_t n = 0; n < cFETableConfigRegistry::MAX_CONFIGURATIONS; ++n)
+        ASSERT_TRUE(registry->RegisterConfiguration(("c" + std::to_string(n)).c_str(), columns, 1)) << n;
+    EXPECT_FALSE(registry->RegisterConfiguration("eleventh", columns, 1));
+    EXPECT_NE(registry->FindConfiguration(HashName("c9")), nullptr);
 }
 
 }  // namespace

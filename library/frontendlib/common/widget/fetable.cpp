@@ -2,15 +2,20 @@
 // the scroll bar, the focus moves, the widget actions, and the cells filled by the kind of their values.
 #include "library/frontendlib/common/widget/fetable.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/festringformat.h"
+#include "library/frontendlib/common/widget/feanim.h"
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/femeter.h"
 #include "library/frontendlib/common/widget/fetext.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/textnode.h"
 
 namespace {
@@ -64,14 +69,6 @@ cFEWidget* FindBelow(cFEWidget* widget, uint32_t nameHash) {
     return nullptr;
 }
 
-int32_t CountChildren(const cFEWidget* widget) {
-    int32_t count = 0;
-    if (widget != nullptr)
-        for (cFEWidget* child = widget->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child))
-            if (child->GetType() != FE_TYPE_ANIM) ++count;
-    return count;
-}
-
 // A copy cut to the buffer without leaving half a character at its end.
 void CopyCut(char* out, int32_t size, const char* text) {
     int32_t length = 0;
@@ -94,6 +91,14 @@ const cFEDataSource* Source(void* provider) { return static_cast<const cFEDataSo
 
 // ---- The table base ----
 
+int32_t cFETableBase::CountChildren(const cFEWidget* widget) {
+    int32_t count = 0;
+    if (widget != nullptr)
+        for (cFEWidget* child = widget->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child))
+            if (child->GetType() != FE_TYPE_ANIM) ++count;
+    return count;
+}
+
 void cFETableBase::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
     if (mFocusable.SetValue(key, value)) return;
     switch (key.mHash) {
@@ -115,7 +120,7 @@ void cFETableBase::Init(cFEScreen* screen, int32_t* drawCounter) {
     mGrid = FindBelow(this, NAME_GRID);
     cFEWidget* slider = FindBelow(this, NAME_SLIDER);
     mSlider = slider != nullptr && slider->GetType() == FE_TYPE_METER ? static_cast<cFEMeter*>(slider) : nullptr;
-    mGridRows = CountChildren(mGrid);
+    FindRows();
     const cFEWidget* first = GetRow(0);
     const cFEWidget* second = GetRow(1);
     mRowSpacing = second != nullptr ? second->mY - first->mY : (first != nullptr ? first->mHeight : 0.0f);
@@ -200,6 +205,11 @@ cFEWidget* cFETableBase::GetRow(int32_t n) const {
     return mGrid != nullptr ? mGrid->GetNthChild(n, FE_TYPE_ANIM) : nullptr;
 }
 
+cFEWidget* cFETableBase::GetCell(int32_t row, int32_t column) const {
+    const cFEWidget* widget = GetRow(row);
+    return widget != nullptr ? widget->GetNthChild(column, FE_TYPE_ANIM) : nullptr;
+}
+
 int32_t cFETableBase::GridRowOfData(int32_t dataRow) const {
     if (RowsAreGrid()) return dataRow >= 0 && dataRow < mGridRows ? dataRow : -1;
     const int32_t row = dataRow - mFirstRow;
@@ -225,7 +235,7 @@ int32_t cFETableBase::RowOfBlock(const cFEFocusable* block, int32_t* column) con
             if (column != nullptr) {
                 *column = 0;
                 for (int32_t c = 0; cell != nullptr && c < mColumnCount; ++c)
-                    if (w->GetNthChild(c, FE_TYPE_ANIM) == cell) *column = c;
+                    if (GetCell(row, c) == cell) *column = c;
             }
             return row;
         }
@@ -359,8 +369,7 @@ bool cFETableBase::FocusRow(int32_t row, int32_t column, int32_t slot) {
     cFEWidget* target = nullptr;
     if (TakesFocus(widget->GetType()))
         target = widget;
-    else if (cFEWidget* cell = widget->GetNthChild(column, FE_TYPE_ANIM);
-             cell != nullptr && TakesFocus(cell->GetType()))
+    else if (cFEWidget* cell = GetCell(row, column); cell != nullptr && TakesFocus(cell->GetType()))
         target = cell;
     if (target != nullptr && screen != nullptr) return screen->SetFocus(target->GetFocusable(), slot);
     if (target != nullptr) return false;
@@ -428,7 +437,7 @@ bool cFETableBase::RunWidgetAction(uint32_t target, int32_t, int32_t slot) {
         const int32_t to = column + (target == TARGET_FOCUS_LEFT ? -1 : 1);
         if (to < 0 || to >= mColumnCount || to < mFirstColumn || to >= mFirstColumn + mVisibleColumns) return false;
         const int32_t row = focusedGridRow >= 0 ? focusedGridRow : GridRowOfData(mFocusRow);
-        cFEWidget* cell = GetRow(row) != nullptr ? GetRow(row)->GetNthChild(to, FE_TYPE_ANIM) : nullptr;
+        cFEWidget* cell = GetCell(row, to);
         if (cell == nullptr) return false;
         if (TakesFocus(cell->GetType()) && screen != nullptr) return screen->SetFocus(cell->GetFocusable(), slot);
         mFocusColumn = to;
@@ -498,10 +507,9 @@ bool cFETable::RunWidgetAction(uint32_t target, int32_t parameter, int32_t slot)
     return handled;
 }
 
-void cFETable::TakeFormats() {
-    const cFEWidget* row = GetRow(0);
-    for (int32_t c = 0; c < MAX_COLUMNS && row != nullptr; ++c) {
-        cFEWidget* cell = row->GetNthChild(c, FE_TYPE_ANIM);
+void cFETableBase::TakeFormats() {
+    for (int32_t c = 0; c < MAX_COLUMNS && GetRow(0) != nullptr; ++c) {
+        cFEWidget* cell = GetCell(0, c);
         if (cell == nullptr) break;
         for (int32_t kind = CELL_INTEGER; kind <= CELL_TEXT; ++kind) {
             mFormats[c][kind][0] = '\0';
@@ -536,13 +544,13 @@ void cFETable::FillCell(int32_t windowRow, int32_t column) {
     const cFEDataSource* source = GetColumnSource(sourceColumn);
     if (source == nullptr) return;
     const int32_t rowValue = mRowSource != nullptr ? mRowSource->GetValue(dataRow, mParameter).mInteger : dataRow;
-    cFEWidget* row = GetRow(windowRow);
-    cFEWidget* cell = row != nullptr ? row->GetNthChild(column, FE_TYPE_ANIM) : nullptr;
+    cFEWidget* cell = GetCell(windowRow, column);
     if (cell == nullptr) return;
-    ShowValue(cell, windowRow, column, source->GetValue(rowValue, mParameter));
+    char* out = windowRow < MAX_CELL_ROWS && column < MAX_COLUMNS ? mCells[windowRow][column] : nullptr;
+    ShowValue(cell, column, source->GetValue(rowValue, mParameter), out);
 }
 
-void cFETable::ShowValue(cFEWidget* cell, int32_t gridRow, int32_t column, const tFEDataValue& value) {
+void cFETableBase::ShowValue(cFEWidget* cell, int32_t column, const tFEDataValue& value, char* out) {
     const int32_t kind = value.mKind == tFEDataValue::FRACTION
                              ? CELL_FLOAT
                              : (value.mKind == tFEDataValue::TEXT ? CELL_TEXT : CELL_INTEGER);
@@ -551,8 +559,7 @@ void cFETable::ShowValue(cFEWidget* cell, int32_t gridRow, int32_t column, const
     const int32_t type = child->GetType();
     if (IsTextClass(type)) {
         // The cell's own buffer keeps the text; a cell past the buffers shows nothing new.
-        if (gridRow < 0 || gridRow >= MAX_CELL_ROWS || column < 0 || column >= MAX_COLUMNS) return;
-        char* out = mCells[gridRow][column];
+        if (out == nullptr || column < 0 || column >= MAX_COLUMNS) return;
         const char* format = mFormats[column][kind][0] != '\0' ? mFormats[column][kind] : nullptr;
         if (kind == CELL_TEXT) {
             const char* text = value.mText != nullptr ? value.mText : "";
@@ -590,6 +597,7 @@ void cFETable::ShowValue(cFEWidget* cell, int32_t gridRow, int32_t column, const
             if (kind == CELL_INTEGER) SelectWithin(static_cast<cFEMeter*>(child)->GetSelection(), value.mInteger);
             break;
         case FE_TYPE_TABLE:
+        case FE_TYPE_GENERIC_TABLE:
             if (kind == CELL_INTEGER) static_cast<cFETableBase*>(child)->SetTableValue(value.mInteger);
             break;
         default: break;
@@ -599,4 +607,338 @@ void cFETable::ShowValue(cFEWidget* cell, int32_t gridRow, int32_t column, const
 const char* cFETable::GetCellText(int32_t gridRow, int32_t column) const {
     if (gridRow < 0 || gridRow >= MAX_CELL_ROWS || column < 0 || column >= MAX_COLUMNS) return "";
     return mCells[gridRow][column];
+}
+
+// ---- The column configuration registry ----
+
+bool gFETableChanged = false;
+
+cFETableConfigRegistry* cFETableConfigRegistry::Instance() {
+    static cFETableConfigRegistry* registry = nullptr;
+    if (registry == nullptr) {
+        const cFEManager* manager = cFEManager::Instance();
+        registry = new (MAP_FE, manager != nullptr ? manager->GetHeap() : 0,
+                        manager != nullptr ? manager->GetAllocationMode() : MEM_PERM) cFETableConfigRegistry;
+    }
+    return registry;
+}
+
+bool cFETableConfigRegistry::RegisterColumn(const char* customData, cFECustomScreen* provider, int32_t param,
+                                            const int32_t values[NUM_COLUMN_VALUES]) {
+    if (customData == nullptr) return false;
+    const char* colon = std::strchr(customData, ':');
+    void* source = colon != nullptr && provider != nullptr
+                       ? provider->CreateDataProvider(HashName(customData, static_cast<int32_t>(colon - customData)),
+                                                      HashName(colon + 1), param)
+                       : nullptr;
+    if (source == nullptr) {
+        dbLog("[FE] Table column %s: no source answers it, not registered\n", customData);
+        return false;
+    }
+    const uint32_t nameHash = HashName(customData);
+    tDataColumn* column = const_cast<tDataColumn*>(FindColumn(nameHash));
+    if (column == nullptr) {
+        if (mColumnCount >= MAX_DATA_COLUMNS) {
+            dbLog("[FE] Table column %s: %d columns are registered already\n", customData, MAX_DATA_COLUMNS);
+            return false;
+        }
+        column = &mColumns[mColumnCount++];
+    }
+    column->mNameHash = nameHash;
+    column->mSource = Source(source);
+    for (int32_t i = 0; i < NUM_COLUMN_VALUES; ++i) column->mValues[i] = values != nullptr ? values[i] : 0;
+    return true;
+}
+
+bool cFETableConfigRegistry::RegisterConfiguration(const char* name, const char* const* columns, int32_t count) {
+    if (name == nullptr) return false;
+    const uint32_t nameHash = HashName(name);
+    tConfiguration* configuration = const_cast<tConfiguration*>(FindConfiguration(nameHash));
+    if (configuration == nullptr) {
+        if (mConfigurationCount >= MAX_CONFIGURATIONS) {
+            dbLog("[FE] Table configuration %s: %d configurations are registered already\n", name, MAX_CONFIGURATIONS);
+            return false;
+        }
+        configuration = &mConfigurations[mConfigurationCount++];
+    }
+    *configuration = tConfiguration();
+    configuration->mNameHash = nameHash;
+    for (int32_t i = 0; i < count && i < MAX_CONFIGURATION_COLUMNS && columns != nullptr; ++i)
+        if (columns[i] != nullptr) configuration->mColumns[configuration->mColumnCount++] = HashName(columns[i]);
+    return true;
+}
+
+const cFETableConfigRegistry::tDataColumn* cFETableConfigRegistry::FindColumn(uint32_t nameHash) const {
+    for (int32_t i = 0; i < mColumnCount; ++i)
+        if (mColumns[i].mNameHash == nameHash) return &mColumns[i];
+    return nullptr;
+}
+
+const cFETableConfigRegistry::tConfiguration* cFETableConfigRegistry::FindConfiguration(uint32_t nameHash) const {
+    for (int32_t i = 0; i < mConfigurationCount; ++i)
+        if (mConfigurations[i].mNameHash == nameHash) return &mConfigurations[i];
+    return nullptr;
+}
+
+void cFETableConfigRegistry::Clear() {
+    for (tConfiguration& configuration : mConfigurations) configuration = tConfiguration();
+    for (tDataColumn& column : mColumns) column = tDataColumn();
+    mConfigurationCount = 0;
+    mColumnCount = 0;
+}
+
+// ---- cFEGenericTable ----
+
+namespace {
+
+constexpr uint32_t KEY_CONFIG_NAME = HashName("ConfigName");
+constexpr uint32_t NAME_HEADER = HashName("header");
+constexpr uint32_t TARGET_SORT = HashName("Sort");
+
+// The child of the widget named by the pattern with n ("tc%d", "tr%d").
+cFEWidget* NamedChild(cFEWidget* widget, const char* pattern, int32_t n) {
+    if (widget == nullptr) return nullptr;
+    char name[16];
+    std::snprintf(name, sizeof(name), pattern, n);
+    const uint32_t hash = HashName(name);
+    for (cFEWidget* child = widget->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child))
+        if (child->mNameHash == hash) return child;
+    return nullptr;
+}
+
+}  // namespace
+
+cFEGenericTable::~cFEGenericTable() { delete[] mOrder; }
+
+void cFEGenericTable::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
+    if (key.mHash == KEY_CONFIG_NAME) {
+        value.CopyTo(mConfigName, NAME_LENGTH);
+    } else if (key.mHash == KEY_CUSTOM_DATA) {
+        value.CopyTo(mCustomName, NAME_LENGTH);
+    } else if (key.mHash == KEY_DATA_ROW) {
+        value.CopyTo(mRowName, NAME_LENGTH);
+    } else if (key.mHash == KEY_DATA_COL) {
+        if (mColumnNameCount < MAX_COLUMNS) value.CopyTo(mColumnNames[mColumnNameCount++], NAME_LENGTH);
+    } else {
+        cFETableBase::SetValueForKey(key, value);
+    }
+}
+
+void cFEGenericTable::FindRows() {
+    mHeader = FindBelow(this, NAME_HEADER);
+    mHeaderCount = 0;
+    while (mHeaderCount < MAX_NAMED && (mHeaderColumns[mHeaderCount] = NamedChild(mHeader, "tc%d", mHeaderCount)))
+        ++mHeaderCount;
+    mGridRows = 0;
+    while (mGridRows < MAX_NAMED && (mRows[mGridRows] = NamedChild(mGrid, "tr%d", mGridRows))) ++mGridRows;
+}
+
+void cFEGenericTable::Init(cFEScreen* screen, int32_t* drawCounter) {
+    cFETableBase::Init(screen, drawCounter);
+    mColumnCount = mHeaderCount;
+    if (mVisibleColumns <= 0 || mVisibleColumns > mHeaderCount) mVisibleColumns = mHeaderCount;
+    mParameter = screen != nullptr ? screen->mValue : 0;
+    mCustomSource = mCustomName[0] != '\0' ? Source(cFEScreen::BindCustomData(this, mCustomName, mParameter)) : nullptr;
+    if (mCustomSource != nullptr) mParameter = mCustomSource->GetValue(0, mParameter).mInteger;
+    mSource = mRowName[0] != '\0' ? static_cast<cFEDataSource*>(cFEScreen::BindCustomData(this, mRowName, mParameter))
+                                  : nullptr;
+    // The columns of the registered configuration, else each column name among the registered columns.
+    const cFETableConfigRegistry* registry = cFETableConfigRegistry::Instance();
+    const cFETableConfigRegistry::tConfiguration* configuration =
+        registry != nullptr && mConfigName[0] != '\0' ? registry->FindConfiguration(HashName(mConfigName)) : nullptr;
+    for (int32_t c = 0; c < MAX_NAMED; ++c) {
+        uint32_t name = 0;
+        if (configuration != nullptr)
+            name = c < configuration->mColumnCount ? configuration->mColumns[c] : 0;
+        else if (c < mColumnNameCount)
+            name = HashName(mColumnNames[c]);
+        mColumns[c] = registry != nullptr && name != 0 ? registry->FindColumn(name) : nullptr;
+    }
+    TakeFormats();
+    ReadCounts();
+    LayOutColumns();
+    Refresh();
+}
+
+void cFEGenericTable::ReadCounts() {
+    if (mSource == nullptr) {
+        cFETableBase::ReadCounts();
+        return;
+    }
+    const int32_t count = mSource->GetCount();
+    mRowCount = count > 0 ? count : 0;
+    mMinimumRow = mSource->GetMinimum();
+    if (mMinimumRow < 0 || mMinimumRow > mRowCount) mMinimumRow = 0;
+    if (mOrderCount != GetRows()) MakeOrder();
+}
+
+void cFEGenericTable::MakeOrder() {
+    const int32_t rows = GetRows();
+    delete[] mOrder;
+    mOrder = nullptr;
+    mOrderCount = 0;
+    if (rows <= 0) return;
+    const cFEManager* manager = cFEManager::Instance();
+    mOrder = new (MAP_FE, manager != nullptr ? manager->GetHeap() : 0,
+                  manager != nullptr ? manager->GetAllocationMode() : MEM_TEMP) int32_t[static_cast<size_t>(rows)];
+    if (mOrder == nullptr) return;
+    mOrderCount = rows;
+    for (int32_t i = 0; i < rows; ++i) mOrder[i] = mMinimumRow + i;
+}
+
+void cFEGenericTable::RefreshData(int32_t param) {
+    Refresh();
+    LayOutColumns();
+    cFEWidget::RefreshData(param);
+}
+
+void cFEGenericTable::LayOutColumns() {
+    const float gridWidth = mGrid != nullptr && mGrid->mWidth > 0.0f ? mGrid->mWidth : 1.0f;
+    float x = 0.0f;
+    for (int32_t c = 0; c < mHeaderCount; ++c) {
+        const bool scrolled = c >= mFixedColumns;
+        const int32_t place = scrolled ? c - mFirstColumn : c;
+        mShown[c] = mColumns[c] != nullptr && place >= (scrolled ? mFixedColumns : 0) && place < mVisibleColumns;
+        float width = 0.0f;
+        if (mShown[c]) {
+            // The header's text or the configured characters of "K" in its font, whichever is wider.
+            cFEWidget* text = mHeaderColumns[c]->FindChild(NAME_TEXT);
+            if (text != nullptr && IsTextClass(text->GetType())) {
+                const auto* header = static_cast<const cFEText*>(text);
+                const float letters = static_cast<float>(mColumns[c]->mValues[0]) * header->MeasureText("K");
+                width = header->GetTextWidth() > letters ? header->GetTextWidth() : letters;
+            }
+        }
+        for (int32_t r = -1; r < mGridRows; ++r) {
+            cFEWidget* cell = r < 0 ? mHeaderColumns[c] : GetCell(r, c);
+            if (cell == nullptr) continue;
+            cell->SetFlag(VISIBLE, mShown[c]);
+            if (!mShown[c]) continue;
+            cell->mX = x;
+            cell->mFlags |= TRANSFORM_DIRTY;
+        }
+        x += width / gridWidth;
+    }
+}
+
+void cFEGenericTable::FillWindow() {
+    const int32_t rows = GetRows();
+    for (int32_t r = 0; r < mVisibleRows && r < mGridRows; ++r) {
+        const int32_t place = mFirstRow + r;
+        if (place >= rows || mSource == nullptr) continue;
+        const int32_t dataRow = place < mOrderCount ? mOrder[place] : mMinimumRow + place;
+        for (int32_t c = 0; c < mHeaderCount; ++c) {
+            if (!mShown[c] || mColumns[c] == nullptr || mColumns[c]->mSource == nullptr) continue;
+            cFEWidget* cell = GetCell(r, c);
+            if (cell == nullptr) continue;
+            ShowValue(cell, c, mColumns[c]->mSource->GetValue(dataRow, mParameter), mCells[r][c]);
+        }
+    }
+}
+
+cFEWidget* cFEGenericTable::GetCell(int32_t row, int32_t column) const {
+    return column >= 0 && column < MAX_NAMED ? NamedChild(GetRow(row), "tc%d", column) : nullptr;
+}
+
+const char* cFEGenericTable::GetCellText(int32_t gridRow, int32_t column) const {
+    if (gridRow < 0 || gridRow >= MAX_NAMED || column < 0 || column >= MAX_NAMED) return "";
+    return mCells[gridRow][column];
+}
+
+int32_t cFEGenericTable::Compare(int32_t column, int32_t a, int32_t b) const {
+    const cFEDataSource* source = mColumns[column] != nullptr ? mColumns[column]->mSource : nullptr;
+    if (source == nullptr) return 0;
+    const tFEDataValue first = source->GetValue(a, mParameter);
+    const tFEDataValue second = source->GetValue(b, mParameter);
+    if (first.mKind != second.mKind) return first.mKind < second.mKind ? -1 : 1;
+    switch (first.mKind) {
+        case tFEDataValue::FRACTION:
+            return first.mFraction < second.mFraction ? -1 : (second.mFraction < first.mFraction ? 1 : 0);
+        case tFEDataValue::TEXT: {
+            const int32_t order =
+                std::strcmp(first.mText != nullptr ? first.mText : "", second.mText != nullptr ? second.mText : "");
+            return order < 0 ? -1 : (order > 0 ? 1 : 0);
+        }
+        case KIND_UNSIGNED: {
+            const auto x = static_cast<uint32_t>(first.mInteger);
+            const auto y = static_cast<uint32_t>(second.mInteger);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        default: return first.mInteger < second.mInteger ? -1 : (first.mInteger > second.mInteger ? 1 : 0);
+    }
+}
+
+void cFEGenericTable::SortByColumn(int32_t column) {
+    if (column < 0 || column >= mHeaderCount) return;
+    mSortDirection = column == mSortColumn ? -mSortDirection : 1;
+    mSortColumn = column;
+    if (mOrder == nullptr || mOrderCount < 2) return;
+    // Rows that compare equal keep their order, whichever way the column sorts.
+    const int32_t direction = mSortDirection;
+    std::stable_sort(mOrder, mOrder + mOrderCount,
+                     [this, column, direction](int32_t a, int32_t b) { return Compare(column, a, b) * direction < 0; });
+    FillWindow();
+    ShowWindow();
+}
+
+void cFEGenericTable::PlayColumnAnim(int32_t column, bool enter) {
+    if (column < 0 || column >= mHeaderCount) return;
+    const char* name = enter ? (column == 0 ? "column_enter_master" : "column_enter")
+                             : (column == 0 ? "column_leave_master" : "column_leave");
+    cFEWidget* anim = FindBelow(mHeaderColumns[column], HashName(name));
+    if (anim == nullptr || !anim->IsAnim()) return;
+    const uint32_t state = enter ? FE_STATE_ENTER : FE_STATE_EXIT;
+    // From its start: its state cleared and set again.
+    static_cast<cFEAnim*>(anim)->SetFrame(0);
+    anim->ClearState(state);
+    anim->SetState(state);
+}
+
+void cFEGenericTable::SetCurrentColumn(int32_t column) {
+    if (column < 0 || column >= mHeaderCount || column == mCurrentColumn) return;
+    PlayColumnAnim(mCurrentColumn, false);
+    mCurrentColumn = column;
+    PlayColumnAnim(mCurrentColumn, true);
+}
+
+bool cFEGenericTable::RunWidgetAction(uint32_t target, int32_t parameter, int32_t slot) {
+    bool handled = false;
+    if (target == TARGET_SCROLL_RIGHT && mCurrentColumn + 1 < mHeaderCount) {
+        SetCurrentColumn(mCurrentColumn + 1);
+        handled = true;
+    } else if (target == TARGET_SCROLL_LEFT && mCurrentColumn > 0) {
+        SetCurrentColumn(mCurrentColumn - 1);
+        handled = true;
+    } else if (target == TARGET_SORT) {
+        SortByColumn(mCurrentColumn);
+        handled = true;
+    } else {
+        handled = cFETableBase::RunWidgetAction(target, parameter, slot);
+    }
+    if (!handled) return false;
+    if (target == TARGET_SCROLL_LEFT || target == TARGET_SCROLL_RIGHT) LayOutColumns();
+    const bool focusMove = target == TARGET_FOCUS_UP || target == TARGET_FOCUS_DOWN || target == TARGET_FOCUS_LEFT ||
+                           target == TARGET_FOCUS_RIGHT;
+    if (mSource != nullptr && !focusMove) {
+        Refresh();
+        LayOutColumns();
+    }
+    return true;
+}
+
+bool cFEGenericTable::HandleTableInput(int32_t actionId, int32_t slot) {
+    if (actionId == SORT_ACTION) {
+        SortByColumn(mCurrentColumn);
+        return true;
+    }
+    return cFETableBase::HandleTableInput(actionId, slot);
+}
+
+void cFEGenericTable::SetTableValue(int32_t value) {
+    gFETableChanged = true;
+    if (mSource == nullptr) return;
+    const char* colon = std::strchr(mCustomName, ':');
+    mSource->SetValue(HashName(colon != nullptr ? colon + 1 : mCustomName), value);
+    UpdateSlider();
+    Refresh();
 }

@@ -17,6 +17,10 @@ public:
     // A grid row carrying this flag is stepped over when the focus moves by rows.
     static constexpr uint32_t ROW_DISABLED = 0x1000;
     static constexpr int32_t NAME_LENGTH = 32;
+    static constexpr int32_t MAX_COLUMNS = 32;
+    static constexpr int32_t CELL_LENGTH = 32;
+    // A value of kind 3 is an unsigned integer.
+    static constexpr int32_t KIND_UNSIGNED = 3;
 
     explicit cFETableBase(int32_t type) : cFEWidget(type), mFocusable(this, type) {}
 
@@ -44,7 +48,9 @@ public:
     bool MoveRow(int32_t direction);
 
     // The n-th row widget of the grid, null outside it.
-    cFEWidget* GetRow(int32_t n) const;
+    virtual cFEWidget* GetRow(int32_t n) const;
+    // The cell of a grid row in a column: the row's n-th child (the generic table's by its name).
+    virtual cFEWidget* GetCell(int32_t row, int32_t column) const;
     // The row holding the controller's focus (the table's own focus row while the table holds it), plus
     // the scroll offset where the rows show data; -1 when none does.
     int32_t GetFocusedRow(int32_t controller) const;
@@ -66,7 +72,15 @@ protected:
         bool RunWidgetAction(uint32_t target, int32_t parameter, int32_t slot) override {
             return static_cast<cFETableBase*>(mOwner)->RunWidgetAction(target, parameter, slot);
         }
+        bool HandleEvent(int32_t actionId, int32_t slot) override {
+            return static_cast<cFETableBase*>(mOwner)->HandleTableInput(actionId, slot);
+        }
+        bool HandleBlockEvent(int32_t actionId, int32_t slot) { return cFEFocusable::HandleEvent(actionId, slot); }
     };
+    // An input to the table's block: its event keys' actions.
+    virtual bool HandleTableInput(int32_t actionId, int32_t slot) {
+        return mFocusable.HandleBlockEvent(actionId, slot);
+    }
 
     // True when the grid's rows are the table's rows (no row source): the window then moves the rows
     // themselves; otherwise grid row r shows data row first visible row + r.
@@ -90,6 +104,14 @@ protected:
     // The first visible row stored and logged; the grid's own rows moved with it.
     void StoreFirstRow(int32_t row);
     void ShowScrollState(uint32_t state);
+    // The grid's rows found at attach: its children in order (the generic table's by their names).
+    virtual void FindRows() { mGridRows = CountChildren(mGrid); }
+    static int32_t CountChildren(const cFEWidget* widget);
+    // The formats a column's cells carry in their layout texts, taken once at attach from the first row.
+    void TakeFormats();
+    // The value into the cell's child of its kind, as that child's class shows one; a text child's text
+    // is kept in out (CELL_LENGTH characters), a cell without a buffer (out null) shows no text.
+    void ShowValue(cFEWidget* cell, int32_t column, const tFEDataValue& value, char* out);
 
     cBlock mFocusable;
     cFEWidget* mGrid = nullptr;
@@ -112,17 +134,15 @@ protected:
     // The focused row (a data row) while the table holds the focus itself, and its column.
     int32_t mFocusRow = 0;
     int32_t mFocusColumn = 0;
+    // Per column the layout's format of its "integer", "float" and "text" children.
+    char mFormats[MAX_COLUMNS][3][CELL_LENGTH] = {};
 };
 
 // A table filled from a row source and one source per column: each cell shows the value its column's
 // source gives for the row's value, in the cell's child named after the value's kind.
 class cFETable : public cFETableBase {
 public:
-    static constexpr int32_t MAX_COLUMNS = 32;
     static constexpr int32_t MAX_CELL_ROWS = 32;
-    static constexpr int32_t CELL_LENGTH = 32;
-    // A value of kind 3 is an unsigned integer.
-    static constexpr int32_t KIND_UNSIGNED = 3;
 
     cFETable() : cFETableBase(FE_TYPE_TABLE) {}
 
@@ -149,11 +169,6 @@ protected:
     int32_t ColumnsInUse() const override { return mColumnSourceCount > 0 ? mColumnSourceCount : mColumnCount; }
 
 private:
-    // The value into the cell's child of its kind, as that child's class shows one.
-    void ShowValue(cFEWidget* cell, int32_t gridRow, int32_t column, const tFEDataValue& value);
-    // The formats a column's cells carry in their layout texts, taken once at attach.
-    void TakeFormats();
-
     char mCustomName[NAME_LENGTH] = {};
     char mRowName[NAME_LENGTH] = {};
     char mColumnNames[MAX_COLUMNS][NAME_LENGTH] = {};
@@ -164,7 +179,122 @@ private:
     const cFEDataSource* mColumnSources[MAX_COLUMNS] = {};
     int32_t mColumnSourceCount = 0;
     int32_t mParameter = 0;
-    // Per column the layout's format of its "integer", "float" and "text" children.
-    char mFormats[MAX_COLUMNS][3][CELL_LENGTH] = {};
     char mCells[MAX_CELL_ROWS][MAX_COLUMNS][CELL_LENGTH] = {};
+};
+
+class cFECustomScreen;
+
+// The column configurations the screens register for their generic tables: up to ten named lists of
+// columns, and up to 256 data columns, each bound to its source when it is registered.
+class cFETableConfigRegistry {
+public:
+    static constexpr int32_t MAX_CONFIGURATIONS = 10;
+    static constexpr int32_t MAX_DATA_COLUMNS = 256;
+    static constexpr int32_t MAX_CONFIGURATION_COLUMNS = 30;
+    static constexpr int32_t NUM_COLUMN_VALUES = 4;
+
+    struct tDataColumn {
+        uint32_t mNameHash = 0;
+        const cFEDataSource* mSource = nullptr;
+        // The first is the column's width in characters.
+        int32_t mValues[NUM_COLUMN_VALUES] = {};
+    };
+    struct tConfiguration {
+        uint32_t mNameHash = 0;
+        uint32_t mColumns[MAX_CONFIGURATION_COLUMNS] = {};
+        int32_t mColumnCount = 0;
+    };
+
+    // The one registry, made on first use on the front end's heap.
+    static cFETableConfigRegistry* Instance();
+
+    // A data column by its custom-data text ("scope:name"), its source asked of the custom screen at
+    // once; refused (false, logged) when the screen has none for it or the registry is full. A name
+    // registered again is bound again.
+    bool RegisterColumn(const char* customData, cFECustomScreen* provider, int32_t param,
+                        const int32_t values[NUM_COLUMN_VALUES]);
+    // A named list of registered column names (their custom-data texts); refused when ten are kept.
+    bool RegisterConfiguration(const char* name, const char* const* columns, int32_t count);
+    const tDataColumn* FindColumn(uint32_t nameHash) const;
+    const tConfiguration* FindConfiguration(uint32_t nameHash) const;
+    void Clear();
+    int32_t GetColumnCount() const { return mColumnCount; }
+
+private:
+    tConfiguration mConfigurations[MAX_CONFIGURATIONS];
+    int32_t mConfigurationCount = 0;
+    tDataColumn mColumns[MAX_DATA_COLUMNS];
+    int32_t mColumnCount = 0;
+};
+
+// Set whenever a generic table's value changes, for the screens that save what their tables edit.
+extern bool gFETableChanged;
+
+// A table laid out by its "header" and "grid" ("tc%d" columns, "tr%d" rows), filled through a column
+// configuration of the registry from one data source, ordered by a column it sorts by.
+class cFEGenericTable : public cFETableBase {
+public:
+    static constexpr int32_t MAX_NAMED = 30;
+    // The pad's L3 sorts by the current column.
+    static constexpr int32_t SORT_ACTION = 28;
+
+    cFEGenericTable() : cFETableBase(FE_TYPE_GENERIC_TABLE) {}
+    ~cFEGenericTable() override;
+
+    void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
+    void Init(cFEScreen* screen, int32_t* drawCounter) override;
+    void RefreshData(int32_t param) override;
+    bool RunWidgetAction(uint32_t target, int32_t parameter, int32_t slot) override;
+    void FillWindow() override;
+    void SetTableValue(int32_t value) override;
+    cFEWidget* GetRow(int32_t n) const override { return n >= 0 && n < mGridRows ? mRows[n] : nullptr; }
+    cFEWidget* GetCell(int32_t row, int32_t column) const override;
+
+    // Sorting again by the current sort column reverses the order.
+    void SortByColumn(int32_t column);
+    // The current column moved, its header's leave and enter animations played.
+    void SetCurrentColumn(int32_t column);
+    // The shown columns placed side by side by their widths, the others hidden.
+    void LayOutColumns();
+
+    int32_t GetCurrentColumn() const { return mCurrentColumn; }
+    int32_t GetSortColumn() const { return mSortColumn; }
+    int32_t GetSortDirection() const { return mSortDirection; }
+    int32_t GetHeaderColumnCount() const { return mHeaderCount; }
+    const char* GetCellText(int32_t gridRow, int32_t column) const;
+
+protected:
+    bool HandleTableInput(int32_t actionId, int32_t slot) override;
+    bool RowsAreGrid() const override { return mSource == nullptr; }
+    void ReadCounts() override;
+    void FindRows() override;
+    int32_t ColumnsInUse() const override { return mHeaderCount; }
+
+private:
+    // The order array sized to the rows, in identity order when it is made again.
+    void MakeOrder();
+    // -1, 0 or 1 for rows a and b by the column's values: numbers by value, texts byte by byte.
+    int32_t Compare(int32_t column, int32_t a, int32_t b) const;
+    void PlayColumnAnim(int32_t column, bool enter);
+
+    char mConfigName[NAME_LENGTH] = {};
+    char mCustomName[NAME_LENGTH] = {};
+    char mRowName[NAME_LENGTH] = {};
+    char mColumnNames[MAX_COLUMNS][NAME_LENGTH] = {};
+    int32_t mColumnNameCount = 0;
+    const cFEDataSource* mCustomSource = nullptr;
+    cFEDataSource* mSource = nullptr;
+    int32_t mParameter = 0;
+    cFEWidget* mHeader = nullptr;
+    cFEWidget* mHeaderColumns[MAX_NAMED] = {};
+    int32_t mHeaderCount = 0;
+    cFEWidget* mRows[MAX_NAMED] = {};
+    const cFETableConfigRegistry::tDataColumn* mColumns[MAX_NAMED] = {};
+    bool mShown[MAX_NAMED] = {};
+    int32_t* mOrder = nullptr;
+    int32_t mOrderCount = 0;
+    int32_t mCurrentColumn = 0;
+    int32_t mSortColumn = -1;
+    int32_t mSortDirection = 1;
+    char mCells[MAX_NAMED][MAX_NAMED][CELL_LENGTH] = {};
 };

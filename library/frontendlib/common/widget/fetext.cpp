@@ -572,6 +572,14 @@ float cFEText::GetTextHeight() const {
     return static_cast<float>(mLineCount) * mLineHeight;
 }
 
+float cFEText::MeasureText(const char* text) const {
+    float size[2];
+    if (text == nullptr) return 0.0f;
+    const cUtf8String measured(text);
+    MeasureRun(text, measured.CountChars(), size);
+    return size[0];
+}
+
 float cFEText::GetTextWidth() const {
     float width = Measure(0, mCharCount);
     if ((mTextFlags & WRAP) != 0 && mParent != nullptr && width > mParent->mWidth) width = mParent->mWidth;
