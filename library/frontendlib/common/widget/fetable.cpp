@@ -845,11 +845,7 @@ const char* cFEGenericTable::GetCellText(int32_t gridRow, int32_t column) const 
     return mCells[gridRow][column];
 }
 
-int32_t cFEGenericTable::Compare(int32_t column, int32_t a, int32_t b) const {
-    const cFEDataSource* source = mColumns[column] != nullptr ? mColumns[column]->mSource : nullptr;
-    if (source == nullptr) return 0;
-    const tFEDataValue first = source->GetValue(a, mParameter);
-    const tFEDataValue second = source->GetValue(b, mParameter);
+int32_t cFEGenericTable::Compare(const tFEDataValue& first, const tFEDataValue& second) {
     if (first.mKind != second.mKind) return first.mKind < second.mKind ? -1 : 1;
     switch (first.mKind) {
         case tFEDataValue::FRACTION:
@@ -872,11 +868,22 @@ void cFEGenericTable::SortByColumn(int32_t column) {
     if (column < 0 || column >= mHeaderCount) return;
     mSortDirection = column == mSortColumn ? -mSortDirection : 1;
     mSortColumn = column;
-    if (mOrder == nullptr || mOrderCount < 2) return;
+    const cFEDataSource* source = mColumns[column] != nullptr ? mColumns[column]->mSource : nullptr;
+    if (mOrder == nullptr || mOrderCount < 2 || source == nullptr) return;
+    // Each row's value is read once: the sort compares what the source gave, so a source whose values
+    // change while it is asked cannot make the order inconsistent.
+    const cFEManager* manager = cFEManager::Instance();
+    auto* values = new (MAP_FE, manager != nullptr ? manager->GetHeap() : 0, MEM_TEMP)
+        tFEDataValue[static_cast<size_t>(mOrderCount)];
+    if (values == nullptr) return;
+    for (int32_t i = 0; i < mOrderCount; ++i) values[i] = source->GetValue(mMinimumRow + i, mParameter);
     // Rows that compare equal keep their order, whichever way the column sorts.
     const int32_t direction = mSortDirection;
-    std::stable_sort(mOrder, mOrder + mOrderCount,
-                     [this, column, direction](int32_t a, int32_t b) { return Compare(column, a, b) * direction < 0; });
+    const int32_t minimum = mMinimumRow;
+    std::stable_sort(mOrder, mOrder + mOrderCount, [values, direction, minimum](int32_t a, int32_t b) {
+        return Compare(values[a - minimum], values[b - minimum]) * direction < 0;
+    });
+    delete[] values;
     FillWindow();
     ShowWindow();
 }

@@ -273,8 +273,8 @@ protected:
 private:
     // The order array sized to the rows, in identity order when it is made again.
     void MakeOrder();
-    // -1, 0 or 1 for rows a and b by the column's values: numbers by value, texts byte by byte.
-    int32_t Compare(int32_t column, int32_t a, int32_t b) const;
+    // -1, 0 or 1 for two values of a column: numbers by value, texts byte by byte.
+    static int32_t Compare(const tFEDataValue& first, const tFEDataValue& second);
     void PlayColumnAnim(int32_t column, bool enter);
 
     char mConfigName[NAME_LENGTH] = {};
