@@ -433,7 +433,8 @@ TEST_F(FETableTest, ATextListsSelectionKeepsItsEdgeCases) {
 
 // ---- Generic tables ----
 
-// Rows with a name, an age and a score: "Bea" 30 2.5, "al" 4 9.0, "Cy" 30 0.5, "\xC3\x89mile" 12 1.0.
+// Rows with a name, an age, a score, a drift and a debt: "Bea" 30 2.5 -1.5 -5, "al" 4 9.0 2.0 3,
+// "Cy" 30 0.5 -0.25 INT32_MIN, "\xC3\x89mile" 12 1.0 -3.0 0.
 class cPeopleSource : public cFEDataSource {
 public:
     explicit cPeopleSource(int32_t column) : mColumn(column) {}
@@ -442,8 +443,16 @@ public:
         static const char* const NAMES[4] = {"Bea", "al", "Cy", "\xC3\x89mile"};
         static const int32_t AGES[4] = {30, 4, 30, 12};
         static const float SCORES[4] = {2.5f, 9.0f, 0.5f, 1.0f};
+        static const float DRIFTS[4] = {-1.5f, 2.0f, -0.25f, -3.0f};
+        static const int32_t DEBTS[4] = {-5, 3, INT32_MIN, 0};
         if (index < 0 || index >= 4) return Integer(0);
-        return mColumn == 0 ? Text(NAMES[index]) : (mColumn == 1 ? Integer(AGES[index]) : Fraction(SCORES[index]));
+        switch (mColumn) {
+            case 0: return Text(NAMES[index]);
+            case 1: return Integer(AGES[index]);
+            case 2: return Fraction(SCORES[index]);
+            case 3: return Fraction(DRIFTS[index]);
+            default: return Integer(DEBTS[index]);
+        }
     }
     void SetValue(uint32_t name, int32_t value) override {
         mSetName = name;
@@ -458,12 +467,13 @@ class cPeopleScreen : public cFECustomScreen {
 public:
     void* CreateDataProvider(uint32_t scope, uint32_t name, int32_t) override {
         if (scope != HashName("p")) return nullptr;
-        const char* const names[3] = {"name", "age", "score"};
-        for (int32_t c = 0; c < 3; ++c)
+        const char* const names[5] = {"name", "age", "score", "drift", "debt"};
+        for (int32_t c = 0; c < 5; ++c)
             if (name == HashName(names[c])) return static_cast<cFEDataSource*>(&mColumns[c]);
         return name == HashName("rows") ? static_cast<cFEDataSource*>(&mColumns[0]) : nullptr;
     }
-    cPeopleSource mColumns[3] = {cPeopleSource(0), cPeopleSource(1), cPeopleSource(2)};
+    cPeopleSource mColumns[5] = {cPeopleSource(0), cPeopleSource(1), cPeopleSource(2), cPeopleSource(3),
+                                 cPeopleSource(4)};
 };
 
 class FEGenericTableTest : public FETableTest {
@@ -528,8 +538,11 @@ TEST_F(FEGenericTableTest, TheHeaderAndGridNameTheColumnsAndRowsAndOnlyRegistere
 }
 
 TEST_F(FEGenericTableTest, SortingByAColumnOrdersTheRowsAndSortingAgainReversesThem) {
-    const char* const columns[3] = {"p:name", "p:age", "p:score"};
-    ASSERT_TRUE(cFETableConfigRegistry::Instance()->RegisterConfiguration("People", columns, 3));
+    cFETableConfigRegistry* registry = cFETableConfigRegistry::Instance();
+    ASSERT_TRUE(registry->RegisterColumn("p:drift", &mProvider, 0, nullptr));
+    ASSERT_TRUE(registry->RegisterColumn("p:debt", &mProvider, 0, nullptr));
+    const char* const columns[4] = {"p:name", "p:age", "p:score", "p:drift"};
+    ASSERT_TRUE(registry->RegisterConfiguration("People", columns, 4));
     LoadPeople("ConfigName = \"People\"");
     struct tCase {
         int32_t mColumn;
@@ -553,6 +566,18 @@ TEST_F(FEGenericTableTest, SortingByAColumnOrdersTheRowsAndSortingAgainReversesT
     EXPECT_EQ(Names(), "Bea,Cy,al,\xC3\x89mile");
     ASSERT_TRUE(mPeople->RunWidgetAction(HashName("Sort"), 0, 0));
     EXPECT_EQ(Names(), "\xC3\x89mile,al,Cy,Bea");
+}
+
+TEST_F(FEGenericTableTest, SignedIntegersSortBelowZeroByTheirSizeTheLeastFirst) {
+    cFETableConfigRegistry* registry = cFETableConfigRegistry::Instance();
+    ASSERT_TRUE(registry->RegisterColumn("p:debt", &mProvider, 0, nullptr));
+    const char* const columns[4] = {"p:name", "p:age", "p:score", "p:debt"};
+    ASSERT_TRUE(registry->RegisterConfiguration("Debts", columns, 4));
+    LoadPeople("ConfigName = \"Debts\"");
+    mPeople->SortByColumn(3);
+    EXPECT_EQ(Names(), "Cy,Bea,\xC3\x89mile,al");
+    mPeople->SortByColumn(3);
+    EXPECT_EQ(Names(), "al,\xC3\x89mile,Bea,Cy");
 }
 
 TEST_F(FEGenericTableTest, MovingTheCurrentColumnPlaysTheHeadersLeaveAndEnterAnimations) {

@@ -114,13 +114,20 @@ void cFETableBase::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
 
 void cFETableBase::Init(cFEScreen* screen, int32_t* drawCounter) {
     mFocusable.mNameHash = mNameHash;
-    mAttachedScreen = screen;
     if (screen != nullptr) screen->RegisterFocusable(&mFocusable);
     cFEWidget::Init(screen, drawCounter);
     mGrid = FindBelow(this, NAME_GRID);
     cFEWidget* slider = FindBelow(this, NAME_SLIDER);
     mSlider = slider != nullptr && slider->GetType() == FE_TYPE_METER ? static_cast<cFEMeter*>(slider) : nullptr;
     FindRows();
+    // The scroll bar nearest the slider, searched from the slider's parent up to the table.
+    mScrollBar = nullptr;
+    for (cFEWidget* w = mSlider != nullptr ? mSlider->mParent : this; w != nullptr && mScrollBar == nullptr;
+         w = w->mParent) {
+        mScrollBar = w->FindChild(NAME_SCROLLBAR);
+        if (w == this) break;
+    }
+    mEmpty = FindBelow(this, NAME_EMPTY);
     const cFEWidget* first = GetRow(0);
     const cFEWidget* second = GetRow(1);
     mRowSpacing = second != nullptr ? second->mY - first->mY : (first != nullptr ? first->mHeight : 0.0f);
@@ -277,7 +284,7 @@ void cFETableBase::UpdateSlider() {
 
 void cFETableBase::ShowWindow() {
     const int32_t rows = GetRows();
-    if (cFEWidget* empty = FindBelow(this, NAME_EMPTY)) empty->SetFlag(VISIBLE, rows == 0);
+    if (mEmpty != nullptr) mEmpty->SetFlag(VISIBLE, rows == 0);
     for (int32_t n = 0; n < mGridRows; ++n) {
         cFEWidget* widget = GetRow(n);
         const int32_t dataRow = RowsAreGrid() ? n : mFirstRow + n;
@@ -306,12 +313,7 @@ void cFETableBase::Refresh() {
     FillWindow();
     UpdateSlider();
     // The scroll bar shows only while some rows lie outside the window.
-    cFEWidget* bar = nullptr;
-    for (cFEWidget* w = mSlider != nullptr ? mSlider->mParent : this; w != nullptr && bar == nullptr; w = w->mParent) {
-        bar = w->FindChild(NAME_SCROLLBAR);
-        if (w == this) break;
-    }
-    if (bar != nullptr) bar->SetFlag(VISIBLE, mVisibleRows < rows);
+    if (mScrollBar != nullptr) mScrollBar->SetFlag(VISIBLE, mVisibleRows < rows);
     ShowWindow();
 }
 
@@ -574,7 +576,9 @@ void cFETableBase::ShowValue(cFEWidget* cell, int32_t column, const tFEDataValue
         } else {
             FormatText(out, CELL_LENGTH, format != nullptr ? format : "%d", {value.mInteger});
         }
-        static_cast<cFEText*>(child)->SetText(out);
+        // A text shown already is not laid out again: most refreshes change few cells.
+        auto* text = static_cast<cFEText*>(child);
+        if (std::strcmp(text->GetText(), out) != 0) text->SetText(out);
         return;
     }
     switch (type) {
@@ -708,7 +712,10 @@ cFEWidget* NamedChild(cFEWidget* widget, const char* pattern, int32_t n) {
 
 }  // namespace
 
-cFEGenericTable::~cFEGenericTable() { delete[] mOrder; }
+cFEGenericTable::~cFEGenericTable() {
+    delete[] mOrder;
+    delete[] mSortKeys;
+}
 
 void cFEGenericTable::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
     if (key.mHash == KEY_CONFIG_NAME) {
@@ -731,6 +738,9 @@ void cFEGenericTable::FindRows() {
         ++mHeaderCount;
     mGridRows = 0;
     while (mGridRows < MAX_NAMED && (mRows[mGridRows] = NamedChild(mGrid, "tr%d", mGridRows))) ++mGridRows;
+    for (int32_t r = 0; r < MAX_NAMED; ++r)
+        for (int32_t c = 0; c < MAX_NAMED; ++c)
+            mCellWidgets[r][c] = r < mGridRows ? NamedChild(mRows[r], "tc%d", c) : nullptr;
 }
 
 void cFEGenericTable::Init(cFEScreen* screen, int32_t* drawCounter) {
@@ -775,13 +785,24 @@ void cFEGenericTable::ReadCounts() {
 void cFEGenericTable::MakeOrder() {
     const int32_t rows = GetRows();
     delete[] mOrder;
+    delete[] mSortKeys;
     mOrder = nullptr;
+    mSortKeys = nullptr;
     mOrderCount = 0;
     if (rows <= 0) return;
     const cFEManager* manager = cFEManager::Instance();
-    mOrder = new (MAP_FE, manager != nullptr ? manager->GetHeap() : 0,
-                  manager != nullptr ? manager->GetAllocationMode() : MEM_TEMP) int32_t[static_cast<size_t>(rows)];
-    if (mOrder == nullptr) return;
+    const int32_t heap = manager != nullptr ? manager->GetHeap() : 0;
+    const uint32_t mode = manager != nullptr ? manager->GetAllocationMode() : MEM_TEMP;
+    mOrder = new (MAP_FE, heap, mode) int32_t[static_cast<size_t>(rows) * 2];
+    // The keys a sort orders, kept with the order so that sorting allocates nothing.
+    mSortKeys = new (MAP_FE, heap, mode) uint64_t[static_cast<size_t>(rows)];
+    if (mOrder == nullptr || mSortKeys == nullptr) {
+        delete[] mOrder;
+        delete[] mSortKeys;
+        mOrder = nullptr;
+        mSortKeys = nullptr;
+        return;
+    }
     mOrderCount = rows;
     for (int32_t i = 0; i < rows; ++i) mOrder[i] = mMinimumRow + i;
 }
@@ -837,7 +858,7 @@ void cFEGenericTable::FillWindow() {
 }
 
 cFEWidget* cFEGenericTable::GetCell(int32_t row, int32_t column) const {
-    return column >= 0 && column < MAX_NAMED ? NamedChild(GetRow(row), "tc%d", column) : nullptr;
+    return row >= 0 && row < mGridRows && column >= 0 && column < MAX_NAMED ? mCellWidgets[row][column] : nullptr;
 }
 
 const char* cFEGenericTable::GetCellText(int32_t gridRow, int32_t column) const {
@@ -864,26 +885,65 @@ int32_t cFEGenericTable::Compare(const tFEDataValue& first, const tFEDataValue& 
     }
 }
 
+namespace {
+
+// A number of one kind as an unsigned key in the same order: signed integers with their sign bit turned
+// over, floats by their bits (negative ones inverted).
+uint32_t NumberKey(const tFEDataValue& value) {
+    if (value.mKind == tFEDataValue::FRACTION) {
+        uint32_t bits;
+        std::memcpy(&bits, &value.mFraction, sizeof(bits));
+        return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    }
+    if (value.mKind == cFETableBase::KIND_UNSIGNED) return static_cast<uint32_t>(value.mInteger);
+    return static_cast<uint32_t>(value.mInteger) ^ 0x80000000u;
+}
+
+}  // namespace
+
 void cFEGenericTable::SortByColumn(int32_t column) {
     if (column < 0 || column >= mHeaderCount) return;
     mSortDirection = column == mSortColumn ? -mSortDirection : 1;
     mSortColumn = column;
     const cFEDataSource* source = mColumns[column] != nullptr ? mColumns[column]->mSource : nullptr;
     if (mOrder == nullptr || mOrderCount < 2 || source == nullptr) return;
-    // Each row's value is read once: the sort compares what the source gave, so a source whose values
-    // change while it is asked cannot make the order inconsistent.
-    const cFEManager* manager = cFEManager::Instance();
-    auto* values = new (MAP_FE, manager != nullptr ? manager->GetHeap() : 0, MEM_TEMP)
-        tFEDataValue[static_cast<size_t>(mOrderCount)];
-    if (values == nullptr) return;
-    for (int32_t i = 0; i < mOrderCount; ++i) values[i] = source->GetValue(mMinimumRow + i, mParameter);
-    // Rows that compare equal keep their order, whichever way the column sorts.
-    const int32_t direction = mSortDirection;
-    const int32_t minimum = mMinimumRow;
-    std::stable_sort(mOrder, mOrder + mOrderCount, [values, direction, minimum](int32_t a, int32_t b) {
-        return Compare(values[a - minimum], values[b - minimum]) * direction < 0;
-    });
-    delete[] values;
+    // Each row's value is read once, in the present order, and the sort compares what was read: a source
+    // whose values change while it is asked cannot make the order inconsistent. Rows of equal values keep
+    // their order either way.
+    int32_t* previous = mOrder + mOrderCount;
+    int32_t kind = -1;
+    bool numbers = true;
+    for (int32_t i = 0; i < mOrderCount && numbers; ++i) {
+        previous[i] = mOrder[i];
+        const tFEDataValue value = source->GetValue(mOrder[i], mParameter);
+        if (kind < 0) kind = value.mKind;
+        numbers = value.mKind != tFEDataValue::TEXT && value.mKind == kind;
+        // Numbers of one kind: a key of the value (turned over downward) above the present place.
+        const uint32_t key = mSortDirection > 0 ? NumberKey(value) : ~NumberKey(value);
+        mSortKeys[i] = static_cast<uint64_t>(key) << 32 | static_cast<uint32_t>(i);
+    }
+    if (numbers) {
+        std::sort(mSortKeys, mSortKeys + mOrderCount);
+        for (int32_t i = 0; i < mOrderCount; ++i) mOrder[i] = previous[mSortKeys[i] & 0xFFFFFFFFu];
+    } else {
+        // Texts, or values of several kinds: the values kept and compared as they are.
+        const cFEManager* manager = cFEManager::Instance();
+        auto* values = new (MAP_FE, manager != nullptr ? manager->GetHeap() : 0, MEM_TEMP)
+            tFEDataValue[static_cast<size_t>(mOrderCount)];
+        if (values != nullptr) {
+            for (int32_t i = 0; i < mOrderCount; ++i) {
+                previous[i] = mOrder[i];
+                values[i] = source->GetValue(previous[i], mParameter);
+                mOrder[i] = i;
+            }
+            const int32_t direction = mSortDirection;
+            std::stable_sort(mOrder, mOrder + mOrderCount, [values, direction](int32_t a, int32_t b) {
+                return Compare(values[a], values[b]) * direction < 0;
+            });
+            for (int32_t i = 0; i < mOrderCount; ++i) mOrder[i] = previous[mOrder[i]];
+        }
+        delete[] values;
+    }
     FillWindow();
     ShowWindow();
 }

@@ -116,7 +116,8 @@ protected:
     cBlock mFocusable;
     cFEWidget* mGrid = nullptr;
     cFEMeter* mSlider = nullptr;
-    cFEScreen* mAttachedScreen = nullptr;
+    cFEWidget* mScrollBar = nullptr;
+    cFEWidget* mEmpty = nullptr;
     int32_t mFixedColumns = 0;
     int32_t mFixedRows = 0;
     int32_t mFirstRow = 0;
@@ -289,9 +290,13 @@ private:
     cFEWidget* mHeaderColumns[MAX_NAMED] = {};
     int32_t mHeaderCount = 0;
     cFEWidget* mRows[MAX_NAMED] = {};
+    // The cells by row and column name, found once.
+    cFEWidget* mCellWidgets[MAX_NAMED][MAX_NAMED] = {};
     const cFETableConfigRegistry::tDataColumn* mColumns[MAX_NAMED] = {};
     bool mShown[MAX_NAMED] = {};
+    // The row order, followed by as many places a sort uses.
     int32_t* mOrder = nullptr;
+    uint64_t* mSortKeys = nullptr;
     int32_t mOrderCount = 0;
     int32_t mCurrentColumn = 0;
     int32_t mSortColumn = -1;
