@@ -11,10 +11,14 @@
 // (within 1.2 times). And 200 wrapped texts of 100 characters laid out beside measuring the same words
 // with the renderer in a plain loop (within 1.5 times). And 500 running animations of four channels each
 // updated a frame beside a plain loop interpolating the same channels between the same key frames (within
-// 1.5 times). "--game_heap" runs them all on the game's own heap.
+// 1.5 times). And tables: a generic table of 30 rows and 8 columns refreshed from its sources beside a
+// plain loop formatting the same values into the same buffers (within 1.5 times), and 1,000 rows sorted
+// by a column beside std::sort of the same values (within 1.5 times). "--game_heap" runs them all on the
+// game's own heap.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,12 +34,14 @@
 #include "bench/timesreporter.h"
 #include "library/frontendlib/common/feeventmanager.h"
 #include "library/frontendlib/common/fepackmanager.h"
-#include "library/frontendlib/common/fescreenmanagerbase.h"
 #include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/fescreenmanagerbase.h"
+#include "library/frontendlib/common/festringformat.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/fewidget.h"
 #include "library/frontendlib/common/widget/feanim.h"
 #include "library/frontendlib/common/widget/febitmap.h"
+#include "library/frontendlib/common/widget/fetable.h"
 #include "library/frontendlib/common/widget/fetext.h"
 #include "library/frontendlib/testing/ferecordingmanager.h"
 #include "library/renderlib/common/dynamicrenderer.h"
@@ -268,7 +274,8 @@ void BM_LayoutShapeQuads(benchmark::State& state) {
     const float uvs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     std::vector<cFEQuad> quads(SHAPES);
     for (auto _ : state) {
-        for (int32_t i = 0; i < SHAPES; ++i) quads[static_cast<size_t>(i)].Make(corners, uvs, cFEShape::MATERIAL, i, false);
+        for (int32_t i = 0; i < SHAPES; ++i)
+            quads[static_cast<size_t>(i)].Make(corners, uvs, cFEShape::MATERIAL, i, false);
         for (cFEQuad& quad : quads) quad.Release();
     }
 }
@@ -660,8 +667,8 @@ void BM_DirectFrontEndDraws(benchmark::State& state) {
                 renderer.DrawWithMatrix(quad.mInstance, quad.mTexture, 0, quad.mColour, quad.mWorld);
             for (const tFrontEnd::tText& text : frontEnd.mTexts) {
                 COORD3 pen(0.1f, 0.1f, 0.0f);
-                render.DrawText(text.mFont, pen, colour, text.mText.c_str(),
-                                static_cast<int32_t>(text.mText.size()), arguments, 1.0f, identity, FE_SCREEN_ASPECT);
+                render.DrawText(text.mFont, pen, colour, text.mText.c_str(), static_cast<int32_t>(text.mText.size()),
+                                arguments, 1.0f, identity, FE_SCREEN_ASPECT);
             }
         }
         NextFrame(state);
@@ -723,7 +730,8 @@ struct tAnimations {
         const char* const names[ANIM_CHANNELS] = {"X", "Y", "ScaleX", "A"};
         std::string text = "cFEScreen Anims {\n";
         for (int32_t i = 0; i < ANIMATIONS; ++i) {
-            text += "  cFEWidget T" + std::to_string(i) + " { W = 0.1 H = 0.1\n    cFEAnim Move {"
+            text += "  cFEWidget T" + std::to_string(i) +
+                    " { W = 0.1 H = 0.1\n    cFEAnim Move {"
                     " AnimateX = \"true\" AnimateY = \"true\" AnimateScaleX = \"true\" AnimateA = \"true\""
                     " StateNormal = \"true\" Loop = \"true\"\n";
             for (int32_t k = 0; k < ANIM_FRAMES; ++k) {
@@ -824,6 +832,155 @@ void BM_PlainKeyFrameLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(targets[0].mValues[0]);
 }
 
+// ---- Tables ----
+
+constexpr int32_t TABLE_ROWS = 30;
+constexpr int32_t TABLE_COLUMNS = 8;
+constexpr int32_t SORTED_ROWS = 1000;
+
+// A column of values by row: integers, floats or names by the column, over as many rows as asked.
+class cBenchColumn : public cFEDataSource {
+public:
+    cBenchColumn(int32_t column, int32_t rows) : mColumn(column), mRows(rows) {
+        for (int32_t r = 0; r < 64; ++r) mNames.push_back("survivor " + std::to_string((r * 7919) % 1000));
+    }
+    int32_t GetCount() const override { return mRows; }
+    tFEDataValue GetValue(int32_t index, int32_t) const override {
+        tFEDataValue value;
+        const int32_t mixed = (index * 7919 + mColumn * 104729) % 100003;
+        value.mKind = mColumn % 3;
+        value.mInteger = mixed;
+        value.mFraction = static_cast<float>(mixed) / 100.0f;
+        value.mText = mNames[static_cast<size_t>(mixed % 64)].c_str();
+        return value;
+    }
+    int32_t mColumn;
+    int32_t mRows;
+    std::vector<std::string> mNames;
+};
+
+class cBenchTableScreen : public cFECustomScreen {
+public:
+    cBenchTableScreen(const char* scope, int32_t rows) : mScope(HashName(scope)) {
+        for (int32_t c = 0; c < TABLE_COLUMNS; ++c) mColumns.emplace_back(c, rows);
+    }
+    void* CreateDataProvider(uint32_t scope, uint32_t name, int32_t) override {
+        if (scope != mScope) return nullptr;
+        for (int32_t c = 0; c < TABLE_COLUMNS; ++c)
+            if (name == HashName(("c" + std::to_string(c)).c_str()))
+                return static_cast<cFEDataSource*>(&mColumns[static_cast<size_t>(c)]);
+        return nullptr;
+    }
+    uint32_t mScope;
+    std::vector<cBenchColumn> mColumns;
+};
+
+// A generic table over the columns of its own scope (the registry binds each name to one source), the
+// rows of its grid visible; sources of the given number of rows.
+struct tBenchTable {
+    cFEScreen* mScreen = nullptr;
+    cFEGenericTable* mTable = nullptr;
+    cBenchTableScreen* mCustom = nullptr;
+
+    tBenchTable(const std::string& scope, int32_t rows, int32_t gridRows) {
+        mCustom = new cBenchTableScreen(scope.c_str(), rows);
+        cFETableConfigRegistry* registry = cFETableConfigRegistry::Instance();
+        const char* names[TABLE_COLUMNS];
+        std::vector<std::string> texts;
+        for (int32_t c = 0; c < TABLE_COLUMNS; ++c) texts.push_back(scope + ":c" + std::to_string(c));
+        for (int32_t c = 0; c < TABLE_COLUMNS; ++c) {
+            names[c] = texts[static_cast<size_t>(c)].c_str();
+            if (!registry->RegisterColumn(names[c], mCustom, 0, nullptr)) std::abort();
+        }
+        if (!registry->RegisterConfiguration(scope.c_str(), names, TABLE_COLUMNS)) std::abort();
+        std::string layout = "cFEScreen s { cFEGenericTable Table { ConfigName = \"" + scope + "\" DataRow = \"" +
+                             scope + ":c1\" VisibleRows = " + std::to_string(gridRows) + " cFEWidget header {";
+        std::string cells;
+        for (int32_t c = 0; c < TABLE_COLUMNS; ++c) {
+            layout += " cFEWidget tc" + std::to_string(c) + " { cFEText text { } }";
+            cells +=
+                " cFEWidget tc" + std::to_string(c) + " { cFEText integer { } cFEText float { } cFEText text { } }";
+        }
+        layout += " } cFEWidget grid {";
+        for (int32_t r = 0; r < gridRows; ++r) layout += " cFEWidget tr" + std::to_string(r) + " {" + cells + " }";
+        layout += " } } }";
+        cFEWidget* root = LoadLayoutText(layout.c_str(), static_cast<int32_t>(layout.size()), "table.txt", 0, MEM_PERM);
+        if (root == nullptr || root->GetType() != FE_TYPE_SCREEN) std::abort();
+        mScreen = static_cast<cFEScreen*>(root);
+        mScreen->SetCustomScreen(mCustom, 0);
+        mScreen->Activate();
+        mTable = static_cast<cFEGenericTable*>(mScreen->FindChild(HashName("Table")));
+        if (mTable == nullptr || mTable->GetGridRowCount() != gridRows || mTable->GetRows() != rows) std::abort();
+    }
+};
+
+tBenchTable& RefreshedTable() {
+    static tBenchTable table("refreshed", TABLE_ROWS, TABLE_ROWS);
+    return table;
+}
+
+void BM_GenericTableRefresh(benchmark::State& state) {
+    tBenchTable& table = RefreshedTable();
+    for (auto _ : state) table.mTable->RefreshData(0);
+    benchmark::DoNotOptimize(table.mTable->GetCellText(0, 0));
+}
+
+// The same values from the same sources formatted into cells of the same size, each the way its kind is.
+void BM_PlainCellFormatting(benchmark::State& state) {
+    tBenchTable& table = RefreshedTable();
+    static char cells[TABLE_ROWS][TABLE_COLUMNS][cFETableBase::CELL_LENGTH];
+    for (auto _ : state) {
+        for (int32_t r = 0; r < TABLE_ROWS; ++r)
+            for (int32_t c = 0; c < TABLE_COLUMNS; ++c) {
+                const tFEDataValue value = table.mCustom->mColumns[static_cast<size_t>(c)].GetValue(r, 0);
+                char* out = cells[r][c];
+                if (value.mKind == tFEDataValue::TEXT)
+                    FormatText(out, cFETableBase::CELL_LENGTH, "%s", {value.mText});
+                else if (value.mKind == tFEDataValue::FRACTION)
+                    FormatText(out, cFETableBase::CELL_LENGTH, "%f", {value.mFraction});
+                else
+                    FormatText(out, cFETableBase::CELL_LENGTH, "%d", {value.mInteger});
+            }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(cells[0][0][0]);
+}
+
+tBenchTable& SortedTable() {
+    // A grid without rows: what a sort fills into the window again is the refresh's work, measured above.
+    static tBenchTable table("sorted", SORTED_ROWS, 0);
+    return table;
+}
+
+// Two sorts a round, up and down again, by an integer column.
+void BM_GenericTableSort(benchmark::State& state) {
+    tBenchTable& table = SortedTable();
+    for (auto _ : state) {
+        table.mTable->SortByColumn(3);
+        table.mTable->SortByColumn(3);
+    }
+    benchmark::DoNotOptimize(table.mTable->GetSortDirection());
+}
+
+// The same values read from the same source before each sort (as the table reads them), sorted up and
+// then down in a plain array.
+void BM_StdSortOfTheValues(benchmark::State& state) {
+    tBenchTable& table = SortedTable();
+    const cFEDataSource& source = table.mCustom->mColumns[3];
+    std::vector<int32_t> values(SORTED_ROWS);
+    auto read = [&] {
+        for (int32_t r = 0; r < SORTED_ROWS; ++r) values[static_cast<size_t>(r)] = source.GetValue(r, 0).mInteger;
+    };
+    for (auto _ : state) {
+        read();
+        std::sort(values.begin(), values.end());
+        read();
+        std::sort(values.begin(), values.end(), [](int32_t a, int32_t b) { return a > b; });
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(values[0]);
+}
+
 BENCHMARK(BM_LayoutLoad)->Name("LayoutLoad");
 BENCHMARK(BM_PlainNodeLoad)->Name("PlainNodeLoad");
 BENCHMARK(BM_LayoutRenderTenthDirty)->Name("LayoutRenderTenthDirty");
@@ -845,6 +1002,10 @@ BENCHMARK(BM_DirectLayoutLoads)->Name("DirectLayoutLoads");
 BENCHMARK(BM_DirectLayoutLoadsAfterDraws)->Name("DirectLayoutLoadsAfterDraws");
 BENCHMARK(BM_AnimationUpdates)->Name("AnimationUpdates");
 BENCHMARK(BM_PlainKeyFrameLoop)->Name("PlainKeyFrameLoop");
+BENCHMARK(BM_GenericTableRefresh)->Name("GenericTableRefresh");
+BENCHMARK(BM_PlainCellFormatting)->Name("PlainCellFormatting");
+BENCHMARK(BM_GenericTableSort)->Name("GenericTableSort");
+BENCHMARK(BM_StdSortOfTheValues)->Name("StdSortOfTheValues");
 
 }  // namespace
 
@@ -908,26 +1069,42 @@ int main(int argc, char** argv) {
         const double frame = times.GetTime("FrontEndFrame");
         const double direct = times.GetTime("DirectFrontEndDraws");
         if (frame > 0.0 && direct > 0.0)
-            std::printf("one front-end frame over PressStart: %.0f ns, its quads and texts drawn directly: %.0f ns, "
-                        "ratio %.2f\n",
-                        frame / FRAMES_PER_ROUND, direct / FRAMES_PER_ROUND, frame / direct);
+            std::printf(
+                "one front-end frame over PressStart: %.0f ns, its quads and texts drawn directly: %.0f ns, "
+                "ratio %.2f\n",
+                frame / FRAMES_PER_ROUND, direct / FRAMES_PER_ROUND, frame / direct);
         const double transition = times.GetTime("NormalTransition");
         const double loads = times.GetTime("DirectLayoutLoads");
         if (transition > 0.0 && loads > 0.0)
-            std::printf("a Normal transition between two nodes: %.0f ns, the layout loaded directly: %.0f ns, "
-                        "ratio %.2f\n",
-                        transition / 2.0, loads / 2.0, transition / loads);
+            std::printf(
+                "a Normal transition between two nodes: %.0f ns, the layout loaded directly: %.0f ns, "
+                "ratio %.2f\n",
+                transition / 2.0, loads / 2.0, transition / loads);
         const double waited = times.GetTime("DirectLayoutLoadsAfterDraws");
         if (transition > 0.0 && waited > 0.0)
-            std::printf("the layout loaded directly with the draw thread waited for before it goes: %.0f ns, "
-                        "ratio %.2f\n",
-                        waited / 2.0, transition / waited);
+            std::printf(
+                "the layout loaded directly with the draw thread waited for before it goes: %.0f ns, "
+                "ratio %.2f\n",
+                waited / 2.0, transition / waited);
         const double animations = times.GetTime("AnimationUpdates");
         const double keyFrames = times.GetTime("PlainKeyFrameLoop");
         if (animations > 0.0 && keyFrames > 0.0)
-            std::printf("500 running animations of 4 channels updated: %.2f us, the same key frames in a plain "
-                        "loop: %.2f us, ratio %.2f\n",
-                        animations / 1000.0, keyFrames / 1000.0, animations / keyFrames);
+            std::printf(
+                "500 running animations of 4 channels updated: %.2f us, the same key frames in a plain "
+                "loop: %.2f us, ratio %.2f\n",
+                animations / 1000.0, keyFrames / 1000.0, animations / keyFrames);
+        const double refresh = times.GetTime("GenericTableRefresh");
+        const double formatting = times.GetTime("PlainCellFormatting");
+        if (refresh > 0.0 && formatting > 0.0)
+            std::printf(
+                "a 30 x 8 generic table refreshed: %.2f us, its values formatted in a plain loop: %.2f us, "
+                "ratio %.2f\n",
+                refresh / 1000.0, formatting / 1000.0, refresh / formatting);
+        const double sorts = times.GetTime("GenericTableSort");
+        const double stdSorts = times.GetTime("StdSortOfTheValues");
+        if (sorts > 0.0 && stdSorts > 0.0)
+            std::printf("1,000 rows sorted by a column: %.2f us, std::sort of the same values: %.2f us, ratio %.2f\n",
+                        sorts / 2000.0, stdSorts / 2000.0, sorts / stdSorts);
     });
     // What the run wrote goes with it (each run makes a folder of its own).
     if (!gWorkFolder.empty()) {

@@ -19,6 +19,7 @@
 #include "library/frontendlib/common/widget/femoviebox.h"
 #include "library/frontendlib/common/widget/feparticlefx.h"
 #include "library/frontendlib/common/widget/fespingroup.h"
+#include "library/frontendlib/common/widget/fetable.h"
 #include "library/frontendlib/common/widget/fetext.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
@@ -561,11 +562,6 @@ cTextNode* CreatePlain(void* user, int32_t pool, int32_t heap, int32_t mode) {
     return Create < cFEWidget, smallAlignment ? 4u : 16u > (user, pool, heap, mode, TYPE);
 }
 
-template <int32_t TYPE>
-cTextNode* CreateFocus(void* user, int32_t pool, int32_t heap, int32_t mode) {
-    return Create<cFEFocusWidget, 16u>(user, pool, heap, mode, TYPE);
-}
-
 // A class of its own, made without a type code.
 template <typename T, uint32_t ALIGNMENT = 16>
 cTextNode* CreateClass(void*, int32_t, int32_t heap, int32_t mode) {
@@ -601,13 +597,13 @@ const tTextNodeType gFEWidgetClassTable[FE_NUM_WIDGET_TYPES] = {
     FE_CLASS(&CreateClass<cFEBitmapList>, "cFEBitmapList"),
     FE_CLASS(&CreateClass<cFEFlipBook>, "cFEFlipBook"),
     FE_CLASS(&CreateClass<cFEFlipFrame>, "cFEFlipFrame"),
-    FE_CLASS(&CreateFocus<FE_TYPE_TABLE>, "cFETable"),
+    FE_CLASS(&CreateClass<cFETable>, "cFETable"),
     FE_CLASS(&CreateClass<cFEMeter>, "cFEMeter"),
     FE_CLASS((&CreateClass<cFEParticleFX, 4>), "cFEParticleFX"),
     FE_CLASS((&CreateClass<cFEEdit, 4>), "cFEEdit"),
     FE_CLASS(&CreateClass<cFENineGrid>, "cFENineGrid"),
     FE_CLASS(&CreateClass<cFEThreeGrid>, "cFEThreeGrid"),
-    FE_CLASS(&CreateFocus<FE_TYPE_GENERIC_TABLE>, "cFEGenericTable"),
+    FE_CLASS(&CreateClass<cFEGenericTable>, "cFEGenericTable"),
     FE_CLASS(&CreateClass<cFEMovieBox>, "cFEMovieBox"),
     FE_CLASS(&CreateClass<cFELockBox>, "cFELockBox"),
     FE_CLASS(&CreateKeyFrame, "cFEKeyFrame"),

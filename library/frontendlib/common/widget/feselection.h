@@ -26,6 +26,8 @@ public:
     virtual int32_t GetCount() const = 0;
     virtual int32_t GetMinimum() const { return 0; }
     virtual tFEDataValue GetValue(int32_t index, int32_t param) const = 0;
+    // A value a widget edits, under a name the layout gives; the sources that take none ignore it.
+    virtual void SetValue(uint32_t, int32_t) {}
 };
 
 class cFESelection;

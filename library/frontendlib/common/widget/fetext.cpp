@@ -572,6 +572,14 @@ float cFEText::GetTextHeight() const {
     return static_cast<float>(mLineCount) * mLineHeight;
 }
 
+float cFEText::MeasureText(const char* text) const {
+    float size[2];
+    if (text == nullptr) return 0.0f;
+    const cUtf8String measured(text);
+    MeasureRun(text, measured.CountChars(), size);
+    return size[0];
+}
+
 float cFEText::GetTextWidth() const {
     float width = Measure(0, mCharCount);
     if ((mTextFlags & WRAP) != 0 && mParent != nullptr && width > mParent->mWidth) width = mParent->mWidth;
@@ -828,6 +836,13 @@ void cFETextList::Init(cFEScreen* screen, int32_t* drawCounter) {
     mSelection.Clamp();
     ShowCurrent();
     if (cFESpinGroup* group = FindEnclosingSpinGroup(mParent)) group->AddSelection(&mSelection);
+}
+
+int32_t cFETextList::FindEntry(const char* text) const {
+    if (text == nullptr) return -1;
+    for (int32_t i = 0; i < mEntryCount; ++i)
+        if (mEntries[i] != nullptr && std::strcmp(mEntries[i], text) == 0) return i;
+    return -1;
 }
 
 void cFETextList::RefreshData(int32_t) {

@@ -63,6 +63,8 @@ public:
     float GetTextHeight() const;
     // The whole text measured on one line; with "Wrap", at most the parent's width.
     float GetTextWidth() const;
+    // A text measured on one line in the widget's font and scale; 0 without a font.
+    float MeasureText(const char* text) const;
     // The measured width of the first line, 0 for an empty text.
     float GetLineWidth() const { return mCharCount > 0 && mLineCount > 0 ? mLineWidths[0] : 0.0f; }
     // Set by the widget's owner: drawn after a cut line. Null for none; the text is the caller's.
@@ -212,6 +214,8 @@ public:
 
     cFESelection& GetSelection() { return mSelection; }
     int32_t GetEntryCount() const { return mEntryCount; }
+    // The first entry whose text is the text, byte for byte; -1 for none.
+    int32_t FindEntry(const char* text) const;
 
 private:
     bool EnsureEntries(int32_t n);

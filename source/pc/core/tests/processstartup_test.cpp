@@ -1198,7 +1198,7 @@ TEST_F(ProcessTest, TheFrontEndFlowShowsPressStartItsFocusMovesDownAndNavigateSh
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)")) << run.Log();
     const std::string shown = run.Log();
-    const size_t loaded = shown.find("[FE] Loaded flow path_fe.txt (4 nodes)");
+    const size_t loaded = shown.find("[FE] Loaded flow path_fe.txt (5 nodes)");
     EXPECT_NE(loaded, std::string::npos) << shown;
     EXPECT_LT(loaded, shown.find("[FE] Shows screen PressStart (layout pressstart.txt)")) << shown;
     ASSERT_TRUE(run.Connect() && run.Send("connect\n")) << run.Log();
@@ -1212,6 +1212,30 @@ TEST_F(ProcessTest, TheFrontEndFlowShowsPressStartItsFocusMovesDownAndNavigateSh
         << run.Log();
     EXPECT_NE(run.Log().find("[FE] Sub-screen manager Pages loaded flow path_options.txt"), std::string::npos)
         << run.Log();
+    EXPECT_EQ(run.Finish(), 0) << run.Log();
+}
+
+// The sample table screen, reached from the press-start screen: its table holds the focus, and each press
+// of the front end's down moves it one row on, over the inactive fourth row; past the window's fifth row
+// the window scrolls one row at a time.
+TEST_F(ProcessTest, TheSampleTablesFocusStepsOverItsDisabledRowAndScrollsTheWindowByOneRow) {
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)")) << run.Log();
+    ASSERT_TRUE(run.Connect() && run.Send("connect\n")) << run.Log();
+    ASSERT_TRUE(run.Send("navigate SampleTable\n"));
+    ASSERT_TRUE(run.AwaitLog("[FE] Shows screen SampleTable (layout sampletable.txt)")) << run.Log();
+    char table[32];
+    std::snprintf(table, sizeof(table), "[FE] Table 0x%08x: ", HashName("Survivors"));
+    for (int32_t press = 0; press < 5; ++press) ASSERT_TRUE(run.Send("ButtonPress COMMAND_FRONTEND_DOWN\n"));
+    ASSERT_TRUE(run.AwaitLog(std::string(table) + "first visible row 2")) << run.Log();
+    const std::string log = run.Log();
+    size_t at = 0;
+    for (const char* step : {"focus on row 1", "focus on row 2", "focus on row 4", "focus on row 5",
+                             "first visible row 1", "focus on row 6", "first visible row 2"}) {
+        at = log.find(std::string(table) + step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << log;
+    }
+    EXPECT_EQ(log.find(std::string(table) + "focus on row 3"), std::string::npos) << log;
     EXPECT_EQ(run.Finish(), 0) << run.Log();
 }
 
