@@ -3824,6 +3824,36 @@ TEST_F(LevelFrameTest, TheInGameSetsFirstScreenIsKeptAfterTheWayIntoPlay) {
                                                 << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
+// The sample table's screen after its first scroll: four presses step the focus over the disabled row
+// to the fifth grid row, the window moves down one row, and the frame is kept after it; its dump is pinned.
+TEST_F(LevelFrameTest, TheSampleTablesScreenIsKeptAfterItsWindowScrollsByOneRow) {
+    tLevelFrameRun run;
+    std::string output;
+    std::string arguments = "--headless --graphics=null --level-frame-settle=1 \"--level-frame-command=navigate SampleTable\"";
+    for (int press = 0; press < 4; ++press) arguments += " \"--level-frame-command=ButtonPress COMMAND_FRONTEND_DOWN\"";
+    ASSERT_TRUE(RunLevelFrame("", arguments, &run, &output)) << output;
+    const char* const order[] = {"[FE] Shows screen SampleTable (layout sampletable.txt)", ": first visible row 1\n",
+                                 "Level frame: the main-menu level is in and streaming is idle after ",
+                                 "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    EXPECT_EQ(output.find(": first visible row 2\n"), std::string::npos) << "the window moved more than one row";
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_VALUES.Rewrite("table-null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_VALUES.Read();
+    ASSERT_EQ(values.count("table-null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("table-null-dump-crc"))
+        << "the table screen's dump changed; if the change is meant, run with " << LEVEL_FRAME_REWRITE
+        << "=1 and say why in the change";
+}
+
 // With "ForceCustomZombieFaceDecal" on, the GL level frame shows the face decal on the heads of the two
 // zombies in view: against the same frame without it, some pixels change, and no more than the heads'.
 TEST_F(LevelFrameTest, TheForcedFaceDecalShowsOnTheZombiesHeadsInTheGlFrame) {
