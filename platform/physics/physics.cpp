@@ -5,6 +5,7 @@
 #include "platform/physics/characterproxy.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -1319,6 +1320,44 @@ int32_t cWorld::CastRayAll(const tVector& from, const tVector& to, tRayHit* hits
         WalkKeys(object, object->getCollisionShape(), object->getWorldTransform(), start, end, hits[i].fraction,
                  hits[i].keys, 0);
     }
+    return count;
+}
+
+int32_t cWorld::CastRayPhantoms(const tVector& from, const tVector& to, tPhantomRayHit* hits, int32_t maxHits) const {
+    if (maxHits <= 0) return 0;
+    const btVector3 start = ToKit(from), end = ToKit(to);
+    btTransform startPose, endPose;
+    startPose.setIdentity();
+    startPose.setOrigin(start);
+    endPose.setIdentity();
+    endPose.setOrigin(end);
+    std::vector<tPhantomRayHit> found;
+    for (const cPhantom* phantom : gState->phantoms) {
+        if (!phantom->mInWorld || !phantom->mShape) continue;
+        btCollisionShape* shape = phantom->mShape->mShape;
+        const btTransform pose = ToKit(phantom->mPose);
+        if (shape->isConvex()) {
+            btGjkEpaSolver2::sResults inside;
+            if (btGjkEpaSolver2::SignedDistance(start, 0.0f, static_cast<const btConvexShape*>(shape), pose, inside) < 0.0f)
+                continue;
+        }
+        btCollisionObject probe;
+        probe.setCollisionShape(shape);
+        probe.setWorldTransform(pose);
+        btCollisionWorld::ClosestRayResultCallback closest(start, end);
+        btCollisionWorld::rayTestSingle(startPose, endPose, &probe, shape, pose, closest);
+        if (!closest.hasHit()) continue;
+        tPhantomRayHit hit;
+        hit.phantom = phantom;
+        hit.fraction = closest.m_closestHitFraction;
+        hit.position = FromKit(start.lerp(end, hit.fraction));
+        hit.normal = FromKit(closest.m_hitNormalWorld);
+        found.push_back(hit);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const tPhantomRayHit& a, const tPhantomRayHit& b) { return a.fraction < b.fraction; });
+    const int32_t count = std::min<int32_t>(maxHits, static_cast<int32_t>(found.size()));
+    std::copy(found.begin(), found.begin() + count, hits);
     return count;
 }
 

@@ -213,6 +213,14 @@ struct tRayHit {
     int32_t keys[MAX_SHAPE_KEYS] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
+// A ray's entry into the shape of a shape phantom of the world (a character proxy's).
+struct tPhantomRayHit {
+    const cPhantom* phantom = nullptr;
+    float fraction = 1.0f;
+    tVector position;
+    tVector normal;
+};
+
 // A contact of a shape cast or of a shape placed in the world.
 struct tShapeHit {
     const cBody* body = nullptr;
@@ -305,6 +313,10 @@ public:
     // Every hit along the segment, nearest first, at most maxHits; returns how many.
     int32_t CastRayAll(const tVector& from, const tVector& to, tRayHit* hits, int32_t maxHits,
                        tRayFilter filter = nullptr, void* context = nullptr, const cPhantom* region = nullptr) const;
+    // The shape phantoms of the world the segment enters, nearest first, at most maxHits; returns how
+    // many. Bodies are not met, and a phantom whose convex shape holds the start is passed out of unmet:
+    // a ray from within an actor's own proxy does not meet it.
+    int32_t CastRayPhantoms(const tVector& from, const tVector& to, tPhantomRayHit* hits, int32_t maxHits) const;
     // Casts a convex shape from a pose to a position (same rotation): every contact, nearest first. The
     // tolerance is how far the cast may sink into what it meets before it counts as a contact.
     int32_t CastShape(const cShape* shape, const tTransform& from, const tVector& to, tShapeHit* hits, int32_t maxHits,

@@ -512,6 +512,31 @@ TEST_F(PhysicsWorld, PhantomsOverlapAtOnceAndOnlyInTheWorld) {
     DestroyPhantom(phantom);
 }
 
+// A character proxy's shape phantom is met by a ray that enters it from outside, nearest first and
+// without the bodies; a ray from within it, or a phantom out of the world, meets nothing.
+TEST_F(PhysicsWorld, ARayEntersAShapePhantomFromOutsideOnly) {
+    cShape* capsule = CreateCapsuleShape(0.35f, 1.0f);
+    mShapes.push_back(capsule);
+    tTransform pose;
+    pose.position = {0.0f, 1.0f, 3.0f};
+    int owner = 0;
+    cPhantom* phantom = CreateShapePhantom(capsule, pose, &owner, 0);
+    tPhantomRayHit hits[4];
+    EXPECT_EQ(mWorld->CastRayPhantoms({-2.0f, 1.0f, 3.0f}, {2.0f, 1.0f, 3.0f}, hits, 4), 0) << "out of the world";
+    mWorld->AddPhantoms(&phantom, 1);
+    ASSERT_EQ(mWorld->CastRayPhantoms({-2.0f, 1.0f, 3.0f}, {2.0f, 1.0f, 3.0f}, hits, 4), 1);
+    EXPECT_EQ(hits[0].phantom, phantom);
+    EXPECT_EQ(GetUser(hits[0].phantom), &owner);
+    EXPECT_NEAR(hits[0].position.x, -0.35f, 0.05f);
+    EXPECT_NEAR(hits[0].normal.x, -1.0f, 0.01f);
+    // Down through it to the floor: the floor is a body, no phantom.
+    EXPECT_EQ(mWorld->CastRayPhantoms({0.0f, 5.0f, 3.0f}, {0.0f, -5.0f, 3.0f}, hits, 4), 1);
+    EXPECT_EQ(mWorld->CastRayPhantoms({0.0f, 1.0f, 3.0f}, {2.0f, 1.0f, 3.0f}, hits, 4), 0) << "from within";
+    EXPECT_EQ(mWorld->CastRayPhantoms({-2.0f, 1.0f, 5.0f}, {2.0f, 1.0f, 5.0f}, hits, 4), 0) << "beside it";
+    mWorld->RemovePhantoms(&phantom, 1);
+    DestroyPhantom(phantom);
+}
+
 // An actor's overlap phantom starts as an empty box; before each clearance test it takes the test's box
 // and is asked at once, with no step between, about bodies that moved since the last step.
 TEST_F(PhysicsWorld, AnEmptyBoxPhantomSeesWhatItsNewBoxCoversAtOnce) {

@@ -206,8 +206,15 @@ int32_t cCombatManager::CastLimbSegment(const COORD3& from, const COORD3& to, tS
     COORD3 start = from;
     for (int32_t casts = 0; casts < MAX_SEGMENT_CASTS && count < maxContacts; ++casts) {
         const COORD3 segment = to - start;
-        cRayCastHit hit;
-        if (!WorldRayCast(nullptr, start, to, &hit) || hit.mObject == nullptr) break;
+        // The actors' character proxies are phantoms, outside the bodies the world cast meets: the
+        // nearer of the two is the contact.
+        cRayCastHit hit, proxy;
+        const bool world = WorldRayCast(nullptr, start, to, &hit) && hit.mObject != nullptr;
+        if (WorldRayCastCharacterProxies(start, to, &proxy) && proxy.mObject != nullptr &&
+            (!world || proxy.mFraction < hit.mFraction))
+            hit = proxy;
+        else if (!world)
+            break;
         tSweepContact& contact = contacts[count++];
         contact.mPosition = start + segment * hit.mFraction;
         contact.mNormal = hit.mNormal;

@@ -335,6 +335,19 @@ bool WorldRayCast(cPhysicsObject* filter, const COORD3& from, const COORD3& to, 
     return true;
 }
 
+bool WorldRayCastCharacterProxies(const COORD3& from, const COORD3& to, cRayCastHit* hit) {
+    PresetMiss(*hit);
+    physics::cWorld* world = QueryWorld();
+    physics::tPhantomRayHit kit;
+    if (!world || world->CastRayPhantoms(ToKit(from), ToKit(to), &kit, 1) == 0) return false;
+    hit->mFraction = kit.fraction;
+    hit->mNormal = NormalisedNormal(kit.normal);
+    hit->mObject = static_cast<cPhysicsObject*>(physics::GetUser(kit.phantom));
+    hit->mHasMaterial = false;
+    hit->mMaterial = 0;
+    return true;
+}
+
 int32_t WorldRayCastAll(cPhysicsObject* filter, const COORD3& from, const COORD3& to, cRayCastHit* hits,
                         int32_t maxHits) {
     if (maxHits > cWorldPhysics::MAX_RAY_HITS) maxHits = cWorldPhysics::MAX_RAY_HITS;

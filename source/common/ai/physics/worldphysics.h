@@ -180,6 +180,9 @@ bool HasFloor();
 bool WorldRayCast(cPhysicsObject* filter, const COORD3& from, const COORD3& to, cRayCastHit* hit);
 int32_t WorldRayCastAll(cPhysicsObject* filter, const COORD3& from, const COORD3& to, cRayCastHit* hits,
                         int32_t maxHits);
+// The closest character proxy (an actor's shape phantom) the ray enters, unfiltered: the whole-world
+// casts meet bodies only. A proxy the ray starts within is not met. The hit has no material.
+bool WorldRayCastCharacterProxies(const COORD3& from, const COORD3& to, cRayCastHit* hit);
 // Rays through what a phantom overlaps: unfiltered, or offered to the pair decision first.
 bool WorldLinearCast(cPhysicsPhantomObject* phantom, const COORD3& from, const COORD3& to, cRayCastHit* hit);
 bool PhantomRayCastFiltered(cPhysicsObject* filter, cPhysicsPhantomObject* phantom, const COORD3& from,

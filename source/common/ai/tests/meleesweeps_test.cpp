@@ -407,6 +407,26 @@ TEST_F(MeleeSweeps, AContactWithAPlayersOrAnNPCsCharacterProxyIsItsActors) {
     EXPECT_EQ(cCombatManager::ActorOfBody(nullptr), nullptr);
 }
 
+// A bare hand swept through another actor's character proxy strikes him: the proxy is a shape phantom,
+// which the world's bodies do not include. The attacker's own proxy, which his shoulder's points start
+// within, is never struck.
+TEST_F(MeleeSweeps, AHandSweptThroughAnActorsCharacterProxyStrikesHim) {
+    mPlayer->CreateCharacterProxy(0);
+    cPlayerActor* victim = mWorld->ActivePlayer(1);
+    victim->SetPosition(COORD3(0.0f, 0.0f, 0.8f));
+    victim->CreateCharacterProxy(0);
+    ASSERT_NE(victim->mProxy, nullptr);
+    Record({COORD3(-1.0f, 1.0f, 0.8f), COORD3(1.0f, 1.0f, 0.8f)});
+    mCombat->ProcessLimbSwing(mPlayer, RightHand());
+    ASSERT_FALSE(mHits.mHits.empty()) << "the hand passed through him";
+    for (const tHitInfo& hit : mHits.mHits) EXPECT_EQ(hit.mVictim, victim);
+    // From within the attacker's own proxy out past its side: nobody is struck.
+    mHits.mHits.clear();
+    Record({COORD3(0.0f, 1.0f, 0.0f), COORD3(1.0f, 1.0f, 0.0f)});
+    mCombat->ProcessLimbSwing(mPlayer, RightHand());
+    EXPECT_TRUE(mHits.mHits.empty());
+}
+
 // The reduced sweeps of an attacker another machine drives report only effects: the hand and the
 // weapon swept through a standing zombie strike nothing here, and each sweep uses the record up.
 TEST_F(MeleeSweeps, TheReducedSweepsStrikeNoStandingZombieAndUseTheRecordUp) {
