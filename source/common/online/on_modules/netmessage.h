@@ -8,9 +8,7 @@
 
 #include "source/common/core/packetbuffer.h"
 #include "source/common/online/on_modules/peeraddress.h"
-
-class cDataUnitEvent;
-struct tUnitAddress;
+#include "source/common/online/on_resources/dataunit.h"
 
 namespace Packet {
 
@@ -603,6 +601,66 @@ public:
     explicit tJoinEnd(const tPacketBase& generic);
     GM_NET_MESSAGE_OPERATIONS("Member", "tJoinEnd")
     uint8_t mJoinEndResult = 0;
+};
+
+// The messages whose payload travels in the data unit of their kind, which the carrier names: the
+// framework serialises nothing of them.
+#define GM_CARRIED_MESSAGE_OPERATIONS(NAME)                                          \
+    int32_t Serialize(cPacketBuffer&) override { return 0; }                         \
+    int32_t Deserialize(cPacketBuffer&) override { return 0; }                       \
+    int32_t GetSize() const override { return static_cast<int32_t>(sizeof(*this)); } \
+    const char* GetNamespace() const override { return "Member"; }                   \
+    const char* GetName() const override { return NAME; }
+
+class tZombie : public tPacketBase {
+public:
+    tZombie() : tPacketBase(TYPE_ZOMBIE, CARRIER_ZOMBIE) {}
+    GM_CARRIED_MESSAGE_OPERATIONS("tZombie")
+    uint32_t mRouting = 0;
+    tZombieDeadReckonSnapshot mRecord;
+};
+
+class tPlayer : public tPacketBase {
+public:
+    tPlayer() : tPacketBase(TYPE_PLAYER, CARRIER_PLAYER) {}
+    GM_CARRIED_MESSAGE_OPERATIONS("tPlayer")
+    uint32_t mRouting = 0;
+    tPlayerUnitState mState;
+};
+
+class tProp : public tPacketBase {
+public:
+    static constexpr int32_t MAX_DATA_SIZE = 256;
+    tProp() : tPacketBase(TYPE_PROP, CARRIER_PROP) {}
+    GM_CARRIED_MESSAGE_OPERATIONS("tProp")
+    // The three values that name the prop.
+    uint32_t mPropValues[3] = {};
+    uint32_t mDataLength = 0;
+    uint8_t mData[MAX_DATA_SIZE] = {};
+};
+
+// A broadcast event, sent through the sender's event path.
+class tEvent : public tPacketBase {
+public:
+    static constexpr int32_t MAX_DATA_SIZE = 256;
+    tEvent() : tPacketBase(TYPE_EVENT, CARRIER_MESSAGE) {}
+    GM_CARRIED_MESSAGE_OPERATIONS("tEvent")
+    tBroadcastMessage mHeader;
+    uint8_t mData[MAX_DATA_SIZE] = {};
+};
+
+class tVoice : public tPacketBase {
+public:
+    struct tVoiceRecord {
+        uint64_t mSenderId = 0;
+        int32_t mDataSize = 0;
+        uint8_t mData[cDataUnitVoice::MAX_VOICE_DATA_SIZE] = {};
+        uint64_t mMusterIds[3] = {};
+    };
+    tVoice() : tPacketBase(TYPE_VOICE, CARRIER_VOICE) {}
+    GM_CARRIED_MESSAGE_OPERATIONS("tVoice")
+    tVoiceRecord mRecord;
+    uint32_t mValues[2] = {};
 };
 
 }  // namespace Member

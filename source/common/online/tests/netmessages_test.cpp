@@ -64,7 +64,8 @@ tBytes RoundTrip(tClass& message, size_t expectedSize, tClass& readBack) {
 cPeerAddress MakePeer(uint64_t id, const char* name) {
     cPeerAddress peer;
     peer.mId = id;
-    std::snprintf(peer.mName, sizeof(peer.mName), "%s", name);
+    // Cut to 15 characters, as a longer name is when it is written.
+    std::memcpy(peer.mName, name, std::min(std::strlen(name), sizeof(peer.mName) - 1));
     peer.mAddr = 0xC0A80001u;
     for (int32_t i = 0; i < cPeerAddress::HW_PEER_SIZE; ++i) peer.mHwPeer[i] = static_cast<uint8_t>(i);
     return peer;
@@ -338,7 +339,11 @@ TEST(NetMessages, EveryClassRoundTripsAtItsSize) {
         Packet::Server::tUpdate rest;
         rest.mPart = 2;
         rest.mNumEntries = 3;
-        for (uint32_t i = 0; i < 3; ++i) rest.mEntries[i].mAddress = MakePeer(i, "abcdefghijklmnopq");
+        for (uint32_t i = 0; i < 3; ++i) {
+            rest.mEntries[i].mAddress = MakePeer(i, "");
+            // Sixteen characters and no terminator: the writer cuts the name to its field.
+            std::memcpy(rest.mEntries[i].mAddress.mName, "abcdefghijklmnop", cPeerAddress::NAME_SIZE);
+        }
         RoundTrip(rest, 11 + 1 + 1 + 3 * (1 + 8 + 16 + 4 + 36 + 2), back);
         EXPECT_STREQ(back.mEntries[2].mAddress.mName, "abcdefghijklmno") << "a peer name is cut to 15 characters";
     }
@@ -450,6 +455,32 @@ TEST(NetMessages, CinematicOutOfRangeWritesNothing) {
         EXPECT_EQ(message->mPacketSize, 0u);
         cDataUnitEvent unit;
         EXPECT_EQ(Packet::PutInEventUnit(*message, unit), -1) << "nothing to send";
+    }
+}
+
+TEST(NetMessages, CarriedMessagesAreNotSerialisedHere) {
+    Packet::Member::tZombie zombie;
+    Packet::Member::tPlayer player;
+    Packet::Member::tProp prop;
+    Packet::Member::tEvent event;
+    Packet::Member::tVoice voice;
+    const struct {
+        Packet::tPacketBase* mMessage;
+        int32_t mCarrier;
+        uint8_t mType;
+    } cases[] = {{&zombie, Packet::CARRIER_ZOMBIE, 16},
+                 {&player, Packet::CARRIER_PLAYER, 17},
+                 {&prop, Packet::CARRIER_PROP, 18},
+                 {&event, Packet::CARRIER_MESSAGE, 19},
+                 {&voice, Packet::CARRIER_VOICE, 20}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.mMessage->mCarrier, c.mCarrier) << c.mMessage->GetName();
+        EXPECT_EQ(c.mMessage->mType, c.mType) << c.mMessage->GetName();
+        uint8_t bytes[Packet::SEND_BUFFER_SIZE] = {};
+        cPacketBuffer buffer(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+        EXPECT_EQ(c.mMessage->Serialize(buffer), 0);
+        EXPECT_EQ(c.mMessage->Deserialize(buffer), 0);
+        EXPECT_EQ(buffer.GetPosition(), 0) << c.mMessage->GetName();
     }
 }
 
