@@ -417,7 +417,7 @@ public:
     uint8_t mServerId = ID_UNADDRESSED;
     uint64_t mServerPeerId = 0;
     uint64_t mServerMatchId = 0;
-    // Part 1 holds at most the first client, part 2 the others.
+    // The first part holds at most the first client, the second the others.
     uint32_t mNumEntries = 0;
     tEntry mEntries[MAX_ENTRIES];
 };
