@@ -126,6 +126,8 @@
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/economy/economyvalues.h"
 #include "source/common/online/loopbacksession.h"
+#include "source/common/online/on_modules/netcfg.h"
+#include "source/common/online/online.h"
 #include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingmanager.h"
@@ -4153,6 +4155,8 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         mState = STATE_WAITING_FOR_FLOW;
     } else if (Is(command, "heapinfo")) {
         HeapInfo();
+    } else if (Is(command, "resolve") && count >= 2) {
+        ResolveHostName(words[1]);
     } else if (Is(command, "audiopools")) {
         AudioPools();
     } else if (Is(command, "audiomixer")) {
@@ -4210,6 +4214,28 @@ void cCustomTestManager::SendInviteInfo(const tCustomTestInvite& invite) {
 }
 
 void cCustomTestManager::HeapInfo() { cMemSystem::PrintHeapStats(); }
+
+// "resolve <name>": the name looked up on the network configuration's lookup thread, answered as
+// "resolve:<dotted address>" (0.0.0.0 when it does not resolve). The interpreter waits here for the
+// thread's pass, at most the resolver's own bound and one pass more.
+void cCustomTestManager::ResolveHostName(const char* name) {
+    cNetCfg* config = cOnline::Instance() != nullptr ? cOnline::Instance()->GetNetCfg() : nullptr;
+    int32_t index = config != nullptr ? config->RequestLookup(name) : -1;
+    if (index == -1) {
+        SendError("resolve: no lookup can be made");
+        return;
+    }
+    for (uint32_t waited = 0; !config->IsLookupDone(index) && waited < cWinsockNetCfg::RESOLVE_MILLISECONDS + 500;
+         waited += 10)
+        SleepMs(10, false);
+    uint32_t address = 0;
+    if (config->IsLookupDone(index)) config->TakeLookupResult(index, &address);
+    char dotted[16];
+    std::snprintf(dotted, sizeof(dotted), "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
+                  address & 0xFF);
+    const char* values[] = {dotted};
+    SendNamed("resolve", values, 1);
+}
 
 // The audio store's pools (name, in use/capacity/high-water mark) and its three load lists, after its
 // dumps have gone to the log.

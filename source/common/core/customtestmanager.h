@@ -106,6 +106,8 @@ public:
     virtual void HandleCommand(const char* const* words, int32_t count);
     virtual void ChangeFlow(const char* flowClass);
     virtual bool IsIdle() const { return mState != STATE_WAITING_FOR_FLOW; }
+    // The "resolve" command: a host name looked up on the network configuration's thread.
+    void ResolveHostName(const char* name);
     virtual void HeapInfo();
     void AudioPools();
     // "audiomixer key <layer> on|off" and "audiomixer channel <name>".

@@ -368,6 +368,12 @@ public:
         return cFieldRun(Claim(size, position), size);
     }
 
+    // Back to the start with the marks cleared, for reading the same bytes again as another form.
+    void Rewind() {
+        mPosition = 0;
+        mOverrun = false;
+        mRefused = false;
+    }
     int32_t GetPosition() const { return mPosition; }
     int32_t GetCapacity() const { return mCapacity; }
     int32_t GetSizeRemaining() const { return mCapacity - mPosition; }

@@ -16,6 +16,7 @@
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
 #include "source/common/online/on_events/eventtracker.h"
+#include "source/common/online/on_modules/netcfg.h"
 #include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/on_resources/socketmanager.h"
 
@@ -59,6 +60,7 @@ bool cOnline::Init(const tOnlineSettings& settings) {
     mTimerManager = new (MAP_NETWORK, heap, MEM_PERM)
         cTimerManager(heap, mSettings.mTimerCapacity, cTimerManager::ID_BASE, mEventBroadcaster);
     if (mEventBroadcaster != nullptr && mTimerManager != nullptr) mEventBroadcaster->SetTimerManager(mTimerManager);
+    CreateNetCfg();
     mSocketManager = new (MAP_NETWORK, heap, MEM_PERM)
         cSocketManager(heap, mSettings.mSocketCapacity, cSocketManager::ID_BASE, this);
     // The four endpoints every reliable layer of the session borrows, allocated once.
@@ -86,10 +88,28 @@ bool cOnline::Init(const tOnlineSettings& settings) {
     const bool made = mEventBroadcaster != nullptr && mTimerManager != nullptr && mSocketManager != nullptr &&
                       mEventTracker != nullptr;
     if (!made)
-        dbLog("cOnline: the event broadcaster, the timer or the socket manager or the event tracker cannot be made on "
-              "the online heap\n");
+        dbLog(
+            "cOnline: the event broadcaster, the timer or the socket manager or the event tracker cannot be made on "
+            "the online heap\n");
     if (!pooled) dbLog("cOnline: the endpoint pool cannot be made on the online heap\n");
     return made && pooled;
+}
+
+// The configuration over the system's sockets, with its lookup thread when the settings ask for it.
+void cOnline::CreateNetCfg() {
+    cNetCfg::tCreateInfo info;
+    info.mHeap = mSettings.mHeap;
+    info.mEventBroadcaster = mEventBroadcaster;
+    info.mTimerManager = mTimerManager;
+    info.mFlags = mSettings.mNetCfgFlags;
+    mNetCfg = new (MAP_NETWORK, mSettings.mHeap, MEM_PERM) cWinsockNetCfg(info);
+    uint32_t own = 0;
+    if (mNetCfg == nullptr || !mNetCfg->QueryLocalAddress(&own)) {
+        dbLog("cOnline: the network configuration cannot be made or knows no own address\n");
+        return;
+    }
+    dbLog("cOnline: network configuration started, own address %u.%u.%u.%u%s\n", own >> 24, (own >> 16) & 0xFF,
+          (own >> 8) & 0xFF, own & 0xFF, mNetCfg->HasLookupThread() ? ", host names looked up on DnsLookupThread" : "");
 }
 
 void cOnline::Shutdown() {
@@ -100,6 +120,9 @@ void cOnline::Shutdown() {
     mEventTrackerSlot = -1;
     delete mEventTracker;
     mEventTracker = nullptr;
+    // The lookup thread is joined before the broadcaster it listens on goes.
+    delete mNetCfg;
+    mNetCfg = nullptr;
     // The sockets close before the managers they were made beside.
     delete mSocketManager;
     mSocketManager = nullptr;
@@ -120,6 +143,7 @@ void cOnline::Shutdown() {
 void cOnline::Update(float seconds) { UpdateModules(seconds); }
 
 void cOnline::UpdateModules(float seconds) {
+    if (mNetCfg != nullptr) mNetCfg->Update();
     if (mTimerManager != nullptr) mTimerManager->Update();
     if (mSocketManager != nullptr) mSocketManager->Update(seconds);
     if (mEventTracker != nullptr) {
@@ -184,6 +208,7 @@ void InitOnline() {
     settings.mHeap = gOnlineHeap;
     settings.mTimerCapacity = ONLINE_TIMER_CAPACITY;
     settings.mSocketCapacity = ONLINE_SOCKET_CAPACITY;
+    settings.mNetCfgFlags = cNetCfg::FLAG_LOOKUP_THREAD;
     gOnline->Init(settings);
     // Off this machine the online service's peers are neither found nor checked: only by choice.
     online::SetLocalNetworkAllowed(gConfig.online_allow_local_network);

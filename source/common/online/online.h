@@ -11,6 +11,7 @@
 class cEndPointPool;
 class cEventBroadcaster;
 class cEventTracker;
+class cNetCfg;
 class cEventListener;
 class cSocketManager;
 class cTimerManager;
@@ -53,6 +54,8 @@ struct tOnlineSettings {
     int32_t mHeap = 0;  // every allocation of the online side comes from it
     int32_t mTimerCapacity = 0;
     int32_t mSocketCapacity = 0;
+    // The network configuration's creation flags (its lookup thread, secured peer addresses).
+    uint32_t mNetCfgFlags = 0;
 };
 
 class cOnline {
@@ -73,6 +76,8 @@ public:
     virtual bool Init(const tOnlineSettings& settings);
     // Releases what Init made, in the reverse order.
     virtual void Shutdown();
+    // Makes the network configuration over the system's sockets and logs its own address.
+    void CreateNetCfg();
     // The per-frame tick, with the frame's step in seconds.
     virtual void Update(float seconds);
     virtual void UpdateModules(float seconds);
@@ -80,6 +85,7 @@ public:
     cTimerManager* GetTimerManager() const { return mTimerManager; }
     cSocketManager* GetSocketManager() const { return mSocketManager; }
     cEventBroadcaster* GetEventBroadcaster() const { return mEventBroadcaster; }
+    cNetCfg* GetNetCfg() const { return mNetCfg; }
     cEndPointPool* GetEndPointPool() const { return mEndPointPool; }
     cEventTracker* GetEventTracker() const { return mEventTracker; }
     // The listener's slot in the broadcaster; -1 when the table is full or there is no broadcaster.
@@ -104,6 +110,7 @@ private:
     cSocketManager* mSocketManager = nullptr;
     cEndPointPool* mEndPointPool = nullptr;
     cEventTracker* mEventTracker = nullptr;
+    cNetCfg* mNetCfg = nullptr;
     int32_t mEventTrackerSlot = -1;
     // The console sink was attached by this object, which takes it off again.
     bool mAttachedConsole = false;

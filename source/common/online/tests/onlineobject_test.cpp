@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/online/service.h"
 #include "source/common/core/config.h"
@@ -14,6 +15,7 @@
 #include "source/common/flow/flow.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
+#include "source/common/online/on_modules/netcfg.h"
 #include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/online.h"
@@ -28,9 +30,12 @@ protected:
         mSaved = std::filesystem::current_path();
         std::filesystem::current_path(mFolder.Path());
         ResetConfiguration();
+        // The network configuration starts its lookup thread, as the engine's start-up lets it.
+        InitThreads();
     }
     void TearDown() override {
         DestroyOnline();
+        ShutdownThreads();
         ResetConfiguration();
         std::filesystem::current_path(mSaved);
     }
@@ -67,6 +72,11 @@ TEST_F(OnlineObjectTest, TheHeapTheObjectAndItsTimersLiveFromCreationToDestructi
     ASSERT_NE(online->GetEventBroadcaster(), nullptr);
     EXPECT_EQ(online->GetEventBroadcaster()->GetTimer(), timers->Find(300));
     EXPECT_STREQ(timers->GetEntryName(300), "event broadcaster");
+    // The network configuration over the sockets, with its lookup thread, on the online heap.
+    ASSERT_NE(online->GetNetCfg(), nullptr);
+    EXPECT_TRUE(cMemSystem::IsInHeap(heap, online->GetNetCfg()));
+    EXPECT_TRUE(online->GetNetCfg()->HasLookupThread());
+    EXPECT_EQ(online->GetNetCfg()->IsInitialised(), 0u) << "the socket form keeps no platform state";
     // The console sink carries the online log's lines to the game's log.
     EXPECT_EQ(cOnlineLog::Get().GetTarget(0), &cConsoleSink::Get());
 

@@ -677,6 +677,26 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     EXPECT_NE(output.find("Shutdown: audio manager\n", shutdown), std::string::npos) << output;
 }
 
+// The online object's network configuration starts with the instance address as its own, and the
+// interpreter's "resolve" looks a name up on its DnsLookupThread; the shutdown joins the thread.
+TEST_F(ProcessTest, TheNetworkConfigurationKnowsItsOwnAddressAndResolvesOnItsThread) {
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.Connect()) << run.Output();
+    ASSERT_TRUE(run.AwaitLog("cOnline: network configuration started, own address 127.0.0.2, host names looked up on "
+                             "DnsLookupThread"))
+        << run.Log();
+    std::string replies;
+    std::vector<float> values;
+    std::string text;
+    ASSERT_TRUE(run.AskValues(true, replies, "resolve localhost\n", "resolve:", values, &text)) << run.Log();
+    EXPECT_EQ(text, "127.0.0.1,");
+    EXPECT_TRUE(run.AwaitLog("DNS Lookup thread: sleep = 127.0.0.1")) << run.Log();
+    EXPECT_EQ(run.Finish(), 0);
+    const std::string& output = run.Output();
+    EXPECT_EQ(output.find("network configuration started"), output.rfind("network configuration started")) << output;
+    EXPECT_NE(output.find("Shutdown: instance lock"), std::string::npos) << output;
+}
+
 // The main-menu level's acoustics reach the running game's reverb: its one room, round the listener at
 // the origin, hands the sample preset to the reverb submix once the level is in, and on the way out the
 // audio manager's step clears the room from the acoustic world while the audio thread still runs.
