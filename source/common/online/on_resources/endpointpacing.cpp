@@ -206,7 +206,9 @@ void tSentRate::Update(float seconds) {
     mSamples[mWrite] = sample;
     mCount = std::min(mCount + 1, NUM_SAMPLES);
     mWrite = (mWrite + 1) % NUM_SAMPLES;
-    Weigh();
+    // Rates are never negative, so a zero estimate and shifted sum mean every held sample is zero: a
+    // zero sample keeps both at zero, which the walk would give too (an idle or voiceless sender).
+    if (!(sample == 0.0f && mEstimate == 0.0f && mShiftedSum == 0.0f)) Weigh();
     GM_PACING_LOG(nullptr, LEVEL_DETAIL, "tSentRate::Update  %6.3f, %6.3f\n", RateOf(mTotalBits, mTotalSeconds),
                   mEstimate);
 }

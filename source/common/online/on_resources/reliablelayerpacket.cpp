@@ -113,8 +113,8 @@ bool tReliableLayerHeader::Read(const uint8_t* buffer, int32_t length) {
     mPeerId = peerId;
     // A SYN's bytes after the fields are its peer id: no acknowledgement is read from them.
     const int32_t acknowledgements = (flags & FLAG_SYN) ? 0 : selectiveCount;
+    std::memset(mSelectiveAck, 0, sizeof(mSelectiveAck));
     for (int32_t n = 0; n < acknowledgements; ++n) mSelectiveAck[n] = packet.ReadByte();
-    std::memset(mSelectiveAck + acknowledgements, 0, static_cast<size_t>(MAX_NUM_SELECTIVE_ACKS - acknowledgements));
     return true;
 }
 
