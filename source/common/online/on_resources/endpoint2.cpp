@@ -511,6 +511,17 @@ bool cEndPoint2::HandleIncomingData(const uint8_t* data, int32_t size, const uin
                         dataPort);
         return false;
     }
+    return HandleIncomingData(header, data, size, address, dataPort, signallingPort);
+}
+
+bool cEndPoint2::HandleIncomingData(const tReliableLayerHeader& header, const uint8_t* data, int32_t size,
+                                    const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort) {
+    if (mState < STATE_CLOSE || mState > STATE_OPEN || data == nullptr || address == nullptr) return false;
+    if (size > MAX_DATAGRAM) {
+        GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingData a datagram of %d bytes is larger than %d, dropped\n", size,
+                        MAX_DATAGRAM);
+        return false;
+    }
     // The sender rule: with a peer, only its address and data port; before the rebind is taken, the
     // port a rebind names.
     if (!IsZeroAddress(mPeerAddress)) {

@@ -130,6 +130,10 @@ public:
     // sender is not the peer.
     bool HandleIncomingData(const uint8_t* data, int32_t size, const uint8_t address[4], uint16_t dataPort,
                             uint16_t signallingPort);
+    // The same for a datagram whose header the caller has read (with tReliableLayerHeader::Read over
+    // exactly these bytes): the layer reads each header once for its routing and the endpoint.
+    bool HandleIncomingData(const tReliableLayerHeader& header, const uint8_t* data, int32_t size,
+                            const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort);
     void CheckConnectionTime();
     bool TrySendHeartbeat();
     // At the tick of the update that asks.

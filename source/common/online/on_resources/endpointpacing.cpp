@@ -182,8 +182,10 @@ void tSentRate::Weigh() {
     // The newest weighs 30/465, the one before 29/465, and so on over the samples held; a prediction
     // puts its provisional sample in front, which moves every stored one a weight down.
     float estimate = 0.0f, shifted = 0.0f;
+    // Newest to oldest, stepping back through the ring without a division per sample.
+    int32_t index = mWrite;
     for (int32_t n = 0; n < mCount; ++n) {
-        const int32_t index = (mWrite - 1 - n + 2 * NUM_SAMPLES) % NUM_SAMPLES;
+        index = index == 0 ? NUM_SAMPLES - 1 : index - 1;
         estimate += mSamples[index] * static_cast<float>(NUM_SAMPLES - n);
         if (n < NUM_SAMPLES - 1) shifted += mSamples[index] * static_cast<float>(NUM_SAMPLES - 1 - n);
     }
@@ -204,7 +206,9 @@ void tSentRate::Update(float seconds) {
     mSamples[mWrite] = sample;
     mCount = std::min(mCount + 1, NUM_SAMPLES);
     mWrite = (mWrite + 1) % NUM_SAMPLES;
-    Weigh();
+    // Rates are never negative, so a zero estimate and shifted sum mean every held sample is zero: a
+    // zero sample keeps both at zero, which the walk would give too (an idle or voiceless sender).
+    if (!(sample == 0.0f && mEstimate == 0.0f && mShiftedSum == 0.0f)) Weigh();
     GM_PACING_LOG(nullptr, LEVEL_DETAIL, "tSentRate::Update  %6.3f, %6.3f\n", RateOf(mTotalBits, mTotalSeconds),
                   mEstimate);
 }

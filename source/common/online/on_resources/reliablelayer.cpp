@@ -30,10 +30,23 @@ void ToBytes(uint32_t address, uint8_t bytes[4]) {
     for (int32_t i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(address >> (24 - 8 * i));
 }
 
+// The online log's verbose level through a reference taken once: a silenced line costs a load and a
+// compare, not a call.
+inline int32_t VerboseLevel() {
+    static const cOnlineLog& log = cOnlineLog::Get();
+    return log.GetVerboseLevel();
+}
+
 // The level is tested before the call: the per-frame lines are many and are seldom wanted.
-#define GM_LAYER_LOG(level, ...)                                                                \
-    do {                                                                                        \
-        if (!gFinal && (level) <= cOnlineLog::Get().GetVerboseLevel()) Log(level, __VA_ARGS__); \
+#define GM_LAYER_LOG(level, ...)                                                \
+    do {                                                                        \
+        if (!gFinal && (level) <= VerboseLevel()) Log(level, __VA_ARGS__);      \
+    } while (0)
+
+// The same gate for the pool's and the routing's lines, which run for every datagram.
+#define GM_POOL_LOG(level, ...)                                                 \
+    do {                                                                        \
+        if (!gFinal && (level) <= VerboseLevel()) PoolLog(level, __VA_ARGS__);  \
     } while (0)
 
 void PoolLog(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -308,11 +321,9 @@ int32_t cReliableLayer::Send(cDataUnit* unit, int32_t size) {
     const tUnitAddress* addrs = unit->GetAddrs();
     int32_t result = 0;
     for (int32_t n = 0; n < count; ++n) {
-        uint8_t address[4];
-        ToBytes(addrs[n].mAddress, address);
         cEndPoint2* target = nullptr;
         for (cEndPoint2* endpoint : mEndPoints)
-            if (endpoint != nullptr && std::memcmp(endpoint->GetPeerAddress(), address, 4) == 0 &&
+            if (endpoint != nullptr && FromBytes(endpoint->GetPeerAddress()) == addrs[n].mAddress &&
                 endpoint->GetSignallingPort() == addrs[n].mPort) {
                 target = endpoint;
                 break;
@@ -324,6 +335,8 @@ int32_t cReliableLayer::Send(cDataUnit* unit, int32_t size) {
         } else {
             stop = true;
             if (unit->GetType() == DATA_UNIT_EVENT) {
+                uint8_t address[4];
+                ToBytes(addrs[n].mAddress, address);
                 char text[24];
                 std::snprintf(text, sizeof(text), "%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
                 GM_LAYER_LOG(1, "Can't find any endpoint w addr (%s) to send this event. Will fake ack and up layer will clean "
@@ -346,7 +359,7 @@ int32_t cReliableLayer::RecvData(tReceivedUnitStorage& storage, int32_t capacity
     if (unit != nullptr) *unit = nullptr;
     for (int32_t tries = 0; tries < MAX_ENDPOINTS; ++tries) {
         cEndPoint2* endpoint = mEndPoints[mRecvCursor];
-        mRecvCursor = (mRecvCursor + 1) % MAX_ENDPOINTS;
+        mRecvCursor = mRecvCursor + 1 == MAX_ENDPOINTS ? 0 : mRecvCursor + 1;
         if (endpoint == nullptr || !endpoint->IsFullyOpen()) continue;
         cReliableLayerPacketQueue& stream = endpoint->GetRecvStream();
         if (stream.GetCount() == 0) continue;
@@ -382,30 +395,35 @@ bool cReliableLayer::IsAcceptMsg(const cEndPoint2& endpoint, const uint8_t* data
                                  const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort) {
     tReliableLayerHeader header;
     if (!header.Read(datagram, size)) return false;
-    PoolLog(3, "IsAcceptMsg from %d.%d.%d.%d:(signaling port %d) %16llx\n", address[0], address[1], address[2],
+    return IsAcceptMsg(endpoint, header, address, dataPort, signallingPort);
+}
+
+bool cReliableLayer::IsAcceptMsg(const cEndPoint2& endpoint, const tReliableLayerHeader& header,
+                                 const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort) {
+    GM_POOL_LOG(3, "IsAcceptMsg from %d.%d.%d.%d:(signaling port %d) %16llx\n", address[0], address[1], address[2],
             address[3], signallingPort, static_cast<unsigned long long>(header.mPeerId));
     // The sockets report no signalling port: the peer is known by its address and data port.
     const bool samePeer = std::memcmp(address, endpoint.GetPeerAddress(), 4) == 0 && dataPort == endpoint.GetDataPort();
     const int32_t state = endpoint.GetState();
     if (state == cEndPoint2::STATE_LISTEN && IsZeroAddress(endpoint.GetPeerAddress())) {
         if ((header.mFlags & tReliableLayerHeader::FLAG_SYN) == 0 || header.mPeerId == 0) {
-            PoolLog(3, "Host ignoring packet with invalid peer id in listen\n");
+            GM_POOL_LOG(3, "Host ignoring packet with invalid peer id in listen\n");
             return false;
         }
         cEndPointAcceptor* acceptor = endpoint.GetAcceptor();
         if (acceptor != nullptr && !acceptor->LetIn(address, dataPort, signallingPort, header)) {
-            PoolLog(3, "Host ignoring packet in listen\n");
+            GM_POOL_LOG(3, "Host ignoring packet in listen\n");
             return false;
         }
-        PoolLog(3, "Host listening accept the first packet\n");
+        GM_POOL_LOG(3, "Host listening accept the first packet\n");
         return true;
     }
     if (endpoint.GetAcceptor() != nullptr) {
         if (state == cEndPoint2::STATE_SYN_RECVD && samePeer) {
-            PoolLog(3, "Host accept packet in state %s\n", cEndPoint2::GetStateName(state));
+            GM_POOL_LOG(3, "Host accept packet in state %s\n", cEndPoint2::GetStateName(state));
             return true;
         }
-        PoolLog(3, "Host ignore packet in state %s\n", cEndPoint2::GetStateName(state));
+        GM_POOL_LOG(3, "Host ignore packet in state %s\n", cEndPoint2::GetStateName(state));
         return false;
     }
     // Before it is accepted, an open endpoint hears the rebind from the port it names.
@@ -413,10 +431,10 @@ bool cReliableLayer::IsAcceptMsg(const cEndPoint2& endpoint, const uint8_t* data
                         (header.mFlags & tReliableLayerHeader::FLAG_RBD) != 0 && dataPort == header.mNewPortNum &&
                         std::memcmp(address, endpoint.GetPeerAddress(), 4) == 0;
     if (!IsZeroAddress(endpoint.GetPeerAddress()) && (samePeer || rebind)) {
-        PoolLog(3, "client recving packet from the same remote peer\n");
+        GM_POOL_LOG(3, "client recving packet from the same remote peer\n");
         return true;
     }
-    PoolLog(3, "client ignoring packet\n");
+    GM_POOL_LOG(3, "client ignoring packet\n");
     return false;
 }
 
@@ -458,15 +476,19 @@ void cReliableLayer::ReadSocket() {
         }
         total += static_cast<uint32_t>(size);
         bool taken = false;
-        for (int32_t n = 0; n < MAX_ENDPOINTS && !taken; ++n) {
+        // Read once for the routing and the endpoint that takes it; one that does not read goes nowhere.
+        tReliableLayerHeader header;
+        const bool readable = header.Read(datagram, size);
+        for (int32_t n = 0; n < MAX_ENDPOINTS && !taken && readable; ++n) {
             cEndPoint2* endpoint = mEndPoints[n];
             if (endpoint == nullptr) continue;
             GM_LAYER_LOG(4, "\tendpoint idx %d\n", n);
-            if (!IsAcceptMsg(*endpoint, datagram, size, address, dataPort, signallingPort)) continue;
+            if (!IsAcceptMsg(*endpoint, header, address, dataPort, signallingPort)) continue;
             taken = true;
             const int32_t state = endpoint->GetState();
             if (state >= cEndPoint2::STATE_CLOSE && state <= cEndPoint2::STATE_CLOSE_WAIT) {
-                if (!endpoint->HandleIncomingData(datagram, size, address, dataPort, signallingPort)) ++mNumIgnored;
+                if (!endpoint->HandleIncomingData(header, datagram, size, address, dataPort, signallingPort))
+                    ++mNumIgnored;
                 if (endpoint->GetState() == cEndPoint2::STATE_ERROR) endpoint->HandleError();
             }
         }

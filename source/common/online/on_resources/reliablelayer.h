@@ -127,6 +127,9 @@ public:
     // Whether the endpoint with its acceptor and state may take the datagram from the sender.
     static bool IsAcceptMsg(const cEndPoint2& endpoint, const uint8_t* datagram, int32_t size,
                             const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort);
+    // The same over a header already read from the datagram: each datagram's header is read once.
+    static bool IsAcceptMsg(const cEndPoint2& endpoint, const tReliableLayerHeader& header, const uint8_t address[4],
+                            uint16_t dataPort, uint16_t signallingPort);
 
     int32_t GetState() const { return mState; }
     int32_t GetNumEndPoints() const { return mNumEndPoints; }

@@ -29,12 +29,6 @@ tReliableLayerHeader MakeControl(uint8_t flags, uint16_t seq, uint16_t ack, uint
 
 }  // namespace
 
-int32_t tReliableLayerHeader::GetSize() const {
-    if (mFlags & FLAG_SYN) return SYN_SIZE;
-    const int32_t count = mNumSelectiveAckNum > MAX_NUM_SELECTIVE_ACKS ? MAX_NUM_SELECTIVE_ACKS : mNumSelectiveAckNum;
-    return BASE_SIZE + count + (count & 1);
-}
-
 int32_t tReliableLayerHeader::GetUnreliableLength() const {
     if (mOffsetToUnreliableData == NO_DATA_OFFSET) return 0;
     const int32_t end = offset + 2;
@@ -69,49 +63,58 @@ bool tReliableLayerHeader::Read(const uint8_t* buffer, int32_t length) {
         dbLog("tReliableLayerHeader::Read - a datagram of %d bytes holds no header, dropped\n", length);
         return false;
     }
-    tReliableLayerHeader read;
+    // Read into locals and stored field by field once every check holds: a copy of a whole record
+    // after the decode stalls on its own fresh stores, and this runs for every datagram.
     cPacketBuffer packet(const_cast<uint8_t*>(buffer), length, cPacketBuffer::MODE_BINARY);
-    read.offset = static_cast<uint16_t>(buffer[0] | (buffer[1] << 8));
+    const uint16_t offsetField = static_cast<uint16_t>(buffer[0] | (buffer[1] << 8));
     packet.ReadUShort();
-    read.mFlags = packet.ReadByte();
-    read.mPadding = packet.ReadByte();
-    read.mSequenceNum = packet.ReadUShort();
-    read.mCumulativeAckNum = packet.ReadUShort();
-    read.mNewPortNum = packet.ReadUShort();
-    read.mOffsetToUnreliableData = packet.ReadUShort();
-    read.mNumSelectiveAckNum = packet.ReadUShort();
-    if (read.mFlags & FLAG_SYN) read.mPeerId = static_cast<uint64_t>(packet.ReadInt64());
-    if (read.mNumSelectiveAckNum > MAX_NUM_SELECTIVE_ACKS) {
+    const uint8_t flags = packet.ReadByte();
+    const uint8_t padding = packet.ReadByte();
+    const uint16_t sequence = packet.ReadUShort();
+    const uint16_t cumulative = packet.ReadUShort();
+    const uint16_t port = packet.ReadUShort();
+    const uint16_t reliableOffset = packet.ReadUShort();
+    const uint16_t selectiveCount = packet.ReadUShort();
+    const uint64_t peerId = (flags & FLAG_SYN) ? static_cast<uint64_t>(packet.ReadInt64()) : 0;
+    if (selectiveCount > MAX_NUM_SELECTIVE_ACKS) {
         // A peer's count, not this machine's fault: logged with the check's text, never raised.
         dbLog(
             "tReliableLayerHeader::Read - mNumSelectiveAckNum <= MAX_NUM_SELECTIVE_ACKS && \"sender tries to ack too "
             "many additional seq #. Abort this process, the offset into data will be incorrect just bail\" (%u), "
             "dropped\n",
-            read.mNumSelectiveAckNum);
+            selectiveCount);
         return false;
     }
-    const int32_t size = read.GetSize();
+    const int32_t size = (flags & FLAG_SYN) ? SYN_SIZE : BASE_SIZE + selectiveCount + (selectiveCount & 1);
     if (packet.HasOverrun() || size > length) {
         dbLog("tReliableLayerHeader::Read - a datagram of %d bytes is shorter than its %d-byte header, dropped\n",
               length, size);
         return false;
     }
-    if (!(read.mFlags & FLAG_SYN))
-        for (int32_t n = 0; n < read.mNumSelectiveAckNum; ++n) read.mSelectiveAck[n] = packet.ReadByte();
     // The parts must lie inside the datagram, in their order: the reliable units, then the unreliable
     // ones up to where the offset ends them. A control header alone may keep its unassembled mark.
-    const int32_t end = read.offset + 2;
-    const bool alone = read.mOffsetToUnreliableData == NO_DATA_OFFSET && length == size;
-    const int32_t dataStart =
-        size + (read.mOffsetToUnreliableData == NO_DATA_OFFSET ? 0 : read.mOffsetToUnreliableData);
-    if (!alone && (read.mOffsetToUnreliableData == NO_DATA_OFFSET || end > length || dataStart > end)) {
+    const int32_t end = offsetField + 2;
+    const bool alone = reliableOffset == NO_DATA_OFFSET && length == size;
+    const int32_t dataStart = size + (reliableOffset == NO_DATA_OFFSET ? 0 : reliableOffset);
+    if (!alone && (reliableOffset == NO_DATA_OFFSET || end > length || dataStart > end)) {
         dbLog(
             "tReliableLayerHeader::Read - offset %u and reliable part %u do not fit a datagram of %d bytes, dropped\n",
-            read.offset, read.mOffsetToUnreliableData, length);
+            offsetField, reliableOffset, length);
         return false;
     }
-    std::memcpy(read.mText, mText, sizeof(mText));
-    *this = read;
+    offset = offsetField;
+    mFlags = flags;
+    mPadding = padding;
+    mSequenceNum = sequence;
+    mCumulativeAckNum = cumulative;
+    mNewPortNum = port;
+    mOffsetToUnreliableData = reliableOffset;
+    mNumSelectiveAckNum = selectiveCount;
+    mPeerId = peerId;
+    // A SYN's bytes after the fields are its peer id: no acknowledgement is read from them.
+    const int32_t acknowledgements = (flags & FLAG_SYN) ? 0 : selectiveCount;
+    std::memset(mSelectiveAck, 0, sizeof(mSelectiveAck));
+    for (int32_t n = 0; n < acknowledgements; ++n) mSelectiveAck[n] = packet.ReadByte();
     return true;
 }
 

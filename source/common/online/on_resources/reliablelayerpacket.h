@@ -44,7 +44,11 @@ struct tReliableLayerHeader {
     // past the datagram's end or before its start of data.
     bool Read(const uint8_t* buffer, int32_t length);
     // 22 with SYN, else 14 and the acknowledgements with a pad byte when their count is odd.
-    int32_t GetSize() const;
+    int32_t GetSize() const {
+        if (mFlags & FLAG_SYN) return SYN_SIZE;
+        const int32_t count = mNumSelectiveAckNum > MAX_NUM_SELECTIVE_ACKS ? MAX_NUM_SELECTIVE_ACKS : mNumSelectiveAckNum;
+        return BASE_SIZE + count + (count & 1);
+    }
     // Where the reliable and the unreliable units lie in a datagram read by Read (voice and padding
     // follow the unreliable ones); a control header alone has no parts.
     int32_t GetReliableStart() const { return GetSize(); }

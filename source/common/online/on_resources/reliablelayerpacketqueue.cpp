@@ -25,14 +25,6 @@ bool cReliableLayerPacketQueue::Init(int32_t capacity, int32_t heap) {
     return true;
 }
 
-uint16_t cReliableLayerPacketQueue::PeekLength() {
-    if (mCount == 0 || mStorage == nullptr) return 0;
-    FollowWrap();
-    uint16_t length = 0;
-    std::memcpy(&length, mStorage + mRead, sizeof(length));
-    return length;
-}
-
 void cReliableLayerPacketQueue::Reset() {
     mWrite = 0;
     mRead = 0;

@@ -138,7 +138,13 @@ public:
         return true;
     }
     // The length of the oldest entry's data, 0 when empty.
-    uint16_t PeekLength();
+    uint16_t PeekLength() {
+        if (mCount == 0 || mStorage == nullptr) return 0;
+        FollowWrap();
+        uint16_t length = 0;
+        std::memcpy(&length, mStorage + mRead, sizeof(length));
+        return length;
+    }
     // The oldest entry's record, its data behind it (GetData); null when empty. The entry stays
     // readable until the next enqueue.
     const tRecvUnitRecord* Dequeue() {

@@ -359,10 +359,15 @@ protected:
     // "user.ini" from the folder of its program file, so the program is copied in (a hard link where the
     // file system allows), every other entry of the built game folder is linked, and "user.ini" is the
     // built one with the lines added. Later runs of the test start that copy.
-    void UseOwnGameFolder(const std::string& settingsLines) {
+    void UseOwnGameFolder(const std::string& settingsLines) { mExecutable = MakeGameFolder("game", settingsLines); }
+
+    // A game folder of the name beside the test's own: the built game and its data, the built user
+    // settings with the lines after them, the random seed replaced when one is given. The program's path.
+    std::string MakeGameFolder(const std::string& folderName, const std::string& settingsLines,
+                               int32_t randomSeed = 0) {
         namespace fs = std::filesystem;
         const fs::path built = fs::path(GM_GAME_EXECUTABLE).parent_path();
-        const fs::path folder = mFolder.File("game");
+        const fs::path folder = mFolder.File(folderName);
         fs::create_directories(folder);
         const fs::path program = folder / fs::path(GM_GAME_EXECUTABLE).filename();
         // A test that runs under several settings makes the folder once and writes its settings again.
@@ -376,10 +381,13 @@ protected:
                 fs::create_symlink(entry.path(), folder / name);
             }
         }
-        std::stringstream user;
-        user << std::ifstream(built / "user.ini").rdbuf();
-        std::ofstream(folder / "user.ini") << user.str() << "\n" << settingsLines;
-        mExecutable = program.string();
+        std::ifstream builtUser(built / "user.ini");
+        std::ofstream user(folder / "user.ini");
+        for (std::string line; std::getline(builtUser, line);)
+            if (randomSeed == 0 || line.rfind("random_seed", 0) != 0) user << line << "\n";
+        user << "\n" << settingsLines;
+        if (randomSeed != 0) user << "random_seed = " << randomSeed << "\n";
+        return program.string();
     }
 
     testsupport::cTempFolder mFolder;
@@ -4318,12 +4326,13 @@ bool JoinCoopPair(cCoopGame* games[2], std::string ports[2]) {
 // hosting: the zombie both update first is decided by the host, whose snapshots go out through the
 // session and move the client's copy to where the host has put it.
 void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder, const std::string& executable,
-                                          bool lossy = false) {
+                                          bool lossy = false, const std::string& clientExecutable = "") {
     // Under loss the handshake is repeated and a lost snapshot waits for the next: more frames.
     const int32_t FRAMES = lossy ? 1500 : 1000;
     // Each copy on its own instance address, as copies on one machine run.
     cCoopGame host(folder, "host", FRAMES, "--instance-address=127.0.0.2", executable);
-    cCoopGame client(folder, "client", FRAMES, "--instance-address=127.0.0.3", executable);
+    cCoopGame client(folder, "client", FRAMES, "--instance-address=127.0.0.3",
+                     clientExecutable.empty() ? executable : clientExecutable);
     cCoopGame* games[] = {&host, &client};
     std::string ports[2];
     bool ok = JoinCoopPair(games, ports);
@@ -4392,8 +4401,8 @@ void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder
         ASSERT_NE(at, std::string::npos) << log;
         float roundTrip = -1.0f, rate = -1.0f, target = -1.0f;
         ASSERT_EQ(std::sscanf(log.c_str() + at + line.size(), "%f,%f, %f", &roundTrip, &rate, &target), 3) << log;
-        // Under loss about one run in ten ends with neither side's probe answered (not yet traced).
-        if (!lossy) EXPECT_GT(roundTrip, 0.0f) << "no probe was answered: " << user;
+        // Each copy's simulator draws from its own seed, so their losses do not fall together.
+        EXPECT_GT(roundTrip, 0.0f) << "no probe was answered: " << user;
         EXPECT_LT(roundTrip, 100.0f) << user;
         EXPECT_GT(rate, 0.0f) << user;
         EXPECT_GE(target, 40.0f) << user;
@@ -4433,10 +4442,15 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
 // The same over the network simulator of both copies' sockets, which drops a fifth of the datagrams
 // each sends and each receives: the handshake and the rebind complete, neither side's connection
 // fails, and the client's copy of the host's zombie still follows it, each lost snapshot superseded
-// by the host's next one.
+// by the host's next one. The client runs from a folder of its own with another random seed, as two
+// machines seed their random numbers apart: with one seed the two simulators draw the same numbers,
+// and about one run in eight lost every probe of a side or its answer.
 TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionKeepTheirConnectionWithAFifthOfTheDatagramsLost) {
-    UseOwnGameFolder("online_enable_net_sim = true\nonline_net_sim_lost_type = 1\nonline_net_sim_lost_rate = 20\n");
-    ExpectTwoCopiesAgreeOnTheHostsZombie(mFolder, mExecutable, true);
+    const std::string settings =
+        "online_enable_net_sim = true\nonline_net_sim_lost_type = 1\nonline_net_sim_lost_rate = 20\n";
+    UseOwnGameFolder(settings);
+    const std::string client = MakeGameFolder("game-client", settings, 1237);
+    ExpectTwoCopiesAgreeOnTheHostsZombie(mFolder, mExecutable, true, client);
 }
 
 // The host copy is ended early by a quit signal and its side of the connection falls silent: within one
