@@ -154,7 +154,7 @@ cFEKeyFrame* cFEAnim::LastFrame() const {
 
 void cFEAnim::SetFrame(int32_t frame) {
     if (frame < 0) frame = 0;
-    mTime = static_cast<float>(frame) / cFEKeyFrame::FRAMES_PER_SECOND;
+    SetTime(static_cast<float>(frame) / cFEKeyFrame::FRAMES_PER_SECOND);
     Seek(frame);
     Sync();
 }
@@ -217,7 +217,7 @@ void cFEAnim::SetState(uint32_t states) {
         Stop();
     } else if (!was && now) {
         // A frame that takes the target's current values takes them as the animation starts.
-        if (mTime == 0.0f) Seek(0);
+        if (GetTime() == 0.0f) Seek(0);
         mApplyNow = true;
     }
     SetModalFlag(now && (mCurrent != mNext || mApplyNow));
@@ -243,7 +243,7 @@ void cFEAnim::SkipToEnd(uint32_t states) {
     cFEKeyFrame* last = LastFrame();
     if (last == nullptr) return;
     mCurrent = mNext = last;
-    mTime = last->GetSeconds();
+    SetTime(last->GetSeconds());
     mApplyNow = true;
     // The last frame counts as reached: an exit animation skipped still reports its end.
     mRaisePending = true;
@@ -308,7 +308,7 @@ bool cFEAnim::Update(float dt) {
     if (mCurrent == mNext && !mApplyNow) return true;
     mApplyNow = false;
     const float step = mUseRealTime ? RealFrameTime() : dt;
-    const int32_t frame = static_cast<int32_t>(mTime * cFEKeyFrame::FRAMES_PER_SECOND);
+    const int32_t frame = static_cast<int32_t>(GetTime() * cFEKeyFrame::FRAMES_PER_SECOND);
     bool reached = mRaisePending;
     mRaisePending = false;
     if (mCurrent != mNext && frame >= mNext->GetTime()) {
@@ -324,32 +324,47 @@ void cFEAnim::Advance() {
 }
 
 bool cFEAnim::Continue(float step, bool reached) {
-    // What this update raises, in order; raised last, as a screen may act on an event at once.
-    const cFEKeyFrame* raised[2] = {nullptr, nullptr};
+    const cFEKeyFrame* looped = nullptr;
     if (mCurrent == mNext) {
         if (mLoop) {
-            raised[0] = mCurrent;
+            looped = mCurrent;
             SetFrame(0);
         } else {
             SetModalFlag(false);
         }
     }
+    Finish(step, reached, looped);
+    return true;
+}
+
+void cFEAnim::Finish(float step, bool reached, const cFEKeyFrame* looped) {
+    // What this update raises, in order; raised last, as a screen may act on an event at once.
+    const cFEKeyFrame* raised[2] = {looped, nullptr};
+    const float time = GetTime();
     const float from = mCurrent->GetSeconds();
     const float to = mNext->GetSeconds();
-    const float t = to == from ? 1.0f : (mTime - from) / (to - from);
+    const float t = to == from ? 1.0f : (time - from) / (to - from);
     Apply(t);
     // A frame raises once: when reached, or the first at the start.
-    if (reached || (step != 0.0f && mTime == 0.0f)) raised[1] = mCurrent;
-    mTime += step;
+    if (reached || (step != 0.0f && time == 0.0f)) raised[1] = mCurrent;
+    SetTime(time + step);
     // Before the events: a screen acting on one may change or destroy the animation.
     Sync();
     for (const cFEKeyFrame* frameRaised : raised)
         if (frameRaised != nullptr) Raise(frameRaised);
-    return true;
 }
 
 void cFEAnim::Sync() {
     if (mTable != nullptr) mTable->Refresh(mSlot);
+}
+
+float cFEAnim::GetTime() const {
+    return mTable != nullptr ? mTable->mEntries[static_cast<size_t>(mSlot)].mTime : mTime;
+}
+
+void cFEAnim::SetTime(float time) {
+    mTime = time;
+    if (mTable != nullptr) mTable->mEntries[static_cast<size_t>(mSlot)].mTime = time;
 }
 
 // ---- The screen's table ----
@@ -360,6 +375,7 @@ void cFEAnimTable::Add(cFEAnim* anim, int32_t before) {
     tEntry entry = {};
     entry.mAnim = anim;
     entry.mPlace = before;
+    entry.mTime = anim->mTime;
     entry.mMode = IDLE;
     mEntries.push_back(entry);
     anim->mTable = this;
@@ -370,6 +386,7 @@ void cFEAnimTable::Add(cFEAnim* anim, int32_t before) {
 void cFEAnimTable::Remove(cFEAnim* anim) {
     if (anim == nullptr || anim->mTable != this) return;
     tEntry& entry = mEntries[static_cast<size_t>(anim->mSlot)];
+    anim->mTime = entry.mTime;
     entry.mAnim = nullptr;
     entry.mMode = IDLE;
     anim->mTable = nullptr;
@@ -382,6 +399,7 @@ void cFEAnimTable::Remove(cFEAnim* anim) {
 void cFEAnimTable::Clear() {
     for (tEntry& entry : mEntries) {
         if (entry.mAnim == nullptr) continue;
+        entry.mAnim->mTime = entry.mTime;
         entry.mAnim->mTable = nullptr;
         entry.mAnim->mSlot = -1;
     }
@@ -413,7 +431,6 @@ void cFEAnimTable::End() {
 void cFEAnimTable::Refresh(int32_t slot) {
     tEntry& entry = mEntries[static_cast<size_t>(slot)];
     const cFEAnim& anim = *entry.mAnim;
-    entry.mTime = anim.mTime;
     entry.mUseRealTime = anim.mUseRealTime;
     entry.mChanges = cFEKeyFrame::GetChangeCount();
     entry.mLaneCount = 0;
@@ -477,7 +494,6 @@ inline void cFEAnimTable::Interpolate(size_t slot, float step) {
     }
     if (entry.mMoves) *entry.mTargetFlags |= cFEWidget::TRANSFORM_DIRTY;
     entry.mTime = time + step;
-    entry.mAnim->mTime = entry.mTime;
 }
 
 size_t cFEAnimTable::Step(size_t first, int32_t place, float dt) {
@@ -508,13 +524,22 @@ size_t cFEAnimTable::Step(size_t first, int32_t place, float dt) {
             anim->Update(dt);
             continue;
         }
-        // The next key frame is reached and raises nothing.
+        // The next key frame is reached and raises nothing: Update goes on from it, as its own would.
         anim->Advance();
-        Refresh(static_cast<int32_t>(i));
-        if (mEntries[i].mMode == FAST)
-            Interpolate(i, step);
-        else
-            anim->Continue(step, true);
+        if (anim->mCurrent == anim->mNext && anim->mLoop) {
+            // The last frame: back to the first, which raises as it is reached.
+            anim->SetFrame(0);
+            if (mEntries[i].mMode == FAST && mEntries[i].mCurrentQuiet)
+                Interpolate(i, step);
+            else
+                anim->Finish(step, true, nullptr);
+        } else {
+            Refresh(static_cast<int32_t>(i));
+            if (mEntries[i].mMode == FAST)
+                Interpolate(i, step);
+            else
+                anim->Continue(step, true);
+        }
     }
     return i;
 }

@@ -184,9 +184,14 @@ private:
     void Raise(const cFEKeyFrame* frame);
     // Its screen's table learns what changed (after every change of the state it steps from).
     void Sync();
-    // Update's parts: the next key frame becomes the current one; then the rest after that test.
+    // Update's parts: the next key frame becomes the current one; then the loop or the end; then
+    // the values, the events and the time (looped: the last frame, raised first).
     void Advance();
     bool Continue(float step, bool reached);
+    void Finish(float step, bool reached, const cFEKeyFrame* looped);
+    // The time, which a table keeps while it steps the animation.
+    float GetTime() const;
+    void SetTime(float time);
 
     uint32_t mAnimate = 0;
     uint32_t mPlayStates = 0;
@@ -211,7 +216,8 @@ private:
     cTextNode* mOtherNodes = nullptr;
     // The drop shadow's colour of a text target at rest.
     float mRestShadow[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    // The screen's table that steps it, and its place there.
+    // The screen's table that steps it, and its place there. While there, the table's copy of the
+    // time is the one that counts (GetTime).
     cFEAnimTable* mTable = nullptr;
     int32_t mSlot = -1;
 };
