@@ -225,15 +225,15 @@ private:
 // A screen's animations, in the order they joined its update list, each with a copy of what its
 // update reads while it moves between two key frames: the frames' times, and for every channel the
 // target's field with the two values. Such an update is done here, from the copy, without reaching
-// the animation's key frames or calling through its class; the rest (a key frame reached, a loop, an
-// event or a sound, ease, rotation, drop shadow) is the animation's own update. Every change of an
-// animation's state refreshes its copy.
+// the animation's key frames or calling through its class, and so is passing a key frame or looping
+// where no frame raises an event or a sound; the rest (such a frame, the end, ease, rotation, drop
+// shadow) is the animation's own update. Every change of an animation's state refreshes its copy.
 class cFEAnimTable {
 public:
     cFEAnimTable() = default;
     cFEAnimTable(const cFEAnimTable&) = delete;
     cFEAnimTable& operator=(const cFEAnimTable&) = delete;
-    // The animations are let go (they are destroyed after their screen's table).
+    // Any animation still in it is let go.
     ~cFEAnimTable() { Clear(); }
 
     // Joins the table (once) after `before` widgets of the screen's other update list.
