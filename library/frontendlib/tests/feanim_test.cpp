@@ -114,6 +114,90 @@ TEST_F(FEAnimTest, ChannelsFollowTheCurrentFramesInterpolation) {
     EXPECT_NEAR(h, 0.2546875f, 1e-6f);
 }
 
+// The screen steps its animations from a table of their state; each must move its target, raise its
+// events and sounds and keep its time exactly as its own update does, whatever its frames: quiet and
+// raising frames, loops, "none", "ease", equal times, a first frame after 0, a step of 0, a rewind, a
+// key frame changed while it plays, an animation made inactive.
+TEST_F(FEAnimTest, TheScreensUpdateMovesEveryAnimationExactlyAsItsOwnUpdate) {
+    const char* const layout =
+        "cFEScreen s {"
+        " cFEWidget w1 { cFEAnim a1 { AnimateX = \"true\" AnimateY = \"true\" AnimateScaleX = \"true\""
+        "  AnimateA = \"true\" StateNormal = \"true\" Loop = \"true\""
+        "  cFEKeyFrame k0 { Time = 0 X = 0.1 Y = 0.2 ScaleX = 1 A = 1 }"
+        "  cFEKeyFrame k1 { Time = 15 X = 0.3 Y = 0.25 ScaleX = 1.25 A = 0.5 }"
+        "  cFEKeyFrame k2 { Time = 30 X = 0.1 Y = 0.2 ScaleX = 1 A = 1 } } }"
+        " cFEWidget w2 { cFEAnim a2 { AnimateR = \"true\" AnimateG = \"true\" StateNormal = \"true\" Loop = \"true\""
+        "  cFEKeyFrame k0 { Time = 0 R = 0 G = 1 Interpolation = \"none\" }"
+        "  cFEKeyFrame k1 { Time = 7 R = 1 G = 0.3 } cFEKeyFrame k2 { Time = 13 R = 0.2 G = 0 } } }"
+        " cFEWidget w3 { cFEAnim a3 { AnimateX = \"true\" StateNormal = \"true\" Loop = \"true\""
+        "  cFEKeyFrame k0 { Time = 0 X = 0 } cFEKeyFrame k1 { Time = 5 X = 1 Event = \"Middle\" }"
+        "  cFEKeyFrame k2 { Time = 11 X = 0.5 Audio = \"FETableEnd\" } } }"
+        " cFEWidget w4 { cFEAnim a4 { AnimateX = \"true\" AnimateScaleY = \"true\" StateNormal = \"true\""
+        "  cFEKeyFrame k0 { Time = 0 X = 0 ScaleY = 1 Interpolation = \"ease\" }"
+        "  cFEKeyFrame k1 { Time = 20 X = 1 ScaleY = 2 } cFEKeyFrame k2 { Time = 40 X = 0.25 Event = \"End\" } } }"
+        " cFEWidget w5 { cFEAnim a5 { AnimateY = \"true\" StateNormal = \"true\" Loop = \"true\""
+        "  cFEKeyFrame k0 { Time = 0 Y = 0 } cFEKeyFrame k1 { Time = 4 Y = 0.5 }"
+        "  cFEKeyFrame k2 { Time = 4 Y = 1 } cFEKeyFrame k3 { Time = 9 Y = 0 } } }"
+        " cFEWidget w6 { cFEAnim a6 { AnimateX = \"true\" AnimateZ = \"true\" StateNormal = \"true\" Loop = \"true\""
+        "  cFEKeyFrame k0 { Time = 5 X = 0.5 Z = 0.1 Event = \"Begin\" } cFEKeyFrame k1 { Time = 12 X = 0 } } }"
+        "}";
+    constexpr int32_t COUNT = 6;
+    cFEScreen* screens[2] = {Load(layout), Load(layout)};
+    ASSERT_NE(screens[0], nullptr);
+    ASSERT_NE(screens[1], nullptr);
+    cFEWidget* targets[2][COUNT] = {};
+    cFEAnim* anims[2][COUNT] = {};
+    for (int32_t s = 0; s < 2; ++s) {
+        screens[s]->SetCustomScreen(new cRecordingScreen, 0);
+        for (int32_t i = 0; i < COUNT; ++i) {
+            targets[s][i] = Find<cFEWidget>(screens[s], ("w" + std::to_string(i + 1)).c_str());
+            anims[s][i] = Find<cFEAnim>(screens[s], ("a" + std::to_string(i + 1)).c_str());
+            ASSERT_NE(anims[s][i], nullptr);
+            targets[s][i]->SetState(FE_STATE_NORMAL);
+        }
+    }
+    std::vector<std::string> heard[2];
+    for (int32_t n = 0; n < 240; ++n) {
+        SCOPED_TRACE("update " + std::to_string(n));
+        if (n == 60) {
+            // A frame's value changed while it plays reaches the target from the next update.
+            for (cFEAnim* anim : {anims[0][0], anims[1][0]}) {
+                auto* frame = const_cast<cFEKeyFrame*>(anim->GetFirstFrame()->GetNextFrame());
+                ASSERT_TRUE(frame->SetChannel(HashName("X"), 0.4f));
+            }
+        }
+        if (n == 90)
+            for (int32_t s = 0; s < 2; ++s) anims[s][5]->Rewind();  // its first frame raises again
+        if (n == 120)
+            for (int32_t s = 0; s < 2; ++s) anims[s][2]->SetFlag(cFEWidget::ACTIVE, false);
+        // A first update of no time leaves the first frames to raise at the next.
+        const float dt = n == 0 ? 0.0f : (n % 3 == 0 ? 1.0f / 60.0f : 1.0f / 45.0f);
+        gHeard.clear();
+        screens[0]->Update(dt);
+        heard[0].insert(heard[0].end(), gHeard.begin(), gHeard.end());
+        gHeard.clear();
+        for (cFEAnim* anim : anims[1])
+            if (anim->HasFlag(cFEWidget::ACTIVE)) anim->Update(dt);
+        heard[1].insert(heard[1].end(), gHeard.begin(), gHeard.end());
+        for (int32_t i = 0; i < COUNT; ++i) {
+            const cFEWidget& a = *targets[0][i];
+            const cFEWidget& b = *targets[1][i];
+            ASSERT_EQ(a.mX, b.mX) << i;
+            ASSERT_EQ(a.mY, b.mY) << i;
+            ASSERT_EQ(a.mZ, b.mZ) << i;
+            ASSERT_EQ(a.mScaleX, b.mScaleX) << i;
+            ASSERT_EQ(a.mScaleY, b.mScaleY) << i;
+            for (int32_t c = 0; c < 4; ++c) ASSERT_EQ(a.mColour[c], b.mColour[c]) << i;
+            ASSERT_EQ(a.mFlags, b.mFlags) << i;
+            ASSERT_EQ(anims[0][i]->IsBusy(), anims[1][i]->IsBusy()) << i;
+        }
+        ASSERT_EQ(heard[0], heard[1]);
+    }
+    EXPECT_EQ(targets[0][0]->mX, targets[1][0]->mX);
+    EXPECT_GT(heard[0].size(), 20u) << "the raising frames were passed";
+    for (cFEScreen* screen : screens) delete screen;
+}
+
 // Equal times give t = 1; a loop raises its last and first frames' events and sounds once a round; a
 // frame without Loop holds its last values and raises its last event once.
 TEST_F(FEAnimTest, EqualTimesSnapLoopsRaiseEachRoundAndTheEndHolds) {
