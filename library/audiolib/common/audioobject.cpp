@@ -6,6 +6,10 @@
 #include <cstring>
 
 #include "library/audiolib/common/audioconfig.h"
+#include "library/audiolib/common/audiobehaviour.h"
+#include "library/audiolib/common/audiokeywords.h"
+#include "library/audiolib/common/audioparamcurve.h"
+#include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
@@ -96,9 +100,52 @@ bool tAudioParamSlotList::Add(const tAudioParamSlot* slot) {
 
 // ---- The object base ----
 
-cAudioObject::cAudioObject() : mObjectId(gNextObjectId.fetch_add(1)) {}
+namespace {
+// The last serial handed out; the first object gets 2.
+std::atomic<int32_t> gLastSerial{1};
+cAudioSceneObject* gCurrentHandler = nullptr;
+cAudioObject* gDebugTarget = nullptr;
+
+// The current handler for the length of one walk, restored after it however walks nest.
+class cCurrentHandlerScope {
+public:
+    explicit cCurrentHandlerScope(cAudioSceneObject* handler) : mSaved(gCurrentHandler) { gCurrentHandler = handler; }
+    ~cCurrentHandlerScope() { gCurrentHandler = mSaved; }
+    cCurrentHandlerScope(const cCurrentHandlerScope&) = delete;
+    cCurrentHandlerScope& operator=(const cCurrentHandlerScope&) = delete;
+
+private:
+    cAudioSceneObject* mSaved;
+};
+}  // namespace
+
+tAudioKey MakeAudioKey(const char* text) {
+    tAudioKey key;
+    key.mText = text;
+    key.mLength = text != nullptr ? static_cast<int32_t>(std::strlen(text)) : 0;
+    key.mHash = HashName(text, key.mLength);
+    key.mNoCaseHash = HashNameNoCase(text, key.mLength);
+    return key;
+}
+
+void ResetAudioObjectSerials(int32_t last) { gLastSerial.store(last); }
+
+cAudioObject::cAudioObject()
+    : mId(static_cast<uint32_t>(gLastSerial.fetch_add(1) + 1) & AUDIO_OBJECT_SERIAL_MASK) {}
 
 cAudioObject::~cAudioObject() {
+    // A tagged object leaves its registry before anything of it goes, so that no message reaches a
+    // half-destroyed object; the engine's registries clear the tag as they remove it.
+    if (GetRegistryTag() != 0) SetRegistryTag(0);
+    {
+        cMutexLock hold(GetParameterWatchMutex());
+        while (mWatches != nullptr) {
+            tParameterWatch* watch = mWatches;
+            mWatches = watch->mNext;
+            watch->mNext = nullptr;
+            if (watch->mPool != nullptr) watch->mPool->Free(watch);
+        }
+    }
     cAudioObject* child = mFirstChild;
     while (child != nullptr) {
         cAudioObject* next = child->mNextSibling;
@@ -106,24 +153,25 @@ cAudioObject::~cAudioObject() {
         child = next;
     }
     mFirstChild = nullptr;
-    cMutexLock hold(GetParameterWatchMutex());
-    while (mWatches != nullptr) {
-        tParameterWatch* watch = mWatches;
-        mWatches = watch->mNext;
-        watch->mNext = nullptr;
-        if (watch->mPool != nullptr) watch->mPool->Free(watch);
-    }
 }
 
-void cAudioObject::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
-    static const uint32_t SKU = HashNameNoCase("SKU");
-    if (key.mNoCaseHash != SKU) return;
+void cAudioObject::SetRegistryTag(int32_t tag) {
+    mId = (mId & AUDIO_OBJECT_SERIAL_MASK) | (static_cast<uint32_t>(tag & 0x0f) << AUDIO_OBJECT_TAG_SHIFT);
+}
+
+void cAudioObject::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
+    static constexpr uint32_t SKU = HashName("SKU");
+    if (key.mNoCaseHash != SKU && key.mHash != SKU) return;
     mSku = AudioTextToInt(value);
     if (cAudioObjectLoader* loader = cAudioObjectLoader::Current())
         if (loader->GetPendingSku() == -1) loader->SetPendingSku(mSku);
 }
 
-cAudioObject* cAudioObject::CreateChild(uint32_t classHash) { return GetAudioObjectFactory().Create(classHash); }
+cAudioObject* cAudioObject::CreateChild(const tAudioKey& classKey) {
+    return GetAudioObjectFactory().Create(classKey);
+}
+
+void cAudioObject::DestroyChild(cAudioObject* child) { delete child; }
 
 void cAudioObject::AddChild(cAudioObject* child) {
     if (child == nullptr || child == this) return;
@@ -132,6 +180,12 @@ void cAudioObject::AddChild(cAudioObject* child) {
     cAudioObject** link = &mFirstChild;
     while (*link != nullptr) link = &(*link)->mNextSibling;
     *link = child;
+}
+
+int32_t cAudioObject::GetChildCount() const {
+    int32_t count = 0;
+    for (const cAudioObject* child = mFirstChild; child != nullptr; child = child->mNextSibling) ++count;
+    return count;
 }
 
 bool cAudioObject::RemoveChild(cAudioObject* child) {
@@ -145,11 +199,25 @@ bool cAudioObject::RemoveChild(cAudioObject* child) {
     return false;
 }
 
-void cAudioObject::VisitChildrenOfClass(uint32_t classHash, tVisitor visitor, void* userData) {
+void cAudioObject::DestroyChildren() {
+    // Bottom-up: a child's own subtree is emptied before the child goes. The depth is that of a loaded
+    // tree, which the reader bounds.
+    while (cAudioObject* child = mFirstChild) {
+        child->DestroyChildren();
+        mFirstChild = child->mNextSibling;
+        child->mNextSibling = nullptr;
+        child->mParent = nullptr;
+        OnChildRemoved(child);
+        DestroyChild(child);
+    }
+}
+
+void cAudioObject::ForEachChild(tVisitor visitor, void* userData, uint32_t classHash) {
     if (visitor == nullptr) return;
-    for (cAudioObject* child = mFirstChild; child != nullptr; child = child->mNextSibling) {
-        if (child->IsA(classHash)) visitor(child, userData);
-        child->VisitChildrenOfClass(classHash, visitor, userData);
+    // Along the sibling chain by iteration; down by recursion, as deep as the loaded tree.
+    for (cAudioObject* object = this; object != nullptr; object = object->mNextSibling) {
+        if (classHash == 0 || object->GetClassNameHash() == classHash) visitor(object, userData);
+        if (object->mFirstChild != nullptr) object->mFirstChild->ForEachChild(visitor, userData, classHash);
     }
 }
 
@@ -193,24 +261,119 @@ int32_t cAudioObject::CountWatches() const {
     return count;
 }
 
-void cAudioObject::NotifyParamChanged(uint32_t paramHash, const char* paramName, float value) {
+void cAudioObject::NotifyWatchers(uint32_t paramHash, const char* paramName, float value) {
     cMutexLock hold(GetParameterWatchMutex());
     for (const tParameterWatch* watch = mWatches; watch != nullptr; watch = watch->mNext) {
-        if (watch->mParamHash != paramHash || watch->mWatcher == nullptr) continue;
+        if (watch->mWatcher == nullptr) continue;
+        if (watch->mParamHash != AUDIO_WATCH_ALL_PARAMS && watch->mParamHash != paramHash) continue;
         cAudioMessage message(AUDIOMSG_PARAMETER_CHANGED);
-        message.SetObject("Object", this);
-        message.SetString("Param", paramName != nullptr ? paramName : "");
+        message.SetInt("Object", static_cast<int32_t>(mId));
+        message.SetHash("Param", paramHash);
+        message.SetString("ParamName", paramName != nullptr ? paramName : "");
         message.SetFloat("Value", value);
         PostToHandler(message, watch->mWatcher->GetToken());
     }
 }
 
-// ---- The factory ----
+namespace {
+struct tIdSearch {
+    uint32_t mSerial;
+    cAudioObject* mFound;
+};
+void MatchId(cAudioObject* object, void* userData) {
+    auto& search = *static_cast<tIdSearch*>(userData);
+    if (search.mFound == nullptr && object->GetSerial() == search.mSerial) search.mFound = object;
+}
+}  // namespace
 
-cAudioObject* cAudioObjectFactory::Create(uint32_t classHash) const {
+cAudioObject* FindAudioObjectById(uint32_t id) {
+    cAudioSceneGraph* graph = cAudioSceneGraph::Instance();
+    if (graph == nullptr) return nullptr;
+    tIdSearch search{id & AUDIO_OBJECT_SERIAL_MASK, nullptr};
+    graph->ForEachChild(&MatchId, &search, 0);
+    const cAudioObjectCache& cache = graph->GetObjectCache();
+    for (int32_t i = 0; i < cache.GetCapacity() && search.mFound == nullptr; ++i) {
+        const cAudioObjectCache::tEntry& entry = cache.GetEntries()[i];
+        if (entry.mInUse != 0 && entry.mObject != nullptr) entry.mObject->ForEachChild(&MatchId, &search, 0);
+    }
+    return search.mFound;
+}
+
+// ---- Scene objects and event delivery ----
+
+void cAudioSceneObject::HandleEvent(const cAudioMessage& message) {
+    if (IsActive()) SendToChildren(this, message);
+}
+
+void cAudioSceneObject::UpdateChildren(float seconds) {
+    if (!IsActive()) return;
+    cCurrentHandlerScope scope(this);
+    for (cAudioObject* child = mFirstChild; child != nullptr; child = child->GetNextSibling()) {
+        auto* scene = static_cast<cAudioSceneObject*>(child->IsA(cAudioSceneObject::CLASS_HASH));
+        if (scene != nullptr && scene->IsActive()) scene->Update(seconds);
+    }
+}
+
+void cAudioSceneObject::cSceneHandle::OnMessage(const cAudioMessage& message) {
+    if (message.GetKind() == AudioKeyword::ACTIVATE) {
+        mOwner.Activate();
+    } else if (message.GetKind() == AudioKeyword::DEACTIVATE) {
+        mOwner.Deactivate();
+    }
+}
+
+void DeliverEvent(cAudioObject* object, const cAudioMessage& message) {
+    auto* scene = object != nullptr ? static_cast<cAudioSceneObject*>(object->IsA(cAudioSceneObject::CLASS_HASH)) : nullptr;
+    if (scene == nullptr) return;
+    const uint32_t kind = message.GetKind();
+    if (kind == AudioKeyword::LOAD) scene->OnLoad();
+    if (kind == AudioKeyword::UNLOAD) scene->OnUnload();
+    if (!scene->IsActive()) return;
+    if (kind == AudioKeyword::ACTIVATE) {
+        scene->Activate();
+    } else if (kind == AudioKeyword::DEACTIVATE) {
+        scene->Deactivate();
+    } else {
+        scene->HandleEvent(message);
+    }
+}
+
+void SendToChildren(cAudioSceneObject* object, const cAudioMessage& message) {
+    if (object == nullptr) return;
+    cCurrentHandlerScope scope(object);
+    for (cAudioObject* child = object->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (child->IsA(cAudioSceneObject::CLASS_HASH) != nullptr) DeliverEvent(child, message);
+}
+
+cAudioSceneObject* GetCurrentHandler() { return gCurrentHandler; }
+
+void SetDebugTarget(cAudioObject* object) { gDebugTarget = object; }
+cAudioObject* GetDebugTarget() { return gDebugTarget; }
+
+cAudioObject* WalkPath(cAudioObject* start, const uint32_t* elements, int32_t count, int32_t maxSteps) {
+    if (start == nullptr || elements == nullptr || count <= 0) return nullptr;
+    if (count > tAudioObjectURL::MAX_PARTS) count = tAudioObjectURL::MAX_PARTS;
+    if (count > maxSteps) return nullptr;
+    cAudioObject* current = start;
+    for (int32_t i = 0; i < count; ++i) {
+        current = elements[i] == start->GetNameHash() ? start : current->FindChildByName(elements[i]);
+        if (current == nullptr) return nullptr;
+    }
+    return current;
+}
+
+cAudioObject* WalkPath(cAudioObject* start, uint32_t nameHash, int32_t maxSteps) {
+    return WalkPath(start, &nameHash, 1, maxSteps);
+}
+
+// ---- The class registry ----
+
+cAudioObject* cAudioObjectFactory::Create(const tAudioKey& classKey) const {
     for (int32_t i = 0; i < mCount; ++i)
-        if (mClasses[i].mHash == classHash && mClasses[i].mCreate != nullptr) return mClasses[i].mCreate();
-    return mNext != nullptr ? mNext->Create(classHash) : nullptr;
+        if ((mClasses[i].mHash == classKey.mNoCaseHash || mClasses[i].mHash == classKey.mHash) &&
+            mClasses[i].mCreate != nullptr)
+            return mClasses[i].mCreate();
+    return mNext != nullptr ? mNext->Create(classKey) : CreateAudioObject(classKey);
 }
 
 namespace {
@@ -218,28 +381,83 @@ template <typename T>
 cAudioObject* MakeObject() {
     return new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) T;
 }
+// Tracks come from the sound-effect track pool.
+template <>
+cAudioObject* MakeObject<cSfxTrack>() {
+    return new cSfxTrack;
+}
+
+#define AUDIO_CLASS_ENTRY(Class, Name) {&MakeObject<Class>, HashName(Name), Name}
+// The registered classes, in their fixed order; later classes are asked after earlier ones.
+const tAudioClassEntry CLASS_REGISTRY[AUDIO_CLASS_COUNT] = {
+    AUDIO_CLASS_ENTRY(cAudioObject, "cAudioObject"),
+    AUDIO_CLASS_ENTRY(cAudioObjectProxy, "cAudioObjectProxy"),
+    AUDIO_CLASS_ENTRY(cAudioObjectSelector, "cAudioObjectSelector"),
+    AUDIO_CLASS_ENTRY(cAudioEmitterObject, "cAudioEmitter"),
+    AUDIO_CLASS_ENTRY(cAudioActor, "cAudioActor"),
+    AUDIO_CLASS_ENTRY(cAudioScene, "cAudioScene"),
+    AUDIO_CLASS_ENTRY(cAudioActionCrowdEngineEx, "cAudioActionCrowdEngineEx"),
+    AUDIO_CLASS_ENTRY(cAudioActionKeyOffMix, "cAudioActionKeyOffMix"),
+    AUDIO_CLASS_ENTRY(cAudioActionKeyOnMix, "cAudioActionKeyOnMix"),
+    AUDIO_CLASS_ENTRY(cAudioActionKeyword, "cAudioActionKeyword"),
+    AUDIO_CLASS_ENTRY(cAudioActionLoad, "cAudioActionLoad"),
+    AUDIO_CLASS_ENTRY(cAudioActionLoadEx, "cAudioActionLoadEx"),
+    AUDIO_CLASS_ENTRY(cAudioActionPlay, "cAudioActionPlay"),
+    AUDIO_CLASS_ENTRY(cAudioActionPlayEx, "cAudioActionPlayEx"),
+    AUDIO_CLASS_ENTRY(cAudioActionStop, "cAudioActionStop"),
+    AUDIO_CLASS_ENTRY(cAudioActionPause, "cAudioActionPause"),
+    AUDIO_CLASS_ENTRY(cAudioCondition, "cAudioCondition"),
+    AUDIO_CLASS_ENTRY(cAudioContext, "cAudioContext"),
+    AUDIO_CLASS_ENTRY(cAudioContextProperty, "cAudioContextProperty"),
+    AUDIO_CLASS_ENTRY(cAudioPlayTree, "cAudioPlayTree"),
+    AUDIO_CLASS_ENTRY(cAudioPlayTreeEntry, "cAudioPlayTreeEntry"),
+    AUDIO_CLASS_ENTRY(cAudioPlayTreeGasp, "cAudioPlayTreeGasp"),
+    AUDIO_CLASS_ENTRY(cAudioPlayTreeString, "cAudioPlayTreeString"),
+    AUDIO_CLASS_ENTRY(cAudioProperty, "cAudioProperty"),
+    AUDIO_CLASS_ENTRY(cAudioProximityGroup, "cAudioProximityGroup"),
+    AUDIO_CLASS_ENTRY(cAudioProximityLoader, "cAudioProximityLoader"),
+    AUDIO_CLASS_ENTRY(cAudioProximityPoint, "cAudioProximityPoint"),
+    AUDIO_CLASS_ENTRY(cAudioScenario, "cAudioScenario"),
+    AUDIO_CLASS_ENTRY(cAudioConfigGlobalReverb, "cAudioConfigGlobalReverb"),
+    AUDIO_CLASS_ENTRY(cGaspConfig, "cGaspConfig"),
+    AUDIO_CLASS_ENTRY(cSfxTrack, "cSfxTrack"),
+    AUDIO_CLASS_ENTRY(cAudioParamCurve, "cAudioParamCurve"),
+    AUDIO_CLASS_ENTRY(cAudioParamDefChild, "cAudioParamDef"),
+    AUDIO_CLASS_ENTRY(cAudioParamStore, "cAudioParamStore"),
+    AUDIO_CLASS_ENTRY(cCrowdEngineConfig, "cCrowdEngineConfig"),
+    AUDIO_CLASS_ENTRY(cAudioMixerChannel, "cAudioMixerChannel"),
+    AUDIO_CLASS_ENTRY(cAudioMixerLayer, "cAudioMixerLayer"),
+    AUDIO_CLASS_ENTRY(cAudioMixerParamMap, "cAudioMixerParamMap"),
+    AUDIO_CLASS_ENTRY(cSurroundMatrix, "cSurroundMatrix"),
+    AUDIO_CLASS_ENTRY(cCrowdEngineExConfig, "cCrowdEngineExConfig"),
+    AUDIO_CLASS_ENTRY(cAudioJukebox, "cAudioJukebox"),
+    AUDIO_CLASS_ENTRY(cAudioJukeboxTrack, "cAudioJukeboxTrack"),
+    AUDIO_CLASS_ENTRY(cAudioEventFilter, "cAudioEventFilter"),
+    AUDIO_CLASS_ENTRY(cAudioLogicFilter, "cAudioLogicFilter"),
+    AUDIO_CLASS_ENTRY(cAudioActionTimer, "cAudioActionTimer"),
+    AUDIO_CLASS_ENTRY(cAudioActionSetParam, "cAudioActionSetParam"),
+    AUDIO_CLASS_ENTRY(cAudioEventFieldCoord3, "cAudioEventFieldCoord3"),
+    AUDIO_CLASS_ENTRY(cAudioEventFieldFloat, "cAudioEventFieldFloat"),
+    AUDIO_CLASS_ENTRY(cAudioEventFieldInt, "cAudioEventFieldInt"),
+    AUDIO_CLASS_ENTRY(cAudioEventFieldVariant, "cAudioEventFieldVariant"),
+    AUDIO_CLASS_ENTRY(cStringSubEntry, "cStringSubEntry"),
+    AUDIO_CLASS_ENTRY(cStringSubList, "cStringSubList"),
+    AUDIO_CLASS_ENTRY(cLegacyCurveLookup, "cLegacyCurveLookup"),
+};
+#undef AUDIO_CLASS_ENTRY
 }  // namespace
 
+const tAudioClassEntry* GetAudioClassRegistry() { return CLASS_REGISTRY; }
+
+cAudioObject* CreateAudioObject(const tAudioKey& classKey) {
+    for (const tAudioClassEntry& entry : CLASS_REGISTRY)
+        if (entry.mHash == classKey.mNoCaseHash || entry.mHash == classKey.mHash) return entry.mCreate();
+    return nullptr;
+}
+
 const cAudioObjectFactory& cAudioObjectFactory::GetDefault() {
-    static const tClass CLASSES[] = {
-        {cAudioJukebox::CLASS_HASH, &MakeObject<cAudioJukebox>},
-        {cAudioMixer::CLASS_HASH, &MakeObject<cAudioMixer>},
-        {cAudioMixerChannel::CLASS_HASH, &MakeObject<cAudioMixerChannel>},
-        {cAudioMixerLayer::CLASS_HASH, &MakeObject<cAudioMixerLayer>},
-        {cAudioMixerParamMap::CLASS_HASH, &MakeObject<cAudioMixerParamMap>},
-        {cAudioParamCurve::CLASS_HASH, &MakeObject<cAudioParamCurve>},
-        {cLegacyCurveLookup::CLASS_HASH, &MakeObject<cLegacyCurveLookup>},
-        {cAudioConfig::CLASS_HASH, &MakeObject<cAudioConfig>},
-        {cAudioScene::CLASS_HASH, &MakeObject<cAudioScene>},
-        {cAudioActionLoadEx::CLASS_HASH, &MakeObject<cAudioActionLoadEx>},
-        {cAudioActionPause::CLASS_HASH, &MakeObject<cAudioActionPause>},
-        {cAudioActionPlay::CLASS_HASH, &MakeObject<cAudioActionPlay>},
-        {cAudioActionPlayEx::CLASS_HASH, &MakeObject<cAudioActionPlayEx>},
-        {cAudioProximityLoader::CLASS_HASH, &MakeObject<cAudioProximityLoader>},
-        {cAudioEventFieldVariant::CLASS_HASH, &MakeObject<cAudioEventFieldVariant>},
-        {cAudioLogicFilter::CLASS_HASH, &MakeObject<cAudioLogicFilter>},
-    };
-    static const cAudioObjectFactory factory(CLASSES, static_cast<int32_t>(sizeof(CLASSES) / sizeof(CLASSES[0])));
+    // The engine's override table, asked before the registry: the game's own classes go here.
+    static const cAudioObjectFactory factory(nullptr, 0);
     return factory;
 }
 
@@ -274,12 +492,12 @@ bool cAudioObjectLoader::Load(const char* text, int32_t length, cAudioObject* in
     tCurrentLoader = this;
     mPendingSku = -1;
     const bool read = ReadBlock(reader, into);
-    into->EndBlock();
+    into->OnBlockEnd();
     tCurrentLoader = outer;
     return read && !reader.WasRefused();
 }
 
-void cAudioObjectLoader::SetValue(cAudioObject* object, const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioObjectLoader::SetValue(cAudioObject* object, const tAudioKey& key, const cTextSpan& value) {
     // The property readers get a terminated copy, so that no conversion can read past the value.
     char copy[VALUE_SIZE];
     int32_t length = value.GetLength() < VALUE_SIZE - 1 ? value.GetLength() : VALUE_SIZE - 1;
@@ -290,7 +508,7 @@ void cAudioObjectLoader::SetValue(cAudioObject* object, const tAudioTextKey& key
 }
 
 bool cAudioObjectLoader::ReadBlock(cAudioMessageSerialiser& reader, cAudioObject* object) {
-    tAudioTextKey key;
+    tAudioKey key;
     uint32_t type = 0;
     cTextSpan value;
     while (reader.ReadNextField(&key, &type)) {
@@ -301,7 +519,7 @@ bool cAudioObjectLoader::ReadBlock(cAudioMessageSerialiser& reader, cAudioObject
             while (reader.ReadValueText(&value)) SetValue(object, key, value);
             reader.ReadEndArray();
         } else if (type == AUDIO_TEXT_TYPE_OBJECT) {
-            cAudioObject* child = object->CreateChild(key.mHash);
+            cAudioObject* child = object->CreateChild(key);
             if (child == nullptr) {
                 AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: unknown audio object class %.*s skipped",
                             key.mLength < 63 ? key.mLength : 63, key.mText);
@@ -323,7 +541,7 @@ bool cAudioObjectLoader::ReadBlock(cAudioMessageSerialiser& reader, cAudioObject
                 delete child;
                 return false;
             }
-            if (child->EndBlock() && skuMatches) {
+            if (child->OnBlockEnd() && skuMatches) {
                 object->AddChild(child);
             } else {
                 delete child;
@@ -446,7 +664,7 @@ cAudioObject* cAudioSceneGraph::FindObject(const tAudioObjectURL& url) const {
 
 void cAudioSceneGraph::HandleEvent(const cAudioMessage& event) {
     for (int32_t slot = 0; slot < SCENE_SLOTS; ++slot)
-        if (mScenes[slot] != nullptr) mScenes[slot]->DispatchEvent(event);
+        if (mScenes[slot] != nullptr) DeliverEvent(mScenes[slot], event);
 }
 
 void cAudioSceneGraph::SetActiveScene(int32_t slot, cAudioObject* scene) {
@@ -455,7 +673,7 @@ void cAudioSceneGraph::SetActiveScene(int32_t slot, cAudioObject* scene) {
 
 // ---- The jukebox ----
 
-void cAudioJukebox::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioJukebox::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     enum { TRIGGER_PLAY, TRIGGER_STOP, PLAYBACK_MODE, OUTPUT_VOLUME, MIXER_CATEGORY, LOOP_CURRENT_TRACK, KEY_COUNT };
     static const char* const NAMES[KEY_COUNT] = {"TriggerPlay",  "TriggerStop",   "PlaybackMode",
                                                  "OutputVolume", "MixerCategory", "LoopCurrentTrack"};

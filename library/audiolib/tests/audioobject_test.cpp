@@ -1,0 +1,548 @@
+// The audio object base: serials and tags, the class chain, the registry of 53 classes, event delivery
+// through scene objects, walks and paths, properties, watch messages, the message ring and keywords.
+#include "library/audiolib/common/audioobject.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "library/audiolib/common/audiobehaviour.h"
+#include "library/audiolib/common/audiokeywords.h"
+#include "library/audiolib/common/audiomessagekinds.h"
+#include "library/audiolib/common/audiosfx.h"
+#include "library/audiolib/testing/audiotesting.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
+
+namespace {
+
+TEST(AudioObjectTest, SerialsStartAtTwoWrapWithin28BitsAndLeaveTheTagToTheRegistries) {
+    cAudioMessagingScope scope;
+    ResetAudioObjectSerials();
+    {
+        cAudioObject first;
+        cAudioObject second;
+        EXPECT_EQ(first.GetId(), 2u);
+        EXPECT_EQ(second.GetId(), 3u);
+        EXPECT_EQ(first.GetRegistryTag(), 0);
+    }
+    ResetAudioObjectSerials(0x0ffffffe);
+    cAudioObject last;
+    cAudioObject wrapped;
+    EXPECT_EQ(last.GetId(), 0x0fffffffu);
+    EXPECT_EQ(wrapped.GetId(), 0u);  // the counter wraps into the serial, never into the tag
+    last.SetRegistryTag(2);
+    EXPECT_EQ(last.GetRegistryTag(), 2);
+    EXPECT_EQ(last.GetSerial(), 0x0fffffffu);
+    EXPECT_EQ(last.GetId(), 0x2fffffffu);
+    last.SetRegistryTag(0);
+    EXPECT_EQ(last.GetId(), 0x0fffffffu);
+    ResetAudioObjectSerials();
+}
+
+TEST(AudioObjectTest, ObjectsMadeOnTwoThreadsDrawDistinctSerials) {
+    cAudioMessagingScope scope;
+    ResetAudioObjectSerials();
+    constexpr int32_t PER_THREAD = 2000;
+    std::vector<uint32_t> serials[2];
+    auto make = [](std::vector<uint32_t>* out) {
+        for (int32_t i = 0; i < PER_THREAD; ++i) {
+            cAudioObject object;
+            out->push_back(object.GetSerial());
+        }
+    };
+    std::thread a(make, &serials[0]);
+    std::thread b(make, &serials[1]);
+    a.join();
+    b.join();
+    std::set<uint32_t> all(serials[0].begin(), serials[0].end());
+    all.insert(serials[1].begin(), serials[1].end());
+    EXPECT_EQ(all.size(), static_cast<size_t>(2 * PER_THREAD));
+    EXPECT_EQ(*all.begin(), 2u);
+    EXPECT_EQ(*all.rbegin(), static_cast<uint32_t>(2 * PER_THREAD + 1));
+}
+
+// The registry in its fixed order, with the base each class answers IsA for.
+struct tRegisteredClass {
+    const char* mName;
+    const char* mBase;
+};
+const tRegisteredClass REGISTERED[AUDIO_CLASS_COUNT] = {
+    {"cAudioObject", nullptr},
+    {"cAudioObjectProxy", "cAudioSceneObject"},
+    {"cAudioObjectSelector", "cAudioSceneObject"},
+    {"cAudioEmitter", "cAudioSceneObject"},
+    {"cAudioActor", "cAudioSceneObject"},
+    {"cAudioScene", "cAudioSceneObject"},
+    {"cAudioActionCrowdEngineEx", "cAudioAction"},
+    {"cAudioActionKeyOffMix", "cAudioAction"},
+    {"cAudioActionKeyOnMix", "cAudioAction"},
+    {"cAudioActionKeyword", "cAudioAction"},
+    {"cAudioActionLoad", "cAudioAction"},
+    {"cAudioActionLoadEx", "cAudioAction"},
+    {"cAudioActionPlay", "cAudioAction"},
+    {"cAudioActionPlayEx", "cAudioAction"},
+    {"cAudioActionStop", "cAudioAction"},
+    {"cAudioActionPause", "cAudioAction"},
+    {"cAudioCondition", "cAudioObject"},
+    {"cAudioContext", "cAudioSceneObject"},
+    {"cAudioContextProperty", "cAudioSceneObject"},
+    {"cAudioPlayTree", "cAudioSceneObject"},
+    {"cAudioPlayTreeEntry", "cAudioObject"},
+    {"cAudioPlayTreeGasp", "cAudioObject"},
+    {"cAudioPlayTreeString", "cAudioObject"},
+    {"cAudioProperty", "cAudioObject"},
+    {"cAudioProximityGroup", "cAudioSceneObject"},
+    {"cAudioProximityLoader", "cAudioSceneObject"},
+    {"cAudioProximityPoint", "cAudioSceneObject"},
+    {"cAudioScenario", "cAudioSceneObject"},
+    {"cAudioConfigGlobalReverb", "cAudioSceneObject"},
+    {"cGaspConfig", "cAudioSceneObject"},
+    {"cSfxTrack", "cAudioObject"},
+    {"cAudioParamCurve", "cAudioObject"},
+    {"cAudioParamDef", "cAudioObject"},
+    {"cAudioParamStore", "cAudioObject"},
+    {"cCrowdEngineConfig", "cAudioScenario"},
+    {"cAudioMixerChannel", "cAudioObject"},
+    {"cAudioMixerLayer", "cAudioObject"},
+    {"cAudioMixerParamMap", "cAudioObject"},
+    {"cSurroundMatrix", "cAudioObject"},
+    {"cCrowdEngineExConfig", "cAudioSceneObject"},
+    {"cAudioJukebox", "cAudioSceneObject"},
+    {"cAudioJukeboxTrack", "cAudioSceneObject"},
+    {"cAudioEventFilter", "cAudioSceneObject"},
+    {"cAudioLogicFilter", "cAudioSceneObject"},
+    {"cAudioActionTimer", "cAudioSceneObject"},
+    {"cAudioActionSetParam", "cAudioAction"},
+    {"cAudioEventFieldCoord3", "cAudioSceneObject"},
+    {"cAudioEventFieldFloat", "cAudioSceneObject"},
+    {"cAudioEventFieldInt", "cAudioSceneObject"},
+    {"cAudioEventFieldVariant", "cAudioSceneObject"},
+    {"cStringSubEntry", "cAudioObject"},
+    {"cStringSubList", "cAudioObject"},
+    {"cLegacyCurveLookup", "cAudioObject"},
+};
+
+TEST(AudioObjectTest, TheRegistryHoldsTheClassesInOrderAndEachMakesItsOwnKind) {
+    cAudioMessagingScope scope;
+    ASSERT_TRUE(cSoundEffect::CreatePools(1, 1, 1, 0));  // tracks come from their pool
+    const tAudioClassEntry* registry = GetAudioClassRegistry();
+    for (int32_t i = 0; i < AUDIO_CLASS_COUNT; ++i) {
+        const tRegisteredClass& expected = REGISTERED[i];
+        EXPECT_STREQ(registry[i].mName, expected.mName) << i;
+        EXPECT_EQ(registry[i].mHash, HashName(expected.mName)) << expected.mName;
+        cAudioObject* made = CreateAudioObject(MakeAudioKey(expected.mName));
+        ASSERT_NE(made, nullptr) << expected.mName;
+        EXPECT_STREQ(made->GetClassName(), expected.mName);
+        EXPECT_EQ(made->GetClassNameHash(), HashName(expected.mName));
+        EXPECT_EQ(made->IsA(HashName(expected.mName)), made);
+        EXPECT_EQ(made->IsA(cAudioObject::CLASS_HASH), made);
+        if (expected.mBase != nullptr) EXPECT_EQ(made->IsA(HashName(expected.mBase)), made) << expected.mName;
+        EXPECT_EQ(made->IsA(HashName("cNoSuchClass")), nullptr);
+        // Every least class takes any key without complaint.
+        made->SetValueForKey(MakeAudioKey("AnyKey"), cTextSpan("1", 1));
+        delete made;
+    }
+    cSoundEffect::DestroyPools();
+}
+
+TEST(AudioObjectTest, TheClassChainAnswersIsAOnlyForItsOwnBases) {
+    cAudioMessagingScope scope;
+    struct tCase {
+        cAudioObject* mObject;
+        const char* mClass;
+        bool mIs;
+    };
+    cAudioActionKeyword keyword;
+    cAudioCondition condition;
+    cAudioActionTimer timer;
+    cCrowdEngineConfig crowd;
+    const tCase cases[] = {
+        {&keyword, "cAudioSceneObject", true}, {&keyword, "cAudioAction", true},
+        {&condition, "cAudioSceneObject", false}, {&timer, "cAudioSceneObject", true},
+        {&timer, "cAudioAction", false},      {&crowd, "cAudioScenario", true},
+        {&crowd, "cAudioSceneObject", true},  {&crowd, "cAudioScene", false},
+    };
+    for (const tCase& c : cases)
+        EXPECT_EQ(c.mObject->IsA(HashName(c.mClass)) != nullptr, c.mIs) << c.mObject->GetClassName() << " " << c.mClass;
+}
+
+TEST(AudioObjectTest, CreateTakesTheExactOrNoCaseHashAndNoClassWithoutAnEntry) {
+    cAudioMessagingScope scope;
+    struct tCase {
+        const char* mName;
+        const char* mMakes;  // null: nothing
+    };
+    const tCase cases[] = {
+        {"cAudioScene", "cAudioScene"},
+        {"caudioscene", nullptr},
+        {"cAudioSceneObject", nullptr},
+        {"cAudioAction", nullptr},
+        {"cSfxPlayParams", nullptr},
+        {"cSoundEffect", nullptr},
+        {"cAudioMixer", nullptr},
+        {"cAudioConfig", nullptr},
+        {"cEnvelope", nullptr},
+        {"cModifierMap", nullptr},
+        {"cNoSuchClass", nullptr},
+        {"", nullptr},
+    };
+    for (const tCase& c : cases) {
+        cAudioObject* made = CreateAudioObject(MakeAudioKey(c.mName));
+        if (c.mMakes == nullptr) {
+            EXPECT_EQ(made, nullptr) << c.mName;
+        } else {
+            ASSERT_NE(made, nullptr) << c.mName;
+            EXPECT_STREQ(made->GetClassName(), c.mMakes);
+        }
+        delete made;
+    }
+    // A key whose no-case hash is a registered name's exact hash: an all-lower-case class name.
+    tAudioKey lowered = MakeAudioKey("x");
+    lowered.mNoCaseHash = HashName("cAudioScene");
+    cAudioObject* made = CreateAudioObject(lowered);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetClassNameHash(), cAudioScene::CLASS_HASH);
+    delete made;
+}
+
+// A scene object that records what reaches it, in a shared log.
+class cRecordingScene : public cAudioSceneObject {
+public:
+    cRecordingScene(const char* name, bool active, std::vector<std::string>* log) : mActive(active), mLog(log) {
+        SetName(name);
+    }
+    bool IsActive() const override { return mActive; }
+    void OnLoad() override { Record("OnLoad"); }
+    void OnUnload() override { Record("OnUnload"); }
+    void Activate() override { Record("Activate"); }
+    void Deactivate() override { Record("Deactivate"); }
+    void HandleEvent(const cAudioMessage& message) override {
+        const cAudioSceneObject* handler = GetCurrentHandler();
+        Record(std::string("Event@") + (handler != nullptr ? handler->GetName() : "none"));
+        cAudioSceneObject::HandleEvent(message);
+    }
+    void Update(float seconds) override {
+        Record("Update");
+        cAudioSceneObject::Update(seconds);
+    }
+    void Record(const std::string& what) { mLog->push_back(std::string(GetName()) + ":" + what); }
+
+    bool mActive;
+    std::vector<std::string>* mLog;
+};
+
+TEST(AudioObjectTest, DeliveryGivesLoadAndUnloadToAnyAndTheRestOnlyToActiveObjects) {
+    cAudioMessagingScope scope;
+    struct tCase {
+        const char* mKind;
+        bool mActive;
+        std::vector<std::string> mSeen;
+    };
+    const tCase cases[] = {
+        {"Load", false, {"S:OnLoad"}},
+        {"Unload", false, {"S:OnUnload"}},
+        {"Activate", false, {}},
+        {"Deactivate", false, {}},
+        {"pulse", false, {}},
+        {"Load", true, {"S:OnLoad", "S:Event@none"}},
+        {"Unload", true, {"S:OnUnload", "S:Event@none"}},
+        {"Activate", true, {"S:Activate"}},
+        {"Deactivate", true, {"S:Deactivate"}},
+        {"pulse", true, {"S:Event@none"}},
+    };
+    for (const tCase& c : cases) {
+        std::vector<std::string> log;
+        cRecordingScene scene("S", c.mActive, &log);
+        DeliverEvent(&scene, cAudioMessage(HashName(c.mKind)));
+        EXPECT_EQ(log, c.mSeen) << c.mKind << (c.mActive ? " active" : " inactive");
+    }
+    // Not a scene object: nothing, and no crash on none.
+    cAudioProperty property;
+    DeliverEvent(&property, cAudioMessage(AudioKeyword::LOAD));
+    DeliverEvent(nullptr, cAudioMessage(AudioKeyword::LOAD));
+
+    // The handle answers "Activate" and "Deactivate" whatever the object's state; the plain one nothing.
+    std::vector<std::string> log;
+    cRecordingScene scene("H", false, &log);
+    scene.GetHandle().OnMessage(cAudioMessage(AudioKeyword::ACTIVATE));
+    scene.GetHandle().OnMessage(cAudioMessage(AudioKeyword::DEACTIVATE));
+    scene.GetHandle().OnMessage(cAudioMessage(AudioKeyword::LOAD));
+    EXPECT_EQ(log, (std::vector<std::string>{"H:Activate", "H:Deactivate"}));
+    property.GetHandle().OnMessage(cAudioMessage(AudioKeyword::ACTIVATE));
+}
+
+TEST(AudioObjectTest, EventsAndUpdatesTravelDownSceneObjectsInOrderUnderTheirParent) {
+    cAudioMessagingScope scope;
+    std::vector<std::string> log;
+    auto* root = new cRecordingScene("Root", true, &log);
+    auto* a = new cRecordingScene("A", true, &log);
+    auto* a1 = new cRecordingScene("A1", true, &log);
+    auto* idle = new cRecordingScene("Idle", false, &log);
+    auto* plain = new cAudioProperty;  // not a scene object: never sees an event
+    auto* b = new cRecordingScene("B", true, &log);
+    root->AddChild(a);
+    a->AddChild(a1);
+    a->AddChild(idle);
+    root->AddChild(plain);
+    root->AddChild(b);
+
+    DeliverEvent(root, cAudioMessage(HashName("pulse")));
+    EXPECT_EQ(log, (std::vector<std::string>{"Root:Event@none", "A:Event@Root", "A1:Event@A", "B:Event@Root"}));
+    EXPECT_EQ(GetCurrentHandler(), nullptr);  // restored after the nested walks
+
+    log.clear();
+    DeliverEvent(root, cAudioMessage(AudioKeyword::LOAD));
+    EXPECT_EQ(log, (std::vector<std::string>{"Root:OnLoad", "Root:Event@none", "A:OnLoad", "A:Event@Root",
+                                             "A1:OnLoad", "A1:Event@A", "Idle:OnLoad", "B:OnLoad",
+                                             "B:Event@Root"}));
+
+    log.clear();
+    root->Update(0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"Root:Update", "A:Update", "A1:Update", "B:Update"}));
+    EXPECT_EQ(GetCurrentHandler(), nullptr);
+
+    log.clear();
+    root->mActive = false;  // an inactive object updates none of its children
+    root->Update(0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"Root:Update"}));
+    delete root;
+}
+
+// A child of a class, named.
+cAudioObject* Named(cAudioObject* object, const char* name) {
+    object->SetName(name);
+    return object;
+}
+
+void RecordName(cAudioObject* object, void* userData) {
+    static_cast<std::vector<std::string>*>(userData)->push_back(object->GetName());
+}
+
+TEST(AudioObjectTest, WalksVisitDepthFirstAndPathsFollowNames) {
+    cAudioMessagingScope scope;
+    cAudioObject root;
+    root.SetName("Root");
+    cAudioObject* a = Named(new cAudioObject, "A");
+    cAudioObject* a1 = Named(new cAudioProperty, "A1");
+    cAudioObject* a2 = Named(new cAudioObject, "A2");
+    cAudioObject* b = Named(new cAudioProperty, "B");
+    cAudioObject* again = Named(new cAudioObject, "A");  // a second child of the same name
+    root.AddChild(a);
+    a->AddChild(a1);
+    a->AddChild(a2);
+    root.AddChild(b);
+    root.AddChild(again);
+    EXPECT_EQ(root.GetChildCount(), 3);
+
+    std::vector<std::string> seen;
+    root.ForEachChild(&RecordName, &seen, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Root", "A", "A1", "A2", "B", "A"}));
+    seen.clear();
+    root.ForEachChild(&RecordName, &seen, cAudioProperty::CLASS_HASH);
+    EXPECT_EQ(seen, (std::vector<std::string>{"A1", "B"}));
+    seen.clear();
+    a->ForEachChild(&RecordName, &seen, 0);  // not a root: its later siblings follow
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "A1", "A2", "B", "A"}));
+
+    struct tCase {
+        std::vector<const char*> mElements;
+        int32_t mSteps;
+        cAudioObject* mFound;
+    };
+    const tCase cases[] = {
+        {{"A", "A2"}, 16, a2},
+        {{"Root", "A", "A1"}, 16, a1},  // the start's own name stays at the start
+        {{"A", "Root", "B"}, 16, b},
+        {{"A"}, 16, a},  // the first child of that name
+        {{"A", "Nobody"}, 16, nullptr},
+        {{"A", "A2"}, 1, nullptr},  // not used up within the steps
+        {{}, 16, nullptr},
+    };
+    for (const tCase& c : cases) {
+        std::vector<uint32_t> hashes;
+        for (const char* element : c.mElements) hashes.push_back(HashName(element));
+        EXPECT_EQ(WalkPath(&root, hashes.data(), static_cast<int32_t>(hashes.size()), c.mSteps), c.mFound)
+            << c.mElements.size();
+    }
+    const uint32_t unused[] = {0xFFFFFFFFu};
+    EXPECT_EQ(WalkPath(&root, unused, 1, 16), nullptr);
+    EXPECT_EQ(WalkPath(&root, HashName("Root"), 16), &root);
+    EXPECT_EQ(WalkPath(&root, HashName("B"), 16), b);
+    EXPECT_EQ(WalkPath(&root, HashName("A1"), 16), nullptr);  // not a direct child
+
+    // Seventeen elements: only sixteen are used.
+    std::vector<uint32_t> deep(17, HashName("Root"));
+    deep[15] = HashName("B");
+    deep[16] = HashName("Nobody");
+    EXPECT_EQ(WalkPath(&root, deep.data(), 17, 16), b);
+}
+
+TEST(AudioObjectTest, DestroyingChildrenEmptiesTheSubtreeBottomUp) {
+    cAudioMessagingScope scope;
+    struct cCounting : public cAudioObject {
+        explicit cCounting(std::vector<std::string>* log) : mLog(log) {}
+        void OnChildRemoved(cAudioObject* child) override {
+            mLog->push_back(std::string(GetName()) + "-" + child->GetName());
+        }
+        std::vector<std::string>* mLog;
+    };
+    std::vector<std::string> log;
+    cCounting root(&log);
+    root.SetName("R");
+    cAudioObject* a = Named(new cCounting(&log), "A");
+    a->AddChild(Named(new cCounting(&log), "A1"));
+    root.AddChild(a);
+    root.AddChild(Named(new cCounting(&log), "B"));
+    root.DestroyChildren();
+    EXPECT_EQ(log, (std::vector<std::string>{"A-A1", "R-A", "R-B"}));
+    EXPECT_EQ(root.GetChildCount(), 0);
+}
+
+TEST(AudioObjectTest, APropertyTypesItsValueAndIsFoundOnlyAmongDirectChildren) {
+    cAudioMessagingScope scope;
+    struct tCase {
+        const char* mKey;
+        const char* mValue;
+        int32_t mType;
+        int32_t mInt;
+    };
+    const tCase cases[] = {
+        {"Value", "2", AUDIO_TYPE_INT, 2},
+        {"value", "-7", AUDIO_TYPE_INT, -7},  // keys are case-blind
+        {"Value", "2.5", AUDIO_TYPE_FLOAT, 0},
+        {"Value", "TRUE", AUDIO_TYPE_BOOL, 1},
+        {"Value", "false", AUDIO_TYPE_BOOL, 0},
+        {"Value", "Quiet", AUDIO_TYPE_HASH, 0},
+    };
+    for (const tCase& c : cases) {
+        cAudioProperty property;
+        property.SetValueForKey(MakeAudioKey(c.mKey), cTextSpan(c.mValue, static_cast<int32_t>(std::strlen(c.mValue))));
+        EXPECT_EQ(property.mValue.GetType(), c.mType) << c.mValue;
+        if (c.mType == AUDIO_TYPE_INT || c.mType == AUDIO_TYPE_BOOL) EXPECT_EQ(property.mValue.AsInt(), c.mInt) << c.mValue;
+        if (c.mType == AUDIO_TYPE_FLOAT) EXPECT_FLOAT_EQ(property.mValue.AsFloat(), 2.5f);
+        if (c.mType == AUDIO_TYPE_HASH) EXPECT_EQ(static_cast<uint32_t>(property.mValue.AsInt()), HashName("Quiet"));
+    }
+
+    cAudioObject owner;
+    cAudioObject* sameName = Named(new cAudioObject, "Volume");  // not a property
+    cAudioObject* volume = Named(new cAudioProperty, "Volume");
+    cAudioObject* holder = Named(new cAudioObject, "Holder");
+    holder->AddChild(Named(new cAudioProperty, "Deep"));
+    owner.AddChild(sameName);
+    owner.AddChild(volume);
+    owner.AddChild(holder);
+    EXPECT_EQ(FindProperty(&owner, HashName("Volume")), volume);
+    EXPECT_EQ(FindProperty(&owner, HashName("Deep")), nullptr);
+    EXPECT_EQ(FindProperty(&owner, HashName("Holder")), nullptr);
+    EXPECT_EQ(FindProperty(nullptr, HashName("Volume")), nullptr);
+}
+
+// Records the watch messages that reach it.
+class cWatchRecorder : public cAudioMessageHandler {
+public:
+    void HandleMessage(cAudioMessage& message) override {
+        mObjects.push_back(FindAudioObjectById(static_cast<uint32_t>(message.GetInt("Object", 0))));
+        mParams.push_back(message.GetHash("Param", 0));
+        void* pointer = nullptr;
+        mPointers += message.FindObject("Object", &pointer) ? 1 : 0;
+    }
+    std::vector<cAudioObject*> mObjects;
+    std::vector<uint32_t> mParams;
+    int32_t mPointers = 0;
+};
+
+TEST(AudioObjectTest, WatchMessagesCarryTheObjectsIdAndADestroyedObjectResolvesToNone) {
+    cAudioMessagingScope scope;
+    cAudioMessageDispatcher dispatcher;
+    ASSERT_TRUE(dispatcher.InitQueue(16));
+    dispatcher.Start();
+    cWatchRecorder watcher;
+    dispatcher.RegisterHandler(&watcher);
+    tParameterWatchPool pool;
+    ASSERT_TRUE(pool.Create(4, MAP_AUDIO, 0, MEM_PERM));
+
+    cAudioSceneGraph graph;
+    cAudioObject* watched = Named(new cAudioObject, "Watched");
+    graph.AddChild(watched);
+    auto watch = [&](cAudioObject* object, uint32_t filter) {
+        tParameterWatch* record = pool.Allocate();
+        ASSERT_NE(record, nullptr);
+        record->mWatcher = &watcher;
+        record->mParamHash = filter;
+        record->mPool = &pool;
+        object->AddWatch(record);
+    };
+    watch(watched, HashName("Gain"));
+    watch(watched, AUDIO_WATCH_ALL_PARAMS);
+
+    watched->NotifyWatchers(HashName("Gain"), "Gain", 0.5f);  // both watches
+    watched->NotifyWatchers(HashName("Other"), "Other", 1.0f);  // the one of every parameter
+    EXPECT_EQ(dispatcher.GetQueuedCount(), 3);
+    dispatcher.Dispatch();
+    EXPECT_EQ(watcher.mObjects, (std::vector<cAudioObject*>{watched, watched, watched}));
+    EXPECT_EQ(watcher.mParams, (std::vector<uint32_t>{HashName("Gain"), HashName("Gain"), HashName("Other")}));
+    EXPECT_EQ(watcher.mPointers, 0);
+
+    // The object goes while its message waits: the watcher finds nothing, the records are back.
+    watched->NotifyWatchers(HashName("Gain"), "Gain", 0.25f);
+    graph.RemoveChild(watched);
+    delete watched;
+    EXPECT_EQ(pool.GetLiveCount(), 0);
+    watcher.mObjects.clear();
+    dispatcher.Dispatch();
+    EXPECT_EQ(watcher.mObjects, (std::vector<cAudioObject*>{nullptr, nullptr}));
+    dispatcher.UnregisterHandler(&watcher);
+}
+
+TEST(AudioObjectTest, TheRingWritesTheRequestIdWhereItIsReadAndAnEmptyPopIsFalse) {
+    cAudioMessagingScope scope;
+    cAudioQueue queue;
+    ASSERT_TRUE(queue.Init(3, MAP_AUDIO, 0, MEM_PERM, "test ring"));
+    cAudioMessage message;
+    int32_t destination = 0;
+    EXPECT_FALSE(queue.Pop(message, destination));
+    cAudioMessage play(AUDIOMSG_PLAY);
+    play.SetInt("BankId", 1);
+    EXPECT_TRUE(queue.Push(play, 5, 7));
+    EXPECT_TRUE(queue.Push(play, 6, -1));
+    EXPECT_FALSE(queue.Push(play, 7, -1));
+    EXPECT_EQ(scope.Log().CountOf("Error: Audio message pool exhausted.  Dropping message."), 1);
+    ASSERT_TRUE(queue.Pop(message, destination));
+    EXPECT_EQ(destination, 5);
+    EXPECT_EQ(message.GetReqID(), 7);
+    ASSERT_TRUE(queue.Pop(message, destination));
+    EXPECT_EQ(destination, 6);
+    EXPECT_FALSE(queue.Pop(message, destination));
+}
+
+TEST(AudioObjectTest, KeywordsAreTheHashesOfTheirTextsAndFourKindsAreStateMessages) {
+    EXPECT_EQ(AudioKeyword::COUNT, 62);
+    EXPECT_EQ(AudioKeyword::LOAD_ACTION, HashName("LoadAction"));
+    EXPECT_EQ(AudioKeyword::ANY, HashName("*"));
+    EXPECT_EQ(AudioKeyword::PAN_2D_LFE_LEVEL, HashName("2DPanLFELevel"));
+    EXPECT_EQ(AudioKeyword::TELME_BROADCAST_STATE, HashName("TelmeBroadcastState"));
+    std::set<uint32_t> distinct;
+    for (const char* text : AudioKeyword::TEXTS) distinct.insert(HashName(text));
+    EXPECT_EQ(distinct.size(), 62u);
+    int32_t states = 0;
+    for (const char* text : AudioKeyword::TEXTS) states += AudioKeyword::IsStateMessage(HashName(text)) ? 1 : 0;
+    EXPECT_EQ(states, 4);
+    EXPECT_TRUE(AudioKeyword::IsStateMessage(AudioKeyword::DEACTIVATE));
+    EXPECT_FALSE(AudioKeyword::IsStateMessage(AudioKeyword::ENTER));
+}
+
+TEST(AudioObjectTest, TheDebugTargetIsWhatWasSet) {
+    cAudioObject object;
+    EXPECT_EQ(GetDebugTarget(), nullptr);
+    SetDebugTarget(&object);
+    EXPECT_EQ(GetDebugTarget(), &object);
+    SetDebugTarget(nullptr);
+}
+
+}  // namespace
