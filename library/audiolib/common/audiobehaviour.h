@@ -194,12 +194,29 @@ public:
 
 // ---- String substitution ----
 
+// One substitution: its name is the text replaced, "OutputString" (at most 63 characters) the
+// replacement. It counts its own children as they are loaded and removed.
 class cStringSubEntry : public cAudioObject {
 public:
     AUDIO_OBJECT_CLASS(cStringSubEntry, cAudioObject)
+    static constexpr int32_t TEXT_SIZE = 64;
+
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    void OnChildLoaded(const tAudioKey& /*classKey*/, cAudioObject* /*child*/) override { ++mChildCount; }
+    void OnChildRemoved(cAudioObject* /*child*/) override { --mChildCount; }
+    int32_t GetChildCount() const override { return mChildCount; }
+    const char* GetOutputString() const { return mOutputString; }
+
+private:
+    char mOutputString[TEXT_SIZE] = {};
+    int32_t mChildCount = 0;
 };
 
+// A list of substitutions: its children are the entries; it has no keys of its own.
 class cStringSubList : public cAudioObject {
 public:
     AUDIO_OBJECT_CLASS(cStringSubList, cAudioObject)
+
+    // The replacement of the text when an entry of that name exists; null otherwise.
+    const char* Find(const char* text) const;
 };

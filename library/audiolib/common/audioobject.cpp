@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "library/audiolib/common/audioconfig.h"
@@ -13,6 +14,8 @@
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
+#include "library/audiolib/common/audiostore.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 
@@ -291,6 +294,7 @@ cAudioObject* FindAudioObjectById(uint32_t id) {
     if (graph == nullptr) return nullptr;
     tIdSearch search{id & AUDIO_OBJECT_SERIAL_MASK, nullptr};
     graph->ForEachChild(&MatchId, &search, 0);
+    if (search.mFound == nullptr && graph->GetRoot() != graph) graph->GetRoot()->ForEachChild(&MatchId, &search, 0);
     const cAudioObjectCache& cache = graph->GetObjectCache();
     for (int32_t i = 0; i < cache.GetCapacity() && search.mFound == nullptr; ++i) {
         const cAudioObjectCache::tEntry& entry = cache.GetEntries()[i];
@@ -487,6 +491,7 @@ bool cAudioObjectLoader::Load(const char* text, int32_t length, cAudioObject* in
                     className.GetLength() < 63 ? className.GetLength() : 63, className.GetText());
         return false;
     }
+    into->ResetForLoad();
     into->SetName(objectName);
     cAudioObjectLoader* outer = tCurrentLoader;
     tCurrentLoader = this;
@@ -495,6 +500,33 @@ bool cAudioObjectLoader::Load(const char* text, int32_t length, cAudioObject* in
     into->OnBlockEnd();
     tCurrentLoader = outer;
     return read && !reader.WasRefused();
+}
+
+cAudioObject* cAudioObjectLoader::LoadObjectTree(const char* text, int32_t length) {
+    if (text == nullptr || length <= 0) return nullptr;
+    cAudioMessageText reader(text, length, nullptr, 0);
+    cTextSpan className;
+    cTextSpan objectName;
+    if (!reader.ReadObjectHeader(&className, &objectName)) {
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: audio object text without its header");
+        return nullptr;
+    }
+    tAudioKey classKey;
+    classKey.mText = className.GetText();
+    classKey.mLength = className.GetLength();
+    classKey.mHash = AudioTextHash(className);
+    classKey.mNoCaseHash = AudioTextHashNoCase(className);
+    cAudioObject* root = CreateAudioObject(classKey);
+    if (root == nullptr) return nullptr;
+    root->SetName(objectName);
+    cAudioObjectLoader* outer = tCurrentLoader;
+    tCurrentLoader = this;
+    mPendingSku = -1;
+    ReadBlock(reader, root);
+    root->OnBlockEnd();
+    tCurrentLoader = outer;
+    mPendingSku = -1;
+    return root;
 }
 
 void cAudioObjectLoader::SetValue(cAudioObject* object, const tAudioKey& key, const cTextSpan& value) {
@@ -532,6 +564,7 @@ bool cAudioObjectLoader::ReadBlock(cAudioMessageSerialiser& reader, cAudioObject
                 return false;
             }
             child->SetName(name);
+            child->ResetForLoad();
             const int32_t outerSku = mPendingSku;
             mPendingSku = -1;
             const bool read = ReadBlock(reader, child);
@@ -543,6 +576,7 @@ bool cAudioObjectLoader::ReadBlock(cAudioMessageSerialiser& reader, cAudioObject
             }
             if (child->OnBlockEnd() && skuMatches) {
                 object->AddChild(child);
+                object->OnChildLoaded(key, child);
             } else {
                 delete child;
             }
@@ -625,18 +659,138 @@ cAudioObjectCache::cAudioObjectCache(int32_t capacity) {
 }
 
 cAudioObjectCache::~cAudioObjectCache() {
+    for (int32_t i = 0; i < mCapacity; ++i) delete mEntries[i].mObject;
     delete[] mEntries;
     mEntries = nullptr;
     mCapacity = 0;
     mMap.Clear();
 }
 
-cAudioObject* cAudioObjectCache::Find(uint32_t nameHash) const {
+int32_t cAudioObjectCache::FindEntry(uint32_t fileHash) const {
     cAudioVariant index;
-    if (!mMap.Get(nameHash, index)) return nullptr;
+    if (!mMap.Get(fileHash, index) || index.GetType() != AUDIO_TYPE_INT) return -1;
     const int32_t at = index.AsInt();
-    if (at < 0 || at >= mCapacity || mEntries[at].mInUse == 0) return nullptr;
-    return mEntries[at].mObject;
+    return at >= 0 && at < mCapacity && mEntries[at].mInUse != 0 ? at : -1;
+}
+
+cAudioObject* cAudioObjectCache::Find(uint32_t nameHash) const {
+    const int32_t at = FindEntry(nameHash);
+    return at >= 0 ? mEntries[at].mObject : nullptr;
+}
+
+int32_t cAudioObjectCache::TakeEntry() {
+    for (int32_t tried = 0; tried < mCapacity; ++tried) {
+        const int32_t at = static_cast<int32_t>((mCounters[1] + static_cast<uint32_t>(tried)) % static_cast<uint32_t>(mCapacity));
+        if (mEntries[at].mInUse != 0) continue;
+        mEntries[at] = tEntry();
+        mEntries[at].mInUse = 1;
+        mCounters[1] = static_cast<uint32_t>((at + 1) % mCapacity);
+        ++mCounters[0];
+        if (mCounters[0] > mCounters[2]) mCounters[2] = mCounters[0];
+        return at;
+    }
+    return -1;
+}
+
+void cAudioObjectCache::FreeEntry(int32_t index) {
+    mEntries[index] = tEntry();
+    if (mCounters[0] > 0) --mCounters[0];
+}
+
+bool cAudioObjectCache::IsNameInsideDataFolder(const char* name) {
+    if (name == nullptr || name[0] == '\0' || name[0] == '/' || name[0] == '\\') return false;
+    // Elements are split at either slash; any ".." element climbs out, and a ':' names a drive or stream.
+    int32_t elementStart = 0;
+    for (int32_t i = 0;; ++i) {
+        const char c = name[i];
+        if (c == ':') return false;
+        if (c == '/' || c == '\\' || c == '\0') {
+            if (i - elementStart == 2 && name[elementStart] == '.' && name[elementStart + 1] == '.') return false;
+            if (c == '\0') return true;
+            elementStart = i + 1;
+        }
+    }
+}
+
+cAudioObject* cAudioObjectCache::FindCachedObject(const tAudioObjectURL& path) {
+    if (path.mCount <= 0 || path.mHashes[0] == NO_PART) return nullptr;
+    const uint32_t fileHash = path.mHashes[0];
+    int32_t at = FindEntry(fileHash);
+    if (at < 0) {
+        at = TakeEntry();
+        if (at < 0) {
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "cAudioObjectCache::FindCachedObject - Out of cache entries!");
+            return nullptr;
+        }
+        const char* known = FindDynamicObjectName(fileHash);
+        if (known == nullptr) {
+            FreeEntry(at);
+            return nullptr;
+        }
+        char name[tAudioStringRecord::TEXT_SIZE];
+        std::strncpy(name, known, sizeof(name) - 1);
+        name[sizeof(name) - 1] = '\0';
+        if (!IsNameInsideDataFolder(name)) {
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR,
+                        "AudioObjectCache Error: %s is not a file of the data folder.", name);
+            FreeEntry(at);
+            return nullptr;
+        }
+        const cAudioStore* store = cAudioStore::Instance();
+        const char* folder = store != nullptr && store->GetRootPath() != nullptr ? store->GetRootPath() : "";
+        char file[256];
+        std::snprintf(file, sizeof(file), "%s%s", folder, name);
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "AudioObjectCache: Attempting to load %s.", file);
+        uint32_t size = 0;
+        char* text = cFileSystem::LoadTextFile(file, MAP_MISC, GetAudioHeap(), MEM_TEMP, 4, &size);
+        if (text != nullptr) {
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "AudioObjectCache: Loaded %s.", file);
+            const uint32_t freeBefore = cMemSystem::GetTotalFree(GetAudioHeap());
+            cAudioObject* root = cAudioObjectLoader().LoadObjectTree(text, static_cast<int32_t>(size));
+            cMemSystem::Free(text);
+            if (root == nullptr) {
+                FreeEntry(at);
+                return nullptr;
+            }
+            const uint32_t freeAfter = cMemSystem::GetTotalFree(GetAudioHeap());
+            mEntries[at].mObject = root;
+            mEntries[at].mValue = freeBefore > freeAfter ? freeBefore - freeAfter : 0;
+        } else {
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "AudioObjectCache Error: Failed to load %s.", file);
+        }
+        if (!mMap.Set(fileHash, cAudioVariant::Int(at)) && !mMap.Has(fileHash)) {
+            // No node for the name: the entry could never be found again, so it is not kept.
+            delete mEntries[at].mObject;
+            FreeEntry(at);
+            return nullptr;
+        }
+    }
+    tEntry& entry = mEntries[at];
+    ++entry.mRefCount;
+    if (path.mCount == 1 || entry.mObject == nullptr) return entry.mObject;
+    // The remaining elements, walked from the root.
+    return WalkPath(entry.mObject, &path.mHashes[1], path.mCount - 1, tAudioObjectURL::MAX_PARTS);
+}
+
+void cAudioObjectCache::ReleaseCachedObject(const tAudioObjectURL& path) {
+    const int32_t at = path.mCount > 0 ? FindEntry(path.mHashes[0]) : -1;
+    if (at < 0) {
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING,
+                    "cAudioObjectCache::ReleaseCachedObject - Attempt to release an object that does not exist!");
+        return;
+    }
+    tEntry& entry = mEntries[at];
+    if (--entry.mRefCount < 0) {
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING,
+                    "cAudioObjectCache::ReleaseCachedObject - Release an object too many times!");
+        entry.mRefCount = 0;
+        return;
+    }
+    if (entry.mRefCount != 0 || entry.mObject == nullptr) return;
+    entry.mObject->DestroyChildren();
+    delete entry.mObject;
+    FreeEntry(at);
+    mMap.Remove(path.mHashes[0]);
 }
 
 cAudioSceneGraph::cAudioSceneGraph() {
@@ -645,21 +799,46 @@ cAudioSceneGraph::cAudioSceneGraph() {
 }
 
 cAudioSceneGraph::~cAudioSceneGraph() {
+    delete mRoot;
+    mRoot = nullptr;
     if (gSceneGraph == this) gSceneGraph = nullptr;
 }
 
 cAudioSceneGraph* cAudioSceneGraph::Instance() { return gSceneGraph; }
 
-cAudioObject* cAudioSceneGraph::FindObject(const tAudioObjectURL& url) const {
+bool cAudioSceneGraph::LoadFromText(const char* text, int32_t length) {
+    // The root is a plain scene object that the file's root block loads into.
+    auto* root = new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) cAudioSceneObject;
+    if (root == nullptr) return false;
+    const bool read = cAudioObjectLoader().Load(text, length, root);
+    if (!read && root->GetNameHash() == 0) {
+        delete root;  // not a scene graph text: the tree stays as it was
+        return false;
+    }
+    delete mRoot;
+    mRoot = root;
+    return true;
+}
+
+cAudioObject* cAudioSceneGraph::FindObject(const tAudioObjectURL& url) {
     if (url.mCount <= 0) return nullptr;
-    if (url.mHashes[0] == URL_SG_CACHE) return url.mCount > 1 ? mObjectCache.Find(url.mHashes[1]) : nullptr;
+    if (url.mHashes[0] == URL_SG_CACHE) {
+        if (url.mCount < 2) return nullptr;
+        tAudioObjectURL rest;
+        rest.Clear();
+        rest.mCount = url.mCount - 1;
+        for (int32_t i = 1; i < url.mCount; ++i) rest.mHashes[i - 1] = url.mHashes[i];
+        return mObjectCache.FindCachedObject(rest);
+    }
     if (url.mHashes[0] != URL_SCENE_GRAPH) return nullptr;
-    const cAudioObject* object = this;
+    // The root's own name is the first element.
+    cAudioObject* root = GetRoot();
+    cAudioObject* object = root;
     for (int32_t part = 1; part < url.mCount && object != nullptr; ++part) {
         if (url.mHashes[part] == NO_PART) return nullptr;
         object = object->FindChildByName(url.mHashes[part]);
     }
-    return const_cast<cAudioObject*>(object);
+    return object;
 }
 
 void cAudioSceneGraph::HandleEvent(const cAudioMessage& event) {

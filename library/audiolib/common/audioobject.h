@@ -343,11 +343,18 @@ class cAudioObjectLoader {
 public:
     static constexpr int32_t VALUE_SIZE = 512;  // a longer value is cut to its first 511 characters
 
-    explicit cAudioObjectLoader(uint32_t skuBits = 0xFFFFFFFFu) : mSkuBits(skuBits) {}
+    // This platform's bit of "SKU" masks: a block is kept when its mask has bit 2 (value 4) set.
+    static constexpr uint32_t PLATFORM_SKU_BITS = 4u;
+
+    explicit cAudioObjectLoader(uint32_t skuBits = PLATFORM_SKU_BITS) : mSkuBits(skuBits) {}
 
     // The text's one top object into the object given, whose class the header must name. True when the
     // whole text was read without a refusal.
     bool Load(const char* text, int32_t length, cAudioObject* into);
+
+    // The text's one top object, made by the class registry from the class its header names; none for
+    // an unknown class or a text without a header. The root is not filtered by "SKU".
+    cAudioObject* LoadObjectTree(const char* text, int32_t length);
 
     // The loader whose object is being read (for the base's "SKU"), or none.
     static cAudioObjectLoader* Current();
@@ -374,13 +381,15 @@ void ClearDynamicObjectNames();
 
 // ---- The scene graph ----
 
-// Objects loaded at run time, reached through "SGCache" URLs.
+// Definition files loaded whole on demand, reached through "SGCache" paths, and shared by reference
+// count. A file is opened only by a name that "SGCache" paths have made known and that stays inside the
+// store's data folder.
 class cAudioObjectCache {
 public:
     struct tEntry {
         cAudioObject* mObject = nullptr;
         int32_t mRefCount = 0;
-        uint32_t mValue = 0;
+        uint32_t mValue = 0;  // the audio heap's bytes the object tree took
         uint8_t mInUse = 0;
     };
 
@@ -391,14 +400,26 @@ public:
 
     int32_t GetCapacity() const { return mCapacity; }
     const tEntry* GetEntries() const { return mEntries; }
-    // The cached object of that name hash, or none.
+    // The cached object of that name hash, or none; loads nothing.
     cAudioObject* Find(uint32_t nameHash) const;
+    // The path's first element is the file's name hash ("SGCache" taken off): the file's root, or with
+    // more elements the object they lead to. Loads the file on first use; every call that finds or makes
+    // an entry counts one reference, a file that failed to load included (it is not tried again).
+    cAudioObject* FindCachedObject(const tAudioObjectURL& path);
+    // Drops one reference of the file the first element names; the last frees its tree.
+    void ReleaseCachedObject(const tAudioObjectURL& path);
+    // True for a file name that stays inside the data folder: relative, no ".." element, no drive.
+    static bool IsNameInsideDataFolder(const char* name);
 
 private:
+    int32_t FindEntry(uint32_t fileHash) const;
+    int32_t TakeEntry();
+    void FreeEntry(int32_t index);
+
     cAudioVariantMap mMap;  // name hash to entry
     int32_t mCapacity = 0;
     tEntry* mEntries = nullptr;
-    uint32_t mCounters[3] = {};
+    uint32_t mCounters[3] = {};  // entries in use, where the next search starts, the most ever in use
 };
 
 class cAudioSceneGraph : public cAudioObject {
@@ -419,15 +440,23 @@ public:
         return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
     }
 
-    // A "SceneGraph" URL walks the tree by its remaining parts; an "SGCache" URL asks the cache.
-    cAudioObject* FindObject(const tAudioObjectURL& url) const;
+    // A "SceneGraph" path walks from the root (whose name is its first element); an "SGCache" path asks
+    // the cache, which may load the file.
+    cAudioObject* FindObject(const tAudioObjectURL& url);
+    // The scene graph file's root block becomes the root; false, with the tree unchanged, when the text
+    // gives no object.
+    bool LoadFromText(const char* text, int32_t length);
+    // The loaded root, or the scene graph itself before a file is loaded.
+    cAudioObject* GetRoot() { return mRoot != nullptr ? mRoot : this; }
     // Slots 0, 1 and 2 in order: each scene there receives the event.
     void HandleEvent(const cAudioMessage& event);
     // The scene of an active slot (none clears it).
     void SetActiveScene(int32_t slot, cAudioObject* scene);
     const cAudioObjectCache& GetObjectCache() const { return mObjectCache; }
+    cAudioObjectCache& GetObjectCache() { return mObjectCache; }
 
 private:
+    cAudioObject* mRoot = nullptr;
     cAudioObject* mScenes[SCENE_SLOTS * 2] = {};  // the active scenes, then the queued changes
     cAudioObjectCache mObjectCache{CACHE_ENTRIES};
 };

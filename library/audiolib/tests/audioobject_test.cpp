@@ -15,9 +15,11 @@
 #include "library/audiolib/common/audiokeywords.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiosfx.h"
+#include "library/audiolib/common/audiostore.h"
 #include "library/audiolib/testing/audiotesting.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/testing/testsupport.h"
 
 namespace {
 
@@ -543,6 +545,147 @@ TEST(AudioObjectTest, TheDebugTargetIsWhatWasSet) {
     SetDebugTarget(&object);
     EXPECT_EQ(GetDebugTarget(), &object);
     SetDebugTarget(nullptr);
+}
+
+// A path from its text, as the game writes it.
+tAudioObjectURL Path(const char* text) {
+    tAudioObjectURL url;
+    url.Parse(text, static_cast<int32_t>(std::strlen(text)));
+    return url;
+}
+
+const char* const CACHED_TEXT =
+    "cAudioObject Cached\n{\n"
+    "cAudioProperty Gain\n{\nValue = 2\n}\n"
+    "cStringSubList Names\n{\ncStringSubEntry Dog\n{\nOutputString = \"Hound\"\n}\n}\n"
+    "}\n";
+
+TEST(AudioObjectTest, TheCacheLoadsAFileOnceSharesItByCountAndFreesItOnTheLastRelease) {
+    cAudioMessagingScope scope;
+    testsupport::cRegisteredTestArchive files({{"cached.txt", CACHED_TEXT}, {"broken.txt", "cNoSuchClass X\n{\n}\n"}});
+    ASSERT_TRUE(files.IsRegistered());
+    cAudioSceneGraph graph;
+    const std::string attempt = "AudioObjectCache: Attempting to load cached.txt.";
+    const std::string loaded = "AudioObjectCache: Loaded cached.txt.";
+
+    cAudioObject* root = graph.FindObject(Path("SGCache:cached.txt"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->GetClassName(), "cAudioObject");
+    EXPECT_EQ(graph.FindObject(Path("SGCache:cached.txt")), root);
+    cAudioObject* gain = graph.FindObject(Path("SGCache:cached.txt/Gain"));
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(FindProperty(root, HashName("Gain")), gain);
+    EXPECT_EQ(graph.FindObject(Path("SGCache:cached.txt/Nobody")), nullptr);
+    EXPECT_EQ(scope.Log().CountOf(attempt), 1);
+    EXPECT_EQ(scope.Log().CountOf(loaded), 1);
+    const cAudioObjectCache::tEntry* entry = nullptr;
+    for (int32_t i = 0; i < graph.GetObjectCache().GetCapacity(); ++i)
+        if (graph.GetObjectCache().GetEntries()[i].mObject == root) entry = &graph.GetObjectCache().GetEntries()[i];
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->mRefCount, 4);  // the failed walk counted too
+
+    // The substitution list of the file.
+    auto* names = static_cast<cStringSubList*>(graph.FindObject(Path("SGCache:cached.txt/Names")));
+    ASSERT_NE(names, nullptr);
+    EXPECT_STREQ(names->Find("Dog"), "Hound");
+    EXPECT_EQ(names->Find("Cat"), nullptr);
+    EXPECT_EQ(names->GetChildCount(), 1);
+    EXPECT_EQ(cAudioObject::FindChildOfClass(names, cStringSubEntry::CLASS_HASH)->GetChildCount(), 0);
+
+    const tAudioObjectURL file = Path("cached.txt");
+    for (int32_t i = 0; i < 5; ++i) graph.GetObjectCache().ReleaseCachedObject(file);
+    EXPECT_EQ(graph.GetObjectCache().Find(HashName("cached.txt")), nullptr);
+    graph.GetObjectCache().ReleaseCachedObject(file);  // freed: the name is not cached any more
+    EXPECT_EQ(scope.Log().CountOf(
+                  "cAudioObjectCache::ReleaseCachedObject - Attempt to release an object that does not exist!"),
+              1);
+
+    // Asked again, the file loads again.
+    EXPECT_NE(graph.FindObject(Path("SGCache:cached.txt")), nullptr);
+    EXPECT_EQ(scope.Log().CountOf(attempt), 2);
+
+    // A file that gives no object is not entered; an unknown name gives none without a word.
+    EXPECT_EQ(graph.FindObject(Path("SGCache:broken.txt")), nullptr);
+    EXPECT_EQ(graph.FindObject(Path("SGCache:broken.txt")), nullptr);
+    EXPECT_EQ(scope.Log().CountOf("AudioObjectCache: Loaded broken.txt."), 2);
+    tAudioObjectURL unknown;
+    unknown.mCount = 1;
+    unknown.mHashes[0] = HashName("never-parsed.txt");
+    const size_t lines = scope.Log().Lines().size();
+    EXPECT_EQ(graph.GetObjectCache().FindCachedObject(unknown), nullptr);
+    EXPECT_EQ(scope.Log().Lines().size(), lines);
+}
+
+TEST(AudioObjectTest, AMissingFileFailsOnceAndAFullCacheRefusesTheNextFile) {
+    cAudioMessagingScope scope;
+    cAudioSceneGraph graph;
+    EXPECT_EQ(graph.FindObject(Path("SGCache:missing.txt")), nullptr);
+    EXPECT_EQ(graph.FindObject(Path("SGCache:missing.txt")), nullptr);
+    EXPECT_EQ(scope.Log().CountOf("AudioObjectCache Error: Failed to load missing.txt."), 1);
+    EXPECT_EQ(scope.Log().CountOf("AudioObjectCache: Attempting to load missing.txt."), 1);
+    // A failed file stays at count zero however often it is released.
+    const tAudioObjectURL missing = Path("missing.txt");
+    graph.GetObjectCache().ReleaseCachedObject(missing);
+    graph.GetObjectCache().ReleaseCachedObject(missing);
+    graph.GetObjectCache().ReleaseCachedObject(missing);
+    EXPECT_EQ(scope.Log().CountOf("cAudioObjectCache::ReleaseCachedObject - Release an object too many times!"), 1);
+
+    for (int32_t i = 1; i < 16; ++i) {
+        const std::string name = "SGCache:missing" + std::to_string(i) + ".txt";
+        EXPECT_EQ(graph.FindObject(Path(name.c_str())), nullptr);
+    }
+    EXPECT_EQ(scope.Log().CountOf("cAudioObjectCache::FindCachedObject - Out of cache entries!"), 0);
+    EXPECT_EQ(graph.FindObject(Path("SGCache:onemore.txt")), nullptr);
+    EXPECT_EQ(scope.Log().CountOf("cAudioObjectCache::FindCachedObject - Out of cache entries!"), 1);
+    EXPECT_EQ(scope.Log().LevelOf("cAudioObjectCache::FindCachedObject - Out of cache entries!"), 1);
+}
+
+TEST(AudioObjectTest, TheCacheOpensOnlyNamesInsideTheDataFolder) {
+    cAudioMessagingScope scope;
+    struct tCase {
+        const char* mName;
+        bool mInside;
+    };
+    const tCase cases[] = {
+        {"sgcache_sample.txt", true}, {"sub/file.txt", true},  {"a..b.txt", true},
+        {"../secret.txt", false},     {"sub/../../x", false},  {"sub\\..\\..\\x", false},
+        {"/etc/passwd", false},       {"\\server\\x", false}, {"C:boot.ini", false},
+        {"", false},                  {"..", false},
+    };
+    for (const tCase& c : cases) EXPECT_EQ(cAudioObjectCache::IsNameInsideDataFolder(c.mName), c.mInside) << c.mName;
+
+    cAudioSceneGraph graph;
+    // "/" separates path elements, so a name climbs out only with ".." or a back slash.
+    EXPECT_EQ(graph.FindObject(Path("SGCache:..\\outside.txt")), nullptr);
+    EXPECT_EQ(graph.FindObject(Path("SGCache:../outside.txt")), nullptr);
+    for (const char* name : {"..\\outside.txt", ".."}) {
+        EXPECT_EQ(scope.Log().CountOf(std::string("AudioObjectCache: Attempting to load ") + name + "."), 0) << name;
+        EXPECT_EQ(scope.Log().CountOf(std::string("AudioObjectCache Error: ") + name + " is not a file of the data folder."), 1)
+            << name;
+    }
+}
+
+TEST(AudioObjectTest, TheSceneGraphFileBecomesTheRootThatSceneGraphPathsStartFrom) {
+    cAudioMessagingScope scope;
+    cAudioSceneGraph graph;
+    const std::string text =
+        "cAudioSceneObject SceneGraph\n{\n"
+        "cAudioParamStore GlobalParams\n{\ncAudioParamDef Speed\n{\nVariable = Speed\n}\n}\n"
+        "cAudioScene System\n{\n}\n"
+        "cAudioScene Console\n{\nSKU = 3\n}\n"
+        "}\n";
+    EXPECT_FALSE(graph.LoadFromText("cAudioScene X\n{\n}\n", 17));  // the root is a scene object
+    ASSERT_TRUE(graph.LoadFromText(text.data(), static_cast<int32_t>(text.size())));
+    cAudioObject* params = graph.FindObject(Path("SceneGraph:GlobalParams"));
+    ASSERT_NE(params, nullptr);
+    EXPECT_STREQ(params->GetClassName(), "cAudioParamStore");
+    EXPECT_EQ(params->GetChildCount(), 1);
+    EXPECT_EQ(graph.FindObject(Path("SceneGraph/GlobalParams")), params);
+    EXPECT_NE(graph.FindObject(Path("SceneGraph/System")), nullptr);
+    EXPECT_EQ(graph.FindObject(Path("SceneGraph/Console")), nullptr);  // "SKU" 3: not this platform's
+    EXPECT_EQ(graph.FindObject(Path("SceneGraph/NoSuchScene")), nullptr);
+    EXPECT_EQ(graph.FindObject(Path("SceneGraph//GlobalParams")), nullptr);
+    EXPECT_EQ(FindAudioObjectById(params->GetId()), params);
 }
 
 }  // namespace
