@@ -747,7 +747,7 @@ cAudioObject* cAudioObjectCache::FindCachedObject(const tAudioObjectURL& path) {
             AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "AudioObjectCache: Loaded %s.", file);
             const uint32_t freeBefore = cMemSystem::GetTotalFree(GetAudioHeap());
             cAudioObject* root = cAudioObjectLoader().LoadObjectTree(text, static_cast<int32_t>(size));
-            cMemSystem::Free(text);
+            operator delete[](text);  // routed by address: a game heap or the standard one
             if (root == nullptr) {
                 FreeEntry(at);
                 return nullptr;

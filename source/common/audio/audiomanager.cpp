@@ -115,7 +115,7 @@ void cAudioManager::LoadSceneGraph(const char* folder) {
         return;
     }
     const bool loaded = mSceneGraph->LoadFromText(text, static_cast<int32_t>(size));
-    cMemSystem::Free(text);
+    operator delete[](text);  // routed by address: a game heap or the standard one
     cAudioObject* root = mSceneGraph->GetRoot();
     AudioLibLog(AUDIOLOG_GENERAL, loaded ? AUDIOLOG_INFO : AUDIOLOG_ERROR, "[AUDIO] %s read, %d objects under %s", path,
                 loaded ? root->GetChildCount() : 0, loaded ? root->GetName() : "nothing");
