@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "library/audiolib/common/audioevent.h"
+#include "library/audiolib/common/audiokeywords.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessage.h"
-#include "library/audiolib/common/audiokeywords.h"
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audioobject.h"
 #include "library/audiolib/common/audioserialiser.h"

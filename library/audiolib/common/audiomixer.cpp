@@ -569,14 +569,16 @@ void cAudioMixer::AddChild(cAudioObject* child) {
 }
 
 void cAudioMixer::RegisterChannels() {
-    ForEachChild([](cAudioObject* object, void* userData) {
+    ForEachChild(
+        [](cAudioObject* object, void* userData) {
             cAudioMixer& mixer = *static_cast<cAudioMixer*>(userData);
             if (mixer.mChannelCount >= MAX_CHANNELS) return;  // more are not registered
             cAudioMixerChannel* channel = static_cast<cAudioMixerChannel*>(object);
             channel->mMixer = &mixer;
             mixer.mChannels[mixer.mChannelCount++] = channel;
             if (mixer.mRemoteLink != nullptr) mixer.mRemoteLink->AddChannel(channel);
-        }, this, cAudioMixerChannel::CLASS_HASH);
+        },
+        this, cAudioMixerChannel::CLASS_HASH);
 }
 
 int32_t cAudioMixer::Load(const char* folder) {
@@ -723,11 +725,13 @@ cAudioMixerLayer* cAudioMixer::FindLayer(uint32_t layerHash) const {
         uint32_t mHash;
         cAudioMixerLayer* mFound;
     } search{layerHash, nullptr};
-    const_cast<cAudioMixer*>(this)->ForEachChild([](cAudioObject* object, void* userData) {
+    const_cast<cAudioMixer*>(this)->ForEachChild(
+        [](cAudioObject* object, void* userData) {
             tSearch& found = *static_cast<tSearch*>(userData);
             if (found.mFound == nullptr && object->GetNameHash() == found.mHash)
                 found.mFound = static_cast<cAudioMixerLayer*>(object);
-        }, &search, cAudioMixerLayer::CLASS_HASH);
+        },
+        &search, cAudioMixerLayer::CLASS_HASH);
     return search.mFound;
 }
 
@@ -858,12 +862,14 @@ void cAudioMixer::ReportState() {
         }
     }
     for (float& volume : mReportedVolume) volume = 0.0f;
-    ForEachChild([](cAudioObject* object, void*) {
+    ForEachChild(
+        [](cAudioObject* object, void*) {
             const cAudioMixerLayer* layer = static_cast<const cAudioMixerLayer*>(object);
             if (layer->GetState() != cAudioMixerLayer::STATE_IDLE)
                 AudioTextReport("mixer", "layer:%s:state:%s", layer->GetDisplayName(),
                                 cAudioMixerLayer::StateName(layer->GetState()));
-        }, nullptr, cAudioMixerLayer::CLASS_HASH);
+        },
+        nullptr, cAudioMixerLayer::CLASS_HASH);
     for (int32_t i = 0; i < mChannelCount; ++i) {
         const cAudioMixerChannel* channel = mChannels[i];
         if (channel->GetParamValue(keyword::MUTE) > 0.0f)

@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "library/audiolib/common/audioconfig.h"
 #include "library/audiolib/common/audiobehaviour.h"
+#include "library/audiolib/common/audioconfig.h"
 #include "library/audiolib/common/audiokeywords.h"
-#include "library/audiolib/common/audioparamcurve.h"
-#include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
+#include "library/audiolib/common/audioparamcurve.h"
+#include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiostore.h"
-#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 
 namespace {
@@ -133,8 +133,7 @@ tAudioKey MakeAudioKey(const char* text) {
 
 void ResetAudioObjectSerials(int32_t last) { gLastSerial.store(last); }
 
-cAudioObject::cAudioObject()
-    : mId(static_cast<uint32_t>(gLastSerial.fetch_add(1) + 1) & AUDIO_OBJECT_SERIAL_MASK) {}
+cAudioObject::cAudioObject() : mId(static_cast<uint32_t>(gLastSerial.fetch_add(1) + 1) & AUDIO_OBJECT_SERIAL_MASK) {}
 
 cAudioObject::~cAudioObject() {
     // A tagged object leaves its registry before anything of it goes, so that no message reaches a
@@ -170,9 +169,7 @@ void cAudioObject::SetValueForKey(const tAudioKey& key, const cTextSpan& value) 
         if (loader->GetPendingSku() == -1) loader->SetPendingSku(mSku);
 }
 
-cAudioObject* cAudioObject::CreateChild(const tAudioKey& classKey) {
-    return GetAudioObjectFactory().Create(classKey);
-}
+cAudioObject* cAudioObject::CreateChild(const tAudioKey& classKey) { return GetAudioObjectFactory().Create(classKey); }
 
 void cAudioObject::DestroyChild(cAudioObject* child) { delete child; }
 
@@ -327,7 +324,8 @@ void cAudioSceneObject::cSceneHandle::OnMessage(const cAudioMessage& message) {
 }
 
 void DeliverEvent(cAudioObject* object, const cAudioMessage& message) {
-    auto* scene = object != nullptr ? static_cast<cAudioSceneObject*>(object->IsA(cAudioSceneObject::CLASS_HASH)) : nullptr;
+    auto* scene =
+        object != nullptr ? static_cast<cAudioSceneObject*>(object->IsA(cAudioSceneObject::CLASS_HASH)) : nullptr;
     if (scene == nullptr) return;
     const uint32_t kind = message.GetKind();
     if (kind == AudioKeyword::LOAD) scene->OnLoad();
@@ -391,7 +389,8 @@ cAudioObject* MakeObject<cSfxTrack>() {
     return new cSfxTrack;
 }
 
-#define AUDIO_CLASS_ENTRY(Class, Name) {&MakeObject<Class>, HashName(Name), Name}
+#define AUDIO_CLASS_ENTRY(Class, Name) \
+    { &MakeObject<Class>, HashName(Name), Name }
 // The registered classes, in their fixed order; later classes are asked after earlier ones.
 const tAudioClassEntry CLASS_REGISTRY[AUDIO_CLASS_COUNT] = {
     AUDIO_CLASS_ENTRY(cAudioObject, "cAudioObject"),
@@ -551,6 +550,11 @@ bool cAudioObjectLoader::ReadBlock(cAudioMessageSerialiser& reader, cAudioObject
             while (reader.ReadValueText(&value)) SetValue(object, key, value);
             reader.ReadEndArray();
         } else if (type == AUDIO_TEXT_TYPE_OBJECT) {
+            // A "SKU" of this block written before its children decides whether they are made at all.
+            if (mPendingSku != -1 && (static_cast<uint32_t>(mPendingSku) & mSkuBits) == 0) {
+                if (!reader.SkipObject()) return false;
+                continue;
+            }
             cAudioObject* child = object->CreateChild(key);
             if (child == nullptr) {
                 AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: unknown audio object class %.*s skipped",
@@ -680,7 +684,8 @@ cAudioObject* cAudioObjectCache::Find(uint32_t nameHash) const {
 
 int32_t cAudioObjectCache::TakeEntry() {
     for (int32_t tried = 0; tried < mCapacity; ++tried) {
-        const int32_t at = static_cast<int32_t>((mCounters[1] + static_cast<uint32_t>(tried)) % static_cast<uint32_t>(mCapacity));
+        const int32_t at =
+            static_cast<int32_t>((mCounters[1] + static_cast<uint32_t>(tried)) % static_cast<uint32_t>(mCapacity));
         if (mEntries[at].mInUse != 0) continue;
         mEntries[at] = tEntry();
         mEntries[at].mInUse = 1;
@@ -719,7 +724,8 @@ cAudioObject* cAudioObjectCache::FindCachedObject(const tAudioObjectURL& path) {
     if (at < 0) {
         at = TakeEntry();
         if (at < 0) {
-            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "cAudioObjectCache::FindCachedObject - Out of cache entries!");
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR,
+                        "cAudioObjectCache::FindCachedObject - Out of cache entries!");
             return nullptr;
         }
         const char* known = FindDynamicObjectName(fileHash);

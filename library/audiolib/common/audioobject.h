@@ -102,13 +102,13 @@ constexpr int32_t AUDIO_OBJECT_TAG_SHIFT = 28;
 
 // The identity every class gives itself: its name, the name's hash (a compile-time constant, so it is
 // computed once), and IsA over its own hash and then its base's.
-#define AUDIO_OBJECT_CLASS(Name, Base)                                                              \
-    static constexpr const char* CLASS_NAME = #Name;                                                \
-    static constexpr uint32_t CLASS_HASH = HashName(#Name);                                         \
-    const char* GetClassName() const override { return CLASS_NAME; }                                \
-    uint32_t GetClassNameHash() const override { return CLASS_HASH; }                               \
-    cAudioObject* IsA(uint32_t classHash) const override {                                          \
-        return classHash == CLASS_HASH ? AsObject() : Base::IsA(classHash);                         \
+#define AUDIO_OBJECT_CLASS(Name, Base)                                      \
+    static constexpr const char* CLASS_NAME = #Name;                        \
+    static constexpr uint32_t CLASS_HASH = HashName(#Name);                 \
+    const char* GetClassName() const override { return CLASS_NAME; }        \
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }       \
+    cAudioObject* IsA(uint32_t classHash) const override {                  \
+        return classHash == CLASS_HASH ? AsObject() : Base::IsA(classHash); \
     }
 
 class cAudioObject {
@@ -132,9 +132,7 @@ public:
     // After the object's block has been read; false refuses the object.
     virtual bool OnBlockEnd() { return true; }
     // The object itself when the hash is its class's or a base class's; none otherwise.
-    virtual cAudioObject* IsA(uint32_t classHash) const {
-        return classHash == CLASS_HASH ? AsObject() : nullptr;
-    }
+    virtual cAudioObject* IsA(uint32_t classHash) const { return classHash == CLASS_HASH ? AsObject() : nullptr; }
     virtual const char* GetClassName() const { return CLASS_NAME; }
     virtual uint32_t GetClassNameHash() const { return CLASS_HASH; }
     // The engine-module operations; `now` is the timer tick count at the start of the audio thread's pass.

@@ -56,9 +56,8 @@ public:
     bool AsBool() const { return mValue.AsInt() != 0; }
     float AsFloat() const { return mValue.AsFloat(); }
     cAudioVariant mValue;
-};// The first direct child of that name that is a property; none otherwise.
+};  // The first direct child of that name that is a property; none otherwise.
 const cAudioProperty* FindProperty(const cAudioObject* owner, uint32_t nameHash);
-
 
 // A variable a sound effect gives its request when the request does not hold it yet: keys "Variable"
 // (its name) and "Default".

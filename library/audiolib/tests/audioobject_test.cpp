@@ -144,7 +144,9 @@ TEST(AudioObjectTest, TheRegistryHoldsTheClassesInOrderAndEachMakesItsOwnKind) {
         EXPECT_EQ(made->GetClassNameHash(), HashName(expected.mName));
         EXPECT_EQ(made->IsA(HashName(expected.mName)), made);
         EXPECT_EQ(made->IsA(cAudioObject::CLASS_HASH), made);
-        if (expected.mBase != nullptr) EXPECT_EQ(made->IsA(HashName(expected.mBase)), made) << expected.mName;
+        if (expected.mBase != nullptr) {
+            EXPECT_EQ(made->IsA(HashName(expected.mBase)), made) << expected.mName;
+        }
         EXPECT_EQ(made->IsA(HashName("cNoSuchClass")), nullptr);
         // Every least class takes any key without complaint.
         made->SetValueForKey(MakeAudioKey("AnyKey"), cTextSpan("1", 1));
@@ -165,10 +167,10 @@ TEST(AudioObjectTest, TheClassChainAnswersIsAOnlyForItsOwnBases) {
     cAudioActionTimer timer;
     cCrowdEngineConfig crowd;
     const tCase cases[] = {
-        {&keyword, "cAudioSceneObject", true}, {&keyword, "cAudioAction", true},
+        {&keyword, "cAudioSceneObject", true},    {&keyword, "cAudioAction", true},
         {&condition, "cAudioSceneObject", false}, {&timer, "cAudioSceneObject", true},
-        {&timer, "cAudioAction", false},      {&crowd, "cAudioScenario", true},
-        {&crowd, "cAudioSceneObject", true},  {&crowd, "cAudioScene", false},
+        {&timer, "cAudioAction", false},          {&crowd, "cAudioScenario", true},
+        {&crowd, "cAudioSceneObject", true},      {&crowd, "cAudioScene", false},
     };
     for (const tCase& c : cases)
         EXPECT_EQ(c.mObject->IsA(HashName(c.mClass)) != nullptr, c.mIs) << c.mObject->GetClassName() << " " << c.mClass;
@@ -181,18 +183,10 @@ TEST(AudioObjectTest, CreateTakesTheExactOrNoCaseHashAndNoClassWithoutAnEntry) {
         const char* mMakes;  // null: nothing
     };
     const tCase cases[] = {
-        {"cAudioScene", "cAudioScene"},
-        {"caudioscene", nullptr},
-        {"cAudioSceneObject", nullptr},
-        {"cAudioAction", nullptr},
-        {"cSfxPlayParams", nullptr},
-        {"cSoundEffect", nullptr},
-        {"cAudioMixer", nullptr},
-        {"cAudioConfig", nullptr},
-        {"cEnvelope", nullptr},
-        {"cModifierMap", nullptr},
-        {"cNoSuchClass", nullptr},
-        {"", nullptr},
+        {"cAudioScene", "cAudioScene"}, {"caudioscene", nullptr},    {"cAudioSceneObject", nullptr},
+        {"cAudioAction", nullptr},      {"cSfxPlayParams", nullptr}, {"cSoundEffect", nullptr},
+        {"cAudioMixer", nullptr},       {"cAudioConfig", nullptr},   {"cEnvelope", nullptr},
+        {"cModifierMap", nullptr},      {"cNoSuchClass", nullptr},   {"", nullptr},
     };
     for (const tCase& c : cases) {
         cAudioObject* made = CreateAudioObject(MakeAudioKey(c.mName));
@@ -300,9 +294,8 @@ TEST(AudioObjectTest, EventsAndUpdatesTravelDownSceneObjectsInOrderUnderTheirPar
 
     log.clear();
     DeliverEvent(root, cAudioMessage(AudioKeyword::LOAD));
-    EXPECT_EQ(log, (std::vector<std::string>{"Root:OnLoad", "Root:Event@none", "A:OnLoad", "A:Event@Root",
-                                             "A1:OnLoad", "A1:Event@A", "Idle:OnLoad", "B:OnLoad",
-                                             "B:Event@Root"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Root:OnLoad", "Root:Event@none", "A:OnLoad", "A:Event@Root", "A1:OnLoad",
+                                             "A1:Event@A", "Idle:OnLoad", "B:OnLoad", "B:Event@Root"}));
 
     log.clear();
     root->Update(0.5f);
@@ -415,20 +408,23 @@ TEST(AudioObjectTest, APropertyTypesItsValueAndIsFoundOnlyAmongDirectChildren) {
         int32_t mInt;
     };
     const tCase cases[] = {
-        {"Value", "2", AUDIO_TYPE_INT, 2},
-        {"value", "-7", AUDIO_TYPE_INT, -7},  // keys are case-blind
-        {"Value", "2.5", AUDIO_TYPE_FLOAT, 0},
-        {"Value", "TRUE", AUDIO_TYPE_BOOL, 1},
-        {"Value", "false", AUDIO_TYPE_BOOL, 0},
-        {"Value", "Quiet", AUDIO_TYPE_HASH, 0},
+        {"Value", "2", AUDIO_TYPE_INT, 2},      {"value", "-7", AUDIO_TYPE_INT, -7},  // keys are case-blind
+        {"Value", "2.5", AUDIO_TYPE_FLOAT, 0},  {"Value", "TRUE", AUDIO_TYPE_BOOL, 1},
+        {"Value", "false", AUDIO_TYPE_BOOL, 0}, {"Value", "Quiet", AUDIO_TYPE_HASH, 0},
     };
     for (const tCase& c : cases) {
         cAudioProperty property;
         property.SetValueForKey(MakeAudioKey(c.mKey), cTextSpan(c.mValue, static_cast<int32_t>(std::strlen(c.mValue))));
         EXPECT_EQ(property.mValue.GetType(), c.mType) << c.mValue;
-        if (c.mType == AUDIO_TYPE_INT || c.mType == AUDIO_TYPE_BOOL) EXPECT_EQ(property.mValue.AsInt(), c.mInt) << c.mValue;
-        if (c.mType == AUDIO_TYPE_FLOAT) EXPECT_FLOAT_EQ(property.mValue.AsFloat(), 2.5f);
-        if (c.mType == AUDIO_TYPE_HASH) EXPECT_EQ(static_cast<uint32_t>(property.mValue.AsInt()), HashName("Quiet"));
+        if (c.mType == AUDIO_TYPE_INT || c.mType == AUDIO_TYPE_BOOL) {
+            EXPECT_EQ(property.mValue.AsInt(), c.mInt) << c.mValue;
+        }
+        if (c.mType == AUDIO_TYPE_FLOAT) {
+            EXPECT_FLOAT_EQ(property.mValue.AsFloat(), 2.5f);
+        }
+        if (c.mType == AUDIO_TYPE_HASH) {
+            EXPECT_EQ(static_cast<uint32_t>(property.mValue.AsInt()), HashName("Quiet"));
+        }
     }
 
     cAudioObject owner;
@@ -483,7 +479,7 @@ TEST(AudioObjectTest, WatchMessagesCarryTheObjectsIdAndADestroyedObjectResolvesT
     watch(watched, HashName("Gain"));
     watch(watched, AUDIO_WATCH_ALL_PARAMS);
 
-    watched->NotifyWatchers(HashName("Gain"), "Gain", 0.5f);  // both watches
+    watched->NotifyWatchers(HashName("Gain"), "Gain", 0.5f);    // both watches
     watched->NotifyWatchers(HashName("Other"), "Other", 1.0f);  // the one of every parameter
     EXPECT_EQ(dispatcher.GetQueuedCount(), 3);
     dispatcher.Dispatch();
@@ -647,10 +643,17 @@ TEST(AudioObjectTest, TheCacheOpensOnlyNamesInsideTheDataFolder) {
         bool mInside;
     };
     const tCase cases[] = {
-        {"sgcache_sample.txt", true}, {"sub/file.txt", true},  {"a..b.txt", true},
-        {"../secret.txt", false},     {"sub/../../x", false},  {"sub\\..\\..\\x", false},
-        {"/etc/passwd", false},       {"\\server\\x", false}, {"C:boot.ini", false},
-        {"", false},                  {"..", false},
+        {"sgcache_sample.txt", true},
+        {"sub/file.txt", true},
+        {"a..b.txt", true},
+        {"../secret.txt", false},
+        {"sub/../../x", false},
+        {"sub\\..\\..\\x", false},
+        {"/etc/passwd", false},
+        {"\\server\\x", false},
+        {"C:boot.ini", false},
+        {"", false},
+        {"..", false},
     };
     for (const tCase& c : cases) EXPECT_EQ(cAudioObjectCache::IsNameInsideDataFolder(c.mName), c.mInside) << c.mName;
 
@@ -660,7 +663,9 @@ TEST(AudioObjectTest, TheCacheOpensOnlyNamesInsideTheDataFolder) {
     EXPECT_EQ(graph.FindObject(Path("SGCache:../outside.txt")), nullptr);
     for (const char* name : {"..\\outside.txt", ".."}) {
         EXPECT_EQ(scope.Log().CountOf(std::string("AudioObjectCache: Attempting to load ") + name + "."), 0) << name;
-        EXPECT_EQ(scope.Log().CountOf(std::string("AudioObjectCache Error: ") + name + " is not a file of the data folder."), 1)
+        EXPECT_EQ(
+            scope.Log().CountOf(std::string("AudioObjectCache Error: ") + name + " is not a file of the data folder."),
+            1)
             << name;
     }
 }
@@ -672,7 +677,8 @@ TEST(AudioObjectTest, TheSceneGraphFileBecomesTheRootThatSceneGraphPathsStartFro
         "cAudioSceneObject SceneGraph\n{\n"
         "cAudioParamStore GlobalParams\n{\ncAudioParamDef Speed\n{\nVariable = Speed\n}\n}\n"
         "cAudioScene System\n{\n}\n"
-        "cAudioScene Console\n{\nSKU = 3\n}\n"
+        "cAudioScene Console\n{\nSKU = 3\ncAudioSomethingElse Unmade\n{\n}\n}\n"
+        "cAudioScene Late\n{\ncAudioScene Inner { }\nSKU = 7\n}\n"
         "}\n";
     EXPECT_FALSE(graph.LoadFromText("cAudioScene X\n{\n}\n", 17));  // the root is a scene object
     ASSERT_TRUE(graph.LoadFromText(text.data(), static_cast<int32_t>(text.size())));
@@ -683,6 +689,9 @@ TEST(AudioObjectTest, TheSceneGraphFileBecomesTheRootThatSceneGraphPathsStartFro
     EXPECT_EQ(graph.FindObject(Path("SceneGraph/GlobalParams")), params);
     EXPECT_NE(graph.FindObject(Path("SceneGraph/System")), nullptr);
     EXPECT_EQ(graph.FindObject(Path("SceneGraph/Console")), nullptr);  // "SKU" 3: not this platform's
+    // The dropped block's children were never made: no class of theirs was even looked for.
+    EXPECT_EQ(scope.Log().CountOf("Warning: unknown audio object class cAudioSomethingElse skipped"), 0);
+    EXPECT_NE(graph.FindObject(Path("SceneGraph/Late/Inner")), nullptr);  // 7 has the bit, after the child
     EXPECT_EQ(graph.FindObject(Path("SceneGraph/NoSuchScene")), nullptr);
     EXPECT_EQ(graph.FindObject(Path("SceneGraph//GlobalParams")), nullptr);
     EXPECT_EQ(FindAudioObjectById(params->GetId()), params);

@@ -11,10 +11,10 @@
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audioobject.h"
-#include "library/systemlib/common/filesystem.h"
-#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/cinematic/cineaudiosync.h"
 

@@ -562,7 +562,8 @@ TEST_F(ProcessTest, TheSceneGraphFileAndACachedFileLoadIntoTreesThatPathsName) {
     std::string params, cached, missing;
     ASSERT_TRUE(run.AskValues(true, replies, "audioobject SceneGraph:GlobalParams\n", "audioobject:", values, &params))
         << run.Log();
-    ASSERT_TRUE(run.AskValues(true, replies, "audioobject SGCache:sgcache_sample.txt\n", "audioobject:", values, &cached))
+    ASSERT_TRUE(
+        run.AskValues(true, replies, "audioobject SGCache:sgcache_sample.txt\n", "audioobject:", values, &cached))
         << run.Log();
     ASSERT_TRUE(run.AskValues(true, replies, "audioobject SceneGraph/NoSuchScene\n", "audioobject:", values, &missing))
         << run.Log();
