@@ -177,9 +177,14 @@ void cAudioObject::AddChild(cAudioObject* child) {
     if (child == nullptr || child == this) return;
     child->mParent = this;
     child->mNextSibling = nullptr;
-    cAudioObject** link = &mFirstChild;
-    while (*link != nullptr) link = &(*link)->mNextSibling;
-    *link = child;
+    if (mFirstChild != nullptr && mLastChild != nullptr && mLastChild->mNextSibling == nullptr) {
+        mLastChild->mNextSibling = child;
+    } else {
+        cAudioObject** link = &mFirstChild;
+        while (*link != nullptr) link = &(*link)->mNextSibling;
+        *link = child;
+    }
+    mLastChild = child;
 }
 
 int32_t cAudioObject::GetChildCount() const {
@@ -192,6 +197,7 @@ bool cAudioObject::RemoveChild(cAudioObject* child) {
     for (cAudioObject** link = &mFirstChild; *link != nullptr; link = &(*link)->mNextSibling) {
         if (*link != child) continue;
         *link = child->mNextSibling;
+        mLastChild = nullptr;
         child->mNextSibling = nullptr;
         child->mParent = nullptr;
         return true;
@@ -202,6 +208,7 @@ bool cAudioObject::RemoveChild(cAudioObject* child) {
 void cAudioObject::DestroyChildren() {
     // Bottom-up: a child's own subtree is emptied before the child goes. The depth is that of a loaded
     // tree, which the reader bounds.
+    mLastChild = nullptr;
     while (cAudioObject* child = mFirstChild) {
         child->DestroyChildren();
         mFirstChild = child->mNextSibling;

@@ -214,6 +214,10 @@ protected:
     cAudioObject* mParent = nullptr;
 
 private:
+    // The child appended last, where the next append goes: a file's children are added one by one, and
+    // walking the list each time would make loading a long block quadratic. Trusted only while the list
+    // is not empty; removals reset it.
+    cAudioObject* mLastChild = nullptr;
     char mName[NAME_SIZE] = {};
     uint32_t mNameHash = 0;
     uint32_t mId;

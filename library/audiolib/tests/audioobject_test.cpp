@@ -397,6 +397,20 @@ TEST(AudioObjectTest, DestroyingChildrenEmptiesTheSubtreeBottomUp) {
     root.DestroyChildren();
     EXPECT_EQ(log, (std::vector<std::string>{"A-A1", "R-A", "R-B"}));
     EXPECT_EQ(root.GetChildCount(), 0);
+
+    // Appends after removals still go to the end of the list.
+    cAudioObject* c = Named(new cAudioObject, "C");
+    cAudioObject* d = Named(new cAudioObject, "D");
+    root.AddChild(c);
+    root.AddChild(d);
+    ASSERT_TRUE(root.RemoveChild(d));
+    delete d;
+    root.AddChild(Named(new cAudioObject, "E"));
+    root.AddChild(Named(new cAudioObject, "F"));
+    std::vector<std::string> names;
+    for (cAudioObject* child = root.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        names.push_back(child->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"C", "E", "F"}));
 }
 
 TEST(AudioObjectTest, APropertyTypesItsValueAndIsFoundOnlyAmongDirectChildren) {
