@@ -5,6 +5,11 @@
 //   each time runs from the first post to the last message handled;
 // - copying a message (one interlocked increment, the copy shares the fields), beside copying its four
 //   fields by value.
+// - loading a definition text of 2,000 blocks through LoadObjectTree (objects made by the class
+//   registry, keys hashed and read), beside tokenising the same text with NextToken alone (target: at
+//   most 3 times the tokenising);
+// - making an object of each of the 53 registered class names by the registry's linear walk, beside a
+//   std::unordered_map from class hash to create function.
 // Counters: ns per message of both sides and the ratio audio / reference (below 1: the audio side is
 // cheaper).
 #include <benchmark/benchmark.h>
@@ -14,13 +19,19 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audiomessagehandler.h"
+#include "library/audiolib/common/audioobject.h"
+#include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiothread.h"
 #include "library/audiolib/common/audiovariant.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/textscan.h"
 #include "library/systemlib/common/timer.h"
 
 namespace {
@@ -184,6 +195,78 @@ void BM_CopyMessageBesideCopyingItsFields(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyMessageBesideCopyingItsFields)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// A definition of 2,000 blocks of a few classes, each with a few keys.
+std::string DefinitionText() {
+    static const char* const CLASSES[] = {"cAudioScene", "cAudioActionPlay", "cAudioProperty", "cAudioScenario"};
+    std::string text = "cAudioObject Root\n{\n";
+    for (int32_t i = 0; i < 2000; ++i) {
+        text += std::string(CLASSES[i % 4]) + " Block" + std::to_string(i) + "\n{\n";
+        text += "Value = " + std::to_string(i % 7) + "\nPriority = 3\nAssetBankName1 = fx_main\n}\n";
+    }
+    return text + "}\n";
+}
+
+void BM_LoadObjectTreeBesideTokenising(benchmark::State& state) {
+    const std::string text = DefinitionText();
+    double load = 0.0, tokens = 0.0;
+    for (auto _ : state) {
+        tClock::time_point start = tClock::now();
+        cAudioObject* root = cAudioObjectLoader().LoadObjectTree(text.data(), static_cast<int32_t>(text.size()));
+        const double a = std::chrono::duration<double, std::nano>(tClock::now() - start).count();
+        benchmark::DoNotOptimize(root);
+        delete root;
+        start = tClock::now();
+        const char* cursor = text.c_str();
+        int32_t count = 0;
+        for (;;) {
+            const char* token = nullptr;
+            int32_t length = 0;
+            cursor = NextToken(cursor, &token, &length);
+            if (length <= 0) break;
+            ++count;
+        }
+        benchmark::DoNotOptimize(count);
+        tokens += std::chrono::duration<double, std::nano>(tClock::now() - start).count();
+        load += a;
+        state.SetIterationTime(a * 1e-9);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["load_us"] = load / iterations / 1000.0;
+    state.counters["tokenise_us"] = tokens / iterations / 1000.0;
+    state.counters["ratio"] = tokens > 0.0 ? load / tokens : 0.0;
+}
+BENCHMARK(BM_LoadObjectTreeBesideTokenising)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_CreateEachClassBesideAHashMap(benchmark::State& state) {
+    const tAudioClassEntry* registry = GetAudioClassRegistry();
+    std::vector<tAudioKey> keys;
+    std::unordered_map<uint32_t, cAudioObject* (*)()> map;
+    for (int32_t i = 0; i < AUDIO_CLASS_COUNT; ++i) {
+        keys.push_back(MakeAudioKey(registry[i].mName));
+        map.emplace(registry[i].mHash, registry[i].mCreate);
+    }
+    double walk = 0.0, hashed = 0.0;
+    for (auto _ : state) {
+        tClock::time_point start = tClock::now();
+        for (const tAudioKey& key : keys) delete CreateAudioObject(key);
+        const double a = std::chrono::duration<double, std::nano>(tClock::now() - start).count();
+        start = tClock::now();
+        for (const tAudioKey& key : keys) {
+            auto found = map.find(key.mNoCaseHash);
+            if (found == map.end()) found = map.find(key.mHash);
+            delete (found != map.end() ? found->second() : nullptr);
+        }
+        hashed += std::chrono::duration<double, std::nano>(tClock::now() - start).count();
+        walk += a;
+        state.SetIterationTime(a * 1e-9);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["registry_ns_per_class"] = walk / iterations / AUDIO_CLASS_COUNT;
+    state.counters["map_ns_per_class"] = hashed / iterations / AUDIO_CLASS_COUNT;
+    state.counters["ratio"] = hashed > 0.0 ? walk / hashed : 0.0;
+}
+BENCHMARK(BM_CreateEachClassBesideAHashMap)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +274,7 @@ int main(int argc, char** argv) {
     // Every posted message stays queued until the audio thread's next pass: room for all of them.
     CreateMessagePools(0, MESSAGES + 16, 4 * MESSAGES + 64, 64);
     CreateVariantMapNodePool(64, 0);
+    cSoundEffect::CreatePools(4, 16, 4, 0);  // the registry's tracks come from their pool
     gAudio = new tAudioSide;
     gAudio->mThread.Init(cAudioThread::ENGINE_MODEL_MULTITHREADED, nullptr, 0, 150, MESSAGES + 1);
     gAudio->mThread.RegisterHandler(&gAudio->mHandler);

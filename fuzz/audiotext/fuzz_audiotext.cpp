@@ -1,19 +1,23 @@
 // Fuzz target of the audio text reader: arbitrary bytes as a message text (Serialise), a request
 // definition (Load), a reference, both unescape passes, an object URL, and an object definition read by
 // the object loader into each audio object class that has a property reader and into a mixer that is then
-// ticked. The bytes are not
-// terminated: every scan must stay within their length.
+// ticked; then the bytes as the body of a block of every registered class read by LoadObjectTree, each
+// tree walked, sent state messages and a keyword, and emptied. The bytes are not terminated: every scan
+// must stay within their length.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "library/audiolib/common/audioevent.h"
+#include "library/audiolib/common/audiokeywords.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audioobject.h"
 #include "library/audiolib/common/audioserialiser.h"
+#include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiovariant.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
@@ -27,6 +31,7 @@ bool Setup() {
     CreateMessagePools(0, 64, 512, 128);
     CreateVariantMapNodePool(128, 0);
     cAudioMixerParamMap::CreateEntryBlockPool(64, 0);
+    cSoundEffect::CreatePools(4, 64, 16, 0);
     return true;
 }
 
@@ -35,6 +40,29 @@ template <typename T>
 void LoadInto(const char* text, int32_t length) {
     T object;
     cAudioObjectLoader().Load(text, length, &object);
+}
+
+void CountObject(cAudioObject* /*object*/, void* userData) { ++*static_cast<int32_t*>(userData); }
+
+// The bytes as the body of a block of each registered class, loaded as a whole file and driven.
+void LoadEveryClass(const char* text, int32_t length) {
+    const tAudioClassEntry* registry = GetAudioClassRegistry();
+    for (int32_t i = 0; i < AUDIO_CLASS_COUNT; ++i) {
+        std::string file = std::string(registry[i].mName) + " Fuzz\n{\n";
+        file.append(text, static_cast<size_t>(length));
+        file += "\n}\n";
+        cAudioObject* root = cAudioObjectLoader().LoadObjectTree(file.data(), static_cast<int32_t>(file.size()));
+        if (root == nullptr) continue;
+        int32_t count = 0;
+        root->ForEachChild(&CountObject, &count, 0);
+        const uint32_t path[] = {HashName("Fuzz"), HashName("A"), HashName("B")};
+        WalkPath(root, path, 3, 16);
+        WalkPath(root, HashName("A"), 16);
+        for (uint32_t kind : {AudioKeyword::LOAD, AudioKeyword::ACTIVATE, AudioKeyword::PULSE})
+            DeliverEvent(root, cAudioMessage(kind));
+        root->DestroyChildren();
+        delete root;
+    }
 }
 
 }  // namespace
@@ -84,5 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (float now = 0.0f; now < 3.0f; now += 0.5f) mixer.Tick(now);
     }
+    LoadEveryClass(text, length);
     return 0;
 }

@@ -55,6 +55,19 @@ int main(int argc, char** argv) {
                  "LoopCurrentTrack = TRUE\nSKU = 1\n}\n") &&
              ok;
         ok = fuzzsupport::WriteTextSeed(folder / "audiomixer.txt", audiodata::MixerText()) && ok;
+        // The body of a block as the sample scene graph writes it: children of several classes, one of
+        // them unknown, "SKU" filters and a one-character value.
+        ok = fuzzsupport::WriteTextSeed(
+                 folder / "scenegraph.txt",
+                 "cAudioParamStore GlobalParams\n{\ncAudioParamDef Speed { Variable = Speed Default = 0.5 }\n}\n"
+                 "cAudioScene System\n{\nAssetBankName1 = fx_main\nAssetBankId1 = 0\n"
+                 "cAudioActionKeyword Ready\n{\ncAudioCondition Calm { }\n}\n"
+                 "cAudioScenario Console\n{\nSKU = 3\n}\ncAudioScenario Night { SKU = 4 }\n"
+                 "cAudioSomethingElse Stray\n{\ncAudioProperty Lost { Value = 2 }\n}\n"
+                 "cAudioProperty Level\n{\nValue = 3\n}\n}\n"
+                 "cAudioObjectProxy Cached\n{\nTargetURL = \"SGCache:sgcache_sample.txt\"\n}\n"
+                 "cStringSubList Names\n{\ncStringSubEntry Zombie { OutputString = \"Walker\" }\n}\n") &&
+             ok;
     }
     DestroyMessagePools();
     return ok ? 0 : 1;

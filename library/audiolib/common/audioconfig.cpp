@@ -20,7 +20,7 @@ public:
             if (mCount < MAX_KEYS) mHashes[mCount++] = HashNameNoCase(name);
     }
     // The key's place in the table; -1 for a key it does not hold.
-    int32_t Find(const tAudioTextKey& key) const {
+    int32_t Find(const tAudioKey& key) const {
         for (int32_t i = 0; i < mCount; ++i)
             if (mHashes[i] == key.mNoCaseHash) return i;
         return -1;
@@ -92,7 +92,7 @@ void ReadTypedValue(const cTextSpan& text, cAudioVariant* out) {
     out->SetHash(text.ToHash());
 }
 
-void cAudioConfig::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioConfig::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const tKeyTable KEYS{"MaxSfxs",
                                 "MaxSfxTracks",
                                 "MaxSamples",
@@ -119,7 +119,7 @@ void cAudioConfig::SetValueForKey(const tAudioTextKey& key, const cTextSpan& val
         cAudioObject::SetValueForKey(key, value);
 }
 
-void cAudioScene::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioScene::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const tKeyTable KEYS{"AssetBankName1", "AssetBankName2", "AssetBankName3", "AssetBankName4",
                                 "AssetBankName5", "AssetBankId1",   "AssetBankId2",   "AssetBankId3",
                                 "AssetBankId4",   "AssetBankId5"};
@@ -133,11 +133,11 @@ void cAudioScene::SetValueForKey(const tAudioTextKey& key, const cTextSpan& valu
     }
 }
 
-void cAudioAction::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioAction::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     cAudioObject::SetValueForKey(key, value);
 }
 
-void cAudioActionLoadEx::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioActionLoadEx::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const tKeyTable KEYS{"LoadEvent", "UnloadEvent", "BankId", "UnloadDeferTime"};
     switch (KEYS.Find(key)) {
         case 0: mLoadEvent = NameHashOrNone(value); break;
@@ -148,7 +148,7 @@ void cAudioActionLoadEx::SetValueForKey(const tAudioTextKey& key, const cTextSpa
     }
 }
 
-void cAudioActionPause::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioActionPause::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const tKeyTable KEYS{"MixerCategories", "UnPause", "AllButSelected"};
     switch (KEYS.Find(key)) {
         case 0: mCategoryCount = value.IsEmpty() ? 0 : value.ToHashes(mCategories, MAX_CATEGORIES); break;
@@ -158,7 +158,7 @@ void cAudioActionPause::SetValueForKey(const tAudioTextKey& key, const cTextSpan
     }
 }
 
-void cAudioActionPlay::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioActionPlay::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const tKeyTable KEYS{"Asset", "Loop", "MixerCategory", "Priority", "OneShot"};
     switch (KEYS.Find(key)) {
         case 0: ReadAssetReference(value, &mAsset); break;
@@ -170,7 +170,7 @@ void cAudioActionPlay::SetValueForKey(const tAudioTextKey& key, const cTextSpan&
     }
 }
 
-void cAudioActionPlayEx::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioActionPlayEx::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const tKeyTable KEYS{"Loop", "MixerCategory", "Priority", "OneShot"};
     switch (KEYS.Find(key)) {
         case 0: mLoop = value.ToBool(); break;
@@ -181,7 +181,7 @@ void cAudioActionPlayEx::SetValueForKey(const tAudioTextKey& key, const cTextSpa
     }
 }
 
-void cAudioActionPlayEx::DispatchEvent(const cAudioMessage& event) {
+void cAudioActionPlayEx::HandleEvent(const cAudioMessage& event) {
     static constexpr uint32_t CONTEXT_UPDATE = HashName("ContextUpdate");
     if (event.GetKind() == CONTEXT_UPDATE) FollowPosition(event);
 }
@@ -204,7 +204,7 @@ void cAudioActionPlayEx::FollowPosition(const cAudioMessage& event) {
     engine->PostMessage(modify, 0, false);
 }
 
-void cAudioProximityLoader::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioProximityLoader::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const tKeyTable KEYS{"Position", "LoadRadius"};
     switch (KEYS.Find(key)) {
         case 0: value.ToCOORD3(&mPosition); break;
@@ -213,7 +213,7 @@ void cAudioProximityLoader::SetValueForKey(const tAudioTextKey& key, const cText
     }
 }
 
-void cAudioEventFieldVariant::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioEventFieldVariant::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const tKeyTable KEYS{"EventFieldVariant", "EventValue"};
     switch (KEYS.Find(key)) {
         case 0: mEventField = NameHashOrNone(value); break;
@@ -222,7 +222,7 @@ void cAudioEventFieldVariant::SetValueForKey(const tAudioTextKey& key, const cTe
     }
 }
 
-void cAudioLogicFilter::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioLogicFilter::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const tKeyTable KEYS{"TriggerEvent", "ConditionVariable", "ConditionOperator", "ConditionValue",
                                 "ChildBooleanOperator"};
     switch (KEYS.Find(key)) {

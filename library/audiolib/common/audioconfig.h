@@ -25,10 +25,14 @@ void ReadTypedValue(const cTextSpan& text, cAudioVariant* out);
 class cAudioConfig : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioConfig");
+    static constexpr const char* CLASS_NAME = "cAudioConfig";
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
 
     int32_t mMaxSfxs = 256;
     int32_t mMaxSfxTracks = 512;
@@ -42,15 +46,19 @@ public:
     bool mEnableRemoteLink = false;  // no key: the game switches it
 };
 
-class cAudioScene : public cAudioObject {
+class cAudioScene : public cAudioSceneObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioScene");
+    static constexpr const char* CLASS_NAME = "cAudioScene";
     static constexpr int32_t BANK_COUNT = 5;
     static constexpr int32_t BANK_NAME_SIZE = 48;  // 47 characters kept
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioSceneObject::IsA(classHash);
+    }
 
     struct tBank {
         char mName[BANK_NAME_SIZE] = {};
@@ -60,22 +68,32 @@ public:
 };
 
 // The base of every action: the keys it does not know go to the object base.
-class cAudioAction : public cAudioObject {
+class cAudioAction : public cAudioSceneObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioAction");
+    static constexpr const char* CLASS_NAME = "cAudioAction";
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    // An action always takes events.
+    bool IsActive() const override { return true; }
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioSceneObject::IsA(classHash);
+    }
 };
 
 class cAudioActionLoadEx : public cAudioAction {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioActionLoadEx");
+    static constexpr const char* CLASS_NAME = "cAudioActionLoadEx";
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioAction::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioAction::IsA(classHash);
+    }
 
     uint32_t mLoadEvent = 0;  // 0: none
     uint32_t mUnloadEvent = 0;
@@ -86,11 +104,15 @@ public:
 class cAudioActionPause : public cAudioAction {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioActionPause");
+    static constexpr const char* CLASS_NAME = "cAudioActionPause";
     static constexpr int32_t MAX_CATEGORIES = 4;
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioAction::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioAction::IsA(classHash);
+    }
 
     uint32_t mCategories[MAX_CATEGORIES] = {};
     int32_t mCategoryCount = 0;
@@ -101,10 +123,14 @@ public:
 class cAudioActionPlay : public cAudioAction {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioActionPlay");
+    static constexpr const char* CLASS_NAME = "cAudioActionPlay";
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioAction::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioAction::IsA(classHash);
+    }
 
     tAudioAssetReference mAsset;
     bool mLoop = false;
@@ -118,11 +144,15 @@ public:
 class cAudioActionPlayEx : public cAudioAction {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioActionPlayEx");
+    static constexpr const char* CLASS_NAME = "cAudioActionPlayEx";
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioAction::IsA(classHash); }
-    void DispatchEvent(const cAudioMessage& event) override;
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioAction::IsA(classHash);
+    }
+    void HandleEvent(const cAudioMessage& event) override;
     // A "Modify" of the playing request with the event's first "Position" (three floats), not waited
     // for; nothing without a request or such a position.
     void FollowPosition(const cAudioMessage& event);
@@ -135,13 +165,17 @@ public:
 };
 
 // A proximity loader: loads its banks while the listener is within its radius of its position.
-class cAudioProximityLoader : public cAudioObject {
+class cAudioProximityLoader : public cAudioSceneObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioProximityLoader");
+    static constexpr const char* CLASS_NAME = "cAudioProximityLoader";
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioSceneObject::IsA(classHash);
+    }
     float GetLoadRadius() const { return mLoadRadius; }
     const COORD3& GetPosition() const { return mPosition; }
 
@@ -150,25 +184,33 @@ private:
     float mLoadRadius = 0.0f;
 };
 
-class cAudioEventFieldVariant : public cAudioObject {
+class cAudioEventFieldVariant : public cAudioSceneObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioEventFieldVariant");
+    static constexpr const char* CLASS_NAME = "cAudioEventFieldVariant";
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioSceneObject::IsA(classHash);
+    }
 
     uint32_t mEventField = 0;  // 0: none
     cAudioVariant mEventValue;  // gives its text back when destroyed
 };
 
-class cAudioLogicFilter : public cAudioObject {
+class cAudioLogicFilter : public cAudioSceneObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioLogicFilter");
+    static constexpr const char* CLASS_NAME = "cAudioLogicFilter";
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioSceneObject::IsA(classHash);
+    }
 
     uint32_t mTriggerEvent = 0;  // 0: none
     uint32_t mConditionVariable = 0;

@@ -143,7 +143,7 @@ void cAudioRequest::Load(cAudioMessageSerialiser& reader) {
         {HashName("mPitch"), "Pitch"},
         {HashName("mExpireTime"), "ExpireTime"},
     };
-    tAudioTextKey key;
+    tAudioKey key;
     uint32_t type = 0;
     cTextSpan value;
     char text[tAudioStringRecord::TEXT_SIZE];

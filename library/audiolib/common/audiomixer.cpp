@@ -105,7 +105,7 @@ cAudioMixerChannel::cAudioMixerChannel() {
     mCurves[2] = mCurves[3] = mCurves[4] = 0xFFFFFFFFu;
 }
 
-void cAudioMixerChannel::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioMixerChannel::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const uint32_t DECODE_NAME = KeyHash("decode_name");
     static const uint32_t BOOLS[] = {KeyHash("Solo"), KeyHash("Mute"), KeyHash("EnableOcclusion"),
                                      KeyHash("2DPanEnabled")};
@@ -207,7 +207,7 @@ void cAudioMixerChannel::EndTick() {
         record.mWorking = value;
         if (value == record.mPublished) continue;
         record.mPublished = value;
-        NotifyParamChanged(record.mDef->mHash, record.mDef->mName, value);
+        NotifyWatchers(record.mDef->mHash, record.mDef->mName, value);
     }
 }
 
@@ -227,7 +227,7 @@ void cAudioMixerChannel::PublishPlayingCount() {
     if (record.mDef != nullptr) value = Clamp(value, record.mDef->mMin, record.mDef->mMax);
     if (value == record.mPublished) return;
     record.mPublished = value;
-    NotifyParamChanged(SlotHash(SLOT_ACTIVE_VOICE_COUNT), SLOT_NAMES[SLOT_ACTIVE_VOICE_COUNT], value);
+    NotifyWatchers(SlotHash(SLOT_ACTIVE_VOICE_COUNT), SLOT_NAMES[SLOT_ACTIVE_VOICE_COUNT], value);
 }
 
 void cAudioMixer::AddPlayingInstance(int32_t category) {
@@ -303,7 +303,7 @@ cAudioMixerParamMap::~cAudioMixerParamMap() {
     mCount = 0;
 }
 
-void cAudioMixerParamMap::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioMixerParamMap::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const uint32_t DECODE_NAME = KeyHash("decode_name");
     if (key.mNoCaseHash == DECODE_NAME) {
         mIsVolume = value.Equals("Volume");
@@ -363,7 +363,7 @@ bool cAudioMixerParamMap::GetEntry(int32_t index, int32_t* channel, float* value
 
 // ---- Layers ----
 
-void cAudioMixerLayer::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioMixerLayer::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     enum {
         TYPE,
         FADE_IN_TYPE,
@@ -550,8 +550,8 @@ cAudioMixer::~cAudioMixer() {
 
 cAudioMixer* cAudioMixer::Instance() { return gMixer; }
 
-cAudioObject* cAudioMixer::CreateChild(uint32_t classHash) {
-    cAudioObject* child = cAudioObject::CreateChild(classHash);
+cAudioObject* cAudioMixer::CreateChild(const tAudioKey& classKey) {
+    cAudioObject* child = cAudioObject::CreateChild(classKey);
     if (child != nullptr && child->IsA(cAudioMixerLayer::CLASS_HASH))
         static_cast<cAudioMixerLayer*>(child)->mMixer = this;
     return child;
@@ -569,8 +569,7 @@ void cAudioMixer::AddChild(cAudioObject* child) {
 }
 
 void cAudioMixer::RegisterChannels() {
-    VisitChildrenOfClass(
-        cAudioMixerChannel::CLASS_HASH,
+    ForEachChild(
         [](cAudioObject* object, void* userData) {
             cAudioMixer& mixer = *static_cast<cAudioMixer*>(userData);
             if (mixer.mChannelCount >= MAX_CHANNELS) return;  // more are not registered
@@ -579,7 +578,7 @@ void cAudioMixer::RegisterChannels() {
             mixer.mChannels[mixer.mChannelCount++] = channel;
             if (mixer.mRemoteLink != nullptr) mixer.mRemoteLink->AddChannel(channel);
         },
-        this);
+        this, cAudioMixerChannel::CLASS_HASH);
 }
 
 int32_t cAudioMixer::Load(const char* folder) {
@@ -726,14 +725,13 @@ cAudioMixerLayer* cAudioMixer::FindLayer(uint32_t layerHash) const {
         uint32_t mHash;
         cAudioMixerLayer* mFound;
     } search{layerHash, nullptr};
-    const_cast<cAudioMixer*>(this)->VisitChildrenOfClass(
-        cAudioMixerLayer::CLASS_HASH,
+    const_cast<cAudioMixer*>(this)->ForEachChild(
         [](cAudioObject* object, void* userData) {
             tSearch& found = *static_cast<tSearch*>(userData);
             if (found.mFound == nullptr && object->GetNameHash() == found.mHash)
                 found.mFound = static_cast<cAudioMixerLayer*>(object);
         },
-        &search);
+        &search, cAudioMixerLayer::CLASS_HASH);
     return search.mFound;
 }
 
@@ -864,15 +862,14 @@ void cAudioMixer::ReportState() {
         }
     }
     for (float& volume : mReportedVolume) volume = 0.0f;
-    VisitChildrenOfClass(
-        cAudioMixerLayer::CLASS_HASH,
+    ForEachChild(
         [](cAudioObject* object, void*) {
             const cAudioMixerLayer* layer = static_cast<const cAudioMixerLayer*>(object);
             if (layer->GetState() != cAudioMixerLayer::STATE_IDLE)
                 AudioTextReport("mixer", "layer:%s:state:%s", layer->GetDisplayName(),
                                 cAudioMixerLayer::StateName(layer->GetState()));
         },
-        nullptr);
+        nullptr, cAudioMixerLayer::CLASS_HASH);
     for (int32_t i = 0; i < mChannelCount; ++i) {
         const cAudioMixerChannel* channel = mChannels[i];
         if (channel->GetParamValue(keyword::MUTE) > 0.0f)

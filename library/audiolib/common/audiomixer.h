@@ -21,6 +21,7 @@ class cAudioRemoteLink;
 class cAudioMixerChannel : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioMixerChannel");
+    static constexpr const char* CLASS_NAME = "cAudioMixerChannel";
     enum eSlot : int32_t {
         SLOT_PRIORITY,
         SLOT_INSTANCES,
@@ -42,10 +43,13 @@ public:
 
     cAudioMixerChannel();
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     void AddChild(cAudioObject* child) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
     // "Priority", "Instances" and "ActiveVoiceCount", each once.
     void AppendReportedParams(tAudioParamSlotList& list) override;
     float GetParamValue(uint32_t paramHash) const override;
@@ -104,6 +108,7 @@ using tAudioMixerParamMapBlockPool = cAudioPool<tAudioMixerParamMapBlock>;
 class cAudioMixerParamMap : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioMixerParamMap");
+    static constexpr const char* CLASS_NAME = "cAudioMixerParamMap";
 
     // Gives the blocks back to the pool.
     ~cAudioMixerParamMap() override;
@@ -113,9 +118,12 @@ public:
     static void DestroyEntryBlockPool();
 
     // "decode_name" names the parameter; a key that is a registered channel's name sets its entry.
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
 
     // The channel's entry, updated in place or appended; false (logged) when no block can be had.
     bool SetValue(int32_t channel, float value);
@@ -133,13 +141,17 @@ private:
 class cAudioMixerLayer : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioMixerLayer");
+    static constexpr const char* CLASS_NAME = "cAudioMixerLayer";
     static constexpr int32_t MAX_KILLS = 4;
     enum eState : int32_t { STATE_IDLE, STATE_WAIT, STATE_FADE_IN, STATE_HOLD, STATE_FADE_OUT, STATE_DONE };
     enum eFadeType : int32_t { FADE_INSTANT, FADE_LINEAR, FADE_EXPONENTIAL, FADE_INVERSE_EXPONENTIAL };
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
     // "Blend"; every other name reads 0.
     float GetParamValue(uint32_t paramHash) const override;
     // "Active" starts (0.5 or more) or fades out the layer; "Blend" sets the blend within 0 .. 1.
@@ -189,6 +201,7 @@ private:
 class cAudioMixer : public cAudioObject, public cAudioEngineModule {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioMixer");
+    static constexpr const char* CLASS_NAME = "cAudioMixer";
     static constexpr int32_t MAX_CHANNELS = 256;
     static constexpr float TICK_SECONDS = 0.02f;
     static constexpr float SCAN_SECONDS = 0.1f;
@@ -200,8 +213,11 @@ public:
     static cAudioMixer* Instance();
 
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
-    cAudioObject* CreateChild(uint32_t classHash) override;
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
+    cAudioObject* CreateChild(const tAudioKey& classKey) override;
     // The first channel added registers every channel of the tree; a layer named "Default" becomes the
     // default layer.
     void AddChild(cAudioObject* child) override;

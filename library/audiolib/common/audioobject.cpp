@@ -3,13 +3,20 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "library/audiolib/common/audiobehaviour.h"
 #include "library/audiolib/common/audioconfig.h"
+#include "library/audiolib/common/audiokeywords.h"
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
+#include "library/audiolib/common/audioparamcurve.h"
+#include "library/audiolib/common/audiosfx.h"
+#include "library/audiolib/common/audiostore.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 
 namespace {
@@ -96,9 +103,51 @@ bool tAudioParamSlotList::Add(const tAudioParamSlot* slot) {
 
 // ---- The object base ----
 
-cAudioObject::cAudioObject() : mObjectId(gNextObjectId.fetch_add(1)) {}
+namespace {
+// The last serial handed out; the first object gets 2.
+std::atomic<int32_t> gLastSerial{1};
+cAudioSceneObject* gCurrentHandler = nullptr;
+cAudioObject* gDebugTarget = nullptr;
+
+// The current handler for the length of one walk, restored after it however walks nest.
+class cCurrentHandlerScope {
+public:
+    explicit cCurrentHandlerScope(cAudioSceneObject* handler) : mSaved(gCurrentHandler) { gCurrentHandler = handler; }
+    ~cCurrentHandlerScope() { gCurrentHandler = mSaved; }
+    cCurrentHandlerScope(const cCurrentHandlerScope&) = delete;
+    cCurrentHandlerScope& operator=(const cCurrentHandlerScope&) = delete;
+
+private:
+    cAudioSceneObject* mSaved;
+};
+}  // namespace
+
+tAudioKey MakeAudioKey(const char* text) {
+    tAudioKey key;
+    key.mText = text;
+    key.mLength = text != nullptr ? static_cast<int32_t>(std::strlen(text)) : 0;
+    key.mHash = HashName(text, key.mLength);
+    key.mNoCaseHash = HashNameNoCase(text, key.mLength);
+    return key;
+}
+
+void ResetAudioObjectSerials(int32_t last) { gLastSerial.store(last); }
+
+cAudioObject::cAudioObject() : mId(static_cast<uint32_t>(gLastSerial.fetch_add(1) + 1) & AUDIO_OBJECT_SERIAL_MASK) {}
 
 cAudioObject::~cAudioObject() {
+    // A tagged object leaves its registry before anything of it goes, so that no message reaches a
+    // half-destroyed object; the engine's registries clear the tag as they remove it.
+    if (GetRegistryTag() != 0) SetRegistryTag(0);
+    {
+        cMutexLock hold(GetParameterWatchMutex());
+        while (mWatches != nullptr) {
+            tParameterWatch* watch = mWatches;
+            mWatches = watch->mNext;
+            watch->mNext = nullptr;
+            if (watch->mPool != nullptr) watch->mPool->Free(watch);
+        }
+    }
     cAudioObject* child = mFirstChild;
     while (child != nullptr) {
         cAudioObject* next = child->mNextSibling;
@@ -106,38 +155,49 @@ cAudioObject::~cAudioObject() {
         child = next;
     }
     mFirstChild = nullptr;
-    cMutexLock hold(GetParameterWatchMutex());
-    while (mWatches != nullptr) {
-        tParameterWatch* watch = mWatches;
-        mWatches = watch->mNext;
-        watch->mNext = nullptr;
-        if (watch->mPool != nullptr) watch->mPool->Free(watch);
-    }
 }
 
-void cAudioObject::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
-    static const uint32_t SKU = HashNameNoCase("SKU");
-    if (key.mNoCaseHash != SKU) return;
+void cAudioObject::SetRegistryTag(int32_t tag) {
+    mId = (mId & AUDIO_OBJECT_SERIAL_MASK) | (static_cast<uint32_t>(tag & 0x0f) << AUDIO_OBJECT_TAG_SHIFT);
+}
+
+void cAudioObject::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
+    static constexpr uint32_t SKU = HashName("SKU");
+    if (key.mNoCaseHash != SKU && key.mHash != SKU) return;
     mSku = AudioTextToInt(value);
     if (cAudioObjectLoader* loader = cAudioObjectLoader::Current())
         if (loader->GetPendingSku() == -1) loader->SetPendingSku(mSku);
 }
 
-cAudioObject* cAudioObject::CreateChild(uint32_t classHash) { return GetAudioObjectFactory().Create(classHash); }
+cAudioObject* cAudioObject::CreateChild(const tAudioKey& classKey) { return GetAudioObjectFactory().Create(classKey); }
+
+void cAudioObject::DestroyChild(cAudioObject* child) { delete child; }
 
 void cAudioObject::AddChild(cAudioObject* child) {
     if (child == nullptr || child == this) return;
     child->mParent = this;
     child->mNextSibling = nullptr;
-    cAudioObject** link = &mFirstChild;
-    while (*link != nullptr) link = &(*link)->mNextSibling;
-    *link = child;
+    if (mFirstChild != nullptr && mLastChild != nullptr && mLastChild->mNextSibling == nullptr) {
+        mLastChild->mNextSibling = child;
+    } else {
+        cAudioObject** link = &mFirstChild;
+        while (*link != nullptr) link = &(*link)->mNextSibling;
+        *link = child;
+    }
+    mLastChild = child;
+}
+
+int32_t cAudioObject::GetChildCount() const {
+    int32_t count = 0;
+    for (const cAudioObject* child = mFirstChild; child != nullptr; child = child->mNextSibling) ++count;
+    return count;
 }
 
 bool cAudioObject::RemoveChild(cAudioObject* child) {
     for (cAudioObject** link = &mFirstChild; *link != nullptr; link = &(*link)->mNextSibling) {
         if (*link != child) continue;
         *link = child->mNextSibling;
+        mLastChild = nullptr;
         child->mNextSibling = nullptr;
         child->mParent = nullptr;
         return true;
@@ -145,11 +205,26 @@ bool cAudioObject::RemoveChild(cAudioObject* child) {
     return false;
 }
 
-void cAudioObject::VisitChildrenOfClass(uint32_t classHash, tVisitor visitor, void* userData) {
+void cAudioObject::DestroyChildren() {
+    // Bottom-up: a child's own subtree is emptied before the child goes. The depth is that of a loaded
+    // tree, which the reader bounds.
+    mLastChild = nullptr;
+    while (cAudioObject* child = mFirstChild) {
+        child->DestroyChildren();
+        mFirstChild = child->mNextSibling;
+        child->mNextSibling = nullptr;
+        child->mParent = nullptr;
+        OnChildRemoved(child);
+        DestroyChild(child);
+    }
+}
+
+void cAudioObject::ForEachChild(tVisitor visitor, void* userData, uint32_t classHash) {
     if (visitor == nullptr) return;
-    for (cAudioObject* child = mFirstChild; child != nullptr; child = child->mNextSibling) {
-        if (child->IsA(classHash)) visitor(child, userData);
-        child->VisitChildrenOfClass(classHash, visitor, userData);
+    // Along the sibling chain by iteration; down by recursion, as deep as the loaded tree.
+    for (cAudioObject* object = this; object != nullptr; object = object->mNextSibling) {
+        if (classHash == 0 || object->GetClassNameHash() == classHash) visitor(object, userData);
+        if (object->mFirstChild != nullptr) object->mFirstChild->ForEachChild(visitor, userData, classHash);
     }
 }
 
@@ -193,24 +268,121 @@ int32_t cAudioObject::CountWatches() const {
     return count;
 }
 
-void cAudioObject::NotifyParamChanged(uint32_t paramHash, const char* paramName, float value) {
+void cAudioObject::NotifyWatchers(uint32_t paramHash, const char* paramName, float value) {
     cMutexLock hold(GetParameterWatchMutex());
     for (const tParameterWatch* watch = mWatches; watch != nullptr; watch = watch->mNext) {
-        if (watch->mParamHash != paramHash || watch->mWatcher == nullptr) continue;
+        if (watch->mWatcher == nullptr) continue;
+        if (watch->mParamHash != AUDIO_WATCH_ALL_PARAMS && watch->mParamHash != paramHash) continue;
         cAudioMessage message(AUDIOMSG_PARAMETER_CHANGED);
-        message.SetObject("Object", this);
-        message.SetString("Param", paramName != nullptr ? paramName : "");
+        message.SetInt("Object", static_cast<int32_t>(mId));
+        message.SetHash("Param", paramHash);
+        message.SetString("ParamName", paramName != nullptr ? paramName : "");
         message.SetFloat("Value", value);
         PostToHandler(message, watch->mWatcher->GetToken());
     }
 }
 
-// ---- The factory ----
+namespace {
+struct tIdSearch {
+    uint32_t mSerial;
+    cAudioObject* mFound;
+};
+void MatchId(cAudioObject* object, void* userData) {
+    auto& search = *static_cast<tIdSearch*>(userData);
+    if (search.mFound == nullptr && object->GetSerial() == search.mSerial) search.mFound = object;
+}
+}  // namespace
 
-cAudioObject* cAudioObjectFactory::Create(uint32_t classHash) const {
+cAudioObject* FindAudioObjectById(uint32_t id) {
+    cAudioSceneGraph* graph = cAudioSceneGraph::Instance();
+    if (graph == nullptr) return nullptr;
+    tIdSearch search{id & AUDIO_OBJECT_SERIAL_MASK, nullptr};
+    graph->ForEachChild(&MatchId, &search, 0);
+    if (search.mFound == nullptr && graph->GetRoot() != graph) graph->GetRoot()->ForEachChild(&MatchId, &search, 0);
+    const cAudioObjectCache& cache = graph->GetObjectCache();
+    for (int32_t i = 0; i < cache.GetCapacity() && search.mFound == nullptr; ++i) {
+        const cAudioObjectCache::tEntry& entry = cache.GetEntries()[i];
+        if (entry.mInUse != 0 && entry.mObject != nullptr) entry.mObject->ForEachChild(&MatchId, &search, 0);
+    }
+    return search.mFound;
+}
+
+// ---- Scene objects and event delivery ----
+
+void cAudioSceneObject::HandleEvent(const cAudioMessage& message) {
+    if (IsActive()) SendToChildren(this, message);
+}
+
+void cAudioSceneObject::UpdateChildren(float seconds) {
+    if (!IsActive()) return;
+    cCurrentHandlerScope scope(this);
+    for (cAudioObject* child = mFirstChild; child != nullptr; child = child->GetNextSibling()) {
+        auto* scene = static_cast<cAudioSceneObject*>(child->IsA(cAudioSceneObject::CLASS_HASH));
+        if (scene != nullptr && scene->IsActive()) scene->Update(seconds);
+    }
+}
+
+void cAudioSceneObject::cSceneHandle::OnMessage(const cAudioMessage& message) {
+    if (message.GetKind() == AudioKeyword::ACTIVATE) {
+        mOwner.Activate();
+    } else if (message.GetKind() == AudioKeyword::DEACTIVATE) {
+        mOwner.Deactivate();
+    }
+}
+
+void DeliverEvent(cAudioObject* object, const cAudioMessage& message) {
+    auto* scene =
+        object != nullptr ? static_cast<cAudioSceneObject*>(object->IsA(cAudioSceneObject::CLASS_HASH)) : nullptr;
+    if (scene == nullptr) return;
+    const uint32_t kind = message.GetKind();
+    if (kind == AudioKeyword::LOAD) scene->OnLoad();
+    if (kind == AudioKeyword::UNLOAD) scene->OnUnload();
+    if (!scene->IsActive()) return;
+    if (kind == AudioKeyword::ACTIVATE) {
+        scene->Activate();
+    } else if (kind == AudioKeyword::DEACTIVATE) {
+        scene->Deactivate();
+    } else {
+        scene->HandleEvent(message);
+    }
+}
+
+void SendToChildren(cAudioSceneObject* object, const cAudioMessage& message) {
+    if (object == nullptr) return;
+    cCurrentHandlerScope scope(object);
+    for (cAudioObject* child = object->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (child->IsA(cAudioSceneObject::CLASS_HASH) != nullptr) DeliverEvent(child, message);
+}
+
+cAudioSceneObject* GetCurrentHandler() { return gCurrentHandler; }
+
+void SetDebugTarget(cAudioObject* object) { gDebugTarget = object; }
+cAudioObject* GetDebugTarget() { return gDebugTarget; }
+
+cAudioObject* WalkPath(cAudioObject* start, const uint32_t* elements, int32_t count, int32_t maxSteps) {
+    if (start == nullptr || elements == nullptr || count <= 0) return nullptr;
+    if (count > tAudioObjectURL::MAX_PARTS) count = tAudioObjectURL::MAX_PARTS;
+    if (count > maxSteps) return nullptr;
+    cAudioObject* current = start;
+    for (int32_t i = 0; i < count; ++i) {
+        current = elements[i] == start->GetNameHash() ? start : current->FindChildByName(elements[i]);
+        if (current == nullptr) return nullptr;
+    }
+    return current;
+}
+
+cAudioObject* WalkPath(cAudioObject* start, uint32_t nameHash, int32_t maxSteps) {
+    return WalkPath(start, &nameHash, 1, maxSteps);
+}
+
+// ---- The class registry ----
+
+cAudioObject* cAudioObjectFactory::Create(const tAudioKey& classKey) const {
     for (int32_t i = 0; i < mCount; ++i)
-        if (mClasses[i].mHash == classHash && mClasses[i].mCreate != nullptr) return mClasses[i].mCreate();
-    return mNext != nullptr ? mNext->Create(classHash) : nullptr;
+        if ((mClasses[i].mHash == classKey.mNoCaseHash || mClasses[i].mHash == classKey.mHash) &&
+            mClasses[i].mCreate != nullptr)
+            return mClasses[i].mCreate();
+    return mNext != nullptr ? mNext->Create(classKey) : CreateAudioObject(classKey);
 }
 
 namespace {
@@ -218,28 +390,84 @@ template <typename T>
 cAudioObject* MakeObject() {
     return new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) T;
 }
+// Tracks come from the sound-effect track pool.
+template <>
+cAudioObject* MakeObject<cSfxTrack>() {
+    return new cSfxTrack;
+}
+
+#define AUDIO_CLASS_ENTRY(Class, Name) \
+    { &MakeObject<Class>, HashName(Name), Name }
+// The registered classes, in their fixed order; later classes are asked after earlier ones.
+const tAudioClassEntry CLASS_REGISTRY[AUDIO_CLASS_COUNT] = {
+    AUDIO_CLASS_ENTRY(cAudioObject, "cAudioObject"),
+    AUDIO_CLASS_ENTRY(cAudioObjectProxy, "cAudioObjectProxy"),
+    AUDIO_CLASS_ENTRY(cAudioObjectSelector, "cAudioObjectSelector"),
+    AUDIO_CLASS_ENTRY(cAudioEmitterObject, "cAudioEmitter"),
+    AUDIO_CLASS_ENTRY(cAudioActor, "cAudioActor"),
+    AUDIO_CLASS_ENTRY(cAudioScene, "cAudioScene"),
+    AUDIO_CLASS_ENTRY(cAudioActionCrowdEngineEx, "cAudioActionCrowdEngineEx"),
+    AUDIO_CLASS_ENTRY(cAudioActionKeyOffMix, "cAudioActionKeyOffMix"),
+    AUDIO_CLASS_ENTRY(cAudioActionKeyOnMix, "cAudioActionKeyOnMix"),
+    AUDIO_CLASS_ENTRY(cAudioActionKeyword, "cAudioActionKeyword"),
+    AUDIO_CLASS_ENTRY(cAudioActionLoad, "cAudioActionLoad"),
+    AUDIO_CLASS_ENTRY(cAudioActionLoadEx, "cAudioActionLoadEx"),
+    AUDIO_CLASS_ENTRY(cAudioActionPlay, "cAudioActionPlay"),
+    AUDIO_CLASS_ENTRY(cAudioActionPlayEx, "cAudioActionPlayEx"),
+    AUDIO_CLASS_ENTRY(cAudioActionStop, "cAudioActionStop"),
+    AUDIO_CLASS_ENTRY(cAudioActionPause, "cAudioActionPause"),
+    AUDIO_CLASS_ENTRY(cAudioCondition, "cAudioCondition"),
+    AUDIO_CLASS_ENTRY(cAudioContext, "cAudioContext"),
+    AUDIO_CLASS_ENTRY(cAudioContextProperty, "cAudioContextProperty"),
+    AUDIO_CLASS_ENTRY(cAudioPlayTree, "cAudioPlayTree"),
+    AUDIO_CLASS_ENTRY(cAudioPlayTreeEntry, "cAudioPlayTreeEntry"),
+    AUDIO_CLASS_ENTRY(cAudioPlayTreeGasp, "cAudioPlayTreeGasp"),
+    AUDIO_CLASS_ENTRY(cAudioPlayTreeString, "cAudioPlayTreeString"),
+    AUDIO_CLASS_ENTRY(cAudioProperty, "cAudioProperty"),
+    AUDIO_CLASS_ENTRY(cAudioProximityGroup, "cAudioProximityGroup"),
+    AUDIO_CLASS_ENTRY(cAudioProximityLoader, "cAudioProximityLoader"),
+    AUDIO_CLASS_ENTRY(cAudioProximityPoint, "cAudioProximityPoint"),
+    AUDIO_CLASS_ENTRY(cAudioScenario, "cAudioScenario"),
+    AUDIO_CLASS_ENTRY(cAudioConfigGlobalReverb, "cAudioConfigGlobalReverb"),
+    AUDIO_CLASS_ENTRY(cGaspConfig, "cGaspConfig"),
+    AUDIO_CLASS_ENTRY(cSfxTrack, "cSfxTrack"),
+    AUDIO_CLASS_ENTRY(cAudioParamCurve, "cAudioParamCurve"),
+    AUDIO_CLASS_ENTRY(cAudioParamDefChild, "cAudioParamDef"),
+    AUDIO_CLASS_ENTRY(cAudioParamStore, "cAudioParamStore"),
+    AUDIO_CLASS_ENTRY(cCrowdEngineConfig, "cCrowdEngineConfig"),
+    AUDIO_CLASS_ENTRY(cAudioMixerChannel, "cAudioMixerChannel"),
+    AUDIO_CLASS_ENTRY(cAudioMixerLayer, "cAudioMixerLayer"),
+    AUDIO_CLASS_ENTRY(cAudioMixerParamMap, "cAudioMixerParamMap"),
+    AUDIO_CLASS_ENTRY(cSurroundMatrix, "cSurroundMatrix"),
+    AUDIO_CLASS_ENTRY(cCrowdEngineExConfig, "cCrowdEngineExConfig"),
+    AUDIO_CLASS_ENTRY(cAudioJukebox, "cAudioJukebox"),
+    AUDIO_CLASS_ENTRY(cAudioJukeboxTrack, "cAudioJukeboxTrack"),
+    AUDIO_CLASS_ENTRY(cAudioEventFilter, "cAudioEventFilter"),
+    AUDIO_CLASS_ENTRY(cAudioLogicFilter, "cAudioLogicFilter"),
+    AUDIO_CLASS_ENTRY(cAudioActionTimer, "cAudioActionTimer"),
+    AUDIO_CLASS_ENTRY(cAudioActionSetParam, "cAudioActionSetParam"),
+    AUDIO_CLASS_ENTRY(cAudioEventFieldCoord3, "cAudioEventFieldCoord3"),
+    AUDIO_CLASS_ENTRY(cAudioEventFieldFloat, "cAudioEventFieldFloat"),
+    AUDIO_CLASS_ENTRY(cAudioEventFieldInt, "cAudioEventFieldInt"),
+    AUDIO_CLASS_ENTRY(cAudioEventFieldVariant, "cAudioEventFieldVariant"),
+    AUDIO_CLASS_ENTRY(cStringSubEntry, "cStringSubEntry"),
+    AUDIO_CLASS_ENTRY(cStringSubList, "cStringSubList"),
+    AUDIO_CLASS_ENTRY(cLegacyCurveLookup, "cLegacyCurveLookup"),
+};
+#undef AUDIO_CLASS_ENTRY
 }  // namespace
 
+const tAudioClassEntry* GetAudioClassRegistry() { return CLASS_REGISTRY; }
+
+cAudioObject* CreateAudioObject(const tAudioKey& classKey) {
+    for (const tAudioClassEntry& entry : CLASS_REGISTRY)
+        if (entry.mHash == classKey.mNoCaseHash || entry.mHash == classKey.mHash) return entry.mCreate();
+    return nullptr;
+}
+
 const cAudioObjectFactory& cAudioObjectFactory::GetDefault() {
-    static const tClass CLASSES[] = {
-        {cAudioJukebox::CLASS_HASH, &MakeObject<cAudioJukebox>},
-        {cAudioMixer::CLASS_HASH, &MakeObject<cAudioMixer>},
-        {cAudioMixerChannel::CLASS_HASH, &MakeObject<cAudioMixerChannel>},
-        {cAudioMixerLayer::CLASS_HASH, &MakeObject<cAudioMixerLayer>},
-        {cAudioMixerParamMap::CLASS_HASH, &MakeObject<cAudioMixerParamMap>},
-        {cAudioParamCurve::CLASS_HASH, &MakeObject<cAudioParamCurve>},
-        {cLegacyCurveLookup::CLASS_HASH, &MakeObject<cLegacyCurveLookup>},
-        {cAudioConfig::CLASS_HASH, &MakeObject<cAudioConfig>},
-        {cAudioScene::CLASS_HASH, &MakeObject<cAudioScene>},
-        {cAudioActionLoadEx::CLASS_HASH, &MakeObject<cAudioActionLoadEx>},
-        {cAudioActionPause::CLASS_HASH, &MakeObject<cAudioActionPause>},
-        {cAudioActionPlay::CLASS_HASH, &MakeObject<cAudioActionPlay>},
-        {cAudioActionPlayEx::CLASS_HASH, &MakeObject<cAudioActionPlayEx>},
-        {cAudioProximityLoader::CLASS_HASH, &MakeObject<cAudioProximityLoader>},
-        {cAudioEventFieldVariant::CLASS_HASH, &MakeObject<cAudioEventFieldVariant>},
-        {cAudioLogicFilter::CLASS_HASH, &MakeObject<cAudioLogicFilter>},
-    };
-    static const cAudioObjectFactory factory(CLASSES, static_cast<int32_t>(sizeof(CLASSES) / sizeof(CLASSES[0])));
+    // The engine's override table, asked before the registry: the game's own classes go here.
+    static const cAudioObjectFactory factory(nullptr, 0);
     return factory;
 }
 
@@ -269,17 +497,45 @@ bool cAudioObjectLoader::Load(const char* text, int32_t length, cAudioObject* in
                     className.GetLength() < 63 ? className.GetLength() : 63, className.GetText());
         return false;
     }
+    into->ResetForLoad();
     into->SetName(objectName);
     cAudioObjectLoader* outer = tCurrentLoader;
     tCurrentLoader = this;
     mPendingSku = -1;
     const bool read = ReadBlock(reader, into);
-    into->EndBlock();
+    into->OnBlockEnd();
     tCurrentLoader = outer;
     return read && !reader.WasRefused();
 }
 
-void cAudioObjectLoader::SetValue(cAudioObject* object, const tAudioTextKey& key, const cTextSpan& value) {
+cAudioObject* cAudioObjectLoader::LoadObjectTree(const char* text, int32_t length) {
+    if (text == nullptr || length <= 0) return nullptr;
+    cAudioMessageText reader(text, length, nullptr, 0);
+    cTextSpan className;
+    cTextSpan objectName;
+    if (!reader.ReadObjectHeader(&className, &objectName)) {
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: audio object text without its header");
+        return nullptr;
+    }
+    tAudioKey classKey;
+    classKey.mText = className.GetText();
+    classKey.mLength = className.GetLength();
+    classKey.mHash = AudioTextHash(className);
+    classKey.mNoCaseHash = AudioTextHashNoCase(className);
+    cAudioObject* root = CreateAudioObject(classKey);
+    if (root == nullptr) return nullptr;
+    root->SetName(objectName);
+    cAudioObjectLoader* outer = tCurrentLoader;
+    tCurrentLoader = this;
+    mPendingSku = -1;
+    ReadBlock(reader, root);
+    root->OnBlockEnd();
+    tCurrentLoader = outer;
+    mPendingSku = -1;
+    return root;
+}
+
+void cAudioObjectLoader::SetValue(cAudioObject* object, const tAudioKey& key, const cTextSpan& value) {
     // The property readers get a terminated copy, so that no conversion can read past the value.
     char copy[VALUE_SIZE];
     int32_t length = value.GetLength() < VALUE_SIZE - 1 ? value.GetLength() : VALUE_SIZE - 1;
@@ -290,7 +546,7 @@ void cAudioObjectLoader::SetValue(cAudioObject* object, const tAudioTextKey& key
 }
 
 bool cAudioObjectLoader::ReadBlock(cAudioMessageSerialiser& reader, cAudioObject* object) {
-    tAudioTextKey key;
+    tAudioKey key;
     uint32_t type = 0;
     cTextSpan value;
     while (reader.ReadNextField(&key, &type)) {
@@ -301,7 +557,12 @@ bool cAudioObjectLoader::ReadBlock(cAudioMessageSerialiser& reader, cAudioObject
             while (reader.ReadValueText(&value)) SetValue(object, key, value);
             reader.ReadEndArray();
         } else if (type == AUDIO_TEXT_TYPE_OBJECT) {
-            cAudioObject* child = object->CreateChild(key.mHash);
+            // A "SKU" of this block written before its children decides whether they are made at all.
+            if (mPendingSku != -1 && (static_cast<uint32_t>(mPendingSku) & mSkuBits) == 0) {
+                if (!reader.SkipObject()) return false;
+                continue;
+            }
+            cAudioObject* child = object->CreateChild(key);
             if (child == nullptr) {
                 AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: unknown audio object class %.*s skipped",
                             key.mLength < 63 ? key.mLength : 63, key.mText);
@@ -314,6 +575,7 @@ bool cAudioObjectLoader::ReadBlock(cAudioMessageSerialiser& reader, cAudioObject
                 return false;
             }
             child->SetName(name);
+            child->ResetForLoad();
             const int32_t outerSku = mPendingSku;
             mPendingSku = -1;
             const bool read = ReadBlock(reader, child);
@@ -323,8 +585,9 @@ bool cAudioObjectLoader::ReadBlock(cAudioMessageSerialiser& reader, cAudioObject
                 delete child;
                 return false;
             }
-            if (child->EndBlock() && skuMatches) {
+            if (child->OnBlockEnd() && skuMatches) {
                 object->AddChild(child);
+                object->OnChildLoaded(key, child);
             } else {
                 delete child;
             }
@@ -407,18 +670,140 @@ cAudioObjectCache::cAudioObjectCache(int32_t capacity) {
 }
 
 cAudioObjectCache::~cAudioObjectCache() {
+    for (int32_t i = 0; i < mCapacity; ++i) delete mEntries[i].mObject;
     delete[] mEntries;
     mEntries = nullptr;
     mCapacity = 0;
     mMap.Clear();
 }
 
-cAudioObject* cAudioObjectCache::Find(uint32_t nameHash) const {
+int32_t cAudioObjectCache::FindEntry(uint32_t fileHash) const {
     cAudioVariant index;
-    if (!mMap.Get(nameHash, index)) return nullptr;
+    if (!mMap.Get(fileHash, index) || index.GetType() != AUDIO_TYPE_INT) return -1;
     const int32_t at = index.AsInt();
-    if (at < 0 || at >= mCapacity || mEntries[at].mInUse == 0) return nullptr;
-    return mEntries[at].mObject;
+    return at >= 0 && at < mCapacity && mEntries[at].mInUse != 0 ? at : -1;
+}
+
+cAudioObject* cAudioObjectCache::Find(uint32_t nameHash) const {
+    const int32_t at = FindEntry(nameHash);
+    return at >= 0 ? mEntries[at].mObject : nullptr;
+}
+
+int32_t cAudioObjectCache::TakeEntry() {
+    for (int32_t tried = 0; tried < mCapacity; ++tried) {
+        const int32_t at =
+            static_cast<int32_t>((mCounters[1] + static_cast<uint32_t>(tried)) % static_cast<uint32_t>(mCapacity));
+        if (mEntries[at].mInUse != 0) continue;
+        mEntries[at] = tEntry();
+        mEntries[at].mInUse = 1;
+        mCounters[1] = static_cast<uint32_t>((at + 1) % mCapacity);
+        ++mCounters[0];
+        if (mCounters[0] > mCounters[2]) mCounters[2] = mCounters[0];
+        return at;
+    }
+    return -1;
+}
+
+void cAudioObjectCache::FreeEntry(int32_t index) {
+    mEntries[index] = tEntry();
+    if (mCounters[0] > 0) --mCounters[0];
+}
+
+bool cAudioObjectCache::IsNameInsideDataFolder(const char* name) {
+    if (name == nullptr || name[0] == '\0' || name[0] == '/' || name[0] == '\\') return false;
+    // Elements are split at either slash; any ".." element climbs out, and a ':' names a drive or stream.
+    int32_t elementStart = 0;
+    for (int32_t i = 0;; ++i) {
+        const char c = name[i];
+        if (c == ':') return false;
+        if (c == '/' || c == '\\' || c == '\0') {
+            if (i - elementStart == 2 && name[elementStart] == '.' && name[elementStart + 1] == '.') return false;
+            if (c == '\0') return true;
+            elementStart = i + 1;
+        }
+    }
+}
+
+cAudioObject* cAudioObjectCache::FindCachedObject(const tAudioObjectURL& path) {
+    if (path.mCount <= 0 || path.mHashes[0] == NO_PART) return nullptr;
+    const uint32_t fileHash = path.mHashes[0];
+    int32_t at = FindEntry(fileHash);
+    if (at < 0) {
+        at = TakeEntry();
+        if (at < 0) {
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR,
+                        "cAudioObjectCache::FindCachedObject - Out of cache entries!");
+            return nullptr;
+        }
+        const char* known = FindDynamicObjectName(fileHash);
+        if (known == nullptr) {
+            FreeEntry(at);
+            return nullptr;
+        }
+        char name[tAudioStringRecord::TEXT_SIZE];
+        std::strncpy(name, known, sizeof(name) - 1);
+        name[sizeof(name) - 1] = '\0';
+        if (!IsNameInsideDataFolder(name)) {
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR,
+                        "AudioObjectCache Error: %s is not a file of the data folder.", name);
+            FreeEntry(at);
+            return nullptr;
+        }
+        const cAudioStore* store = cAudioStore::Instance();
+        const char* folder = store != nullptr && store->GetRootPath() != nullptr ? store->GetRootPath() : "";
+        char file[256];
+        std::snprintf(file, sizeof(file), "%s%s", folder, name);
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "AudioObjectCache: Attempting to load %s.", file);
+        uint32_t size = 0;
+        char* text = cFileSystem::LoadTextFile(file, MAP_MISC, GetAudioHeap(), MEM_TEMP, 4, &size);
+        if (text != nullptr) {
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "AudioObjectCache: Loaded %s.", file);
+            const uint32_t freeBefore = cMemSystem::GetTotalFree(GetAudioHeap());
+            cAudioObject* root = cAudioObjectLoader().LoadObjectTree(text, static_cast<int32_t>(size));
+            operator delete[](text);  // routed by address: a game heap or the standard one
+            if (root == nullptr) {
+                FreeEntry(at);
+                return nullptr;
+            }
+            const uint32_t freeAfter = cMemSystem::GetTotalFree(GetAudioHeap());
+            mEntries[at].mObject = root;
+            mEntries[at].mValue = freeBefore > freeAfter ? freeBefore - freeAfter : 0;
+        } else {
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "AudioObjectCache Error: Failed to load %s.", file);
+        }
+        if (!mMap.Set(fileHash, cAudioVariant::Int(at)) && !mMap.Has(fileHash)) {
+            // No node for the name: the entry could never be found again, so it is not kept.
+            delete mEntries[at].mObject;
+            FreeEntry(at);
+            return nullptr;
+        }
+    }
+    tEntry& entry = mEntries[at];
+    ++entry.mRefCount;
+    if (path.mCount == 1 || entry.mObject == nullptr) return entry.mObject;
+    // The remaining elements, walked from the root.
+    return WalkPath(entry.mObject, &path.mHashes[1], path.mCount - 1, tAudioObjectURL::MAX_PARTS);
+}
+
+void cAudioObjectCache::ReleaseCachedObject(const tAudioObjectURL& path) {
+    const int32_t at = path.mCount > 0 ? FindEntry(path.mHashes[0]) : -1;
+    if (at < 0) {
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING,
+                    "cAudioObjectCache::ReleaseCachedObject - Attempt to release an object that does not exist!");
+        return;
+    }
+    tEntry& entry = mEntries[at];
+    if (--entry.mRefCount < 0) {
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING,
+                    "cAudioObjectCache::ReleaseCachedObject - Release an object too many times!");
+        entry.mRefCount = 0;
+        return;
+    }
+    if (entry.mRefCount != 0 || entry.mObject == nullptr) return;
+    entry.mObject->DestroyChildren();
+    delete entry.mObject;
+    FreeEntry(at);
+    mMap.Remove(path.mHashes[0]);
 }
 
 cAudioSceneGraph::cAudioSceneGraph() {
@@ -427,26 +812,51 @@ cAudioSceneGraph::cAudioSceneGraph() {
 }
 
 cAudioSceneGraph::~cAudioSceneGraph() {
+    delete mRoot;
+    mRoot = nullptr;
     if (gSceneGraph == this) gSceneGraph = nullptr;
 }
 
 cAudioSceneGraph* cAudioSceneGraph::Instance() { return gSceneGraph; }
 
-cAudioObject* cAudioSceneGraph::FindObject(const tAudioObjectURL& url) const {
+bool cAudioSceneGraph::LoadFromText(const char* text, int32_t length) {
+    // The root is a plain scene object that the file's root block loads into.
+    auto* root = new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) cAudioSceneObject;
+    if (root == nullptr) return false;
+    const bool read = cAudioObjectLoader().Load(text, length, root);
+    if (!read && root->GetNameHash() == 0) {
+        delete root;  // not a scene graph text: the tree stays as it was
+        return false;
+    }
+    delete mRoot;
+    mRoot = root;
+    return true;
+}
+
+cAudioObject* cAudioSceneGraph::FindObject(const tAudioObjectURL& url) {
     if (url.mCount <= 0) return nullptr;
-    if (url.mHashes[0] == URL_SG_CACHE) return url.mCount > 1 ? mObjectCache.Find(url.mHashes[1]) : nullptr;
+    if (url.mHashes[0] == URL_SG_CACHE) {
+        if (url.mCount < 2) return nullptr;
+        tAudioObjectURL rest;
+        rest.Clear();
+        rest.mCount = url.mCount - 1;
+        for (int32_t i = 1; i < url.mCount; ++i) rest.mHashes[i - 1] = url.mHashes[i];
+        return mObjectCache.FindCachedObject(rest);
+    }
     if (url.mHashes[0] != URL_SCENE_GRAPH) return nullptr;
-    const cAudioObject* object = this;
+    // The root's own name is the first element.
+    cAudioObject* root = GetRoot();
+    cAudioObject* object = root;
     for (int32_t part = 1; part < url.mCount && object != nullptr; ++part) {
         if (url.mHashes[part] == NO_PART) return nullptr;
         object = object->FindChildByName(url.mHashes[part]);
     }
-    return const_cast<cAudioObject*>(object);
+    return object;
 }
 
 void cAudioSceneGraph::HandleEvent(const cAudioMessage& event) {
     for (int32_t slot = 0; slot < SCENE_SLOTS; ++slot)
-        if (mScenes[slot] != nullptr) mScenes[slot]->DispatchEvent(event);
+        if (mScenes[slot] != nullptr) DeliverEvent(mScenes[slot], event);
 }
 
 void cAudioSceneGraph::SetActiveScene(int32_t slot, cAudioObject* scene) {
@@ -455,7 +865,7 @@ void cAudioSceneGraph::SetActiveScene(int32_t slot, cAudioObject* scene) {
 
 // ---- The jukebox ----
 
-void cAudioJukebox::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioJukebox::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     enum { TRIGGER_PLAY, TRIGGER_STOP, PLAYBACK_MODE, OUTPUT_VOLUME, MIXER_CATEGORY, LOOP_CURRENT_TRACK, KEY_COUNT };
     static const char* const NAMES[KEY_COUNT] = {"TriggerPlay",  "TriggerStop",   "PlaybackMode",
                                                  "OutputVolume", "MixerCategory", "LoopCurrentTrack"};

@@ -8,6 +8,7 @@
 
 #include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audiomessagehandler.h"
+#include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiopool.h"
 #include "library/audiolib/common/audioserialiser.h"
 #include "library/audiolib/common/audiovariant.h"
@@ -82,49 +83,112 @@ struct tAudioParamSlotList {
     bool Add(const tAudioParamSlot* slot);
 };
 
+class cAudioSceneObject;
+
+// The key of a text: both its hashes, its length and the text.
+tAudioKey MakeAudioKey(const char* text);
+
+// The object's handle: what the engine delivers messages addressed to the object's id to. The plain
+// object ignores every message.
+class cAudioObjectHandle {
+public:
+    virtual ~cAudioObjectHandle() = default;
+    virtual void OnMessage(const cAudioMessage& /*message*/) {}
+};
+
+// The serial part of an object id and the registry tag above it.
+constexpr uint32_t AUDIO_OBJECT_SERIAL_MASK = 0x0fffffffu;
+constexpr int32_t AUDIO_OBJECT_TAG_SHIFT = 28;
+
+// The identity every class gives itself: its name, the name's hash (a compile-time constant, so it is
+// computed once), and IsA over its own hash and then its base's.
+#define AUDIO_OBJECT_CLASS(Name, Base)                                      \
+    static constexpr const char* CLASS_NAME = #Name;                        \
+    static constexpr uint32_t CLASS_HASH = HashName(#Name);                 \
+    const char* GetClassName() const override { return CLASS_NAME; }        \
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }       \
+    cAudioObject* IsA(uint32_t classHash) const override {                  \
+        return classHash == CLASS_HASH ? AsObject() : Base::IsA(classHash); \
+    }
+
 class cAudioObject {
 public:
+    static constexpr const char* CLASS_NAME = "cAudioObject";
     static constexpr uint32_t CLASS_HASH = HashName("cAudioObject");
     static constexpr int32_t NAME_SIZE = 64;
 
+    // Draws the next serial.
     cAudioObject();
-    // Deletes the children and gives the watch records back.
+    // Leaves its registry first, then gives the watch records back and destroys the children.
     virtual ~cAudioObject();
     cAudioObject(const cAudioObject&) = delete;
     cAudioObject& operator=(const cAudioObject&) = delete;
 
+    // ---- The operations, in their order ----
     // The base reads only "SKU" (the loader's pending SKU); a derived reader passes the keys it does not
     // know here.
-    virtual void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value);
-    // After the object's block has been read; false refuses the object.
-    virtual bool EndBlock() { return true; }
-    // A child of the class, made through the factory; none for a class the factory does not hold.
-    virtual cAudioObject* CreateChild(uint32_t classHash);
+    virtual void SetValueForKey(const tAudioKey& key, const cTextSpan& value);
     virtual void AddChild(cAudioObject* child);  // at the end of the children
-    virtual bool RemoveChild(cAudioObject* child);
+    // After the object's block has been read; false refuses the object.
+    virtual bool OnBlockEnd() { return true; }
+    // The object itself when the hash is its class's or a base class's; none otherwise.
+    virtual cAudioObject* IsA(uint32_t classHash) const { return classHash == CLASS_HASH ? AsObject() : nullptr; }
+    virtual const char* GetClassName() const { return CLASS_NAME; }
     virtual uint32_t GetClassNameHash() const { return CLASS_HASH; }
-    virtual bool IsA(uint32_t classHash) const { return classHash == CLASS_HASH; }
-    // An event handed down by the scene graph; the base takes none.
-    virtual void DispatchEvent(const cAudioMessage& /*event*/) {}
-    // The slots the remote tool's state report lists; the base has none.
+    // The engine-module operations; `now` is the timer tick count at the start of the audio thread's pass.
+    virtual void Init() {}
+    virtual void Shutdown() {}
+    virtual void Update(int64_t /*now*/) {}
+    // Answers a request by filling the reply; the base answers none.
+    virtual int32_t Query(const cAudioMessage& /*request*/, cAudioMessage& /*reply*/) {
+        return AudioResult::ERROR_NOT_IMPLEMENTED;
+    }
+    // The first reserved operation: the slots the remote tool's state report lists. Only the mixer
+    // channel has any.
     virtual void AppendReportedParams(tAudioParamSlotList& /*list*/) {}
-    // Parameters by name hash, as layers, parameter maps, curves and reports read and write them; the
-    // base has none.
+    // The object's own parameter of that name; the base has none.
+    virtual cAudioObject* FindParam(uint32_t /*nameHash*/) { return nullptr; }
+    virtual void Reserved13() {}
+    virtual void SetArrayForKey(const tAudioKey& /*key*/, int32_t /*count*/, const cTextSpan* /*values*/) {}
+    virtual void OnChildLoaded(const tAudioKey& /*classKey*/, cAudioObject* /*child*/) {}
+    virtual void OnChildRemoved(cAudioObject* /*child*/) {}
+    virtual int32_t GetChildCount() const;
+    // A child of the class the key names, made through the class registry; none for a class it does
+    // not hold.
+    virtual cAudioObject* CreateChild(const tAudioKey& classKey);
+    virtual void DestroyChild(cAudioObject* child);
+    // Before a block's properties are read; classes with defaults to restore override it.
+    virtual void ResetForLoad() {}
+    // From this object along its sibling chain, each object followed depth first by its subtree: the
+    // callback for every object of the class (every object for hash 0).
+    using tVisitor = void (*)(cAudioObject* object, void* userData);
+    virtual void ForEachChild(tVisitor visitor, void* userData, uint32_t classHash);
+
+    // The handle part.
+    virtual cAudioObjectHandle& GetHandle() { return mPlainHandle; }
+
+    // The parameter part: parameters by name hash, as layers, parameter maps, curves and reports read
+    // and write them; the base has none.
     virtual float GetParamValue(uint32_t /*paramHash*/) const { return 0.0f; }
     virtual void SetParamValue(uint32_t /*paramHash*/, float /*value*/) {}
 
-    // Calls the visitor for every object of the class below this one, depth first in child order.
-    using tVisitor = void (*)(cAudioObject* object, void* userData);
-    void VisitChildrenOfClass(uint32_t classHash, tVisitor visitor, void* userData);
+    // Empties the subtree bottom-up: for each child, OnChildRemoved, then DestroyChild.
+    void DestroyChildren();
     // The first direct child whose class name hash is the hash; none otherwise.
     static cAudioObject* FindChildOfClass(const cAudioObject* object, uint32_t classHash);
     cAudioObject* FindChildByName(uint32_t nameHash) const;
+    virtual bool RemoveChild(cAudioObject* child);
 
     void SetName(const cTextSpan& name);
     void SetName(const char* name);
     const char* GetName() const { return mName; }
     uint32_t GetNameHash() const { return mNameHash; }
-    int32_t GetObjectId() const { return mObjectId; }
+    // The id: the serial in the low 28 bits, the registry tag (0 none, 1 or 2) in the top 4.
+    uint32_t GetId() const { return mId; }
+    uint32_t GetSerial() const { return mId & AUDIO_OBJECT_SERIAL_MASK; }
+    int32_t GetRegistryTag() const { return static_cast<int32_t>(mId >> AUDIO_OBJECT_TAG_SHIFT); }
+    // Written only by the engine's handle registries, under their lock.
+    void SetRegistryTag(int32_t tag);
     cAudioObject* GetFirstChild() const { return mFirstChild; }
     cAudioObject* GetNextSibling() const { return mNextSibling; }
     cAudioObject* GetParent() const { return mParent; }
@@ -133,25 +197,117 @@ public:
     // A watch at the head of the list, under the watch lock.
     void AddWatch(tParameterWatch* watch);
     int32_t CountWatches() const;
-    // Posts "parameter changed" (kind 1280: "Object", "Param", "Value") to every watcher of the
-    // parameter.
-    void NotifyParamChanged(uint32_t paramHash, const char* paramName, float value);
+    // Posts "parameter changed" (kind 1280) to every watcher of the parameter (or of every parameter):
+    // "Object" the object's id and "Param" the parameter's name hash, never a pointer, as the watcher
+    // handles it later and the object may be gone by then; "ParamName" and "Value" for the report.
+    void NotifyWatchers(uint32_t paramHash, const char* paramName, float value);
 
+    // The parameter block.
     float mVolume = 0.0f;
     float mPitch = 0.0f;
 
 protected:
+    cAudioObject* AsObject() const { return const_cast<cAudioObject*>(this); }
+
     cAudioObject* mFirstChild = nullptr;
     cAudioObject* mNextSibling = nullptr;
     cAudioObject* mParent = nullptr;
 
 private:
+    // The child appended last, where the next append goes: a file's children are added one by one, and
+    // walking the list each time would make loading a long block quadratic. Trusted only while the list
+    // is not empty; removals reset it.
+    cAudioObject* mLastChild = nullptr;
     char mName[NAME_SIZE] = {};
     uint32_t mNameHash = 0;
-    int32_t mObjectId;
+    uint32_t mId;
     int32_t mSku = -1;
     tParameterWatch* mWatches = nullptr;
+    cAudioObjectHandle mPlainHandle;
 };
+
+// A watch filter that takes every parameter.
+constexpr uint32_t AUDIO_WATCH_ALL_PARAMS = 0xFFFFFFFFu;
+
+// Sets the serial counter (the last serial handed out); the next object gets the one after it, masked
+// to 28 bits. The counter starts at 1.
+void ResetAudioObjectSerials(int32_t last = 1);
+
+// The object of an id among the scene graph's trees (its own and its cached files'), or none: how a
+// message that carries an object's id finds the object when it is handled.
+cAudioObject* FindAudioObjectById(uint32_t id);
+
+// ---- Scene objects ----
+
+// The base of everything that takes events: state messages and events travel down its tree.
+class cAudioSceneObject : public cAudioObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioSceneObject, cAudioObject)
+
+    virtual bool IsActive() const { return false; }
+    virtual bool IsLoadable() const { return false; }
+    virtual bool IsUnloaded() const { return false; }
+    virtual bool IsLoadFinished() const { return false; }
+    virtual bool IsRunning() const { return true; }
+    using cAudioObject::Update;
+    virtual void Update(float seconds) { UpdateChildren(seconds); }
+    virtual void OnLoad() {}
+    virtual void OnUnload() {}
+    virtual void Activate() {}
+    virtual void Deactivate() {}
+    // An active object passes the event to its scene-object children.
+    virtual void HandleEvent(const cAudioMessage& message);
+
+    // The active scene-object children's Update, with this object the current handler meanwhile.
+    void UpdateChildren(float seconds);
+
+    cAudioObjectHandle& GetHandle() override { return mSceneHandle; }
+
+private:
+    // "Activate" and "Deactivate" by id.
+    class cSceneHandle : public cAudioObjectHandle {
+    public:
+        explicit cSceneHandle(cAudioSceneObject& owner) : mOwner(owner) {}
+        void OnMessage(const cAudioMessage& message) override;
+
+    private:
+        cAudioSceneObject& mOwner;
+    };
+    cSceneHandle mSceneHandle{*this};
+};
+
+// "Load" and "Unload" reach OnLoad and OnUnload of any scene object; then, only when it is active,
+// "Activate" and "Deactivate" their operations and every other kind ("Load" and "Unload" included)
+// HandleEvent. Objects that are not scene objects see nothing.
+void DeliverEvent(cAudioObject* object, const cAudioMessage& message);
+// DeliverEvent to every direct scene-object child in order, with the object the current handler.
+void SendToChildren(cAudioSceneObject* object, const cAudioMessage& message);
+// The scene object whose children are being sent a message or an update; none outside such a walk.
+cAudioSceneObject* GetCurrentHandler();
+// The object the game's debug displays show.
+void SetDebugTarget(cAudioObject* object);
+cAudioObject* GetDebugTarget();
+
+// The object a path leads to from the start: an element equal to the start's own name stays at the
+// start, any other is the current object's first direct child of that name. None for a missing element,
+// an unused one, or elements not used up within the steps (at most 16 are used).
+cAudioObject* WalkPath(cAudioObject* start, const uint32_t* elements, int32_t count, int32_t maxSteps);
+// The start when the hash is its own name, else its first direct child of that name.
+cAudioObject* WalkPath(cAudioObject* start, uint32_t nameHash, int32_t maxSteps);
+
+// ---- The class registry ----
+
+// One registered class: its create function, its name's hash and its name.
+struct tAudioClassEntry {
+    cAudioObject* (*mCreate)();
+    uint32_t mHash;
+    const char* mName;
+};
+constexpr int32_t AUDIO_CLASS_COUNT = 53;
+// The 53 entries, in their fixed order.
+const tAudioClassEntry* GetAudioClassRegistry();
+// A new object of the first entry whose hash is the key's no-case or exact hash; none otherwise.
+cAudioObject* CreateAudioObject(const tAudioKey& classKey);
 
 // Makes audio objects by class hash: its own classes first, then the next factory's.
 class cAudioObjectFactory {
@@ -165,9 +321,10 @@ public:
     cAudioObjectFactory(const tClass* classes, int32_t count, const cAudioObjectFactory* next = nullptr)
         : mClasses(classes), mCount(classes != nullptr ? count : 0), mNext(next) {}
     virtual ~cAudioObjectFactory() = default;
-    virtual cAudioObject* Create(uint32_t classHash) const;
+    virtual cAudioObject* Create(const tAudioKey& classKey) const;
 
-    // The engine's factory of the built-in classes.
+    // The override table the engine asks first (empty until the game registers classes); then the
+    // class registry.
     static const cAudioObjectFactory& GetDefault();
 
 private:
@@ -188,11 +345,18 @@ class cAudioObjectLoader {
 public:
     static constexpr int32_t VALUE_SIZE = 512;  // a longer value is cut to its first 511 characters
 
-    explicit cAudioObjectLoader(uint32_t skuBits = 0xFFFFFFFFu) : mSkuBits(skuBits) {}
+    // This platform's bit of "SKU" masks: a block is kept when its mask has bit 2 (value 4) set.
+    static constexpr uint32_t PLATFORM_SKU_BITS = 4u;
+
+    explicit cAudioObjectLoader(uint32_t skuBits = PLATFORM_SKU_BITS) : mSkuBits(skuBits) {}
 
     // The text's one top object into the object given, whose class the header must name. True when the
     // whole text was read without a refusal.
     bool Load(const char* text, int32_t length, cAudioObject* into);
+
+    // The text's one top object, made by the class registry from the class its header names; none for
+    // an unknown class or a text without a header. The root is not filtered by "SKU".
+    cAudioObject* LoadObjectTree(const char* text, int32_t length);
 
     // The loader whose object is being read (for the base's "SKU"), or none.
     static cAudioObjectLoader* Current();
@@ -201,7 +365,7 @@ public:
 
 private:
     bool ReadBlock(cAudioMessageSerialiser& reader, cAudioObject* object);
-    void SetValue(cAudioObject* object, const tAudioTextKey& key, const cTextSpan& value);
+    void SetValue(cAudioObject* object, const tAudioKey& key, const cTextSpan& value);
 
     uint32_t mSkuBits;
     int32_t mPendingSku = -1;
@@ -219,13 +383,15 @@ void ClearDynamicObjectNames();
 
 // ---- The scene graph ----
 
-// Objects loaded at run time, reached through "SGCache" URLs.
+// Definition files loaded whole on demand, reached through "SGCache" paths, and shared by reference
+// count. A file is opened only by a name that "SGCache" paths have made known and that stays inside the
+// store's data folder.
 class cAudioObjectCache {
 public:
     struct tEntry {
         cAudioObject* mObject = nullptr;
         int32_t mRefCount = 0;
-        uint32_t mValue = 0;
+        uint32_t mValue = 0;  // the audio heap's bytes the object tree took
         uint8_t mInUse = 0;
     };
 
@@ -236,19 +402,32 @@ public:
 
     int32_t GetCapacity() const { return mCapacity; }
     const tEntry* GetEntries() const { return mEntries; }
-    // The cached object of that name hash, or none.
+    // The cached object of that name hash, or none; loads nothing.
     cAudioObject* Find(uint32_t nameHash) const;
+    // The path's first element is the file's name hash ("SGCache" taken off): the file's root, or with
+    // more elements the object they lead to. Loads the file on first use; every call that finds or makes
+    // an entry counts one reference, a file that failed to load included (it is not tried again).
+    cAudioObject* FindCachedObject(const tAudioObjectURL& path);
+    // Drops one reference of the file the first element names; the last frees its tree.
+    void ReleaseCachedObject(const tAudioObjectURL& path);
+    // True for a file name that stays inside the data folder: relative, no ".." element, no drive.
+    static bool IsNameInsideDataFolder(const char* name);
 
 private:
+    int32_t FindEntry(uint32_t fileHash) const;
+    int32_t TakeEntry();
+    void FreeEntry(int32_t index);
+
     cAudioVariantMap mMap;  // name hash to entry
     int32_t mCapacity = 0;
     tEntry* mEntries = nullptr;
-    uint32_t mCounters[3] = {};
+    uint32_t mCounters[3] = {};  // entries in use, where the next search starts, the most ever in use
 };
 
 class cAudioSceneGraph : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioSceneGraph");
+    static constexpr const char* CLASS_NAME = "cAudioSceneGraph";
     static constexpr int32_t SCENE_SLOTS = 3;
     static constexpr int32_t CACHE_ENTRIES = 16;
 
@@ -258,31 +437,46 @@ public:
     static cAudioSceneGraph* Instance();
 
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
 
-    // A "SceneGraph" URL walks the tree by its remaining parts; an "SGCache" URL asks the cache.
-    cAudioObject* FindObject(const tAudioObjectURL& url) const;
+    // A "SceneGraph" path walks from the root (whose name is its first element); an "SGCache" path asks
+    // the cache, which may load the file.
+    cAudioObject* FindObject(const tAudioObjectURL& url);
+    // The scene graph file's root block becomes the root; false, with the tree unchanged, when the text
+    // gives no object.
+    bool LoadFromText(const char* text, int32_t length);
+    // The loaded root, or the scene graph itself before a file is loaded.
+    cAudioObject* GetRoot() { return mRoot != nullptr ? mRoot : this; }
     // Slots 0, 1 and 2 in order: each scene there receives the event.
     void HandleEvent(const cAudioMessage& event);
     // The scene of an active slot (none clears it).
     void SetActiveScene(int32_t slot, cAudioObject* scene);
     const cAudioObjectCache& GetObjectCache() const { return mObjectCache; }
+    cAudioObjectCache& GetObjectCache() { return mObjectCache; }
 
 private:
+    cAudioObject* mRoot = nullptr;
     cAudioObject* mScenes[SCENE_SLOTS * 2] = {};  // the active scenes, then the queued changes
     cAudioObjectCache mObjectCache{CACHE_ENTRIES};
 };
 
 // ---- The jukebox ----
 
-class cAudioJukebox : public cAudioObject {
+class cAudioJukebox : public cAudioSceneObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioJukebox");
+    static constexpr const char* CLASS_NAME = "cAudioJukebox";
     static constexpr int32_t MAX_TRIGGERS = 4;
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioSceneObject::IsA(classHash);
+    }
 
     uint32_t mTriggerPlay[MAX_TRIGGERS] = {};
     uint32_t mTriggerStop[MAX_TRIGGERS] = {};

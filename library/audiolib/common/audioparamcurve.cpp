@@ -165,7 +165,7 @@ void cAudioParamCurve::StartRamp(const void* owner, uint32_t outputParam, float 
     mDuration = duration;
 }
 
-void cAudioParamCurve::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioParamCurve::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     enum {
         INPUT_SCOPE,
         INPUT_PATH,
@@ -441,7 +441,7 @@ int32_t cAudioCurveStore::Load(const char* rootPath) {
 
 // ---- The legacy lookup ----
 
-void cLegacyCurveLookup::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cLegacyCurveLookup::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     enum { CURVE_NAME, INPUT_MIN, INPUT_MAX, OUTPUT_MIN, OUTPUT_MAX, THRESHOLD, KEY_COUNT };
     static const char* const NAMES[KEY_COUNT] = {"CurveName", "InputMin",  "InputMax",
                                                  "OutputMin", "OutputMax", "InputMinIsThreshold"};
@@ -458,7 +458,7 @@ void cLegacyCurveLookup::SetValueForKey(const tAudioTextKey& key, const cTextSpa
     }
 }
 
-bool cLegacyCurveLookup::EndBlock() {
+bool cLegacyCurveLookup::OnBlockEnd() {
     if (mInputMin > mInputMax) mInputMin = mInputMax;
     if (mOutputMin > mOutputMax) mOutputMin = mOutputMax;
     return true;

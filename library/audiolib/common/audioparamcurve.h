@@ -35,6 +35,7 @@ tAudioCurveNodePool* GetAudioParamCurveNodePool();
 class cAudioParamCurve : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioParamCurve");
+    static constexpr const char* CLASS_NAME = "cAudioParamCurve";
     static constexpr int32_t MAX_TEXT_NODES = 16;  // the "Nodes" key's pairs
     static constexpr int32_t INPUT_SCOPE_TIME = 2;
 
@@ -42,9 +43,12 @@ public:
     // Gives the nodes back.
     ~cAudioParamCurve() override;
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
 
     // Appends a node; a position equal to the last one's or below it is refused with a warning, and an
     // empty pool with an error.
@@ -148,14 +152,18 @@ void SetAudioCurveStore(cAudioCurveStore* store);
 class cLegacyCurveLookup : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cLegacyCurveLookup");
+    static constexpr const char* CLASS_NAME = "cLegacyCurveLookup";
     static constexpr int32_t RESULT_BELOW_THRESHOLD = -8;
     static constexpr int32_t RESULT_FAILED = -5;
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     // Lowers a minimum above its maximum to it.
-    bool EndBlock() override;
+    bool OnBlockEnd() override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
 
     // 0 and the output; -8 below the threshold; -5 without a store, a name, the curve or an input range.
     int32_t Lookup(const cAudioCurveStore* store, float input, float* output) const;

@@ -54,12 +54,13 @@ int32_t cAudioRemoteLink::WriteParamChange(const char* target, const char* param
 
 void cAudioRemoteLink::ReportParameterChange(const cAudioMessage& message) {
     if (!HasAudioLogCallback()) return;
-    const cAudioObject* object = static_cast<const cAudioObject*>(message.GetObject("Object", nullptr));
+    // The message names the object by id: an object destroyed since the change resolves to none.
+    const cAudioObject* object = FindAudioObjectById(static_cast<uint32_t>(message.GetInt("Object", 0)));
     if (object == nullptr) return;
     char param[tAudioStringRecord::TEXT_SIZE];
-    message.GetString(param, "Param", "");
+    message.GetString(param, "ParamName", "");
     float value = 0.0f;
-    if (!message.FindFloat("Value", &value)) value = object->GetParamValue(HashName(param));
+    if (!message.FindFloat("Value", &value)) value = object->GetParamValue(message.GetHash("Param", HashName(param)));
     if (object->IsA(MIXER_CHANNEL_CLASS)) {
         AudioTextReport("mixer", "ch:%s:%s:%.2f", object->GetName(), param, static_cast<double>(value));
         return;

@@ -387,7 +387,7 @@ void cAudioRequestState::HandleMessageEditField(const cAudioMessage& message) {
     }
     const float oldVolume = node->mVolume;
     const float oldPitch = node->mPitch;
-    tAudioTextKey key;
+    tAudioKey key;
     key.mText = field;
     key.mLength = static_cast<int32_t>(std::strlen(field));
     key.mHash = HashName(field);

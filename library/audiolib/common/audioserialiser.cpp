@@ -125,7 +125,7 @@ void cAudioMessageText::BeginObject(const char* className, const char* objectNam
 
 void cAudioMessageText::EndObject() { Put("}\n"); }
 
-void cAudioMessageText::BeginField(const tAudioTextKey& key, uint32_t type) {
+void cAudioMessageText::BeginField(const tAudioKey& key, uint32_t type) {
     mFieldType = type;
     if (key.mText != nullptr && key.mLength > 0) {
         Put(key.mText, key.mLength);
@@ -255,7 +255,7 @@ bool cAudioMessageText::ReadBlockStart(cTextSpan* objectName) {
 
 void cAudioMessageText::EndReading() {}
 
-bool cAudioMessageText::ReadNextField(tAudioTextKey* key, uint32_t* type) {
+bool cAudioMessageText::ReadNextField(tAudioKey* key, uint32_t* type) {
     if (mBuffer != nullptr) return false;
     mOpenQuote = false;
     mInArray = false;
@@ -496,7 +496,7 @@ void cAudioMessage::Describe(cAudioMessageSerialiser& writer) const {
     uint32_t key = 0;
     cAudioVariant value;
     for (int32_t i = 0; GetFieldAt(i, &key, &value); ++i) {
-        tAudioTextKey textKey;
+        tAudioKey textKey;
         textKey.mHash = key;
         const uint32_t type = value.GetType();
         writer.BeginField(textKey, type);
@@ -527,7 +527,7 @@ void cAudioMessage::Serialise(cAudioMessageSerialiser& reader) {
         }
     }
     SetKind(kind);
-    tAudioTextKey key;
+    tAudioKey key;
     uint32_t type = 0;
     cTextSpan value;
     char text[tAudioStringRecord::TEXT_SIZE];

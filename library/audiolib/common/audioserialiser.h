@@ -22,7 +22,7 @@ struct tAudioTextName {
 };
 
 // A field's key: its hashes and, when known, its text.
-struct tAudioTextKey {
+struct tAudioKey {
     uint32_t mHash = 0;
     uint32_t mNoCaseHash = 0;
     const char* mText = nullptr;
@@ -37,7 +37,7 @@ public:
     // ---- Writing ----
     virtual void BeginObject(const char* /*className*/, const char* /*objectName*/) {}
     virtual void EndObject() {}
-    virtual void BeginField(const tAudioTextKey& /*key*/, uint32_t /*type*/) {}
+    virtual void BeginField(const tAudioKey& /*key*/, uint32_t /*type*/) {}
     virtual void EndField() {}
     virtual void BeginArray(int32_t /*count*/) {}
     virtual void EndArray() {}
@@ -49,7 +49,7 @@ public:
     virtual bool ReadObjectHeader(cTextSpan* /*className*/, cTextSpan* /*objectName*/) { return false; }
     virtual void EndReading() {}
     // False at the end of the object ("}") or of the text.
-    virtual bool ReadNextField(tAudioTextKey* /*key*/, uint32_t* /*type*/) { return false; }
+    virtual bool ReadNextField(tAudioKey* /*key*/, uint32_t* /*type*/) { return false; }
     virtual bool ReadArrayHeader(uint32_t* /*type*/, int32_t* /*count*/) { return false; }
     virtual bool ReadEndArray() { return false; }
     virtual bool ReadValueText(cTextSpan* /*value*/) { return false; }
@@ -86,7 +86,7 @@ public:
 
     void BeginObject(const char* className, const char* objectName) override;
     void EndObject() override;
-    void BeginField(const tAudioTextKey& key, uint32_t type) override;
+    void BeginField(const tAudioKey& key, uint32_t type) override;
     void EndField() override;
     void BeginArray(int32_t count) override;
     void EndArray() override;
@@ -96,7 +96,7 @@ public:
 
     bool ReadObjectHeader(cTextSpan* className, cTextSpan* objectName) override;
     void EndReading() override;
-    bool ReadNextField(tAudioTextKey* key, uint32_t* type) override;
+    bool ReadNextField(tAudioKey* key, uint32_t* type) override;
     bool ReadArrayHeader(uint32_t* type, int32_t* count) override;
     bool ReadEndArray() override;
     bool ReadValueText(cTextSpan* value) override;

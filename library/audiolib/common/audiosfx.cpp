@@ -23,7 +23,7 @@ const char* gCurrentBigFile = "";
 const char* gCurrentEntryName = "";
 
 // A key of the versioned form, compared without case.
-bool KeyIs(const tAudioTextKey& key, const char* name) {
+bool KeyIs(const tAudioKey& key, const char* name) {
     const int32_t length = static_cast<int32_t>(std::strlen(name));
     if (key.mText == nullptr || key.mLength != length) return false;
     for (int32_t i = 0; i < length; ++i)
@@ -33,7 +33,7 @@ bool KeyIs(const tAudioTextKey& key, const char* name) {
 }
 
 bool ValueIsNoCase(const cTextSpan& value, const char* text) {
-    tAudioTextKey key;
+    tAudioKey key;
     key.mText = value.GetText();
     key.mLength = value.GetLength();
     return KeyIs(key, text);
@@ -55,8 +55,9 @@ int32_t SfxAssetHash(const char* sample, const char* bigFile) {
 class cSfxEnvelopeReader : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cEnvelope");
+    static constexpr const char* CLASS_NAME = "cEnvelope";
     explicit cSfxEnvelopeReader(cSfxTrack& track) : mTrack(track) {}
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override {
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override {
         if (KeyIs(key, "Type")) {
             static const struct {
                 const char* mName;
@@ -70,8 +71,9 @@ public:
             cAudioObject::SetValueForKey(key, value);
         }
     }
-    bool EndBlock() override;
+    bool OnBlockEnd() override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    const char* GetClassName() const override { return CLASS_NAME; }
 
 private:
     cSfxTrack& mTrack;
@@ -108,7 +110,7 @@ bool ReadNumber(const char** cursor, float* value) {
     return true;
 }
 
-bool cSfxEnvelopeReader::EndBlock() {
+bool cSfxEnvelopeReader::OnBlockEnd() {
     auto* envelope = static_cast<cSfxTrackModifierVolumeEnvelope*>(mTrack.AddModifier(SFX_MODIFIER_VOLUME_ENVELOPE));
     if (envelope == nullptr) {
         AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "SFX Error: Out of Volume Envelopes for Asset = %s. Increase pool size!",
@@ -145,8 +147,9 @@ bool cSfxEnvelopeReader::EndBlock() {
 class cSfxModifierMapReader : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cModifierMap");
+    static constexpr const char* CLASS_NAME = "cModifierMap";
     explicit cSfxModifierMapReader(cSfxTrack& track) : mTrack(track) {}
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override {
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override {
         if (KeyIs(key, "Type")) {
             if (ValueIsNoCase(value, "None")) mType = 0;
             if (ValueIsNoCase(value, "Linear")) mType = 1;
@@ -164,7 +167,7 @@ public:
             cAudioObject::SetValueForKey(key, value);
         }
     }
-    bool EndBlock() override {
+    bool OnBlockEnd() override {
         int32_t kind = 0;
         if (std::strcmp(GetName(), "PitchMap") == 0) kind = SFX_MODIFIER_PITCH_MAP;
         if (std::strcmp(GetName(), "VolumeMap") == 0) kind = SFX_MODIFIER_VOLUME_MAP;
@@ -186,6 +189,7 @@ public:
         return true;
     }
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    const char* GetClassName() const override { return CLASS_NAME; }
 
 private:
     cSfxTrack& mTrack;
@@ -268,7 +272,7 @@ int32_t cSfxSlotPool::IndexOf(const void* slot) const {
 
 void cSfxPlayParams::ResetPlayParams() { *this = cSfxPlayParams(); }
 
-bool cSfxPlayParams::ReadPlayParamKey(const tAudioTextKey& key, const cTextSpan& value) {
+bool cSfxPlayParams::ReadPlayParamKey(const tAudioKey& key, const cTextSpan& value) {
     if (KeyIs(key, "Volume")) mVolume = value.ToFloat();
     else if (KeyIs(key, "VolumeVariance")) mVolumeVariance = value.ToFloat();
     else if (KeyIs(key, "Pitch")) mPitch = value.ToFloat();
@@ -283,14 +287,14 @@ bool cSfxPlayParams::ReadPlayParamKey(const tAudioTextKey& key, const cTextSpan&
 
 // ---- Children ----
 
-void cAudioProperty::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioProperty::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     if (KeyIs(key, "Value"))
         ReadTypedValue(value, &mValue);
     else
         cAudioObject::SetValueForKey(key, value);
 }
 
-void cAudioParamDefChild::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cAudioParamDefChild::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     if (KeyIs(key, "Variable"))
         mVariableHash = value.ToHash();
     else if (KeyIs(key, "Default"))
@@ -304,7 +308,7 @@ cSurroundMatrix::cSurroundMatrix() {
     mLevels[0][0] = mLevels[0][1] = -3.0f;
 }
 
-void cSurroundMatrix::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cSurroundMatrix::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const char* const LEVELS[SPEAKERS] = {"L", "R", "C", "LFE", "SL", "SR"};
     if (KeyIs(key, "Disabled")) {
         mDisabled = value.ToBool();
@@ -328,7 +332,7 @@ float cSurroundMatrix::LevelToGain(float decibels) {
     return std::pow(10.0f, std::min(decibels, 12.0f) * 0.05f);
 }
 
-bool cSurroundMatrix::EndBlock() {
+bool cSurroundMatrix::OnBlockEnd() {
     for (float& level : mLevels[0]) level = LevelToGain(level);
     mReverbSend = LevelToGain(mReverbSend);
     return true;
@@ -356,7 +360,7 @@ cSfxTrack::~cSfxTrack() { DestroyModifiers(); }
 void cSfxTrack::SetSample(const char* sample) { SafeStrCopy(mSample, sample != nullptr ? sample : "", TEXT_SIZE); }
 void cSfxTrack::SetBigFile(const char* bigFile) { SafeStrCopy(mBigFile, bigFile != nullptr ? bigFile : "", TEXT_SIZE); }
 
-void cSfxTrack::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cSfxTrack::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     if (ReadPlayParamKey(key, value)) return;
     if (KeyIs(key, "Sample")) {
         CopySpan(value, mSample, TEXT_SIZE);
@@ -386,18 +390,19 @@ bool cSfxTrack::CompleteSampleName(char* name, int32_t size, bool stream) {
     return true;
 }
 
-bool cSfxTrack::EndBlock() {
+bool cSfxTrack::OnBlockEnd() {
     if (mLoop && mLoopCount == 0) mLoopCount = 255;
     return CompleteSampleName(mSample, TEXT_SIZE, mIsStream);
 }
 
-cAudioObject* cSfxTrack::CreateChild(uint32_t classHash) {
+cAudioObject* cSfxTrack::CreateChild(const tAudioKey& classKey) {
+    const uint32_t classHash = classKey.mHash;
     if (classHash == cSfxEnvelopeReader::CLASS_HASH)
         return new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) cSfxEnvelopeReader(*this);
     if (classHash == cSfxModifierMapReader::CLASS_HASH)
         return new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) cSfxModifierMapReader(*this);
     if (cAudioObject* child = MakeSfxChild(classHash)) return child;
-    return cAudioObject::CreateChild(classHash);
+    return cAudioObject::CreateChild(classKey);
 }
 
 void cSfxTrack::AddChild(cAudioObject* child) {
@@ -438,16 +443,23 @@ void cSfxTrack::DestroyModifiers() {
     }
 }
 
+const cAudioProperty* FindProperty(const cAudioObject* owner, uint32_t nameHash) {
+    if (owner == nullptr) return nullptr;
+    for (const cAudioObject* child = owner->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (child->GetNameHash() == nameHash && child->GetClassNameHash() == cAudioProperty::CLASS_HASH)
+            return static_cast<const cAudioProperty*>(child);
+    return nullptr;
+}
+
 bool cSfxTrack::TriggersOnStop() const {
-    const cAudioObject* found = FindChildByName(HashName("TriggerOnStop"));
-    return found != nullptr && found->GetClassNameHash() == cAudioProperty::CLASS_HASH &&
-           static_cast<const cAudioProperty*>(found)->AsBool();
+    const cAudioProperty* found = FindProperty(this, HashName("TriggerOnStop"));
+    return found != nullptr && found->AsBool();
 }
 
 float cSfxTrack::GetFadeOutTime() const {
-    const cAudioObject* found = FindChildByName(HashName("FadeOutTime"));
-    if (found == nullptr || found->GetClassNameHash() != cAudioProperty::CLASS_HASH) return 0.0f;
-    const float seconds = static_cast<const cAudioProperty*>(found)->AsFloat();
+    const cAudioProperty* found = FindProperty(this, HashName("FadeOutTime"));
+    if (found == nullptr) return 0.0f;
+    const float seconds = found->AsFloat();
     return std::isfinite(seconds) ? seconds : 0.0f;
 }
 
@@ -538,7 +550,7 @@ void cSoundEffect::ResetEffect() {
     }
 }
 
-void cSoundEffect::SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) {
+void cSoundEffect::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     if (ReadPlayParamKey(key, value)) return;
     if (KeyIs(key, "PlaybackMode")) {
         mPlaybackMode = value.ToInt();
@@ -549,7 +561,7 @@ void cSoundEffect::SetValueForKey(const tAudioTextKey& key, const cTextSpan& val
     }
 }
 
-bool cSoundEffect::EndBlock() {
+bool cSoundEffect::OnBlockEnd() {
     // The category's name hash becomes the channel's index.
     if (mMixerCategory != 0) {
         const cAudioMixer* mixer = cAudioMixer::Instance();
@@ -560,7 +572,8 @@ bool cSoundEffect::EndBlock() {
     return true;
 }
 
-cAudioObject* cSoundEffect::CreateChild(uint32_t classHash) {
+cAudioObject* cSoundEffect::CreateChild(const tAudioKey& classKey) {
+    const uint32_t classHash = classKey.mHash;
     if (classHash == cSfxTrack::CLASS_HASH) {
         auto* track = new cSfxTrack;
         if (track == nullptr)
@@ -569,7 +582,7 @@ cAudioObject* cSoundEffect::CreateChild(uint32_t classHash) {
         return track;
     }
     if (cAudioObject* child = MakeSfxChild(classHash)) return child;
-    return cAudioObject::CreateChild(classHash);
+    return cAudioObject::CreateChild(classKey);
 }
 
 void cSoundEffect::AddChild(cAudioObject* child) {

@@ -30,7 +30,7 @@ class cSfxPlayParams {
 public:
     void ResetPlayParams();
     // A parameter block's own key ("Volume", ... "Loop"); false for another key.
-    bool ReadPlayParamKey(const tAudioTextKey& key, const cTextSpan& value);
+    bool ReadPlayParamKey(const tAudioKey& key, const cTextSpan& value);
 
     int32_t mLoopCount = 0;
     float mVolume = 0.0f;
@@ -46,22 +46,31 @@ public:
 class cAudioProperty : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioProperty");
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    static constexpr const char* CLASS_NAME = "cAudioProperty";
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
     bool AsBool() const { return mValue.AsInt() != 0; }
     float AsFloat() const { return mValue.AsFloat(); }
     cAudioVariant mValue;
-};
+};  // The first direct child of that name that is a property; none otherwise.
+const cAudioProperty* FindProperty(const cAudioObject* owner, uint32_t nameHash);
 
 // A variable a sound effect gives its request when the request does not hold it yet: keys "Variable"
 // (its name) and "Default".
 class cAudioParamDefChild : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioParamDef");
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
+    static constexpr const char* CLASS_NAME = "cAudioParamDef";
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
     uint32_t mVariableHash = 0;
     float mDefault = 0.0f;
 };
@@ -71,13 +80,17 @@ public:
 class cSurroundMatrix : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cSurroundMatrix");
+    static constexpr const char* CLASS_NAME = "cSurroundMatrix";
     static constexpr int32_t ROWS = 2;
     static constexpr int32_t SPEAKERS = 6;
     cSurroundMatrix();
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
-    bool EndBlock() override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    bool OnBlockEnd() override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
     // Row 0's level in dB (-100 for an index above 5), or a row's (0 outside the rows).
     float GetLevel(int32_t index) const;
     float GetLevel(int32_t row, int32_t index) const;
@@ -94,6 +107,7 @@ public:
 class cSfxTrack : public cAudioObject, public cSfxPlayParams {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cSfxTrack");
+    static constexpr const char* CLASS_NAME = "cSfxTrack";
     static constexpr int32_t TEXT_SIZE = 64;  // 63 characters and the terminator
 
     // Tracks live in their pool ("cSfxTrack::Pool"): new takes a slot (none when it is empty), delete
@@ -104,12 +118,15 @@ public:
     cSfxTrack() = default;
     ~cSfxTrack() override;
 
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
-    bool EndBlock() override;
-    cAudioObject* CreateChild(uint32_t classHash) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    bool OnBlockEnd() override;
+    cAudioObject* CreateChild(const tAudioKey& classKey) override;
     void AddChild(cAudioObject* child) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
 
     // Its modifier of the kind, made when missing (a new one right after the head); none for an
     // unknown kind or when none can be had.
@@ -153,6 +170,7 @@ float DrawSfxVariance(float variance, float limit);
 class cSoundEffect : public cAudioObject, public cSfxPlayParams, public cAudioAsset {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cSoundEffect");
+    static constexpr const char* CLASS_NAME = "cSoundEffect";
 
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* slot) noexcept;
@@ -161,13 +179,16 @@ public:
     ~cSoundEffect() override;
 
     // ---- Definitions ----
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override;
-    bool EndBlock() override;
-    cAudioObject* CreateChild(uint32_t classHash) override;
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    bool OnBlockEnd() override;
+    cAudioObject* CreateChild(const tAudioKey& classKey) override;
     void AddChild(cAudioObject* child) override;
     bool RemoveChild(cAudioObject* child) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
+    }
 
     // A legacy "Sample" line's track: the new count, or -1 (logged) when the effect is full or no track
     // can be had.

@@ -142,7 +142,7 @@ bool cSfxLegacyLineReader::HandlePlaybackMode(const char* cursor) {
     copy[length] = '\0';
     const long mode = std::strtol(copy, nullptr, 10);
     if (mode >= 0 && mode <= 2) {
-        tAudioTextKey key;
+        tAudioKey key;
         key.mText = "PlaybackMode";
         key.mLength = 12;
         cTextSpan value(copy, length);

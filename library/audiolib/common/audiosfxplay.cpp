@@ -634,7 +634,7 @@ cSoundEffect* cSoundEffect::BuildFromSplitStreams(const char* name, const char* 
             }
             track->AddChild(matrix);
         }
-        track->EndBlock();
+        track->OnBlockEnd();
         track->SetName("NA");
         effect->AddChild(track);
         ++parts;

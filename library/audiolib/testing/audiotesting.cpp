@@ -2,6 +2,7 @@
 #include "library/audiolib/testing/audiotesting.h"
 
 #include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/common/audioobject.h"
 #include "library/audiolib/common/audioparamcurve.h"
 #include "library/audiolib/common/audiothread.h"
 #include "library/audiolib/common/audiovariant.h"
@@ -71,6 +72,8 @@ cAudioMessagingScope::cAudioMessagingScope(const tAudioTestPools& pools) {
 cAudioMessagingScope::~cAudioMessagingScope() {
     DestroyAudioParamCurveNodePool();
     DestroyStringPool();
+    // The cached-file names parsed from paths hold nodes of the pool that goes next.
+    ClearDynamicObjectNames();
     DestroyVariantMapNodePool();
     DestroyMessagePools();
     SetAudioLogChannel(nullptr);

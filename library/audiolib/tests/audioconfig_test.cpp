@@ -177,16 +177,17 @@ TEST(AudioConfigTest, DataObjectsReadTheirOwnKeysAndHandTheRestOn) {
     EXPECT_EQ(filter.mConditionValue.GetType(), AUDIO_TYPE_FLOAT);
     EXPECT_EQ(filter.mChildBooleanOperator, 1);
 
-    // The engine's factory makes every one of them.
-    for (uint32_t hash : {cAudioConfig::CLASS_HASH, cAudioScene::CLASS_HASH, cAudioActionLoadEx::CLASS_HASH,
-                          cAudioActionPause::CLASS_HASH, cAudioActionPlay::CLASS_HASH,
-                          cAudioEventFieldVariant::CLASS_HASH, cAudioLogicFilter::CLASS_HASH,
-                          cLegacyCurveLookup::CLASS_HASH}) {
-        cAudioObject* made = cAudioObjectFactory::GetDefault().Create(hash);
-        ASSERT_NE(made, nullptr);
-        EXPECT_TRUE(made->IsA(hash));
+    // The engine's factory makes every registered one of them; the configuration has no entry and
+    // cannot be named in a file.
+    for (const char* name : {cAudioScene::CLASS_NAME, cAudioActionLoadEx::CLASS_NAME, cAudioActionPause::CLASS_NAME,
+                             cAudioActionPlay::CLASS_NAME, cAudioEventFieldVariant::CLASS_NAME,
+                             cAudioLogicFilter::CLASS_NAME, cLegacyCurveLookup::CLASS_NAME}) {
+        cAudioObject* made = cAudioObjectFactory::GetDefault().Create(MakeAudioKey(name));
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_NE(made->IsA(HashName(name)), nullptr) << name;
         delete made;
     }
+    EXPECT_EQ(cAudioObjectFactory::GetDefault().Create(MakeAudioKey(cAudioConfig::CLASS_NAME)), nullptr);
 }
 
 }  // namespace

@@ -550,7 +550,7 @@ TEST_F(AudioEngineObject, TheExtendedPlayActionFollowsItsContext) {
         cAudioMessage event(c.mKind);
         if (c.mPosition == 1) event.SetCoord3("Position", COORD3(1.0f, 2.0f, 3.0f));
         if (c.mPosition == 2) event.SetInt("Position", 5);
-        action.DispatchEvent(event);
+        DeliverEvent(&action, event);
         const std::vector<tPost> posts = TakePosts();
         ASSERT_EQ(posts.size(), c.mPosts ? 1u : 0u) << c.mName;
         if (!c.mPosts) continue;

@@ -382,7 +382,7 @@ TEST_F(RequestTest, ModifyStopPauseAndResumeReachThePlayingInstance) {
 // An object of the edited tree that takes "Volume".
 class tEditedNode : public cAudioObject {
 public:
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override {
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override {
         if (key.mHash == HashName("Volume")) mVolume = std::stof(std::string(value.GetText(), value.GetLength()));
     }
 };

@@ -231,17 +231,21 @@ TEST(AudioTextTest, TransportEscapingAndItsTwoUnescapePasses) {
 class cRecordingObject : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cRecordingObject");
+    static constexpr const char* CLASS_NAME = "cRecordingObject";
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
-    bool IsA(uint32_t classHash) const override { return classHash == CLASS_HASH || cAudioObject::IsA(classHash); }
-    cAudioObject* CreateChild(uint32_t classHash) override {
-        return classHash == CLASS_HASH ? new cRecordingObject : cAudioObject::CreateChild(classHash);
+    const char* GetClassName() const override { return CLASS_NAME; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
     }
-    void SetValueForKey(const tAudioTextKey& key, const cTextSpan& value) override {
+    cAudioObject* CreateChild(const tAudioKey& classKey) override {
+        return classKey.mHash == CLASS_HASH ? new cRecordingObject : cAudioObject::CreateChild(classKey);
+    }
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override {
         mValues.push_back(std::string(key.mText, static_cast<size_t>(key.mLength)) + "=" +
                           std::string(value.GetText(), static_cast<size_t>(value.GetLength())));
         cAudioObject::SetValueForKey(key, value);
     }
-    bool EndBlock() override {
+    bool OnBlockEnd() override {
         mEnded = true;
         return true;
     }
@@ -267,6 +271,7 @@ TEST(AudioTextTest, TheLoaderReadsValuesArraysChildrenAndSkipsOtherSkus) {
         "// a comment line\n"
         "cRecordingObject First\n{\nSKU = 1\nValue = 1\n}\n"
         "cRecordingObject Other\n{\nSKU = 2\n}\n"
+        "cRecordingObject Twice\n{\nSKU = 2\nSKU = 1\n}\n"  // the first "SKU" of a block holds
         "cUnknownClass Skipped\n{\nA = 1\ncRecordingObject Hidden\n{\n}\n}\n"
         "cRecordingObject Second\n{\n}\n"
         "}\n");
@@ -331,6 +336,8 @@ TEST(AudioTextTest, ObjectUrlsParseIntoTheirParts) {
     }
     const tCase cases[] = {
         {"SceneGraph:GlobalParams", {HashName("SceneGraph"), HashName("GlobalParams")}},
+        {"SceneGraph/GlobalParams", {HashName("SceneGraph"), HashName("GlobalParams")}},
+        {"SceneGraph//GlobalParams", {HashName("SceneGraph"), NONE, HashName("GlobalParams")}},
         {"A//B", {HashName("A"), NONE, HashName("B")}},
         {"/A", {NONE, HashName("A")}},
         {"A/B/", {HashName("A"), HashName("B")}},
@@ -352,10 +359,11 @@ TEST(AudioTextTest, ObjectUrlsParseIntoTheirParts) {
 }
 
 // A scene that counts the events it receives in a shared order.
-class cCountingScene : public cAudioObject {
+class cCountingScene : public cAudioSceneObject {
 public:
     explicit cCountingScene(std::vector<std::string>* order) : mOrder(order) {}
-    void DispatchEvent(const cAudioMessage& /*event*/) override { mOrder->push_back(GetName()); }
+    bool IsActive() const override { return true; }
+    void HandleEvent(const cAudioMessage& /*event*/) override { mOrder->push_back(GetName()); }
     std::vector<std::string>* mOrder;
 };
 
@@ -400,7 +408,7 @@ TEST(AudioTextTest, TheSceneGraphResolvesUrlsAndHandsEventsToItsActiveScenes) {
             "1==2 && \"You should not be calling this API with dynamically loaded object URLs!\""));
         testsupport::cAssertRecorder::Clear();
 
-        EXPECT_EQ(cAudioObject::FindChildOfClass(&graph, cAudioObject::CLASS_HASH), global);
+        EXPECT_EQ(cAudioObject::FindChildOfClass(&graph, cAudioSceneObject::CLASS_HASH), global);
         EXPECT_EQ(cAudioObject::FindChildOfClass(&graph, cAudioJukebox::CLASS_HASH), nullptr);
 
         cAudioMessage event(HashName("ContextUpdate"));
@@ -437,7 +445,7 @@ TEST(AudioTextTest, TheJukeboxReadsItsProperties) {
     EXPECT_EQ(jukebox.mMixerCategory, HashName("Music"));
     EXPECT_FALSE(jukebox.mLoopCurrentTrack);
     // The engine's factory makes jukeboxes.
-    cAudioObject* made = cAudioObjectFactory::GetDefault().Create(cAudioJukebox::CLASS_HASH);
+    cAudioObject* made = cAudioObjectFactory::GetDefault().Create(MakeAudioKey(cAudioJukebox::CLASS_NAME));
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->IsA(cAudioJukebox::CLASS_HASH));
     delete made;
@@ -449,8 +457,8 @@ void RecordReport(const char* channel, const char* text) { gReports.emplace_back
 // An object the link takes for a mixer channel.
 class cChannelLike : public cAudioObject {
 public:
-    bool IsA(uint32_t classHash) const override {
-        return classHash == HashName("cAudioMixerChannel") || cAudioObject::IsA(classHash);
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == HashName("cAudioMixerChannel") ? AsObject() : cAudioObject::IsA(classHash);
     }
 };
 
@@ -489,18 +497,19 @@ TEST(AudioTextTest, TheRemoteLinkAddsWatchesAndReportsChangesOnlyToASink) {
     EXPECT_EQ(channel->CountWatches(), 0);
 
     // Without a sink a change produces no text at all.
-    global->NotifyParamChanged(HashName("SomeParam"), "SomeParam", 0.5f);
-    global->NotifyParamChanged(HashName("Other"), "Other", 1.0f);  // not watched: nothing posted
+    global->NotifyWatchers(HashName("SomeParam"), "SomeParam", 0.5f);
+    global->NotifyWatchers(HashName("Other"), "Other", 1.0f);  // not watched: nothing posted
     EXPECT_EQ(dispatcher.GetQueuedCount(), 1);
     dispatcher.Dispatch();
     EXPECT_TRUE(gReports.empty());
 
     SetAudioLogCallback(RecordReport);
-    global->NotifyParamChanged(HashName("SomeParam"), "SomeParam", 0.5f);
+    global->NotifyWatchers(HashName("SomeParam"), "SomeParam", 0.5f);
     dispatcher.Dispatch();
     cAudioMessage channelChange(AUDIOMSG_PARAMETER_CHANGED);
-    channelChange.SetObject("Object", channel);
-    channelChange.SetString("Param", "Volume");
+    channelChange.SetInt("Object", static_cast<int32_t>(channel->GetId()));
+    channelChange.SetHash("Param", HashName("Volume"));
+    channelChange.SetString("ParamName", "Volume");
     channelChange.SetFloat("Value", -6.0f);
     link.HandleMessage(channelChange);
     SetAudioLogCallback(nullptr);

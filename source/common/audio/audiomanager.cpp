@@ -10,8 +10,11 @@
 #include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
+#include "library/audiolib/common/audioobject.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/cinematic/cineaudiosync.h"
 
@@ -95,8 +98,27 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     // start-up mix.
     if (mMixer != nullptr) mMixer->SetRemoteLink(engine->GetRemoteLink());
     if (mMixer != nullptr && mMixer->Load(config.mStore.mRootPath) != 0) mMixer->PostKeyOnMix("Default");
+    LoadSceneGraph(config.mStore.mRootPath);
     mInitialised = true;
     return true;
+}
+
+void cAudioManager::LoadSceneGraph(const char* folder) {
+    mSceneGraph = new (MAP_AUDIO, mHeap, MEM_PERM) cAudioSceneGraph;
+    if (mSceneGraph == nullptr) return;
+    char path[256];
+    std::snprintf(path, sizeof(path), "%s%s", folder != nullptr ? folder : "", "scenegraph.txt");
+    uint32_t size = 0;
+    char* text = cFileSystem::LoadTextFile(path, MAP_MISC, mHeap, MEM_TEMP, 4, &size);
+    if (text == nullptr) {
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "[AUDIO] %s could not be read", path);
+        return;
+    }
+    const bool loaded = mSceneGraph->LoadFromText(text, static_cast<int32_t>(size));
+    operator delete[](text);  // routed by address: a game heap or the standard one
+    cAudioObject* root = mSceneGraph->GetRoot();
+    AudioLibLog(AUDIOLOG_GENERAL, loaded ? AUDIOLOG_INFO : AUDIOLOG_ERROR, "[AUDIO] %s read, %d objects under %s", path,
+                loaded ? root->GetChildCount() : 0, loaded ? root->GetName() : "nothing");
 }
 
 void cAudioManager::FillAudioConfig(cAudioConfig& config) {
@@ -144,6 +166,9 @@ void cAudioManager::Shutdown() {
         engine->GetOwnDispatcher().SetForwardTarget(nullptr);
         engine->Stop();
     }
+    // The trees before the library's pools, which their names and values come from.
+    delete mSceneGraph;
+    mSceneGraph = nullptr;
     // After the thread that ticks it has stopped, before the library's pools go.
     delete mMixer;
     mMixer = nullptr;

@@ -17,6 +17,7 @@
 
 class cAssetFactoryObject;
 class cAudioMixer;
+class cAudioSceneGraph;
 struct tAudioStoreInit;
 class cAVManager;
 class cGameActor;
@@ -95,6 +96,9 @@ public:
     void SetLooseFiles(bool on) { mLooseFiles = on; }
     // The store's record as the game configures it.
     static void FillStoreInit(tAudioStoreInit& init);
+    // Reads "scenegraph.txt" of the folder into a new scene graph; without the file the scene graph stays
+    // empty.
+    void LoadSceneGraph(const char* folder);
     // The game's sizes of the sound-effect side and its curve store and remote-link switches.
     static void FillAudioConfig(cAudioConfig& config);
     int32_t GetHeap() const { return mHeap; }
@@ -380,6 +384,8 @@ private:
     cEngineHandler mEngineHandler{*this};
     // The engine's mixer, made before the engine starts and destroyed after its thread has stopped.
     cAudioMixer* mMixer = nullptr;
+    // The sound behaviour's trees: the scene graph file's, and the cached files' behind "SGCache" paths.
+    cAudioSceneGraph* mSceneGraph = nullptr;
     int32_t mEngineMessages = 0;
     cListener mAVListener{*this};
     cAVManager* mAVHub = nullptr;

@@ -4161,6 +4161,8 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         AudioPools();
     } else if (Is(command, "audiomixer")) {
         AudioMixer(words, count);
+    } else if (Is(command, "audioobject")) {
+        AudioObject(words, count);
     } else if (Is(command, "playsound")) {
         PlaySound(words, count);
     } else if (Is(command, "memdump") && count >= 2) {
@@ -4321,6 +4323,35 @@ void cCustomTestManager::AudioPools() {
 
 // The mixer's layers switched on and off by name, and a channel's published volume, mute and solo with
 // the states of the layers, read from the game thread.
+void cCustomTestManager::AudioObject(const char* const* words, int32_t count) {
+    if (count != 2) {
+        SendError("usage: audioobject <path>");
+        return;
+    }
+    // A path is one word of at most 127 printable characters.
+    const size_t length = std::strlen(words[1]);
+    bool printable = length > 0 && length <= 127;
+    for (size_t i = 0; printable && i < length; ++i) printable = words[1][i] >= '!' && words[1][i] <= '~';
+    if (!printable) {
+        SendError("bad path");
+        return;
+    }
+    tAudioObjectURL path;
+    path.Parse(words[1], static_cast<int32_t>(length));
+    cAudioSceneGraph* graph = cAudioSceneGraph::Instance();
+    const bool rooted =
+        path.mCount > 0 && (path.mHashes[0] == HashName("SceneGraph") || path.mHashes[0] == HashName("SGCache"));
+    const cAudioObject* object = graph != nullptr && rooted ? graph->FindObject(path) : nullptr;
+    char reply[CUSTOM_TEST_MESSAGE_SIZE];
+    if (object == nullptr) {
+        std::snprintf(reply, sizeof(reply), "audioobject:none");
+    } else {
+        std::snprintf(reply, sizeof(reply), "audioobject:%s,%u,%d", object->GetClassName(), object->GetNameHash(),
+                      object->GetChildCount());
+    }
+    Send(reply);
+}
+
 void cCustomTestManager::AudioMixer(const char* const* words, int32_t count) {
     cAudioMixer* mixer = cAudioMixer::Instance();
     if (mixer == nullptr || !mixer->IsLoaded()) {

@@ -112,6 +112,9 @@ public:
     void AudioPools();
     // "audiomixer key <layer> on|off" and "audiomixer channel <name>".
     void AudioMixer(const char* const* words, int32_t count);
+    // "audioobject <path>": the class, name hash and child count of the object a "SceneGraph" or "SGCache"
+    // path names.
+    void AudioObject(const char* const* words, int32_t count);
     // "playsound <bank>.big <name>" plays a resident sound through the audio manager's direct sound
     // ("playsound:<request id>"); "playsound stop <id>" stops it.
     void PlaySound(const char* const* words, int32_t count);

@@ -559,6 +559,34 @@ TEST_F(ProcessTest, TheAudioManagerStartsTheAudioThreadAndTheShutdownEndsIt) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
+// The audio manager loads the scene graph file at start-up; the test interpreter names objects of it and
+// of a cached file, which its first request loads from the data folder.
+TEST_F(ProcessTest, TheSceneGraphFileAndACachedFileLoadIntoTreesThatPathsName) {
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.AwaitLog("[AUDIO] data/audio/scenegraph.txt read, ")) << run.Log();
+    ASSERT_TRUE(run.Connect()) << run.Output();
+    std::string replies;
+    std::vector<float> values;
+    std::string params, cached, missing;
+    ASSERT_TRUE(run.AskValues(true, replies, "audioobject SceneGraph:GlobalParams\n", "audioobject:", values, &params))
+        << run.Log();
+    ASSERT_TRUE(
+        run.AskValues(true, replies, "audioobject SGCache:sgcache_sample.txt\n", "audioobject:", values, &cached))
+        << run.Log();
+    ASSERT_TRUE(run.AskValues(true, replies, "audioobject SceneGraph/NoSuchScene\n", "audioobject:", values, &missing))
+        << run.Log();
+    EXPECT_EQ(params, "cAudioParamStore," + std::to_string(HashName("GlobalParams")) + ",3,");
+    EXPECT_EQ(cached, "cAudioObject," + std::to_string(HashName("CachedSample")) + ",2,");
+    EXPECT_EQ(missing, "none,");
+    EXPECT_EQ(run.Finish(), 0);
+    const std::string& output = run.Output();
+    const size_t attempt = output.find("AudioObjectCache: Attempting to load data/audio/sgcache_sample.txt.");
+    ASSERT_NE(attempt, std::string::npos) << output;
+    EXPECT_NE(output.find("AudioObjectCache: Loaded data/audio/sgcache_sample.txt.", attempt), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("AudioObjectCache Error"), std::string::npos) << output;
+}
+
 // The audio engine starts inside the audio manager's step and is stopped by its shutdown step; the
 // process's engine state is the statistics switch, which the audio thread takes after the step "audio
 // engine" for a team player only.

@@ -1,0 +1,222 @@
+// The registered classes of the sound behaviour that have only their identity so far: a class name,
+// a base, IsA, and a key reader that passes every key to its base. Each grows here as its behaviour is
+// built; until then a definition block of the class loads (its keys ignored, its children kept).
+#pragma once
+
+#include "library/audiolib/common/audioconfig.h"
+#include "library/audiolib/common/audioobject.h"
+
+// ---- Scene graph: proxies, selectors, scenarios ----
+
+class cAudioObjectProxy : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioObjectProxy, cAudioSceneObject)
+};
+
+class cAudioObjectSelector : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioObjectSelector, cAudioSceneObject)
+};
+
+class cAudioScenario : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioScenario, cAudioSceneObject)
+};
+
+// ---- Actors, contexts and emitters ----
+
+// The emitter object of a definition, registered as "cAudioEmitter" (the engine's emitter record,
+// which a play request carries, keeps that name in code).
+class cAudioEmitterObject : public cAudioSceneObject {
+public:
+    static constexpr const char* CLASS_NAME = "cAudioEmitter";
+    static constexpr uint32_t CLASS_HASH = HashName("cAudioEmitter");
+    const char* GetClassName() const override { return CLASS_NAME; }
+    uint32_t GetClassNameHash() const override { return CLASS_HASH; }
+    cAudioObject* IsA(uint32_t classHash) const override {
+        return classHash == CLASS_HASH ? AsObject() : cAudioSceneObject::IsA(classHash);
+    }
+};
+
+class cAudioActor : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioActor, cAudioSceneObject)
+};
+
+class cAudioContext : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioContext, cAudioSceneObject)
+};
+
+class cAudioContextProperty : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioContextProperty, cAudioSceneObject)
+};
+
+// ---- Actions ----
+
+class cAudioActionCrowdEngineEx : public cAudioAction {
+public:
+    AUDIO_OBJECT_CLASS(cAudioActionCrowdEngineEx, cAudioAction)
+};
+
+class cAudioActionKeyOffMix : public cAudioAction {
+public:
+    AUDIO_OBJECT_CLASS(cAudioActionKeyOffMix, cAudioAction)
+};
+
+class cAudioActionKeyOnMix : public cAudioAction {
+public:
+    AUDIO_OBJECT_CLASS(cAudioActionKeyOnMix, cAudioAction)
+};
+
+class cAudioActionKeyword : public cAudioAction {
+public:
+    AUDIO_OBJECT_CLASS(cAudioActionKeyword, cAudioAction)
+};
+
+class cAudioActionLoad : public cAudioAction {
+public:
+    AUDIO_OBJECT_CLASS(cAudioActionLoad, cAudioAction)
+};
+
+class cAudioActionStop : public cAudioAction {
+public:
+    AUDIO_OBJECT_CLASS(cAudioActionStop, cAudioAction)
+};
+
+class cAudioActionSetParam : public cAudioAction {
+public:
+    AUDIO_OBJECT_CLASS(cAudioActionSetParam, cAudioAction)
+};
+
+class cAudioActionTimer : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioActionTimer, cAudioSceneObject)
+};
+
+// ---- Conditions, event filters and event fields ----
+
+class cAudioCondition : public cAudioObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioCondition, cAudioObject)
+};
+
+class cAudioEventFilter : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioEventFilter, cAudioSceneObject)
+};
+
+class cAudioEventFieldCoord3 : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioEventFieldCoord3, cAudioSceneObject)
+};
+
+class cAudioEventFieldFloat : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioEventFieldFloat, cAudioSceneObject)
+};
+
+class cAudioEventFieldInt : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioEventFieldInt, cAudioSceneObject)
+};
+
+// ---- Play trees ----
+
+class cAudioPlayTree : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioPlayTree, cAudioSceneObject)
+};
+
+class cAudioPlayTreeEntry : public cAudioObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioPlayTreeEntry, cAudioObject)
+};
+
+class cAudioPlayTreeGasp : public cAudioObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioPlayTreeGasp, cAudioObject)
+};
+
+class cAudioPlayTreeString : public cAudioObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioPlayTreeString, cAudioObject)
+};
+
+// ---- Proximity points and groups ----
+
+class cAudioProximityGroup : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioProximityGroup, cAudioSceneObject)
+};
+
+class cAudioProximityPoint : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioProximityPoint, cAudioSceneObject)
+};
+
+// ---- Configurations: reverb, speech, crowds ----
+
+class cAudioConfigGlobalReverb : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioConfigGlobalReverb, cAudioSceneObject)
+};
+
+class cGaspConfig : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cGaspConfig, cAudioSceneObject)
+};
+
+class cCrowdEngineConfig : public cAudioScenario {
+public:
+    AUDIO_OBJECT_CLASS(cCrowdEngineConfig, cAudioScenario)
+};
+
+class cCrowdEngineExConfig : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cCrowdEngineExConfig, cAudioSceneObject)
+};
+
+// ---- Parameters ----
+
+class cAudioParamStore : public cAudioObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioParamStore, cAudioObject)
+};
+
+// ---- The jukebox's tracks ----
+
+class cAudioJukeboxTrack : public cAudioSceneObject {
+public:
+    AUDIO_OBJECT_CLASS(cAudioJukeboxTrack, cAudioSceneObject)
+};
+
+// ---- String substitution ----
+
+// One substitution: its name is the text replaced, "OutputString" (at most 63 characters) the
+// replacement. It counts its own children as they are loaded and removed.
+class cStringSubEntry : public cAudioObject {
+public:
+    AUDIO_OBJECT_CLASS(cStringSubEntry, cAudioObject)
+    static constexpr int32_t TEXT_SIZE = 64;
+
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    void OnChildLoaded(const tAudioKey& /*classKey*/, cAudioObject* /*child*/) override { ++mChildCount; }
+    void OnChildRemoved(cAudioObject* /*child*/) override { --mChildCount; }
+    int32_t GetChildCount() const override { return mChildCount; }
+    const char* GetOutputString() const { return mOutputString; }
+
+private:
+    char mOutputString[TEXT_SIZE] = {};
+    int32_t mChildCount = 0;
+};
+
+// A list of substitutions: its children are the entries; it has no keys of its own.
+class cStringSubList : public cAudioObject {
+public:
+    AUDIO_OBJECT_CLASS(cStringSubList, cAudioObject)
+
+    // The replacement of the text when an entry of that name exists; null otherwise.
+    const char* Find(const char* text) const;
+};
