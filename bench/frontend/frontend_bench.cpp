@@ -777,8 +777,9 @@ void BM_AnimationUpdates(benchmark::State& state) {
 }
 
 // The same key frames as plain arrays, played by a loop: the frame reached, the loop back to the start,
-// t between the two frames and the four channels written into the target (Write), marked moved.
-struct tPlainKeyFrames {
+// t between the two frames and the four channels written into the target, marked moved.
+void BM_PlainKeyFrameLoop(benchmark::State& state) {
+    Animations();
     struct tKey {
         int32_t mFrame;
         float mSeconds;
@@ -789,26 +790,27 @@ struct tPlainKeyFrames {
         int32_t mCurrent;
         float mTime;
     };
-    std::vector<tKey> mKeys = std::vector<tKey>(static_cast<size_t>(ANIMATIONS * ANIM_FRAMES));
-    std::vector<tPlaying> mPlaying = std::vector<tPlaying>(ANIMATIONS);
-    tPlainKeyFrames() {
-        for (int32_t i = 0; i < ANIMATIONS; ++i) {
-            for (int32_t k = 0; k < ANIM_FRAMES; ++k) {
-                tKey& key = mKeys[static_cast<size_t>(i * ANIM_FRAMES + k)];
-                key.mFrame = FRAME_TIMES[k];
-                key.mSeconds = static_cast<float>(FRAME_TIMES[k]) / 30.0f;
-                for (int32_t c = 0; c < ANIM_CHANNELS; ++c) key.mValues[c] = AnimValue(i, k, c);
-            }
-            const int32_t frame = i % FRAME_TIMES[ANIM_FRAMES - 1];
-            mPlaying[static_cast<size_t>(i)] = {&mKeys[static_cast<size_t>(i * ANIM_FRAMES)],
-                                                frame < FRAME_TIMES[1] ? 0 : 1, static_cast<float>(frame) / 30.0f};
+    struct tTarget {
+        float mValues[ANIM_CHANNELS];
+        uint32_t mFlags;
+    };
+    std::vector<tKey> keys(static_cast<size_t>(ANIMATIONS * ANIM_FRAMES));
+    std::vector<tPlaying> playing(ANIMATIONS);
+    std::vector<tTarget> targets(ANIMATIONS);
+    for (int32_t i = 0; i < ANIMATIONS; ++i) {
+        for (int32_t k = 0; k < ANIM_FRAMES; ++k) {
+            tKey& key = keys[static_cast<size_t>(i * ANIM_FRAMES + k)];
+            key.mFrame = FRAME_TIMES[k];
+            key.mSeconds = static_cast<float>(FRAME_TIMES[k]) / 30.0f;
+            for (int32_t c = 0; c < ANIM_CHANNELS; ++c) key.mValues[c] = AnimValue(i, k, c);
         }
+        const int32_t frame = i % FRAME_TIMES[ANIM_FRAMES - 1];
+        playing[static_cast<size_t>(i)] = {&keys[static_cast<size_t>(i * ANIM_FRAMES)], frame < FRAME_TIMES[1] ? 0 : 1,
+                                           static_cast<float>(frame) / 30.0f};
     }
-    // Write(i, values) stores animation i's four channel values and marks its target moved.
-    template <typename tWrite>
-    void Play(const tWrite& write) {
+    for (auto _ : state) {
         for (int32_t i = 0; i < ANIMATIONS; ++i) {
-            tPlaying& p = mPlaying[static_cast<size_t>(i)];
+            tPlaying& p = playing[static_cast<size_t>(i)];
             const int32_t frame = static_cast<int32_t>(p.mTime * 30.0f);
             if (frame >= p.mKeys[p.mCurrent + 1].mFrame) ++p.mCurrent;
             if (p.mCurrent == ANIM_FRAMES - 1) {
@@ -819,28 +821,12 @@ struct tPlainKeyFrames {
             const tKey& b = p.mKeys[p.mCurrent + 1];
             float t = (p.mTime - a.mSeconds) / (b.mSeconds - a.mSeconds);
             t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-            float values[ANIM_CHANNELS];
-            for (int32_t c = 0; c < ANIM_CHANNELS; ++c) values[c] = a.mValues[c] + (b.mValues[c] - a.mValues[c]) * t;
-            write(i, values);
+            tTarget& target = targets[static_cast<size_t>(i)];
+            for (int32_t c = 0; c < ANIM_CHANNELS; ++c)
+                target.mValues[c] = a.mValues[c] + (b.mValues[c] - a.mValues[c]) * t;
+            target.mFlags |= cFEWidget::TRANSFORM_DIRTY;
             p.mTime += ANIM_STEP;
         }
-    }
-};
-
-void BM_PlainKeyFrameLoop(benchmark::State& state) {
-    Animations();
-    struct tTarget {
-        float mValues[ANIM_CHANNELS];
-        uint32_t mFlags;
-    };
-    tPlainKeyFrames plain;
-    std::vector<tTarget> targets(ANIMATIONS);
-    for (auto _ : state) {
-        plain.Play([&](int32_t i, const float* values) {
-            tTarget& target = targets[static_cast<size_t>(i)];
-            for (int32_t c = 0; c < ANIM_CHANNELS; ++c) target.mValues[c] = values[c];
-            target.mFlags |= cFEWidget::TRANSFORM_DIRTY;
-        });
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(targets[0].mValues[0]);
@@ -995,24 +981,6 @@ void BM_StdSortOfTheValues(benchmark::State& state) {
     benchmark::DoNotOptimize(values[0]);
 }
 
-// The plain loop writing into the 500 widgets' own fields, as the animations do: what any update of
-// widget objects costs beyond the plain loop's packed targets.
-void BM_PlainKeyFrameLoopIntoWidgets(benchmark::State& state) {
-    tAnimations& animations = Animations();
-    tPlainKeyFrames plain;
-    for (auto _ : state) {
-        plain.Play([&](int32_t i, const float* values) {
-            cFEWidget& target = *animations.mTargets[static_cast<size_t>(i)];
-            target.mX = values[0];
-            target.mY = values[1];
-            target.mScaleX = values[2];
-            target.mColour[3] = values[3];
-            target.mFlags |= cFEWidget::TRANSFORM_DIRTY;
-        });
-        benchmark::ClobberMemory();
-    }
-}
-
 BENCHMARK(BM_LayoutLoad)->Name("LayoutLoad");
 BENCHMARK(BM_PlainNodeLoad)->Name("PlainNodeLoad");
 BENCHMARK(BM_LayoutRenderTenthDirty)->Name("LayoutRenderTenthDirty");
@@ -1038,7 +1006,6 @@ BENCHMARK(BM_GenericTableRefresh)->Name("GenericTableRefresh");
 BENCHMARK(BM_PlainCellFormatting)->Name("PlainCellFormatting");
 BENCHMARK(BM_GenericTableSort)->Name("GenericTableSort");
 BENCHMARK(BM_StdSortOfTheValues)->Name("StdSortOfTheValues");
-BENCHMARK(BM_PlainKeyFrameLoopIntoWidgets)->Name("PlainKeyFrameLoopIntoWidgets");
 
 }  // namespace
 
@@ -1138,10 +1105,6 @@ int main(int argc, char** argv) {
         if (sorts > 0.0 && stdSorts > 0.0)
             std::printf("1,000 rows sorted by a column: %.2f us, std::sort of the same values: %.2f us, ratio %.2f\n",
                         sorts / 2000.0, stdSorts / 2000.0, sorts / stdSorts);
-        const double intoWidgets = times.GetTime("PlainKeyFrameLoopIntoWidgets");
-        if (intoWidgets > 0.0 && keyFrames > 0.0)
-            std::printf("the plain loop writing into the widgets' own fields: %.2f us, ratio to the plain loop %.2f\n",
-                        intoWidgets / 1000.0, intoWidgets / keyFrames);
     });
     // What the run wrote goes with it (each run makes a folder of its own).
     if (!gWorkFolder.empty()) {

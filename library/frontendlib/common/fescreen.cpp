@@ -127,7 +127,6 @@ cFEScreen::~cFEScreen() {
     // The children go while the screen is whole, nested screens leaving its handlers; its update list
     // is let go first, as the widgets on it go with the children.
     mUpdateList = nullptr;
-    mAnimTable.Clear();
     DeleteTextNodeChain(mFirstChild);
     mFirstChild = nullptr;
     delete mCustomScreen;
@@ -462,14 +461,9 @@ void cFEScreen::RegisterFocusable(cFEFocusable* block) {
 void cFEScreen::RegisterForUpdate(cFEWidget* widget) {
     if (widget == nullptr) return;
     cFEWidget* last = nullptr;
-    int32_t count = 0;
-    for (cFEWidget* w = mUpdateList; w != nullptr; w = w->GetNextUpdate(), ++count) {
+    for (cFEWidget* w = mUpdateList; w != nullptr; w = w->GetNextUpdate()) {
         if (w == widget) return;
         last = w;
-    }
-    if (widget->IsAnim()) {
-        mAnimTable.Add(static_cast<cFEAnim*>(widget), count);
-        return;
     }
     widget->SetNextUpdate(nullptr);
     if (last != nullptr)
@@ -479,20 +473,14 @@ void cFEScreen::RegisterForUpdate(cFEWidget* widget) {
 }
 
 void cFEScreen::UnregisterFromUpdate(cFEWidget* widget) {
-    if (widget != nullptr && widget->IsAnim()) {
-        mAnimTable.Remove(static_cast<cFEAnim*>(widget));
-        return;
-    }
     cFEWidget* previous = nullptr;
-    int32_t index = 0;
-    for (cFEWidget* w = mUpdateList; w != nullptr; previous = w, w = w->GetNextUpdate(), ++index) {
+    for (cFEWidget* w = mUpdateList; w != nullptr; previous = w, w = w->GetNextUpdate()) {
         if (w != widget) continue;
         if (previous != nullptr)
             previous->SetNextUpdate(w->GetNextUpdate());
         else
             mUpdateList = w->GetNextUpdate();
         widget->SetNextUpdate(nullptr);
-        mAnimTable.WidgetLeft(index);
         return;
     }
 }
@@ -581,17 +569,8 @@ bool cFEScreen::Update(float dt) {
         answer = mCustomScreen->Update();
         if (!answer) return false;
     }
-    // The list's order: the animations that joined before its first widget, then each widget and
-    // those that joined after it.
-    mAnimTable.Begin();
-    size_t anims = mAnimTable.Step(0, 0, dt);
-    int32_t place = 0;
-    for (cFEWidget* w = mUpdateList; w != nullptr; w = w->GetNextUpdate()) {
+    for (cFEWidget* w = mUpdateList; w != nullptr; w = w->GetNextUpdate())
         if (w->HasFlag(ACTIVE)) w->Update(dt);
-        anims = mAnimTable.Step(anims, ++place, dt);
-    }
-    mAnimTable.Step(anims, INT32_MAX, dt);
-    mAnimTable.End();
     if (!mRequestPending && mPointerMoved) {
         float x = 0.0f;
         float y = 0.0f;

@@ -8,7 +8,6 @@
 
 #include "library/frontendlib/common/fenavigationhandler.h"
 #include "library/frontendlib/common/fewidget.h"
-#include "library/frontendlib/common/widget/feanim.h"
 
 class cFEEdit;
 class cFEFocusable;
@@ -280,9 +279,6 @@ private:
     char mCustomDataName[CUSTOM_DATA_LENGTH] = {};
     bool mReferenced = false;
     cFEWidget* mUpdateList = nullptr;
-    // The animations of the update list, kept in a table of their own that steps them in the list's
-    // order; mUpdateList holds the other widgets.
-    cFEAnimTable mAnimTable;
     bool mActive = false;
     cFEEdit* mEdit = nullptr;
 };

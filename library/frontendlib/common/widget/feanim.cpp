@@ -68,7 +68,6 @@ uint32_t cFEAnim::ChannelBit(uint32_t channelHash) {
 }
 
 cFEAnim::~cFEAnim() {
-    if (mTable != nullptr) mTable->Remove(this);
     // Borrowed frames belong to the animation they came from; the own ones go with the children.
     mFirstFrame = mCurrent = mNext = nullptr;
     DeleteTextNodeChain(mOtherNodes);
@@ -105,7 +104,6 @@ void cFEAnim::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
         mLocalLink = value.ToHash();
     else
         cFEWidget::SetValueForKey(key, value);
-    Sync();
 }
 
 void cFEAnim::AddChild(cTextNode* child) {
@@ -143,7 +141,6 @@ void cFEAnim::Init(cFEScreen* screen, int32_t* drawCounter) {
         }
     }
     if (mModal && IsPlaying()) SetModalFlag(true);
-    Sync();
 }
 
 cFEKeyFrame* cFEAnim::LastFrame() const {
@@ -154,9 +151,8 @@ cFEKeyFrame* cFEAnim::LastFrame() const {
 
 void cFEAnim::SetFrame(int32_t frame) {
     if (frame < 0) frame = 0;
-    SetTime(static_cast<float>(frame) / cFEKeyFrame::FRAMES_PER_SECOND);
+    mTime = static_cast<float>(frame) / cFEKeyFrame::FRAMES_PER_SECOND;
     Seek(frame);
-    Sync();
 }
 
 void cFEAnim::Seek(int32_t frame) {
@@ -217,11 +213,10 @@ void cFEAnim::SetState(uint32_t states) {
         Stop();
     } else if (!was && now) {
         // A frame that takes the target's current values takes them as the animation starts.
-        if (GetTime() == 0.0f) Seek(0);
+        if (mTime == 0.0f) Seek(0);
         mApplyNow = true;
     }
     SetModalFlag(now && (mCurrent != mNext || mApplyNow));
-    Sync();
 }
 
 void cFEAnim::ClearState(uint32_t states) {
@@ -230,7 +225,6 @@ void cFEAnim::ClearState(uint32_t states) {
     const bool now = IsPlaying();
     if (was && !now) Stop();
     SetModalFlag(now && (mCurrent != mNext || mApplyNow));
-    Sync();
 }
 
 bool cFEAnim::IsBusy() const {
@@ -243,11 +237,10 @@ void cFEAnim::SkipToEnd(uint32_t states) {
     cFEKeyFrame* last = LastFrame();
     if (last == nullptr) return;
     mCurrent = mNext = last;
-    SetTime(last->GetSeconds());
+    mTime = last->GetSeconds();
     mApplyNow = true;
     // The last frame counts as reached: an exit animation skipped still reports its end.
     mRaisePending = true;
-    Sync();
 }
 
 void cFEAnim::Apply(float t) {
@@ -308,238 +301,32 @@ bool cFEAnim::Update(float dt) {
     if (mCurrent == mNext && !mApplyNow) return true;
     mApplyNow = false;
     const float step = mUseRealTime ? RealFrameTime() : dt;
-    const int32_t frame = static_cast<int32_t>(GetTime() * cFEKeyFrame::FRAMES_PER_SECOND);
+    const int32_t frame = static_cast<int32_t>(mTime * cFEKeyFrame::FRAMES_PER_SECOND);
+    // What this update raises, in order; raised last, as a screen may act on an event at once.
+    const cFEKeyFrame* raised[2] = {nullptr, nullptr};
     bool reached = mRaisePending;
     mRaisePending = false;
     if (mCurrent != mNext && frame >= mNext->GetTime()) {
-        Advance();
+        mCurrent = mNext;
+        if (mCurrent->GetNextFrame() != nullptr) mNext = mCurrent->GetNextFrame();
         reached = true;
     }
-    return Continue(step, reached);
-}
-
-void cFEAnim::Advance() {
-    mCurrent = mNext;
-    if (mCurrent->GetNextFrame() != nullptr) mNext = mCurrent->GetNextFrame();
-}
-
-bool cFEAnim::Continue(float step, bool reached) {
-    const cFEKeyFrame* looped = nullptr;
     if (mCurrent == mNext) {
         if (mLoop) {
-            looped = mCurrent;
+            raised[0] = mCurrent;
             SetFrame(0);
         } else {
             SetModalFlag(false);
         }
     }
-    Finish(step, reached, looped);
-    return true;
-}
-
-void cFEAnim::Finish(float step, bool reached, const cFEKeyFrame* looped) {
-    // What this update raises, in order; raised last, as a screen may act on an event at once.
-    const cFEKeyFrame* raised[2] = {looped, nullptr};
-    const float time = GetTime();
     const float from = mCurrent->GetSeconds();
     const float to = mNext->GetSeconds();
-    const float t = to == from ? 1.0f : (time - from) / (to - from);
+    const float t = to == from ? 1.0f : (mTime - from) / (to - from);
     Apply(t);
     // A frame raises once: when reached, or the first at the start.
-    if (reached || (step != 0.0f && time == 0.0f)) raised[1] = mCurrent;
-    SetTime(time + step);
-    // Before the events: a screen acting on one may change or destroy the animation.
-    Sync();
+    if (reached || (step != 0.0f && mTime == 0.0f)) raised[1] = mCurrent;
+    mTime += step;
     for (const cFEKeyFrame* frameRaised : raised)
         if (frameRaised != nullptr) Raise(frameRaised);
-}
-
-void cFEAnim::Sync() {
-    if (mTable != nullptr) mTable->Refresh(mSlot);
-}
-
-float cFEAnim::GetTime() const {
-    return mTable != nullptr ? mTable->mEntries[static_cast<size_t>(mSlot)].mTime : mTime;
-}
-
-void cFEAnim::SetTime(float time) {
-    mTime = time;
-    if (mTable != nullptr) mTable->mEntries[static_cast<size_t>(mSlot)].mTime = time;
-}
-
-// ---- The screen's table ----
-
-void cFEAnimTable::Add(cFEAnim* anim, int32_t before) {
-    if (anim == nullptr || anim->mTable == this) return;
-    if (anim->mTable != nullptr) anim->mTable->Remove(anim);
-    tEntry entry = {};
-    entry.mAnim = anim;
-    entry.mPlace = before;
-    entry.mTime = anim->mTime;
-    entry.mMode = IDLE;
-    mEntries.push_back(entry);
-    anim->mTable = this;
-    anim->mSlot = static_cast<int32_t>(mEntries.size()) - 1;
-    Refresh(anim->mSlot);
-}
-
-void cFEAnimTable::Remove(cFEAnim* anim) {
-    if (anim == nullptr || anim->mTable != this) return;
-    tEntry& entry = mEntries[static_cast<size_t>(anim->mSlot)];
-    anim->mTime = entry.mTime;
-    entry.mAnim = nullptr;
-    entry.mMode = IDLE;
-    anim->mTable = nullptr;
-    anim->mSlot = -1;
-    // A walk going on keeps its places; the table closes up after it.
-    mGone = true;
-    if (mWalks == 0) Compact();
-}
-
-void cFEAnimTable::Clear() {
-    for (tEntry& entry : mEntries) {
-        if (entry.mAnim == nullptr) continue;
-        entry.mAnim->mTime = entry.mTime;
-        entry.mAnim->mTable = nullptr;
-        entry.mAnim->mSlot = -1;
-    }
-    mEntries.clear();
-    mGone = false;
-}
-
-void cFEAnimTable::WidgetLeft(int32_t index) {
-    for (tEntry& entry : mEntries)
-        if (entry.mPlace > index) --entry.mPlace;
-}
-
-void cFEAnimTable::Compact() {
-    size_t kept = 0;
-    for (size_t i = 0; i < mEntries.size(); ++i) {
-        if (mEntries[i].mAnim == nullptr) continue;
-        mEntries[kept] = mEntries[i];
-        mEntries[kept].mAnim->mSlot = static_cast<int32_t>(kept);
-        ++kept;
-    }
-    mEntries.resize(kept);
-    mGone = false;
-}
-
-void cFEAnimTable::End() {
-    if (--mWalks == 0 && mGone) Compact();
-}
-
-void cFEAnimTable::Refresh(int32_t slot) {
-    tEntry& entry = mEntries[static_cast<size_t>(slot)];
-    const cFEAnim& anim = *entry.mAnim;
-    entry.mUseRealTime = anim.mUseRealTime;
-    entry.mChanges = cFEKeyFrame::GetChangeCount();
-    entry.mLaneCount = 0;
-    // What its update does: nothing, the interpolation here, or all of it.
-    entry.mMode = IDLE;
-    if (!anim.IsPlaying() || anim.mCurrent == nullptr || (anim.mCurrent == anim.mNext && !anim.mApplyNow)) return;
-    entry.mMode = cFEAnimTable::SLOW;
-    cFEWidget* target = anim.mParent;
-    if (target == nullptr || anim.mCurrent == anim.mNext || anim.mApplyNow || anim.mRaisePending) return;
-    const cFEKeyFrame& a = *anim.mCurrent;
-    const cFEKeyFrame& b = *anim.mNext;
-    if (a.Eases()) return;
-    const uint32_t held = a.GetHeldSlots() | b.GetHeldSlots();
-    const uint32_t mask = anim.mAnimate;
-    constexpr uint32_t ROT_SLOTS =
-        (1u << cFEKeyFrame::SLOT_ROT_X) | (1u << cFEKeyFrame::SLOT_ROT_Y) | (1u << cFEKeyFrame::SLOT_ROT_Z);
-    constexpr uint32_t SHADOW_SLOTS = (1u << cFEKeyFrame::SLOT_SHADOW_R) | (1u << cFEKeyFrame::SLOT_SHADOW_G) |
-                                      (1u << cFEKeyFrame::SLOT_SHADOW_B) | (1u << cFEKeyFrame::SLOT_SHADOW_A);
-    if ((mask & cFEAnim::ANIMATE_ROT) != 0 && (held & ROT_SLOTS) != 0) return;
-    if ((mask & cFEAnim::ANIMATE_DROP_SHADOW) != 0 && IsTextTarget(target) && (held & SHADOW_SLOTS) != 0) return;
-    // The channels Apply writes, in its order.
-    tLane* lanes = entry.mLanes;
-    int32_t count = 0;
-    const bool steps = a.Steps();
-    auto lane = [&](uint32_t bit, int32_t channel, float* out) {
-        if ((mask & bit) == 0 || (held & (1u << channel)) == 0) return;
-        const float from = a.GetSlot(channel);
-        const float to = b.GetSlot(channel);
-        lanes[count++] = {out, from, steps ? to : to - from};
-    };
-    lane(cFEAnim::ANIMATE_X, cFEKeyFrame::SLOT_X, &target->mX);
-    lane(cFEAnim::ANIMATE_Y, cFEKeyFrame::SLOT_Y, &target->mY);
-    lane(cFEAnim::ANIMATE_Z, cFEKeyFrame::SLOT_Z, &target->mZ);
-    lane(cFEAnim::ANIMATE_SCALE_X, cFEKeyFrame::SLOT_SCALE_X, &target->mScaleX);
-    lane(cFEAnim::ANIMATE_SCALE_Y, cFEKeyFrame::SLOT_SCALE_Y, &target->mScaleY);
-    entry.mMoves = count > 0;
-    for (int32_t i = 0; i < 4; ++i) lane(cFEAnim::ANIMATE_R << i, cFEKeyFrame::SLOT_R + i, &target->mColour[i]);
-    entry.mLaneCount = count;
-    entry.mFromSeconds = a.GetSeconds();
-    entry.mToSeconds = b.GetSeconds();
-    entry.mNextTime = b.GetTime();
-    entry.mSteps = steps;
-    entry.mCurrentQuiet = a.GetEvent() == 0 && a.GetAudio() == 0;
-    entry.mNextQuiet = b.GetEvent() == 0 && b.GetAudio() == 0;
-    entry.mTargetFlags = &target->mFlags;
-    entry.mMode = FAST;
-}
-
-inline void cFEAnimTable::Interpolate(size_t slot, float step) {
-    tEntry& entry = mEntries[slot];
-    const float time = entry.mTime;
-    const float from = entry.mFromSeconds;
-    const float to = entry.mToSeconds;
-    const float u = cFEKeyFrame::ClampT(to == from ? 1.0f : (time - from) / (to - from));
-    const tLane* lanes = entry.mLanes;
-    const int32_t count = entry.mLaneCount;
-    if (entry.mSteps) {
-        for (int32_t c = 0; c < count; ++c) *lanes[c].mOut = u < 1.0f ? lanes[c].mFrom : lanes[c].mChange;
-    } else {
-        for (int32_t c = 0; c < count; ++c) *lanes[c].mOut = lanes[c].mFrom + lanes[c].mChange * u;
-    }
-    if (entry.mMoves) *entry.mTargetFlags |= cFEWidget::TRANSFORM_DIRTY;
-    entry.mTime = time + step;
-}
-
-size_t cFEAnimTable::Step(size_t first, int32_t place, float dt) {
-    size_t i = first;
-    for (; i < mEntries.size() && mEntries[i].mPlace <= place; ++i) {
-        tEntry& entry = mEntries[i];
-        if (entry.mMode == IDLE) continue;
-        cFEAnim* anim = entry.mAnim;
-        if (!anim->HasFlag(cFEWidget::ACTIVE)) continue;
-        if (entry.mMode != FAST || entry.mChanges != cFEKeyFrame::GetChangeCount()) {
-            // The animation's own update, which refreshes its entry (the table may grow under it).
-            anim->Update(dt);
-            continue;
-        }
-        // Update from the copy, while the frames it passes raise nothing.
-        const float step = entry.mUseRealTime ? RealFrameTime() : dt;
-        const float time = entry.mTime;
-        const int32_t frame = static_cast<int32_t>(time * cFEKeyFrame::FRAMES_PER_SECOND);
-        if (frame < entry.mNextTime) {
-            // Between two key frames; the current one raises at time 0 of a step.
-            if (entry.mCurrentQuiet || step == 0.0f || time != 0.0f)
-                Interpolate(i, step);
-            else
-                anim->Update(dt);
-            continue;
-        }
-        if (!entry.mNextQuiet) {
-            anim->Update(dt);
-            continue;
-        }
-        // The next key frame is reached and raises nothing: Update goes on from it, as its own would.
-        anim->Advance();
-        if (anim->mCurrent == anim->mNext && anim->mLoop) {
-            // The last frame: back to the first, which raises as it is reached.
-            anim->SetFrame(0);
-            if (mEntries[i].mMode == FAST && mEntries[i].mCurrentQuiet)
-                Interpolate(i, step);
-            else
-                anim->Finish(step, true, nullptr);
-        } else {
-            Refresh(static_cast<int32_t>(i));
-            if (mEntries[i].mMode == FAST)
-                Interpolate(i, step);
-            else
-                anim->Continue(step, true);
-        }
-    }
-    return i;
+    return true;
 }

@@ -4,14 +4,11 @@
 // events for the screen's logic and play front-end sounds by keyword.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "library/frontendlib/common/fewidget.h"
 
 class cFEAnim;
-class cFEAnimTable;
 
 // One key frame of an animation: a text node, not a widget. Up to eight channel values, a time in
 // frames at 30 a second, how it moves on to the next frame, and the event and sound it raises.
@@ -86,9 +83,6 @@ public:
     // and b at it.
     static float ClampT(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
     bool Steps() const { return mInterpolation == NONE; }
-    bool Eases() const { return mInterpolation == EASE; }
-    // Counts every change of any key frame, so that a copy of frame values can tell it is stale.
-    static uint32_t GetChangeCount() { return sChanges; }
     float Weight(float clampedT) const { return mInterpolation == EASE ? EaseWeight(clampedT) : clampedT; }
 
 private:
@@ -117,12 +111,11 @@ private:
     cFEAnim* mOwner = nullptr;
     tPair mPairs[MAX_PAIRS];
     int32_t mPairCount = 0;
-    static inline uint32_t sChanges = 0;
 };
 
 // An animation of its parent widget (type 8). Its own colour, position, rotation and scale hold the
 // target's rest state; its children are its key frames in time order.
-class cFEAnim final : public cFEWidget {
+class cFEAnim : public cFEWidget {
 public:
     // The animated channels.
     enum eChannelBit : uint32_t {
@@ -169,8 +162,6 @@ public:
     bool IsBorrowing() const { return mBorrowed; }
 
 private:
-    friend class cFEAnimTable;
-
     cFEKeyFrame* OwnFirstFrame() const { return static_cast<cFEKeyFrame*>(mFirstChild); }
     cFEKeyFrame* LastFrame() const;
     void Seek(int32_t frame);
@@ -182,16 +173,6 @@ private:
     void Apply(float t);
     // The key frame's event to the screen and its sound through the front end's sound player.
     void Raise(const cFEKeyFrame* frame);
-    // Its screen's table learns what changed (after every change of the state it steps from).
-    void Sync();
-    // Update's parts: the next key frame becomes the current one; then the loop or the end; then
-    // the values, the events and the time (looped: the last frame, raised first).
-    void Advance();
-    bool Continue(float step, bool reached);
-    void Finish(float step, bool reached, const cFEKeyFrame* looped);
-    // The time, which a table keeps while it steps the animation.
-    float GetTime() const;
-    void SetTime(float time);
 
     uint32_t mAnimate = 0;
     uint32_t mPlayStates = 0;
@@ -216,79 +197,4 @@ private:
     cTextNode* mOtherNodes = nullptr;
     // The drop shadow's colour of a text target at rest.
     float mRestShadow[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    // The screen's table that steps it, and its place there. While there, the table's copy of the
-    // time is the one that counts (GetTime).
-    cFEAnimTable* mTable = nullptr;
-    int32_t mSlot = -1;
-};
-
-// A screen's animations, in the order they joined its update list, each with a copy of what its
-// update reads while it moves between two key frames: the frames' times, and for every channel the
-// target's field with the two values. Such an update is done here, from the copy, without reaching
-// the animation's key frames or calling through its class, and so is passing a key frame or looping
-// where no frame raises an event or a sound; the rest (such a frame, the end, ease, rotation, drop
-// shadow) is the animation's own update. Every change of an animation's state refreshes its copy.
-class cFEAnimTable {
-public:
-    cFEAnimTable() = default;
-    cFEAnimTable(const cFEAnimTable&) = delete;
-    cFEAnimTable& operator=(const cFEAnimTable&) = delete;
-    // Any animation still in it is let go.
-    ~cFEAnimTable() { Clear(); }
-
-    // Joins the table (once) after `before` widgets of the screen's other update list.
-    void Add(cFEAnim* anim, int32_t before);
-    void Remove(cFEAnim* anim);
-    void Clear();
-    // The other update list lost its widget at `index`.
-    void WidgetLeft(int32_t index);
-
-    // The update walk: Begin, then Step for every place of the other list (0 before its first widget,
-    // n after its n-th), then End. Step updates, from entry `first`, the animations that joined after
-    // at most `place` other widgets, and answers where the next Step goes on.
-    void Begin() { ++mWalks; }
-    size_t Step(size_t first, int32_t place, float dt);
-    void End();
-
-private:
-    enum eMode : uint8_t { IDLE, FAST, SLOW };
-    // One channel of the target and its values at the current and the next key frame.
-    struct tLane {
-        float* mOut;
-        float mFrom;
-        // The value at the next key frame less mFrom (as the interpolation works it out); with "none"
-        // the value at the next key frame.
-        float mChange;
-    };
-    static constexpr int32_t MAX_LANES = 9;
-    struct tEntry {
-        cFEAnim* mAnim;
-        int32_t mPlace;
-        float mTime;
-        float mFromSeconds;
-        float mToSeconds;
-        // The frame that reaches the next key frame.
-        int32_t mNextTime;
-        uint32_t* mTargetFlags;
-        // The key frames' change count when copied.
-        uint32_t mChanges;
-        eMode mMode;
-        bool mSteps;
-        bool mMoves;
-        bool mUseRealTime;
-        // The current and the next key frame raise no event and no sound.
-        bool mCurrentQuiet;
-        bool mNextQuiet;
-        int32_t mLaneCount;
-        tLane mLanes[MAX_LANES];
-    };
-    friend class cFEAnim;
-    void Refresh(int32_t slot);
-    // The update between the two key frames, from the copy.
-    void Interpolate(size_t slot, float step);
-    void Compact();
-
-    std::vector<tEntry> mEntries;
-    int32_t mWalks = 0;
-    bool mGone = false;
 };

@@ -36,7 +36,6 @@ const uint32_t cFEKeyFrame::CHANNEL_HASHES[NUM_CHANNELS] = {
     HashName("Z"), HashName("RotX"), HashName("RotY"), HashName("RotZ"), HashName("ScaleX"), HashName("ScaleY")};
 
 void cFEKeyFrame::SetValueForKey(const cTextKey& key, const cTextSpan& value) {
-    ++sChanges;
     const uint32_t hash = key.mHash;
     if (hash == KEY_TIME) {
         // A frame number of 16 bits: outside input outside that range is held at its ends.
@@ -93,7 +92,6 @@ int32_t cFEKeyFrame::ChannelSlot(uint32_t channelHash) {
 }
 
 void cFEKeyFrame::SetPair(int32_t pair, uint32_t channelHash, float value) {
-    ++sChanges;
     mPairs[pair] = {channelHash, value};
     // Every pair holds a channel (both writers take channel names only).
     const int32_t slot = ChannelSlot(channelHash);
