@@ -427,9 +427,9 @@ tHudMessage cMissionTimerDisplay::GetNextMessage() {
     return mCurrent;
 }
 
-void cMissionTimerDisplay::Tutorial(int32_t id, cHudMessageWorld* world) {
-    if (world == nullptr || mNoticePending) return;
-    if (world->RequestTutorial(id) && id == TUTORIAL_LEVEL_UP) mHold = true;
+// No tutorial while a notice waits; the tutorial manager's filter holds the other conditions.
+bool cMissionTimerDisplay::Tutorial(int32_t id, cHudMessageWorld* world) {
+    return world != nullptr && !mNoticePending && world->RequestTutorial(id);
 }
 
 void cMissionTimerDisplay::OnMessageClosed() {
@@ -450,8 +450,7 @@ void cMissionTimerDisplay::OnMessageClosed() {
             if (mCurrent.mDisplayKind == 2 && headFollowUp != 1) Tutorial(TUTORIAL_POINTS, world);
             break;
         case 2: {
-            const bool accepted = world != nullptr && !mNoticePending && world->RequestTutorial(TUTORIAL_LEVEL_UP);
-            if (accepted) {
+            if (Tutorial(TUTORIAL_LEVEL_UP, world)) {
                 mHold = true;
             } else if (hasHead && headFollowUp == 4) {
                 const tHudMessage head = mMessages.Dequeue();

@@ -174,7 +174,7 @@ private:
     // Moves the held messages onto the main queue.
     void ReleaseHeld();
     bool HasPartnerMessage() const;
-    void Tutorial(int32_t id, cHudMessageWorld* world);
+    bool Tutorial(int32_t id, cHudMessageWorld* world);
     void ProcessNextNotice(cHudMessageWorld* world);
 
     static inline cHudMessageWorld* sDefaultWorld = nullptr;
