@@ -109,6 +109,10 @@ bool cGameHudMessageWorld::IsNetworkGameConnected() { return GetConnectedMesh() 
 // The peers' player names come with the session's peer list; until then the partner reads "NO-PEER".
 bool cGameHudMessageWorld::GetPartnerName(char*, size_t) { return false; }  // neutral until online sessions
 
+bool cGameHudMessageWorld::IsRemotePlayer(const void* actor) {
+    return actor != nullptr && static_cast<const cGameActor*>(actor)->IsRemote();
+}
+
 bool cGameHudMessageWorld::GetSurvivorName(const void* survivor, char* out, size_t size) {
     const cGameActor* actor = static_cast<const cGameActor*>(survivor);
     const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;

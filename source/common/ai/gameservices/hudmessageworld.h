@@ -19,6 +19,7 @@ public:
     bool RequestTutorial(int32_t id) override;
     bool IsNetworkGameConnected() override;
     bool GetPartnerName(char* out, size_t size) override;
+    bool IsRemotePlayer(const void* actor) override;
     bool GetSurvivorName(const void* survivor, char* out, size_t size) override;
 };
 

@@ -11,6 +11,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/scene.h"
 
@@ -206,7 +207,18 @@ bool cMissionTimerDisplay::HasPartnerMessage() const {
 void cMissionTimerDisplay::HandleAVEvent(const tAVEvent* event) {
     cHudMessageWorld* world = GetWorld();
     if (event == nullptr || world == nullptr || event->mId < EVENT_FIRST || event->mId > EVENT_LAST) return;
-    Build(*event, *world);
+    // The handlers' events carry words: the first is also the actor of the rows that take one.
+    tAVEventData words(event->mId);
+    const tAVEventData* data = event->GetData();
+    if (data == nullptr) {
+        if (const auto* handler = dynamic_cast<const tAVValuesEvent*>(event)) {
+            for (int32_t n = 0; n < handler->mCount && n < tAVEventData::NUM_VALUES; ++n)
+                words.mValues[n] = static_cast<int32_t>(handler->mValues[n]);
+            if (handler->mCount > 0) words.mObjects[0] = reinterpret_cast<const void*>(handler->mValues[0]);
+        }
+        data = &words;
+    }
+    Build(*data, *world);
     if (!mSurvivorCardPending) return;
     if (mSurvivorCardArmed && !mMessages.Full()) {
         Push(mSurvivorCard);
@@ -218,11 +230,9 @@ void cMissionTimerDisplay::HandleAVEvent(const tAVEvent* event) {
     }
 }
 
-void cMissionTimerDisplay::Build(const tAVEvent& event, cHudMessageWorld& world) {
-    static const tAVEventData EMPTY(0);
-    const tAVEventData& data = event.GetData() != nullptr ? *event.GetData() : EMPTY;
+void cMissionTimerDisplay::Build(const tAVEventData& data, cHudMessageWorld& world) {
     const int32_t* values = data.mValues;
-    const int32_t id = event.mId;
+    const int32_t id = data.mId;
     tHudMessage message;
     switch (id) {
         case 19: {
@@ -351,6 +361,41 @@ void cMissionTimerDisplay::Build(const tAVEvent& event, cHudMessageWorld& world)
             message = NewMessage(id, 0, 0, 2);
             SetText(&message, 4056);
             break;
+        case 135: {
+            const bool revived = values[0] != 0;
+            message = NewMessage(id, 0, 0, 0);
+            char partner[17] = "";
+            if (!revived) world.GetPartnerName(partner, sizeof(partner));
+            SetText(&message, revived ? 4058 : 4057, revived ? nullptr : partner);
+            world.PostCue(revived ? "HudCoopRemoteUserRevived" : "StopCoopRevivalTimer");
+            break;
+        }
+        case 136: {
+            if (data.mObjects[0] == nullptr) return;
+            message = NewMessage(id, 0, 0, 2);
+            world.PostCue("HudCoopRevivalTimerWarning");
+            if (world.IsRemotePlayer(data.mObjects[0])) {
+                SetText(&message, 4060);
+                break;
+            }
+            char partner[17];
+            if (!world.GetPartnerName(partner, sizeof(partner))) SafeStrCopy(partner, NO_PEER, sizeof(partner));
+            SetText(&message, 4059, partner);
+            break;
+        }
+        case 137: {
+            if (!world.IsNetworkGameConnected()) return;
+            message = NewMessage(id, 0, 0, 2);
+            if (data.mObjects[0] != nullptr && world.IsRemotePlayer(data.mObjects[0])) {
+                char partner[101];
+                if (!world.GetPartnerName(partner, sizeof(partner))) SafeStrCopy(partner, NO_PEER, sizeof(partner));
+                SetText(&message, 4062, partner);
+                world.PostCue("HudCoopRemoteUserDead");
+            } else {
+                SetText(&message, 4061);
+            }
+            break;
+        }
         case 138:
             world.PostCue(values[0] != 0 ? "HudCoopRemoteUserRevived" : "StopCoopRevivalTimer");
             return;

@@ -39,6 +39,8 @@ public:
     virtual bool IsNetworkGameConnected() = 0;
     // The remote partner's player name; false when there is none.
     virtual bool GetPartnerName(char* out, size_t size) = 0;
+    // Whether the player actor is a remote one.
+    virtual bool IsRemotePlayer(const void* actor) = 0;
     // A survivor actor's name; false for one that is none.
     virtual bool GetSurvivorName(const void* survivor, char* out, size_t size) = 0;
 };
@@ -169,7 +171,7 @@ private:
     bool IsFinalCountdown(cHudMessageWorld& world) const;
 
     tHudMessage NewMessage(int32_t event, int32_t followUp, int32_t kind, uint32_t icon) const;
-    void Build(const tAVEvent& event, cHudMessageWorld& world);
+    void Build(const tAVEventData& data, cHudMessageWorld& world);
     void BuildSurvivor(const tAVEventData& data, tHudMessage* message, cHudMessageWorld& world);
     // Moves the held messages onto the main queue.
     void ReleaseHeld();

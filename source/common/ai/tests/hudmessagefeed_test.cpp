@@ -12,6 +12,7 @@
 
 #include "library/frontendlib/testing/festringtesting.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/assets/levelnames.h"
 
@@ -48,6 +49,8 @@ public:
         return true;
     }
     // A survivor is its name here.
+    // A remote player is the name "remote" here.
+    bool IsRemotePlayer(const void* actor) override { return std::strcmp(static_cast<const char*>(actor), "remote") == 0; }
     bool GetSurvivorName(const void* survivor, char* out, size_t size) override {
         std::snprintf(out, size, "%s", static_cast<const char*>(survivor));
         return true;
@@ -223,7 +226,8 @@ const tFEStringEntry HUD_STRINGS[] = {
     {21, ","},          {3101, "+%s"},          {3103, "Found %s"},        {3105, "Lost %s"},
     {3106, "Got %s"},   {3107, "Scoop!"},       {3108, "Scoop filed"},     {3112, "Story time"},
     {3124, "%s safe"},  {3147, "Skill gained"}, {3200, "Level up"},        {4055, "Partner down"},
-    {4056, "Partner hurt"}, {4063, "%s is too far"}, {5000, "Bolt cutter"}, {5001, "Bonus %d"},
+    {4056, "Partner hurt"}, {4057, "%s stopped"}, {4058, "Back up"}, {4059, "Revive %s"}, {4060, "Bleeding"},
+    {4061, "Dead"}, {4062, "%s died"}, {4063, "%s is too far"}, {5000, "Bolt cutter"}, {5001, "Bonus %d"},
     {81571, "Slate line"},
 };
 
@@ -287,18 +291,27 @@ TEST_F(HudMessageQueue, EachEventRowBuildsItsMessageAndCues) {
         {"99 lab lost", Event(99, {5}, "srv_lab2"), false, 0, 0, 0, "", "", nullptr, nullptr},
         {"99 no survivor", Event(99, {0}), false, 0, 0, 0, "", "", nullptr, nullptr},
         {"100 slate line, icon clamped", Event(100, {81571, 12}), true, 0, 8, 7, "Slate line", "", nullptr, nullptr},
-        {"103 partner", Event(103, {4063, 2}), true, 0, 0, 2, "NO-PEER is too far", "", nullptr, nullptr},
+        {"103 partner", Event(103, {4063, 2}), true, 0, 0, 2, "Pat is too far", "", nullptr, nullptr},
         {"105 clock slate", Event(105), true, 5, 9, 8, "Story time", "", nullptr, nullptr},
         {"121 item used", Event(121, {5000}), true, 0, 6, 0, "Bolt cutter", "", nullptr, "HudKeyItemUsed"},
         {"121 quiet item", Event(121, {50407}), true, 0, 6, 2, " ", "", nullptr, nullptr},
         {"122 notice", Event(122, {3107}), true, 0, 6, 0, "Scoop!", "", nullptr, nullptr},
         {"133 partner down", Event(133), true, 0, 0, 2, "Partner down", "", nullptr, "HudCoopRemoteUserDown"},
         {"134 partner hurt", Event(134), true, 0, 0, 2, "Partner hurt", "", nullptr, nullptr},
+        {"135 revived", Event(135, {1}), true, 0, 0, 0, "Back up", "", nullptr, "HudCoopRemoteUserRevived"},
+        {"135 timer stopped", Event(135, {0}), true, 0, 0, 0, "Pat stopped", "", nullptr, "StopCoopRevivalTimer"},
+        {"136 remote warning", Event(136, {}, "remote"), true, 0, 0, 2, "Bleeding", "", nullptr,
+         "HudCoopRevivalTimerWarning"},
+        {"136 local warning", Event(136, {}, "local"), true, 0, 0, 2, "Revive Pat", "", nullptr,
+         "HudCoopRevivalTimerWarning"},
+        {"136 no actor", Event(136), false, 0, 0, 0, "", "", nullptr, nullptr},
+        {"137 offline", Event(137, {}, "remote"), false, 0, 0, 0, "", "", nullptr, nullptr},
         {"138 revived", Event(138, {1}), false, 0, 0, 0, "", "", nullptr, "HudCoopRemoteUserRevived"},
         {"138 timer stopped", Event(138, {0}), false, 0, 0, 0, "", "", nullptr, "StopCoopRevivalTimer"},
         {"18 below the rows", Event(18), false, 0, 0, 0, "", "", nullptr, nullptr},
         {"141 above the rows", Event(141), false, 0, 0, 0, "", "", nullptr, nullptr},
     };
+    mWorld.mPartner = "Pat";
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mWhat);
         mQueue.Init();
@@ -320,6 +333,28 @@ TEST_F(HudMessageQueue, EachEventRowBuildsItsMessageAndCues) {
         EXPECT_STREQ(m.SubText(), c.mSubText);
         EXPECT_STREQ(m.mCue != nullptr ? m.mCue : "", c.mCue != nullptr ? c.mCue : "");
     }
+}
+
+// The combat handlers' word events reach the rows with their values: a revival posts its cue.
+TEST_F(HudMessageQueue, TheHandlersWordEventsCarryTheirValues) {
+    const tAIWord revived[] = {1};
+    const tAVValuesEvent event(138, revived, 1);
+    mQueue.HandleAVEvent(&event);
+    const tAVValuesEvent bare(133, nullptr, 0);
+    mQueue.HandleAVEvent(&bare);
+    EXPECT_EQ(mWorld.mCues, (std::vector<std::string>{"HudCoopRemoteUserRevived", "HudCoopRemoteUserDown"}));
+    EXPECT_EQ(mQueue.GetMessages().Used(), 1);
+}
+
+// A partner's death shows only in a connected network game, naming a remote partner.
+TEST_F(HudMessageQueue, APartnersDeathShowsOnlyInANetworkGame) {
+    mWorld.mNetwork = true;
+    Raise(Event(137, {}, "remote"));
+    Raise(Event(137));
+    EXPECT_EQ(mWorld.mCues, (std::vector<std::string>{"HudCoopRemoteUserDead"}));
+    EXPECT_STREQ(mQueue.GetNextMessage().Text(), "NO-PEER died");
+    mQueue.OnMessageClosed();
+    EXPECT_STREQ(mQueue.GetNextMessage().Text(), "Dead");
 }
 
 // A literal text row keeps its text; a key item's long name runs across both lines, and one too long
