@@ -5,6 +5,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -111,6 +112,12 @@ bool cGameHudMessageWorld::GetPartnerName(char*, size_t) { return false; }  // n
 
 bool cGameHudMessageWorld::IsRemotePlayer(const void* actor) {
     return actor != nullptr && static_cast<const cGameActor*>(actor)->IsRemote();
+}
+
+bool cGameHudMessageWorld::IsDialoguePending() {
+    cAIManager* ai = GetGameServicesAI();
+    const cDialogueManager* dialogue = ai != nullptr ? ai->GetDialogueManager() : nullptr;
+    return dialogue != nullptr && dialogue->IsDialoguePending();
 }
 
 bool cGameHudMessageWorld::GetSurvivorName(const void* survivor, char* out, size_t size) {

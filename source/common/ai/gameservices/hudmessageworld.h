@@ -20,6 +20,7 @@ public:
     bool IsNetworkGameConnected() override;
     bool GetPartnerName(char* out, size_t size) override;
     bool IsRemotePlayer(const void* actor) override;
+    bool IsDialoguePending() override;
     bool GetSurvivorName(const void* survivor, char* out, size_t size) override;
 };
 

@@ -101,6 +101,8 @@ void cMissionTimerDisplay::Init() {
     mMoreQueued = mNoticePending = mNoticeBusy = mTutorialAfterKeyItem = false;
     mSurvivorCardArmed = mPointsTotalArmed = false;
     mCurrentRequest = tHudAVRequest();
+    mSystemText = tHudSystemText();
+    mSysTextOpen = false;
     // The queue hears the scene's hub once; a level start does not add it again.
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     cAVManager* hub = ai != nullptr ? ai->GetAVManager() : nullptr;
@@ -570,6 +572,14 @@ void cMissionTimerDisplay::FinishAVRequest() {
 void cMissionTimerDisplay::ClearQueues() {
     mShort.Clear();
     mMessages.Clear();
+    mSystemText = tHudSystemText();
+}
+
+void cMissionTimerDisplay::CloseSystemText() {
+    cHudMessageWorld* world = GetWorld();
+    if (world != nullptr && world->IsDialoguePending()) return;
+    mSystemText = tHudSystemText();
+    mSysTextOpen = false;
 }
 
 void cMissionTimerDisplay::ProcessNextNotice(cHudMessageWorld* world) {

@@ -41,6 +41,8 @@ public:
     virtual bool GetPartnerName(char* out, size_t size) = 0;
     // Whether the player actor is a remote one.
     virtual bool IsRemotePlayer(const void* actor) = 0;
+    // A dialogue line waits to be spoken: the subtitle box stays open.
+    virtual bool IsDialoguePending() = 0;
     // A survivor actor's name; false for one that is none.
     virtual bool GetSurvivorName(const void* survivor, char* out, size_t size) = 0;
 };
@@ -85,6 +87,13 @@ struct tHudAVRequest {
     int32_t mExtra = 0;
 };
 
+
+// The open dialogue subtitle box, kept so that the HUD can reopen it: open flag, speaker string id,
+// text string id, a fourth word and the speaker slot (4 none).
+struct tHudSystemText {
+    static constexpr int32_t NO_SPEAKER = 4;
+    int32_t mWords[5] = {0, 0, 0, 0, NO_SPEAKER};
+};
 
 class cMissionTimerDisplay : public cPlaceholderManager, public cAVListener {
 public:
@@ -152,6 +161,14 @@ public:
     void ClearQueues();
     void EndNotice() { mNoticeBusy = false; }
     bool IsSuppressed() const { return mSuppressed; }
+    void SetSystemText(const tHudSystemText& text) {
+        mSystemText = text;
+        mSysTextOpen = true;
+    }
+    // Kept while a dialogue line waits.
+    void CloseSystemText();
+    const tHudSystemText& GetSystemText() const { return mSystemText; }
+    bool IsSystemTextOpen() const { return mSysTextOpen; }
 
     cQueue<tHudMessage>& GetMessages() { return mMessages; }
     const tHudState& GetState() const { return mState; }
@@ -181,6 +198,8 @@ private:
 
     static inline cHudMessageWorld* sDefaultWorld = nullptr;
     cAVManager* mHub = nullptr;
+    tHudSystemText mSystemText;
+    bool mSysTextOpen = false;
     tHudMessage mCurrent;
     bool mShowing = false;
     bool mShowAgain = false;

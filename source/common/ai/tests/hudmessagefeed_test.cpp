@@ -48,6 +48,7 @@ public:
         std::snprintf(out, size, "%s", mPartner);
         return true;
     }
+    bool IsDialoguePending() override { return mDialoguePending; }
     // A survivor is its name here.
     // A remote player is the name "remote" here.
     bool IsRemotePlayer(const void* actor) override { return std::strcmp(static_cast<const char*>(actor), "remote") == 0; }
@@ -60,6 +61,7 @@ public:
     std::vector<int32_t> mTutorials;
     bool mAcceptTutorials = false;
     bool mNetwork = false;
+    bool mDialoguePending = false;
     const char* mPartner = nullptr;
     int32_t mUntilEnd = 103 * 3600 + 30 * 60;
     int32_t mNow = 0;
@@ -355,6 +357,25 @@ TEST_F(HudMessageQueue, APartnersDeathShowsOnlyInANetworkGame) {
     EXPECT_STREQ(mQueue.GetNextMessage().Text(), "NO-PEER died");
     mQueue.OnMessageClosed();
     EXPECT_STREQ(mQueue.GetNextMessage().Text(), "Dead");
+}
+
+// The subtitle box's record stays while a dialogue line waits; closed, it is reset to no speaker, as
+// after ClearQueues.
+TEST_F(HudMessageQueue, TheSystemTextIsKeptWhileADialogueLineWaits) {
+    const tHudSystemText text{{1, 700, 701, 0, 1}};
+    mQueue.SetSystemText(text);
+    mWorld.mDialoguePending = true;
+    mQueue.CloseSystemText();
+    EXPECT_TRUE(mQueue.IsSystemTextOpen());
+    EXPECT_EQ(mQueue.GetSystemText().mWords[2], 701);
+    mWorld.mDialoguePending = false;
+    mQueue.CloseSystemText();
+    EXPECT_FALSE(mQueue.IsSystemTextOpen());
+    EXPECT_EQ(mQueue.GetSystemText().mWords[1], 0);
+    EXPECT_EQ(mQueue.GetSystemText().mWords[4], 4);
+    mQueue.SetSystemText(text);
+    mQueue.ClearQueues();
+    EXPECT_EQ(mQueue.GetSystemText().mWords[4], 4);
 }
 
 // A literal text row keeps its text; a key item's long name runs across both lines, and one too long
