@@ -4065,18 +4065,19 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
                 used += std::snprintf(reply + used, sizeof(reply) - used, ",%d", id);
         Send(reply);
     } else if (Is(command, "gethudmessage")) {
-        // "hudmessage:kind,text id,seconds,element,second text" of the last message the HUD's feed
-        // pushed (the HUD screens read its queue once they exist); "hudmessage:none" before the first.
+        // "hudmessage:kind,text id,value,cue,second text,text" of the last message the HUD's queue took;
+        // "hudmessage:none" before the first.
         cScene* scene = GameScene();
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
         const cMissionTimerDisplay* feed = ai != nullptr ? ai->GetMissionTimerDisplay() : nullptr;
         tHudMessage message;
-        char reply[320];
+        char reply[420];
         if (feed == nullptr || !feed->GetLastPushed(&message))
             std::snprintf(reply, sizeof(reply), "hudmessage:none");
         else
-            std::snprintf(reply, sizeof(reply), "hudmessage:%d,%d,%d,%s,%s", message.mKind, message.mTextId,
-                          message.mSeconds, message.mElement, message.mSecondText);
+            std::snprintf(reply, sizeof(reply), "hudmessage:%d,%d,%d,%s,%s,%s", message.mDisplayKind,
+                          message.mTextId, message.mValue, message.mCue != nullptr ? message.mCue : "",
+                          message.SubText(), message.Text());
         Send(reply);
     } else if (Is(command, "gameclockdebug")) {
         // The clock's debug text on (1) or off.

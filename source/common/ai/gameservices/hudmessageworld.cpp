@@ -1,7 +1,16 @@
 // The HUD's message feed answered by the game scene's story clock, mission manager and level.
 #include "source/common/ai/gameservices/hudmessageworld.h"
 
+#include <cstdio>
+
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
+#include "source/common/ai/tutorialmanager/tutorialmanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionactions.h"
@@ -74,6 +83,49 @@ bool cGameHudMessageWorld::GetSpecialMission(int32_t* displayName, int32_t* seco
         return true;
     }
     return false;
+}
+
+void cGameHudMessageWorld::PostCue(const char* name) {
+    if (name != nullptr && name[0] != '\0') cAudioManager::Instance().PostEventByName(name);
+}
+
+void cGameHudMessageWorld::RaiseReaction(int32_t id, int32_t value) {
+    cAIManager* ai = GetGameServicesAI();
+    cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+    if (av == nullptr) return;
+    tAVEventData event(id);
+    event.mValues[0] = value;
+    av->DispatchEvent(event);
+}
+
+// The tutorial manager's own filter holds the switches, the seen marks, the arena and the stopped clock.
+bool cGameHudMessageWorld::RequestTutorial(int32_t id) {
+    cAIManager* ai = GetGameServicesAI();
+    cTutorialManager* tutorials = ai != nullptr ? dynamic_cast<cTutorialManager*>(ai->GetMember(AI_MEMBER_TUTORIAL_MANAGER)) : nullptr;
+    return tutorials != nullptr && tutorials->RequestTutorial(id, false, 0, 0.0f);
+}
+
+bool cGameHudMessageWorld::IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
+
+// The peers' player names come with the session's peer list; until then the partner reads "NO-PEER".
+bool cGameHudMessageWorld::GetPartnerName(char*, size_t) { return false; }  // neutral until online sessions
+
+bool cGameHudMessageWorld::IsRemotePlayer(const void* actor) {
+    return actor != nullptr && static_cast<const cGameActor*>(actor)->IsRemote();
+}
+
+bool cGameHudMessageWorld::IsDialoguePending() {
+    cAIManager* ai = GetGameServicesAI();
+    const cDialogueManager* dialogue = ai != nullptr ? ai->GetDialogueManager() : nullptr;
+    return dialogue != nullptr && dialogue->IsDialoguePending();
+}
+
+bool cGameHudMessageWorld::GetSurvivorName(const void* survivor, char* out, size_t size) {
+    const cGameActor* actor = static_cast<const cGameActor*>(survivor);
+    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
+    if (npc == nullptr || size == 0) return false;
+    std::snprintf(out, size, "%s", npc->mAIPart.mSpawnName);
+    return true;
 }
 
 void InstallHudMessageWorld() { cMissionTimerDisplay::SetDefaultWorld(&gHudMessages); }

@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
@@ -88,6 +89,13 @@ bool cGameTutorialWorld::IsOfItemKind(const cProp* prop, int32_t kind) { return 
 bool cGameTutorialWorld::IsGameObjectOfKind(const cProp* prop, int32_t kind) {
     const auto* dynamic = dynamic_cast<const cDynamicProp*>(prop);
     return dynamic != nullptr && dynamic->GetExtension() != nullptr && dynamic->GetExtension()->GetQueries().Has(kind);
+}
+
+// The HUD's queue holds tutorials back between its events 139 and 140.
+bool cGameTutorialWorld::AreTutorialsSuppressed() {
+    cAIManager* ai = GetGameServicesAI();
+    const cMissionTimerDisplay* hud = ai != nullptr ? ai->GetMissionTimerDisplay() : nullptr;
+    return hud != nullptr && hud->IsSuppressed();
 }
 
 void InstallTutorialWorld() { cTutorialManager::SetDefaultWorld(&gWorld); }

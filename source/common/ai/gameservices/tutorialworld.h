@@ -1,5 +1,5 @@
 // The game's answers to what the tutorial manager asks: the clock's halt and game over, the level, the
-// session, the pick-up's actor and prop, the HUD message and the negotiation's steps. One world serves
+// session, the pick-up's actor and prop, the HUD message, the HUD's suppression and the negotiation's steps. One world serves
 // every scene.
 #pragma once
 
@@ -19,6 +19,7 @@ public:
     bool IsRiding(const cGameActor* actor) override;
     bool IsOfItemKind(const cProp* prop, int32_t kind) override;
     bool IsGameObjectOfKind(const cProp* prop, int32_t kind) override;
+    bool AreTutorialsSuppressed() override;
 };
 
 void InstallTutorialWorld();

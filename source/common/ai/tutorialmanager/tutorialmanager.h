@@ -17,7 +17,7 @@ class cTutorialWorld {
 public:
     virtual ~cTutorialWorld() = default;
     // The in-game HUD holds tutorials back.
-    virtual bool AreTutorialsSuppressed() { return false; }  // neutral until in-game screens
+    virtual bool AreTutorialsSuppressed() { return false; }
     // The front end's own "tutorials off" option, beside the setting.
     virtual bool IsTutorialOptionOff() { return false; }  // neutral until front end
     // The alternative control scheme shows other button texts.

@@ -10187,9 +10187,11 @@ TEST_F(ProcessTest, TheStoryClockRunsAtTwelveGameSecondsASecondInPlayAndASaveKee
     EXPECT_GE(restored.mWhole, second.mWhole) << "the clock came back from the save, not from day 0";
 }
 
-// The HUD's feed shows no story time at the start of the first six game hours; with the story clock set
+// The HUD's queue shows no story time at the start of the first six game hours; with the story clock set
 // seven hours on ("setgameclock"), entering play makes a level ready whose story-time message (kind 9,
-// string 3112, the seconds until the story's end) the harness reads back as the last one pushed.
+// string 3112 read from the table, the seconds until the story's end) the harness reads back as the last
+// one queued. The queue hears the game's audio-visual hub: event 22 then queues the scoop message with
+// its text 3107 and its cue "HudScoopCue".
 TEST_F(ProcessTest, ALevelStartSevenGameHoursOnPushesTheStoryTimeMessage) {
     cHarnessRun run(*this, 20000);
     std::string replies;
@@ -10200,8 +10202,12 @@ TEST_F(ProcessTest, ALevelStartSevenGameHoursOnPushesTheStoryTimeMessage) {
     ok = ok && AwaitNamedReply(run, "setgameclock 25200\n", "gameclockset", &replies) != nullptr &&
          run.Send("changeflow cGameplayFlow\n") && run.AwaitLog("[HUD] Message of kind 9 for HudTimeDisplay");
     const char* values = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
+    const std::string story = values != nullptr ? std::string(values, std::strcspn(values, "\n")) : "";
+    ok = ok && run.Send("GameEvent 22\n") && run.AwaitLog("[HUD] Message of kind 0 for HudScoopCue: text 3107");
+    const char* scoop = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
+    const std::string scoopReply = scoop != nullptr ? std::string(scoop, std::strcspn(scoop, "\n")) : "";
     int32_t kind = -1, text = -1, seconds = -1;
-    const bool read = values != nullptr && std::sscanf(values, "%d,%d,%d,", &kind, &text, &seconds) == 3;
+    const bool read = std::sscanf(story.c_str(), "%d,%d,%d,", &kind, &text, &seconds) == 3;
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_EQ(before, "none") << "the first level start comes before six game hours";
@@ -10210,7 +10216,8 @@ TEST_F(ProcessTest, ALevelStartSevenGameHoursOnPushesTheStoryTimeMessage) {
     EXPECT_EQ(kind, 9);
     EXPECT_EQ(text, 3112);
     EXPECT_GT(seconds, 0);
-    EXPECT_NE(std::string(values).find(",HudTimeDisplay,"), std::string::npos) << values;
+    EXPECT_NE(story.find(",HudTimeDisplay,,Story time"), std::string::npos) << story;
+    EXPECT_EQ(scoopReply, "0,3107,-1,HudScoopCue,,Scoop!") << replies;
 }
 
 // The achievement check waits while the platform's service refuses awards (its timer runs on past two
