@@ -76,6 +76,8 @@ TEST_F(PlatformHooksTest, EveryRenderReachesTheServiceAndAFailureIsLogged) {
 }
 
 TEST_F(PlatformHooksTest, AResetAnswersTheServicesResultAndAFailureAsserts) {
+    // Assertions report only while the final switch is off.
+    testsupport::cFinalSwitch notFinal(0);
     EXPECT_EQ(PlatformDeviceReset(mParameters), 0);
     EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
     online::InjectCallFailure("overlay device reset", 0x88760868u);
