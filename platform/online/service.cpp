@@ -6,6 +6,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,9 @@ struct tService {
     bool mNetStarted = false;
     std::string mFolder;
     tIdentity mIdentity;
+    // The render call comes from the draw thread.
+    std::atomic<int32_t> mOverlayRenders{0};
+    tOverlayCalls mOverlay;
 };
 
 tService& Service() {
@@ -135,7 +139,22 @@ void ResetService() {
     std::lock_guard<std::mutex> guard(service.mLock);
     service.mFailures.clear();
     service.mLocalNetwork = false;
+    service.mOverlay = tOverlayCalls();
+    service.mOverlayRenders = 0;
 }
+
+namespace {
+
+// The failure injected for the operation, taken; 0 when none.
+uint32_t TakeInjectedFailure(tService& service, const char* operation) {
+    auto found = service.mFailures.find(operation);
+    if (found == service.mFailures.end()) return 0;
+    const uint32_t code = found->second;
+    service.mFailures.erase(found);
+    return code;
+}
+
+}  // namespace
 
 // ---- Calls ----
 
@@ -183,6 +202,46 @@ bool IsNetStarted() {
     tService& service = Service();
     std::lock_guard<std::mutex> guard(service.mLock);
     return service.mNetStarted;
+}
+
+// ---- The overlay ----
+
+int32_t OverlayInitialise(const tOverlayInitRecord& record, uint32_t version) {
+    tService& service = Service();
+    std::lock_guard<std::mutex> guard(service.mLock);
+    ++service.mOverlay.mInitialise;
+    if (const uint32_t injected = TakeInjectedFailure(service, "overlay initialise"))
+        return static_cast<int32_t>(injected);
+    if (record.mSize != OVERLAY_INIT_RECORD_SIZE || version != OVERLAY_VERSION || record.mDevice == nullptr)
+        return static_cast<int32_t>(ERROR_INVALID_ARGUMENT);
+    service.mOverlay.mDevice = record.mDevice;
+    service.mOverlay.mPresentParameters = record.mPresentParameters;
+    service.mOverlay.mLanguage = record.mLanguage;
+    return 0;
+}
+
+int32_t OverlayRender() {
+    tService& service = Service();
+    ++service.mOverlayRenders;
+    std::lock_guard<std::mutex> guard(service.mLock);
+    return static_cast<int32_t>(TakeInjectedFailure(service, "overlay render"));
+}
+
+int32_t OverlayDeviceReset(const void* presentParameters) {
+    tService& service = Service();
+    std::lock_guard<std::mutex> guard(service.mLock);
+    ++service.mOverlay.mDeviceReset;
+    if (const uint32_t injected = TakeInjectedFailure(service, "overlay device reset"))
+        return static_cast<int32_t>(injected);
+    return presentParameters != nullptr ? 0 : static_cast<int32_t>(ERROR_INVALID_ARGUMENT);
+}
+
+tOverlayCalls GetOverlayCalls() {
+    tService& service = Service();
+    std::lock_guard<std::mutex> guard(service.mLock);
+    tOverlayCalls calls = service.mOverlay;
+    calls.mRender = service.mOverlayRenders;
+    return calls;
 }
 
 // ---- Addresses ----

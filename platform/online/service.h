@@ -29,7 +29,7 @@ void InjectCallFailure(const char* operation, uint32_t code);
 // Whether addresses off this machine may be reached (off by default; unauthenticated when on).
 void SetLocalNetworkAllowed(bool allowed);
 bool IsLocalNetworkAllowed();
-// Forgets injected failures and the local network setting.
+// Forgets injected failures, the local network setting and the overlay's counts.
 void ResetService();
 
 // ---- Calls ----
@@ -67,6 +67,39 @@ constexpr int32_t PROTOCOL_DEFAULT = 0;
 constexpr int32_t PROTOCOL_VDP = 254;  // voice and data: a plain datagram socket here
 int32_t NetSocket(sockets::eSocketKind kind, int32_t protocol);
 int32_t NetSelect(sockets::tPollEntry* entries, int32_t count, uint32_t milliseconds);
+
+// ---- The overlay ----
+// The service's overlay over the game's rendering device: started once the device exists, drawn every
+// presented frame, told of every reset. The stand-in draws nothing; it checks what it is given and
+// counts the calls. A failure injected under "overlay initialise", "overlay render" or "overlay device
+// reset" is the next such call's answer.
+constexpr uint32_t OVERLAY_VERSION = 0x32000300u;
+constexpr uint32_t ERROR_DEBUGGER_PRESENT = 0x80040317u;
+constexpr uint32_t ERROR_INVALID_ARGUMENT = 0x80070057u;
+// The initialisation record; its size word is the platform's 28 bytes, whatever the pointers take here.
+constexpr uint32_t OVERLAY_INIT_RECORD_SIZE = 28;
+struct tOverlayInitRecord {
+    uint32_t mSize = OVERLAY_INIT_RECORD_SIZE;
+    uint32_t mReserved = 0;
+    void* mDevice = nullptr;
+    void* mPresentParameters = nullptr;
+    uint16_t mLanguage = 0;
+    uint16_t mUnused[3] = {};
+};
+// 0 once started; ERROR_INVALID_ARGUMENT for a record of another size, another version or no device.
+int32_t OverlayInitialise(const tOverlayInitRecord& record, uint32_t version);
+int32_t OverlayRender();
+int32_t OverlayDeviceReset(const void* presentParameters);
+struct tOverlayCalls {
+    int32_t mInitialise = 0;
+    int32_t mRender = 0;
+    int32_t mDeviceReset = 0;
+    // What the last successful start was given.
+    const void* mDevice = nullptr;
+    const void* mPresentParameters = nullptr;
+    uint16_t mLanguage = 0;
+};
+tOverlayCalls GetOverlayCalls();
 
 // ---- Identity ----
 constexpr size_t MAX_GAMER_TAG = 16;  // terminator included

@@ -40,12 +40,14 @@ struct tDisplayModeRecord {
     uint32_t mRefreshRate = 0;
 };
 
-// The device hooks the game installs before the device is initialised (the online overlay's). The end-
-// of-scene hook is called when set and is never set.
-using tAfterDeviceCreatedHook = void (*)(window::cWindow* window, const graphics::tPresentParameters& parameters,
+// The device hooks the game installs before the device is initialised (the platform online service's:
+// started over the new device, its overlay drawn before the end of each presented frame's scene, told of
+// each reset; their answers are the service's own and the layer goes on whatever they say). The after-
+// end-of-scene hook is called when set; only frame captures set it.
+using tAfterDeviceCreatedHook = bool (*)(window::cWindow* window, graphics::tPresentParameters& parameters,
                                          graphics::cDevice* device);
 using tDeviceSceneHook = void (*)();
-using tAfterDeviceResetHook = void (*)(const graphics::tPresentParameters& parameters);
+using tAfterDeviceResetHook = int32_t (*)(const graphics::tPresentParameters& parameters);
 extern tAfterDeviceCreatedHook gAfterDeviceCreatedHook;
 extern tDeviceSceneHook gBeforeEndOfSceneHook;
 extern tDeviceSceneHook gAfterEndOfSceneHook;

@@ -34,13 +34,17 @@ void RecordLost(bool lost, void* data) {
 void RecordReset(void* data) { gCallbackOrder.push_back(std::string("reset ") + static_cast<const char*>(data)); }
 
 graphics::cDevice* gCreatedDevice = nullptr;
-void RecordCreated(window::cWindow*, const graphics::tPresentParameters&, graphics::cDevice* device) {
+bool RecordCreated(window::cWindow*, graphics::tPresentParameters&, graphics::cDevice* device) {
     gCreatedDevice = device;
+    return true;
 }
 int32_t gEndOfSceneHookCalls = 0;
 void RecordEndOfScene() { ++gEndOfSceneHookCalls; }
 int32_t gResetHookCalls = 0;
-void RecordResetHook(const graphics::tPresentParameters&) { ++gResetHookCalls; }
+int32_t RecordResetHook(const graphics::tPresentParameters&) {
+    ++gResetHookCalls;
+    return 0;
+}
 
 graphics::tDisplayMode Mode(uint32_t width, uint32_t height, uint32_t refresh) {
     return {width, height, refresh, graphics::D3DFMT_X8R8G8B8};

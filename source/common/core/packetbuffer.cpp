@@ -83,6 +83,12 @@ int32_t cPacketBuffer::WriteString(const char* name, const char* text, int32_t c
     int32_t size = (length + 1) * unit;
     uint8_t* out = Claim(size, position);
     if (out == nullptr) return 0;
+    // Narrow text is its bytes as they are: copied whole, for the texts that fill most of a message.
+    if (!wide) {
+        std::memcpy(out, text, static_cast<size_t>(length));
+        out[length] = 0;
+        return size;
+    }
     for (int32_t i = 0; i < length; ++i) {
         // Wide units carry the character sign-extended from 8 bits.
         int32_t character = static_cast<int8_t>(text[i]);
@@ -111,6 +117,31 @@ bool cPacketBuffer::ReadString(char* output, int32_t capacity, bool wide, int32_
     int64_t cursor = position == -1 ? mPosition : position;
     int32_t copied = 0;
     bool terminated = false;
+    // Narrow text in range is found with one search for its terminator and copied whole; the loop
+    // below gives the same result a byte at a time.
+    if (!wide && mData && cursor >= 0 && cursor < mCapacity) {
+        const int64_t available = mCapacity - cursor;
+        const int64_t examined = available < capacity ? available : capacity;
+        const uint8_t* from = mData + cursor;
+        const void* zero = std::memchr(from, 0, static_cast<size_t>(examined));
+        if (zero != nullptr) {
+            copied = static_cast<int32_t>(static_cast<const uint8_t*>(zero) - from);
+            terminated = true;
+            cursor += copied + 1;
+        } else if (examined == capacity) {
+            // Cut after capacity - 1 characters; the unit after them is read and dropped.
+            copied = capacity - 1;
+            cursor += capacity;
+        } else {
+            copied = static_cast<int32_t>(available);
+            mOverrun = true;
+            cursor = mCapacity;
+        }
+        std::memcpy(output, from, static_cast<size_t>(copied));
+        output[copied] = '\0';
+        if (position == -1) mPosition = static_cast<int32_t>(cursor);
+        return terminated;
+    }
     // The field ends at its terminator, or after capacity - 1 characters and the unit that follows
     // them, as the writer bounded it.
     for (;;) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/networklib2/pc/hwutil.h"
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/factorypools.h"
@@ -382,6 +383,11 @@ bool StartGraphics() {
     }
     CreateGameWindow(u"Gravemarch II", settings.mWidth, settings.mHeight, WINDOW_STYLE_VISIBLE_OVERLAPPED);
     if (!gMainWindow) return false;
+    // The platform's online service follows the device: started once it exists, its overlay drawn every
+    // presented frame, told of each reset.
+    gAfterDeviceCreatedHook = PlatformInitialise;
+    gBeforeEndOfSceneHook = PlatformRender;
+    gAfterDeviceResetHook = PlatformDeviceReset;
     // A headless window has no screen to take over: full screen would only trade the size the settings
     // name for one of the stand-in display modes (the largest of the desktop's aspect when the size is
     // not among them), so the back buffer and every target that follows it would be drawn at that size.
@@ -428,8 +434,8 @@ bool StartGraphics() {
     cSubmitRender::Instance().SetShaderArchiveNames(SHADER_ARCHIVES);
     cScalabilityProfile::Instance().ApplyProfile("data/datafile/scalability_profiles.txt", "pc");
     SelectProfile(settings);
-    // The display settings, then the device over the game window. The online service sees the window
-    // messages a mode change pumps; it has no overlay here, so the device hooks stay unset.
+    // The display settings, then the device over the game window. The online service also sees the window
+    // messages a mode change pumps.
     cSubmitRender& render = cSubmitRender::Instance();
     tDisplaySettings display;
     display.mWidth = settings.mWidth;

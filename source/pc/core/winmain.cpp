@@ -45,6 +45,7 @@
 #include "source/common/online/online.h"
 #include "source/common/online/loopbacksession.h"
 #include "library/movielib/common/frontendmoviemanager.h"
+#include "platform/online/service.h"
 #include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/postprocess.h"
 #include "source/common/render/protoshaderconstantmanager.h"
@@ -144,6 +145,13 @@ void Shutdown() {
     TraceStartupStep("Shutdown", "render object");
     // The draw thread ends before anything it could still touch is deleted.
     cSubmitRender::Instance().Shutdown();
+    {
+        // What the platform's online service was asked by the render back end, beside what it drew.
+        const online::tOverlayCalls calls = online::GetOverlayCalls();
+        dbLog("Platform service: %d overlay renders over %d presented frames, %d starts, %d device resets\n",
+              calls.mRender, static_cast<cDrawRender&>(cSubmitRender::Instance()).GetDrawnFrames(), calls.mInitialise,
+              calls.mDeviceReset);
+    }
     cPostProcess::ShutdownSharedTargets();
     cGFX::Shutdown();
     DestroyDebugRender();

@@ -155,6 +155,9 @@ TEST(PacketBufferFields, StringsEndInsideTheirBoundOrAreReported) {
         {"bounded and terminated", {'a', 'b', 0, 'x'}, 8, false, true, "ab", 3, false},
         // The unit after capacity - 1 characters must be the writer's terminator.
         {"longer than its bound", {'a', 'b', 'c', 'd'}, 3, false, false, "ab", 3, false},
+        {"longer than its bound at the end of the data", {'a', 'b', 'c'}, 3, false, false, "ab", 3, false},
+        {"running off the data", {'a', 'b'}, 8, false, false, "ab", 2, true},
+        {"empty", {0, 'x'}, 8, false, true, "", 1, false},
         {"unbounded text cut to the output", {'a', 'b', 'c', 0, 'x'}, 3, true, true, "ab", 4, false},
         {"unbounded text without a terminator", {'a', 'b', 'c'}, 8, true, false, "abc", 3, true},
     };

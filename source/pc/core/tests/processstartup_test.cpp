@@ -733,6 +733,29 @@ TEST_F(ProcessTest, TheNetworkConfigurationKnowsItsOwnAddressAndResolvesOnItsThr
     EXPECT_NE(output.find("Shutdown: instance lock"), std::string::npos) << output;
 }
 
+// The render back end drives the platform's online service through the start-up's hooks: the service
+// starts once over the new device, and its overlay is asked for every frame the back end presents.
+TEST_F(ProcessTest, TheRenderBackEndStartsThePlatformServiceAndRendersItsOverlayEveryPresentedFrame) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const std::string started = "XLiveInitialize success.\n";
+    ASSERT_NE(output.find(started), std::string::npos) << output;
+    EXPECT_EQ(output.find(started), output.rfind(started)) << output;
+    const size_t line = output.find("Platform service: ");
+    ASSERT_NE(line, std::string::npos) << output;
+    int renders = -1, presented = -1, starts = -1, resets = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + line,
+                          "Platform service: %d overlay renders over %d presented frames, %d starts, %d device resets",
+                          &renders, &presented, &starts, &resets),
+              4)
+        << output;
+    EXPECT_GT(presented, 0) << output;
+    EXPECT_EQ(renders, presented) << output;
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(output.find("XLiveRender failed"), std::string::npos) << output;
+}
+
 // The main-menu level's acoustics reach the running game's reverb: its one room, round the listener at
 // the origin, hands the sample preset to the reverb submix once the level is in, and on the way out the
 // audio manager's step clears the room from the acoustic world while the audio thread still runs.
