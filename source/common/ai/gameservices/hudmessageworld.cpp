@@ -18,6 +18,7 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -121,8 +122,13 @@ bool cGameHudMessageWorld::IsDialoguePending() {
 }
 
 bool cGameHudMessageWorld::GetSurvivorName(const void* survivor, char* out, size_t size) {
+    // The event's word is read only as one of the scene's NPCs: a sender that put a number there
+    // (the survivor broadcast's type) names nobody.
+    const cScene* scene = GetGameServicesScene();
+    const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
     const cGameActor* actor = static_cast<const cGameActor*>(survivor);
-    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
+    if (actors == nullptr || actors->GetNPCIndex(actor) < 0) return false;
+    const cNPCStatusInfo* npc = actor->GetNPCStatusInfo();
     if (npc == nullptr || size == 0) return false;
     std::snprintf(out, size, "%s", npc->mAIPart.mSpawnName);
     return true;

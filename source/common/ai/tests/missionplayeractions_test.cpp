@@ -1,6 +1,7 @@
 // The player-state switch's codes, the raise-dialog order, the remarks' timing and the sequencer's
 // choice, and the calls found and answered by name, on a game world's scene.
 #include <gtest/gtest.h>
+#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 
 #include <cstdint>
 #include <cstring>
@@ -408,7 +409,14 @@ TEST_F(MissionPlayerActions, TheFirstMessageSetWinsInTheListedOrder) {
         cMissionActionExecuteBroadcastEvent record;
         record.Set(&dialog, nullptr, 0);
         dialog.Execute(&mWorld.Scene(), record);
-        EXPECT_EQ(mRecorder.mEvents, c.mEvents) << c.mWhat;
+        // The HUD queue answers a queued request with reactions of its own: only the dialog's events count.
+        std::vector<tEvent> raised;
+        for (const tEvent& event : mRecorder.mEvents)
+            if (event.first != cMissionTimerDisplay::AV_REQUEST_WAITING &&
+                event.first != cMissionTimerDisplay::AV_REQUEST_QUEUED &&
+                event.first != cMissionTimerDisplay::AV_REQUEST_FINISHED)
+                raised.push_back(event);
+        EXPECT_EQ(raised, c.mEvents) << c.mWhat;
         EXPECT_EQ(cFEManager::GetEventCount(), dialog.mDialogName.GetLength() > 0 ? 1 : 0) << c.mWhat;
     }
     EXPECT_EQ(cFEManager::GetEventCount(), 0);
