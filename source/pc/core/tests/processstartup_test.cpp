@@ -13035,66 +13035,79 @@ TEST_F(KeyboardPlayTest, TheMouseTurnsTheCameraWhichKeepsBehindTheHeroAsHeRuns) 
     EXPECT_EQ(run.Finish(), 0);
 }
 
-// The attack key swings at the zombies: he walks up to the nearest one ahead of him (W, along the view)
-// and J strikes it; one in reach loses health, and more blows kill it.
+// The attack key swings at the zombies: the nearest live one is put a pace ahead of him (the test
+// interpreter; left alone it may wander off or stand out of reach) and J, over and over, is all he does.
+// His bare-handed blows (limb swings after the first J) strike it, it loses health and dies.
 TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
     cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
     std::string replies;
-    COORD3 hero, eye, look;
+    COORD3 hero;
     ASSERT_TRUE(EnterPlay(run) && SettledPosition(run, replies, hero)) << run.Log();
-    // The health of the zombies updating near the hero, summed, how many of them still live, and where
-    // the nearest live one stands. Far ones (a story mission's distant crowd comes in during the test)
-    // are no part of his fight.
+    // The nearest live zombie updating near the hero: its index, place and health.
     constexpr float NEAR = 50.0f;
-    const auto health = [&](float& sum, int32_t& alive, COORD3& nearest) {
+    struct tZombie {
+        int32_t mIndex = -1;
+        COORD3 mAt{0.0f, 0.0f, 0.0f};
+        float mHealth = 0.0f;
+    };
+    const auto nearest = [&](tZombie& found) {
         std::vector<float> count, zombie;
-        sum = 0.0f;
-        alive = 0;
+        found = tZombie{};
         if (!run.AskValues(true, replies, "getnumactivezombies\n", "numactivezombies:", count) || count.empty())
             return false;
-        float best = 1e9f;
+        float best = NEAR;
         for (int32_t i = 0; i < static_cast<int32_t>(count[0]); ++i) {
             if (!run.AskValues(true, replies, "getactivezombieinfo " + std::to_string(i) + "\n", "zombieinfo:", zombie) ||
-                zombie.size() < 5)
+                zombie.size() < 5 || zombie[4] <= 0.0f)
                 continue;
             const COORD3 at(zombie[0], zombie[1], zombie[2]);
-            if (Flat(at, hero) > NEAR) continue;
-            if (zombie[4] > 0.0f) {
-                ++alive;
-                if (Flat(at, hero) < best) best = Flat(at, hero), nearest = at;
-            }
-            sum += std::max(zombie[4], 0.0f);
+            if (Flat(at, hero) < best) best = Flat(at, hero), found = tZombie{i, at, zombie[4]};
         }
         return true;
     };
-    float before = 0.0f, now = 0.0f;
-    int32_t aliveBefore = 0, alive = 0;
-    COORD3 nearest = hero;
-    ASSERT_TRUE(health(before, aliveBefore, nearest));
-    ASSERT_GT(aliveBefore, 0) << run.Log();
-    // J, over and over, until one has died; while the nearest zombie stands ahead out of reach, a short
-    // run towards it first (a zombie busy elsewhere does not come to him). A busy machine only needs
-    // more presses.
+    // Its health by index; 0 once it died or left the updating list.
+    const auto health = [&](int32_t index) {
+        std::vector<float> zombie;
+        if (!run.AskValues(true, replies, "getactivezombieinfo " + std::to_string(index) + "\n", "zombieinfo:", zombie) ||
+            zombie.size() < 5)
+            return 0.0f;
+        return std::max(zombie[4], 0.0f);
+    };
+    tZombie target;
+    ASSERT_TRUE(nearest(target) && target.mIndex >= 0) << "no live zombie near the hero\n" << run.Log();
+    const float before = target.mHealth;
+    // A pace ahead of him, and he faces it.
+    constexpr float PACE = 0.9f;
+    const auto bringInReach = [&](int32_t index) {
+        float heading = 0.0f;
+        if (!Position(run, replies, hero) || !Heading(run, replies, heading)) return false;
+        const COORD3 at(hero.x + PACE * std::sin(heading), hero.y, hero.z + PACE * std::cos(heading));
+        return run.Send("setactivezombiepos " + std::to_string(index) + " " + std::to_string(at.x) + " " +
+                        std::to_string(at.y) + " " + std::to_string(at.z) + "\n");
+    };
+    ASSERT_TRUE(bringInReach(target.mIndex)) << run.Log();
+    // What the game logs from here on came after play began and after the first J.
+    const size_t firstPress = run.Log().size();
     constexpr float REACH = 1.5f;
-    bool hurt = false;
-    alive = aliveBefore;
-    for (int32_t presses = 0; presses < 600 && run.Running() && alive >= aliveBefore; ++presses) {
+    float now = before;
+    for (int32_t presses = 0; presses < 400 && run.Running() && now > 0.0f; ++presses) {
         mDisplay->Tap("j");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        // The zombies are read after every fourth blow: each read waits on the game's frames.
+        // Read after every fourth blow: each read waits on the game's frames.
         if (presses % 4 != 3) continue;
-        if (!Position(run, replies, hero) || !health(now, alive, nearest)) break;
-        hurt = hurt || now < before;
-        const float toZombie = std::atan2(nearest.x - hero.x, nearest.z - hero.z);
-        if (Flat(nearest, hero) > REACH && Camera(run, replies, eye, look) &&
-            AngleBetween(toZombie, std::atan2(look.x, look.z)) < 0.7854f) {
-            mDisplay->Send("keydown w");
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            mDisplay->Send("keyup w");
-        }
+        now = health(target.mIndex);
+        tZombie at;
+        if (now > 0.0f && nearest(at) && at.mIndex == target.mIndex && Flat(at.mAt, hero) > REACH)
+            bringInReach(target.mIndex);
     }
-    EXPECT_TRUE(hurt) << "no zombie lost health to the attack key";
-    EXPECT_LT(alive, aliveBefore) << "no zombie died of the blows";
+    const std::string log = run.Log();
+    EXPECT_LT(now, before) << "the zombie in reach lost no health to the attack key";
+    EXPECT_LE(now, 0.0f) << "the zombie in reach did not die of the blows";
+    // The hero's own blows did it: his limb swings and their strikes come after the presses began.
+    EXPECT_NE(log.find("[COMBAT] Limb swing of a player", firstPress), std::string::npos)
+        << "no limb swing of the hero after J\n" << log;
+    EXPECT_NE(log.find("[COMBAT] Limb swing strikes zombie ", firstPress), std::string::npos)
+        << "no blow of the hero struck the zombie after J\n" << log;
     EXPECT_EQ(run.Finish(), 0);
 }
 
