@@ -13035,24 +13035,20 @@ TEST_F(KeyboardPlayTest, TheMouseTurnsTheCameraWhichKeepsBehindTheHeroAsHeRuns) 
     EXPECT_EQ(run.Finish(), 0);
 }
 
-// The attack key swings at the zombies: the nearest live one is put a pace ahead of him (the test
-// interpreter; left alone it may wander off or stand out of reach) and J, over and over, is all he does.
-// His bare-handed blows (limb swings after the first J) strike it, it loses health and dies.
+// The attack key swings at the zombies: the nearest live one is put a pace ahead of him whenever it
+// stands out of reach (the test interpreter; left alone it may wander off or stand aside), and J, over
+// and over, is all he does. His bare-handed blows (limb swings after the first J) strike it, taking
+// health from it, and one dies by his hand (his kill tally rises).
 TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
     cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
     std::string replies;
     COORD3 hero;
     ASSERT_TRUE(EnterPlay(run) && SettledPosition(run, replies, hero)) << run.Log();
-    // The nearest live zombie updating near the hero: its index, place and health.
+    // The nearest live zombie updating near the hero: its index and place.
     constexpr float NEAR = 50.0f;
-    struct tZombie {
-        int32_t mIndex = -1;
-        COORD3 mAt{0.0f, 0.0f, 0.0f};
-        float mHealth = 0.0f;
-    };
-    const auto nearest = [&](tZombie& found) {
+    const auto nearest = [&](int32_t& index, COORD3& at) {
         std::vector<float> count, zombie;
-        found = tZombie{};
+        index = -1;
         if (!run.AskValues(true, replies, "getnumactivezombies\n", "numactivezombies:", count) || count.empty())
             return false;
         float best = NEAR;
@@ -13060,54 +13056,56 @@ TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
             if (!run.AskValues(true, replies, "getactivezombieinfo " + std::to_string(i) + "\n", "zombieinfo:", zombie) ||
                 zombie.size() < 5 || zombie[4] <= 0.0f)
                 continue;
-            const COORD3 at(zombie[0], zombie[1], zombie[2]);
-            if (Flat(at, hero) < best) best = Flat(at, hero), found = tZombie{i, at, zombie[4]};
+            const COORD3 here(zombie[0], zombie[1], zombie[2]);
+            if (Flat(here, hero) < best) best = Flat(here, hero), index = i, at = here;
         }
+        return index >= 0;
+    };
+    const auto kills = [&](float& tally) {
+        std::vector<float> values;
+        if (!run.AskValues(true, replies, "getzombiekills\n", "zombiekills:", values) || values.empty()) return false;
+        tally = values[0];
         return true;
     };
-    // Its health by index; 0 once it died or left the updating list.
-    const auto health = [&](int32_t index) {
-        std::vector<float> zombie;
-        if (!run.AskValues(true, replies, "getactivezombieinfo " + std::to_string(index) + "\n", "zombieinfo:", zombie) ||
-            zombie.size() < 5)
-            return 0.0f;
-        return std::max(zombie[4], 0.0f);
-    };
-    tZombie target;
-    ASSERT_TRUE(nearest(target) && target.mIndex >= 0) << "no live zombie near the hero\n" << run.Log();
-    const float before = target.mHealth;
-    // A pace ahead of him, and he faces it.
+    // A pace ahead of him: he punches where he faces.
     constexpr float PACE = 0.9f;
-    const auto bringInReach = [&](int32_t index) {
-        float heading = 0.0f;
-        if (!Position(run, replies, hero) || !Heading(run, replies, heading)) return false;
-        const COORD3 at(hero.x + PACE * std::sin(heading), hero.y, hero.z + PACE * std::cos(heading));
-        return run.Send("setactivezombiepos " + std::to_string(index) + " " + std::to_string(at.x) + " " +
-                        std::to_string(at.y) + " " + std::to_string(at.z) + "\n");
-    };
-    ASSERT_TRUE(bringInReach(target.mIndex)) << run.Log();
-    // What the game logs from here on came after play began and after the first J.
-    const size_t firstPress = run.Log().size();
     constexpr float REACH = 1.5f;
-    float now = before;
-    for (int32_t presses = 0; presses < 400 && run.Running() && now > 0.0f; ++presses) {
+    const auto keepOneInReach = [&] {
+        int32_t index = -1;
+        COORD3 at;
+        float heading = 0.0f;
+        if (!Position(run, replies, hero) || !nearest(index, at) || !Heading(run, replies, heading)) return false;
+        if (Flat(at, hero) <= REACH) return true;
+        const COORD3 ahead(hero.x + PACE * std::sin(heading), hero.y, hero.z + PACE * std::cos(heading));
+        return run.Send("setactivezombiepos " + std::to_string(index) + " " + std::to_string(ahead.x) + " " +
+                        std::to_string(ahead.y) + " " + std::to_string(ahead.z) + "\n");
+    };
+    float killsBefore = 0.0f, killsNow = 0.0f;
+    ASSERT_TRUE(kills(killsBefore) && keepOneInReach()) << "no live zombie near the hero\n" << run.Log();
+    killsNow = killsBefore;
+    // What the game logs from here on came after play began and after the first J. A minute of presses
+    // at most, so a failing run still ends within the test's time.
+    const size_t firstPress = run.Log().size();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int32_t presses = 0; std::chrono::steady_clock::now() < until && run.Running() && killsNow <= killsBefore;
+         ++presses) {
         mDisplay->Tap("j");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         // Read after every fourth blow: each read waits on the game's frames.
-        if (presses % 4 != 3) continue;
-        now = health(target.mIndex);
-        tZombie at;
-        if (now > 0.0f && nearest(at) && at.mIndex == target.mIndex && Flat(at.mAt, hero) > REACH)
-            bringInReach(target.mIndex);
+        if (presses % 4 == 3 && kills(killsNow) && killsNow <= killsBefore) keepOneInReach();
     }
     const std::string log = run.Log();
-    EXPECT_LT(now, before) << "the zombie in reach lost no health to the attack key";
-    EXPECT_LE(now, 0.0f) << "the zombie in reach did not die of the blows";
-    // The hero's own blows did it: his limb swings and their strikes come after the presses began.
+    // The hero's own blows: his limb swings and their strikes, with damage, come after the presses began.
     EXPECT_NE(log.find("[COMBAT] Limb swing of a player", firstPress), std::string::npos)
         << "no limb swing of the hero after J\n" << log;
-    EXPECT_NE(log.find("[COMBAT] Limb swing strikes zombie ", firstPress), std::string::npos)
-        << "no blow of the hero struck the zombie after J\n" << log;
+    const std::string strike = "[COMBAT] Limb swing strikes zombie ";
+    const size_t at = log.find(strike, firstPress);
+    ASSERT_NE(at, std::string::npos) << "no blow of the hero struck a zombie after J\n" << log;
+    int32_t zombie = -1;
+    float damage = 0.0f;
+    ASSERT_EQ(std::sscanf(log.c_str() + at + strike.size(), "%d: damage %f", &zombie, &damage), 2) << log.substr(at, 120);
+    EXPECT_GT(damage, 0.0f) << log.substr(at, 120);
+    EXPECT_GT(killsNow, killsBefore) << "no zombie died of the hero's blows\n" << log;
     EXPECT_EQ(run.Finish(), 0);
 }
 
