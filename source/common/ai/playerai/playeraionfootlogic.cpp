@@ -135,6 +135,17 @@ void cPlayerAIOnFootLogic::PreStep(cGameActor* actor) {
         status.mGrab.mTime = Now();
         status.mGrab.mTarget = tPropHandle::Of(target);
     }
+    // The face buttons' move: the unarmed and outfit rows start what this leaves in the status info.
+    // A press is seen for one frame only, so the choice outlives it a little.
+    int32_t move = ChooseSkillMove(*actor);
+    const float now = Now();
+    if (move == cHumanStatusInfo::NO_SKILL_MOVE) {
+        const float hold = status.GetCurrentAnimState() == 60 ? MOVE_CHOICE_HOLD_STATE_60 : MOVE_CHOICE_HOLD;
+        if (now - status.mRequestedMoveTime < hold) move = status.mRequestedMoveId;
+    } else {
+        status.mRequestedMoveTime = now;
+    }
+    status.mRequestedMoveId = move;
 }
 
 // ---- The world ----
@@ -151,6 +162,11 @@ bool cPlayerAIOnFootLogic::IsActionPressed(const cGameActor& actor, int32_t acti
 bool cPlayerAIOnFootLogic::IsActionHeld(const cGameActor& actor, int32_t action) {
     cPlayerInterface* input = InterfaceOf(SceneFor(actor));
     return input != nullptr && input->GetActionFlag(&actor, action) != 0;
+}
+
+int32_t cPlayerAIOnFootLogic::ChooseSkillMove(cGameActor& actor) {
+    cPlayerInterface* input = InterfaceOf(SceneFor(actor));
+    return input != nullptr ? input->ChooseSkillMove(&actor) : cHumanStatusInfo::NO_SKILL_MOVE;
 }
 
 bool cPlayerAIOnFootLogic::GetTargetA(const cGameActor& actor, COORD3& offset, float& weight) {

@@ -219,9 +219,12 @@ public:
 
     // The phone change time back to 0 and every player's memory cleared.
     void Reset() override;
-    // The pre-step run for every player actor before any logic is asked: the skill-move choice kept
-    // into the memory.
+    // The pre-step run for every player actor before any logic is asked: a use press at a pushable
+    // becomes its grab request, and the skill-move choice becomes the status info's requested move,
+    // an earlier choice kept a short while (0.3 s, 0.1 s in state 60) when the interface chose none.
     void PreStep(cGameActor* actor);
+    static constexpr float MOVE_CHOICE_HOLD = 0.3f;
+    static constexpr float MOVE_CHOICE_HOLD_STATE_60 = 0.1f;
     int32_t GetPreStepCount() const { return mPreStepCount; }
 
     // The turn limit for the actor in its state: see LimitPlayerTurn.
@@ -320,6 +323,8 @@ protected:
     virtual bool IsActionPressed(const cGameActor& actor, int32_t action, bool consume);
     // The player interface's flag of the action (held now).
     virtual bool IsActionHeld(const cGameActor& actor, int32_t action);
+    // The player interface's hand-to-hand decoder (17 for none).
+    virtual int32_t ChooseSkillMove(cGameActor& actor);
     virtual bool GetTargetA(const cGameActor& actor, COORD3& offset, float& weight);
     virtual bool GetTargetB(const cGameActor& actor, COORD3& offset, float& weight);
     virtual float GetSlotValueA(const cGameActor& actor);

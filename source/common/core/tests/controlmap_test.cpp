@@ -125,6 +125,36 @@ TEST_F(ControlMapTest, TheSampleMapsBindThePlayersMovesAttacksAndTheQuickMenu) {
         EXPECT_NE(entry->mInput1, INPUT_NONE);
     }
 }
+
+// The attack input of each sample map is also the hand-to-hand X button: a player with bare hands
+// strikes only by that button (a held weapon's actions read the attack), so the attack key must press,
+// hold and release it as the pad's X does.
+TEST_F(ControlMapTest, TheSampleAttackInputIsTheHandToHandXButton) {
+    for (const char* file : {"keymap.txt", "padmap.txt"}) {
+        std::ifstream in(std::string(GM_SAMPLE_CONTROLS_DIR) + "/" + file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (tControlMapEntry& entry : mEntries) entry = tControlMapEntry{};
+        ReadControlMap(mMap, text.c_str());
+        const tControlMapEntry* attack = mMap.Find(COMMAND_PLAYER_QUICK_ATTACK);
+        ASSERT_NE(attack, nullptr) << file;
+        const int32_t input = attack->mInput1;
+        const auto fires = [&](const cTestInputDevice& device, int32_t action) {
+            const tControlMapEntry* entry = mMap.Find(action);
+            return entry != nullptr && EvaluateControlEntry(device, *entry);
+        };
+        cTestInputDevice device(std::strcmp(file, "keymap.txt") == 0 ? DEVICE_KIND_KEYBOARD : DEVICE_KIND_PAD);
+        device.Set(input, 1.0f);
+        device.Frame();
+        EXPECT_TRUE(fires(device, COMMAND_PLAYER_QUICK_ATTACK)) << file;
+        EXPECT_TRUE(fires(device, COMMAND_PLAYER_HAND_TO_HAND_X_PRESSED)) << file;
+        EXPECT_TRUE(fires(device, COMMAND_PLAYER_HAND_TO_HAND_X_HELD)) << file;
+        EXPECT_FALSE(fires(device, COMMAND_PLAYER_HAND_TO_HAND_X_RELEASED)) << file;
+        device.Set(input, 0.0f);
+        device.Frame();
+        EXPECT_FALSE(fires(device, COMMAND_PLAYER_HAND_TO_HAND_X_HELD)) << file;
+        EXPECT_TRUE(fires(device, COMMAND_PLAYER_HAND_TO_HAND_X_RELEASED)) << file;
+    }
+}
 #endif
 
 TEST_F(ControlMapTest, WordsMatchWithoutCaseAndByPrefix) {

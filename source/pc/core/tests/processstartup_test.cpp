@@ -13127,66 +13127,77 @@ TEST_F(KeyboardPlayTest, TheMouseTurnsTheCameraWhichKeepsBehindTheHeroAsHeRuns) 
     EXPECT_EQ(run.Finish(), 0);
 }
 
-// The attack key swings at the zombies: he walks up to the nearest one ahead of him (W, along the view)
-// and J strikes it; one in reach loses health, and more blows kill it.
+// The attack key swings at the zombies: the nearest live one is put a pace ahead of him whenever it
+// stands out of reach (the test interpreter; left alone it may wander off or stand aside), and J, over
+// and over, is all he does. His bare-handed blows (limb swings after the first J) strike it, taking
+// health from it, and one dies by his hand (his kill tally rises).
 TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
     cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
     std::string replies;
-    COORD3 hero, eye, look;
+    COORD3 hero;
     ASSERT_TRUE(EnterPlay(run) && SettledPosition(run, replies, hero)) << run.Log();
-    // The health of the zombies updating near the hero, summed, how many of them still live, and where
-    // the nearest live one stands. Far ones (a story mission's distant crowd comes in during the test)
-    // are no part of his fight.
+    // The nearest live zombie updating near the hero: its index and place.
     constexpr float NEAR = 50.0f;
-    const auto health = [&](float& sum, int32_t& alive, COORD3& nearest) {
+    const auto nearest = [&](int32_t& index, COORD3& at) {
         std::vector<float> count, zombie;
-        sum = 0.0f;
-        alive = 0;
+        index = -1;
         if (!run.AskValues(true, replies, "getnumactivezombies\n", "numactivezombies:", count) || count.empty())
             return false;
-        float best = 1e9f;
+        float best = NEAR;
         for (int32_t i = 0; i < static_cast<int32_t>(count[0]); ++i) {
             if (!run.AskValues(true, replies, "getactivezombieinfo " + std::to_string(i) + "\n", "zombieinfo:", zombie) ||
-                zombie.size() < 5)
+                zombie.size() < 5 || zombie[4] <= 0.0f)
                 continue;
-            const COORD3 at(zombie[0], zombie[1], zombie[2]);
-            if (Flat(at, hero) > NEAR) continue;
-            if (zombie[4] > 0.0f) {
-                ++alive;
-                if (Flat(at, hero) < best) best = Flat(at, hero), nearest = at;
-            }
-            sum += std::max(zombie[4], 0.0f);
+            const COORD3 here(zombie[0], zombie[1], zombie[2]);
+            if (Flat(here, hero) < best) best = Flat(here, hero), index = i, at = here;
         }
+        return index >= 0;
+    };
+    const auto kills = [&](float& tally) {
+        std::vector<float> values;
+        if (!run.AskValues(true, replies, "getzombiekills\n", "zombiekills:", values) || values.empty()) return false;
+        tally = values[0];
         return true;
     };
-    float before = 0.0f, now = 0.0f;
-    int32_t aliveBefore = 0, alive = 0;
-    COORD3 nearest = hero;
-    ASSERT_TRUE(health(before, aliveBefore, nearest));
-    ASSERT_GT(aliveBefore, 0) << run.Log();
-    // J, over and over, until one has died; while the nearest zombie stands ahead out of reach, a short
-    // run towards it first (a zombie busy elsewhere does not come to him). A busy machine only needs
-    // more presses.
+    // A pace ahead of him: he punches where he faces.
+    constexpr float PACE = 0.9f;
     constexpr float REACH = 1.5f;
-    bool hurt = false;
-    alive = aliveBefore;
-    for (int32_t presses = 0; presses < 600 && run.Running() && alive >= aliveBefore; ++presses) {
+    const auto keepOneInReach = [&] {
+        int32_t index = -1;
+        COORD3 at;
+        float heading = 0.0f;
+        if (!Position(run, replies, hero) || !nearest(index, at) || !Heading(run, replies, heading)) return false;
+        if (Flat(at, hero) <= REACH) return true;
+        const COORD3 ahead(hero.x + PACE * std::sin(heading), hero.y, hero.z + PACE * std::cos(heading));
+        return run.Send("setactivezombiepos " + std::to_string(index) + " " + std::to_string(ahead.x) + " " +
+                        std::to_string(ahead.y) + " " + std::to_string(ahead.z) + "\n");
+    };
+    float killsBefore = 0.0f, killsNow = 0.0f;
+    ASSERT_TRUE(kills(killsBefore) && keepOneInReach()) << "no live zombie near the hero\n" << run.Log();
+    killsNow = killsBefore;
+    // What the game logs from here on came after play began and after the first J. A minute of presses
+    // at most, so a failing run still ends within the test's time.
+    const size_t firstPress = run.Log().size();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int32_t presses = 0; std::chrono::steady_clock::now() < until && run.Running() && killsNow <= killsBefore;
+         ++presses) {
         mDisplay->Tap("j");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        // The zombies are read after every fourth blow: each read waits on the game's frames.
-        if (presses % 4 != 3) continue;
-        if (!Position(run, replies, hero) || !health(now, alive, nearest)) break;
-        hurt = hurt || now < before;
-        const float toZombie = std::atan2(nearest.x - hero.x, nearest.z - hero.z);
-        if (Flat(nearest, hero) > REACH && Camera(run, replies, eye, look) &&
-            AngleBetween(toZombie, std::atan2(look.x, look.z)) < 0.7854f) {
-            mDisplay->Send("keydown w");
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            mDisplay->Send("keyup w");
-        }
+        // Read after every fourth blow: each read waits on the game's frames.
+        if (presses % 4 == 3 && kills(killsNow) && killsNow <= killsBefore) keepOneInReach();
     }
-    EXPECT_TRUE(hurt) << "no zombie lost health to the attack key";
-    EXPECT_LT(alive, aliveBefore) << "no zombie died of the blows";
+    const std::string log = run.Log();
+    // The hero's own blows: his limb swings and their strikes, with damage, come after the presses began.
+    EXPECT_NE(log.find("[COMBAT] Limb swing of a player", firstPress), std::string::npos)
+        << "no limb swing of the hero after J\n" << log;
+    const std::string strike = "[COMBAT] Limb swing strikes zombie ";
+    const size_t at = log.find(strike, firstPress);
+    ASSERT_NE(at, std::string::npos) << "no blow of the hero struck a zombie after J\n" << log;
+    int32_t zombie = -1;
+    float damage = 0.0f;
+    ASSERT_EQ(std::sscanf(log.c_str() + at + strike.size(), "%d: damage %f", &zombie, &damage), 2) << log.substr(at, 120);
+    EXPECT_GT(damage, 0.0f) << log.substr(at, 120);
+    EXPECT_GT(killsNow, killsBefore) << "no zombie died of the hero's blows\n" << log;
     EXPECT_EQ(run.Finish(), 0);
 }
 

@@ -86,6 +86,7 @@ public:
     float mNow = 10.0f;
     float mDt = 1.0f / 30.0f;
     bool mWeaponMode = false;
+    int32_t mSkillMove = cHumanStatusInfo::NO_SKILL_MOVE;
     cZombieManager mZombies;
     // The object rows' world.
     int32_t mMiniGame = cMiniGameManager::MINIGAME_NONE;
@@ -110,6 +111,7 @@ protected:
         return pressed;
     }
     bool IsActionHeld(const cGameActor&, int32_t action) override { return mHeld.count(action) != 0; }
+    int32_t ChooseSkillMove(cGameActor&) override { return mSkillMove; }
     bool GetTargetA(const cGameActor&, COORD3&, float&) override { return false; }
     bool GetTargetB(const cGameActor&, COORD3& offset, float& weight) override {
         if (!mHasTargetB) return false;
@@ -217,6 +219,48 @@ TEST_F(OnFootLogic, TheChainTakesTheFirstRowThatAnswers) {
         EXPECT_EQ(mLogic.GetLastRow(*mPlayer), c.mExpectedRow) << c.mName;
         EXPECT_EQ(command.mType, c.mExpectedGoal) << c.mName;
         EXPECT_FALSE(mLogic.Memory(*mPlayer).mGrappleReleaseRequest) << c.mName << ": the request is used up";
+    }
+}
+
+// The pre-step hands the face buttons' move to the chain: a bare-handed X press (move 16) starts the
+// unarmed move (row 21, the attack goal) in its frame and for a short while after, as the press itself
+// is seen in one frame only; then the player stands again. Weapon mode leaves the choice alone.
+TEST_F(OnFootLogic, ThePreStepKeepsTheSkillMoveChoiceForTheUnarmedMove) {
+    struct tFrame {
+        float mAt;  // seconds after the press
+        int32_t mChosen;
+        int32_t mExpectedMove;
+        int32_t mExpectedRow;
+    };
+    const struct {
+        const char* mName;
+        int32_t mState;
+        bool mWeaponMode;
+        std::vector<tFrame> mFrames;
+    } cases[] = {
+        {"a punch outlives its press by 0.3 s", 891, false,
+         {{0.0f, 16, 16, 21}, {0.2f, 17, 16, 21}, {0.35f, 17, 17, 34}}},
+        {"in state 60 by 0.1 s", 60, false, {{0.0f, 16, 16, 21}, {0.05f, 17, 16, 21}, {0.15f, 17, 17, 34}}},
+        {"a new choice replaces the kept one", 891, false, {{0.0f, 16, 16, 21}, {0.1f, 0, 0, 21}}},
+        {"weapon mode leaves it", 891, true, {{0.0f, 16, 17, 34}}},
+    };
+    for (const auto& c : cases) {
+        mLogic.Reset();
+        Status().mRequestedMoveId = cHumanStatusInfo::NO_SKILL_MOVE;
+        Status().mRequestedMoveTime = -1.0f;
+        mLogic.mWeaponMode = c.mWeaponMode;
+        PutInAnimState(mPlayer, c.mState);
+        for (const tFrame& frame : c.mFrames) {
+            mLogic.mNow = 10.0f + frame.mAt;
+            mLogic.mSkillMove = frame.mChosen;
+            mLogic.PreStep(mPlayer);
+            EXPECT_EQ(Status().mRequestedMoveId, frame.mExpectedMove) << c.mName << " at " << frame.mAt;
+            const tActorCommand command = Run();
+            EXPECT_EQ(mLogic.GetLastRow(*mPlayer), frame.mExpectedRow) << c.mName << " at " << frame.mAt;
+            if (frame.mExpectedRow == 21) {
+                EXPECT_EQ(command.mType, GOAL_ATTACK) << c.mName;
+            }
+        }
     }
 }
 
