@@ -171,8 +171,9 @@ void cMissionTimerDisplay::Push(const tHudMessage& message) {
     mMessages.Enqueue(message);
     mLastPushed = message;
     mPushedAny = true;
-    dbLog("[HUD] Message of kind %d for %s: text %d \"%s\", %d seconds\n", message.mDisplayKind,
-          message.mCue != nullptr ? message.mCue : "no cue", message.mTextId, message.SubText(), message.mValue);
+    dbLog("[HUD] Message of kind %d for %s: text %d \"%s\", second text \"%s\", %d seconds\n", message.mDisplayKind,
+          message.mCue != nullptr ? message.mCue : "no cue", message.mTextId, message.Text(), message.SubText(),
+          message.mValue);
 }
 
 bool cMissionTimerDisplay::QueuePair(int32_t first, int32_t second) {

@@ -10224,23 +10224,32 @@ TEST_F(ProcessTest, ALevelStartSevenGameHoursOnPushesTheStoryTimeMessage) {
     const std::string before = early != nullptr ? std::string(early, std::strcspn(early, "\n")) : "";
     ok = ok && AwaitNamedReply(run, "setgameclock 25200\n", "gameclockset", &replies) != nullptr &&
          run.Send("changeflow cGameplayFlow\n") && run.AwaitLog("[HUD] Message of kind 9 for HudTimeDisplay");
+    // The game's own events (the player tracker's points and level-ups) queue messages too, so the last one
+    // the harness reads back may already be a later one: it is checked to be whole; the two messages are
+    // read from the queue's own lines.
     const char* values = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
-    const std::string story = values != nullptr ? std::string(values, std::strcspn(values, "\n")) : "";
+    const std::string last = values != nullptr ? std::string(values, std::strcspn(values, "\n")) : "";
     ok = ok && run.Send("GameEvent 22\n") && run.AwaitLog("[HUD] Message of kind 0 for HudScoopCue: text 3107");
-    const char* scoop = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
-    const std::string scoopReply = scoop != nullptr ? std::string(scoop, std::strcspn(scoop, "\n")) : "";
-    int32_t kind = -1, text = -1, seconds = -1;
-    const bool read = std::sscanf(story.c_str(), "%d,%d,%d,", &kind, &text, &seconds) == 3;
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_EQ(before, "none") << "the first level start comes before six game hours";
     ASSERT_TRUE(ok) << replies << output;
-    ASSERT_TRUE(read) << replies;
-    EXPECT_EQ(kind, 9);
+    int32_t kind = -1, text = -1, value = -1;
+    EXPECT_EQ(std::sscanf(last.c_str(), "%d,%d,%d,", &kind, &text, &value), 3) << last;
+    EXPECT_EQ(std::count(last.begin(), last.end(), ','), 5) << last;
+    const size_t story = output.find("[HUD] Message of kind 9 for HudTimeDisplay: ");
+    ASSERT_NE(story, std::string::npos) << output;
+    int32_t seconds = -1;
+    char storyText[64] = {};
+    EXPECT_EQ(std::sscanf(output.c_str() + story, "[HUD] Message of kind 9 for HudTimeDisplay: text %d \"%63[^\"]\", second text \"\", %d seconds",
+                          &text, storyText, &seconds),
+              3)
+        << output.substr(story, 120);
     EXPECT_EQ(text, 3112);
+    EXPECT_STREQ(storyText, "Story time");
     EXPECT_GT(seconds, 0);
-    EXPECT_NE(story.find(",HudTimeDisplay,,Story time"), std::string::npos) << story;
-    EXPECT_EQ(scoopReply, "0,3107,-1,HudScoopCue,,Scoop!") << replies;
+    EXPECT_NE(output.find("[HUD] Message of kind 0 for HudScoopCue: text 3107 \"Scoop!\", second text \"\", -1 seconds"), std::string::npos)
+        << output;
 }
 
 // The achievement check waits while the platform's service refuses awards (its timer runs on past two
