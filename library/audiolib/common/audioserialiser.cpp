@@ -613,6 +613,8 @@ bool cAudioMessageText::ReadValue(cTextSpan* value) {
     if (value != nullptr) value->Set(nullptr, 0);
     if (mBuffer != nullptr) return false;
     if (!mInArray) {
+        // An entry's value runs to the end of its line (or its quote), as the mixer and sound-effect
+        // texts and the landed property readers have it.
         const bool read = ReadValueText(value);
         if (read && Peek() == ',') ++mPosition;  // a comma directly after a value is passed over
         return read;

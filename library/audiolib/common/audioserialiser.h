@@ -116,8 +116,9 @@ public:
     // optional "=", an optional marker, an optional quote and "{". A header that cannot be read refuses
     // the text; false then.
     bool ReadArrayHeader(int32_t* count);
-    // One value of an entry or of an array. An array's value must stand directly before its "," (or,
-    // the last, its "}"); otherwise the array is broken and false is returned.
+    // One value of an entry (to the end of its line, or its quoted text) or of an array. An array's
+    // value must stand directly before its "," (or, the last, its "}"); otherwise the array is broken
+    // and false is returned.
     bool ReadValue(cTextSpan* value);
     // The array's "}" (what is left of a broken one passed over); false for a broken array, whose values
     // are not to be used.

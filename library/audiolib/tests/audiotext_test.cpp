@@ -382,10 +382,18 @@ TEST(AudioTextTest, TypeMarkersNamesAndValuesOfTheDefinitionForm) {
         {"V = @F:1.5\nW = @S:\"x y\"\nX = @B:true", {"After=1"}},
         // A value of one character after a child block.
         {"cRecordingObject C { }\nN = 3", {"N=3", "After=1"}},
+        // A quoted value ends at its quote, so entries may follow it on its line.
+        {"cRecordingObject D { V = \"Danger\" Default = 0.5 }", {"After=1"}},
         // Comments between a key and its "=", and blocks nested on one line.
         {"K // why\n= 5\ncRecordingObject A { cRecordingObject B { Z = 1 } }", {"K=5", "After=1"}},
     };
     for (const tCase& c : cases) EXPECT_EQ(LoadedValues(c.mEntries), c.mValues) << c.mEntries;
+    const tExactText line("cRecordingObject Root { cRecordingObject D { V = \"Danger\" Default = 0.5 } }");
+    cRecordingObject oneLine;
+    ASSERT_TRUE(cAudioObjectLoader().Load(line.Data(), line.Length(), &oneLine));
+    ASSERT_NE(oneLine.GetFirstChild(), nullptr);
+    EXPECT_EQ(static_cast<cRecordingObject*>(oneLine.GetFirstChild())->mValues,
+              (std::vector<std::string>{"decode_name=D", "V=Danger", "Default=0.5"}));
 
     // Any other marker ends its block: the rest of it is skipped, nested blocks and all, and the parent
     // loads on.
