@@ -169,7 +169,7 @@ void cAudioObject::SetValueForKey(const tAudioKey& key, const cTextSpan& value) 
         if (loader->GetPendingSku() == -1) loader->SetPendingSku(mSku);
 }
 
-cAudioObject* cAudioObject::CreateChild(const tAudioKey& classKey) { return GetAudioObjectFactory().Create(classKey); }
+cAudioObject* cAudioObject::CreateChild(const tAudioKey& classKey, const tAudioKey& /*header*/) { return GetAudioObjectFactory().Create(classKey); }
 
 void cAudioObject::DestroyChild(cAudioObject* child) { delete child; }
 
@@ -547,7 +547,7 @@ void cAudioObject::LoadProperties(cAudioObjectLoader& reader) {
 void cAudioObject::LoadChild(const tAudioKey& classKey, const tAudioKey& nameKey, cAudioObjectLoader& reader) {
     // A "SKU" of this block written before the child decides whether it is made at all.
     const bool made = reader.IsKeptBySku();
-    cAudioObject* child = made ? CreateChild(classKey) : nullptr;
+    cAudioObject* child = made ? CreateChild(classKey, nameKey) : nullptr;
     if (child == nullptr) {
         if (made)
             AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: unknown audio object class %.*s skipped",
@@ -573,7 +573,7 @@ void cAudioObject::LoadChild(const tAudioKey& classKey, const tAudioKey& nameKey
     reader.LeaveBlock(saved);
     if (ended && kept && !reader.WasRefused()) {
         AddChild(child);
-        OnChildLoaded(classKey, child);
+        OnChildLoaded(classKey, nameKey, child);
     } else {
         DestroyChild(child);
     }

@@ -159,12 +159,12 @@ public:
     // registry does not hold, or a "SKU" without this platform's bit).
     virtual void LoadChild(const tAudioKey& classKey, const tAudioKey& nameKey, cAudioObjectLoader& reader);
     virtual void SetArrayForKey(const tAudioKey& /*key*/, int32_t /*count*/, const cTextSpan* /*values*/) {}
-    virtual void OnChildLoaded(const tAudioKey& /*classKey*/, cAudioObject* /*child*/) {}
+    virtual void OnChildLoaded(const tAudioKey& /*classKey*/, const tAudioKey& /*header*/, cAudioObject* /*child*/) {}
     virtual void OnChildRemoved(cAudioObject* /*child*/) {}
     virtual int32_t GetChildCount() const;
     // A child of the class the key names, made through the class registry; none for a class it does
     // not hold.
-    virtual cAudioObject* CreateChild(const tAudioKey& classKey);
+    virtual cAudioObject* CreateChild(const tAudioKey& classKey, const tAudioKey& header);
     virtual void DestroyChild(cAudioObject* child);
     // Before a block's properties are read; classes with defaults to restore override it.
     virtual void ResetForLoad() {}

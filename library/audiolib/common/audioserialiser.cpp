@@ -247,7 +247,12 @@ bool cAudioMessageText::ReadBlockStart(cTextSpan* objectName) {
         name = cTextSpan(mText + start, mPosition - start);
         if (Peek() == '"') ++mPosition;
     } else {
-        name = ReadWord();
+        // A bare name is every character up to a blank, a "{" or a comment.
+        const int32_t start = mPosition;
+        while (mPosition < mSize && !IsTextBlank(mText[mPosition]) && mText[mPosition] != '{' &&
+               !(mText[mPosition] == '/' && mPosition + 1 < mSize && mText[mPosition + 1] == '/'))
+            ++mPosition;
+        name = cTextSpan(mText + start, mPosition - start);
     }
     if (objectName != nullptr) *objectName = name;
     SkipBlanks();

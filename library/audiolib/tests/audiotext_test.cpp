@@ -237,8 +237,8 @@ public:
     cAudioObject* IsA(uint32_t classHash) const override {
         return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
     }
-    cAudioObject* CreateChild(const tAudioKey& classKey) override {
-        return classKey.mHash == CLASS_HASH ? new cRecordingObject : cAudioObject::CreateChild(classKey);
+    cAudioObject* CreateChild(const tAudioKey& classKey, const tAudioKey& header) override {
+        return classKey.mHash == CLASS_HASH ? new cRecordingObject : cAudioObject::CreateChild(classKey, header);
     }
     void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override {
         mValues.push_back(std::string(key.mText, static_cast<size_t>(key.mLength)) + "=" +
@@ -411,14 +411,20 @@ TEST(AudioTextTest, TypeMarkersNamesAndValuesOfTheDefinitionForm) {
         EXPECT_EQ(CountLinesWith(scope.Log(), "has an unknown type marker"), 1) << marker;
     }
 
-    // Quoted object names lose their quotes; a class name matches without regard to case.
-    const tExactText quoted("crecordingobject \"Two Words\"\n{\ncRecordingObject \"In:Side\" { }\n}\n");
+    // Quoted object names lose their quotes, bare ones run to a blank, a "{" or a comment; a class name
+    // matches without regard to case.
+    const tExactText quoted("crecordingobject \"Two Words\"\n{\ncRecordingObject \"In:Side\" { }\n"
+                            "cRecordingObject a,b=c[1]{ }\ncRecordingObject Note// why\n{ }\n}\n");
     cRecordingObject root;
     ASSERT_TRUE(cAudioObjectLoader().Load(quoted.Data(), quoted.Length(), &root));
     EXPECT_STREQ(root.GetName(), "Two Words");
     EXPECT_EQ(root.GetNameHash(), HashName("Two Words"));
     ASSERT_NE(root.GetFirstChild(), nullptr);
     EXPECT_STREQ(root.GetFirstChild()->GetName(), "In:Side");
+    std::vector<std::string> names;
+    for (cAudioObject* child = root.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        names.push_back(child->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"In:Side", "a,b=c[1]", "Note"}));
 }
 
 TEST(AudioTextTest, EveryPrefixOfATextIsReadWithinItsLength) {
