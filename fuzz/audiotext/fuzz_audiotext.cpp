@@ -2,10 +2,12 @@
 // definition (Load), a reference, both unescape passes, an object URL, and an object definition read by
 // the object loader into each audio object class that has a property reader and into a mixer that is then
 // ticked; then the bytes as the body of a block of every registered class read by LoadObjectTree, each
-// tree walked, sent state messages and a keyword, and emptied. The bytes are not terminated: every scan
-// must stay within their length.
+// tree walked, sent state messages and a keyword, and emptied; last the bytes as a cached definition
+// file, loaded through an "SGCache" path, walked into and released. The bytes are not terminated: every
+// scan must stay within their length.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,10 +21,16 @@
 #include "library/audiolib/common/audioserialiser.h"
 #include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiovariant.h"
+#include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
+
+// The cached file's name: inside the data folder, which is the working folder as no store is made. The
+// file lives only while one input is read.
+std::string gCachedName;
 
 bool Setup() {
     gAssertNoBreak = 1;
@@ -32,7 +40,32 @@ bool Setup() {
     CreateVariantMapNodePool(128, 0);
     cAudioMixerParamMap::CreateEntryBlockPool(64, 0);
     cSoundEffect::CreatePools(4, 64, 16, 0);
+    CreateAsyncFileSystem(288);
+    gCachedName =
+        ".gm-fuzz-audiotext-" + std::to_string(static_cast<int>(kernel::GetCurrentThreadId())) + ".txt";
     return true;
+}
+
+// The bytes as a whole cached file, reached through the scene graph's cache as the game reaches it.
+void LoadAsCachedFile(const char* text, int32_t length) {
+    if (gCachedName.empty()) return;
+    std::FILE* file = std::fopen(gCachedName.c_str(), "wb");
+    if (file == nullptr) return;
+    if (length > 0) std::fwrite(text, 1, static_cast<size_t>(length), file);
+    std::fclose(file);
+    {
+        cAudioSceneGraph graph;
+        for (const std::string& path : {"SGCache:" + gCachedName, "SGCache:" + gCachedName + "/A/B"}) {
+            tAudioObjectURL url;
+            url.Parse(path.c_str(), static_cast<int32_t>(path.size()));
+            if (cAudioObject* found = graph.FindObject(url)) DeliverEvent(found, cAudioMessage(AudioKeyword::LOAD));
+        }
+        tAudioObjectURL file;
+        file.Parse(gCachedName.c_str(), static_cast<int32_t>(gCachedName.size()));
+        for (int32_t i = 0; i < 3; ++i) graph.GetObjectCache().ReleaseCachedObject(file);
+    }
+    std::remove(gCachedName.c_str());
+    ClearDynamicObjectNames();
 }
 
 // Each class the loader reads into, made fresh for every input.
@@ -113,5 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (float now = 0.0f; now < 3.0f; now += 0.5f) mixer.Tick(now);
     }
     LoadEveryClass(text, length);
+    LoadAsCachedFile(text, length);
     return 0;
 }

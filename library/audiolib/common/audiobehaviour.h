@@ -202,7 +202,9 @@ public:
     static constexpr int32_t TEXT_SIZE = 64;
 
     void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
-    void OnChildLoaded(const tAudioKey& /*classKey*/, cAudioObject* /*child*/) override { ++mChildCount; }
+    void OnChildLoaded(const tAudioKey& /*classKey*/, const tAudioKey& /*header*/, cAudioObject* /*child*/) override {
+        ++mChildCount;
+    }
     void OnChildRemoved(cAudioObject* /*child*/) override { --mChildCount; }
     int32_t GetChildCount() const override { return mChildCount; }
     const char* GetOutputString() const { return mOutputString; }

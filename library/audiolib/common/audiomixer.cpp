@@ -550,8 +550,8 @@ cAudioMixer::~cAudioMixer() {
 
 cAudioMixer* cAudioMixer::Instance() { return gMixer; }
 
-cAudioObject* cAudioMixer::CreateChild(const tAudioKey& classKey) {
-    cAudioObject* child = cAudioObject::CreateChild(classKey);
+cAudioObject* cAudioMixer::CreateChild(const tAudioKey& classKey, const tAudioKey& header) {
+    cAudioObject* child = cAudioObject::CreateChild(classKey, header);
     if (child != nullptr && child->IsA(cAudioMixerLayer::CLASS_HASH))
         static_cast<cAudioMixerLayer*>(child)->mMixer = this;
     return child;

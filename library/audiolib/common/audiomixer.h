@@ -217,7 +217,7 @@ public:
     cAudioObject* IsA(uint32_t classHash) const override {
         return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
     }
-    cAudioObject* CreateChild(const tAudioKey& classKey) override;
+    cAudioObject* CreateChild(const tAudioKey& classKey, const tAudioKey& header) override;
     // The first channel added registers every channel of the tree; a layer named "Default" becomes the
     // default layer.
     void AddChild(cAudioObject* child) override;

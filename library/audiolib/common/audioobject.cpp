@@ -169,7 +169,7 @@ void cAudioObject::SetValueForKey(const tAudioKey& key, const cTextSpan& value) 
         if (loader->GetPendingSku() == -1) loader->SetPendingSku(mSku);
 }
 
-cAudioObject* cAudioObject::CreateChild(const tAudioKey& classKey) { return GetAudioObjectFactory().Create(classKey); }
+cAudioObject* cAudioObject::CreateChild(const tAudioKey& classKey, const tAudioKey& /*header*/) { return GetAudioObjectFactory().Create(classKey); }
 
 void cAudioObject::DestroyChild(cAudioObject* child) { delete child; }
 
@@ -477,126 +477,200 @@ const cAudioObjectFactory& GetAudioObjectFactory() {
 
 void SetAudioObjectFactory(const cAudioObjectFactory* factory) { gObjectFactory = factory; }
 
-// ---- The loader ----
+// ---- Loading ----
 
-cAudioObjectLoader* cAudioObjectLoader::Current() { return tCurrentLoader; }
-
-void cAudioObjectLoader::SetPendingSku(int32_t sku) { mPendingSku = sku; }
-
-bool cAudioObjectLoader::Load(const char* text, int32_t length, cAudioObject* into) {
-    if (into == nullptr || text == nullptr || length <= 0) return false;
-    cAudioMessageText reader(text, length, nullptr, 0);
-    cTextSpan className;
-    cTextSpan objectName;
-    if (!reader.ReadObjectHeader(&className, &objectName)) {
-        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: audio object text without its header");
-        return false;
-    }
-    if (AudioTextHash(className) != into->GetClassNameHash()) {
-        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: audio object text of class %.*s, not the one asked for",
-                    className.GetLength() < 63 ? className.GetLength() : 63, className.GetText());
-        return false;
-    }
-    into->ResetForLoad();
-    into->SetName(objectName);
-    cAudioObjectLoader* outer = tCurrentLoader;
-    tCurrentLoader = this;
-    mPendingSku = -1;
-    const bool read = ReadBlock(reader, into);
-    into->OnBlockEnd();
-    tCurrentLoader = outer;
-    return read && !reader.WasRefused();
+namespace {
+const tAudioKey& DecodeNameKey() {
+    static const tAudioKey key = MakeAudioKey("decode_name");
+    return key;
 }
 
-cAudioObject* cAudioObjectLoader::LoadObjectTree(const char* text, int32_t length) {
-    if (text == nullptr || length <= 0) return nullptr;
-    cAudioMessageText reader(text, length, nullptr, 0);
-    cTextSpan className;
-    cTextSpan objectName;
-    if (!reader.ReadObjectHeader(&className, &objectName)) {
-        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: audio object text without its header");
-        return nullptr;
-    }
-    tAudioKey classKey;
-    classKey.mText = className.GetText();
-    classKey.mLength = className.GetLength();
-    classKey.mHash = AudioTextHash(className);
-    classKey.mNoCaseHash = AudioTextHashNoCase(className);
-    cAudioObject* root = CreateAudioObject(classKey);
-    if (root == nullptr) return nullptr;
-    root->SetName(objectName);
-    cAudioObjectLoader* outer = tCurrentLoader;
-    tCurrentLoader = this;
-    mPendingSku = -1;
-    ReadBlock(reader, root);
-    root->OnBlockEnd();
-    tCurrentLoader = outer;
-    mPendingSku = -1;
-    return root;
-}
-
-void cAudioObjectLoader::SetValue(cAudioObject* object, const tAudioKey& key, const cTextSpan& value) {
-    // The property readers get a terminated copy, so that no conversion can read past the value.
-    char copy[VALUE_SIZE];
-    int32_t length = value.GetLength() < VALUE_SIZE - 1 ? value.GetLength() : VALUE_SIZE - 1;
+// The property readers get a terminated copy, so that no conversion can read past the value.
+void SetValueCopy(cAudioObject* object, const tAudioKey& key, const cTextSpan& value) {
+    char copy[cAudioObjectLoader::VALUE_SIZE];
+    int32_t length = value.GetLength() < cAudioObjectLoader::VALUE_SIZE - 1 ? value.GetLength()
+                                                                             : cAudioObjectLoader::VALUE_SIZE - 1;
     if (length < 0 || value.GetText() == nullptr) length = 0;
     if (length > 0) std::memcpy(copy, value.GetText(), static_cast<size_t>(length));
     copy[length] = '\0';
     object->SetValueForKey(key, cTextSpan(copy, length));
 }
 
-bool cAudioObjectLoader::ReadBlock(cAudioMessageSerialiser& reader, cAudioObject* object) {
-    tAudioKey key;
-    uint32_t type = 0;
-    cTextSpan value;
-    while (reader.ReadNextField(&key, &type)) {
-        if (type == AUDIO_TEXT_TYPE_ARRAY) {
-            uint32_t elementType = 0;
-            int32_t count = 0;
-            if (!reader.ReadArrayHeader(&elementType, &count)) return false;
-            while (reader.ReadValueText(&value)) SetValue(object, key, value);
-            reader.ReadEndArray();
-        } else if (type == AUDIO_TEXT_TYPE_OBJECT) {
-            // A "SKU" of this block written before its children decides whether they are made at all.
-            if (mPendingSku != -1 && (static_cast<uint32_t>(mPendingSku) & mSkuBits) == 0) {
-                if (!reader.SkipObject()) return false;
-                continue;
-            }
-            cAudioObject* child = object->CreateChild(key);
-            if (child == nullptr) {
-                AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: unknown audio object class %.*s skipped",
-                            key.mLength < 63 ? key.mLength : 63, key.mText);
-                if (!reader.SkipObject()) return false;
-                continue;
-            }
-            cTextSpan name;
-            if (!reader.ReadBlockStart(&name)) {
-                delete child;
-                return false;
-            }
-            child->SetName(name);
-            child->ResetForLoad();
-            const int32_t outerSku = mPendingSku;
-            mPendingSku = -1;
-            const bool read = ReadBlock(reader, child);
-            const bool skuMatches = mPendingSku == -1 || (static_cast<uint32_t>(mPendingSku) & mSkuBits) != 0;
-            mPendingSku = outerSku;
-            if (!read) {
-                delete child;
-                return false;
-            }
-            if (child->OnBlockEnd() && skuMatches) {
-                object->AddChild(child);
-                object->OnChildLoaded(key, child);
-            } else {
-                delete child;
-            }
-        } else {
-            reader.ReadValueText(&value);
-            SetValue(object, key, value);
-        }
+cTextSpan KeySpan(const tAudioKey& key) { return cTextSpan(key.mText, key.mText != nullptr ? key.mLength : 0); }
+}  // namespace
+
+bool cAudioObject::Load(cAudioObjectLoader& reader) {
+    tAudioKey classKey;
+    tAudioKey nameKey;
+    if (!reader.ReadBlockHeader(&classKey, &nameKey)) return false;
+    const char* className = GetClassName();
+    if (classKey.mNoCaseHash != HashNameNoCase(className) && classKey.mHash != HashName(className)) {
+        reader.NoteClassMismatch(classKey);
+        return false;
     }
-    return !reader.WasRefused();
+    if (reader.AsksResetForLoad()) ResetForLoad();
+    SetName(KeySpan(nameKey));
+    SetValueCopy(this, DecodeNameKey(), KeySpan(nameKey));
+    LoadProperties(reader);
+    reader.EndBlock();
+    return OnBlockEnd();
+}
+
+void cAudioObject::LoadProperties(cAudioObjectLoader& reader) {
+    tAudioKey key;
+    cTextSpan value;
+    for (uint32_t kind = reader.NextEntry(&key); kind != 0; kind = reader.NextEntry(&key)) {
+        if (kind == AUDIO_TEXT_TYPE_ARRAY) {
+            int32_t count = 0;
+            if (!reader.ReadArrayHeader(&count)) return;
+            // The count was checked against the text before it sizes the list.
+            cTextSpan* values = count > 0 ? new cTextSpan[static_cast<size_t>(count)] : nullptr;
+            int32_t read = 0;
+            while (read < count && reader.ReadValue(&values[read])) ++read;
+            if (reader.EndArray() && read == count) SetArrayForKey(key, count, values);
+            delete[] values;
+        } else if (kind == AUDIO_TEXT_TYPE_UNTYPED) {
+            reader.ReadValue(&value);
+            SetValueCopy(this, key, value);
+        } else {
+            tAudioKey classKey;
+            tAudioKey nameKey;
+            if (!reader.ReadBlockHeader(&classKey, &nameKey)) return;
+            LoadChild(classKey, nameKey, reader);
+            reader.EndBlock();
+        }
+        if (reader.WasRefused()) return;
+        reader.Skip();
+    }
+}
+
+void cAudioObject::LoadChild(const tAudioKey& classKey, const tAudioKey& nameKey, cAudioObjectLoader& reader) {
+    // A "SKU" of this block written before the child decides whether it is made at all.
+    const bool made = reader.IsKeptBySku();
+    cAudioObject* child = made ? CreateChild(classKey, nameKey) : nullptr;
+    if (child == nullptr) {
+        if (made)
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: unknown audio object class %.*s skipped",
+                        classKey.mLength < 63 ? classKey.mLength : 63, classKey.mText);
+        // The block is read into a plain object and dropped with it; its own children are filtered the
+        // same way, and its "SKU" stays its own.
+        cAudioObject scratch;
+        const int32_t saved = reader.EnterBlock(reader.GetPendingSku());
+        scratch.LoadProperties(reader);
+        reader.LeaveBlock(saved);
+        return;
+    }
+    child->SetName(KeySpan(nameKey));
+    cAudioObject* parent = reader.SetLoadingParent(this);
+    const int32_t saved = reader.EnterBlock(-1);
+    if (reader.AsksResetForLoad()) child->ResetForLoad();
+    SetValueCopy(child, DecodeNameKey(), KeySpan(nameKey));
+    child->LoadProperties(reader);
+    const bool ended = child->OnBlockEnd();
+    reader.SetLoadingParent(parent);
+    // The child's own "SKU", if any, decides; no "SKU" keeps it.
+    const bool kept = reader.IsKeptBySku();
+    reader.LeaveBlock(saved);
+    if (ended && kept && !reader.WasRefused()) {
+        AddChild(child);
+        OnChildLoaded(classKey, nameKey, child);
+    } else {
+        DestroyChild(child);
+    }
+}
+
+cAudioObjectLoader* cAudioObjectLoader::Current() { return tCurrentLoader; }
+
+void cAudioObjectLoader::SetPendingSku(int32_t sku) { mPendingSku = sku; }
+
+int32_t cAudioObjectLoader::EnterBlock(int32_t mask) {
+    const int32_t saved = mPendingSku;
+    mPendingSku = mask;
+    return saved;
+}
+
+cAudioObject* cAudioObjectLoader::SetLoadingParent(cAudioObject* parent) {
+    cAudioObject* saved = mLoadingParent;
+    mLoadingParent = parent;
+    return saved;
+}
+
+void cAudioObjectLoader::NoteClassMismatch(const tAudioKey& classKey) {
+    mClassMismatch = true;
+    AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: audio object text of class %.*s, not the one asked for",
+                classKey.mLength < 63 ? classKey.mLength : 63, classKey.mText);
+}
+
+bool cAudioObjectLoader::ReadBlockHeader(tAudioKey* classKey, tAudioKey* nameKey) {
+    if (mReader == nullptr || !mReader->ReadBlockHeader(classKey, nameKey)) return false;
+    ++mHeaders;
+    return true;
+}
+
+uint32_t cAudioObjectLoader::NextEntry(tAudioKey* key) { return mReader != nullptr ? mReader->NextEntry(key) : 0; }
+
+bool cAudioObjectLoader::ReadArrayHeader(int32_t* count) {
+    return mReader != nullptr && mReader->ReadArrayHeader(count);
+}
+
+bool cAudioObjectLoader::EndArray() { return mReader != nullptr && mReader->FinishArray(); }
+
+bool cAudioObjectLoader::ReadValue(cTextSpan* value) { return mReader != nullptr && mReader->ReadValue(value); }
+
+bool cAudioObjectLoader::Begin(const char* text, int32_t length) {
+    if (text == nullptr || length <= 0) return false;
+    mOuter = tCurrentLoader;
+    tCurrentLoader = this;
+    mPendingSku = -1;
+    mLoadingParent = nullptr;
+    mClassMismatch = false;
+    mHeaders = 0;
+    return true;
+}
+
+void cAudioObjectLoader::End() {
+    tCurrentLoader = mOuter;
+    mOuter = nullptr;
+    mReader = nullptr;
+    mPendingSku = -1;
+}
+
+bool cAudioObjectLoader::Load(const char* text, int32_t length, cAudioObject* into) {
+    if (into == nullptr || !Begin(text, length)) return false;
+    cAudioMessageText reader(text, length, nullptr, 0);
+    mReader = &reader;
+    into->Load(*this);
+    if (mHeaders == 0) AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: audio object text without its header");
+    const bool read = mHeaders > 0 && !mClassMismatch && !reader.WasRefused();
+    End();
+    return read;
+}
+
+cAudioObject* cAudioObjectLoader::LoadObjectTree(const char* text, int32_t length) {
+    if (!Begin(text, length)) return nullptr;
+    cAudioMessageText reader(text, length, nullptr, 0);
+    mReader = &reader;
+    cAudioObject* root = LoadTree();
+    End();
+    return root;
+}
+
+cAudioObject* cAudioObjectLoader::LoadTree() {
+    tAudioKey classKey;
+    tAudioKey nameKey;
+    if (!ReadBlockHeader(&classKey, &nameKey)) {
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: audio object text without its header");
+        return nullptr;
+    }
+    // The root is made by the registry, not filtered by "SKU" and given no ResetForLoad.
+    cAudioObject* root = CreateAudioObject(classKey);
+    if (root == nullptr) return nullptr;
+    root->SetName(KeySpan(nameKey));
+    SetValueCopy(root, DecodeNameKey(), KeySpan(nameKey));
+    root->LoadProperties(*this);
+    EndBlock();
+    root->OnBlockEnd();
+    return root;
 }
 
 // ---- Object URLs ----

@@ -84,6 +84,7 @@ struct tAudioParamSlotList {
 };
 
 class cAudioSceneObject;
+class cAudioObjectLoader;
 
 // The key of a text: both its hashes, its length and the text.
 tAudioKey MakeAudioKey(const char* text);
@@ -149,13 +150,21 @@ public:
     // The object's own parameter of that name; the base has none.
     virtual cAudioObject* FindParam(uint32_t /*nameHash*/) { return nullptr; }
     virtual void Reserved13() {}
+    // Reads the block at the reader's position into this object: nothing when the block names another
+    // class (false then), else its name, properties and children, and the result of OnBlockEnd.
+    virtual bool Load(cAudioObjectLoader& reader);
+    // The block's entries up to its "}": values, arrays and child blocks.
+    virtual void LoadProperties(cAudioObjectLoader& reader);
+    // One child block at the reader's position: made, read and added, or read and dropped (a class the
+    // registry does not hold, or a "SKU" without this platform's bit).
+    virtual void LoadChild(const tAudioKey& classKey, const tAudioKey& nameKey, cAudioObjectLoader& reader);
     virtual void SetArrayForKey(const tAudioKey& /*key*/, int32_t /*count*/, const cTextSpan* /*values*/) {}
-    virtual void OnChildLoaded(const tAudioKey& /*classKey*/, cAudioObject* /*child*/) {}
+    virtual void OnChildLoaded(const tAudioKey& /*classKey*/, const tAudioKey& /*header*/, cAudioObject* /*child*/) {}
     virtual void OnChildRemoved(cAudioObject* /*child*/) {}
     virtual int32_t GetChildCount() const;
     // A child of the class the key names, made through the class registry; none for a class it does
     // not hold.
-    virtual cAudioObject* CreateChild(const tAudioKey& classKey);
+    virtual cAudioObject* CreateChild(const tAudioKey& classKey, const tAudioKey& header);
     virtual void DestroyChild(cAudioObject* child);
     // Before a block's properties are read; classes with defaults to restore override it.
     virtual void ResetForLoad() {}
@@ -337,10 +346,9 @@ private:
 const cAudioObjectFactory& GetAudioObjectFactory();
 void SetAudioObjectFactory(const cAudioObjectFactory* factory);
 
-// Reads a definition text from memory into objects, in file order: the header, values to the property
-// reader (each element of an array as one value), child blocks made by the object, each child's block
-// end, then the child added to its parent; an object whose "SKU" does not match the loader's SKU bits is
-// dropped with its block.
+// The text reader's loading side: the reader operations an object's Load, LoadProperties and LoadChild
+// read their block through, over one text held in memory, with the platform's "SKU" filter. Load and
+// LoadObjectTree over a text are the entry points.
 class cAudioObjectLoader {
 public:
     static constexpr int32_t VALUE_SIZE = 512;  // a longer value is cut to its first 511 characters
@@ -358,17 +366,47 @@ public:
     // an unknown class or a text without a header. The root is not filtered by "SKU".
     cAudioObject* LoadObjectTree(const char* text, int32_t length);
 
+    // ---- The reader operations ----
+    bool ReadBlockHeader(tAudioKey* classKey, tAudioKey* nameKey);
+    void EndBlock() {}  // the "}" is consumed by NextEntry
+    // 'E' a value, 'A' an array, 'O' a child block, 0 the block's end.
+    uint32_t NextEntry(tAudioKey* key);
+    void Skip() {}
+    bool ReadArrayHeader(int32_t* count);
+    // The array's "}"; false when the array broke the form and its values are not to be used.
+    bool EndArray();
+    bool ReadValue(cTextSpan* value);
+    // The reader asks for ResetForLoad before a block's properties (the text reader always does).
+    bool AsksResetForLoad() const { return true; }
+    bool WasRefused() const { return mReader != nullptr && mReader->WasRefused(); }
+
+    // ---- The load's state ----
     // The loader whose object is being read (for the base's "SKU"), or none.
     static cAudioObjectLoader* Current();
     void SetPendingSku(int32_t sku);
     int32_t GetPendingSku() const { return mPendingSku; }
+    // Whether the "SKU" of the block being read (none: every block) keeps what it covers.
+    bool IsKeptBySku() const { return mPendingSku == -1 || (static_cast<uint32_t>(mPendingSku) & mSkuBits) != 0; }
+    // A child block's own "SKU" level: the mask the child starts with; the returned one is put back.
+    int32_t EnterBlock(int32_t mask);
+    void LeaveBlock(int32_t saved) { mPendingSku = saved; }
+    // The object whose child is being loaded.
+    cAudioObject* SetLoadingParent(cAudioObject* parent);
+    // Noted by an object's Load when the block names another class.
+    void NoteClassMismatch(const tAudioKey& classKey);
 
 private:
-    bool ReadBlock(cAudioMessageSerialiser& reader, cAudioObject* object);
-    void SetValue(cAudioObject* object, const tAudioKey& key, const cTextSpan& value);
+    cAudioObject* LoadTree();
+    bool Begin(const char* text, int32_t length);
+    void End();
 
+    cAudioMessageText* mReader = nullptr;
     uint32_t mSkuBits;
     int32_t mPendingSku = -1;
+    cAudioObject* mLoadingParent = nullptr;
+    cAudioObjectLoader* mOuter = nullptr;
+    bool mClassMismatch = false;
+    int32_t mHeaders = 0;  // block headers read
 };
 
 // ---- Object URLs ----

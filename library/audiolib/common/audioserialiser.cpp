@@ -237,7 +237,23 @@ bool cAudioMessageText::ReadObjectHeader(cTextSpan* className, cTextSpan* object
 
 bool cAudioMessageText::ReadBlockStart(cTextSpan* objectName) {
     if (mBuffer != nullptr) return false;
-    const cTextSpan name = ReadWord();
+    SkipBlanks();
+    cTextSpan name;
+    if (Peek() == '"') {
+        // A quoted name ends at the next quote or unprintable character; the quotes are not its own.
+        const int32_t start = ++mPosition;
+        while (mPosition < mSize && mText[mPosition] != '"' && static_cast<unsigned char>(mText[mPosition]) >= 0x20)
+            ++mPosition;
+        name = cTextSpan(mText + start, mPosition - start);
+        if (Peek() == '"') ++mPosition;
+    } else {
+        // A bare name is every character up to a blank, a "{" or a comment.
+        const int32_t start = mPosition;
+        while (mPosition < mSize && !IsTextBlank(mText[mPosition]) && mText[mPosition] != '{' &&
+               !(mText[mPosition] == '/' && mPosition + 1 < mSize && mText[mPosition + 1] == '/'))
+            ++mPosition;
+        name = cTextSpan(mText + start, mPosition - start);
+    }
     if (objectName != nullptr) *objectName = name;
     SkipBlanks();
     if (Peek() != '{') {
@@ -444,6 +460,210 @@ bool cAudioMessageText::SkipObject() {
         }
     }
     return false;
+}
+
+// ---- The definition form ----
+
+namespace {
+bool IsMarkerLetter(char c) {
+    return c == 'E' || c == 'B' || c == 'I' || c == 'F' || c == 'S' || c == 'O' || c == 'A';
+}
+void FillKey(const cTextSpan& text, tAudioKey* key) {
+    if (key == nullptr) return;
+    key->mText = text.GetText();
+    key->mLength = text.GetLength();
+    key->mHash = AudioTextHash(text);
+    key->mNoCaseHash = AudioTextHashNoCase(text);
+}
+}  // namespace
+
+bool cAudioMessageText::ReadBlockHeader(tAudioKey* classKey, tAudioKey* nameKey) {
+    cTextSpan className;
+    cTextSpan objectName;
+    if (!ReadObjectHeader(&className, &objectName)) return false;
+    FillKey(className, classKey);
+    FillKey(objectName, nameKey);
+    return true;
+}
+
+void cAudioMessageText::BreakArray(const char* what) {
+    if (!mArrayBroken)
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: audio text array at position %d dropped: %s", mPosition,
+                    what);
+    mArrayBroken = true;
+}
+
+// To the "}" that closes the block being read, over nested blocks and quoted texts.
+void cAudioMessageText::SkipRestOfBlock() {
+    int32_t open = 0;
+    bool quoted = false;
+    while (mPosition < mSize) {
+        const char c = mText[mPosition++];
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '{') {
+            ++open;
+        } else if (c == '}' && open-- == 0) {
+            if (mDepth > 0) --mDepth;
+            return;
+        }
+    }
+}
+
+uint32_t cAudioMessageText::NextEntry(tAudioKey* key) {
+    if (mBuffer != nullptr) return 0;
+    for (;;) {
+        mOpenQuote = false;
+        mInArray = false;
+        mArrayBroken = false;
+        SkipBlanks();
+        if (AtEnd()) return 0;
+        if (Peek() == '}') {
+            ++mPosition;
+            if (mDepth > 0) --mDepth;
+            return 0;
+        }
+        const int32_t keyStart = mPosition;
+        const cTextSpan word = ReadWord();
+        if (word.IsEmpty()) {
+            Refuse("an entry without a key");
+            return 0;
+        }
+        FillKey(word, key);
+        if (Peek() == '[') return AUDIO_TEXT_TYPE_ARRAY;
+        SkipBlanks();
+        if (Peek() == '[') {
+            // The key must stand against its "[": this array is read over but not delivered.
+            BreakArray("a blank between the key and its \"[\"");
+            return AUDIO_TEXT_TYPE_ARRAY;
+        }
+        if (Peek() != '=') {
+            mPosition = keyStart;  // a child block: its header is read from its class name
+            return AUDIO_TEXT_TYPE_OBJECT;
+        }
+        ++mPosition;
+        while (mPosition < mSize && (mText[mPosition] == ' ' || mText[mPosition] == '\t')) ++mPosition;
+        int32_t at = mPosition;
+        const bool quoted = at < mSize && mText[at] == '"';
+        if (quoted) ++at;
+        if (at >= mSize || mText[at] != '@') return AUDIO_TEXT_TYPE_UNTYPED;
+        if (at + 2 >= mSize || !IsMarkerLetter(mText[at + 1]) || mText[at + 2] != ':') {
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR,
+                        "Error: audio text value at position %d has an unknown type marker; the rest of its block "
+                        "is skipped",
+                        at);
+            SkipRestOfBlock();
+            return 0;
+        }
+        mPosition = at + 3;
+        mOpenQuote = quoted;
+        if (mText[at + 1] == 'E') return AUDIO_TEXT_TYPE_UNTYPED;
+        ReadValueText(nullptr);  // typed values are not this loader's: passed over
+    }
+}
+
+bool cAudioMessageText::ReadArrayHeader(int32_t* count) {
+    if (count != nullptr) *count = 0;
+    if (mBuffer != nullptr || Peek() != '[') return false;
+    ++mPosition;
+    SkipBlanks();
+    const bool negative = Peek() == '-';
+    if (negative) ++mPosition;
+    int64_t elements = 0;
+    bool digits = false;
+    while (mPosition < mSize && mText[mPosition] >= '0' && mText[mPosition] <= '9') {
+        if (elements <= mSize) elements = elements * 10 + (mText[mPosition] - '0');
+        digits = true;
+        ++mPosition;
+    }
+    if (!digits || Peek() != ']') {
+        Refuse("an array count that is not a number directly before its \"]\"");
+        return false;
+    }
+    ++mPosition;
+    SkipBlanks();
+    if (Peek() == '=') ++mPosition;
+    SkipBlanks();
+    if (Peek() == '@') {
+        if (mPosition + 2 >= mSize || !IsMarkerLetter(mText[mPosition + 1]) || mText[mPosition + 2] != ':') {
+            Refuse("an array with an unknown type marker");
+            return false;
+        }
+        mPosition += 3;
+    }
+    SkipBlanks();
+    if (Peek() == '"') ++mPosition;
+    SkipBlanks();
+    if (Peek() != '{') {
+        Refuse("an array without its \"{\"");
+        return false;
+    }
+    ++mPosition;
+    mInArray = true;
+    mElement = 0;
+    // Each value takes at least its separator: a count beyond what is left of the text is false.
+    if (negative && elements != 0) {
+        BreakArray("a negative count");
+        elements = 0;
+    } else if (elements > mSize - mPosition + 1) {
+        BreakArray("a count larger than the text");
+        elements = 0;
+    }
+    mArrayLeft = static_cast<int32_t>(elements);
+    if (count != nullptr) *count = mArrayLeft;
+    return true;
+}
+
+bool cAudioMessageText::ReadValue(cTextSpan* value) {
+    if (value != nullptr) value->Set(nullptr, 0);
+    if (mBuffer != nullptr) return false;
+    if (!mInArray) {
+        // An entry's value runs to the end of its line (or its quote), as the mixer and sound-effect
+        // texts and the landed property readers have it.
+        const bool read = ReadValueText(value);
+        if (read && Peek() == ',') ++mPosition;  // a comma directly after a value is passed over
+        return read;
+    }
+    if (mArrayBroken || mArrayLeft <= 0) return false;
+    SkipBlanks();  // blanks after "{" and after a comma
+    const int32_t start = mPosition;
+    int32_t end = start;
+    if (Peek() == '"') {
+        ++mPosition;
+        while (mPosition < mSize && mText[mPosition] != '"') ++mPosition;
+        if (mPosition >= mSize) {
+            BreakArray("a quoted value without its closing quote");
+            return false;
+        }
+        end = mPosition++;
+        if (value != nullptr) value->Set(mText + start + 1, end - start - 1);
+    } else {
+        while (mPosition < mSize && mText[mPosition] != ',' && mText[mPosition] != '}' && !IsTextBlank(mText[mPosition]))
+            ++mPosition;
+        end = mPosition;
+        if (value != nullptr) value->Set(mText + start, end - start);
+    }
+    --mArrayLeft;
+    const char expected = mArrayLeft > 0 ? ',' : '}';
+    if (Peek() != expected) {
+        BreakArray(expected == ',' ? "a value not directly before its \",\"" : "a value not directly before the \"}\"");
+        if (value != nullptr) value->Set(nullptr, 0);
+        return false;
+    }
+    if (expected == ',') ++mPosition;
+    ++mElement;
+    return true;
+}
+
+bool cAudioMessageText::FinishArray() {
+    if (mElement == 0) SkipBlanks();  // an empty array may hold blanks after its "{"
+    const bool whole = !mArrayBroken && mArrayLeft == 0 && Peek() == '}';
+    if (!whole) BreakArray("its values do not match its count");
+    ReadEndArray();
+    mArrayLeft = 0;
+    const bool broken = mArrayBroken;
+    mArrayBroken = false;
+    return !broken;
 }
 
 // ---- The message's text form ----

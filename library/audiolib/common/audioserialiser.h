@@ -58,14 +58,10 @@ public:
     virtual float ReadFloat() { return 0.0f; }
     // A reference "<name>" or a plain value, at most 63 characters and a terminator in out.
     virtual void ReadReference(char (&out)[64]) { out[0] = '\0'; }
-    // After a field of type 'O' (whose key is the child's class): the child's name and its "{".
-    virtual bool ReadBlockStart(cTextSpan* /*objectName*/) { return false; }
     // Skips the block of a field of type 'O' (its name, then "{" to the matching "}").
     virtual bool SkipObject() { return false; }
 
     virtual int32_t GetReadPosition() const { return 0; }
-    // Whether a malformed text (or one nested too deep) stopped the reading.
-    virtual bool WasRefused() const { return false; }
     virtual const char* GetKindName(uint32_t /*kind*/) { return "NA"; }
 };
 
@@ -104,15 +100,37 @@ public:
     int32_t ReadInt() override;
     float ReadFloat() override;
     void ReadReference(char (&out)[64]) override;
-    bool ReadBlockStart(cTextSpan* objectName) override;
+    // After a class name: the object's name (bare, or quoted with the quotes removed) and its "{".
+    bool ReadBlockStart(cTextSpan* objectName);
     bool SkipObject() override;
+
+    // ---- The definition form, as the object loader reads it ----
+    // A block's class name, object name (bare, or quoted with the quotes removed) and "{".
+    bool ReadBlockHeader(tAudioKey* classKey, tAudioKey* nameKey);
+    // The next entry of a block: 'E' a value (ReadValue follows), 'A' an array (ReadArrayHeader
+    // follows), 'O' a child block (the read position is back at its class name, for ReadBlockHeader),
+    // 0 the block's end, whose "}" is consumed. A value under a type marker other than "@E:" is read
+    // and passed over; a marker of any other letter ends the block, the rest of it skipped.
+    uint32_t NextEntry(tAudioKey* key);
+    // "[", the count (checked against what is left of the text before it sizes anything), "]", an
+    // optional "=", an optional marker, an optional quote and "{". A header that cannot be read refuses
+    // the text; false then.
+    bool ReadArrayHeader(int32_t* count);
+    // One value of an entry (to the end of its line, or its quoted text) or of an array. An array's
+    // value must stand directly before its "," (or, the last, its "}"); otherwise the array is broken
+    // and false is returned.
+    bool ReadValue(cTextSpan* value);
+    // The array's "}" (what is left of a broken one passed over); false for a broken array, whose values
+    // are not to be used.
+    bool FinishArray();
 
     int32_t GetReadPosition() const override { return mPosition; }
     const char* GetKindName(uint32_t kind) override;
 
     // The written text's length (the terminator not counted).
     int32_t GetLength() const { return mPosition; }
-    bool WasRefused() const override { return mRefused; }
+    // Whether a malformed text (or one nested too deep) stopped the reading.
+    bool WasRefused() const { return mRefused; }
 
 private:
     void Put(const char* text, int32_t length);
@@ -124,6 +142,8 @@ private:
     cTextSpan ReadWord();
     uint32_t ReadTypePrefix();
     void Refuse(const char* what);
+    void BreakArray(const char* what);
+    void SkipRestOfBlock();
 
     char* mBuffer = nullptr;      // the writer's buffer
     const char* mText = nullptr;  // the reader's text (the writer's buffer while writing)
@@ -134,6 +154,8 @@ private:
     bool mInArray = false;
     bool mOpenQuote = false;  // the value's opening quote was read with its type prefix
     int32_t mDepth = 0;
+    int32_t mArrayLeft = 0;     // values still to come in the definition array being read
+    bool mArrayBroken = false;  // that array broke a rule of the form: its values are dropped
     bool mRefused = false;
     bool mFull = false;  // a piece did not fit: the writer writes nothing further
     tAudioTextName* mNames;

@@ -395,14 +395,14 @@ bool cSfxTrack::OnBlockEnd() {
     return CompleteSampleName(mSample, TEXT_SIZE, mIsStream);
 }
 
-cAudioObject* cSfxTrack::CreateChild(const tAudioKey& classKey) {
+cAudioObject* cSfxTrack::CreateChild(const tAudioKey& classKey, const tAudioKey& header) {
     const uint32_t classHash = classKey.mHash;
     if (classHash == cSfxEnvelopeReader::CLASS_HASH)
         return new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) cSfxEnvelopeReader(*this);
     if (classHash == cSfxModifierMapReader::CLASS_HASH)
         return new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) cSfxModifierMapReader(*this);
     if (cAudioObject* child = MakeSfxChild(classHash)) return child;
-    return cAudioObject::CreateChild(classKey);
+    return cAudioObject::CreateChild(classKey, header);
 }
 
 void cSfxTrack::AddChild(cAudioObject* child) {
@@ -572,7 +572,7 @@ bool cSoundEffect::OnBlockEnd() {
     return true;
 }
 
-cAudioObject* cSoundEffect::CreateChild(const tAudioKey& classKey) {
+cAudioObject* cSoundEffect::CreateChild(const tAudioKey& classKey, const tAudioKey& header) {
     const uint32_t classHash = classKey.mHash;
     if (classHash == cSfxTrack::CLASS_HASH) {
         auto* track = new cSfxTrack;
@@ -582,7 +582,7 @@ cAudioObject* cSoundEffect::CreateChild(const tAudioKey& classKey) {
         return track;
     }
     if (cAudioObject* child = MakeSfxChild(classHash)) return child;
-    return cAudioObject::CreateChild(classKey);
+    return cAudioObject::CreateChild(classKey, header);
 }
 
 void cSoundEffect::AddChild(cAudioObject* child) {

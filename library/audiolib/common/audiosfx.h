@@ -120,7 +120,7 @@ public:
 
     void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     bool OnBlockEnd() override;
-    cAudioObject* CreateChild(const tAudioKey& classKey) override;
+    cAudioObject* CreateChild(const tAudioKey& classKey, const tAudioKey& header) override;
     void AddChild(cAudioObject* child) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
     const char* GetClassName() const override { return CLASS_NAME; }
@@ -181,7 +181,7 @@ public:
     // ---- Definitions ----
     void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     bool OnBlockEnd() override;
-    cAudioObject* CreateChild(const tAudioKey& classKey) override;
+    cAudioObject* CreateChild(const tAudioKey& classKey, const tAudioKey& header) override;
     void AddChild(cAudioObject* child) override;
     bool RemoveChild(cAudioObject* child) override;
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }

@@ -237,21 +237,44 @@ public:
     cAudioObject* IsA(uint32_t classHash) const override {
         return classHash == CLASS_HASH ? AsObject() : cAudioObject::IsA(classHash);
     }
-    cAudioObject* CreateChild(const tAudioKey& classKey) override {
-        return classKey.mHash == CLASS_HASH ? new cRecordingObject : cAudioObject::CreateChild(classKey);
+    cAudioObject* CreateChild(const tAudioKey& classKey, const tAudioKey& header) override {
+        return classKey.mHash == CLASS_HASH ? new cRecordingObject : cAudioObject::CreateChild(classKey, header);
     }
     void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override {
         mValues.push_back(std::string(key.mText, static_cast<size_t>(key.mLength)) + "=" +
                           std::string(value.GetText(), static_cast<size_t>(value.GetLength())));
         cAudioObject::SetValueForKey(key, value);
     }
+    void SetArrayForKey(const tAudioKey& key, int32_t count, const cTextSpan* values) override {
+        std::string text = std::string(key.mText, static_cast<size_t>(key.mLength)) + "=[";
+        for (int32_t i = 0; i < count; ++i)
+            text += (i > 0 ? "|" : "") + std::string(values[i].GetText(), static_cast<size_t>(values[i].GetLength()));
+        mValues.push_back(text + "]");
+    }
+    void ResetForLoad() override { ++mResets; }
+    void LoadChild(const tAudioKey& classKey, const tAudioKey& nameKey, cAudioObjectLoader& reader) override {
+        mChildBlocks.push_back(std::string(nameKey.mText, static_cast<size_t>(nameKey.mLength)));
+        cAudioObject::LoadChild(classKey, nameKey, reader);
+    }
     bool OnBlockEnd() override {
         mEnded = true;
         return true;
     }
     std::vector<std::string> mValues;
+    std::vector<std::string> mChildBlocks;
+    int32_t mResets = 0;
     bool mEnded = false;
 };
+
+// The values a root block of these entries delivers, without its own name.
+std::vector<std::string> LoadedValues(const std::string& entries, bool* read = nullptr) {
+    const tExactText text("cRecordingObject Root\n{\n" + entries + "\nAfter = 1\n}\n");
+    cRecordingObject root;
+    const bool loaded = cAudioObjectLoader().Load(text.Data(), text.Length(), &root);
+    if (read != nullptr) *read = loaded;
+    std::vector<std::string> values(root.mValues.begin() + (root.mValues.empty() ? 0 : 1), root.mValues.end());
+    return values;
+}
 
 std::string Nested(int32_t depth) {
     std::string text = "cRecordingObject Top\n{\n";
@@ -280,7 +303,11 @@ TEST(AudioTextTest, TheLoaderReadsValuesArraysChildrenAndSkipsOtherSkus) {
     EXPECT_TRUE(loader.Load(text.Data(), text.Length(), &root));
     EXPECT_STREQ(root.GetName(), "Root");
     EXPECT_TRUE(root.mEnded);
-    EXPECT_EQ(root.mValues, (std::vector<std::string>{"Plain=two words", "Quoted=a, b", "List=x", "List=y"}));
+    EXPECT_EQ(root.mValues,
+              (std::vector<std::string>{"decode_name=Root", "Plain=two words", "Quoted=a, b", "List=[x|y]"}));
+    EXPECT_EQ(root.mResets, 1);
+    // The root's LoadChild saw every child block, the dropped and the unknown ones included.
+    EXPECT_EQ(root.mChildBlocks, (std::vector<std::string>{"First", "Other", "Twice", "Skipped", "Second"}));
     std::vector<std::string> children;
     for (cAudioObject* child = root.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
         children.push_back(child->GetName());
@@ -301,6 +328,103 @@ TEST(AudioTextTest, TheLoaderReadsValuesArraysChildrenAndSkipsOtherSkus) {
     const tExactText wrong("cAudioMixer M\n{\n}\n");
     cRecordingObject untouched;
     EXPECT_FALSE(cAudioObjectLoader().Load(wrong.Data(), wrong.Length(), &untouched));
+}
+
+TEST(AudioTextTest, ArraysDeliverTheirValuesOnlyWhenTheyKeepTheForm) {
+    cAudioMessagingScope scope;
+    struct tCase {
+        const char* mEntry;
+        std::vector<std::string> mValues;  // then "After=1", which every case still loads
+        const char* mLog;                  // a line the case logs, or null
+    };
+    const std::string after = "After=1";
+    const tCase cases[] = {
+        {"L[2] = {x,y}", {"L=[x|y]"}, nullptr},
+        {"L[2]={ x, y}", {"L=[x|y]"}, nullptr},  // blanks after "{" and after a comma
+        {"L[ 2] = @S:\"{\"a b\",c}", {"L=[a b|c]"}, nullptr},  // marker, quote, quoted value
+        {"L[2] {x,y}", {"L=[x|y]"}, nullptr},  // the "=" may be left out
+        {"L[0] = { }", {"L=[]"}, nullptr},
+        {"L[2] = {x ,y}", {}, "a value not directly before its \",\""},
+        {"L[2] = {x,y }", {}, "a value not directly before the \"}\""},
+        {"L [2] = {x,y}", {}, "a blank between the key and its \"[\""},
+        {"L[3] = {x,y}", {}, "a value not directly before its \",\""},
+        {"L[1] = {x,y}", {}, "a value not directly before the \"}\""},
+        {"L[-1] = {x}", {}, "a negative count"},
+        {"L[2000000000] = {x}", {}, "a count larger than the text"},  // sizes nothing
+        {"L[2] = {\"x}", {}, "a quoted value without its closing quote"},
+    };
+    for (const tCase& c : cases) {
+        scope.Log().Clear();
+        std::vector<std::string> expected = c.mValues;
+        if (std::string(c.mEntry) != "L[2] = {\"x}") expected.push_back(after);
+        EXPECT_EQ(LoadedValues(c.mEntry), expected) << c.mEntry;
+        if (c.mLog != nullptr) EXPECT_EQ(CountLinesWith(scope.Log(), c.mLog), 1) << c.mEntry;
+    }
+    // A count that does not stand directly before its "]" leaves the array's end unknown: the text is refused.
+    for (const char* entry : {"L[2 ] = {x,y}", "L[x] = {x}", "L[2] = @Q:{x,y}", "L[2] = x,y}"}) {
+        bool read = true;
+        EXPECT_EQ(LoadedValues(entry, &read), std::vector<std::string>{}) << entry;
+        EXPECT_FALSE(read) << entry;
+    }
+}
+
+TEST(AudioTextTest, TypeMarkersNamesAndValuesOfTheDefinitionForm) {
+    cAudioMessagingScope scope;
+    struct tCase {
+        const char* mEntries;
+        std::vector<std::string> mValues;
+    };
+    const tCase cases[] = {
+        {"V = @E:word", {"V=word", "After=1"}},
+        {"V = \"@E:two words\"", {"V=two words", "After=1"}},
+        {"V = \"quoted\",\nW = 2", {"V=quoted", "W=2", "After=1"}},  // the comma after a value
+        // A typed value is not this loader's: passed over, the block loads on.
+        {"V = @F:1.5\nW = @S:\"x y\"\nX = @B:true", {"After=1"}},
+        // A value of one character after a child block.
+        {"cRecordingObject C { }\nN = 3", {"N=3", "After=1"}},
+        // A quoted value ends at its quote, so entries may follow it on its line.
+        {"cRecordingObject D { V = \"Danger\" Default = 0.5 }", {"After=1"}},
+        // Comments between a key and its "=", and blocks nested on one line.
+        {"K // why\n= 5\ncRecordingObject A { cRecordingObject B { Z = 1 } }", {"K=5", "After=1"}},
+    };
+    for (const tCase& c : cases) EXPECT_EQ(LoadedValues(c.mEntries), c.mValues) << c.mEntries;
+    const tExactText line("cRecordingObject Root { cRecordingObject D { V = \"Danger\" Default = 0.5 } }");
+    cRecordingObject oneLine;
+    ASSERT_TRUE(cAudioObjectLoader().Load(line.Data(), line.Length(), &oneLine));
+    ASSERT_NE(oneLine.GetFirstChild(), nullptr);
+    EXPECT_EQ(static_cast<cRecordingObject*>(oneLine.GetFirstChild())->mValues,
+              (std::vector<std::string>{"decode_name=D", "V=Danger", "Default=0.5"}));
+
+    // Any other marker ends its block: the rest of it is skipped, nested blocks and all, and the parent
+    // loads on.
+    for (const char* marker : {"@H:3", "@Q", "\"@3:1,2,3\""}) {
+        scope.Log().Clear();
+        const tExactText text(std::string("cRecordingObject Root\n{\ncRecordingObject C\n{\nA = 1\nV = ") + marker +
+                              "\nLost = 1\ncRecordingObject Gone { X = \"}\" }\n}\nAfter = 1\n}\n");
+        cRecordingObject root;
+        EXPECT_TRUE(cAudioObjectLoader().Load(text.Data(), text.Length(), &root)) << marker;
+        EXPECT_EQ(root.mValues, (std::vector<std::string>{"decode_name=Root", "After=1"})) << marker;
+        auto* child = static_cast<cRecordingObject*>(root.GetFirstChild());
+        ASSERT_NE(child, nullptr) << marker;
+        EXPECT_EQ(child->mValues, (std::vector<std::string>{"decode_name=C", "A=1"})) << marker;
+        EXPECT_EQ(child->GetChildCount(), 0) << marker;
+        EXPECT_EQ(CountLinesWith(scope.Log(), "has an unknown type marker"), 1) << marker;
+    }
+
+    // Quoted object names lose their quotes, bare ones run to a blank, a "{" or a comment; a class name
+    // matches without regard to case.
+    const tExactText quoted("crecordingobject \"Two Words\"\n{\ncRecordingObject \"In:Side\" { }\n"
+                            "cRecordingObject a,b=c[1]{ }\ncRecordingObject Note// why\n{ }\n}\n");
+    cRecordingObject root;
+    ASSERT_TRUE(cAudioObjectLoader().Load(quoted.Data(), quoted.Length(), &root));
+    EXPECT_STREQ(root.GetName(), "Two Words");
+    EXPECT_EQ(root.GetNameHash(), HashName("Two Words"));
+    ASSERT_NE(root.GetFirstChild(), nullptr);
+    EXPECT_STREQ(root.GetFirstChild()->GetName(), "In:Side");
+    std::vector<std::string> names;
+    for (cAudioObject* child = root.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        names.push_back(child->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"In:Side", "a,b=c[1]", "Note"}));
 }
 
 TEST(AudioTextTest, EveryPrefixOfATextIsReadWithinItsLength) {
