@@ -85,7 +85,7 @@ int32_t cPacketBuffer::WriteString(const char* name, const char* text, int32_t c
     if (out == nullptr) return 0;
     // Narrow text is its bytes as they are: copied whole, for the texts that fill most of a message.
     if (!wide) {
-        std::memcpy(out, text, static_cast<size_t>(length));
+        CopyFieldBytes(out, text, static_cast<size_t>(length));
         out[length] = 0;
         return size;
     }
@@ -137,7 +137,7 @@ bool cPacketBuffer::ReadString(char* output, int32_t capacity, bool wide, int32_
             mOverrun = true;
             cursor = mCapacity;
         }
-        std::memcpy(output, from, static_cast<size_t>(copied));
+        CopyFieldBytes(output, from, static_cast<size_t>(copied));
         output[copied] = '\0';
         if (position == -1) mPosition = static_cast<int32_t>(cursor);
         return terminated;

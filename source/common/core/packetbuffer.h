@@ -300,6 +300,8 @@ public:
     // be used. IsComplete says the fields took exactly the run's bytes, no more and no fewer.
     class cFieldRun {
     public:
+        // An invalid run, for a caller that claims none.
+        cFieldRun() : mCursor(nullptr), mEnd(nullptr) {}
         bool IsValid() const { return mCursor != nullptr; }
         bool IsComplete() const { return mCursor == mEnd; }
 
@@ -338,6 +340,8 @@ public:
             z = ReadHalfFloat();
         }
         [[gnu::always_inline]] void ReadPackedVector(float& x, float& y, float& z) { UnpackVector(Take<8>(), x, y, z); }
+        // Past bytes the caller took itself.
+        [[gnu::always_inline]] void Skip(int32_t count) { mCursor += count; }
         [[gnu::always_inline]] void ReadBytes(uint8_t* output, int32_t count) {
             if (count <= 0) return;
             CopyFieldBytes(output, mCursor, static_cast<size_t>(count));
@@ -366,6 +370,16 @@ public:
     [[gnu::always_inline]] cFieldRun ClaimRun(int32_t size, int32_t position = -1) {
         if (mMode != MODE_BINARY) return cFieldRun(nullptr, 0);
         return cFieldRun(Claim(size, position), size);
+    }
+
+    // The same run at the cursor, but only when it fits whole: otherwise an invalid run and no mark, so
+    // the caller takes its field-by-field path and a short packet reads exactly as it always did.
+    [[gnu::always_inline]] cFieldRun TryClaimRun(int32_t size) {
+        if (mMode != MODE_BINARY || mData == nullptr || size < 0 || mPosition + int64_t{size} > mCapacity)
+            return cFieldRun(nullptr, 0);
+        uint8_t* start = mData + mPosition;
+        mPosition += size;
+        return cFieldRun(start, size);
     }
 
     // Back to the start with the marks cleared, for reading the same bytes again as another form.

@@ -67,6 +67,15 @@ tPacketBase& tPacketBase::operator=(const tPacketBase& other) {
 }
 
 void tPacketBase::WriteBasicHeader(cPacketBuffer& buffer) const {
+    // Every message starts with it: one bounds check for the whole header when it fits.
+    if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(BASIC_HEADER_SIZE); run.IsValid()) {
+        run.WriteUInt("pad", 0);
+        run.WriteUInt("mSendAddress", mSendAddress);
+        run.WriteByte("mId", mId);
+        run.WriteByte("mType", mType);
+        run.WriteByte("mSequenceNumber", mSequenceNumber);
+        return;
+    }
     buffer.WriteUInt("pad", 0);
     buffer.WriteUInt("mSendAddress", mSendAddress);
     buffer.WriteByte("mId", mId);
@@ -75,6 +84,14 @@ void tPacketBase::WriteBasicHeader(cPacketBuffer& buffer) const {
 }
 
 void tPacketBase::ReadBasicHeader(cPacketBuffer& buffer) {
+    if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(BASIC_HEADER_SIZE); run.IsValid()) {
+        mPacketSize = run.ReadUInt();
+        mSendAddress = run.ReadUInt();
+        mId = run.ReadByte();
+        mType = run.ReadByte();
+        mSequenceNumber = run.ReadByte();
+        return;
+    }
     mPacketSize = static_cast<uint32_t>(buffer.ReadInt());
     mSendAddress = static_cast<uint32_t>(buffer.ReadInt());
     mId = buffer.ReadByte();

@@ -75,6 +75,12 @@ int32_t Client::tPacket::Deserialize(cPacketBuffer& buffer) {
     return buffer.GetPosition();
 }
 
+namespace {
+// A connect's fields between the header and the peer record: the handshake's two bytes, the local
+// server, three words and the package mask.
+constexpr int32_t CONNECT_FIXED_SIZE = 2 + 1 + 3 * 4 + 8;
+}  // namespace
+
 Client::tConnect::tConnect(const tPacketBase& generic) : tPacketBase(TYPE_HANDSHAKE) { Convert(*this, generic); }
 
 Client::tConnect::tConnect(const tConnect& other) : tPacketBase(other) { *this = other; }
@@ -102,26 +108,49 @@ Client::tConnect::~tConnect() { delete mPeerAddress; }
 
 int32_t Client::tConnect::Serialize(cPacketBuffer& buffer) {
     WriteBasicHeader(buffer);
-    mHandshake.WriteFields(buffer);
-    buffer.WriteByte("mLocalServerId.mId", mLocalServerId);
-    buffer.WriteUInt("mIsPrivate", mIsPrivate);
-    buffer.WriteUInt("mNatType", mNatType);
-    buffer.WriteUInt("mGamerRegion", mGamerRegion);
-    buffer.WriteUInt64("mDLCFullPackage", mDLCFullPackage);
+    // The fixed fields after the header under one bounds check when they fit.
+    if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(CONNECT_FIXED_SIZE); run.IsValid()) {
+        run.WriteByte("mAggregateServiceId", mHandshake.mAggregateServiceId);
+        run.WriteByte("mRemoteId.mId", mHandshake.mRemoteId);
+        run.WriteByte("mLocalServerId.mId", mLocalServerId);
+        run.WriteUInt("mIsPrivate", mIsPrivate);
+        run.WriteUInt("mNatType", mNatType);
+        run.WriteUInt("mGamerRegion", mGamerRegion);
+        run.WriteUInt64("mDLCFullPackage", mDLCFullPackage);
+    } else {
+        mHandshake.WriteFields(buffer);
+        buffer.WriteByte("mLocalServerId.mId", mLocalServerId);
+        buffer.WriteUInt("mIsPrivate", mIsPrivate);
+        buffer.WriteUInt("mNatType", mNatType);
+        buffer.WriteUInt("mGamerRegion", mGamerRegion);
+        buffer.WriteUInt64("mDLCFullPackage", mDLCFullPackage);
+    }
     // A connect without a record still has the record's place on the wire.
-    const cPeerAddress none;
-    (mPeerAddress != nullptr ? *mPeerAddress : none).Serialize(buffer);
+    if (mPeerAddress != nullptr)
+        mPeerAddress->Serialize(buffer);
+    else
+        cPeerAddress().Serialize(buffer);
     return PatchSize(buffer);
 }
 
 int32_t Client::tConnect::Deserialize(cPacketBuffer& buffer) {
     ReadBasicHeader(buffer);
-    mHandshake.ReadFields(buffer);
-    mLocalServerId = buffer.ReadByte();
-    buffer.ReadIntField(mIsPrivate);
-    buffer.ReadIntField(mNatType);
-    buffer.ReadIntField(mGamerRegion);
-    mDLCFullPackage = static_cast<uint64_t>(buffer.ReadInt64());
+    if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(CONNECT_FIXED_SIZE); run.IsValid()) {
+        mHandshake.mAggregateServiceId = run.ReadByte();
+        mHandshake.mRemoteId = run.ReadByte();
+        mLocalServerId = run.ReadByte();
+        mIsPrivate = run.ReadUInt();
+        mNatType = run.ReadUInt();
+        mGamerRegion = run.ReadUInt();
+        mDLCFullPackage = run.ReadUInt64();
+    } else {
+        mHandshake.ReadFields(buffer);
+        mLocalServerId = buffer.ReadByte();
+        buffer.ReadIntField(mIsPrivate);
+        buffer.ReadIntField(mNatType);
+        buffer.ReadIntField(mGamerRegion);
+        mDLCFullPackage = static_cast<uint64_t>(buffer.ReadInt64());
+    }
     // A message that holds a record already keeps it and reads no second one.
     if (mPeerAddress == nullptr) {
         mPeerAddress = new (MAP_NETWORK, GetOnlineHeap(), MEM_PERM) cPeerAddress;
@@ -440,6 +469,11 @@ int32_t Server::tAccept::Deserialize(cPacketBuffer& buffer) {
         buffer.ReadBytes(bytes, static_cast<int32_t>(dataSize));
         mHolder.Assign(bytes, static_cast<int32_t>(dataSize));
     }
+    if (const uint8_t* custom = buffer.GetData() + buffer.GetPosition();
+        buffer.TryClaimRun(static_cast<int32_t>(mCustomDataSize)).IsValid()) {
+        std::memcpy(mCustomData, custom, mCustomDataSize);
+        return buffer.GetPosition();
+    }
     for (uint32_t i = 0; i < mCustomDataSize; ++i) mCustomData[i] = buffer.ReadByte();
     return buffer.GetPosition();
 }
@@ -516,12 +550,25 @@ int32_t Server::tAnnounce::Deserialize(cPacketBuffer& buffer) {
 
 GM_NET_MESSAGE_CONVERSION(Server, tUpdate, tPacketBase, TYPE_UPDATE)
 
+namespace {
+// A first part's server fields: the entry count, the most clients, the server's id and two 64-bit ids.
+constexpr int32_t UPDATE_SERVER_SIZE = 3 + 2 * 8;
+}  // namespace
+
 int32_t Server::tUpdate::Serialize(cPacketBuffer& buffer) {
     WriteBasicHeader(buffer);
     buffer.WriteByte("mPart", mPart);
     const uint32_t count = mNumEntries <= MAX_ENTRIES ? mNumEntries : MAX_ENTRIES;
     uint32_t first = 0;
-    if (mPart == 1) {
+    if (cPacketBuffer::cFieldRun run = mPart == 1 ? buffer.TryClaimRun(UPDATE_SERVER_SIZE) : cPacketBuffer::cFieldRun();
+        run.IsValid()) {
+        run.WriteByte("num_packed_client", count != 0 ? 1 : 0);
+        run.WriteByte("max_clients", mMaxClients);
+        run.WriteByte("id.mId", mServerId);
+        run.WriteUInt64("mServer->mPeerId", mServerPeerId);
+        run.WriteUInt64("mServer->mMatchId", mServerMatchId);
+        first = count != 0 ? 1 : 0;
+    } else if (mPart == 1) {
         buffer.WriteByte("num_packed_client", count != 0 ? 1 : 0);
         buffer.WriteByte("max_clients", mMaxClients);
         buffer.WriteByte("id.mId", mServerId);
@@ -547,7 +594,15 @@ int32_t Server::tUpdate::Deserialize(cPacketBuffer& buffer) {
     mPart = buffer.ReadByte();
     mNumEntries = 0;
     uint32_t count = 0;
-    if (mPart == 1) {
+    if (cPacketBuffer::cFieldRun run = mPart == 1 ? buffer.TryClaimRun(UPDATE_SERVER_SIZE) : cPacketBuffer::cFieldRun();
+        run.IsValid()) {
+        count = run.ReadByte();
+        mMaxClients = run.ReadByte();
+        mServerId = run.ReadByte();
+        mServerPeerId = run.ReadUInt64();
+        mServerMatchId = run.ReadUInt64();
+        if (!CheckCount(buffer, count, 1)) return buffer.GetPosition();
+    } else if (mPart == 1) {
         count = buffer.ReadByte();
         mMaxClients = buffer.ReadByte();
         mServerId = buffer.ReadByte();
@@ -597,7 +652,11 @@ int32_t Server::tFlow::Serialize(cPacketBuffer& buffer) {
         const uint32_t count = mNumEvents <= MAX_EVENTS ? mNumEvents : MAX_EVENTS;
         dbAssert(mNumEvents <= MAX_EVENTS);
         buffer.WriteUInt("mNumEvents", count);
-        for (uint32_t i = 0; i < count; ++i) buffer.WriteUInt("mEvents[]", mEvents[i]);
+        if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(static_cast<int32_t>(4 * count)); run.IsValid()) {
+            for (uint32_t i = 0; i < count; ++i) run.WriteUInt("mEvents[]", mEvents[i]);
+        } else {
+            for (uint32_t i = 0; i < count; ++i) buffer.WriteUInt("mEvents[]", mEvents[i]);
+        }
         buffer.WriteUInt("mDisableRemoteZombiePositionControl", mDisableRemoteZombiePositionControl);
     }
     if (mCommand == FLOW_READY_FOR_GAME_INFO && mGameType == GAME_TYPE_COOP) {
@@ -631,7 +690,11 @@ int32_t Server::tFlow::Deserialize(cPacketBuffer& buffer) {
         buffer.ReadIntField(count);
         if (!CheckCount(buffer, count, MAX_EVENTS)) return buffer.GetPosition();
         mNumEvents = count;
-        for (uint32_t i = 0; i < count; ++i) buffer.ReadIntField(mEvents[i]);
+        if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(static_cast<int32_t>(4 * count)); run.IsValid()) {
+            for (uint32_t i = 0; i < count; ++i) mEvents[i] = run.ReadUInt();
+        } else {
+            for (uint32_t i = 0; i < count; ++i) buffer.ReadIntField(mEvents[i]);
+        }
         buffer.ReadIntField(mDisableRemoteZombiePositionControl);
     }
     if (mCommand == FLOW_READY_FOR_GAME_INFO && mGameType == GAME_TYPE_COOP) {
@@ -680,6 +743,13 @@ int32_t Server::tGameDataResponse::Serialize(cPacketBuffer& buffer) {
     const uint32_t count = mNumMinigames <= MAX_MINIGAMES ? mNumMinigames : MAX_MINIGAMES;
     dbAssert(mNumMinigames <= MAX_MINIGAMES);
     buffer.WriteUInt("mNumMinigames", count);
+    if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(static_cast<int32_t>(4 * count + 4) + NUM_SLOTS);
+        run.IsValid()) {
+        for (uint32_t i = 0; i < count; ++i) run.WriteUInt("mMinigames[]", mMinigames[i]);
+        run.WriteUInt("mNumPrivateSlots", mNumPrivateSlots);
+        for (int32_t i = 0; i < NUM_SLOTS; ++i) run.WriteByte("mSlotIsReady[]", mSlotIsReady[i] ? 1 : 0);
+        return PatchSize(buffer);
+    }
     for (uint32_t i = 0; i < count; ++i) buffer.WriteUInt("mMinigames[]", mMinigames[i]);
     buffer.WriteUInt("mNumPrivateSlots", mNumPrivateSlots);
     for (int32_t i = 0; i < NUM_SLOTS; ++i) buffer.WriteByte("mSlotIsReady[]", mSlotIsReady[i] ? 1 : 0);
@@ -692,6 +762,13 @@ int32_t Server::tGameDataResponse::Deserialize(cPacketBuffer& buffer) {
     buffer.ReadIntField(count);
     if (!CheckCount(buffer, count, MAX_MINIGAMES)) return buffer.GetPosition();
     mNumMinigames = count;
+    if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(static_cast<int32_t>(4 * count + 4) + NUM_SLOTS);
+        run.IsValid()) {
+        for (uint32_t i = 0; i < count; ++i) mMinigames[i] = run.ReadUInt();
+        mNumPrivateSlots = run.ReadUInt();
+        for (int32_t i = 0; i < NUM_SLOTS; ++i) mSlotIsReady[i] = run.ReadByte() != 0;
+        return buffer.GetPosition();
+    }
     for (uint32_t i = 0; i < count; ++i) buffer.ReadIntField(mMinigames[i]);
     buffer.ReadIntField(mNumPrivateSlots);
     for (int32_t i = 0; i < NUM_SLOTS; ++i) mSlotIsReady[i] = buffer.ReadBool();
@@ -829,6 +906,10 @@ int32_t Server::tSyncFreeZombies::Serialize(cPacketBuffer& buffer) {
     const uint32_t count = mNumData <= MAX_DATA ? mNumData : MAX_DATA;
     dbAssert(mNumData <= MAX_DATA);
     buffer.WriteUShort("mNumData", count);
+    if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(static_cast<int32_t>(2 * count)); run.IsValid()) {
+        for (uint32_t i = 0; i < count; ++i) run.WriteUShort("mData[]", mData[i]);
+        return PatchSize(buffer);
+    }
     for (uint32_t i = 0; i < count; ++i) buffer.WriteUShort("mData[]", mData[i]);
     return PatchSize(buffer);
 }
@@ -841,6 +922,10 @@ int32_t Server::tSyncFreeZombies::Deserialize(cPacketBuffer& buffer) {
     const uint32_t count = buffer.ReadUShort();
     if (!CheckCount(buffer, count, MAX_DATA)) return buffer.GetPosition();
     mNumData = count;
+    if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(static_cast<int32_t>(2 * count)); run.IsValid()) {
+        for (uint32_t i = 0; i < count; ++i) mData[i] = run.ReadUShort();
+        return buffer.GetPosition();
+    }
     for (uint32_t i = 0; i < count; ++i) mData[i] = buffer.ReadUShort();
     return buffer.GetPosition();
 }
