@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/tokenisepass.h"
 #include "library/audiolib/common/audioinstance.h"
 #include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audiorequest.h"
@@ -189,19 +190,6 @@ std::string IndexTable() {
     return text + "*\r\n";
 }
 
-int64_t Tokenise(const std::string& text) {
-    const char* cursor = text.c_str();
-    int64_t tokens = 0;
-    for (;;) {
-        const char* start;
-        int32_t length;
-        cursor = NextToken(cursor, &start, &length);
-        if (length == 0) break;
-        ++tokens;
-    }
-    return tokens;
-}
-
 void BM_IndexTableBesideTokenising(benchmark::State& state) {
     const std::string text = IndexTable();
     double readSeconds = 0.0, tokenSeconds = 0.0;
@@ -214,7 +202,7 @@ void BM_IndexTableBesideTokenising(benchmark::State& state) {
             benchmark::DoNotOptimize(records);
         }
         const auto t1 = tClock::now();
-        benchmark::DoNotOptimize(Tokenise(text));
+        TokeniseOnce(text);
         const auto t2 = tClock::now();
         readSeconds += std::chrono::duration<double>(t1 - t0).count();
         tokenSeconds += std::chrono::duration<double>(t2 - t1).count();

@@ -330,14 +330,7 @@ bool cAudioMessageText::ReadArrayHeader(uint32_t* type, int32_t* count) {
     ++mPosition;
     const uint32_t elementType = ReadTypePrefix();
     mOpenQuote = false;
-    SkipBlanks();
-    if (Peek() != '{') {
-        Refuse("an array without its \"{\"");
-        return false;
-    }
-    ++mPosition;
-    mInArray = true;
-    mElement = 0;
+    if (!OpenArray()) return false;
     if (type != nullptr) *type = elementType;
     if (count != nullptr) *count = elements;
     return true;
@@ -562,6 +555,18 @@ uint32_t cAudioMessageText::NextEntry(tAudioKey* key) {
     }
 }
 
+bool cAudioMessageText::OpenArray() {
+    SkipBlanks();
+    if (Peek() != '{') {
+        Refuse("an array without its \"{\"");
+        return false;
+    }
+    ++mPosition;
+    mInArray = true;
+    mElement = 0;
+    return true;
+}
+
 bool cAudioMessageText::ReadArrayHeader(int32_t* count) {
     if (count != nullptr) *count = 0;
     if (mBuffer != nullptr || Peek() != '[') return false;
@@ -593,14 +598,7 @@ bool cAudioMessageText::ReadArrayHeader(int32_t* count) {
     }
     SkipBlanks();
     if (Peek() == '"') ++mPosition;
-    SkipBlanks();
-    if (Peek() != '{') {
-        Refuse("an array without its \"{\"");
-        return false;
-    }
-    ++mPosition;
-    mInArray = true;
-    mElement = 0;
+    if (!OpenArray()) return false;
     // Each value takes at least its separator: a count beyond what is left of the text is false.
     if (negative && elements != 0) {
         BreakArray("a negative count");

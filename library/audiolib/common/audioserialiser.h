@@ -143,6 +143,8 @@ private:
     uint32_t ReadTypePrefix();
     void Refuse(const char* what);
     void BreakArray(const char* what);
+    // Blanks, then the array's "{": the reader is inside the array; a missing one refuses the text.
+    bool OpenArray();
     void SkipRestOfBlock();
 
     char* mBuffer = nullptr;      // the writer's buffer

@@ -4,10 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "library/audiolib/common/audioasset.h"
 #include "library/audiolib/common/audioinstance.h"
 #include "library/audiolib/common/audiomessagekinds.h"
+
+// Little-endian words, as the wave files the stream and sample cases build hold them.
+inline void Put16(std::string& out, uint32_t value) {
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+inline void Put32(std::string& out, uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
 
 // "Master" with one child, "SFX", as cAudioMixer::LoadText reads it.
 inline constexpr char TWO_CHANNEL_MIXER_TEXT[] = R"(cAudioMixer Mixer

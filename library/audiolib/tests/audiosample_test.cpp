@@ -28,14 +28,6 @@ namespace {
 float gNow = 0.0f;
 float TestClock() { return gNow; }
 
-void Put16(std::string& out, uint32_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-void Put32(std::string& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 void Chunk(std::string& out, const char* id, const std::string& body) {
     out.append(id, 4);
     Put32(out, static_cast<uint32_t>(body.size()));

@@ -23,6 +23,7 @@
 #include "library/audiolib/testing/audiotesting.h"
 #include "library/audiolib/xaudio2/hwoutput.h"
 #include "library/audiolib/xaudio2/hwvoice.h"
+#include "library/audiolib/testing/audiofixtures.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -46,14 +47,6 @@ const char* const MIXER_TEXT = R"(cAudioMixer Mixer
 float gNow = 0.0f;
 float TestClock() { return gNow; }
 
-void Put16(std::string& out, uint32_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-void Put32(std::string& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 // A 16-bit PCM wave with the plain 44-byte header ("data" at 44) and the channels asked for.
 std::string Wave44(int32_t channels, uint32_t dataBytes) {
