@@ -10,6 +10,7 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/fe/screen/custom/ig/feigoverlay.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ namespace {
     X(17, "FontTest", void)               \
     X(18, "OnSLHosts", void)              \
     X(19, "PrologueGameSelect", void)     \
-    X(20, "IGOverlay", void)              \
+    X(20, "IGOverlay", cFEIGOverlay)      \
     X(21, "ScreenFade", void)             \
     X(22, "hud_player", void)             \
     X(23, "hud_inventory", void)          \

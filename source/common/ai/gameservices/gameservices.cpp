@@ -34,6 +34,7 @@
 #include "source/common/ai/gameservices/hangmannooserigservices.h"
 #include "source/common/ai/gameservices/helicopterservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
+#include "source/common/ai/gameservices/igoverlayworld.h"
 #include "source/common/ai/gameservices/itemslotservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/playerweaponservices.h"
@@ -159,6 +160,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPrestigeAwardWorld();
         // The HUD's message feed's clock and missions.
         InstallHudMessageWorld();
+        // The in-game overlay's hub, clock, HUD record and hand-overs.
+        InstallIGOverlayWorld();
         // The achievement checks' platform service, progress and telemetry.
         InstallAchievementServices();
         // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
@@ -249,6 +252,7 @@ cGameServices::~cGameServices() {
         RemoveSafeHouseWorld();
         RemoveNPCPartyWorld();
         RemoveAchievementServices();
+        RemoveIGOverlayWorld();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();
         RemoveTutorialWorld();
