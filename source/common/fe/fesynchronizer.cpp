@@ -27,7 +27,10 @@ void cFESynchronizer::PostEvent(const tFEEventRecord& event) {
     dbLog("[FE] Synchroniser event %d %08x (%d)\n", event.mKind, event.mNameHash, event.mValue);
 }
 
-void cFESynchronizer::ShowRemoteWaitDialog() { dbLog("[FE] Synchroniser: remote-wait dialog\n"); }
+void cFESynchronizer::ShowRemoteWaitDialog() {
+    ++mRemoteWaitRequests;
+    dbLog("[FE] Synchroniser: remote-wait dialog\n");
+}
 
 void cFESynchronizer::CloseHostConfirmDialog() { dbLog("[FE] Synchroniser: host-confirm dialog closed\n"); }
 

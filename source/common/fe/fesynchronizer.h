@@ -43,6 +43,7 @@ public:
     // come with the online sessions' front end.
     static void ShowRemoteWaitDialog();
     static void CloseHostConfirmDialog();
+    static int32_t GetRemoteWaitDialogRequests() { return mRemoteWaitRequests; }
     static const tFEEventRecord& GetLastPostedEvent() { return mLastPostedEvent; }
 
 private:
@@ -52,6 +53,7 @@ private:
     cEventTracker* mTracker = nullptr;
     static inline bool mWaitDisplayShown = false;
     static inline bool mPendingLayerShown = false;
+    static inline int32_t mRemoteWaitRequests = 0;
     static inline int32_t mPostedEvents = 0;
     static inline tFEEventRecord mLastPostedEvent;
 };
