@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "library/frontendlib/common/festringtable.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -74,16 +75,23 @@ void cGameIGOverlayWorld::RemoveAVListener(cAVListener* listener) {
     if (cAVManager* hub = Hub()) hub->RemoveListener(listener);
 }
 
-void cGameIGOverlayWorld::DispatchAVEvent(int32_t id) {
-    if (cAVManager* hub = Hub()) hub->DispatchEvent(tAVEvent(id));
+void cGameIGOverlayWorld::DispatchAVEvent(int32_t id, int32_t value) {
+    cAVManager* hub = Hub();
+    if (hub == nullptr) return;
+    tAVEventData event(id);
+    event.mValues[0] = value;
+    hub->DispatchEvent(event);
 }
 
 void cGameIGOverlayWorld::PostAVEvent(int32_t id) {
     if (cAVManager* hub = Hub()) hub->PostEvent(id);
 }
 
+// The overlay's few cues are logged: they mark the HUD's coming and going.
 void cGameIGOverlayWorld::PostAudioEvent(const char* name) {
-    if (name != nullptr && name[0] != '\0') cAudioManager::Instance().PostEventByName(name);
+    if (name == nullptr || name[0] == '\0') return;
+    dbLog("[FE] IGOverlay cue %s\n", name);
+    cAudioManager::Instance().PostEventByName(name);
 }
 
 float cGameIGOverlayWorld::GetSceneTime() {
@@ -114,10 +122,6 @@ bool cGameIGOverlayWorld::IsLoadingActive() {
 bool cGameIGOverlayWorld::IsBlackUnderlayVisible() {
     const cFEScreenManager* manager = cFEScreenManager::Get();
     return manager != nullptr && manager->IsBlackUnderlayVisible();
-}
-
-void cGameIGOverlayWorld::SetBlackUnderlay(bool visible) {
-    if (cFEScreenManager* manager = cFEScreenManager::Get()) manager->SetBlackUnderlay(visible, false);
 }
 
 bool cGameIGOverlayWorld::IsSettingOn(eSetting setting) {

@@ -9,7 +9,7 @@ class cGameIGOverlayWorld : public cFEIGOverlayWorld {
 public:
     void AddAVListener(cAVListener* listener) override;
     void RemoveAVListener(cAVListener* listener) override;
-    void DispatchAVEvent(int32_t id) override;
+    void DispatchAVEvent(int32_t id, int32_t value) override;
     void PostAVEvent(int32_t id) override;
     void PostAudioEvent(const char* name) override;
     float GetSceneTime() override;
@@ -18,7 +18,6 @@ public:
     bool IsExclusiveCinematicPlaying() override;
     bool IsLoadingActive() override;
     bool IsBlackUnderlayVisible() override;
-    void SetBlackUnderlay(bool visible) override;
     bool IsSettingOn(eSetting setting) override;
     bool HasMarker(eMarker marker) override;
     bool IsNetworkGame() override;

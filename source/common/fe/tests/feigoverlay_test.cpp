@@ -17,6 +17,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/fe/fegamedata.h"
+#include "source/common/fe/feinputowner.h"
 #include "source/common/fe/fesynchronizer.h"
 
 namespace {
@@ -30,7 +31,10 @@ public:
     void RemoveAVListener(cAVListener* listener) override {
         if (mListener == listener) mListener = nullptr;
     }
-    void DispatchAVEvent(int32_t id) override { mDispatched.push_back(id); }
+    void DispatchAVEvent(int32_t id, int32_t value) override {
+        mDispatched.push_back(id);
+        mDispatchedValues.push_back(value);
+    }
     void PostAVEvent(int32_t id) override { mPosted.push_back(id); }
     void PostAudioEvent(const char* name) override { mCues.push_back(name); }
     float GetSceneTime() override { return mTime; }
@@ -39,7 +43,6 @@ public:
     bool IsExclusiveCinematicPlaying() override { return mCinematic; }
     bool IsLoadingActive() override { return mLoading; }
     bool IsBlackUnderlayVisible() override { return false; }
-    void SetBlackUnderlay(bool) override {}
     bool IsSettingOn(eSetting setting) override { return setting == eSetting::SOAK_TEST_TIMER_EXPIRED && mSoak; }
     bool HasMarker(eMarker marker) override { return marker == eMarker::WEAPON_OUT && mWeaponOut; }
     bool IsNetworkGame() override { return false; }
@@ -83,7 +86,7 @@ public:
     void SetHudScreenActive(bool active) override { mHudActive = active; }
 
     cAVListener* mListener = nullptr;
-    std::vector<int32_t> mDispatched, mPosted, mTutorials, mQueued;
+    std::vector<int32_t> mDispatched, mDispatchedValues, mPosted, mTutorials, mQueued;
     std::vector<std::string> mCues, mSuspended;
     std::vector<bool> mPauses;
     std::map<int32_t, std::string> mStrings = {
@@ -126,6 +129,7 @@ protected:
     void TearDown() override {
         Close();
         cFEIGOverlay::SetDefaultWorld(nullptr);
+        cFEInputOwner::SetMenuOpen(false);
         cFEGameData::SetActiveController(cFEGameData::NO_CONTROLLER);
         cFEManager::SetCurrentScreenId(cFEManager::NO_SCREEN);
     }
@@ -420,4 +424,31 @@ TEST_F(FEIGOverlayTest, TheDayNightTextsAreFormattedFromTheTableAsData) {
         EXPECT_STREQ(static_cast<cFEText*>(Widget("w_text2"))->GetText(), mOverlay->GetTimeText());
         EXPECT_TRUE(Named("done_day_night"));
     }
+}
+
+TEST_F(FEIGOverlayTest, TheNegotiationsNoticesShowAsSmallHudNoticesAndOtherMessagesStayQueued) {
+    Open();
+    cFEManager::ClearMessages();
+    const int32_t arenaLoaded = 44;
+    cFEManager::PostNotice(cFEIGOverlay::NEGOTIATION_NOTICE_FIRST + 3);
+    cFEManager::PostNotice(arenaLoaded);
+    cFEManager::PostNotice(cFEIGOverlay::NEGOTIATION_NOTICE_FIRST + cFEIGOverlay::NUM_NEGOTIATION_NOTICES);
+    Frame();
+    EXPECT_EQ(mWorld.mDispatched, (std::vector<int32_t>{cFEIGOverlay::AV_SMALL_NOTICE}));
+    EXPECT_EQ(mWorld.mDispatchedValues, (std::vector<int32_t>{cFEIGOverlay::NOTICE_STRING_FIRST + 3}));
+    ASSERT_EQ(cFEManager::GetMessageCount(), 2) << "the arena's notice and one past the negotiations' stay";
+    EXPECT_EQ(cFEManager::GetMessage(0).mNotice, arenaLoaded);
+    cFEManager::ClearMessages();
+}
+
+TEST_F(FEIGOverlayTest, TheFrontEndOwnsThePadsFromTheOverlaysHandOverUntilTheGameIsBackUnderIt) {
+    Open();
+    EXPECT_FALSE(cFEInputOwner::OwnsInput());
+    EXPECT_TRUE(Named("ShowPauseMenu"));
+    EXPECT_TRUE(cFEInputOwner::OwnsInput());
+    Close();
+    EXPECT_TRUE(cFEInputOwner::OwnsInput()) << "the pause menu is up once the overlay has gone";
+    mWorld = cRecordedWorld();
+    Open();
+    EXPECT_FALSE(cFEInputOwner::OwnsInput());
 }

@@ -13,6 +13,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/fe/fegamedata.h"
+#include "source/common/fe/feinputowner.h"
 #include "source/common/fe/fesynchronizer.h"
 
 namespace {
@@ -144,6 +145,7 @@ bool cFEIGOverlay::Enter(const tFENavParams* params) {
         return false;
     }
     cFEManager::SetCurrentScreenId(SCREEN_ID);
+    cFEInputOwner::SetMenuOpen(false);
     mEnterTime = world->GetSceneTime();
     if (!mListening) world->AddAVListener(this);
     mListening = true;
@@ -166,7 +168,7 @@ bool cFEIGOverlay::Enter(const tFENavParams* params) {
                 world->SuspendViewports("ClientBootedPause");
                 mAutosavePending = true;
                 break;
-            default: world->DispatchAVEvent(params->mB); break;
+            default: world->DispatchAVEvent(params->mB, 0); break;
         }
     }
     if (world->IsHudHiddenByQueue()) {
@@ -197,9 +199,11 @@ void cFEIGOverlay::Reset() {
     }
 }
 
+// Every screen the overlay hands over to takes the pads until the game is back under the overlay.
 void cFEIGOverlay::Navigate(const char* target, const tFENavParams* params) {
     if (mScreen != nullptr) mScreen->RequestNavigation(HashName(target), params);
     mLeaving = true;
+    cFEInputOwner::SetMenuOpen(true);
 }
 
 void cFEIGOverlay::Navigate(const char* target, int32_t a, int32_t b) {
@@ -324,10 +328,27 @@ void cFEIGOverlay::AutoHide() {
     }
 }
 
+void cFEIGOverlay::TakeNotices() {
+    const int32_t count = cFEManager::GetMessageCount();
+    if (count == 0) return;
+    cFEManager::tMessage kept[cFEManager::MESSAGE_QUEUE_CAPACITY];
+    int32_t keptCount = 0;
+    for (int32_t i = 0; i < count && i < cFEManager::MESSAGE_QUEUE_CAPACITY; ++i) kept[keptCount++] = cFEManager::GetMessage(i);
+    cFEManager::ClearMessages();
+    for (int32_t i = 0; i < keptCount; ++i) {
+        const int32_t notice = kept[i].mNotice - NEGOTIATION_NOTICE_FIRST;
+        if (kept[i].mKind == cFEManager::MESSAGE_KIND_NOTICE && notice >= 0 && notice < NUM_NEGOTIATION_NOTICES)
+            World()->DispatchAVEvent(AV_SMALL_NOTICE, NOTICE_STRING_FIRST + notice);
+        else
+            cFEManager::PostMessage(kept[i].mKind, kept[i].mNotice);
+    }
+}
+
 bool cFEIGOverlay::Update() {
     if (mLeaving) return false;
     cFEIGOverlayWorld* world = World();
     if (world == nullptr) return true;
+    TakeNotices();
     if (mAutosavePending) {
         mAutosavePending = false;
         cFEScreenManagerBase* manager = cFEScreenManagerBase::Instance();
@@ -415,6 +436,7 @@ bool cFEIGOverlay::RunPending(int32_t pending) {
                 world->SetControllerState(CONTROLLER_STATE_FRONT_END);
                 world->SuspendViewports("QuellixHud");
                 mMedicineHudShown = true;
+                cFEInputOwner::SetMenuOpen(true);
                 cFEManager::SendEvent({tFEEventRecord::KIND_NAMED, HashName("ShowQuellix"), 0, 0});
                 return false;
             }
@@ -459,7 +481,7 @@ bool cFEIGOverlay::RunComboCard() {
     if (world->IsNetworkGame()) {
         if (card > 100 && !world->RequestTutorial(TUTORIAL_COMBO_CARD)) {
             world->QueueHudMessage(HUD_KIND_COMBO_CARD, 0, "", "", card - 100);
-            world->DispatchAVEvent(128);
+            world->DispatchAVEvent(128, 0);
         }
         return true;
     }
@@ -471,7 +493,7 @@ bool cFEIGOverlay::RunComboCard() {
         return false;
     }
     world->QueueHudMessage(HUD_KIND_COMBO_CARD, 0, "", "", card - 100);
-    world->DispatchAVEvent(128);
+    world->DispatchAVEvent(128, 0);
     return true;
 }
 
@@ -480,6 +502,7 @@ bool cFEIGOverlay::HandleInput(int32_t code, int32_t pad) {
     if (world == nullptr) return false;
     if ((code == 19 || code == 51) && mMedicineHudShown) {
         mMedicineHudShown = false;
+        cFEInputOwner::SetMenuOpen(false);
         if (cFEScreenManagerBase* manager = cFEScreenManagerBase::Instance()) manager->DeferViewportResume("QuellixHud");
         world->SetControllerState(CONTROLLER_STATE_GAMEPLAY);
         cFEManager::SendEvent({tFEEventRecord::KIND_NAMED, HashName("HideQuellix"), 0, pad});
@@ -508,12 +531,7 @@ bool cFEIGOverlay::HandleEvent(const tFEEventRecord& event, uint32_t) {
         SetShown(mHudPlayer, world->IsHudShown());
         SetShown(mHudInventory, world->IsHudShown());
     } else if (name == EV_END_OF_LOCATION) {
-        if (mBanner != nullptr) {
-            mBanner->ClearState(STATE_NORMAL_AND_ENTER);
-            mBanner->SetState(FE_STATE_NORMAL);
-        }
-        SetShown(mBanner, false);
-        mLocationShowing = false;
+        HideBanner();
     } else if (name == EV_HIDE_HUD) {
         world->PostAudioEvent("CelPhoneRingStop");
         if (mLocationShowing) {

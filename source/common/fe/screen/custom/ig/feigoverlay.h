@@ -34,7 +34,8 @@ public:
     // The audio-visual hub: the overlay's subscription, and events it hands back to it.
     virtual void AddAVListener(cAVListener* listener) = 0;
     virtual void RemoveAVListener(cAVListener* listener) = 0;
-    virtual void DispatchAVEvent(int32_t id) = 0;
+    // An event with one value (the first of its values; 0 for a bare one).
+    virtual void DispatchAVEvent(int32_t id, int32_t value) = 0;
     virtual void PostAVEvent(int32_t id) = 0;
     virtual void PostAudioEvent(const char* name) = 0;
     // The scene's clock in seconds.
@@ -45,7 +46,6 @@ public:
     virtual bool IsExclusiveCinematicPlaying() = 0;
     virtual bool IsLoadingActive() = 0;
     virtual bool IsBlackUnderlayVisible() = 0;
-    virtual void SetBlackUnderlay(bool visible) = 0;
     virtual bool IsSettingOn(eSetting setting) = 0;
     virtual bool HasMarker(eMarker marker) = 0;
     virtual bool IsNetworkGame() = 0;
@@ -113,9 +113,14 @@ public:
     static constexpr int32_t ENTER_SYNC_DIALOG = 147;
     static constexpr int32_t ENTER_CLIENT_BOOTED = 148;
     static constexpr int32_t MEDICINE_ITEM = 85001;
+    // The negotiations' notices come as the front end's kind-7 messages with these ids; each shows as the
+    // HUD queue's small notice (its event 122) with its own string.
+    static constexpr int32_t NEGOTIATION_NOTICE_FIRST = 60;
+    static constexpr int32_t NUM_NEGOTIATION_NOTICES = 10;
+    static constexpr int32_t NOTICE_STRING_FIRST = 13160;
+    static constexpr int32_t AV_SMALL_NOTICE = 122;
 
     static void SetDefaultWorld(cFEIGOverlayWorld* world) { sDefaultWorld = world; }
-    void SetWorld(cFEIGOverlayWorld* world) { mWorld = world; }
 
     cFEIGOverlay() = default;
     ~cFEIGOverlay() override;
@@ -153,6 +158,8 @@ private:
 
     cFEIGOverlayWorld* World() const { return mWorld != nullptr ? mWorld : sDefaultWorld; }
     void BindWidgets();
+    // The front end's notice messages that are the negotiations': shown, the others left queued.
+    void TakeNotices();
     // Navigation through the root to a flow target; leaving is set whatever the answer.
     void Navigate(const char* target, const tFENavParams* params);
     void Navigate(const char* target, int32_t a, int32_t b);
