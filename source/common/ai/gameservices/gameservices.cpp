@@ -57,6 +57,7 @@
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/ai/gameservices/achievementservices.h"
 #include "source/common/ai/gameservices/hudmessageworld.h"
+#include "source/common/ai/gameservices/hudmessagesworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/minigameservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -159,6 +160,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPrestigeAwardWorld();
         // The HUD's message feed's clock and missions.
         InstallHudMessageWorld();
+        // The message HUD's queue, hub, clock and session.
+        InstallHudMessagesWorld();
         // The achievement checks' platform service, progress and telemetry.
         InstallAchievementServices();
         // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
@@ -249,6 +252,7 @@ cGameServices::~cGameServices() {
         RemoveSafeHouseWorld();
         RemoveNPCPartyWorld();
         RemoveAchievementServices();
+        RemoveHudMessagesWorld();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();
         RemoveTutorialWorld();
