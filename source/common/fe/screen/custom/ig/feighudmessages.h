@@ -68,7 +68,6 @@ public:
     ~cFEIGHudMessages() override;
 
     static void SetDefaultWorld(cHudMessagesWorld* world) { sDefaultWorld = world; }
-    static cHudMessagesWorld* GetDefaultWorld() { return sDefaultWorld; }
 
     bool Init() override;
     void Reset() override;
