@@ -10,6 +10,7 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/fe/screen/custom/ig/feighudmessages.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
 
 namespace {
@@ -45,7 +46,7 @@ namespace {
     X(22, "hud_player", void)             \
     X(23, "hud_inventory", void)          \
     X(24, "hud_missions", void)           \
-    X(25, "hud_messages", void)           \
+    X(25, "hud_messages", cFEIGHudMessages)  \
     X(26, "hud_overlays", void)           \
     X(27, "hud_online", void)             \
     X(28, "hud_cinematic", void)          \

@@ -58,6 +58,7 @@
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/ai/gameservices/achievementservices.h"
 #include "source/common/ai/gameservices/hudmessageworld.h"
+#include "source/common/ai/gameservices/hudmessagesworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/minigameservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -162,6 +163,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallHudMessageWorld();
         // The in-game overlay's hub, clock, HUD record and hand-overs.
         InstallIGOverlayWorld();
+        // The message HUD's queue, hub, clock and session.
+        InstallHudMessagesWorld();
         // The achievement checks' platform service, progress and telemetry.
         InstallAchievementServices();
         // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
@@ -253,6 +256,7 @@ cGameServices::~cGameServices() {
         RemoveNPCPartyWorld();
         RemoveAchievementServices();
         RemoveIGOverlayWorld();
+        RemoveHudMessagesWorld();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();
         RemoveTutorialWorld();

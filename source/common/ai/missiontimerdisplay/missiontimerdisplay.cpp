@@ -102,14 +102,25 @@ void cMissionTimerDisplay::Init() {
     mSurvivorCardArmed = mPointsTotalArmed = false;
     mCurrentRequest = tHudAVRequest();
     mSystemText = tHudSystemText();
-    mSysTextOpen = false;
+    mSysTextOpen = mSystemTextShown = mSkipAllowed = false;
     // The queue hears the scene's hub once; a level start does not add it again.
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     cAVManager* hub = ai != nullptr ? ai->GetAVManager() : nullptr;
     if (hub != nullptr && hub != mHub) {
-        hub->AddListener(this);
+        if (mHub != nullptr && !mHeardThroughHud) mHub->RemoveListener(this);
         mHub = hub;
+        if (!mHeardThroughHud) hub->AddListener(this);
     }
+}
+
+void cMissionTimerDisplay::SetHeardThroughHud(bool throughHud) {
+    if (throughHud == mHeardThroughHud) return;
+    mHeardThroughHud = throughHud;
+    if (mHub == nullptr) return;
+    if (throughHud)
+        mHub->RemoveListener(this);
+    else
+        mHub->AddListener(this);
 }
 
 bool cMissionTimerDisplay::IsFinalCountdown(cHudMessageWorld& world) const {

@@ -142,9 +142,11 @@ public:
     // The story time when a level becomes ready.
     void OnLevelReady() override;
 
-    // Every event the HUD does not take itself; until the message HUD listens, the queue hears the
-    // scene's hub directly.
+    // Every event the HUD does not take itself. While the message HUD exists it hears the hub and hands
+    // them on; without it the queue hears the hub directly, so that no message is lost meanwhile.
     void OnAVEvent(const tAVEvent* event) override { HandleAVEvent(event); }
+    // The message HUD takes over the queue's place among the hub's listeners, or gives it back.
+    void SetHeardThroughHud(bool throughHud);
     void HandleAVEvent(const tAVEvent* event);
     // The next message to show; mShow false for none now.
     tHudMessage GetNextMessage();
@@ -161,14 +163,22 @@ public:
     void ClearQueues();
     void EndNotice() { mNoticeBusy = false; }
     bool IsSuppressed() const { return mSuppressed; }
+    // The open dialogue line; a new line may not be skipped until it says so.
     void SetSystemText(const tHudSystemText& text) {
         mSystemText = text;
         mSysTextOpen = true;
+        mSkipAllowed = false;
     }
     // Kept while a dialogue line waits.
     void CloseSystemText();
     const tHudSystemText& GetSystemText() const { return mSystemText; }
     bool IsSystemTextOpen() const { return mSysTextOpen; }
+    // A system text (AV 141) holds the subtitle box: dialogue lines wait until it closes.
+    void SetSystemTextShown(bool shown) { mSystemTextShown = shown; }
+    bool IsSystemTextShown() const { return mSystemTextShown; }
+    // The current line may be skipped (AV 94).
+    void SetSkipAllowed(bool allowed) { mSkipAllowed = allowed; }
+    bool IsSkipAllowed() const { return mSkipAllowed; }
 
     cQueue<tHudMessage>& GetMessages() { return mMessages; }
     const tHudState& GetState() const { return mState; }
@@ -198,8 +208,11 @@ private:
 
     static inline cHudMessageWorld* sDefaultWorld = nullptr;
     cAVManager* mHub = nullptr;
+    bool mHeardThroughHud = false;
     tHudSystemText mSystemText;
     bool mSysTextOpen = false;
+    bool mSystemTextShown = false;
+    bool mSkipAllowed = false;
     tHudMessage mCurrent;
     bool mShowing = false;
     bool mShowAgain = false;

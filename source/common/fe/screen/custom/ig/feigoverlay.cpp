@@ -100,6 +100,12 @@ void cFEIGOverlay::Restart(cFEWidget* widget, uint32_t state) {
     widget->SetState(state);
 }
 
+// A HUD screen nested in the layout is attached with the tree; it is entered with the overlay.
+void cFEIGOverlay::EnterNested(cFEWidget* widget) {
+    if (widget == nullptr || widget->GetType() != FE_TYPE_SCREEN) return;
+    if (cFECustomScreen* custom = static_cast<cFEScreen*>(widget)->GetCustomScreen()) custom->Enter(nullptr);
+}
+
 void cFEIGOverlay::BindWidgets() {
     cFEWidget* root = mScreen;
     mMain = Find(root, "Main");
@@ -113,7 +119,8 @@ void cFEIGOverlay::BindWidgets() {
     mHudNpc = Find(root, "c_hud_npc");
     mHudOverlays = Find(root, "c_hud_overlays");
     mHudCinematic = Find(root, "c_hud_cinematic");
-    mHudMessages = Find(root, "c_hud_messages");
+    // The message HUD is the screen the layout reads into its place, made by the factory by its row.
+    mHudMessages = Find(Find(root, "c_hud_messages"), "hud_messages");
     mPlaceholder = Find(root, "w_cine_placeholder");
     mScreenFade = Find(root, "c_screen_fade");
     mMicrogame = Find(root, "c_hud_microgame");
@@ -150,6 +157,7 @@ bool cFEIGOverlay::Enter(const tFENavParams* params) {
     if (!mListening) world->AddAVListener(this);
     mListening = true;
     BindWidgets();
+    EnterNested(mHudMessages);
     world->ResetTutorialDisplay();
     world->ClearHudQueuePause();
     SetShown(mHudPlayer, world->IsHudShown());

@@ -158,6 +158,7 @@ private:
 
     cFEIGOverlayWorld* World() const { return mWorld != nullptr ? mWorld : sDefaultWorld; }
     void BindWidgets();
+    static void EnterNested(cFEWidget* widget);
     // The front end's notice messages that are the negotiations': shown, the others left queued.
     void TakeNotices();
     // Navigation through the root to a flow target; leaving is set whatever the answer.
