@@ -477,7 +477,11 @@ bool cFEIGHudMessages::HandleEvent(const tFEEventRecord& event, uint32_t) {
             SetState(mPPBonus, FE_STATE_NORMAL);
             return true;
         case EVENT_DONE_READING:
-            if (mQueue != nullptr) mQueue->SetSystemTextShown(false);
+            // The text read is over: a reset must not open it again.
+            if (mQueue != nullptr) {
+                mQueue->SetSystemTextShown(false);
+                mQueue->CloseSystemText();
+            }
             ClearState(mDialogBox, FE_STATE_TRIGGER | FE_STATE_ENTER);
             SetText(mDialogText, "");
             SetText(mSpeakerText, "");
