@@ -145,8 +145,10 @@ public:
     // Every event the HUD does not take itself. While the message HUD exists it hears the hub and hands
     // them on; without it the queue hears the hub directly, so that no message is lost meanwhile.
     void OnAVEvent(const tAVEvent* event) override { HandleAVEvent(event); }
-    // The message HUD takes over the queue's place among the hub's listeners, or gives it back.
+    // A message HUD takes over the queue's place among the hub's listeners, or gives it back; the queue
+    // hears the hub again once no HUD is left.
     void SetHeardThroughHud(bool throughHud);
+    bool IsHeardThroughHud() const { return mHuds > 0; }
     void HandleAVEvent(const tAVEvent* event);
     // The next message to show; mShow false for none now.
     tHudMessage GetNextMessage();
@@ -208,7 +210,7 @@ private:
 
     static inline cHudMessageWorld* sDefaultWorld = nullptr;
     cAVManager* mHub = nullptr;
-    bool mHeardThroughHud = false;
+    int32_t mHuds = 0;
     tHudSystemText mSystemText;
     bool mSysTextOpen = false;
     bool mSystemTextShown = false;

@@ -90,10 +90,9 @@ public:
 };
 
 const tFEStringEntry STRINGS[] = {
-    {44, "Go to the mall"},     {700, "Line one"},          {701, "Line two"},
-    {2915, "Movie review"},     {3008, "Age %d"},           {3107, "Scoop!"},
-    {3133, "Deadline passed"},  {3134, "Case closed"},      {3143, "Never!"},
-    {12603, "%d:%02d:%02d"},    {50052, "Boss"},            {50100, "Otto"},
+    {44, "Go to the mall"}, {700, "Line one"},       {701, "Line two"},         {2915, "Movie review"},
+    {3008, "Age %d"},       {3107, "Scoop!"},        {3133, "Deadline passed"}, {3134, "Case closed"},
+    {3143, "Never!"},       {12603, "%d:%02d:%02d"}, {50052, "Boss"},           {50100, "Otto"},
     {65167, "Vardo"},
 };
 
@@ -198,9 +197,17 @@ TEST_F(FEIGHudMessagesTest, EnteringListensToTheHubAndLeavingEndsTheCurrentMessa
     mQueue.QueueMessage(Message(0, "second"));
     Run(1);
     ASSERT_EQ(Text("w_single_line", "w_text"), "first");
+    EXPECT_TRUE(mQueue.IsHeardThroughHud());
+    // A second one for a while: the queue hears the hub through a HUD until the last goes.
+    cFEScreen* first = mScreen;
+    Open();
     mManager->UnloadScreen(mScreen);
+    EXPECT_TRUE(mQueue.IsHeardThroughHud());
+    mScreen = first;
+    mManager->UnloadScreen(mScreen);
+    EXPECT_FALSE(mQueue.IsHeardThroughHud());
     EXPECT_EQ(mWorld.mListens.back(), std::make_pair(listener, false));
-    EXPECT_EQ(Posts("FeIgHudMessagesStop"), 1);
+    EXPECT_EQ(Posts("FeIgHudMessagesStop"), 2);
     // The message that was showing is over: the next screen starts with the one after it.
     const tHudMessage next = mQueue.GetNextMessage();
     EXPECT_TRUE(next.mShow);
@@ -251,12 +258,12 @@ TEST_F(FEIGHudMessagesTest, EachKindShowsInItsPanelAndPostsItsCue) {
                 EXPECT_EQ(Playing("w_key_item", "Lock"), message.mIcon == 2) << "the lock shows for a locked item";
                 break;
             case 8:
-                EXPECT_FALSE(Widget("w_firebomb_time")->FindChildByNameAndType(HashName("w_text"), FE_TYPE_TEXT)->HasFlag(
-                    cFEWidget::VISIBLE));
+                EXPECT_FALSE(Widget("w_firebomb_time")
+                                 ->FindChildByNameAndType(HashName("w_text"), FE_TYPE_TEXT)
+                                 ->HasFlag(cFEWidget::VISIBLE));
                 EXPECT_TRUE(Widget("w_text3")->HasFlag(cFEWidget::VISIBLE));
                 break;
-            default:
-                break;
+            default: break;
         }
         mScreen->SendMessage(c.mEnd, 0);
         EXPECT_FALSE(mHud->IsKeyMessageWaiting());
@@ -403,12 +410,12 @@ TEST_F(FEIGHudMessagesTest, ThePlayersNameCarriesThePeerOnlyInANetworkGame) {
         std::string mShown;
     };
     const tCase cases[] = {
-        {false, 65167, 1, "Grace", "Vardo"},             // offline: the plain name
-        {true, 65167, 1, "Grace", "Vardo (Grace)"},      // the peer of the line's slot
-        {true, 65167, 4, "Grace", "Vardo"},              // a line of no slot
-        {true, 50100, 1, "Grace", "Otto"},               // only the player's own lines
-        {true, 65167, 2, nullptr, "Vardo (NO-PEER)"},    // a peer not known
-        {true, 65167, 1, "%s%n%d", "Vardo (%s%n%d)"},    // a name is never a format
+        {false, 65167, 1, "Grace", "Vardo"},                                       // offline: the plain name
+        {true, 65167, 1, "Grace", "Vardo (Grace)"},                                // the peer of the line's slot
+        {true, 65167, 4, "Grace", "Vardo"},                                        // a line of no slot
+        {true, 50100, 1, "Grace", "Otto"},                                         // only the player's own lines
+        {true, 65167, 2, nullptr, "Vardo (NO-PEER)"},                              // a peer not known
+        {true, 65167, 1, "%s%n%d", "Vardo (%s%n%d)"},                              // a name is never a format
         {true, 65167, 1, longPeer.c_str(), "Vardo (" + std::string(63 - 7, 'p')},  // cut at 64 characters
     };
     for (const tCase& c : cases) {
