@@ -69,7 +69,8 @@ struct tHudMessage {
     const void* mSubject = nullptr;
     // The sound cue posted when it shows; null for none.
     const char* mCue = nullptr;
-    // Seconds, table index or item, per kind.
+    // Seconds, table index or item, per kind; a survivor card's (kind 3) speaker id, whose line is then
+    // its text id.
     int32_t mValue = -1;
     int32_t mSourceEvent = 0;
     // The string id the text was read from, 0 for none.
