@@ -474,3 +474,43 @@ TEST_F(FEIGHudMessagesTest, EventsItDoesNotTakeGoToTheQueue) {
     EXPECT_TRUE(static_cast<cFEAnim*>(Widget("w_green"))->IsPlaying());
     EXPECT_EQ(cFEManager::GetSlateText(), 0) << "taken once";
 }
+
+TEST_F(FEIGHudMessagesTest, TheSurvivorCardHidesThePanelsAndSpeaksAndTheActorsVoicesPlay) {
+    static const char otto[] = "Otto Brandt";
+    tHudMessage card = Message(3, "OTTO", "Needs a ride");
+    card.mSubject = otto;
+    card.mValue = 50100;
+    card.mTextId = 700;
+    mQueue.QueueMessage(card);
+    Run(1);
+    EXPECT_EQ(Text("w_survivor_info", "w_text"), "OTTO");
+    EXPECT_EQ(Text("w_survivor_info", "w_text2"), "Needs a ride");
+    EXPECT_EQ(Text("w_survivor_info", "w_age"), "Age 31");
+    EXPECT_EQ(Text("w_speaking_dialog", "w_dialog_text"), "Line one");
+    EXPECT_EQ(Text("w_speaking_dialog", "w_speaker_text"), "Otto");
+    EXPECT_TRUE(mHud->IsSurvivorCardShown());
+    EXPECT_TRUE(Playing("w_survivor_info", "Show"));
+    EXPECT_EQ(mWorld.mDispatched, (std::vector<std::pair<int32_t, int32_t>>{{139, 0}})) << "the other HUD parts hide";
+    // The card's end: the box and card leave, and the queue hears it too.
+    Values(140, 0);
+    EXPECT_FALSE(mHud->IsSurvivorCardShown());
+    EXPECT_FALSE(Playing("w_survivor_info", "Show"));
+    EXPECT_FALSE(Playing("w_speaking_dialog", "Open"));
+
+    // A banner about a survivor who joins makes the survivor glad; a movie review bonus makes the player
+    // speak half a second after it shows.
+    tHudMessage joined = Message(0, "Otto joins");
+    joined.mFollowUp = 1;
+    joined.mSubject = otto;
+    mQueue.QueueMessage(joined);
+    Run(1);
+    EXPECT_EQ(mWorld.mActorCues, std::vector<std::string>{"Otto Brandt SurvivorHappiness"});
+    mScreen->SendMessage("MsgEnd", 0);
+    mQueue.QueueMessage(Message(2, "Movie review", "+500"));
+    Run(4);  // 0.3 s after it showed
+    EXPECT_EQ(mWorld.mActorCues.size(), 1u);
+    Run(3);  // 0.6 s
+    EXPECT_EQ(mWorld.mActorCues.back(), "player VardoMovieReview");
+    Run(10);
+    EXPECT_EQ(mWorld.mActorCues.size(), 2u) << "once";
+}
