@@ -5,4 +5,4 @@ target_compile_definitions(bench_${name} PRIVATE GM_SAMPLE_SHADERS_DIR="${PROJEC
 # The front-end frame and the transition read the sample's press-start and title layouts.
 target_compile_definitions(bench_${name} PRIVATE GM_SAMPLE_LAYOUTS_DIR="${PROJECT_SOURCE_DIR}/sampledata/frontend/layouts")
 # The in-game HUD frame runs the overlay and the message HUD, which live with the game's libraries.
-target_link_libraries(bench_${name} PRIVATE gm_common_fe_ig gm_common_core gm_common_ai)
+target_link_libraries(bench_${name} PRIVATE gm_common_fe gm_common_core gm_common_ai)
