@@ -100,13 +100,14 @@ public:
 // The flow the overlay's requests go to: every target can be gone to; the last one is kept.
 class cRecordedFlow : public cFENavigationHandler {
 public:
-    bool CanGoTo(uint32_t) override { return true; }
+    bool CanGoTo(uint32_t) override { return mOpen; }
     void GoTo(uint32_t target, const tFENavParams* params) override {
         mTarget = target;
         mParams = params != nullptr ? *params : tFENavParams{-1, -1};
     }
     uint32_t mTarget = 0;
     tFENavParams mParams{-1, -1};
+    bool mOpen = true;
 };
 
 const char* const LAYOUT =
@@ -450,5 +451,10 @@ TEST_F(FEIGOverlayTest, TheFrontEndOwnsThePadsFromTheOverlaysHandOverUntilTheGam
     EXPECT_TRUE(cFEInputOwner::OwnsInput()) << "the pause menu is up once the overlay has gone";
     mWorld = cRecordedWorld();
     Open();
+    EXPECT_FALSE(cFEInputOwner::OwnsInput());
+    // A menu the flow does not have leaves the pads with the game.
+    mFlow.mOpen = false;
+    EXPECT_TRUE(Named("ShowPauseMenu"));
+    EXPECT_TRUE(mOverlay->IsLeaving());
     EXPECT_FALSE(cFEInputOwner::OwnsInput());
 }

@@ -207,11 +207,12 @@ void cFEIGOverlay::Reset() {
     }
 }
 
-// Every screen the overlay hands over to takes the pads until the game is back under the overlay.
+// Every screen the overlay hands over to takes the pads until the game is back under the overlay; a
+// refused navigation (logged by the request) leaves them with the game.
 void cFEIGOverlay::Navigate(const char* target, const tFENavParams* params) {
     if (mScreen != nullptr) mScreen->RequestNavigation(HashName(target), params);
     mLeaving = true;
-    cFEInputOwner::SetMenuOpen(true);
+    if (mScreen != nullptr && mScreen->IsRequestPending()) cFEInputOwner::SetMenuOpen(true);
 }
 
 void cFEIGOverlay::Navigate(const char* target, int32_t a, int32_t b) {
