@@ -10,6 +10,9 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeblackjack.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
+#include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
 
 namespace {
 
@@ -59,9 +62,9 @@ namespace {
     X(37, "Status", void)                 \
     X(38, "Notebook", void)               \
     X(39, "pokertable", void)             \
-    X(40, "em_hugeblackjack", void)       \
-    X(41, "em_hugevideopoker", void)      \
-    X(42, "em_hugeroulette", void)        \
+    X(40, "em_hugeblackjack", cFEIGEMHugeBlackjack) \
+    X(41, "em_hugevideopoker", cFEIGEMHugeVideoPoker) \
+    X(42, "em_hugeroulette", cFEIGEMHugeRoulette) \
     X(43, "em_hugeslots", void)           \
     X(44, "slot_machine", void)           \
     X(45, "video_slots", void)            \

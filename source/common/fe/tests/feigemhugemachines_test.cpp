@@ -1,0 +1,549 @@
+// The giant blackjack, video poker and roulette machines' screens over small layouts and a recording
+// casino: the payout once per round and to whom, the highlights, the bet placement and its wraps, and
+// the lucky deal's bound over rigged cards.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/widget/feanim.h"
+#include "library/frontendlib/common/widget/febitmap.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/casinostate/casinorules.h"
+#include "source/common/ai/casinostate/casinostate.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/fe/fescreen.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeblackjack.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
+#include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
+
+namespace {
+
+// The casino the screens see: one machine's state, the moves it sends delivered back to it as the
+// handlers would, and every payout, sound and part setting kept.
+class cRecordingCasino : public cCasinoScreenServices {
+public:
+    cCasinoState* GetCasinoState() override { return &mCasino; }
+    void* AddListener(cAVListener* listener) override {
+        mListeners.push_back(listener);
+        return this;
+    }
+    void RemoveListener(void*, cAVListener* listener) override { std::erase(mListeners, listener); }
+    int32_t GetLocalPlayer() override { return mLocal; }
+    bool GetLuckFlag() override { return mLuckFlag; }
+    float GetLuckScaled() override { return mLuckScaled; }
+    int32_t GetLuckLevel() override { return mLuckLevel; }
+    int32_t GetPlayerMoney() override { return mMoney; }
+    void AwardPlayerMoney(int32_t amount) override { mAwards.push_back(amount); }
+    void PlayPlayerAnimation(int32_t state) override { mAnimations.push_back(state); }
+    void Broadcast(cBroadcastEvent& event) override {
+        ++mSent;
+        Deliver(event, mLocal);
+    }
+    float GetSceneSeconds() override { return mSeconds; }
+    bool IsDisplayBusy() override { return mBusy; }
+    void SetPart(int32_t part, bool enabled, int32_t function, int32_t prompt) override {
+        mParts[part] = {enabled, function, prompt};
+    }
+    void SetPlayFlag(bool on) override { mPlayFlag = on; }
+    void PlayJackpotEffect() override { ++mJackpots; }
+    void PostSound(const char* name, const char*, int32_t) override { mSounds.push_back(name); }
+    void PlayStream(const char* name, const char*, const char*) override { mStreams.push_back(name); }
+
+    // A move as the handler hands it on: stamped with its sender, to every listener.
+    void Deliver(cBroadcastEvent& event, int32_t sender) {
+        event.StampHeader(sender, 0);
+        const int32_t type = event.mBroadcastType;
+        const int32_t id = type == 91 ? 45 : type == 92 ? 46 : type == 93 ? 47 : 48;
+        tAVEventData notice(id);
+        notice.mObjects[0] = &event;
+        for (cAVListener* listener : std::vector<cAVListener*>(mListeners)) listener->OnAVEvent(&notice);
+    }
+    bool Heard(const char* sound) const {
+        for (const std::string& s : mSounds)
+            if (s == sound) return true;
+        return false;
+    }
+
+    struct tPart {
+        bool mEnabled = false;
+        int32_t mFunction = 0;
+        int32_t mPrompt = 0;
+    };
+    cCasinoState mCasino{nullptr};
+    std::vector<cAVListener*> mListeners;
+    int32_t mLocal = 0;
+    bool mLuckFlag = false;
+    float mLuckScaled = 0.0f;
+    int32_t mLuckLevel = 0;
+    int32_t mMoney = 100000;
+    bool mBusy = false;
+    float mSeconds = 0.0f;
+    int32_t mSent = 0;
+    int32_t mJackpots = 0;
+    bool mPlayFlag = false;
+    tPart mParts[20];
+    std::vector<int32_t> mAwards;
+    std::vector<int32_t> mAnimations;
+    std::vector<std::string> mSounds;
+    std::vector<std::string> mStreams;
+};
+
+// A trigger is seen through an animation keyed to it.
+std::string Trig(const char* name, const char* state = "StateTrigger") {
+    return std::string("cFEAnim ") + name + " { " + state + " = \"true\" } ";
+}
+
+std::string Cards(const char* group, const char* children) {
+    std::string text = std::string("cFEWidget ") + group + " { ";
+    for (int32_t i = 1; i <= 5; ++i) text += "cFEBitmapList Card" + std::to_string(i) + " { " + children + " } ";
+    return text + "} ";
+}
+
+std::string Results(const char* group) {
+    std::string text = std::string("cFEWidget ") + group + " { ";
+    for (const char* name : {"bj", "win", "lose", "bust", "push"})
+        text += "cFEWidget " + std::string(name) + " { " + Trig("t") + "} ";
+    return text + "} ";
+}
+
+std::string gLayout;
+
+class CasinoMachineScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetCasinoScreenServices(&mCasino);
+        mCasino.mCasino.Init();
+        cFEScreenFactory::tTestHooks hooks;
+        hooks.mLayoutText = [](const char*) -> const char* { return gLayout.c_str(); };
+        cFEScreenFactory::SetTestHooks(hooks);
+        SeedRand(casinorules::RANDOM_STREAM, 12345);
+    }
+    void TearDown() override {
+        for (cFEScreen* screen : mScreens) cFEScreenFactory::DestroyScreen(screen);
+        EXPECT_TRUE(mCasino.mListeners.empty()) << "every screen leaves the hub as it goes";
+        cFEScreenFactory::SetTestHooks({});
+        SetCasinoScreenServices(nullptr);
+    }
+    cFEScreen* Open(const std::string& layout, cFECustomScreen* replacement = nullptr) {
+        gLayout = layout;
+        cFEScreen* screen = cFEScreenFactory::CreateScreen("machine.txt");
+        if (screen == nullptr) return nullptr;
+        if (replacement != nullptr) screen->SetCustomScreen(replacement, screen->GetScreenId());
+        screen->Activate();
+        mScreens.push_back(screen);
+        return screen;
+    }
+    static bool Send(cFEScreen* screen, const char* name, int32_t value = 0) {
+        tFEEventRecord event;
+        event.mNameHash = HashName(name);
+        event.mValue = value;
+        return screen->GetCustomScreen()->HandleEvent(event, 0);
+    }
+    static cFEWidget* W(cFEWidget* widget, const char* name) {
+        return widget != nullptr ? widget->FindChild(HashName(name)) : nullptr;
+    }
+    static bool Playing(cFEWidget* widget, const char* anim = "t") {
+        cFEWidget* found = widget != nullptr ? widget->FindChild(HashName(anim)) : nullptr;
+        return found != nullptr && found->IsAnim() && static_cast<cFEAnim*>(found)->IsPlaying();
+    }
+    static int32_t Frame(cFEWidget* widget) {
+        return widget != nullptr && widget->GetType() == FE_TYPE_BITMAP_LIST
+                   ? static_cast<cFEBitmapList*>(widget)->GetSelection().GetIndex()
+                   : -1;
+    }
+    cRecordingCasino mCasino;
+    std::vector<cFEScreen*> mScreens;
+};
+
+// ---- Blackjack ----
+
+std::string BlackjackLayout() {
+    const std::string card = Trig("flip") + Trig("deal");
+    return "cFEScreen em_hugeblackjack { cFEWidget Cards { " + Cards("Dealer", card.c_str()) +
+           Cards("Player", card.c_str()) + "} cFEWidget Totals { cFEText Dealer { } cFEText Player { } } " +
+           Results("game_result_dealer") + Results("game_result_player") + "}";
+}
+
+// Deals fixed hands, as the rules would score them: a two-card 21 for the player ends the round.
+class cRiggedBlackjack : public cFEIGEMHugeBlackjack {
+public:
+    int32_t mDealer[5] = {};
+    int32_t mPlayer[5] = {};
+    // The deals asked for; with mNever21 every deal misses 21, as a broken deck would.
+    int32_t mDeals = 0;
+    bool mNever21 = false;
+    void DealForTest(tHugeBlackjack& table) { DealCards(table); }
+
+protected:
+    int32_t DealCards(tHugeBlackjack& table) override {
+        ++mDeals;
+        for (int32_t i = 0; i < 5; ++i) {
+            table.mDealerCards[i] = mDealer[i];
+            table.mPlayerCards[i] = mPlayer[i];
+        }
+        if (mNever21) table.mPlayerCards[0] = 0;
+        table.mDealerCount = 1;
+        table.mPlayerCount = 2;
+        const bool blackjack = casinorules::BlackjackHandValue(table.mPlayerCards, 2) == 21;
+        table.mState = blackjack ? 0 : 1;
+        if (blackjack) table.mDealerCount = 2;
+        return table.mState;
+    }
+};
+
+// The layout's card animations run to their ends: a dealt dealer card sends "CardDealtD<n>", a flip
+// "CardFlipD<n>"; the player's cards send nothing.
+void RunCardAnimations(cFEScreen* screen) {
+    cFEWidget* dealer = screen->FindChild(HashName("Cards"))->FindChild(HashName("Dealer"));
+    cFEWidget* player = screen->FindChild(HashName("Cards"))->FindChild(HashName("Player"));
+    for (int32_t round = 0; round < 40; ++round) {
+        screen->GetCustomScreen()->Update();
+        std::vector<std::string> ends;
+        char name[16];
+        for (int32_t i = 0; i < 5; ++i) {
+            std::snprintf(name, sizeof(name), "Card%d", i + 1);
+            cFEWidget* card = dealer->FindChild(HashName(name));
+            for (const char* anim : {"deal", "flip"}) {
+                auto* a = static_cast<cFEAnim*>(card->FindChild(HashName(anim)));
+                if (!a->IsPlaying()) continue;
+                a->ClearState(0x80);
+                std::snprintf(name, sizeof(name), "%s%d", anim[0] == 'd' ? "CardDealtD" : "CardFlipD", i + 1);
+                ends.push_back(name);
+            }
+            std::snprintf(name, sizeof(name), "Card%d", i + 1);
+            static_cast<cFEAnim*>(player->FindChild(HashName(name))->FindChild(HashName("deal")))->ClearState(0x80);
+        }
+        for (const std::string& end : ends) {
+            tFEEventRecord event;
+            event.mNameHash = HashName(end.c_str());
+            screen->GetCustomScreen()->HandleEvent(event, 0);
+        }
+        if (ends.empty() && round > 2) return;
+    }
+}
+
+TEST_F(CasinoMachineScreens, BlackjackPaysEachRoundOnceByItsResultAndShowsItsGroup) {
+    // Cards are 4 x rank + suit: rank 12 the ace, 8 the ten, 11 the king.
+    struct tCase {
+        const char* mName;
+        int32_t mDealer[5];
+        int32_t mPlayer[5];
+        int32_t mBet;
+        bool mStand;
+        int32_t mPayout;
+        const char* mGroup;  // the player's result widget shown
+    };
+    const tCase cases[] = {
+        {"ace and king", {0, 4, 8, 12, 16}, {48, 44, 1, 5, 9}, 101, false, 252, "bj"},
+        {"push returns the bet", {33, 29, 2, 6, 10}, {32, 28, 1, 5, 9}, 200, true, 200, "push"},
+        {"win pays twice", {33, 21, 2, 6, 10}, {32, 28, 1, 5, 9}, 200, true, 400, "win"},
+        {"loss pays nothing", {33, 29, 2, 6, 10}, {32, 16, 1, 5, 9}, 200, true, 0, "lose"},
+    };
+    for (const tCase& c : cases) {
+        mCasino.mCasino.Init();
+        mCasino.mAwards.clear();
+        auto* rigged = new cRiggedBlackjack;
+        for (int32_t i = 0; i < 5; ++i) {
+            rigged->mDealer[i] = c.mDealer[i];
+            rigged->mPlayer[i] = c.mPlayer[i];
+        }
+        cFEScreen* screen = Open(BlackjackLayout(), rigged);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(Send(screen, "Deal", c.mBet)) << c.mName;
+        RunCardAnimations(screen);
+        if (c.mStand) {
+            EXPECT_TRUE(rigged->IsReady()) << c.mName;
+            EXPECT_TRUE(Send(screen, "Stand")) << c.mName;
+            RunCardAnimations(screen);
+        }
+        for (int32_t i = 0; i < 5; ++i) screen->GetCustomScreen()->Update();
+        const std::vector<int32_t> paid = c.mPayout > 0 ? std::vector<int32_t>{c.mPayout} : std::vector<int32_t>{};
+        EXPECT_EQ(mCasino.mAwards, paid) << c.mName << ": paid once, by result x bet / 2";
+        EXPECT_EQ(rigged->GetLastPayout(), c.mPayout) << c.mName;
+        EXPECT_TRUE(Playing(W(W(screen, "game_result_player"), c.mGroup))) << c.mName;
+        EXPECT_EQ(mCasino.mCasino.GetBlackjack().mCredits, 0) << c.mName << ": the bet returns to 0";
+        EXPECT_TRUE(mCasino.mParts[8].mEnabled);
+        EXPECT_EQ(mCasino.mParts[8].mFunction, 8) << "the round over, the button deals again";
+        EXPECT_FALSE(mCasino.mParts[9].mEnabled);
+    }
+}
+
+TEST_F(CasinoMachineScreens, BlackjackPaysOnlyTheMachineOfThePlayerWhoDealt) {
+    auto* rigged = new cRiggedBlackjack;
+    const int32_t dealer[5] = {33, 21, 2, 6, 10}, player[5] = {32, 28, 1, 5, 9};
+    for (int32_t i = 0; i < 5; ++i) {
+        rigged->mDealer[i] = dealer[i];
+        rigged->mPlayer[i] = player[i];
+    }
+    cFEScreen* screen = Open(BlackjackLayout(), rigged);
+    // The partner (user 1) deals: this machine shows the round but the stake is the partner's.
+    tHugeBlackjack& table = mCasino.mCasino.GetBlackjack();
+    table.mDealerCount = 5;
+    table.mPlayerCount = 5;
+    table.mCredits = 300;
+    rigged->DealForTest(table);
+    cSlotMachineHugeBlackjackBroadcastEvent deal;
+    deal.Set(0, table.mState, table.mCredits, table.mDealerCards, table.mDealerCount, table.mPlayerCards,
+             table.mPlayerCount, 0);
+    mCasino.Deliver(deal, 1);
+    RunCardAnimations(screen);
+    ASSERT_EQ(table.mState, 1);
+    // This machine's player stands for the partner: the round still pays on the partner's machine only.
+    EXPECT_TRUE(Send(screen, "Stand"));
+    RunCardAnimations(screen);
+    EXPECT_EQ(rigged->GetLastPayout(), 600) << "settled here as well";
+    EXPECT_TRUE(mCasino.mAwards.empty()) << "a partner's round never pays this player";
+    EXPECT_EQ(table.mCredits, 0);
+}
+
+TEST_F(CasinoMachineScreens, BlackjackRefusesMovesOutOfTurnAndIgnoresPressesWhileCardsMove) {
+    auto* rigged = new cRiggedBlackjack;
+    const int32_t dealer[5] = {33, 21, 2, 6, 10}, player[5] = {32, 0, 1, 5, 9};
+    for (int32_t i = 0; i < 5; ++i) {
+        rigged->mDealer[i] = dealer[i];
+        rigged->mPlayer[i] = player[i];
+    }
+    cFEScreen* screen = Open(BlackjackLayout(), rigged);
+    EXPECT_FALSE(Send(screen, "Hit")) << "no game in progress";
+    EXPECT_FALSE(Send(screen, "Stand"));
+    EXPECT_TRUE(Send(screen, "Deal", 100));
+    screen->GetCustomScreen()->Update();
+    EXPECT_FALSE(rigged->IsReady()) << "the dealer's first card is being dealt";
+    const int32_t sent = mCasino.mSent;
+    EXPECT_TRUE(Send(screen, "Hit")) << "taken while the cards move";
+    EXPECT_EQ(mCasino.mSent, sent) << "and forgotten";
+    RunCardAnimations(screen);
+    EXPECT_FALSE(Send(screen, "Deal", 100)) << "a round is in progress";
+    EXPECT_TRUE(Send(screen, "Hit"));
+    RunCardAnimations(screen);
+    ASSERT_EQ(mCasino.mCasino.GetBlackjack().mPlayerCount, 3);
+    EXPECT_FALSE(Send(screen, "DoubleDown", 100)) << "a double down with three cards is refused";
+}
+
+TEST_F(CasinoMachineScreens, TheLuckyDealStopsAtItsBoundWhenNoDealCanReach21) {
+    auto* rigged = new cRiggedBlackjack;
+    rigged->mNever21 = true;
+    const int32_t dealer[5] = {33, 21, 2, 6, 10}, player[5] = {48, 44, 1, 5, 9};
+    for (int32_t i = 0; i < 5; ++i) {
+        rigged->mDealer[i] = dealer[i];
+        rigged->mPlayer[i] = player[i];
+    }
+    cFEScreen* screen = Open(BlackjackLayout(), rigged);
+    mCasino.mLuckFlag = true;
+    mCasino.mLuckScaled = 2.0f;  // every draw is lucky
+    EXPECT_TRUE(Send(screen, "Deal", 100));
+    EXPECT_EQ(rigged->mDeals, cFEIGEMHugeBlackjack::MAX_LUCKY_DEALS);
+    EXPECT_EQ(mCasino.mSent, 1) << "the deal still goes out";
+    rigged->mNever21 = false;
+    rigged->mDeals = 0;
+    mCasino.mCasino.GetBlackjack().mState = 0;
+    EXPECT_TRUE(Send(screen, "Deal", 100));
+    EXPECT_EQ(rigged->mDeals, 1) << "a deal of 21 ends the lucky redeals";
+}
+
+// ---- Video poker ----
+
+std::string VideoPokerLayout() {
+    std::string text = "cFEScreen em_hugevideopoker { ";
+    for (int32_t i = 1; i <= 5; ++i)
+        text += "cFEBitmapList Card" + std::to_string(i) + " { cFEWidget winninghand { " + Trig("t") +
+                "} cFEWidget losing_card_disable { " + Trig("t", "StateDisable") + "} } ";
+    for (int32_t i = 1; i <= 5; ++i) text += "cFEWidget Hold" + std::to_string(i) + " { } ";
+    return text + "cFEWidget win { " + Trig("t") + "} cFEWidget lose { " + Trig("t") + "} cFEText message_area { } }";
+}
+
+TEST_F(CasinoMachineScreens, VideoPokerPaysTheLocalBetTimesTheMultiplierAndHighlightsTheWinningRank) {
+    struct tCase {
+        const char* mName;
+        int32_t mHand[5];
+        int32_t mPayout;   // for a local bet of 20
+        bool mWinning[5];  // the cards highlighted
+    };
+    // Rank 8 is the ten and 10 the queen.
+    const tCase cases[] = {
+        {"a pair of tens pays nothing", {32, 33, 1, 6, 51}, 0, {}},
+        {"a pair of queens", {40, 1, 41, 6, 51}, 100, {true, false, true, false, false}},
+        {"a flush wins with all five", {0, 8, 16, 28, 44}, 1500, {true, true, true, true, true}},
+    };
+    for (const tCase& c : cases) {
+        mCasino.mCasino.Init();
+        mCasino.mAwards.clear();
+        mCasino.mLocal = 1;
+        cFEScreen* screen = Open(VideoPokerLayout());
+        tHugeVideoPoker& machine = mCasino.mCasino.GetVideoPoker();
+        // Dealt, every card held, then drawn: the hand stays as dealt.
+        EXPECT_TRUE(Send(screen, "Draw", 20));
+        for (int32_t i = 0; i < 5; ++i) {
+            machine.mHand[i] = c.mHand[i];
+            EXPECT_TRUE(Send(screen, ("Hold" + std::to_string(i + 1)).c_str()));
+        }
+        machine.mCredits[0] = 7;  // the partner's stake decides nothing of this player's pay
+        EXPECT_TRUE(Send(screen, "Draw", 20));
+        screen->GetCustomScreen()->Update();
+        screen->GetCustomScreen()->Update();
+        const std::vector<int32_t> paid = c.mPayout > 0 ? std::vector<int32_t>{c.mPayout} : std::vector<int32_t>{};
+        EXPECT_EQ(mCasino.mAwards, paid) << c.mName;
+        for (int32_t i = 0; i < 5; ++i) {
+            cFEWidget* card = W(screen, ("Card" + std::to_string(i + 1)).c_str());
+            EXPECT_EQ(Frame(card), c.mHand[i] + 1) << c.mName;
+            if (c.mPayout == 0) continue;
+            EXPECT_EQ(Playing(W(card, "winninghand")), c.mWinning[i]) << c.mName << " card " << i;
+            EXPECT_EQ(Playing(W(card, "losing_card_disable")), !c.mWinning[i]) << c.mName << " card " << i;
+        }
+        EXPECT_EQ(Playing(W(screen, "win")), c.mPayout > 0) << c.mName;
+        EXPECT_EQ(Playing(W(screen, "lose")), c.mPayout == 0) << c.mName;
+        for (int32_t bet : machine.mCredits) EXPECT_EQ(bet, 0) << "all bets return to 0";
+    }
+}
+
+TEST_F(CasinoMachineScreens, VideoPokerHoldsOnlyWhileDealtAndTakesItsSoundSettings) {
+    cFEScreen* screen = Open(VideoPokerLayout());
+    EXPECT_FALSE(Send(screen, "Hold1")) << "nothing is dealt";
+    EXPECT_EQ(mCasino.mSent, 0) << "and nothing is sent";
+    EXPECT_TRUE(Send(screen, "AudioPosX", 293000));
+    EXPECT_TRUE(Send(screen, "AudioPosZ", -292500));
+    EXPECT_TRUE(Send(screen, "SlotTheme", 4));
+    auto* poker = static_cast<cFEIGEMHugeVideoPoker*>(screen->GetCustomScreen());
+    EXPECT_FLOAT_EQ(poker->GetSoundPosition(0), 293.0f);
+    EXPECT_FLOAT_EQ(poker->GetSoundPosition(2), -292.5f);
+    EXPECT_EQ(poker->GetTheme(), 4);
+    EXPECT_TRUE(Send(screen, "Draw", 10));
+    EXPECT_TRUE(Send(screen, "Hold2"));
+    EXPECT_TRUE(mCasino.mCasino.GetVideoPoker().mHeld[1]);
+    screen->GetCustomScreen()->Update();
+    EXPECT_TRUE(W(screen, "Hold2")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_FALSE(W(screen, "Hold1")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_TRUE(mCasino.mParts[3].mEnabled) << "the hold buttons take presses while dealt";
+    // With no bet at all a finished hand shows the lose effects.
+    mCasino.mCasino.GetVideoPoker().mCredits[0] = 0;
+    EXPECT_TRUE(Send(screen, "Draw", 0));
+    screen->GetCustomScreen()->Update();
+    EXPECT_TRUE(Playing(W(screen, "lose")));
+    EXPECT_TRUE(mCasino.mAwards.empty());
+    EXPECT_FALSE(mCasino.mParts[3].mEnabled);
+}
+
+// ---- Roulette ----
+
+std::string RouletteLayout() {
+    std::string text = "cFEScreen em_hugeroulette { ";
+    for (int32_t i = 1; i <= 5; ++i) text += "cFEText history" + std::to_string(i) + " { } ";
+    for (int32_t i = 1; i <= 5; ++i)
+        text += "cFEText bet" + std::to_string(i) + " { " + Trig("won", "StateIncrease") +
+                Trig("lost", "StateDecrease") + "} ";
+    return text + "cFEWidget wheel { } cFEWidget ballGroup { " + Trig("t") +
+           "} cFEWidget roulette_table { } cFEText category { } cFEText subcategory { } }";
+}
+
+TEST_F(CasinoMachineScreens, RouletteWrapsItsCategoryAndTargetAndTheFifthBetSpins) {
+    cFEScreen* screen = Open(RouletteLayout());
+    auto* roulette = static_cast<cFEIGEMHugeRoulette*>(screen->GetCustomScreen());
+    EXPECT_EQ(roulette->GetSpinState(), cFEIGEMHugeRoulette::STATE_RESULTS);
+    EXPECT_TRUE(Send(screen, "Start"));
+    EXPECT_EQ(roulette->GetSpinState(), cFEIGEMHugeRoulette::STATE_BETTING);
+    // Eleven steps from the colour bet reach the single number; one more wraps to the colour again.
+    for (int32_t i = 0; i < 11; ++i) Send(screen, "Category");
+    EXPECT_EQ(roulette->GetBet(0).mType, 12);
+    Send(screen, "Category");
+    EXPECT_EQ(roulette->GetBet(0).mType, 1);
+    EXPECT_EQ(roulette->GetBet(0).mTarget, 0);
+    // The colour bet has two targets: the second step wraps.
+    Send(screen, "SubCategory");
+    EXPECT_EQ(roulette->GetBet(0).mTarget, 1);
+    Send(screen, "SubCategory");
+    EXPECT_EQ(roulette->GetBet(0).mTarget, 0);
+    for (int32_t i = 0; i < 4; ++i) Send(screen, "Bet");
+    EXPECT_EQ(roulette->GetBetCount(), 4);
+    EXPECT_EQ(roulette->GetSpinState(), cFEIGEMHugeRoulette::STATE_BETTING);
+    EXPECT_EQ(roulette->GetBet(3).mAmount, cFEIGEMHugeRoulette::BET_AMOUNT);
+    EXPECT_EQ(roulette->GetBet(4).mType, 1) << "the next bet starts as the last";
+    Send(screen, "Bet");
+    EXPECT_EQ(roulette->GetBetCount(), 5);
+    EXPECT_EQ(roulette->GetSpinState(), cFEIGEMHugeRoulette::STATE_FAST) << "the fifth bet spins without the button";
+    EXPECT_TRUE(Playing(W(screen, "ballGroup")));
+    EXPECT_FALSE(mCasino.mParts[12].mEnabled);
+}
+
+TEST_F(CasinoMachineScreens, RouletteSettlesTheCalledPocketAndPaysTheLocalBetsOnly) {
+    cFEScreen* screen = Open(RouletteLayout());
+    auto* roulette = static_cast<cFEIGEMHugeRoulette*>(screen->GetCustomScreen());
+    Send(screen, "Start");
+    for (int32_t i = 0; i < 11; ++i) Send(screen, "Category");     // single number
+    for (int32_t i = 0; i < 17; ++i) Send(screen, "SubCategory");  // on 17
+    Send(screen, "Bet");
+    // The partner places a second bet on 17 from their machine.
+    cSlotMachineHugeRouletteBroadcastEvent partner;
+    partner.mCommand = cFEIGEMHugeRoulette::MOVE_BET;
+    partner.SetBetCount(2);
+    partner.SetBet(0, 12, 17, 500);
+    partner.SetBet(1, 12, 17, 0);
+    mCasino.Deliver(partner, 1);
+    ASSERT_EQ(roulette->GetBetCount(), 2);
+    // The partner spins; the pocket they drew travels with the move.
+    cSlotMachineHugeRouletteBroadcastEvent spin;
+    spin.mCommand = cFEIGEMHugeRoulette::MOVE_SPIN;
+    spin.mResult = 17;
+    spin.SetBetCount(3);
+    spin.SetBet(0, 12, 17, 500);
+    spin.SetBet(1, 12, 17, 500);
+    spin.SetBet(2, 12, 17, 0);
+    mCasino.Deliver(spin, 1);
+    ASSERT_EQ(roulette->GetSpinState(), cFEIGEMHugeRoulette::STATE_FAST);
+    for (int32_t frame = 0; frame < 2000 && roulette->GetSpinState() != cFEIGEMHugeRoulette::STATE_RESULTS; ++frame) {
+        mCasino.mSeconds += 1.0f / 30.0f;
+        roulette->Update();
+    }
+    ASSERT_EQ(roulette->GetSpinState(), cFEIGEMHugeRoulette::STATE_RESULTS);
+    EXPECT_EQ(roulette->GetPocket(), 17);
+    EXPECT_EQ(mCasino.mStreams, std::vector<std::string>{"GambRoulette17"});
+    EXPECT_EQ(mCasino.mAwards, std::vector<int32_t>{18000})
+        << "500 on the number pays 36 times, this player's bet only";
+    EXPECT_EQ(mCasino.mCasino.GetRoulette().mHistory[0], 17);
+    EXPECT_TRUE(Playing(W(screen, "bet1"), "won"));
+    EXPECT_TRUE(Playing(W(screen, "bet2"), "won"));
+    EXPECT_TRUE(mCasino.mParts[16].mEnabled);
+    EXPECT_EQ(mCasino.mParts[16].mFunction, cFEIGEMHugeRoulette::FUNCTION_START);
+}
+
+TEST_F(CasinoMachineScreens, RouletteLuckRedrawsAPocketThatWinsNothingAndWithoutLuckKeepsTheFirst) {
+    cFEScreen* screen = Open(RouletteLayout());
+    auto* roulette = static_cast<cFEIGEMHugeRoulette*>(screen->GetCustomScreen());
+    Send(screen, "Start");
+    Send(screen, "Bet");  // on black: about half the pockets win
+    SeedRand(casinorules::RANDOM_STREAM, 99);
+    const int32_t first = casinorules::RouletteSpin();
+    SeedRand(casinorules::RANDOM_STREAM, 99);
+    Send(screen, "Spin");
+    EXPECT_EQ(roulette->GetPocket(), first) << "no luck: the first pocket stands";
+    // Rigged luck of many levels finds a winning pocket.
+    Send(screen, "Start");
+    Send(screen, "Bet");
+    mCasino.mLuckLevel = 50;
+    Send(screen, "Spin");
+    EXPECT_TRUE(casinorules::RouletteBetCovers(roulette->GetPocket(), 1, 0));
+}
+
+TEST(CasinoRouletteTexts, TargetTextsFollowEachBetTypesTargets) {
+    struct tCase {
+        int32_t mType, mTarget;
+        const char* mText;
+    };
+    const tCase cases[] = {
+        {6, 0, "1-6"},          {6, 10, "31-36"},  {7, 0, "0,00,1-3"}, {8, 0, "1,2,4,5"}, {8, 1, "2,3,5,6"},
+        {8, 21, "32,33,35,36"}, {9, 11, "34-36"},  {10, 32, "33,36"},  {11, 0, "0,00"},   {11, 1, "1,2"},
+        {11, 2, "2,3"},         {11, 24, "35,36"}, {12, 37, "00"},     {12, 5, "5"}};
+    char text[32];
+    for (const tCase& c : cases) {
+        cFEIGEMHugeRoulette::TargetText(c.mType, c.mTarget, text, sizeof(text));
+        EXPECT_STREQ(text, c.mText) << c.mType << "/" << c.mTarget;
+    }
+    // The last target of each type covers what its text names.
+    EXPECT_TRUE(casinorules::RouletteBetCovers(36, 8, 21));
+    EXPECT_TRUE(casinorules::RouletteBetCovers(36, 11, 24));
+}
+
+}  // namespace
