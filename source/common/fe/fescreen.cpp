@@ -12,7 +12,9 @@
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeblackjack.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
 #include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
+#include "source/common/fe/screen/custom/ig/feigslotmachine.h"
 
 namespace {
 
@@ -65,9 +67,9 @@ namespace {
     X(40, "em_hugeblackjack", cFEIGEMHugeBlackjack) \
     X(41, "em_hugevideopoker", cFEIGEMHugeVideoPoker) \
     X(42, "em_hugeroulette", cFEIGEMHugeRoulette) \
-    X(43, "em_hugeslots", void)           \
-    X(44, "slot_machine", void)           \
-    X(45, "video_slots", void)            \
+    X(43, "em_hugeslots", cFEIGEMHugeSlots)  \
+    X(44, "slot_machine", cFEIGSlotMachine)  \
+    X(45, "video_slots", cFEIGSlotMachine)   \
     X(46, "hud_npc", void)                \
     X(47, "map_all", void)                \
     X(48, "map_prologue", void)           \

@@ -1,6 +1,6 @@
 // The giant blackjack, video poker and roulette machines' screens over small layouts and a recording
-// casino: the payout once per round and to whom, the highlights, the bet placement and its wraps, and
-// the lucky deal's bound over rigged cards.
+// casino: the payout once per round and to whom, the highlights, the bet placement and its wraps, the
+// lucky deal's bound over rigged cards, the giant slots' win test and the reels' stop steps and frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,7 +18,9 @@
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeblackjack.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
 #include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
+#include "source/common/fe/screen/custom/ig/feigslotmachine.h"
 
 namespace {
 
@@ -544,6 +546,153 @@ TEST(CasinoRouletteTexts, TargetTextsFollowEachBetTypesTargets) {
     // The last target of each type covers what its text names.
     EXPECT_TRUE(casinorules::RouletteBetCovers(36, 8, 21));
     EXPECT_TRUE(casinorules::RouletteBetCovers(36, 11, 24));
+}
+
+// ---- Slot machines ----
+
+std::string ReelsLayout(const char* root, int32_t reels, int32_t cells) {
+    std::string text = std::string("cFEScreen ") + root + " { cFEWidget Slots { ";
+    for (int32_t r = 1; r <= reels; ++r) {
+        text += "cFEWidget Slot0" + std::to_string(r) + " { cFEAnim spinAnim" + std::to_string(r) +
+                " { StateTrigger = \"true\" } " + Trig("stopped", "StateFull");
+        for (int32_t c = 1; c <= cells; ++c) text += "cFEBitmapList card" + std::to_string(c) + " { } ";
+        text += "} ";
+    }
+    return text + "} }";
+}
+
+// Each reel's "EndSpin<n>" until every reel has stopped (a bound keeps a broken stop from looping).
+template <class tScreen>
+int32_t RunReels(tScreen* custom, int32_t reels) {
+    int32_t turns = 0;
+    for (; turns < 200 && custom->IsSpinning(); ++turns)
+        for (int32_t r = 1; r <= reels; ++r) {
+            tFEEventRecord event;
+            event.mNameHash = HashName(("EndSpin" + std::to_string(r)).c_str());
+            custom->HandleEvent(event, 0);
+        }
+    return turns;
+}
+
+int32_t CentreFrame(cFEScreen* screen, int32_t reel, const char* cell = "card2") {
+    cFEWidget* widget = screen->FindChild(HashName(("Slot0" + std::to_string(reel)).c_str()));
+    widget = widget != nullptr ? widget->FindChild(HashName(cell)) : nullptr;
+    return widget != nullptr ? static_cast<cFEBitmapList*>(widget)->GetSelection().GetIndex() : -1;
+}
+
+TEST(CasinoSlotReels, GiantSlotsWinWithWildsAndPayBySymbol) {
+    constexpr int32_t W = cFEIGEMHugeSlots::WILD;
+    struct tCase {
+        int32_t mA, mB, mC, mPay;
+    };
+    const tCase cases[] = {{W, W, W, 100}, {3, W, 3, 25}, {3, 3, 4, 0}, {3, 3, W, 25},  {W, 3, 3, 25}, {W, 1, 2, 0},
+                           {1, W, 2, 0},   {2, W, W, 50}, {W, W, 5, 2}, {0, 0, 0, 100}, {4, 4, 4, 1},  {6, 6, 6, 5}};
+    for (const tCase& c : cases)
+        EXPECT_EQ(cFEIGEMHugeSlots::Multiplier(c.mA, c.mB, c.mC), c.mPay) << c.mA << c.mB << c.mC;
+    EXPECT_EQ(cFEIGEMHugeSlots::Multiplier(0x00030703u), 25) << "reel 1 in bits 0..2, reel 3 in bits 16..18";
+    EXPECT_EQ(cFEIGEMHugeSlots::Multiplier(0xF8FBFFFBu), 25) << "each symbol is its three bits alone";
+}
+
+TEST(CasinoSlotReels, AReelStopsAfterWholeTurnsOfItsStripAndTheWayToItsTarget) {
+    struct tCase {
+        int32_t mTarget, mCentre, mStrip, mReel, mStop;
+    };
+    const tCase cases[] = {{3, 5, 8, 1, 14}, {5, 3, 8, 3, 26}, {0, 0, 4, 3, 12},
+                           {1, 3, 4, 2, 10}, {4, 1, 5, 5, 28}, {0, 4, 5, 1, 6}};
+    for (const tCase& c : cases)
+        EXPECT_EQ(cFESlotReels::StopStep(c.mTarget, c.mCentre, c.mStrip, c.mReel), c.mStop)
+            << c.mTarget << "/" << c.mCentre << "/" << c.mStrip << "/" << c.mReel;
+}
+
+TEST_F(CasinoMachineScreens, GiantSlotsTakeBetsTurnTheReelsToTheSpinAndPayOnlyTheSpinner) {
+    cFEScreen* screen = Open(ReelsLayout("em_hugeslots", 3, 3));
+    auto* slots = static_cast<cFEIGEMHugeSlots*>(screen->GetCustomScreen());
+    ASSERT_EQ(slots->GetReels().GetCount(), 3);
+    EXPECT_TRUE(Send(screen, "Spin")) << "taken";
+    EXPECT_EQ(mCasino.mSent, 0) << "but with no bet nothing spins";
+    Send(screen, "Bet", 10);
+    Send(screen, "Bet", 10);
+    EXPECT_EQ(slots->GetBet(), 20);
+    Send(screen, "BetMax", 100);
+    EXPECT_EQ(slots->GetBet(), 100);
+    EXPECT_TRUE(mCasino.Heard("SlotBetMax"));
+    struct tCase {
+        uint32_t mSpin;
+        int32_t mSender;
+        std::vector<int32_t> mPaid;
+    };
+    const tCase cases[] = {
+        {0x070707u, 0, {1000}},  // wild, wild, wild: 100 x the bet of 10
+        {0x030703u, 0, {250}},   // 3, wild, 3
+        {0x040303u, 0, {}},      // 3, 3, 4
+        {0x070707u, 1, {}},      // the partner's spin pays on the partner's machine
+    };
+    for (const tCase& c : cases) {
+        mCasino.mAwards.clear();
+        cSlotMachineHugeSlotsBroadcastEvent spin;
+        spin.mCommand = cFEIGEMHugeSlots::MOVE_SPIN;
+        spin.mResult = static_cast<int32_t>(c.mSpin);
+        spin.mMoneyIn = 10;
+        mCasino.Deliver(spin, c.mSender);
+        ASSERT_TRUE(slots->IsSpinning());
+        EXPECT_FALSE(mCasino.mParts[17].mEnabled) << "the bet and spin buttons rest during a spin";
+        const int32_t sent = mCasino.mSent;
+        Send(screen, "Bet", 10);
+        EXPECT_EQ(mCasino.mSent, sent) << "no bet while the reels turn";
+        RunReels(slots, 3);
+        EXPECT_FALSE(slots->IsSpinning());
+        for (int32_t r = 0; r < 3; ++r)
+            EXPECT_EQ(CentreFrame(screen, r + 1), cFEIGEMHugeSlots::Symbol(c.mSpin, r)) << std::hex << c.mSpin;
+        EXPECT_TRUE(Playing(W(screen, "Slot01"), "stopped"));
+        EXPECT_EQ(mCasino.mAwards, c.mPaid) << std::hex << c.mSpin;
+        EXPECT_TRUE(mCasino.mParts[19].mEnabled);
+        EXPECT_EQ(slots->GetBet(), 0);
+    }
+    // A spin of this machine's own: the value goes out with the bet.
+    Send(screen, "Bet", 5);
+    const int32_t sent = mCasino.mSent;
+    Send(screen, "Spin");
+    EXPECT_EQ(mCasino.mSent, sent + 1);
+    EXPECT_TRUE(slots->IsSpinning());
+}
+
+TEST_F(CasinoMachineScreens, TheThreeReelMachineTurnsToThePropsOutcomeAndSoundsItsWinOnceAsItCloses) {
+    cFEScreen* screen = Open(ReelsLayout("slot_machine", 3, 3));
+    auto* machine = static_cast<cFEIGSlotMachine*>(screen->GetCustomScreen());
+    ASSERT_FALSE(machine->IsVideo());
+    EXPECT_EQ(CentreFrame(screen, 2), 0) << "at rest as after a loss: (1, 0, 3)";
+    EXPECT_EQ(CentreFrame(screen, 3), 3);
+    EXPECT_TRUE(Send(screen, "BeginSpin", 0));
+    const int32_t turns = RunReels(machine, 3);
+    EXPECT_GE(turns, 3 * cFEIGSlotMachine::THREE_REEL_STRIP) << "the last reel turns its strip three times";
+    const int32_t loss[3] = {1, 0, 3};
+    for (int32_t r = 1; r <= 3; ++r) EXPECT_EQ(CentreFrame(screen, r), loss[r - 1]);
+    EXPECT_EQ(CentreFrame(screen, 1, "card1"), 2) << "the next symbol above";
+    EXPECT_EQ(CentreFrame(screen, 1, "card3"), 0) << "the one before below";
+    EXPECT_TRUE(Send(screen, "BeginSpin", 1));
+    RunReels(machine, 3);
+    for (int32_t r = 1; r <= 3; ++r) EXPECT_EQ(CentreFrame(screen, r), 0) << "a win stops every reel on 0";
+    EXPECT_TRUE(Send(screen, "EndSpin4")) << "a reel the machine does not have is no step";
+    EXPECT_TRUE(mCasino.mAwards.empty()) << "the prop pays, never the screen";
+    mCasino.mSounds.clear();
+    cFEScreenFactory::DestroyScreen(screen);
+    mScreens.clear();
+    EXPECT_EQ(mCasino.mSounds, (std::vector<std::string>{"SlotSpinEnd", "SlotWinBig", "SlotExit"}));
+}
+
+TEST_F(CasinoMachineScreens, TheVideoMachineStopsItsFiveReelsOnItsRowsOfFourCells) {
+    cFEScreen* screen = Open(ReelsLayout("video_slots", 5, 4));
+    auto* machine = static_cast<cFEIGSlotMachine*>(screen->GetCustomScreen());
+    ASSERT_TRUE(machine->IsVideo());
+    EXPECT_TRUE(Send(screen, "BeginSpin", 0));
+    RunReels(machine, 5);
+    const int32_t rows[3][5] = {{4, 3, 2, 0, 4}, {1, 4, 0, 2, 1}, {1, 0, 3, 0, 3}};
+    for (int32_t r = 0; r < 5; ++r) {
+        for (int32_t row = 0; row < 3; ++row)
+            EXPECT_EQ(CentreFrame(screen, r + 1, ("card" + std::to_string(row + 1)).c_str()), rows[row][r]) << r;
+        EXPECT_EQ(CentreFrame(screen, r + 1, "card4"), (rows[2][r] + 1) % 5) << r;
+    }
+    EXPECT_FLOAT_EQ(machine->GetReels().Reel(0).mSpeed, 1.0f) << "the video reels rest at speed 1";
 }
 
 }  // namespace

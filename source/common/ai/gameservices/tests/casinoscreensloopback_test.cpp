@@ -9,6 +9,7 @@
 
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/widget/feanim.h"
+#include "library/frontendlib/common/widget/febitmap.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
@@ -19,6 +20,7 @@
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeblackjack.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
 #include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -132,6 +134,10 @@ protected:
     bool mOwnGameData = false;
 };
 
+int32_t GetFrame(cFEWidget* cell) {
+    return cell != nullptr ? static_cast<cFEBitmapList*>(cell)->GetSelection().GetIndex() : -1;
+}
+
 std::string Record(const tHugeBlackjack& t) {
     std::string out = std::to_string(t.mState) + " bet " + std::to_string(t.mCredits) + " dealer " +
                       std::to_string(t.mDealerCount) + ":";
@@ -220,4 +226,25 @@ TEST_F(CasinoScreensLoopbackTest, RouletteBetsAndTheSpinnersPocketReachBothMachi
     EXPECT_EQ(host->GetSpinState(), cFEIGEMHugeRoulette::STATE_FAST);
     EXPECT_EQ(client->GetSpinState(), cFEIGEMHugeRoulette::STATE_FAST);
     EXPECT_EQ(host->GetPocket(), client->GetPocket()) << "the spinner's pocket travels with the move";
+}
+
+TEST_F(CasinoScreensLoopbackTest, GiantSlotsSpinTheSameReelsOnBothMachines) {
+    std::string layout = "cFEScreen em_hugeslots { cFEWidget Slots { ";
+    for (int32_t r = 1; r <= 3; ++r)
+        layout += "cFEWidget Slot0" + std::to_string(r) +
+                  " { cFEBitmapList card1 { } cFEBitmapList card2 { } cFEBitmapList card3 { } } ";
+    Open(layout + "} }");
+    ASSERT_TRUE(Press(CLIENT, "BetMax", 20));
+    ASSERT_TRUE(Press(HOST, "Spin"));
+    auto* host = static_cast<cFEIGEMHugeSlots*>(mScreens[HOST]->GetCustomScreen());
+    auto* client = static_cast<cFEIGEMHugeSlots*>(mScreens[CLIENT]->GetCustomScreen());
+    ASSERT_TRUE(host->IsSpinning());
+    ASSERT_TRUE(client->IsSpinning()) << "the host's spin reaches the partner";
+    for (int32_t turn = 0; turn < 40; ++turn)
+        for (int32_t machine : {HOST, CLIENT})
+            for (int32_t reel = 1; reel <= 3; ++reel) Press(machine, ("EndSpin" + std::to_string(reel)).c_str());
+    EXPECT_FALSE(host->IsSpinning());
+    EXPECT_FALSE(client->IsSpinning());
+    for (int32_t reel = 0; reel < 3; ++reel)
+        EXPECT_EQ(GetFrame(host->GetReels().Reel(reel).mCells[1]), GetFrame(client->GetReels().Reel(reel).mCells[1]));
 }
