@@ -14,6 +14,7 @@
 #include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
 #include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
+#include "source/common/fe/screen/custom/ig/feigmicrogamehud.h"
 #include "source/common/fe/screen/custom/ig/feigslotmachine.h"
 
 namespace {
@@ -117,13 +118,13 @@ namespace {
     X(90, "GSBountyHunter", void)         \
     X(91, "GSWheelBarrow", void)          \
     X(92, "GSTank", void)                 \
-    X(93, "MGMechanicalBull", void)       \
-    X(94, "MGMoneyBooth", void)           \
-    X(95, "MGGolfBooth", void)            \
-    X(96, "MGGateHack", void)             \
-    X(97, "MGEMGolfBooth", void)          \
-    X(98, "MGGyroscope", void)            \
-    X(99, "MGFitnessBike", void)
+    X(93, "MGMechanicalBull", cFEIGMicroGameHud) \
+    X(94, "MGMoneyBooth", cFEIGMicroGameHud) \
+    X(95, "MGGolfBooth", cFEIGMicroGameHud) \
+    X(96, "MGGateHack", cFEIGMicroGameHud) \
+    X(97, "MGEMGolfBooth", cFEIGMGEMGolfBooth) \
+    X(98, "MGGyroscope", cFEIGMicroGameHud) \
+    X(99, "MGFitnessBike", cFEIGMicroGameHud)
 
 template <class T>
 constexpr tFECustomScreenMaker MakerOf() {
@@ -189,10 +190,10 @@ cFEScreen* cFEScreenFactory::CreateOwnedScreen(const char* layout, int32_t heap,
     // characters, which would miss the rows of longer names ("title_background", "hud_missions_paper").
     if (const tFEScreenRow* row = FindRow(screen->mNameHash)) {
         id = row->mId;
-        if (row->mMake != nullptr)
-            custom = row->mMake(heap);
-        else if (mTestHooks.mCustomScreen != nullptr)
+        if (mTestHooks.mCustomScreen != nullptr && (row->mMake == nullptr || mTestHooks.mEveryRow))
             custom = mTestHooks.mCustomScreen(row->mName);
+        else if (row->mMake != nullptr)
+            custom = row->mMake(heap);
     }
     screen->SetCustomScreen(custom, id);
     dbLog("[FE] Loaded layout %s (%d widgets)\n", layout, CountWidgets(screen));

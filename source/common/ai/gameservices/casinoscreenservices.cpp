@@ -2,17 +2,22 @@
 #include "source/common/ai/gameservices/casinoscreenservices.h"
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/casinostate/casinostate.h"
+#include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/game.h"
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
@@ -146,6 +151,27 @@ void cGameCasinoScreenServices::PlayStream(const char* name, const char* archive
     dbLog("[FE] Casino stream %s (%s)\n", name, voice != nullptr ? voice : "");
     cAudioManager::Instance().PlayStreamFile(name, archive, 0);
 }
+
+void cGameCasinoScreenServices::SendToMicroGame(int32_t kind, const char* name, int32_t value) {
+    cAIManager* ai = GameAI();
+    if (cEconomyAI* economy = ai != nullptr ? ai->GetEconomyAI() : nullptr)
+        if (name != nullptr) economy->SendToMicroGame(kind, HashName(name), value);
+}
+
+float cGameCasinoScreenServices::GetSwingPower() {
+    const cGameActor* actor = LocalActor();
+    const cAnimStateController* controller = actor != nullptr ? actor->GetAnimController(0) : nullptr;
+    const cAnimStateWorkspace* workspace = controller != nullptr ? controller->GetCurrentWorkspace() : nullptr;
+    return workspace != nullptr ? workspace->mTime : 0.0f;
+}
+
+int32_t cGameCasinoScreenServices::GetGolfDifficulty() {
+    cAIManager* ai = GameAI();
+    const cEconomyAI* economy = ai != nullptr ? ai->GetEconomyAI() : nullptr;
+    return economy != nullptr ? economy->GetMicroGameValue(cEconomyAI::KIND_GOLF_BOOTH) : 0;
+}
+
+bool cGameCasinoScreenServices::IsKeyboardPrompt() { return cController::IsKeyboardMouseMode(); }
 
 void InstallCasinoScreenServices() { SetCasinoScreenServices(&gCasinoScreenServices); }
 

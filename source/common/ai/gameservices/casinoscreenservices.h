@@ -1,6 +1,6 @@
-// The game's answers to what the casino machines' screens ask: the game scene's casino state, AV hub,
-// local player and broadcast manager, the giant machine's parts in the casino state's bank, the
-// money tracker and the audio manager.
+// The game's answers to what the casino machines' and microgames' screens ask: the game scene's casino
+// state, AV hub, local player, broadcast manager and economy AI, the giant machine's parts in the casino
+// state's bank, the money tracker, the controller mode and the audio manager.
 #pragma once
 
 #include "source/common/fe/screen/custom/ig/fecasinoscreen.h"
@@ -29,6 +29,14 @@ public:
     void PostSound(const char* name, const char* variable, int32_t value) override;
     // The voice is the stream's own: the audio manager plays the file by name.
     void PlayStream(const char* name, const char* archive, const char* voice) override;
+    // Through the economy AI of the game scene.
+    void SendToMicroGame(int32_t kind, const char* name, int32_t value) override;
+    // The local player's current animation time, as the golf booth grades the swing.
+    float GetSwingPower() override;
+    // The golf booth's level, kept by the economy AI.
+    int32_t GetGolfDifficulty() override;
+    // The keyboard and mouse are in use.
+    bool IsKeyboardPrompt() override;
 };
 
 void InstallCasinoScreenServices();

@@ -1,6 +1,7 @@
 // The giant blackjack, video poker and roulette machines' screens over small layouts and a recording
 // casino: the payout once per round and to whom, the highlights, the bet placement and its wraps, the
-// lucky deal's bound over rigged cards, the giant slots' win test and the reels' stop steps and frames.
+// lucky deal's bound over rigged cards, the giant slots' win test, the reels' stop steps and frames,
+// and the microgame HUDs' countdowns, prompts and the golf booth's swing meter.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
 #include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
+#include "source/common/fe/screen/custom/ig/feigmicrogamehud.h"
 #include "source/common/fe/screen/custom/ig/feigslotmachine.h"
 
 namespace {
@@ -54,6 +56,12 @@ public:
     void PlayJackpotEffect() override { ++mJackpots; }
     void PostSound(const char* name, const char*, int32_t) override { mSounds.push_back(name); }
     void PlayStream(const char* name, const char*, const char*) override { mStreams.push_back(name); }
+    void SendToMicroGame(int32_t kind, const char* name, int32_t value) override {
+        mMicroGame.push_back(std::to_string(kind) + " " + name + " " + std::to_string(value));
+    }
+    float GetSwingPower() override { return mSwingPower; }
+    int32_t GetGolfDifficulty() override { return mGolfDifficulty; }
+    bool IsKeyboardPrompt() override { return mKeyboard; }
 
     // A move as the handler hands it on: stamped with its sender, to every listener.
     void Deliver(cBroadcastEvent& event, int32_t sender) {
@@ -92,6 +100,10 @@ public:
     std::vector<int32_t> mAnimations;
     std::vector<std::string> mSounds;
     std::vector<std::string> mStreams;
+    std::vector<std::string> mMicroGame;
+    float mSwingPower = 0.0f;
+    int32_t mGolfDifficulty = 0;
+    bool mKeyboard = false;
 };
 
 // A trigger is seen through an animation keyed to it.
@@ -693,6 +705,120 @@ TEST_F(CasinoMachineScreens, TheVideoMachineStopsItsFiveReelsOnItsRowsOfFourCell
         EXPECT_EQ(CentreFrame(screen, r + 1, "card4"), (rows[2][r] + 1) % 5) << r;
     }
     EXPECT_FLOAT_EQ(machine->GetReels().Reel(0).mSpeed, 1.0f) << "the video reels rest at speed 1";
+}
+
+// ---- Microgame HUDs ----
+
+TEST(CasinoGolfMeter, TheMeterFollowsTheSwingPowerInSeventyThreeStepsAndItsBandsByDifficulty) {
+    struct tPower {
+        float mPower;
+        int32_t mMeter;
+    };
+    const tPower powers[] = {{-1.0f, 1}, {0.0f, 1}, {0.1025f, 34}, {0.2025f, 67}, {0.365f, 120}, {5.0f, 120}};
+    for (const tPower& c : powers) EXPECT_EQ(cFEIGMGEMGolfBooth::MeterOf(c.mPower), c.mMeter) << c.mPower;
+    struct tBand {
+        int32_t mGrade, mDifficulty, mValue, mShown;
+    };
+    const tBand bands[] = {{3, 2, 110, 100}, {3, 2, 90, 95},  {3, 0, 50, 89},  {3, 1, 97, 97}, {1, 0, 100, 88},
+                           {1, 2, 20, 20},   {2, 1, 50, 103}, {2, 3, 50, 101}, {0, 1, 77, 77}, {4, 2, 5, 5}};
+    for (const tBand& c : bands)
+        EXPECT_EQ(cFEIGMGEMGolfBooth::Band(c.mGrade, c.mDifficulty, c.mValue), c.mShown)
+            << c.mGrade << "/" << c.mDifficulty << "/" << c.mValue;
+}
+
+TEST_F(CasinoMachineScreens, TheGolfBoothsMeterRunsWithTheSwingAndPressesOnceWhenFull) {
+    std::string layout =
+        "cFEScreen MGEMGolfBooth { cFEWidget youwintextgroup { cFEText youwintext { } } "
+        "cFEWidget distancetextgroup { cFEText distancetexttotal { } } ";
+    for (int32_t i = 1; i <= 3; ++i)
+        layout += "cFEWidget ball" + std::to_string(i) +
+                  " { cFEWidget shank_hit { } cFEWidget short_hit { } cFEWidget good_hit { } } ";
+    layout +=
+        "cFEWidget holeinone { } cFEWidget button { } cFEMeter w_meter { } cFEWidget frameeasy { } "
+        "cFEWidget framenormal { } cFEWidget framehard { } cFEWidget x_out { } cFEWidget x_out1 { } "
+        "cFEWidget x_out2 { } }";
+    mCasino.mGolfDifficulty = 2;
+    cFEScreen* screen = Open(layout);
+    auto* golf = static_cast<cFEIGMGEMGolfBooth*>(screen->GetCustomScreen());
+    EXPECT_FALSE(W(screen, "w_meter")->HasFlag(cFEWidget::VISIBLE)) << "hidden until a value comes";
+    EXPECT_FALSE(W(screen, "good_hit")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_TRUE(W(screen, "framehard")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_FALSE(W(screen, "frameeasy")->HasFlag(cFEWidget::VISIBLE));
+    Send(screen, "SwingingOn");
+    mCasino.mSwingPower = 0.2025f;
+    golf->Update();
+    EXPECT_EQ(golf->GetMeter(), 67);
+    EXPECT_TRUE(mCasino.mMicroGame.empty());
+    mCasino.mSwingPower = 0.5f;
+    golf->Update();
+    golf->Update();
+    EXPECT_EQ(golf->GetMeter(), 120);
+    EXPECT_EQ(mCasino.mMicroGame, std::vector<std::string>{"3 ForcePress 0"}) << "sent once";
+    // A good shot on hard keeps the meter inside 95..100.
+    Send(screen, "SwingingOff", 3);
+    EXPECT_EQ(golf->GetMeter(), 100);
+    for (int32_t i = 0; i < 4; ++i) Send(screen, "BadAnim", 1);
+    EXPECT_EQ(golf->GetShot(), 3) << "a fourth marker does nothing";
+    EXPECT_TRUE(W(W(screen, "ball2"), "shank_hit")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_TRUE(Send(screen, "BadAnim", 7)) << "a ball the screen lacks is taken and shows nothing";
+    Send(screen, "swingcomplete", 2);
+    EXPECT_EQ(mCasino.mMicroGame.back(), "3 swingcomplete 2");
+    EXPECT_FALSE(Send(screen, "Unknown"));
+    EXPECT_TRUE(screen->GetCustomScreen()->HandleInput(18, 0)) << "select is the booth's";
+}
+
+std::string HudLayout(const char* root) {
+    return std::string("cFEScreen ") + root +
+           " { cFEWidget countdowngroup { cFEWidget text_go { } cFEWidget text1 { } cFEWidget text2 { } "
+           "cFEWidget text3 { } } cFEWidget button { " +
+           Trig("flashing") +
+           "cFEWidget arrowdown { } cFEWidget arrowright { } cFEWidget arrowleft { } cFEWidget arrowup { } "
+           "cFEWidget arrowdownPC { } cFEWidget arrowrightPC { } cFEWidget arrowleftPC { } cFEWidget arrowupPC { } "
+           "cFEBitmapList cFEBitmapList { } } cFEWidget ButtonProgress { cFEWidget slow { } cFEWidget medium { } "
+           "cFEWidget fast { } } cFEText money { } cFEBitmapList money_meter { } }";
+}
+
+TEST_F(CasinoMachineScreens, TheHudsCountDownAndShowTheirPromptsAndIgnoreIndicesTheyLack) {
+    cFEScreen* booth = Open(HudLayout("MGMoneyBooth"));
+    const char* texts[4] = {"text_go", "text1", "text2", "text3"};
+    for (const char* text : texts) EXPECT_FALSE(W(booth, text)->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_FALSE(W(booth, "button")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_TRUE(Send(booth, "UpdateCountdown", 2));
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(W(booth, texts[i])->HasFlag(cFEWidget::VISIBLE), i == 2);
+    EXPECT_TRUE(Send(booth, "UpdateCountdown", 4));
+    EXPECT_TRUE(W(booth, "text2")->HasFlag(cFEWidget::VISIBLE)) << "a count of 4 changes nothing";
+    EXPECT_TRUE(Send(booth, "EndOfCountingDown"));
+    EXPECT_FALSE(W(booth, "text2")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_TRUE(W(booth, "button")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_TRUE(mCasino.Heard("MicroGameMoneyBoothCountdownEnd"));
+    EXPECT_TRUE(Send(booth, "UpdateMeter", 6));
+    EXPECT_EQ(Frame(W(booth, "money_meter")), 6);
+    EXPECT_TRUE(Send(booth, "Ignore"));
+    EXPECT_FALSE(Send(booth, "ShowButtonSpeed", 1)) << "the money booth has no speed prompt";
+
+    mCasino.mKeyboard = true;
+    cFEScreen* gyro = Open(HudLayout("MGGyroscope"));
+    auto* hud = static_cast<cFEIGMicroGameHud*>(gyro->GetCustomScreen());
+    EXPECT_FALSE(W(gyro, "arrowleft")->HasFlag(cFEWidget::VISIBLE)) << "the pad's arrows hide for the keyboard";
+    EXPECT_TRUE(Send(gyro, "ShowButtonSpeed", 2));
+    EXPECT_EQ(hud->GetSpeed(), 2);
+    EXPECT_TRUE(Send(gyro, "ShowButton", 2));
+    const char* arrows[4] = {"arrowdownPC", "arrowrightPC", "arrowleftPC", "arrowupPC"};
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(W(gyro, arrows[i])->HasFlag(cFEWidget::VISIBLE), i == 2) << i;
+    EXPECT_TRUE(W(gyro, "fast")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_FALSE(W(gyro, "slow")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_TRUE(Playing(W(gyro, "button"), "flashing"));
+    EXPECT_TRUE(Send(gyro, "ShowButton", 9));
+    EXPECT_TRUE(W(gyro, "arrowleftPC")->HasFlag(cFEWidget::VISIBLE)) << "an arrow the screen lacks changes none";
+    EXPECT_TRUE(Send(gyro, "ShowButtonSpeed", 7));
+    EXPECT_EQ(hud->GetSpeed(), 2) << "a speed outside 0..2 is not kept";
+    EXPECT_TRUE(Send(gyro, "HideButton"));
+    EXPECT_FALSE(W(gyro, "button")->HasFlag(cFEWidget::VISIBLE));
+    EXPECT_TRUE(mCasino.Heard("GyroscopeButtonHide"));
+
+    mCasino.mMicroGame.clear();
+    Open(HudLayout("MGGolfBooth"));
+    EXPECT_EQ(mCasino.mMicroGame, std::vector<std::string>{"3 LoadEmbeddedScreen 0"});
 }
 
 }  // namespace

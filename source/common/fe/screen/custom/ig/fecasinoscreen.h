@@ -48,6 +48,14 @@ public:
     virtual void PostSound(const char* name, const char* variable, int32_t value) = 0;
     // A speech stream by name from an archive with a voice.
     virtual void PlayStream(const char* name, const char* archive, const char* voice) = 0;
+
+    // The microgames' HUDs: a message to the running microgame of a kind, the local player's swing power
+    // (the progress of the swing animation), the golf booth's difficulty 0..3 and whether the prompts show
+    // keyboard keys.
+    virtual void SendToMicroGame(int32_t kind, const char* name, int32_t value) = 0;
+    virtual float GetSwingPower() = 0;
+    virtual int32_t GetGolfDifficulty() = 0;
+    virtual bool IsKeyboardPrompt() = 0;
 };
 
 // The services the screens use; null until the game installs them.
