@@ -33,12 +33,12 @@
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
-#include "source/common/fe/fescreen.h"
-#include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/fe/fescreen.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 
@@ -235,7 +235,8 @@ void RunKCHandler(const tBroadcastMessage& envelope, const uint8_t* body, int32_
 // The giant machines' screens of the world's scene, made once from small layouts.
 cFEScreen* gMachines[4] = {};
 const char* MachineLayout(const char* layout) {
-    if (layout[0] == 'b') return "cFEScreen em_hugeblackjack { cFEWidget Cards { cFEWidget Dealer { cFEBitmapList Card1 { } } } }";
+    if (layout[0] == 'b')
+        return "cFEScreen em_hugeblackjack { cFEWidget Cards { cFEWidget Dealer { cFEBitmapList Card1 { } } } }";
     if (layout[0] == 'v') return "cFEScreen em_hugevideopoker { cFEBitmapList Card1 { } cFEWidget Hold1 { } }";
     if (layout[0] == 'r') return "cFEScreen em_hugeroulette { cFEText bet1 { } cFEText history1 { } }";
     return "cFEScreen em_hugeslots { cFEWidget Slots { cFEWidget Slot01 { cFEBitmapList card2 { } } } }";
