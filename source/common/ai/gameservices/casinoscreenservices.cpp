@@ -125,7 +125,14 @@ bool cGameCasinoScreenServices::IsDisplayBusy() {
 }
 
 void cGameCasinoScreenServices::SetPart(int32_t part, bool enabled, int32_t function, int32_t prompt) {
-    if (cSlotMachineBank* bank = Bank()) bank->Configure(part, enabled, true, function, prompt);
+    cSlotMachineBank* bank = Bank();
+    const cSlotMachineHuge* entry = bank != nullptr ? bank->GetEntry(part) : nullptr;
+    if (entry == nullptr) return;
+    // A press costs the part's price only where it places a stake: the draw, the deal, the double and
+    // the bets; hits, stands, holds, choices and spins are free.
+    const int32_t sends = function != 0 ? function : entry->GetFunction();
+    const bool stake = sends == 2 || sends == 8 || sends == 11 || sends == 14 || sends == 17 || sends == 18;
+    bank->Configure(part, enabled, stake, function, prompt);
 }
 
 void cGameCasinoScreenServices::SetPlayFlag(bool on) {

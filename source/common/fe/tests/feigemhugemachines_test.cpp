@@ -338,6 +338,23 @@ TEST_F(CasinoMachineScreens, BlackjackRefusesMovesOutOfTurnAndIgnoresPressesWhil
     EXPECT_FALSE(Send(screen, "DoubleDown", 100)) << "a double down with three cards is refused";
 }
 
+TEST_F(CasinoMachineScreens, BlackjackTakesNoNewDealWhileTheLastRoundsPayoutIsDue) {
+    auto* rigged = new cRiggedBlackjack;
+    const int32_t dealer[5] = {33, 21, 2, 6, 10}, player[5] = {48, 44, 1, 5, 9};
+    for (int32_t i = 0; i < 5; ++i) {
+        rigged->mDealer[i] = dealer[i];
+        rigged->mPlayer[i] = player[i];
+    }
+    cFEScreen* screen = Open(BlackjackLayout(), rigged);
+    EXPECT_TRUE(Send(screen, "Deal", 100)) << "a blackjack: the round ends at the deal";
+    // Both dealer cards have been dealt and flipped, and the screen has not yet drawn the payout.
+    for (const char* end : {"CardDealtD1", "CardFlipD1", "CardDealtD2", "CardFlipD2"}) Send(screen, end);
+    EXPECT_FALSE(Send(screen, "Deal", 500)) << "the payout of the round is due";
+    EXPECT_EQ(mCasino.mCasino.GetBlackjack().mCredits, 100);
+    screen->GetCustomScreen()->Update();
+    EXPECT_EQ(mCasino.mAwards, std::vector<int32_t>{250}) << "the round's own bet pays";
+}
+
 TEST_F(CasinoMachineScreens, TheLuckyDealStopsAtItsBoundWhenNoDealCanReach21) {
     auto* rigged = new cRiggedBlackjack;
     rigged->mNever21 = true;

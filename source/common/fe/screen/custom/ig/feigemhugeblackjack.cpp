@@ -87,7 +87,8 @@ void cFEIGEMHugeBlackjack::SendMove(int32_t move) {
 
 bool cFEIGEMHugeBlackjack::Deal(int32_t bet) {
     tHugeBlackjack* table = Table();
-    if (table == nullptr || table->mState != 0) return false;
+    // A round whose payout is still due takes no new deal: the new bet would take the old one's place.
+    if (table == nullptr || table->mState != 0 || mResultPending) return false;
     const auto deal = [&] {
         table->mDealerCount = NUM_CARDS;
         table->mPlayerCount = NUM_CARDS;
@@ -106,6 +107,9 @@ bool cFEIGEMHugeBlackjack::Deal(int32_t bet) {
         if (deals == MAX_LUCKY_DEALS) dbLog("[FE] Giant blackjack: no lucky deal in %d deals\n", deals);
     }
     SendMove(MOVE_DEAL);
+    dbLog("[FE] Giant blackjack: dealt for %d, player %d, dealer %d, state %d\n", bet,
+          casinorules::BlackjackHandValue(table->mPlayerCards, table->mPlayerCount),
+          casinorules::BlackjackHandValue(table->mDealerCards, 1), table->mState);
     return true;
 }
 
@@ -182,7 +186,8 @@ void cFEIGEMHugeBlackjack::WriteDealerTotal(int32_t cards) {
     std::snprintf(text, sizeof(text), "%d", casinorules::BlackjackHandValue(table->mDealerCards, count));
     SetText(mDealerTotal, text);
     Show(mDealerTotal, cards > 0);
-    mResultPending = mShownDealer >= table->mDealerCount && table->mState == 0;
+    // With no bet on there is nothing to pay.
+    mResultPending = mShownDealer >= table->mDealerCount && table->mState == 0 && table->mCredits > 0;
 }
 
 void cFEIGEMHugeBlackjack::DealerCardDealt(int32_t card) {
@@ -267,6 +272,7 @@ void cFEIGEMHugeBlackjack::Payout() {
         default: services.PostSound("SlotLose", nullptr, 0); break;
     }
     services.PlayPlayerAnimation(result == casinorules::RESULT_LOSE ? ANIM_LOSE : ANIM_WIN);
+    dbLog("[FE] Giant blackjack: result %d of a bet of %d pays %d\n", result, bet, payout);
     // Every machine settles the round; only the dealing player's own machine pays their stake.
     if (payout > 0 && mRoundUser >= 0 && mRoundUser == services.GetLocalPlayer()) services.AwardPlayerMoney(payout);
     table->mCredits = 0;
