@@ -8,7 +8,10 @@
 
 #include "source/common/fe/screen/custom/ig/fecasinoscreen.h"
 
-// One class for the six HUDs: the screen's id picks the events it takes.
+// One class for the six HUDs: the screen's id picks the events it takes. The economy AI names the HUD by
+// its "MicroGameHUD" event (the hash of the booth's "FEScreen", 0 to hide) and then sends it its named
+// events; the in-game overlay's "c_hud_microgame" host makes the named HUD and passes those events on
+// (neutral until in-game screens: no screen takes "MicroGameHUD" from the front end's queue yet).
 class cFEIGMicroGameHud : public cFEIGEMMachineScreen {
 public:
     enum eScreen : int32_t {

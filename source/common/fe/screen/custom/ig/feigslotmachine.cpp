@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 
 using namespace fecasino;
@@ -82,6 +83,7 @@ bool cFEIGSlotMachine::HandleEvent(const tFEEventRecord& event, uint32_t) {
         SetStopFrames(mWin);
         mReels.Start(targets, Strip());
         mSpinning = mReels.GetCount() > 0;
+        dbLog("[FE] Slot machine screen of %d reels: spin begins, win %d\n", mReels.GetCount(), mWin ? 1 : 0);
         return true;
     }
     char text[16];
@@ -91,7 +93,10 @@ bool cFEIGSlotMachine::HandleEvent(const tFEEventRecord& event, uint32_t) {
         // The end of a reel this machine does not have is no step.
         if (n > mReels.GetCount() || !mSpinning) return true;
         if (mReels.Step(n - 1, Strip(), RestSpeed(), SPEED_STEP)) Sound("SlotRowStop");
-        if (mReels.GetRunning() == 0) mSpinning = false;
+        if (mReels.GetRunning() == 0) {
+            mSpinning = false;
+            dbLog("[FE] Slot machine screen of %d reels: reels at rest\n", mReels.GetCount());
+        }
         return true;
     }
     return false;
