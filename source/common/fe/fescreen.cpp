@@ -192,8 +192,7 @@ cFEScreen* cFEScreenFactory::CreateOwnedScreen(const char* layout, int32_t heap,
         id = row->mId;
         if (mTestHooks.mCustomScreen != nullptr && (row->mMake == nullptr || mTestHooks.mEveryRow))
             custom = mTestHooks.mCustomScreen(row->mName);
-        else if (row->mMake != nullptr)
-            custom = row->mMake(heap);
+        if (custom == nullptr && row->mMake != nullptr) custom = row->mMake(heap);
     }
     screen->SetCustomScreen(custom, id);
     dbLog("[FE] Loaded layout %s (%d widgets)\n", layout, CountWidgets(screen));
