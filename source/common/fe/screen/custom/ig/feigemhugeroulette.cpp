@@ -255,18 +255,20 @@ void cFEIGEMHugeRoulette::Settle() {
     std::snprintf(stream, sizeof(stream),
                   mPocket == casinorules::POCKET_DOUBLE_ZERO ? "GambRoulette00" : "GambRoulette%d", mPocket);
     Services()->PlayStream(stream, "streamfx.big", "JumboGMach");
-    char target[32], amount[16], text[TEXT_LENGTH];
+    char target[32], text[TEXT_LENGTH];
     for (int32_t i = 0; i < mBetCount; ++i) {
         const tBet& bet = mBets[i];
         const int32_t won = casinorules::RouletteWinnings(mPocket, bet.mType, bet.mTarget, bet.mAmount);
         TargetText(bet.mType, bet.mTarget, target, sizeof(target));
         if (won > 0) {
-            std::snprintf(amount, sizeof(amount), "%d", won);
-            cFEStringTable::FormatString(text, sizeof(text), 0x15C5, {target, amount});
+            // The typed formatter: the target's text, then the win.
+            char named[TEXT_LENGTH];
+            SubstituteName(named, sizeof(named), cFEStringTable::GetString(0x15C5), target);
+            SubstituteNumber(text, sizeof(text), named, won);
             SetTrigger(mBetWidgets[i], TRIGGER_INCREASE);
             Sound("RouletteWin");
         } else {
-            cFEStringTable::FormatString(text, sizeof(text), 0x15C6, {target});
+            SubstituteName(text, sizeof(text), cFEStringTable::GetString(0x15C6), target);
             SetTrigger(mBetWidgets[i], TRIGGER_DECREASE);
             Sound("RouletteLose");
         }
@@ -332,10 +334,11 @@ void cFEIGEMHugeRoulette::Redraw() {
             ClearTrigger(widget, TRIGGER_INCREASE | TRIGGER_DECREASE);
             SetTrigger(widget, STATE_NORMAL);
             Show(widget, mBets[i].mAmount > 0);
-            char amount[16];
-            std::snprintf(amount, sizeof(amount), "%d", BET_AMOUNT);
+            // The typed formatter: the machine's bet, then the target's text.
+            char numbered[TEXT_LENGTH];
             TargetText(mBets[i].mType, mBets[i].mTarget, target, sizeof(target));
-            cFEStringTable::FormatString(text, sizeof(text), 0x15B0, {amount, target});
+            SubstituteNumber(numbered, sizeof(numbered), cFEStringTable::GetString(0x15B0), BET_AMOUNT);
+            SubstituteName(text, sizeof(text), numbered, target);
             SetText(widget, text);
         }
     }

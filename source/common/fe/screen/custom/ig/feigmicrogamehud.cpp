@@ -181,7 +181,7 @@ bool cFEIGMicroGameHud::HandleEvent(const tFEEventRecord& event, uint32_t) {
             if (name == HashName("UpdateMoney")) {
                 char amount[16], money[TEXT_LENGTH], text[TEXT_LENGTH];
                 std::snprintf(amount, sizeof(amount), "%d", value);
-                cFEStringTable::FormatString(money, sizeof(money), 0xC1C, {amount});
+                SubstituteName(money, sizeof(money), cFEStringTable::GetString(0xC1C), amount);
                 std::snprintf(text, sizeof(text), "+%s", money);
                 SetText(mMoney, text);
                 return true;
