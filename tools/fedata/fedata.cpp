@@ -91,7 +91,10 @@ bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layou
           "pc_b_button", "pc_x_button", "pc_y_button"}},
         {"loading", {"loading"}},
         {"mainmenu", {"mainmenu"}},
-        {"ingame", {"ingame"}},
+        // "ingame" carries the message HUD's panels.
+        {"ingame",
+         {"ingame", "hud_msg_panel", "hud_key_item", "hud_locked", "hud_slate", "hud_survivor_card", "hud_ppbonus",
+          "hud_dialog_box", "hud_button_skip"}},
         {"startup", {"startup"}},
         {"gameshow", {"gameshow"}},
         {"golfbooth", {"golfbooth"}},

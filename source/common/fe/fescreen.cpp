@@ -14,7 +14,9 @@
 #include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
 #include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
+#include "source/common/fe/screen/custom/ig/feighudmessages.h"
 #include "source/common/fe/screen/custom/ig/feigmicrogamehud.h"
+#include "source/common/fe/screen/custom/ig/feigoverlay.h"
 #include "source/common/fe/screen/custom/ig/feigslotmachine.h"
 
 namespace {
@@ -45,12 +47,12 @@ namespace {
     X(17, "FontTest", void)               \
     X(18, "OnSLHosts", void)              \
     X(19, "PrologueGameSelect", void)     \
-    X(20, "IGOverlay", void)              \
+    X(20, "IGOverlay", cFEIGOverlay)      \
     X(21, "ScreenFade", void)             \
     X(22, "hud_player", void)             \
     X(23, "hud_inventory", void)          \
     X(24, "hud_missions", void)           \
-    X(25, "hud_messages", void)           \
+    X(25, "hud_messages", cFEIGHudMessages)  \
     X(26, "hud_overlays", void)           \
     X(27, "hud_online", void)             \
     X(28, "hud_cinematic", void)          \

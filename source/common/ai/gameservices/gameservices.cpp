@@ -35,6 +35,7 @@
 #include "source/common/ai/gameservices/hangmannooserigservices.h"
 #include "source/common/ai/gameservices/helicopterservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
+#include "source/common/ai/gameservices/igoverlayworld.h"
 #include "source/common/ai/gameservices/itemslotservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/playerweaponservices.h"
@@ -58,6 +59,7 @@
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/ai/gameservices/achievementservices.h"
 #include "source/common/ai/gameservices/hudmessageworld.h"
+#include "source/common/ai/gameservices/hudmessagesworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/minigameservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -161,6 +163,10 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPrestigeAwardWorld();
         // The HUD's message feed's clock and missions.
         InstallHudMessageWorld();
+        // The in-game overlay's hub, clock, HUD record and hand-overs.
+        InstallIGOverlayWorld();
+        // The message HUD's queue, hub, clock and session.
+        InstallHudMessagesWorld();
         // The achievement checks' platform service, progress and telemetry.
         InstallAchievementServices();
         // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
@@ -251,6 +257,8 @@ cGameServices::~cGameServices() {
         RemoveSafeHouseWorld();
         RemoveNPCPartyWorld();
         RemoveAchievementServices();
+        RemoveIGOverlayWorld();
+        RemoveHudMessagesWorld();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();
         RemoveTutorialWorld();

@@ -5,6 +5,7 @@
 
 #include "library/frontendlib/common/femanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
@@ -14,6 +15,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/fe/feeventnames.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/screen/custom/ig/feigoverlay.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -93,6 +95,14 @@ void cGameHandlerServices::ShowBlackUnderlay() {
 }
 
 int32_t cGameHandlerServices::GetFrontEndScreen() { return cFEManager::GetCurrentScreenId(); }
+
+static_assert(static_cast<int32_t>(eNegotiationNotice::LOAD_PREVIOUS) < cFEIGOverlay::NUM_NEGOTIATION_NOTICES,
+              "every negotiation notice has its id and string");
+
+void cGameHandlerServices::PostNotice(eNegotiationNotice notice) {
+    const int32_t id = cFEIGOverlay::NEGOTIATION_NOTICE_FIRST + static_cast<int32_t>(notice);
+    if (!cFEManager::PostNotice(id)) dbLog("[FE] Notice %d lost: the front end's message queue is full\n", id);
+}
 
 void cGameHandlerServices::ShowRemoteReadyNotice() {
     if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->ShowRemoteReady();

@@ -28,8 +28,8 @@ protected:
         hooks.mLayoutText = [](const char*) -> const char* { return gLayoutText.c_str(); };
         hooks.mCustomScreen = [](const char* row) -> cFECustomScreen* {
             gAskedRow = row;
-            // Only the in-game overlay's row has a class here.
-            return std::string(row) == "IGOverlay" ? new cRowScreen(row) : nullptr;
+            // Only the pause menu's row has a class here.
+            return std::string(row) == "IGPause" ? new cRowScreen(row) : nullptr;
         };
         cFEScreenFactory::SetTestHooks(hooks);
         mLive = cFEScreenFactory::GetLiveScreenCount();
@@ -52,7 +52,8 @@ TEST_F(FEScreenFactoryTest, TheRootNamesRowGivesTheScreenItsIdAndItsClass) {
         const char* mAsked;  // the row asked for its class, "" for none
     };
     const tCase cases[] = {
-        {"IGOverlay", 20, true, "IGOverlay"},         // a row with a class
+        {"IGPause", 32, true, "IGPause"},             // a row whose class the test gives
+        {"IGOverlay", 20, true, ""},                  // a row with its own class: nothing asked
         {"map_prologue", 48, false, "map_prologue"},  // a row without one: its id all the same
         {"title_background", 0, false, "title_background"},
         {"IGAutoSave", 33, false, "IGAutoSave"},
@@ -71,7 +72,7 @@ TEST_F(FEScreenFactoryTest, TheRootNamesRowGivesTheScreenItsIdAndItsClass) {
         ASSERT_NE(screen, nullptr) << c.mRoot;
         EXPECT_EQ(screen->GetScreenId(), c.mId) << c.mRoot;
         EXPECT_EQ(screen->GetCustomScreen() != nullptr, c.mCustom) << c.mRoot;
-        if (c.mCustom) {
+        if (c.mCustom && c.mAsked[0] != '\0') {
             EXPECT_EQ(static_cast<cRowScreen*>(screen->GetCustomScreen())->mRow, c.mRoot);
         }
         EXPECT_EQ(gAskedRow, c.mAsked) << c.mRoot;
@@ -96,9 +97,10 @@ TEST_F(FEScreenFactoryTest, TheTableHoldsAHundredRowsWithTheirIdsInOrder) {
         ASSERT_NE(row, nullptr) << c.mName;
         EXPECT_EQ(row->mId, c.mId) << c.mName;
         EXPECT_STREQ(row->mName, c.mName);
-        // The casino machines' and the microgames' classes are built; every other row runs its layout with
-        // its id alone.
-        const bool built = (c.mId >= 40 && c.mId <= 45) || c.mId >= 93;
+        // The in-game overlay's, the message HUD's, the casino machines' and the microgames' classes are
+        // built; every other row runs its layout with its id alone.
+        const std::string name(c.mName);
+        const bool built = (c.mId >= 40 && c.mId <= 45) || c.mId >= 93 || name == "IGOverlay" || name == "hud_messages";
         EXPECT_EQ(row->mMake != nullptr, built) << c.mName;
     }
     EXPECT_EQ(cFEScreenFactory::FindRow(HashName("Loading")), nullptr);

@@ -3903,6 +3903,76 @@ TEST_F(LevelFrameTest, TheInGameSetsFirstScreenIsKeptAfterTheWayIntoPlay) {
                                                 << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
+// The way into play, then the game's event 22 raised by the test interpreter once play is at rest: the
+// in-game overlay is the screen, its HUD drawn over the gameplay view, and the message HUD shows the
+// scoop message when the frame is kept (the two level-up messages the level's first mission queues show
+// first, one after each of the commands that follow). The null device's dump and the GL read-back are
+// pinned.
+const char* const MESSAGE_FRAME_COMMANDS = " \"--level-frame-command=GameEvent 22\""
+                                           " \"--level-frame-command=gethudmessage\""
+                                           " \"--level-frame-command=gethudmessage\"";
+const std::string LEVEL_FRAME_MESSAGE_TGA = LEVEL_FRAME_DIR + "/levelframe-message.tga";
+const pinnedframe::cStoredValues LEVEL_FRAME_MESSAGE_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe-message.txt",
+    std::string("The play frame with a HUD message as pinned by source/pc/core/tests/processstartup_test.cpp; "
+                "rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "message frame");
+
+// The overlay is the screen and the scoop message the last the message HUD showed before the kept frame.
+void ExpectTheScoopMessageInTheFrame(const std::string& output) {
+    const char* const order[] = {"[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)",
+                                 "Level frame: in play after ", "command \"GameEvent 22\"",
+                                 "[HUD] Message of kind 0 for HudScoopCue: text 3107",
+                                 "Level frame: in play after ", "frames more\n",
+                                 "[FE] hud_messages shows kind 0 for HudScoopCue: \"Scoop!\"", "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    const size_t kept = output.find("Level frame: frame ");
+    EXPECT_EQ(output.rfind("[FE] hud_messages shows ", kept), output.rfind("[FE] hud_messages shows kind 0 for HudScoopCue", kept));
+    const size_t info = output.rfind("[FE] Screen info: ", kept);
+    ASSERT_NE(info, std::string::npos) << output;
+    EXPECT_EQ(output.compare(info, 33, "[FE] Screen info: IGOverlay (20)\n"), 0) << output.substr(info, 60);
+}
+
+TEST_F(LevelFrameTest, TheInGameOverlayKeepsAGameEventsMessageInThePlayFrame) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + MESSAGE_FRAME_COMMANDS,
+                              &run, &output))
+        << output;
+    ExpectTheScoopMessageInTheFrame(output);
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_MESSAGE_VALUES.Rewrite("null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_MESSAGE_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc")) << "the message frame's dump changed; if the change is meant, run with "
+                                                << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
+
+TEST_F(LevelFrameTest, TheInGameOverlaysMessageFramesGlReadBackIsPinned) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe",
+                                    std::string("--headless --graphics=gl --level-frame-play") + MESSAGE_FRAME_COMMANDS,
+                                    &run, &output);
+    if (GlMissing(output)) GTEST_SKIP() << "no OpenGL context here; the message frame on GL is not checked";
+    ASSERT_TRUE(kept) << output;
+    ASSERT_EQ(run.mPixels.size(), static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) << output;
+    ExpectTheScoopMessageInTheFrame(output);
+    EXPECT_GE(LitShare(run.mPixels), MIN_LIT_SHARE) << "the level is not drawn lit";
+    ExpectPinnedPicture(run, LEVEL_FRAME_MESSAGE_TGA, LEVEL_FRAME_MESSAGE_VALUES);
+}
+
 // The sample table's screen after its first scroll: four presses step the focus over the disabled row
 // to the fifth grid row, the window moves down one row, and the frame is kept after it; its dump is pinned.
 TEST_F(LevelFrameTest, TheSampleTablesScreenIsKeptAfterItsWindowScrollsByOneRow) {
@@ -5337,6 +5407,15 @@ bool HasProp(const tRun& run, const std::string& name) {
     std::string replies;
     const char* values = AwaitNamedReply(run, "giveitem " + name + " 9\n", "error", &replies);
     return values != nullptr && std::strncmp(values, "player not found", 16) == 0;
+}
+
+// Takes the running game from the main menu into play as the title menu's start does ("changeflow
+// cFEToGameFlow"): the level behind the menu stays, and the in-game overlay is the screen, so the player
+// can use what play offers (a booth asks for its start only from the overlay).
+template <typename tRun>
+bool EnterPlayFromTheMainMenu(const tRun& run) {
+    return run.AwaitLog("[FLOW] Entering FEFlow") && run.Send("changeflow cFEToGameFlow\n") &&
+           run.AwaitLog("[FE] Screen set 7 shows IGOverlay") && run.AwaitLog("[FLOW] Entering GameplayFlow");
 }
 
 // Asks for a prop by name until the running game has it (up to 100 asks, 50 ms apart).
@@ -9298,11 +9377,12 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
 // kind 2, whose goal plays the money booth's row of states for the booth's stage; once the game is
 // over ("finishmicrogame", as its own rules end it) and the booth's animation lets the player out
 // ("microgameevent ... ExitGame"), the booth ends the player's use and the economy AI posts
-// "ShowMissionHud". The booth's start puts the camera director in the money booth's mode 25.
+// "ShowMissionHud". The booth's start puts the camera director in the money booth's mode 25, from the
+// gameplay camera of play.
 TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBringsBackTheMissionHud) {
-    cHarnessRun run(*this, 3000);
+    cHarnessRun run(*this, 6000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
-              run.Send("connect\n");
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
     bool booth = false;
     for (int32_t asks = 0; ok && asks < 100 && !booth; ++asks) {
         booth = HasProp(run, "SampleMoneyBooth");
@@ -9317,7 +9397,7 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     const bool playing = started && run.AwaitLog("[Microgame] Player 0 plays kind 2 stage 0: state 444");
     // The camera director takes the booth's camera for the local player's microgame.
     const bool camera =
-        started && run.AwaitLog("[CAMERA] Camera director: mode 25 entered from 28, camera moneybooth_camera under "
+        started && run.AwaitLog("[CAMERA] Camera director: mode 25 entered from 1, camera moneybooth_camera under "
                                 "camera mode 21");
     ok = playing;
     std::string replies;
@@ -9418,9 +9498,9 @@ TEST_F(ProcessTest, TheSampleSlotMachinesScreenTurnsItsReelsToThePropsOutcome) {
 // sample giant wheel: this machine draws the spin and shares it, the wheel turns frame by frame from
 // the shared values and stops on one of its segments, and the booth lets the player go.
 TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStopsOnASegment) {
-    cHarnessRun run(*this, 4000);
+    cHarnessRun run(*this, 4500);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
-              run.Send("connect\n");
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
     bool booths = false;
     for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
         booths = HasProp(run, "SampleMoneyBooth") && HasProp(run, "SampleGiantWheel");
@@ -9488,9 +9568,9 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
 // sample gyroscope: the rider climbs into its ball and, pushing nothing, loses the first direction.
 // Last the sample money toss: the save's first toss pays its points once the throw is over.
 TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInTheRunningGame) {
-    cHarnessRun run(*this, 5000);
+    cHarnessRun run(*this, 5500);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
-              run.Send("connect\n");
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
     bool booths = false;
     for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
         booths = HasProp(run, "SampleGolfBooth") && HasProp(run, "SampleMechanicalBull");
@@ -9623,9 +9703,9 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
 // reward pays the first visit of "Standee" and the game ends after it. Then the sample fitness bike:
 // pedalling at the top rate long enough pays the bike's award, and the dismount button ends the ride.
 TEST_F(ProcessTest, TheSampleStandeeAndFitnessBikePayTheirAwardsInTheRunningGame) {
-    cHarnessRun run(*this, 5000);
+    cHarnessRun run(*this, 5500);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
-              run.Send("connect\n");
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
     bool booths = false;
     for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
         booths = HasProp(run, "Standee");
@@ -10321,6 +10401,43 @@ TEST_F(ProcessTest, ALevelStartSevenGameHoursOnPushesTheStoryTimeMessage) {
     EXPECT_GT(seconds, 0);
     EXPECT_NE(output.find("[HUD] Message of kind 0 for HudScoopCue: text 3107 \"Scoop!\", second text \"\", -1 seconds"), std::string::npos)
         << output;
+}
+
+// The front end's way into play ("changeflow cFEToGameFlow") brings up the in-game overlay as the current
+// screen with the message HUD in its place; its entry cue is posted once. The game's event 22 reaches
+// the screen as the scoop message, text 3107 read from the table, with its cue; with the story clock set
+// seven hours on, the next level start's story time (text 3112) shows as the HUD's slate, and the
+// harness still reads the last message queued. The shutdown stops the phone's ring, then the HUD's cue.
+TEST_F(ProcessTest, TheInGameOverlayHoldsTheMessageHudThatShowsTheGamesMessages) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    cHarnessRun run(*this, 30000);
+    std::string replies;
+    bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog("[FE] Screen info: IGOverlay (20)") && run.Send("GameEvent 22\n") &&
+              run.AwaitLog("[FE] hud_messages shows kind 0 for HudScoopCue: \"Scoop!\"");
+    const std::string beforeRestart = run.Log();
+    ok = ok && AwaitNamedReply(run, "setgameclock 25200\n", "gameclockset", &replies) != nullptr &&
+         run.Send("changeflow cGameplayFlow\n") &&
+         run.AwaitLog("[FE] hud_messages shows kind 9 for HudTimeDisplay: \"Story time\"");
+    const char* values = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
+    const std::string last = values != nullptr ? std::string(values, std::strcspn(values, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << replies << output;
+    const auto count = [](const std::string& text, const std::string& line) {
+        int32_t found = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count(beforeRestart, "[FE] IGOverlay cue InGameHudEnter\n"), 1) << beforeRestart;
+    EXPECT_LT(output.find("[FE] Screen set 7 shows IGOverlay"), output.find("[FE] hud_messages shows kind 0 for HudScoopCue"));
+    EXPECT_EQ(std::count(last.begin(), last.end(), ','), 5) << last;
+    // The shutdown's two cues, in that order, are the overlay's last.
+    const size_t ring = output.rfind("[FE] IGOverlay cue CelPhoneRingStop\n");
+    ASSERT_NE(ring, std::string::npos) << output;
+    EXPECT_EQ(output.find("[FE] IGOverlay cue ", ring + 1), output.find("[FE] IGOverlay cue InGameHudExit\n", ring)) << output;
+    EXPECT_NE(output.find("[FE] IGOverlay cue InGameHudExit\n", ring), std::string::npos) << output;
 }
 
 // The achievement check waits while the platform's service refuses awards (its timer runs on past two
