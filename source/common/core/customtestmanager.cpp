@@ -53,6 +53,8 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/microgame.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
@@ -2144,6 +2146,25 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         }
         dbLog("[PlayerAI] Player %d uses booth %s\n", index, target->GetName() ? target->GetName() : "");
         booth->TryActivate(*player);
+        return true;
+    }
+    if (Is(command, "useslotmachine") && count >= 2) {
+        // "useslotmachine <player>": the player plays the slot machine, or presses the part of the giant
+        // casino machine, it targets, as the on-foot logic does once the player faces it (which the
+        // sample's idle never lets happen).
+        int32_t index = -1;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cDynamicProp* target = player ? player->GetStatusInfo().mUseTarget : nullptr;
+        cDynamicPropExtension* object = target ? target->GetExtension() : nullptr;
+        cSlotMachineHuge* part = object ? object->AsSlotMachineHuge() : nullptr;
+        cSlotMachine* machine = object ? object->AsSlotMachine() : nullptr;
+        if (!part && !machine) {
+            SendError(player ? "the target is no slot machine" : "player not found");
+            return true;
+        }
+        dbLog("[PlayerAI] Player %d plays slot machine %s\n", index, target->GetName() ? target->GetName() : "");
+        if (part && part->CanPlay()) part->TryActivate(player);
+        if (machine && machine->CanPlay()) machine->TryActivate(player);
         return true;
     }
     if (Is(command, "usedispenser") && count >= 3) {

@@ -10,8 +10,14 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeblackjack.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
+#include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
 #include "source/common/fe/screen/custom/ig/feighudmessages.h"
+#include "source/common/fe/screen/custom/ig/feigmicrogamehud.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
+#include "source/common/fe/screen/custom/ig/feigslotmachine.h"
 
 namespace {
 
@@ -61,12 +67,12 @@ namespace {
     X(37, "Status", void)                 \
     X(38, "Notebook", void)               \
     X(39, "pokertable", void)             \
-    X(40, "em_hugeblackjack", void)       \
-    X(41, "em_hugevideopoker", void)      \
-    X(42, "em_hugeroulette", void)        \
-    X(43, "em_hugeslots", void)           \
-    X(44, "slot_machine", void)           \
-    X(45, "video_slots", void)            \
+    X(40, "em_hugeblackjack", cFEIGEMHugeBlackjack) \
+    X(41, "em_hugevideopoker", cFEIGEMHugeVideoPoker) \
+    X(42, "em_hugeroulette", cFEIGEMHugeRoulette) \
+    X(43, "em_hugeslots", cFEIGEMHugeSlots)  \
+    X(44, "slot_machine", cFEIGSlotMachine)  \
+    X(45, "video_slots", cFEIGSlotMachine)   \
     X(46, "hud_npc", void)                \
     X(47, "map_all", void)                \
     X(48, "map_prologue", void)           \
@@ -114,13 +120,13 @@ namespace {
     X(90, "GSBountyHunter", void)         \
     X(91, "GSWheelBarrow", void)          \
     X(92, "GSTank", void)                 \
-    X(93, "MGMechanicalBull", void)       \
-    X(94, "MGMoneyBooth", void)           \
-    X(95, "MGGolfBooth", void)            \
-    X(96, "MGGateHack", void)             \
-    X(97, "MGEMGolfBooth", void)          \
-    X(98, "MGGyroscope", void)            \
-    X(99, "MGFitnessBike", void)
+    X(93, "MGMechanicalBull", cFEIGMicroGameHud) \
+    X(94, "MGMoneyBooth", cFEIGMicroGameHud) \
+    X(95, "MGGolfBooth", cFEIGMicroGameHud) \
+    X(96, "MGGateHack", cFEIGMicroGameHud) \
+    X(97, "MGEMGolfBooth", cFEIGMGEMGolfBooth) \
+    X(98, "MGGyroscope", cFEIGMicroGameHud) \
+    X(99, "MGFitnessBike", cFEIGMicroGameHud)
 
 template <class T>
 constexpr tFECustomScreenMaker MakerOf() {
@@ -186,10 +192,9 @@ cFEScreen* cFEScreenFactory::CreateOwnedScreen(const char* layout, int32_t heap,
     // characters, which would miss the rows of longer names ("title_background", "hud_missions_paper").
     if (const tFEScreenRow* row = FindRow(screen->mNameHash)) {
         id = row->mId;
-        if (row->mMake != nullptr)
-            custom = row->mMake(heap);
-        else if (mTestHooks.mCustomScreen != nullptr)
+        if (mTestHooks.mCustomScreen != nullptr && (row->mMake == nullptr || mTestHooks.mEveryRow))
             custom = mTestHooks.mCustomScreen(row->mName);
+        if (custom == nullptr && row->mMake != nullptr) custom = row->mMake(heap);
     }
     screen->SetCustomScreen(custom, id);
     dbLog("[FE] Loaded layout %s (%d widgets)\n", layout, CountWidgets(screen));

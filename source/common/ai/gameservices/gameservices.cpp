@@ -1,6 +1,7 @@
 // The game scene's services, in and out in one order.
 #include "source/common/core/game.h"
 #include "source/common/flow/gamestatemanager.h"
+#include "source/common/ai/gameservices/casinoscreenservices.h"
 #include "source/common/ai/gameservices/pikeworld.h"
 #include "source/common/ai/gameservices/galleryworld.h"
 #include "source/common/ai/gameservices/hattrickworld.h"
@@ -108,6 +109,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallVehicleServices();
         InstallDispenserServices();
         InstallSlotMachineServices();
+        InstallCasinoScreenServices();
         InstallComboStationServices();
         InstallTriggerVolumeServices();
         InstallZombieTankServices();
@@ -281,6 +283,7 @@ cGameServices::~cGameServices() {
         RemoveZombieTankServices();
         RemoveTriggerVolumeServices();
         RemoveComboStationServices();
+        RemoveCasinoScreenServices();
         RemoveSlotMachineServices();
         RemoveDispenserServices();
         RemoveVehicleServices();

@@ -59,7 +59,7 @@ TEST_F(FEScreenFactoryTest, TheRootNamesRowGivesTheScreenItsIdAndItsClass) {
         {"IGAutoSave", 33, false, "IGAutoSave"},
         {"IGGameOver", 34, false, "IGGameOver"},
         {"GSBikeTutorial", 89, false, "GSBikeTutorial"},
-        {"MGFitnessBike", 99, false, "MGFitnessBike"},
+        {"GSTank", 92, false, "GSTank"},
         {"hud_missions_paper_pro", 51, false, "hud_missions_paper_pro"},  // longer than the screen's name text
         {"Startup", 1, false, "Startup"},
         {"NotAScreenOfTheGame", 0, false, ""},  // no row: no id, no class, nothing asked
@@ -90,15 +90,18 @@ TEST_F(FEScreenFactoryTest, TheTableHoldsAHundredRowsWithTheirIdsInOrder) {
                            {"ScreenFade", 21},       {"IGTransition", 31},       {"pokertable", 39},
                            {"hud_watch", 54},        {"watch_face", 55},         {"tut_quellix2", 66},
                            {"OnStartScreen", 67},    {"OnLockerRoom", 74},       {"GSWrapper", 77},
-                           {"MGMechanicalBull", 93}, {"MGEMGolfBooth", 97},      {"MGFitnessBike", 99}};
+                           {"MGMechanicalBull", 93}, {"MGEMGolfBooth", 97},      {"MGFitnessBike", 99},
+                           {"em_hugeblackjack", 40}, {"video_slots", 45},        {"GSTank", 92}};
     for (const tCase& c : cases) {
         const tFEScreenRow* row = cFEScreenFactory::FindRow(HashName(c.mName));
         ASSERT_NE(row, nullptr) << c.mName;
         EXPECT_EQ(row->mId, c.mId) << c.mName;
         EXPECT_STREQ(row->mName, c.mName);
-        // Only the rows whose class is built make a custom screen; the others run their layout with
-        // their id alone.
-        EXPECT_EQ(row->mMake != nullptr, std::string(c.mName) == "IGOverlay") << c.mName;
+        // The in-game overlay's, the message HUD's, the casino machines' and the microgames' classes are
+        // built; every other row runs its layout with its id alone.
+        const std::string name(c.mName);
+        const bool built = (c.mId >= 40 && c.mId <= 45) || c.mId >= 93 || name == "IGOverlay" || name == "hud_messages";
+        EXPECT_EQ(row->mMake != nullptr, built) << c.mName;
     }
     EXPECT_EQ(cFEScreenFactory::FindRow(HashName("Loading")), nullptr);
     EXPECT_EQ(cFEScreenFactory::FindRow(0), nullptr);

@@ -9420,6 +9420,77 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     EXPECT_EQ(output.find("plays kind 0 "), std::string::npos) << output;
 }
 
+// ---- The giant blackjack machine in the running sample level ----
+
+// The sample giant blackjack machine's display and deal button spawned in the level ("spawnprop");
+// player 0 presses the deal button ("settarget", "useslotmachine", as the on-foot logic does once the
+// player faces it, which the sample's idle never lets it do): the button's price is taken, the
+// machine's screen opens from the button's layout and deals, its card animations run to their ends in
+// the running screen, and pressing the same button again (a stand while the round runs) settles the
+// round, which pays on this machine once when it pays at all.
+TEST_F(ProcessTest, TheSampleGiantBlackjackMachineDealsForItsPriceAndPaysItsRoundOnce) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n") && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("spawnprop SampleGiantBlackjack 20 6 12\n") && AwaitProp(run, "SampleGiantBlackjack");
+    ok = ok && run.Send("spawnprop SampleGiantBlackjackDeal 21 6 12\n") && AwaitProp(run, "SampleGiantBlackjackDeal");
+    ok = ok && run.Send("settarget 0 SampleGiantBlackjackDeal\n");
+    // The parts join the machine's bank on their first update with a model: the press is repeated until
+    // the machine takes it.
+    const std::string dealtLine = "[FE] Giant blackjack: dealt for 100, player ";
+    const bool dealt = ok && SendUntilLogged(run, "useslotmachine 0\n", dealtLine);
+    const std::string resultLine = "[FE] Giant blackjack: result ";
+    const bool settled = dealt && SendUntilLogged(run, "useslotmachine 0\n", resultLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(dealt) << output;
+    EXPECT_TRUE(settled) << output;
+    EXPECT_NE(output.find("[FE] Loaded layout em_huge_SampleGiantBlackjackDeal.txt ("), std::string::npos) << output;
+    const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
+    ASSERT_NE(charge, std::string::npos) << output;
+    EXPECT_LT(charge, output.find(dealtLine)) << "the press pays before the deal";
+    const size_t result = output.find(resultLine);
+    ASSERT_NE(result, std::string::npos) << output;
+    int32_t code = -1, bet = 0, payout = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + result, "[FE] Giant blackjack: result %d of a bet of %d pays %d", &code,
+                          &bet, &payout),
+              3)
+        << output;
+    EXPECT_EQ(bet, 100);
+    EXPECT_EQ(payout, code * bet / 2) << "result x bet / 2";
+    if (payout > 0) {
+        const std::string paid = "[Money] " + std::to_string(payout) + " awarded for reason 0: ";
+        const size_t at = output.find(paid, result);
+        EXPECT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(output.find(paid, at + 1), std::string::npos) << "paid once: " << output;
+    }
+}
+
+// Player 0 plays the level's sample slot machine ("settarget", "useslotmachine"): the prop takes its
+// price, decides the spin and opens its screen from the machine's layout, whose class the screen table
+// gives it; the prop's "BeginSpin" starts the three reels, each turn of a reel's looping spin animation
+// sends its "EndSpin", and the reels come to rest on the prop's outcome before the prop closes the screen.
+TEST_F(ProcessTest, TheSampleSlotMachinesScreenTurnsItsReelsToThePropsOutcome) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n") && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && AwaitProp(run, "SampleSlotMachine") && run.Send("settarget 0 SampleSlotMachine\n");
+    const std::string begins = "[FE] Slot machine screen of 3 reels: spin begins, win ";
+    const bool began = ok && SendUntilLogged(run, "useslotmachine 0\n", begins);
+    const bool rest = began && run.AwaitLog("[FE] Slot machine screen of 3 reels: reels at rest");
+    const bool closed = rest && run.AwaitLog("[FE] Destroyed screen slot_machine ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(began) << output;
+    EXPECT_TRUE(rest) << output;
+    EXPECT_TRUE(closed) << output;
+    EXPECT_NE(output.find("[FE] Loaded layout em_slot_SampleSlotMachine.txt ("), std::string::npos) << output;
+    const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
+    ASSERT_NE(charge, std::string::npos) << output;
+    // The rest comes before the screen goes: the reels stop within the prop's spin.
+    EXPECT_LT(output.find("reels at rest"), output.find("[FE] Destroyed screen slot_machine ")) << output;
+}
+
 // Player 0 plays the sample money booth through: after its three-second count-down the mash button is
 // tapped ("tapaction", one frame down and one up each, as a pad's button mashed) and the booth pays the
 // presses counted in its nine seconds by its table, with its prestige once the payout reaches 700;
