@@ -7,6 +7,7 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/online/on_core/onlinelog.h"
 #include "source/common/online/on_resources/socket.h"
+#include "source/common/online/p2p/connectiongameclient.h"
 #include "source/common/online/p2p/traffic.h"
 
 namespace {
@@ -162,6 +163,28 @@ void cConnectionManager::Update(float seconds) {
         Remove(connection);
         delete connection;
     }
+}
+
+cConnection* cConnectionManager::CreateGameClient(int32_t flag, const char* name, cP2PBuffer* buffer,
+                                                  const tUnitAddress& address) {
+    tConnectionCreateInfo info;
+    info.mHeap = GetHeap();
+    info.mId = GetNextFreeId();
+    info.mSocketType = GetSocketType(flag, 2);
+    info.mSocketManager = mSocketManager;
+    info.mContext = mContext;
+    info.mEventBroadcaster = mEventBroadcaster;
+    info.mEndPointPool = mEndPointPool;
+    if (name != nullptr) std::snprintf(info.mName, sizeof(info.mName), "%s", name);
+    info.mP2PBuffer = buffer;
+    info.mAddress = address;
+    cConnectionGameClient* connection = new (MAP_NETWORK, GetHeap(), MEM_PERM) cConnectionGameClient(info);
+    if (connection == nullptr) return nullptr;
+    if (!Register(connection, name)) {
+        delete connection;
+        return nullptr;
+    }
+    return connection;
 }
 
 int32_t cConnectionManagerPC::GetSocketType(int32_t flag, int32_t kind) const {

@@ -98,6 +98,10 @@ public:
     void Update() override { Update(0.0f); }
     // Connections in use get their update; those given back are logged, unregistered and deleted.
     void Update(float seconds);
+    // A game client over a socket of GetSocketType (flag, 2) with the P2P buffer, registered; none when it
+    // cannot be made or registered.
+    virtual cConnection* CreateGameClient(int32_t flag, const char* name, cP2PBuffer* buffer,
+                                          const tUnitAddress& address);
     // The socket type for a kind of connection (0 stream, 1 datagram, 2 game): the kind itself here.
     virtual int32_t GetSocketType(int32_t flag, int32_t kind) const {
         (void)flag;
