@@ -48,6 +48,15 @@ cConnectionGameClient::cConnectionGameClient(const tConnectionCreateInfo& info) 
     layer.mPool = info.mEndPointPool;
     layer.mEndPointId = info.mId;
     CopyName(layer.mName, sizeof(layer.mName), "reliablelayer ", info.mName);
+    // The network simulator of the online settings, when it is switched on.
+    if (gConfig.online_enable_net_sim) {
+        layer.mSimulation.mMode = static_cast<int32_t>(gConfig.online_net_sim_lost_type);
+        layer.mSimulation.mLatency = static_cast<float>(gConfig.online_net_sim_latency);
+        layer.mSimulation.mTargetLossRate = static_cast<float>(gConfig.online_net_sim_lost_rate) * 0.01f;
+        layer.mSimulation.mLongestBurst = gConfig.online_net_sim_consecutive_lost > 1
+                                              ? static_cast<int32_t>(gConfig.online_net_sim_consecutive_lost)
+                                              : 1;
+    }
     if (info.mSocketManager != nullptr && info.mEndPointPool != nullptr)
         mLayer = new (MAP_NETWORK, heap, MEM_PERM) cReliableLayer(layer);
     if (mLayer == nullptr) SetError();
@@ -226,6 +235,7 @@ bool cConnectionGameClient::ProcessRecvs() {
         return false;
     }
     if (size == 0 || unit == nullptr) return true;
+    ++mUnitsReceived;
     const bool result = mTraffic == nullptr || mTraffic->UnPackDataFromRecv(size, unit, SlotOfSender(sender), sender);
     cDataUnit::Destroy(unit);
     return result;

@@ -81,6 +81,8 @@ public:
     cReliableLayer* GetReliableLayer() const { return mLayer; }
     cP2PGameplayTraffic2* GetGameplayTraffic() const { return mTraffic; }
     int32_t GetConnectionEventsRaised() const { return mEventsRaised; }
+    // Units taken from the layer and handed to the traffic.
+    int32_t GetUnitsReceived() const { return mUnitsReceived; }
 
 private:
     void SetConnectionState(int32_t state);
@@ -94,4 +96,5 @@ private:
     cP2PGameplayTraffic2* mTraffic = nullptr;
     tReceivedUnitStorage mRecvScratch;
     int32_t mEventsRaised = 0;
+    int32_t mUnitsReceived = 0;
 };

@@ -264,6 +264,7 @@ bool cP2PGameplayTraffic2::UnPackDataFromRecv(int32_t size, cDataUnit* unit, int
                     (sender.mAddress >> 8) & 0xFF, sender.mAddress & 0xFF, sender.mPort);
         return true;
     }
+    if (kind >= 0 && kind < NUM_DATA_UNIT_KINDS) ++mHandedOn[kind];
     switch (kind) {
         case DATA_UNIT_EVENT: {
             if (mInitInfo.mLinkManager == nullptr) return false;
@@ -328,8 +329,7 @@ bool cP2PGameplayTraffic2::UnPackDataFromRecv(int32_t size, cDataUnit* unit, int
         }
         case DATA_UNIT_PADDING: return true;
         case DATA_UNIT_VOICE:
-            // The active user's voice receipt is the online sessions' (chat); counted until it takes them.
-            ++mVoiceReceived;
+            // The active user's voice receipt is the online sessions' (chat): counted until it takes them.
             return GetActiveOnlineUser().mSignedIn;
         default: return true;
     }

@@ -88,6 +88,10 @@ public:
     cP2PBuffer* GetP2PBuffer() const { return mInitInfo.mP2PBuffer; }
     const tStats* GetStats() const { return mStats; }
     int32_t GetDroppedUnits() const { return mDropped; }
+    // Units of the kind handed on to their consumer (whatever it made of them).
+    int32_t GetUnitsHandedOn(int32_t kind) const {
+        return kind >= 0 && kind < NUM_DATA_UNIT_KINDS ? mHandedOn[kind] : 0;
+    }
 
 private:
     void LogLevelled(int32_t level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
@@ -97,5 +101,5 @@ private:
     tInit mInitInfo;
     tStats* mStats = nullptr;
     int32_t mDropped = 0;
-    int32_t mVoiceReceived = 0;
+    int32_t mHandedOn[NUM_DATA_UNIT_KINDS] = {};
 };
