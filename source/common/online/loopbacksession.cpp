@@ -9,6 +9,7 @@
 #include "platform/sockets/sockets.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/assets/gameactors/actorgoals.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
@@ -261,7 +262,12 @@ bool cLoopbackSession::Join(uint16_t peerPort, uint32_t peerAddress) {
     SetActiveSessionClient(&mClient);
     SetOnlineSessionState(mUser == HOST_USER, this);
     if (cGame* game = cGame::Instance())
-        if (cScene* scene = game->GetGameScene()) scene->SetLocalUserPlayer(mUser);
+        if (cScene* scene = game->GetGameScene()) {
+            scene->SetLocalUserPlayer(mUser);
+            // The peer's player is driven from the peer's states from now on.
+            if (cPlayerActor* peer = scene->GetPlayer(mUser == HOST_USER ? CLIENT_USER : HOST_USER))
+                peer->mNotLocallyControlled = true;
+        }
     dbLog("Loopback session: user %d joined the peer on %u.%u.%u.%u:%u as %s\n", mUser, mPeerAddress >> 24,
           (mPeerAddress >> 16) & 0xFFu, (mPeerAddress >> 8) & 0xFFu, mPeerAddress & 0xFFu, mPeerPort,
           mUser == HOST_USER ? "host" : "client");
