@@ -16,21 +16,26 @@ namespace {
 
 const char* const STATE_NAMES[cP2PBuffer::NUM_STATES] = {"Allocated", "Initialized", "Error", "Inactive"};
 
-// The level is tested before the call: the per-unit lines are many and seldom wanted.
-#define GM_P2P_LOG(parent, level, ...)                                                        \
-    do {                                                                                      \
-        if (!gFinal && (parent) != nullptr && (level) <= cOnlineLog::Get().GetVerboseLevel()) \
-            (parent)->Log(level, __VA_ARGS__);                                                \
+// The online log's verbose level through a reference taken once: a silenced line costs a load and a
+// compare, not a call. The level is tested before the call: the per-unit lines are many and seldom wanted.
+inline int32_t VerboseLevel() {
+    static const cOnlineLog& log = cOnlineLog::Get();
+    return log.GetVerboseLevel();
+}
+
+#define GM_P2P_LOG(parent, level, ...)                                                                      \
+    do {                                                                                                    \
+        if (!gFinal && (level) <= VerboseLevel() && (parent) != nullptr) (parent)->Log(level, __VA_ARGS__); \
     } while (0)
 
-#define GM_P2P_SELF_LOG(level, ...)                                                             \
-    do {                                                                                        \
-        if (!gFinal && (level) <= cOnlineLog::Get().GetVerboseLevel()) Log(level, __VA_ARGS__); \
+#define GM_P2P_SELF_LOG(level, ...)                                        \
+    do {                                                                   \
+        if (!gFinal && (level) <= VerboseLevel()) Log(level, __VA_ARGS__); \
     } while (0)
 
 // The unit's text as its second log line, when anyone reads level 4.
 void LogUnitText(const cP2PBuffer* parent, const cDataUnit& unit) {
-    if (gFinal || parent == nullptr || cOnlineLog::Get().GetVerboseLevel() < 4) return;
+    if (gFinal || parent == nullptr || VerboseLevel() < 4) return;
     char text[256];
     if (unit.ToString(text, sizeof(text)) >= 0) parent->Log(4, "\t%s\n", text);
 }
@@ -317,8 +322,8 @@ cDataUnitPlayer* tPlayerSendInfo::Store(int32_t actorIndex, const tPlayerUnitSta
         GM_P2P_LOG(mParent, 1, "tPlayerSendInfo::Store playerdatabuffer Init failed\n");
         return nullptr;
     }
+    // The state and the header overwrite every field of the unit.
     cDataUnitPlayer& unit = mPlayerDataBuffer[actorIndex];
-    unit.Reset();
     unit.SetPlayer(actorIndex, *state);
     unit.SetHeaderAndAddrs(to.mAddrs, to.mCount, unit.GetPayloadSize(), DATA_UNIT_PLAYER);
     mPending[mBack] = actorIndex;
@@ -361,7 +366,6 @@ cDataUnitProp* cPropSendInfo::Store(const tPropSendRecord& record, const uint8_t
     if (mPropSendPriorityQ == nullptr || mNumQueued >= mCapacity) return nullptr;
     if (record.mDataSize < 0 || record.mDataSize >= cDataUnitProp::MAX_PROP_DATA_SIZE) return nullptr;
     cDataUnitProp& unit = mPropSendPriorityQ[mNumQueued];
-    unit.Reset();
     if (!unit.SetProp(record.mType, record.mPropId, data, record.mDataSize)) return nullptr;
     unit.SetHeaderAndAddrs(to.mAddrs, to.mCount, record.mDataSize + cDataUnitProp::PROP_HEADER_SIZE, DATA_UNIT_PROP);
     ++mNumQueued;
@@ -408,7 +412,6 @@ cDataUnitZombie* tZombieSendInfo::Store(int32_t zombieId, const tZombieDeadRecko
         return nullptr;
     }
     cDataUnitZombie& unit = mUnits[mNumZombies];
-    unit.Reset();
     unit.SetZombie(zombieId, record);
     unit.SetHeaderAndAddrs(to.mAddrs, to.mCount, unit.GetSize(), DATA_UNIT_ZOMBIE);
     ++mNumZombies;

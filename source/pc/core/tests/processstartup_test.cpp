@@ -4511,8 +4511,8 @@ bool AskCoopPosition(cCoopGame& game, const std::string& command, const std::str
 }
 
 // Over the connection the host's player and a dynamic prop the host moves ("setplayerpos", "setproppos")
-// come to stand at the host's place on the client, and each copy's tally shows the units of every kind
-// it took from its peer.
+// come to stand at the host's place on the client, and the client's tally shows the host's events,
+// player states, prop states and zombie states taken, none dropped.
 TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionCarryTheHostsPlayerAndPropToTheClient) {
     constexpr int32_t FRAMES = 1500;
     constexpr int32_t CRATE_INSTANCE = 0x8001;
@@ -4565,6 +4565,8 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionCarryTheHostsPlayerAndPropToTheCl
     EXPECT_GT(players, 0);
     EXPECT_GT(props, 0);
     EXPECT_GT(zombies, 0);
+    EXPECT_EQ(dropped, 0);
+    EXPECT_GT(events, 0) << "the host's broadcast events reach the client's game";
     ExpectNoAssertionReported(hostLog);
     ExpectNoAssertionReported(clientLog);
 }
