@@ -329,6 +329,9 @@ TEST(GameClientConnection, NothingIsSentWithoutReliableRoomAndTheStatesGateTheSt
 
     connection.GetGameplayTraffic()->Start();
     ASSERT_TRUE(connection.SendToEvent(to, DebugEvent(), EVENT_BYTE));
+    // The room the game's senders ask for: the event ring's free slots.
+    EXPECT_TRUE(connection.GetGameplayTraffic()->HasEventRoom(159));
+    EXPECT_FALSE(connection.GetGameplayTraffic()->HasEventRoom(160));
     ASSERT_TRUE(connection.SendToZombie(to, 1, zombie));
     EXPECT_TRUE(connection.ProcessSends());
     EXPECT_TRUE(log.Saw("ProcessSends RL can't send any more Reliable data.\n"));
