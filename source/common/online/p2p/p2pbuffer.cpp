@@ -83,6 +83,11 @@ cDataUnitEvent* tEventSendInfo::Store(const tBroadcastMessage& message, const ui
         dbAssertFailed("trying to store new event over an existing event", __FILE__, __LINE__);
         return nullptr;
     }
+    // A receiver refuses an event without data and puts the sending endpoint in Error: it never leaves.
+    if (message.GetLength() <= 0) {
+        if (mParent != nullptr) mParent->Log(1, "eventinfo::store refuses an event with no data\n");
+        return nullptr;
+    }
     const int32_t payload = message.GetWireSize();
     if (payload > cDataUnitEvent::MAX_EVENT_DATA_SIZE) {
         dbAssertFailed("this event contains too much data needs to inc the static buffer size", __FILE__, __LINE__);

@@ -387,6 +387,25 @@ TEST(GameClientConnection, HostileUnitsAreDroppedAtTheDispatch) {
     cOnlineLog::Get().SetVerboseLevel(cOnlineLog::DEFAULT_VERBOSE_LEVEL);
 }
 
+// An event with no data would pack, and the receiving layer would refuse it and put its endpoint in
+// Error: the store refuses it, and the session goes on carrying the next event.
+TEST(GameClientConnection, AnEventWithNoDataIsRefusedAtTheStoreAndTheSessionStaysOpen) {
+    cSessionRig rig;
+    ASSERT_TRUE(rig.Open());
+    const tSendDestinations to = rig.ToPeer();
+    tBroadcastMessage empty = DebugEvent();
+    empty.mFlags &= ~tBroadcastMessage::LENGTH_MASK;
+    const int32_t queued = rig.mHost.mBuffer->GetEventSendInfo().mQueued;
+    EXPECT_FALSE(rig.mHost.mConnection->SendToEvent(to, empty, nullptr));
+    EXPECT_EQ(rig.mHost.mBuffer->GetEventSendInfo().mQueued, queued);
+    const int32_t eventsBefore = rig.mGuest.mLinks.GetEventsReceived();
+    ASSERT_TRUE(rig.mHost.mConnection->SendToEvent(to, DebugEvent(5), EVENT_BYTE));
+    ASSERT_TRUE(rig.FramesUntil([&] { return rig.mGuest.mLinks.GetEventsReceived() > eventsBefore; }));
+    for (int32_t n = 0; n < 10; ++n) rig.Frame();
+    EXPECT_FALSE(rig.mGuest.mConnection->IsInError());
+    EXPECT_FALSE(rig.mHost.mConnection->IsInError());
+}
+
 TEST(GameClientConnection, AnEndpointInErrorRaisesOneConnectionEventAndStopsTheFrameWork) {
     cSessionRig rig(true);
     ASSERT_TRUE(rig.Open());

@@ -24,12 +24,14 @@ tSendDestinations To(std::initializer_list<tUnitAddress> peers) {
     return to;
 }
 
+// An event of one byte (EVENT_BYTE): the least a receiver takes.
 tBroadcastMessage Envelope(uint32_t word) {
     tBroadcastMessage message;
-    message.mFlags = tBroadcastMessage::FLAG_NO_POSITION;
+    message.mFlags = tBroadcastMessage::FLAG_NO_POSITION | 1u;
     message.mWord = word;
     return message;
 }
+const uint8_t EVENT_BYTE[1] = {0x42};
 
 // Hands out the segments a test queues, each for link 0, and records the handles cleaned.
 class cQueuedFileSystem : public cNetworkFileSystem {
@@ -102,21 +104,21 @@ TEST_F(P2PBufferTest, EventRingRefusesWhenFullAndReusesTheSlotOnceTheHeadIsAckno
     cP2PBuffer& buffer = Started();
     cDataUnitEvent* head = nullptr;
     for (int32_t n = 0; n < 160; ++n) {
-        cDataUnitEvent* unit = buffer.StoreEvent(Envelope(n), nullptr, To({PEER_A, PEER_B}));
+        cDataUnitEvent* unit = buffer.StoreEvent(Envelope(n), EVENT_BYTE, To({PEER_A, PEER_B}));
         ASSERT_NE(unit, nullptr) << n;
         if (n == 0) head = unit;
     }
     EXPECT_FALSE(buffer.HasEventRoom(1));
-    EXPECT_EQ(buffer.StoreEvent(Envelope(160), nullptr, To({PEER_A})), nullptr);
+    EXPECT_EQ(buffer.StoreEvent(Envelope(160), EVENT_BYTE, To({PEER_A})), nullptr);
     ASSERT_EQ(Take(DATA_UNIT_EVENT), head);
 
     // One of two destinations is not enough; the second releases the head and its slot.
     cDataUnit* acknowledged[] = {head};
     EXPECT_TRUE(buffer.AcknowledgeUnits(acknowledged, 1));
-    EXPECT_EQ(buffer.StoreEvent(Envelope(161), nullptr, To({PEER_A})), nullptr);
+    EXPECT_EQ(buffer.StoreEvent(Envelope(161), EVENT_BYTE, To({PEER_A})), nullptr);
     buffer.OnUnitsAcknowledged(acknowledged, 1);
     EXPECT_TRUE(buffer.HasEventRoom(1));
-    EXPECT_EQ(buffer.StoreEvent(Envelope(162), nullptr, To({PEER_A})), head) << "the freed slot";
+    EXPECT_EQ(buffer.StoreEvent(Envelope(162), EVENT_BYTE, To({PEER_A})), head) << "the freed slot";
     EXPECT_EQ(head->GetMessage().mWord, 162u);
     char text[64];
     buffer.GetStatsText(text, sizeof(text));
@@ -126,8 +128,8 @@ TEST_F(P2PBufferTest, EventRingRefusesWhenFullAndReusesTheSlotOnceTheHeadIsAckno
 
 TEST_F(P2PBufferTest, EventWhoseDestinationsAllLeftIsSkippedAndReleased) {
     cP2PBuffer& buffer = Started();
-    cDataUnitEvent* first = buffer.StoreEvent(Envelope(1), nullptr, To({PEER_B}));
-    cDataUnitEvent* second = buffer.StoreEvent(Envelope(2), nullptr, To({PEER_A}));
+    cDataUnitEvent* first = buffer.StoreEvent(Envelope(1), EVENT_BYTE, To({PEER_B}));
+    cDataUnitEvent* second = buffer.StoreEvent(Envelope(2), EVENT_BYTE, To({PEER_A}));
     ASSERT_TRUE(first != nullptr && second != nullptr);
     buffer.CleanDataToAddr(PEER_B);
     EXPECT_EQ(buffer.GetEventSendInfo().mQueued, 1) << "the head had no destination left and was released";
@@ -135,8 +137,8 @@ TEST_F(P2PBufferTest, EventWhoseDestinationsAllLeftIsSkippedAndReleased) {
     EXPECT_FALSE(buffer.HasData(DATA_UNIT_EVENT));
 
     // A removed unit behind the head waits for the head, is never handed out, and goes with it.
-    cDataUnitEvent* third = buffer.StoreEvent(Envelope(3), nullptr, To({PEER_B}));
-    cDataUnitEvent* fourth = buffer.StoreEvent(Envelope(4), nullptr, To({PEER_A}));
+    cDataUnitEvent* third = buffer.StoreEvent(Envelope(3), EVENT_BYTE, To({PEER_B}));
+    cDataUnitEvent* fourth = buffer.StoreEvent(Envelope(4), EVENT_BYTE, To({PEER_A}));
     buffer.CleanDataToAddr(PEER_B);
     EXPECT_EQ(buffer.GetEventSendInfo().mQueued, 3);
     EXPECT_EQ(buffer.GetEventSendInfo().mFullyRemoved, 1);
@@ -193,7 +195,7 @@ TEST_F(P2PBufferTest, PropsAndZombiesGoNewestFirstAndPlayersByActorIndex) {
     tPropSendRecord prop;
     buffer.StoreProp(prop, data, To({PEER_A}));
     buffer.StoreZombie(1, tZombieDeadReckonSnapshot(), To({PEER_A}));
-    buffer.StoreEvent(Envelope(1), nullptr, To({PEER_A}));
+    buffer.StoreEvent(Envelope(1), EVENT_BYTE, To({PEER_A}));
     buffer.DiscardUnreliableData();
     EXPECT_FALSE(buffer.HasData(DATA_UNIT_PLAYER) || buffer.HasData(DATA_UNIT_PROP) ||
                  buffer.HasData(DATA_UNIT_ZOMBIE));
@@ -252,7 +254,7 @@ TEST_F(P2PBufferTest, OversizedVoiceAndSegmentsAreRefusedAtTheStore) {
 
 TEST_F(P2PBufferTest, StateGatesHandingOutAndPaddingIsNeverStored) {
     cP2PBuffer& buffer = Started();
-    ASSERT_NE(buffer.StoreEvent(Envelope(1), nullptr, To({PEER_A})), nullptr);
+    ASSERT_NE(buffer.StoreEvent(Envelope(1), EVENT_BYTE, To({PEER_A})), nullptr);
     cDataUnit* unit = nullptr;
     int32_t size = -1;
     EXPECT_FALSE(buffer.GetSendData(DATA_UNIT_PADDING, 1090, &unit, &size));
