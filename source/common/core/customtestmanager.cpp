@@ -2513,6 +2513,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             return;
         }
         Send("coopjoined");
+    } else if (Is(command, "coopclose")) {
+        // This copy leaves the session: its connection goes down and its peer is left alone.
+        GetLoopbackSession().Close();
+        Send("coopclosed");
     } else if (Is(command, "knockdownzombie") && count >= 2) {
         // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path; a
         // third word gives the blow's damage (none by default).

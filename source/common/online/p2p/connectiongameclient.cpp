@@ -142,7 +142,12 @@ void cConnectionGameClient::Update(float seconds) {
     };
     if (working()) {
         mLayer->UpdateMiscAndRecv();
-        if (working() && mLayer->GetNumEndPoints() > 0 && mLayer->IsAnyInError()) {
+        // The layer takes an endpoint out on the endpoint's own error event, before this update could
+        // see it in Error: an endpoint gone that this connection did not remove failed all the same.
+        const int32_t endpoints = mLayer->GetNumEndPoints();
+        const bool dropped = endpoints < mEndPointsKept;
+        mEndPointsKept = endpoints;
+        if (working() && (dropped || (endpoints > 0 && mLayer->IsAnyInError()))) {
             SetError();
             if (cEventBroadcaster* broadcaster = mCreateInfo.mEventBroadcaster) {
                 cConnectionEvent event;
@@ -264,6 +269,7 @@ void cConnectionGameClient::Shutdown() {
     Stop();
     if (mLayer != nullptr) mLayer->Stop();
     if (mTraffic != nullptr) mTraffic->Shutdown();
+    mEndPointsKept = 0;
     SetState(STATE_UNSAFE_TO_USE);
     SetConnectionState(STATE_CONSTRUCTED);
 }
@@ -274,6 +280,7 @@ void cConnectionGameClient::RemovePeerEndpoint(const tUnitAddress& address) {
                               static_cast<uint8_t>(address.mAddress >> 16), static_cast<uint8_t>(address.mAddress >> 8),
                               static_cast<uint8_t>(address.mAddress)};
     mLayer->RemoveEndpointByAddress(bytes, address.mPort);
+    mEndPointsKept = mLayer->GetNumEndPoints();
     if (mTraffic != nullptr && mTraffic->GetP2PBuffer() != nullptr) mTraffic->GetP2PBuffer()->CleanDataToAddr(address);
 }
 

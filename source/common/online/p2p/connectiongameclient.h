@@ -96,5 +96,7 @@ private:
     cP2PGameplayTraffic2* mTraffic = nullptr;
     tReceivedUnitStorage mRecvScratch;
     int32_t mEventsRaised = 0;
+    // The layer's endpoints after this connection's last look: fewer at the next is an endpoint lost.
+    int32_t mEndPointsKept = 0;
     int32_t mUnitsReceived = 0;
 };

@@ -419,4 +419,19 @@ TEST(GameClientConnection, AnEndpointInErrorRaisesOneConnectionEventAndStopsTheF
     EXPECT_FALSE(host.IsNotFailed());
 }
 
+// An endpoint that raises its own error event is taken out of its layer at once: the connection that
+// had it still goes to Error with its one event.
+TEST(GameClientConnection, AnEndpointItsLayerDroppedOnItsErrorStillPutsTheConnectionInError) {
+    cSessionRig rig;
+    ASSERT_TRUE(rig.Open());
+    cConnectionGameClient& host = *rig.mHost.mConnection;
+    rig.mGuest.mConnection->Stop();
+    ASSERT_TRUE(rig.FramesUntil([&] { return host.GetReliableLayer()->GetNumEndPoints() == 0; }, 400));
+    rig.Frame();
+    EXPECT_TRUE(host.IsInError());
+    EXPECT_EQ(host.GetConnectionEventsRaised(), 1);
+    for (int32_t n = 0; n < 5; ++n) rig.Frame(100);
+    EXPECT_EQ(host.GetConnectionEventsRaised(), 1);
+}
+
 }  // namespace

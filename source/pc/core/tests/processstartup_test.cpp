@@ -4571,6 +4571,49 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionCarryTheHostsPlayerAndPropToTheCl
     ExpectNoAssertionReported(clientLog);
 }
 
+// The client leaves the session through the harness ("coopclose"): within one heartbeat expiry the
+// host's connection raises its error event and goes to Error, and the host goes on alone, answering and
+// running its frames to its own end.
+TEST_F(ProcessTest, AClientLeavesTheSessionAndTheHostCarriesOnAloneAfterItsConnectionsError) {
+    constexpr int32_t FRAMES = 6000;
+    constexpr double EXPIRY_SECONDS = 4.7, LATE_SECONDS = 3.0;
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2");
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3");
+    cCoopGame* games[] = {&host, &client};
+    std::string ports[2];
+    bool ok = JoinCoopPair(games, ports);
+    ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
+    const auto left = std::chrono::steady_clock::now();
+    ok = ok && client.Send("coopclose\n") && client.AwaitLog("Loopback session: user 1 sent ");
+    const bool lost = ok && host.AwaitLog("Loopback session: user 0 lost its connection to the peer");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - left).count();
+    tCoopZombie zombie;
+    const bool answers = lost && AskCoopZombie(host, &zombie);
+    const bool hostStopped = host.Signal(SIGTERM), clientStopped = client.Signal(SIGTERM);
+    const int hostStatus = host.Finish(), clientStatus = client.Finish();
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_TRUE(ok) << hostLog << clientLog;
+    ASSERT_TRUE(lost) << "the host never lost the connection the client left\n" << hostLog;
+    EXPECT_LE(seconds, EXPIRY_SECONDS + LATE_SECONDS) << "the host saw the leave " << seconds << " s after it";
+    // The connection itself went to Error (its change is logged once), behind its endpoint's.
+    const auto linesWith = [](const std::string& log, const std::string& first, const std::string& second) {
+        size_t found = 0;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(first) != std::string::npos && line.find(second) != std::string::npos) ++found;
+        return found;
+    };
+    EXPECT_EQ(linesWith(hostLog, "[connectiongameclient] ", " -> Error"), 1u) << hostLog;
+    EXPECT_EQ(linesWith(hostLog, "cEndPoint: Open -> Error", ""), 1u) << hostLog;
+    EXPECT_TRUE(answers) << hostLog;
+    EXPECT_TRUE(hostStopped) << "the host ended before its quit signal\n" << hostLog;
+    EXPECT_TRUE(clientStopped) << clientLog;
+    EXPECT_EQ(hostStatus, 0) << hostLog;
+    EXPECT_EQ(clientStatus, 0) << clientLog;
+    ExpectNoAssertionReported(hostLog);
+    ExpectNoAssertionReported(clientLog);
+}
+
 // The host copy is ended early by a quit signal and its side of the connection falls silent: within one
 // heartbeat expiry of its end the client's endpoint logs the expiry and goes to Error, the client goes
 // on running its frames and answering, and it ends through its own shutdown with status 0.
