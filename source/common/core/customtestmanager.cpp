@@ -2534,6 +2534,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             return;
         }
         Send("coopjoined");
+    } else if (Is(command, "coopclose")) {
+        // This copy leaves the session: its connection goes down and its peer is left alone.
+        GetLoopbackSession().Close();
+        Send("coopclosed");
     } else if (Is(command, "knockdownzombie") && count >= 2) {
         // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path; a
         // third word gives the blow's damage (none by default).
@@ -4017,6 +4021,20 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "startgrapplesequence") && count >= 2) {
         int32_t kind = 0;
         if (!ParseInt(words[1], &kind) || !StartTestGrappleSequence(kind)) SendError("no escape");
+    } else if (Is(command, "getproppos") && count >= 2) {
+        // "getproppos <prop>": where the prop stands, by its instance id or its name.
+        const cProp* prop = FindProp(words[1]);
+        if (prop == nullptr) prop = FindDynamicProp(words[1]);
+        if (prop == nullptr || prop->mTransform == nullptr) {
+            SendError("prop not found");
+            return;
+        }
+        char x[32], y[32], z[32];
+        std::snprintf(x, sizeof(x), "%f", static_cast<double>(prop->mTransform->mPosition.x));
+        std::snprintf(y, sizeof(y), "%f", static_cast<double>(prop->mTransform->mPosition.y));
+        std::snprintf(z, sizeof(z), "%f", static_cast<double>(prop->mTransform->mPosition.z));
+        const char* values[] = {x, y, z};
+        SendNamed("proppos", values, 3);
     } else if (Is(command, "getpropdistance") && count >= 2) {
         // Worked out and formatted like the other distance queries; nothing is sent back. The log
         // shows it, with whether the prop is hidden; a word that is no number names the prop's item.

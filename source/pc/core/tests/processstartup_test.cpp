@@ -4574,6 +4574,116 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionKeepTheirConnectionWithAFifthOfTh
     ExpectTwoCopiesAgreeOnTheHostsZombie(mFolder, mExecutable, true, client);
 }
 
+// Reads a position reply ("playerinfo" or "proppos": x, y, z).
+bool AskCoopPosition(cCoopGame& game, const std::string& command, const std::string& name, float xyz[3]) {
+    std::string values;
+    return game.Ask(command, name, &values) && std::sscanf(values.c_str(), "%f,%f,%f", &xyz[0], &xyz[1], &xyz[2]) == 3;
+}
+
+// Over the connection the host's player and a dynamic prop the host moves ("setplayerpos", "setproppos")
+// come to stand at the host's place on the client, and the client's tally shows the host's events,
+// player states, prop states and zombie states taken, none dropped.
+TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionCarryTheHostsPlayerAndPropToTheClient) {
+    constexpr int32_t FRAMES = 1500;
+    constexpr int32_t CRATE_INSTANCE = 0x8001;
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2");
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3");
+    cCoopGame* games[] = {&host, &client};
+    std::string ports[2];
+    bool ok = JoinCoopPair(games, ports);
+    ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
+    float player[3] = {}, prop[3] = {}, seen[3] = {};
+    ok = ok && AskCoopPosition(host, "getplayerinfo 0", "playerinfo", player) &&
+         AskCoopPosition(host, "getproppos " + std::to_string(CRATE_INSTANCE), "proppos", prop);
+    const float playerTo[3] = {player[0] + 2.0f, player[1], player[2] + 2.0f};
+    const float propTo[3] = {prop[0] + 1.5f, prop[1] + 0.5f, prop[2] - 1.5f};
+    char line[160];
+    std::snprintf(line, sizeof(line), "setplayerpos 0 %f %f %f\n", playerTo[0], playerTo[1], playerTo[2]);
+    ok = ok && host.Send(line);
+    const auto near = [](const float a[3], const float b[3], float within) {
+        return std::hypot(a[0] - b[0], a[2] - b[2]) < within;
+    };
+    bool playerFollowed = false, propFollowed = false;
+    for (int32_t asks = 0; ok && asks < 100 && !playerFollowed; ++asks) {
+        ok = AskCoopPosition(client, "getplayerinfo 0", "playerinfo", seen);
+        playerFollowed = ok && near(seen, playerTo, 0.5f);
+        if (!playerFollowed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    float hostProp[3] = {};
+    std::snprintf(line, sizeof(line), "setproppos %d %f %f %f\n", CRATE_INSTANCE, propTo[0], propTo[1], propTo[2]);
+    ok = ok && host.Send(line);
+    for (int32_t asks = 0; ok && asks < 100 && !propFollowed; ++asks) {
+        ok = AskCoopPosition(host, "getproppos " + std::to_string(CRATE_INSTANCE), "proppos", hostProp) &&
+             AskCoopPosition(client, "getproppos " + std::to_string(CRATE_INSTANCE), "proppos", seen);
+        propFollowed = ok && near(seen, hostProp, 0.5f) && !near(seen, prop, 0.5f);
+        if (!propFollowed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_EQ(host.Finish(), 0) << hostLog;
+    ASSERT_EQ(client.Finish(), 0) << clientLog;
+    ASSERT_TRUE(ok) << hostLog << clientLog;
+    EXPECT_TRUE(playerFollowed) << seen[0] << "," << seen[2] << " for " << playerTo[0] << "," << playerTo[2];
+    EXPECT_TRUE(propFollowed) << seen[0] << "," << seen[2] << " for " << hostProp[0] << "," << hostProp[2];
+    const std::string tally = "Loopback session: user 1 stored ";
+    const size_t at = client.Log().find(tally);
+    ASSERT_NE(at, std::string::npos) << client.Log();
+    int32_t stored = -1, events = -1, players = -1, props = -1, zombies = -1, dropped = -1;
+    ASSERT_EQ(std::sscanf(client.Log().c_str() + at + tally.size(),
+                          "%d units of every kind; took events %d, players %d, props %d, zombies %d; dropped %d",
+                          &stored, &events, &players, &props, &zombies, &dropped),
+              6);
+    EXPECT_GT(players, 0);
+    EXPECT_GT(props, 0);
+    EXPECT_GT(zombies, 0);
+    EXPECT_EQ(dropped, 0);
+    EXPECT_GT(events, 0) << "the host's broadcast events reach the client's game";
+    ExpectNoAssertionReported(hostLog);
+    ExpectNoAssertionReported(clientLog);
+}
+
+// The client leaves the session through the harness ("coopclose"): within one heartbeat expiry the
+// host's connection raises its error event and goes to Error, and the host goes on alone, answering and
+// running its frames to its own end.
+TEST_F(ProcessTest, AClientLeavesTheSessionAndTheHostCarriesOnAloneAfterItsConnectionsError) {
+    constexpr int32_t FRAMES = 6000;
+    constexpr double EXPIRY_SECONDS = 4.7, LATE_SECONDS = 3.0;
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2");
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3");
+    cCoopGame* games[] = {&host, &client};
+    std::string ports[2];
+    bool ok = JoinCoopPair(games, ports);
+    ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
+    const auto left = std::chrono::steady_clock::now();
+    ok = ok && client.Send("coopclose\n") && client.AwaitLog("Loopback session: user 1 sent ");
+    const bool lost = ok && host.AwaitLog("Loopback session: user 0 lost its connection to the peer");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - left).count();
+    tCoopZombie zombie;
+    const bool answers = lost && AskCoopZombie(host, &zombie);
+    const bool hostStopped = host.Signal(SIGTERM), clientStopped = client.Signal(SIGTERM);
+    const int hostStatus = host.Finish(), clientStatus = client.Finish();
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_TRUE(ok) << hostLog << clientLog;
+    ASSERT_TRUE(lost) << "the host never lost the connection the client left\n" << hostLog;
+    EXPECT_LE(seconds, EXPIRY_SECONDS + LATE_SECONDS) << "the host saw the leave " << seconds << " s after it";
+    // The connection itself went to Error (its change is logged once), behind its endpoint's.
+    const auto linesWith = [](const std::string& log, const std::string& first, const std::string& second) {
+        size_t found = 0;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(first) != std::string::npos && line.find(second) != std::string::npos) ++found;
+        return found;
+    };
+    EXPECT_EQ(linesWith(hostLog, "[connectiongameclient] ", " -> Error"), 1u) << hostLog;
+    EXPECT_EQ(linesWith(hostLog, "cEndPoint: Open -> Error", ""), 1u) << hostLog;
+    EXPECT_TRUE(answers) << hostLog;
+    EXPECT_TRUE(hostStopped) << "the host ended before its quit signal\n" << hostLog;
+    EXPECT_TRUE(clientStopped) << clientLog;
+    EXPECT_EQ(hostStatus, 0) << hostLog;
+    EXPECT_EQ(clientStatus, 0) << clientLog;
+    ExpectNoAssertionReported(hostLog);
+    ExpectNoAssertionReported(clientLog);
+}
+
 // The host copy is ended early by a quit signal and its side of the connection falls silent: within one
 // heartbeat expiry of its end the client's endpoint logs the expiry and goes to Error, the client goes
 // on running its frames and answering, and it ends through its own shutdown with status 0.
