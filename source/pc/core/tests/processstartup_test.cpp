@@ -8589,7 +8589,7 @@ TEST_F(ProcessTest, TheSampleChefInHisBattleArbitratesHisStatesAndThrows) {
     const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
     ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Bastien\n") &&
          run.AwaitLog("[BATTLE] Battle 0 ready");
-    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") &&
+    ok = ok && run.Send("spawnnpc 1 boss_chef -6 0 7\n") &&
          run.AwaitLog("[BATTLE] Battle 0 boss 0 registered: boss_chef");
     const std::string thrown = "OUT: PropCreationRequest (Normal): npcaibossstateinfo";
     ok = ok && run.AwaitLog(thrown);
@@ -8631,7 +8631,7 @@ TEST_F(ProcessTest, TheBastienBattleDrawsTheChefsKitchen) {
     bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
     ok = ok && run.Send("connect\nsetparam BossBattle Bastien\n") && run.AwaitLog("[BATTLE] Battle 0 ready");
     const std::string drawn = "[BOSS] Boss kind 0 debug display: ";
-    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") && run.AwaitLog(drawn);
+    ok = ok && run.Send("spawnnpc 1 boss_chef -6 0 7\n") && run.AwaitLog(drawn);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -13207,6 +13207,49 @@ TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
     ASSERT_EQ(std::sscanf(log.c_str() + at + strike.size(), "%d: damage %f", &zombie, &damage), 2) << log.substr(at, 120);
     EXPECT_GT(damage, 0.0f) << log.substr(at, 120);
     EXPECT_GT(killsNow, killsBefore) << "no zombie died of the hero's blows\n" << log;
+    EXPECT_EQ(run.Finish(), 0);
+}
+
+// The sample chef fights the hero in play: the story is brought to his mission as the story test brings
+// it (the test interpreter puts the hero at each step's place), and the hero, put in the chef's volume a
+// pace from him, opens his battle; then the attack key alone (J, over and over) lands his blows on the
+// chef, each taking health from him.
+TEST_F(KeyboardPlayTest, TheAttackKeyLandsTheHerosBlowsOnTheChefInHisBattle) {
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
+    ASSERT_TRUE(EnterPlay(run)) << run.Log();
+    const bool story =
+        run.Send("setgameclock 60\n") && run.AwaitLog("[MISSION] SpawnNPC StorySurvivorSpawn: StorySurvivor spawned") &&
+        run.Send("setplayerpos 0 1 0 3\n") && run.AwaitLog("[MISSION] Mission StoryShelter started") &&
+        run.Send("setplayerpos 0 6 0 -4\n") && run.AwaitLog("[MISSION] Timer StoryShelterRescueOver fired") &&
+        run.Send("setplayerpos 0 -6 0 -4\n") && run.AwaitLog("[MISSION] SpawnNPC StoryChefSpawn: boss_chef spawned");
+    ASSERT_TRUE(story) << run.Log();
+    // In his volume, a pace from where he came in, and facing him (the punch goes where the hero faces
+    // when no stick is held).
+    ASSERT_TRUE(run.Send("setplayerpos 0 -1.9 0 5\n") && run.AwaitLog("[BATTLE] Battle 0 ready")) << run.Log();
+    std::string replies;
+    const auto faceTheChef = [&] {
+        // Its place comes as three numbers parted by spaces.
+        std::vector<float> values;
+        std::string text;
+        COORD3 hero, chef;
+        if (!run.AskValues(true, replies, "getnpcpos boss_chef\n", "npcpos:", values, &text) ||
+            std::sscanf(text.c_str(), "%f %f %f", &chef.x, &chef.y, &chef.z) != 3 || !Position(run, replies, hero))
+            return false;
+        return run.Send("setplayerheading 0 " + std::to_string(std::atan2(chef.x - hero.x, chef.z - hero.z)) + "\n");
+    };
+    ASSERT_TRUE(faceTheChef()) << run.Log();
+    const std::string blow = "[AI] Player 0's blow takes boss boss_chef from health ";
+    for (int32_t presses = 0; presses < 300 && run.Running() && run.Log().find(blow) == std::string::npos; ++presses) {
+        mDisplay->Tap("j");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        if (presses % 10 == 9) faceTheChef();
+    }
+    const std::string log = run.Log();
+    const size_t at = log.find(blow);
+    ASSERT_NE(at, std::string::npos) << "no blow of the hero reached the chef\n" << log;
+    float before = 0.0f, after = 0.0f;
+    ASSERT_EQ(std::sscanf(log.c_str() + at + blow.size(), "%f to %f", &before, &after), 2) << log.substr(at, 120);
+    EXPECT_LT(after, before);
     EXPECT_EQ(run.Finish(), 0);
 }
 
