@@ -13210,11 +13210,13 @@ TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
     EXPECT_EQ(run.Finish(), 0);
 }
 
-// The sample chef fights the hero in play: the story is brought to his mission as the story test brings
-// it (the test interpreter puts the hero at each step's place), and the hero, put in the chef's volume a
-// pace from him, opens his battle; then the attack key alone (J, over and over) lands his blows on the
-// chef, each taking health from him.
-TEST_F(KeyboardPlayTest, TheAttackKeyLandsTheHerosBlowsOnTheChefInHisBattle) {
+// The sample chef beaten in play by a person: the story is brought to his mission as the story test
+// brings it (the test interpreter puts the hero at each step's place), and the hero, put in the chef's
+// volume a pace from him, opens his battle; from then on only the attack key (J, over and over) fights
+// him, the hero turned to face him now and then as a player would. His own logic fights back (out of
+// Idle into a state of his fight), the hero's blows take health from him, and his death wins the
+// battle and the mission's kill-boss objective.
+TEST_F(KeyboardPlayTest, TheAttackKeyAloneBeatsTheChefInHisBattle) {
     cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
     ASSERT_TRUE(EnterPlay(run)) << run.Log();
     const bool story =
@@ -13223,10 +13225,10 @@ TEST_F(KeyboardPlayTest, TheAttackKeyLandsTheHerosBlowsOnTheChefInHisBattle) {
         run.Send("setplayerpos 0 6 0 -4\n") && run.AwaitLog("[MISSION] Timer StoryShelterRescueOver fired") &&
         run.Send("setplayerpos 0 -6 0 -4\n") && run.AwaitLog("[MISSION] SpawnNPC StoryChefSpawn: boss_chef spawned");
     ASSERT_TRUE(story) << run.Log();
-    // In his volume, a pace from where he came in, and facing him (the punch goes where the hero faces
-    // when no stick is held).
-    ASSERT_TRUE(run.Send("setplayerpos 0 -1.9 0 5\n") && run.AwaitLog("[BATTLE] Battle 0 ready")) << run.Log();
+    // The broadcast log shows his state changes.
+    ASSERT_TRUE(run.Send("setparam online_enable_logging true\nsetplayerpos 0 -2.3 0 5\n") && run.AwaitLog("[BATTLE] Battle 0 ready")) << run.Log();
     std::string replies;
+    // The punch goes where the hero faces when no stick is held.
     const auto faceTheChef = [&] {
         // Its place comes as three numbers parted by spaces.
         std::vector<float> values;
@@ -13238,19 +13240,39 @@ TEST_F(KeyboardPlayTest, TheAttackKeyLandsTheHerosBlowsOnTheChefInHisBattle) {
         return run.Send("setplayerheading 0 " + std::to_string(std::atan2(chef.x - hero.x, chef.z - hero.z)) + "\n");
     };
     ASSERT_TRUE(faceTheChef()) << run.Log();
-    const std::string blow = "[AI] Player 0's blow takes boss boss_chef from health ";
-    for (int32_t presses = 0; presses < 300 && run.Running() && run.Log().find(blow) == std::string::npos; ++presses) {
-        mDisplay->Tap("j");
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        if (presses % 10 == 9) faceTheChef();
+    // Each press held a fifth of a second, so that a slow frame still sees it down, and let go for
+    // the punch to play out; fifty seconds of presses at most, so a failing run ends within the
+    // test's time.
+    const std::string won = "[BATTLE] Battle 0 complete: status 0, player 0";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(50);
+    for (int32_t presses = 0; std::chrono::steady_clock::now() < until && run.Running() &&
+                              run.Log().find(won) == std::string::npos;
+         ++presses) {
+        mDisplay->Send("keydown j");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        mDisplay->Send("keyup j");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (presses % 4 == 3) faceTheChef();
     }
-    const std::string log = run.Log();
+    const bool beaten = run.AwaitLog("[MISSION] Objective StoryChefBeaten of StoryChefBattle succeeded");
+    EXPECT_EQ(run.Finish(), 0);
+    const std::string& log = run.Output();
+    ASSERT_TRUE(beaten) << "the chef was not beaten\n" << log;
+    const std::string blow = "[AI] Player 0's blow takes boss boss_chef from health ";
     const size_t at = log.find(blow);
-    ASSERT_NE(at, std::string::npos) << "no blow of the hero reached the chef\n" << log;
+    ASSERT_NE(at, std::string::npos) << log;
     float before = 0.0f, after = 0.0f;
     ASSERT_EQ(std::sscanf(log.c_str() + at + blow.size(), "%f to %f", &before, &after), 2) << log.substr(at, 120);
     EXPECT_LT(after, before);
-    EXPECT_EQ(run.Finish(), 0);
+    // He fought with his own logic: before his death (state 1) his arbitration took him out of Idle
+    // (state 0) into a state of his fight, announced by his state change.
+    const std::string change = "Actr=255 mNewState=";
+    bool fought = false;
+    for (size_t c = log.find(change); c != std::string::npos && !fought; c = log.find(change, c + 1)) {
+        const int32_t state = std::atoi(log.c_str() + c + change.size());
+        fought = state != 0 && state != 1;
+    }
+    EXPECT_TRUE(fought) << log;
 }
 
 // A pad (SDL's own virtual pad) presses start: it plays through the keyboard's slot, its A starts the
