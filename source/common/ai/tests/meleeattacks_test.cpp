@@ -23,6 +23,7 @@
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
+#include "source/common/assets/gameactors/goals/propgoals.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/cameradirector.h"
@@ -184,6 +185,11 @@ TEST_F(MeleeAttacks, TheMeleeDamageFollowsTheRankTheWeaponAndItsAction) {
         mCombat->SetCombatRank(r.mRank);
         EXPECT_FLOAT_EQ(mCombat->GetMeleeDamage(mPlayer), r.mDamage) << "rank " << r.mRank;
     }
+    // The unarmed move's damage is the power the attack goal gives the move it starts (the haymaker's 45).
+    mCombat->SetCombatRank(1);
+    propgoals::SetMovePower(45.0f);
+    EXPECT_FLOAT_EQ(mCombat->GetMeleeDamage(mPlayer), 45.0f) << "the attack goal's move power";
+    propgoals::SetMovePower(propgoals::INITIAL_MOVE_POWER);
     // The strength attribute lifts it by its scaled value.
     cPlayerAttributes* attributes = mWorld->Scene().GetPlayerAttributes(0);
     ASSERT_NE(attributes, nullptr);
