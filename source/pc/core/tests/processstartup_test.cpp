@@ -8780,7 +8780,7 @@ TEST_F(ProcessTest, TheSampleChefInHisBattleArbitratesHisStatesAndThrows) {
     const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
     ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Bastien\n") &&
          run.AwaitLog("[BATTLE] Battle 0 ready");
-    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") &&
+    ok = ok && run.Send("spawnnpc 1 boss_chef -6 0 7\n") &&
          run.AwaitLog("[BATTLE] Battle 0 boss 0 registered: boss_chef");
     const std::string thrown = "OUT: PropCreationRequest (Normal): npcaibossstateinfo";
     ok = ok && run.AwaitLog(thrown);
@@ -8822,7 +8822,7 @@ TEST_F(ProcessTest, TheBastienBattleDrawsTheChefsKitchen) {
     bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
     ok = ok && run.Send("connect\nsetparam BossBattle Bastien\n") && run.AwaitLog("[BATTLE] Battle 0 ready");
     const std::string drawn = "[BOSS] Boss kind 0 debug display: ";
-    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") && run.AwaitLog(drawn);
+    ok = ok && run.Send("spawnnpc 1 boss_chef -6 0 7\n") && run.AwaitLog(drawn);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -13508,6 +13508,71 @@ TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
     EXPECT_GT(damage, 0.0f) << log.substr(at, 120);
     EXPECT_GT(killsNow, killsBefore) << "no zombie died of the hero's blows\n" << log;
     EXPECT_EQ(run.Finish(), 0);
+}
+
+// The sample chef beaten in play by a person: the story is brought to his mission as the story test
+// brings it (the test interpreter puts the hero at each step's place), and the hero, put in the chef's
+// volume a pace from him, opens his battle; from then on only the attack key (J, over and over) fights
+// him, the hero turned to face him now and then as a player would. His own logic fights back (out of
+// Idle into a state of his fight), the hero's blows take health from him, and his death wins the
+// battle and the mission's kill-boss objective.
+TEST_F(KeyboardPlayTest, TheAttackKeyAloneBeatsTheChefInHisBattle) {
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
+    ASSERT_TRUE(EnterPlay(run)) << run.Log();
+    const bool story =
+        run.Send("setgameclock 60\n") && run.AwaitLog("[MISSION] SpawnNPC StorySurvivorSpawn: StorySurvivor spawned") &&
+        run.Send("setplayerpos 0 1 0 3\n") && run.AwaitLog("[MISSION] Mission StoryShelter started") &&
+        run.Send("setplayerpos 0 6 0 -4\n") && run.AwaitLog("[MISSION] Timer StoryShelterRescueOver fired") &&
+        run.Send("setplayerpos 0 -6 0 -4\n") && run.AwaitLog("[MISSION] SpawnNPC StoryChefSpawn: boss_chef spawned");
+    ASSERT_TRUE(story) << run.Log();
+    // The broadcast log shows his state changes.
+    ASSERT_TRUE(run.Send("setparam online_enable_logging true\nsetplayerpos 0 -2.3 0 5\n") && run.AwaitLog("[BATTLE] Battle 0 ready")) << run.Log();
+    std::string replies;
+    // The punch goes where the hero faces when no stick is held.
+    const auto faceTheChef = [&] {
+        // Its place comes as three numbers parted by spaces.
+        std::vector<float> values;
+        std::string text;
+        COORD3 hero, chef;
+        if (!run.AskValues(true, replies, "getnpcpos boss_chef\n", "npcpos:", values, &text) ||
+            std::sscanf(text.c_str(), "%f %f %f", &chef.x, &chef.y, &chef.z) != 3 || !Position(run, replies, hero))
+            return false;
+        return run.Send("setplayerheading 0 " + std::to_string(std::atan2(chef.x - hero.x, chef.z - hero.z)) + "\n");
+    };
+    ASSERT_TRUE(faceTheChef()) << run.Log();
+    // Each press held a fifth of a second, so that a slow frame still sees it down, and let go for
+    // the punch to play out; fifty seconds of presses at most, so a failing run ends within the
+    // test's time.
+    const std::string won = "[BATTLE] Battle 0 complete: status 0, player 0";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(50);
+    for (int32_t presses = 0; std::chrono::steady_clock::now() < until && run.Running() &&
+                              run.Log().find(won) == std::string::npos;
+         ++presses) {
+        mDisplay->Send("keydown j");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        mDisplay->Send("keyup j");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (presses % 4 == 3) faceTheChef();
+    }
+    const bool beaten = run.AwaitLog("[MISSION] Objective StoryChefBeaten of StoryChefBattle succeeded");
+    EXPECT_EQ(run.Finish(), 0);
+    const std::string& log = run.Output();
+    ASSERT_TRUE(beaten) << "the chef was not beaten\n" << log;
+    const std::string blow = "[AI] Player 0's blow takes boss boss_chef from health ";
+    const size_t at = log.find(blow);
+    ASSERT_NE(at, std::string::npos) << log;
+    float before = 0.0f, after = 0.0f;
+    ASSERT_EQ(std::sscanf(log.c_str() + at + blow.size(), "%f to %f", &before, &after), 2) << log.substr(at, 120);
+    EXPECT_LT(after, before);
+    // He fought with his own logic: before his death (state 1) his arbitration took him out of Idle
+    // (state 0) into a state of his fight, announced by his state change.
+    const std::string change = "Actr=255 mNewState=";
+    bool fought = false;
+    for (size_t c = log.find(change); c != std::string::npos && !fought; c = log.find(change, c + 1)) {
+        const int32_t state = std::atoi(log.c_str() + c + change.size());
+        fought = state != 0 && state != 1;
+    }
+    EXPECT_TRUE(fought) << log;
 }
 
 // A pad (SDL's own virtual pad) presses start: it plays through the keyboard's slot, its A starts the
