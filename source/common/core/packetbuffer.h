@@ -121,20 +121,19 @@ namespace packettext {
 template <bool COPY>
 [[gnu::always_inline]] inline size_t Scan(uint8_t* out, const uint8_t* in, size_t limit) {
 #if defined(__SSE2__)
-    // The bytes of the last block before the end: one move that ends there, all inside the text.
-    const auto finish = [out, in](size_t length) {
-        if constexpr (COPY) std::memcpy(out + length - 16, in + length - 16, 16);
-    };
     size_t at = 0;
     for (; at + 16 <= limit; at += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
         const uint32_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
         if (zeros != 0) {
             const size_t length = at + static_cast<size_t>(__builtin_ctz(zeros));
-            if (length >= 16)
-                finish(length);
-            else if constexpr (COPY)
-                CopyFieldBytes(out, in, length);
+            // The bytes of the last block before the end: one move that ends there, all inside the text.
+            if constexpr (COPY) {
+                if (length >= 16)
+                    std::memcpy(out + length - 16, in + length - 16, 16);
+                else
+                    CopyFieldBytes(out, in, length);
+            }
             return length;
         }
         if constexpr (COPY) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), block);
@@ -154,7 +153,7 @@ template <bool COPY>
     const uint32_t zeros =
         static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128()))) >> (at - base);
     const size_t length = zeros != 0 ? at + static_cast<size_t>(__builtin_ctz(zeros)) : limit;
-    finish(length);
+    if constexpr (COPY) std::memcpy(out + length - 16, in + length - 16, 16);
     return length;
 #else
     const void* zero = std::memchr(in, 0, limit);

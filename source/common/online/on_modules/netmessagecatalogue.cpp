@@ -410,6 +410,21 @@ int32_t Client::tEventClient::Deserialize(cPacketBuffer& buffer) {
 GM_NET_MESSAGE_CONVERSION(Client, tEventOutfit, tPacket, TYPE_EVENT_OUTFIT)
 
 int32_t Client::tEventOutfit::Serialize(cPacketBuffer& buffer) {
+    // The whole message under one bounds check when it fits; the name as the string field writes it.
+    if (buffer.GetMode() == cPacketBuffer::MODE_BINARY) {
+        const int32_t found = static_cast<int32_t>(TextLength(mClothingName, NAME_SIZE));
+        const int32_t length = found < NAME_SIZE - 1 ? found : NAME_SIZE - 1;
+        if (cPacketBuffer::cFieldRun run =
+                buffer.TryClaimRun(BASIC_HEADER_SIZE + GetAddressedHeaderSize() + 1 + length + 1);
+            run.IsValid()) {
+            WriteBasicHeader(run);
+            WriteAddressedHeader(run);
+            run.WriteByte("mPart", static_cast<uint32_t>(mPart));
+            run.WriteBytes("mClothingName", reinterpret_cast<const uint8_t*>(mClothingName), length);
+            run.WriteByte("mClothingName", 0);
+            return PatchSize(buffer);
+        }
+    }
     WriteBasicHeader(buffer);
     WriteAddressedHeader(buffer);
     buffer.WriteSignedByte("mPart", mPart);
@@ -418,9 +433,21 @@ int32_t Client::tEventOutfit::Serialize(cPacketBuffer& buffer) {
 }
 
 int32_t Client::tEventOutfit::Deserialize(cPacketBuffer& buffer) {
-    ReadBasicHeader(buffer);
-    ReadAddressedHeader(buffer);
-    mPart = buffer.ReadSignedByte();
+    // The headers and the part under one bounds check when they fit, as the cinematic reads them.
+    const bool typed = buffer.GetData() != nullptr && buffer.GetSizeRemaining() > BASIC_HEADER_TYPE_OFFSET;
+    const int32_t addressed =
+        typed && buffer.GetData()[buffer.GetPosition() + BASIC_HEADER_TYPE_OFFSET] < TYPE_FLOW ? 1 : 8;
+    if (cPacketBuffer::cFieldRun run = typed ? buffer.TryClaimRun(BASIC_HEADER_SIZE + addressed + 1)
+                                             : cPacketBuffer::cFieldRun();
+        run.IsValid()) {
+        ReadBasicHeader(run);
+        ReadAddressedHeader(run);
+        mPart = static_cast<int8_t>(run.ReadByte());
+    } else {
+        ReadBasicHeader(buffer);
+        ReadAddressedHeader(buffer);
+        mPart = buffer.ReadSignedByte();
+    }
     if (mPart < 0 || mPart >= NUM_PARTS) buffer.Refuse();
     ReadBoundedText(buffer, mClothingName, NAME_SIZE);
     return buffer.GetPosition();
@@ -546,7 +573,7 @@ int32_t Server::tAccept::Deserialize(cPacketBuffer& buffer) {
     if (const uint8_t* bytes = buffer.GetData() + buffer.GetPosition();
         buffer.TryClaimRun(static_cast<int32_t>(held + mCustomDataSize)).IsValid()) {
         mHolder.Assign(held != 0 ? bytes : nullptr, static_cast<int32_t>(dataSize));
-        CopyFieldBytes(mCustomData, bytes + held, mCustomDataSize);
+        std::memcpy(mCustomData, bytes + held, mCustomDataSize);
         return buffer.GetPosition();
     }
     mHolder.Assign(nullptr, static_cast<int32_t>(dataSize));
