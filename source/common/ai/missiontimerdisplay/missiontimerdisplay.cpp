@@ -107,16 +107,17 @@ void cMissionTimerDisplay::Init() {
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     cAVManager* hub = ai != nullptr ? ai->GetAVManager() : nullptr;
     if (hub != nullptr && hub != mHub) {
-        if (mHub != nullptr && !mHeardThroughHud) mHub->RemoveListener(this);
+        if (mHub != nullptr && mHuds == 0) mHub->RemoveListener(this);
         mHub = hub;
-        if (!mHeardThroughHud) hub->AddListener(this);
+        if (mHuds == 0) hub->AddListener(this);
     }
 }
 
 void cMissionTimerDisplay::SetHeardThroughHud(bool throughHud) {
-    if (throughHud == mHeardThroughHud) return;
-    mHeardThroughHud = throughHud;
-    if (mHub == nullptr) return;
+    if (!throughHud && mHuds == 0) return;
+    mHuds += throughHud ? 1 : -1;
+    // Only the first HUD and the last to go move the queue's own place.
+    if (mHub == nullptr || mHuds != (throughHud ? 1 : 0)) return;
     if (throughHud)
         mHub->RemoveListener(this);
     else

@@ -69,7 +69,8 @@ struct tHudMessage {
     const void* mSubject = nullptr;
     // The sound cue posted when it shows; null for none.
     const char* mCue = nullptr;
-    // Seconds, table index or item, per kind.
+    // Seconds, table index or item, per kind; a survivor card's (kind 3) speaker id, whose line is then
+    // its text id.
     int32_t mValue = -1;
     int32_t mSourceEvent = 0;
     // The string id the text was read from, 0 for none.
@@ -145,8 +146,10 @@ public:
     // Every event the HUD does not take itself. While the message HUD exists it hears the hub and hands
     // them on; without it the queue hears the hub directly, so that no message is lost meanwhile.
     void OnAVEvent(const tAVEvent* event) override { HandleAVEvent(event); }
-    // The message HUD takes over the queue's place among the hub's listeners, or gives it back.
+    // A message HUD takes over the queue's place among the hub's listeners, or gives it back; the queue
+    // hears the hub again once no HUD is left.
     void SetHeardThroughHud(bool throughHud);
+    bool IsHeardThroughHud() const { return mHuds > 0; }
     void HandleAVEvent(const tAVEvent* event);
     // The next message to show; mShow false for none now.
     tHudMessage GetNextMessage();
@@ -208,7 +211,7 @@ private:
 
     static inline cHudMessageWorld* sDefaultWorld = nullptr;
     cAVManager* mHub = nullptr;
-    bool mHeardThroughHud = false;
+    int32_t mHuds = 0;
     tHudSystemText mSystemText;
     bool mSysTextOpen = false;
     bool mSystemTextShown = false;

@@ -90,10 +90,9 @@ public:
 };
 
 const tFEStringEntry STRINGS[] = {
-    {44, "Go to the mall"},     {700, "Line one"},          {701, "Line two"},
-    {2915, "Movie review"},     {3008, "Age %d"},           {3107, "Scoop!"},
-    {3133, "Deadline passed"},  {3134, "Case closed"},      {3143, "Never!"},
-    {12603, "%d:%02d:%02d"},    {50052, "Boss"},            {50100, "Otto"},
+    {44, "Go to the mall"}, {700, "Line one"},       {701, "Line two"},         {2915, "Movie review"},
+    {3008, "Age %d"},       {3107, "Scoop!"},        {3133, "Deadline passed"}, {3134, "Case closed"},
+    {3143, "Never!"},       {12603, "%d:%02d:%02d"}, {50052, "Boss"},           {50100, "Otto"},
     {65167, "Vardo"},
 };
 
@@ -198,9 +197,17 @@ TEST_F(FEIGHudMessagesTest, EnteringListensToTheHubAndLeavingEndsTheCurrentMessa
     mQueue.QueueMessage(Message(0, "second"));
     Run(1);
     ASSERT_EQ(Text("w_single_line", "w_text"), "first");
+    EXPECT_TRUE(mQueue.IsHeardThroughHud());
+    // A second one for a while: the queue hears the hub through a HUD until the last goes.
+    cFEScreen* first = mScreen;
+    Open();
     mManager->UnloadScreen(mScreen);
+    EXPECT_TRUE(mQueue.IsHeardThroughHud());
+    mScreen = first;
+    mManager->UnloadScreen(mScreen);
+    EXPECT_FALSE(mQueue.IsHeardThroughHud());
     EXPECT_EQ(mWorld.mListens.back(), std::make_pair(listener, false));
-    EXPECT_EQ(Posts("FeIgHudMessagesStop"), 1);
+    EXPECT_EQ(Posts("FeIgHudMessagesStop"), 2);
     // The message that was showing is over: the next screen starts with the one after it.
     const tHudMessage next = mQueue.GetNextMessage();
     EXPECT_TRUE(next.mShow);
@@ -251,12 +258,12 @@ TEST_F(FEIGHudMessagesTest, EachKindShowsInItsPanelAndPostsItsCue) {
                 EXPECT_EQ(Playing("w_key_item", "Lock"), message.mIcon == 2) << "the lock shows for a locked item";
                 break;
             case 8:
-                EXPECT_FALSE(Widget("w_firebomb_time")->FindChildByNameAndType(HashName("w_text"), FE_TYPE_TEXT)->HasFlag(
-                    cFEWidget::VISIBLE));
+                EXPECT_FALSE(Widget("w_firebomb_time")
+                                 ->FindChildByNameAndType(HashName("w_text"), FE_TYPE_TEXT)
+                                 ->HasFlag(cFEWidget::VISIBLE));
                 EXPECT_TRUE(Widget("w_text3")->HasFlag(cFEWidget::VISIBLE));
                 break;
-            default:
-                break;
+            default: break;
         }
         mScreen->SendMessage(c.mEnd, 0);
         EXPECT_FALSE(mHud->IsKeyMessageWaiting());
@@ -403,12 +410,12 @@ TEST_F(FEIGHudMessagesTest, ThePlayersNameCarriesThePeerOnlyInANetworkGame) {
         std::string mShown;
     };
     const tCase cases[] = {
-        {false, 65167, 1, "Grace", "Vardo"},             // offline: the plain name
-        {true, 65167, 1, "Grace", "Vardo (Grace)"},      // the peer of the line's slot
-        {true, 65167, 4, "Grace", "Vardo"},              // a line of no slot
-        {true, 50100, 1, "Grace", "Otto"},               // only the player's own lines
-        {true, 65167, 2, nullptr, "Vardo (NO-PEER)"},    // a peer not known
-        {true, 65167, 1, "%s%n%d", "Vardo (%s%n%d)"},    // a name is never a format
+        {false, 65167, 1, "Grace", "Vardo"},                                       // offline: the plain name
+        {true, 65167, 1, "Grace", "Vardo (Grace)"},                                // the peer of the line's slot
+        {true, 65167, 4, "Grace", "Vardo"},                                        // a line of no slot
+        {true, 50100, 1, "Grace", "Otto"},                                         // only the player's own lines
+        {true, 65167, 2, nullptr, "Vardo (NO-PEER)"},                              // a peer not known
+        {true, 65167, 1, "%s%n%d", "Vardo (%s%n%d)"},                              // a name is never a format
         {true, 65167, 1, longPeer.c_str(), "Vardo (" + std::string(63 - 7, 'p')},  // cut at 64 characters
     };
     for (const tCase& c : cases) {
@@ -466,4 +473,44 @@ TEST_F(FEIGHudMessagesTest, EventsItDoesNotTakeGoToTheQueue) {
     EXPECT_EQ(Text("w_single_line", "w_text"), "Go to the mall");
     EXPECT_TRUE(static_cast<cFEAnim*>(Widget("w_green"))->IsPlaying());
     EXPECT_EQ(cFEManager::GetSlateText(), 0) << "taken once";
+}
+
+TEST_F(FEIGHudMessagesTest, TheSurvivorCardHidesThePanelsAndSpeaksAndTheActorsVoicesPlay) {
+    static const char otto[] = "Otto Brandt";
+    tHudMessage card = Message(3, "OTTO", "Needs a ride");
+    card.mSubject = otto;
+    card.mValue = 50100;
+    card.mTextId = 700;
+    mQueue.QueueMessage(card);
+    Run(1);
+    EXPECT_EQ(Text("w_survivor_info", "w_text"), "OTTO");
+    EXPECT_EQ(Text("w_survivor_info", "w_text2"), "Needs a ride");
+    EXPECT_EQ(Text("w_survivor_info", "w_age"), "Age 31");
+    EXPECT_EQ(Text("w_speaking_dialog", "w_dialog_text"), "Line one");
+    EXPECT_EQ(Text("w_speaking_dialog", "w_speaker_text"), "Otto");
+    EXPECT_TRUE(mHud->IsSurvivorCardShown());
+    EXPECT_TRUE(Playing("w_survivor_info", "Show"));
+    EXPECT_EQ(mWorld.mDispatched, (std::vector<std::pair<int32_t, int32_t>>{{139, 0}})) << "the other HUD parts hide";
+    // The card's end: the box and card leave, and the queue hears it too.
+    Values(140, 0);
+    EXPECT_FALSE(mHud->IsSurvivorCardShown());
+    EXPECT_FALSE(Playing("w_survivor_info", "Show"));
+    EXPECT_FALSE(Playing("w_speaking_dialog", "Open"));
+
+    // A banner about a survivor who joins makes the survivor glad; a movie review bonus makes the player
+    // speak half a second after it shows.
+    tHudMessage joined = Message(0, "Otto joins");
+    joined.mFollowUp = 1;
+    joined.mSubject = otto;
+    mQueue.QueueMessage(joined);
+    Run(1);
+    EXPECT_EQ(mWorld.mActorCues, std::vector<std::string>{"Otto Brandt SurvivorHappiness"});
+    mScreen->SendMessage("MsgEnd", 0);
+    mQueue.QueueMessage(Message(2, "Movie review", "+500"));
+    Run(4);  // 0.3 s after it showed
+    EXPECT_EQ(mWorld.mActorCues.size(), 1u);
+    Run(3);  // 0.6 s
+    EXPECT_EQ(mWorld.mActorCues.back(), "player VardoMovieReview");
+    Run(10);
+    EXPECT_EQ(mWorld.mActorCues.size(), 2u) << "once";
 }

@@ -35,8 +35,8 @@ constexpr uint32_t W_SPEAKER_TEXT = HashName("w_speaker_text");
 constexpr uint32_t W_BUTTON_SKIP = HashName("w_button_skip");
 // The single line's colour children, by the message's colour index.
 constexpr uint32_t COLOUR_WIDGETS[cFEIGHudMessages::NUM_COLOURS] = {
-    HashName("w_white"),  HashName("w_blue"),   HashName("w_red"),    HashName("w_orange"),
-    HashName("w_green"),  HashName("w_purple"), HashName("w_yellow"), HashName("w_dark_blue")};
+    HashName("w_white"), HashName("w_blue"),   HashName("w_red"),    HashName("w_orange"),
+    HashName("w_green"), HashName("w_purple"), HashName("w_yellow"), HashName("w_dark_blue")};
 
 constexpr uint32_t EVENT_DIALOG_END = HashName("DialogEnd");
 constexpr uint32_t EVENT_MSG_END = HashName("MsgEnd");
@@ -113,12 +113,15 @@ int32_t ValueOf(const tAVEvent& event, int32_t n) {
 
 cFEIGHudMessages::~cFEIGHudMessages() {
     if (mListening && mWorld != nullptr) mWorld->Listen(this, false);
-    if (mQueue != nullptr) {
-        mQueue->SetHeardThroughHud(false);
-        mQueue->OnMessageClosed();
+    if (cMissionTimerDisplay* queue = Queue(); queue != nullptr && mListening) {
+        queue->SetHeardThroughHud(false);
+        queue->OnMessageClosed();
     }
     PostCue("FeIgHudMessagesStop");
 }
+
+// Asked each time: the AI manager, and its queue with it, may go before this screen does.
+cMissionTimerDisplay* cFEIGHudMessages::Queue() const { return mWorld != nullptr ? mWorld->GetQueue() : nullptr; }
 
 cFEWidget* cFEIGHudMessages::Bind(uint32_t nameHash) const {
     cFEWidget* widget = mScreen != nullptr ? mScreen->FindChild(nameHash) : nullptr;
@@ -134,13 +137,12 @@ cFEText* cFEIGHudMessages::BindText(cFEWidget* parent, uint32_t nameHash) const 
 }
 
 bool cFEIGHudMessages::Init() {
-    mWorld = sDefaultWorld;
-    mQueue = mWorld != nullptr ? mWorld->GetQueue() : nullptr;
+    if (!mListening) mWorld = sDefaultWorld;
     if (mWorld != nullptr && !mListening) {
         mWorld->Listen(this, true);
         mListening = true;
         // The queue hears the hub through this screen from now on.
-        if (mQueue != nullptr) mQueue->SetHeardThroughHud(true);
+        if (cMissionTimerDisplay* queue = Queue()) queue->SetHeardThroughHud(true);
     }
     ColourFromArgb(PLAYER_SPEAKER_ARGB, mPlayerSpeakerColour);
     ColourFromArgb(OTHER_SPEAKER_ARGB, mOtherSpeakerColour);
@@ -181,18 +183,19 @@ bool cFEIGHudMessages::Init() {
 }
 
 void cFEIGHudMessages::Reset() {
-    if (mQueue == nullptr) return;
-    const tHudSystemText& open = mQueue->GetSystemText();
-    if (!mQueue->IsSystemTextOpen() || open.mWords[0] == 0) return;
-    const bool skip = mQueue->IsSkipAllowed();
+    cMissionTimerDisplay* queue = Queue();
+    if (queue == nullptr) return;
+    const tHudSystemText& open = queue->GetSystemText();
+    if (!queue->IsSystemTextOpen() || open.mWords[0] == 0) return;
+    const bool skip = queue->IsSkipAllowed();
     const tHudSystemText line = open;
     ShowDialogueLine(line.mWords[1], line.mWords[2], line.mWords[4]);
     if (line.mWords[3] != 0)
         SetState(mDialogBox, FE_STATE_ENTER);
     else
-        SetState(mDialogBox, mQueue->IsSystemTextShown() ? FE_STATE_FULL : FE_STATE_TRIGGER);
+        SetState(mDialogBox, queue->IsSystemTextShown() ? FE_STATE_FULL : FE_STATE_TRIGGER);
     if (skip) {
-        mQueue->SetSkipAllowed(true);
+        queue->SetSkipAllowed(true);
         SetState(mSkipButton, FE_STATE_EXIT);
     }
 }
@@ -201,22 +204,24 @@ void cFEIGHudMessages::Reset() {
 // that colour.
 void cFEIGHudMessages::TakeColouredSlate() {
     const int32_t textId = cFEManager::GetSlateText();
-    if (textId == 0 || mQueue == nullptr) return;
+    cMissionTimerDisplay* queue = Queue();
+    if (textId == 0 || queue == nullptr) return;
     tHudMessage slate;
     slate.mShow = true;
     slate.mDisplayKind = 0;
     slate.mIcon = static_cast<uint32_t>(cFEManager::GetSlateColour());
     slate.mTextId = textId;
     SafeStrCopy(slate.Text(), cFEStringTable::GetString(textId), tHudMessage::TEXT_LENGTH);
-    mQueue->QueueMessage(slate);
+    queue->QueueMessage(slate);
     cFEManager::ShowColouredSlate(0, 0);
 }
 
 bool cFEIGHudMessages::Update() {
     TakeColouredSlate();
     const bool blocked = mWorld == nullptr || mWorld->IsLoadingActive() || mWorld->IsExclusiveCinematicPlaying();
-    if (!blocked && mQueue != nullptr) {
-        const tHudMessage message = mQueue->GetNextMessage();
+    cMissionTimerDisplay* queue = Queue();
+    if (!blocked && queue != nullptr) {
+        const tHudMessage message = queue->GetNextMessage();
         if (message.mShow) Show(message);
     }
     if (mReviewPending && mWorld != nullptr && mWorld->GetNow() >= mReviewAt) {
@@ -297,9 +302,7 @@ void cFEIGHudMessages::Show(const tHudMessage& message) {
             else
                 ClearState(mLocked, FE_STATE_TRIGGER);
             break;
-        case 7:
-            ShowSlate(message, false);
-            break;
+        case 7: ShowSlate(message, false); break;
         case 8:
             SetText(mSlateText3, message.Text());
             SetVisible(mSlateText3, true);
@@ -308,11 +311,8 @@ void cFEIGHudMessages::Show(const tHudMessage& message) {
             SetVisible(mSlateText1, false);
             SetVisible(mSlateText2, false);
             break;
-        case 9:
-            ShowSlate(message, true);
-            break;
-        default:
-            break;
+        case 9: ShowSlate(message, true); break;
+        default: break;
     }
     // What the screen shows is logged: the texts are the message's, as the queue filled them.
     dbLog("[FE] hud_messages shows kind %d for %s: \"%s\", \"%s\"\n", message.mDisplayKind,
@@ -371,7 +371,7 @@ void cFEIGHudMessages::StopSlates() {
 }
 
 void cFEIGHudMessages::CloseMessage() {
-    if (mQueue != nullptr) mQueue->OnMessageClosed();
+    if (cMissionTimerDisplay* queue = Queue()) queue->OnMessageClosed();
 }
 
 void cFEIGHudMessages::ShowDialogueLine(int32_t speaker, int32_t text, int32_t slot) {
@@ -395,27 +395,28 @@ void cFEIGHudMessages::ShowDialogueLine(int32_t speaker, int32_t text, int32_t s
     mCurrent.mSpeaker = speaker;
     mCurrent.mText = text;
     mCurrent.mSlot = slot;
-    if (mQueue != nullptr) {
+    if (cMissionTimerDisplay* queue = Queue()) {
         tHudSystemText record;
         record.mWords[0] = 1;
         record.mWords[1] = speaker;
         record.mWords[2] = text;
         record.mWords[3] = mCurrent.mFlag;
         record.mWords[4] = slot;
-        mQueue->SetSystemText(record);
+        queue->SetSystemText(record);
     }
     PostCue("FESysTextOpen");
 }
 
 void cFEIGHudMessages::OnDialogueLine(const tAVSubtitleEvent& line) {
-    const bool systemText = mQueue != nullptr && mQueue->IsSystemTextShown();
+    cMissionTimerDisplay* queue = Queue();
+    const bool systemText = queue != nullptr && queue->IsSystemTextShown();
     if (line.mClear && !systemText) {
         mClosing = true;
         ClearState(mDialogBox, FE_STATE_INCREASE | FE_STATE_TRIGGER);
         SetText(mDialogText, "");
         SetText(mSpeakerText, "");
         ClearState(mSkipButton, FE_STATE_EXIT);
-        if (mQueue != nullptr) mQueue->CloseSystemText();
+        if (queue != nullptr) queue->CloseSystemText();
         if (mCurrent.mOpen) {
             PostCue("FESysTextClose");
             mCurrent.mOpen = false;
@@ -458,10 +459,11 @@ void cFEIGHudMessages::OnDialogueLine(const tAVSubtitleEvent& line) {
 
 bool cFEIGHudMessages::HandleEvent(const tFEEventRecord& event, uint32_t) {
     if (event.mKind != tFEEventRecord::KIND_NAMED) return false;
+    cMissionTimerDisplay* queue = Queue();
     switch (event.mNameHash) {
         case EVENT_DIALOG_END:
             ClearState(mDialogBox, FE_STATE_INCREASE);
-            if (mQueue != nullptr) mQueue->CloseSystemText();
+            if (queue != nullptr) queue->CloseSystemText();
             return true;
         case EVENT_MSG_END:
             CloseMessage();
@@ -480,23 +482,25 @@ bool cFEIGHudMessages::HandleEvent(const tFEEventRecord& event, uint32_t) {
             SetState(mPPBonus, FE_STATE_NORMAL);
             return true;
         case EVENT_DONE_READING:
-            if (mQueue != nullptr) mQueue->SetSystemTextShown(false);
+            // The text read is over: a reset must not open it again.
+            if (queue != nullptr) {
+                queue->SetSystemTextShown(false);
+                queue->CloseSystemText();
+            }
             ClearState(mDialogBox, FE_STATE_TRIGGER | FE_STATE_ENTER);
             SetText(mDialogText, "");
             SetText(mSpeakerText, "");
             mCurrent = tDialogue();
             PostCue("FESysTextClose");
             return false;
-        case EVENT_CHANGE_SPEAKER:
-            ShowDialogueLine(mCurrent.mSpeaker, mCurrent.mText, mCurrent.mSlot);
-            return false;
-        default:
-            return false;
+        case EVENT_CHANGE_SPEAKER: ShowDialogueLine(mCurrent.mSpeaker, mCurrent.mText, mCurrent.mSlot); return false;
+        default: return false;
     }
 }
 
 void cFEIGHudMessages::OnAVEvent(const tAVEvent* event) {
     if (event == nullptr) return;
+    cMissionTimerDisplay* queue = Queue();
     const int32_t value = ValueOf(*event, 0);
     switch (event->mId) {
         case AV_BOSS_TAUNT:
@@ -514,7 +518,7 @@ void cFEIGHudMessages::OnAVEvent(const tAVEvent* event) {
             if (const auto* line = dynamic_cast<const tAVSubtitleEvent*>(event)) OnDialogueLine(*line);
             return;
         case AV_SKIP_ALLOWED:
-            if (mQueue != nullptr) mQueue->SetSkipAllowed(true);
+            if (queue != nullptr) queue->SetSkipAllowed(true);
             SetState(mSkipButton, FE_STATE_EXIT);
             return;
         case AV_SURVIVOR_DONE:
@@ -523,7 +527,7 @@ void cFEIGHudMessages::OnAVEvent(const tAVEvent* event) {
             mSurvivorCardShown = false;
             break;
         case AV_SYSTEM_TEXT:
-            if (mQueue != nullptr) mQueue->SetSystemTextShown(true);
+            if (queue != nullptr) queue->SetSystemTextShown(true);
             ClearState(mDialogBox, FE_STATE_TRIGGER);
             ClearState(mDialogBox, FE_STATE_FULL);
             SetState(mDialogBox, FE_STATE_FULL);
@@ -532,13 +536,12 @@ void cFEIGHudMessages::OnAVEvent(const tAVEvent* event) {
             ShowDialogueLine(value, ValueOf(*event, 1), NO_SLOT);
             return;
         case AV_SYSTEM_TEXT_CLOSE:
-            if (mQueue != nullptr && mQueue->IsSystemTextShown()) {
-                mQueue->SetSystemTextShown(false);
+            if (queue != nullptr && queue->IsSystemTextShown()) {
+                queue->SetSystemTextShown(false);
                 ClearState(mDialogBox, FE_STATE_FULL);
             }
             return;
-        default:
-            break;
+        default: break;
     }
-    if (mQueue != nullptr) mQueue->HandleAVEvent(event);
+    if (queue != nullptr) queue->HandleAVEvent(event);
 }

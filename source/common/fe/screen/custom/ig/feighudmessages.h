@@ -82,6 +82,7 @@ public:
     bool IsKeyMessageWaiting() const { return mKeyMessageWait; }
 
 private:
+    cMissionTimerDisplay* Queue() const;
     cFEWidget* Bind(uint32_t nameHash) const;
     cFEText* BindText(cFEWidget* parent, uint32_t nameHash) const;
     void Show(const tHudMessage& message);
@@ -95,7 +96,6 @@ private:
     void StopSlates();
 
     cHudMessagesWorld* mWorld = nullptr;
-    cMissionTimerDisplay* mQueue = nullptr;
     bool mListening = false;
     float mPlayerSpeakerColour[4] = {};
     float mOtherSpeakerColour[4] = {};
