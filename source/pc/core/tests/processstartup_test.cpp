@@ -5409,6 +5409,15 @@ bool HasProp(const tRun& run, const std::string& name) {
     return values != nullptr && std::strncmp(values, "player not found", 16) == 0;
 }
 
+// Takes the running game from the main menu into play as the title menu's start does ("changeflow
+// cFEToGameFlow"): the level behind the menu stays, and the in-game overlay is the screen, so the player
+// can use what play offers (a booth asks for its start only from the overlay).
+template <typename tRun>
+bool EnterPlayFromTheMainMenu(const tRun& run) {
+    return run.AwaitLog("[FLOW] Entering FEFlow") && run.Send("changeflow cFEToGameFlow\n") &&
+           run.AwaitLog("[FE] Screen set 7 shows IGOverlay") && run.AwaitLog("[FLOW] Entering GameplayFlow");
+}
+
 // Asks for a prop by name until the running game has it (up to 100 asks, 50 ms apart).
 template <typename tRun>
 bool AwaitProp(const tRun& run, const std::string& name) {
@@ -9368,11 +9377,12 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
 // kind 2, whose goal plays the money booth's row of states for the booth's stage; once the game is
 // over ("finishmicrogame", as its own rules end it) and the booth's animation lets the player out
 // ("microgameevent ... ExitGame"), the booth ends the player's use and the economy AI posts
-// "ShowMissionHud". The booth's start puts the camera director in the money booth's mode 25.
+// "ShowMissionHud". The booth's start puts the camera director in the money booth's mode 25, from the
+// gameplay camera of play.
 TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBringsBackTheMissionHud) {
-    cHarnessRun run(*this, 3000);
+    cHarnessRun run(*this, 6000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
-              run.Send("connect\n");
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
     bool booth = false;
     for (int32_t asks = 0; ok && asks < 100 && !booth; ++asks) {
         booth = HasProp(run, "SampleMoneyBooth");
@@ -9387,7 +9397,7 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     const bool playing = started && run.AwaitLog("[Microgame] Player 0 plays kind 2 stage 0: state 444");
     // The camera director takes the booth's camera for the local player's microgame.
     const bool camera =
-        started && run.AwaitLog("[CAMERA] Camera director: mode 25 entered from 28, camera moneybooth_camera under "
+        started && run.AwaitLog("[CAMERA] Camera director: mode 25 entered from 1, camera moneybooth_camera under "
                                 "camera mode 21");
     ok = playing;
     std::string replies;
@@ -9417,9 +9427,9 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
 // sample giant wheel: this machine draws the spin and shares it, the wheel turns frame by frame from
 // the shared values and stops on one of its segments, and the booth lets the player go.
 TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStopsOnASegment) {
-    cHarnessRun run(*this, 4000);
+    cHarnessRun run(*this, 4500);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
-              run.Send("connect\n");
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
     bool booths = false;
     for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
         booths = HasProp(run, "SampleMoneyBooth") && HasProp(run, "SampleGiantWheel");
@@ -9487,9 +9497,9 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
 // sample gyroscope: the rider climbs into its ball and, pushing nothing, loses the first direction.
 // Last the sample money toss: the save's first toss pays its points once the throw is over.
 TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInTheRunningGame) {
-    cHarnessRun run(*this, 5000);
+    cHarnessRun run(*this, 5500);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
-              run.Send("connect\n");
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
     bool booths = false;
     for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
         booths = HasProp(run, "SampleGolfBooth") && HasProp(run, "SampleMechanicalBull");
@@ -9622,9 +9632,9 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
 // reward pays the first visit of "Standee" and the game ends after it. Then the sample fitness bike:
 // pedalling at the top rate long enough pays the bike's award, and the dismount button ends the ride.
 TEST_F(ProcessTest, TheSampleStandeeAndFitnessBikePayTheirAwardsInTheRunningGame) {
-    cHarnessRun run(*this, 5000);
+    cHarnessRun run(*this, 5500);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
-              run.Send("connect\n");
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
     bool booths = false;
     for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
         booths = HasProp(run, "Standee");
