@@ -98,7 +98,9 @@ TEST_F(FEScreenFactoryTest, TheTableHoldsAHundredRowsWithTheirIdsInOrder) {
         EXPECT_STREQ(row->mName, c.mName);
         // Only the rows whose class is built make a custom screen; the others run their layout with
         // their id alone.
-        EXPECT_EQ(row->mMake != nullptr, std::string(c.mName) == "IGOverlay") << c.mName;
+        const std::string name = c.mName;
+        EXPECT_EQ(row->mMake != nullptr, name == "IGOverlay" || name == "ScreenFade" || name == "IGTransition")
+            << c.mName;
     }
     EXPECT_EQ(cFEScreenFactory::FindRow(HashName("Loading")), nullptr);
     EXPECT_EQ(cFEScreenFactory::FindRow(0), nullptr);
