@@ -1,8 +1,11 @@
 // The player status HUD, the screen fade and the transition screen answered by the game scene.
 #include "source/common/ai/gameservices/hudplayerworld.h"
 
+#include "library/frontendlib/common/festringtable.h"
+
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -63,17 +66,21 @@ bool cGameHudPlayerWorld::GetPlayerState(tPlayerState* out) {
     return true;
 }
 
-// The status keeps no request to bring the pips up at once; the per-frame comparison does it.
-bool cGameHudPlayerWorld::TakePipRefresh() { return false; }
-
 int32_t cGameHudPlayerWorld::GetLevelPoints(int32_t level) {
     const auto& table = cPlayerDataTracker::GetProgressionTable();
     if (level <= 1 || level > cPlayerDataTracker::NUM_PROGRESSION_ROWS) return 0;
     return table[level - 1][cPlayerDataTracker::COLUMN_NEXT_LEVEL_POINTS];
 }
 
-// The effect table carries no display names yet: the slot shows its time, its name stays empty.
-const char* cGameHudPlayerWorld::GetEffectName(int32_t) { return ""; }
+// The food and drink manager's text id of the effect type, read from the string table.
+const char* cGameHudPlayerWorld::GetEffectName(int32_t id) {
+    cAIManager* ai = GetGameServicesAI();
+    const auto* food =
+        ai != nullptr ? static_cast<const cFoodAndDrinkManager*>(ai->GetMember(AI_MEMBER_FOOD_AND_DRINK_MANAGER)) : nullptr;
+    if (food == nullptr || id < 0 || id >= cFoodAndDrinkManager::NUM_TEXT_IDS) return "";
+    const char* name = cFEStringTable::GetString(food->mTextIds[id]);
+    return name != nullptr ? name : "";
+}
 
 bool cGameHudPlayerWorld::IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
 

@@ -11,7 +11,6 @@ public:
     void Listen(cAVListener* listener, bool on) override;
     float GetNow() override;
     bool GetPlayerState(tPlayerState* out) override;
-    bool TakePipRefresh() override;
     int32_t GetLevelPoints(int32_t level) override;
     const char* GetEffectName(int32_t id) override;
     bool IsNetworkGameConnected() override;

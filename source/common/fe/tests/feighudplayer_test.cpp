@@ -41,7 +41,6 @@ public:
         *out = mState;
         return true;
     }
-    bool TakePipRefresh() override { return false; }
     int32_t GetLevelPoints(int32_t level) override { return level <= 1 ? 0 : (level - 1) * 1000; }
     const char* GetEffectName(int32_t) override { return "Energy"; }
     bool IsNetworkGameConnected() override { return false; }

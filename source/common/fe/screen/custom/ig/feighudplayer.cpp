@@ -188,6 +188,7 @@ bool cFEIGHudPlayer::Init() {
     ShowPipCount();
     mTallySoundState = 0;
     mTallySoundHeld = false;
+    dbLog("[FE] hud_player: %d of %d pips\n", mDisplayedPips, mPipCount);
     return true;
 }
 
@@ -232,8 +233,7 @@ void cFEIGHudPlayer::Flash(int32_t pip, bool on) {
 
 void cFEIGHudPlayer::UpdatePips() {
     ReadState();
-    const bool refresh = mWorld != nullptr && mWorld->TakePipRefresh();
-    if (!refresh && (!mIdle || mLastHealth < 0.0f || mAltCubes)) {
+    if (!mIdle || mLastHealth < 0.0f || mAltCubes) {
         if (!mState.mKnockedOut && !(mState.mHealth > 0.0f)) return;
         mIdle = true;
         mLastHealth = 0.0f;
@@ -340,6 +340,8 @@ void cFEIGHudPlayer::UpdateDrinks() {
                 Restart(drink.mWidget, FE_STATE_ENTER);
                 SetVisible(drink.mWidget, true);
             }
+            dbLog("[FE] hud_player: effect %d \"%s\" in slot %d, %d seconds left\n", id, drink.mBuffer, i,
+                  static_cast<int32_t>(mState.mEffectSeconds[i]));
         }
         if (mState.mEffectSeconds[i] <= FLASH_SECONDS)
             SetState(drink.mWidget, FE_STATE_TRIGGER);

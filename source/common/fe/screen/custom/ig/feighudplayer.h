@@ -36,8 +36,6 @@ public:
     virtual float GetNow() = 0;
     // False without a player.
     virtual bool GetPlayerState(tPlayerState* out) = 0;
-    // Takes the status's request to bring the pips up to date at once; false when none is set.
-    virtual bool TakePipRefresh() = 0;
     // The prestige points at which a level begins (the level table's row).
     virtual int32_t GetLevelPoints(int32_t level) = 0;
     // An effect's display name; "" for one the table does not know.
@@ -70,7 +68,6 @@ public:
     int32_t GetDisplayedPips() const { return mDisplayedPips; }
     int32_t GetShownMoney() const { return mShownMoney; }
     bool IsTallyRunning() const { return mTallyRunning; }
-    bool IsKnockOutShown() const { return mKoShown; }
 
 private:
     struct tPip {

@@ -52,8 +52,6 @@ public:
     bool Update() override;
     void OnAVEvent(const tAVEvent* event) override;
 
-    bool IsReady() const { return mReady; }
-
 private:
     cIGFadeWorld* mWorld = nullptr;
     bool mListening = false;
