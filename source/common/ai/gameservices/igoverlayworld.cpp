@@ -8,6 +8,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
@@ -16,7 +17,6 @@
 #include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
-#include "source/common/ai/broadcastmanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/game.h"
@@ -145,8 +145,8 @@ bool cGameIGOverlayWorld::IsHostOrOffline() { return ::IsHostOrOffline(); }
 bool cGameIGOverlayWorld::IsActiveUserSignedIn() { return cOnline::GetActiveUser() != nullptr; }
 
 // The areas' banner table is the world location HUD's, which comes with the rest of the in-game screens.
-int32_t cGameIGOverlayWorld::GetPlayerArea() { return 0; }          // neutral until in-game screens
-int32_t cGameIGOverlayWorld::GetCurrentAreaId() { return 0; }       // neutral until in-game screens
+int32_t cGameIGOverlayWorld::GetPlayerArea() { return 0; }               // neutral until in-game screens
+int32_t cGameIGOverlayWorld::GetCurrentAreaId() { return 0; }            // neutral until in-game screens
 int32_t cGameIGOverlayWorld::GetAreaBannerString(int32_t) { return 0; }  // neutral until in-game screens
 
 const char* cGameIGOverlayWorld::GetString(int32_t id) { return cFEStringTable::GetString(id); }
@@ -219,7 +219,8 @@ void cGameIGOverlayWorld::BroadcastPause(bool withFlag) {
 
 bool cGameIGOverlayWorld::IsGameStateBusy() {
     const cGame* game = cGame::Instance();
-    const GamestateMan* states = game != nullptr ? static_cast<const GamestateMan*>(game->GetGameStateManager()) : nullptr;
+    const GamestateMan* states =
+        game != nullptr ? static_cast<const GamestateMan*>(game->GetGameStateManager()) : nullptr;
     return states != nullptr && states->IsBusy(false);
 }
 
@@ -243,7 +244,7 @@ bool cGameIGOverlayWorld::IsPrologueGame() {
 
 // The mission manager's special HUD state and its HUD-state object come with the mission HUD.
 bool cGameIGOverlayWorld::IsMissionSpecialState() { return false; }  // neutral until in-game screens
-void cGameIGOverlayWorld::NotifyHudGone() {}                          // neutral until in-game screens
+void cGameIGOverlayWorld::NotifyHudGone() {}                         // neutral until in-game screens
 
 bool cGameIGOverlayWorld::HasSpecialSkill() {
     const cPlayerDataTracker* tracker = Tracker();

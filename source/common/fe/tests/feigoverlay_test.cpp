@@ -100,13 +100,14 @@ public:
 // The flow the overlay's requests go to: every target can be gone to; the last one is kept.
 class cRecordedFlow : public cFENavigationHandler {
 public:
-    bool CanGoTo(uint32_t) override { return true; }
+    bool CanGoTo(uint32_t) override { return mOpen; }
     void GoTo(uint32_t target, const tFENavParams* params) override {
         mTarget = target;
         mParams = params != nullptr ? *params : tFENavParams{-1, -1};
     }
     uint32_t mTarget = 0;
     tFENavParams mParams{-1, -1};
+    bool mOpen = true;
 };
 
 const char* const LAYOUT =
@@ -135,7 +136,8 @@ protected:
     }
     // The overlay's screen read from the layout and entered with the parameter block (none for null).
     void Open(const tFENavParams* params = nullptr) {
-        cFEWidget* root = LoadLayoutText(LAYOUT, static_cast<int32_t>(std::strlen(LAYOUT)), "igoverlay.txt", 0, MEM_TEMP);
+        cFEWidget* root =
+            LoadLayoutText(LAYOUT, static_cast<int32_t>(std::strlen(LAYOUT)), "igoverlay.txt", 0, MEM_TEMP);
         ASSERT_NE(root, nullptr);
         ASSERT_EQ(root->GetType(), FE_TYPE_SCREEN);
         mScreen = static_cast<cFEScreen*>(root);
@@ -232,7 +234,7 @@ TEST_F(FEIGOverlayTest, APauseOverAPendingTransitionOtherThanNoneOrTheBannersIsR
         int32_t mPending;
         bool mPaused;
     };
-    const tCase cases[] = {{0, 0, true}, {110, 4, false}, {108, 6, false}, {104, 7, false},
+    const tCase cases[] = {{0, 0, true},   {110, 4, false}, {108, 6, false}, {104, 7, false},
                            {19, 8, false}, {124, 9, false}, {153, 11, false}};
     for (const tCase& c : cases) {
         mWorld = cRecordedWorld();
@@ -242,7 +244,8 @@ TEST_F(FEIGOverlayTest, APauseOverAPendingTransitionOtherThanNoneOrTheBannersIsR
         testing::internal::CaptureStdout();
         AV(4);
         const std::string log = testing::internal::GetCapturedStdout();
-        const std::string refusal = "TRY to stomp over " + std::to_string(c.mPending) + " with Pause game state. Very bad!!!!\n";
+        const std::string refusal =
+            "TRY to stomp over " + std::to_string(c.mPending) + " with Pause game state. Very bad!!!!\n";
         EXPECT_EQ(log.find(refusal) != std::string::npos, !c.mPaused) << c.mAV << ": " << log;
         EXPECT_EQ(mOverlay->GetPendingTransition(), c.mPaused ? cFEIGOverlay::PENDING_PAUSE : c.mPending) << c.mAV;
         EXPECT_EQ(mWorld.mPauses, c.mPaused ? std::vector<bool>{false} : std::vector<bool>{}) << c.mAV;
@@ -296,7 +299,8 @@ TEST_F(FEIGOverlayTest, AControllerDisconnectionPausesOnlyForTheActivePadOutside
         bool mBusy;
         bool mPaused;
     };
-    const tCase cases[] = {{1, false, false, true}, {0, false, false, false}, {1, true, false, false}, {1, false, true, false}};
+    const tCase cases[] = {
+        {1, false, false, true}, {0, false, false, false}, {1, true, false, false}, {1, false, true, false}};
     for (const tCase& c : cases) {
         mWorld = cRecordedWorld();
         Open();
@@ -305,8 +309,10 @@ TEST_F(FEIGOverlayTest, AControllerDisconnectionPausesOnlyForTheActivePadOutside
         testing::internal::CaptureStdout();
         EXPECT_TRUE(Named("ControllerDisconnected", c.mPad));
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(log.find("[FE] pausing game due to controller disconnection\n") != std::string::npos, c.mPaused) << log;
-        EXPECT_EQ(mOverlay->GetPendingTransition(), c.mPaused ? cFEIGOverlay::PENDING_PAUSE : cFEIGOverlay::PENDING_NONE)
+        EXPECT_EQ(log.find("[FE] pausing game due to controller disconnection\n") != std::string::npos, c.mPaused)
+            << log;
+        EXPECT_EQ(mOverlay->GetPendingTransition(),
+                  c.mPaused ? cFEIGOverlay::PENDING_PAUSE : cFEIGOverlay::PENDING_NONE)
             << c.mPad << c.mCinematic << c.mBusy;
         Close();
     }
@@ -344,8 +350,11 @@ TEST_F(FEIGOverlayTest, TheSoakSwitchKeepsCaseFilesGameEndCardsAndTheRoomKeyFrom
         const char* mTarget;  // without the switch
     };
     // The medicine's own screen opens through the front end's event whatever the switch says.
-    const tCase cases[] = {{110, 0, "CaseFilesHud"}, {108, 0, "GameEnd"}, {104, 150, "ComboCardLrg"},
-                           {19, cFEIGOverlay::MEDICINE_ITEM, ""}, {124, 0, "ComboRoomKeyHud"}};
+    const tCase cases[] = {{110, 0, "CaseFilesHud"},
+                           {108, 0, "GameEnd"},
+                           {104, 150, "ComboCardLrg"},
+                           {19, cFEIGOverlay::MEDICINE_ITEM, ""},
+                           {124, 0, "ComboRoomKeyHud"}};
     for (const bool soak : {true, false})
         for (const tCase& c : cases) {
             mWorld = cRecordedWorld();
@@ -360,7 +369,8 @@ TEST_F(FEIGOverlayTest, TheSoakSwitchKeepsCaseFilesGameEndCardsAndTheRoomKeyFrom
             EXPECT_EQ(mFlow.mTarget, !soak && c.mTarget[0] != '\0' ? HashName(c.mTarget) : 0u) << label;
             // The medicine opens through the front end's event, not a navigation.
             const bool medicine = c.mAV == 19;
-            EXPECT_EQ(cFEManager::GetEventCount() == 1 && cFEManager::GetEvent(0).mHash == HashName("ShowQuellix"), medicine)
+            EXPECT_EQ(cFEManager::GetEventCount() == 1 && cFEManager::GetEvent(0).mHash == HashName("ShowQuellix"),
+                      medicine)
                 << label;
             if (soak) EXPECT_EQ(mOverlay->GetPendingTransition(), cFEIGOverlay::PENDING_NONE) << label << ": dropped";
             Close();
@@ -450,5 +460,10 @@ TEST_F(FEIGOverlayTest, TheFrontEndOwnsThePadsFromTheOverlaysHandOverUntilTheGam
     EXPECT_TRUE(cFEInputOwner::OwnsInput()) << "the pause menu is up once the overlay has gone";
     mWorld = cRecordedWorld();
     Open();
+    EXPECT_FALSE(cFEInputOwner::OwnsInput());
+    // A menu the flow does not have leaves the pads with the game.
+    mFlow.mOpen = false;
+    EXPECT_TRUE(Named("ShowPauseMenu"));
+    EXPECT_TRUE(mOverlay->IsLeaving());
     EXPECT_FALSE(cFEInputOwner::OwnsInput());
 }

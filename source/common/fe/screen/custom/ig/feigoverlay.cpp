@@ -211,11 +211,12 @@ void cFEIGOverlay::Reset() {
     }
 }
 
-// Every screen the overlay hands over to takes the pads until the game is back under the overlay.
+// Every screen the overlay hands over to takes the pads until the game is back under the overlay; a
+// refused navigation (logged by the request) leaves them with the game.
 void cFEIGOverlay::Navigate(const char* target, const tFENavParams* params) {
     if (mScreen != nullptr) mScreen->RequestNavigation(HashName(target), params);
     mLeaving = true;
-    cFEInputOwner::SetMenuOpen(true);
+    if (mScreen != nullptr && mScreen->IsRequestPending()) cFEInputOwner::SetMenuOpen(true);
 }
 
 void cFEIGOverlay::Navigate(const char* target, int32_t a, int32_t b) {
@@ -345,7 +346,8 @@ void cFEIGOverlay::TakeNotices() {
     if (count == 0) return;
     cFEManager::tMessage kept[cFEManager::MESSAGE_QUEUE_CAPACITY];
     int32_t keptCount = 0;
-    for (int32_t i = 0; i < count && i < cFEManager::MESSAGE_QUEUE_CAPACITY; ++i) kept[keptCount++] = cFEManager::GetMessage(i);
+    for (int32_t i = 0; i < count && i < cFEManager::MESSAGE_QUEUE_CAPACITY; ++i)
+        kept[keptCount++] = cFEManager::GetMessage(i);
     cFEManager::ClearMessages();
     for (int32_t i = 0; i < keptCount; ++i) {
         const int32_t notice = kept[i].mNotice - NEGOTIATION_NOTICE_FIRST;
@@ -382,7 +384,8 @@ bool cFEIGOverlay::Update() {
         return true;
     }
     if (mDayNightShowing) {
-        if (mDayNight != nullptr) mDayNight->Update(cFEManager::Instance() != nullptr ? cFEManager::Instance()->GetTimeStep() : 0.0f);
+        if (mDayNight != nullptr)
+            mDayNight->Update(cFEManager::Instance() != nullptr ? cFEManager::Instance()->GetTimeStep() : 0.0f);
         return true;
     }
     if (mDayNightPending) {
@@ -408,7 +411,8 @@ bool cFEIGOverlay::Update() {
             static_cast<cFESubScreenManager*>(mBossBattle)->GoTo(HashName("BossBattle"), nullptr);
         mBossRefreshPending = false;
     }
-    if (mHudMissions != nullptr && world->HasMarker(cFEIGOverlayWorld::eMarker::HIDE_MISSIONS)) SetShown(mHudMissions, false);
+    if (mHudMissions != nullptr && world->HasMarker(cFEIGOverlayWorld::eMarker::HIDE_MISSIONS))
+        SetShown(mHudMissions, false);
     return true;
 }
 
@@ -488,7 +492,8 @@ bool cFEIGOverlay::RunComboCard() {
         return true;
     }
     const int32_t card = mComboCardId;
-    if (card < 100 && world->CountOwnedComboCards() <= FIRST_CARDS && world->RequestTutorial(TUTORIAL_NONE_REFUSED_CARDS))
+    if (card < 100 && world->CountOwnedComboCards() <= FIRST_CARDS &&
+        world->RequestTutorial(TUTORIAL_NONE_REFUSED_CARDS))
         return true;
     if (world->IsNetworkGame()) {
         if (card > 100 && !world->RequestTutorial(TUTORIAL_COMBO_CARD)) {
@@ -515,7 +520,8 @@ bool cFEIGOverlay::HandleInput(int32_t code, int32_t pad) {
     if ((code == 19 || code == 51) && mMedicineHudShown) {
         mMedicineHudShown = false;
         cFEInputOwner::SetMenuOpen(false);
-        if (cFEScreenManagerBase* manager = cFEScreenManagerBase::Instance()) manager->DeferViewportResume("QuellixHud");
+        if (cFEScreenManagerBase* manager = cFEScreenManagerBase::Instance())
+            manager->DeferViewportResume("QuellixHud");
         world->SetControllerState(CONTROLLER_STATE_GAMEPLAY);
         cFEManager::SendEvent({tFEEventRecord::KIND_NAMED, HashName("HideQuellix"), 0, pad});
         return true;
@@ -743,12 +749,14 @@ void cFEIGOverlay::OnAVEvent(const tAVEvent* event) {
         }
         case 143:
             mWeaponLock2 = true;
-            if (world->IsHudShown() && !mWeaponsHidden && world->HasMarker(cFEIGOverlayWorld::eMarker::WEAPON_SLOT_OCCUPIED))
+            if (world->IsHudShown() && !mWeaponsHidden &&
+                world->HasMarker(cFEIGOverlayWorld::eMarker::WEAPON_SLOT_OCCUPIED))
                 FadeWeaponsOut();
             break;
         case 144:
             mWeaponLock2 = false;
-            if (world->IsHudShown() && !mAutoHidden && !world->HasMarker(cFEIGOverlayWorld::eMarker::WEAPON_SLOT_OCCUPIED))
+            if (world->IsHudShown() && !mAutoHidden &&
+                !world->HasMarker(cFEIGOverlayWorld::eMarker::WEAPON_SLOT_OCCUPIED))
                 FadeWeaponsIn();
             break;
         case 152: dbLog("[FE] IGOverlay: DlgSkipTime\n"); break;

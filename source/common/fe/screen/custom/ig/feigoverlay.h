@@ -16,19 +16,24 @@ class cFEIGOverlayWorld {
 public:
     // The player's status markers the overlay reads (the player character gives them their meaning).
     enum class eMarker : int32_t {
-        KEEPS_WEAPONS,        // the weapon panel stays faded out
-        WEAPON_OUT,           // a weapon in hand fades the weapon panel out
-        MICROGAME,            // a microgame's HUD may take the container
-        HIDE_MISSIONS,        // the mission HUD stays hidden
-        SHOW_HUD_ON_STICK,    // the sticks reveal the HUD
-        AT_POKER_TABLE,       // the pause stops the poker game
-        KEEP_HEALTH_BAR,      // the auto-hide leaves the health bar
-        ITEM_KEEPS_WEAPONS,   // the item in hand keeps the weapon panel up
-        WEAPON_SLOT_OCCUPIED, // the weapon slot holds something
-        HOLDS_REVEALING_ITEM, // the item in hand has a definition of a kind that reveals the HUD
-        AIMING_MODE_4,        // the player aims in aim mode 4
+        KEEPS_WEAPONS,         // the weapon panel stays faded out
+        WEAPON_OUT,            // a weapon in hand fades the weapon panel out
+        MICROGAME,             // a microgame's HUD may take the container
+        HIDE_MISSIONS,         // the mission HUD stays hidden
+        SHOW_HUD_ON_STICK,     // the sticks reveal the HUD
+        AT_POKER_TABLE,        // the pause stops the poker game
+        KEEP_HEALTH_BAR,       // the auto-hide leaves the health bar
+        ITEM_KEEPS_WEAPONS,    // the item in hand keeps the weapon panel up
+        WEAPON_SLOT_OCCUPIED,  // the weapon slot holds something
+        HOLDS_REVEALING_ITEM,  // the item in hand has a definition of a kind that reveals the HUD
+        AIMING_MODE_4,         // the player aims in aim mode 4
     };
-    enum class eSetting : int32_t { DISABLE_CASEFILES_POPUP, SOAK_TEST_TIMER_EXPIRED, ENABLE_PROLOG_EXPERIENCE, ENABLE_E3_DEMO_EXPERIENCE };
+    enum class eSetting : int32_t {
+        DISABLE_CASEFILES_POPUP,
+        SOAK_TEST_TIMER_EXPIRED,
+        ENABLE_PROLOG_EXPERIENCE,
+        ENABLE_E3_DEMO_EXPERIENCE
+    };
 
     virtual ~cFEIGOverlayWorld() = default;
     // The audio-visual hub: the overlay's subscription, and events it hands back to it.
@@ -71,7 +76,8 @@ public:
     virtual bool IsHudHiddenByQueue() = 0;
     virtual bool AreAreaBannersOff() = 0;
     virtual bool HasUnshownHudMessage() = 0;
-    virtual void QueueHudMessage(int32_t kind, int32_t colour, const char* text, const char* subText, int32_t value) = 0;
+    virtual void QueueHudMessage(int32_t kind, int32_t colour, const char* text, const char* subText,
+                                 int32_t value) = 0;
     // The local player's pause negotiation (operation 0, kind 5); withFlag sets its flag byte.
     virtual void BroadcastPause(bool withFlag) = 0;
     virtual bool IsGameStateBusy() = 0;
