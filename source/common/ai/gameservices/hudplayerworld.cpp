@@ -5,6 +5,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -55,6 +56,10 @@ bool cGameHudPlayerWorld::GetPlayerState(tPlayerState* out) {
     cScene* scene = GetGameServicesScene();
     cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
     if (player == nullptr) return true;
+    cAIManager* ai = GetGameServicesAI();
+    const auto* clothing =
+        ai != nullptr ? static_cast<const cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+    out->mAltOutfit = clothing != nullptr && clothing->IsWearingOutfit(player, cFEIGHudPlayer::ALT_OUTFIT);
     const cHumanStatusInfo& status = player->GetStatusInfo();
     out->mHealth = status.GetHealth();
     out->mKnockedOut = status.mDowned;
