@@ -15,8 +15,10 @@
 #include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
 #include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
 #include "source/common/fe/screen/custom/ig/feighudmessages.h"
+#include "source/common/fe/screen/custom/ig/feighudplayer.h"
 #include "source/common/fe/screen/custom/ig/feigmicrogamehud.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
+#include "source/common/fe/screen/custom/ig/feigscreenfade.h"
 #include "source/common/fe/screen/custom/ig/feigslotmachine.h"
 
 namespace {
@@ -48,8 +50,8 @@ namespace {
     X(18, "OnSLHosts", void)              \
     X(19, "PrologueGameSelect", void)     \
     X(20, "IGOverlay", cFEIGOverlay)      \
-    X(21, "ScreenFade", void)             \
-    X(22, "hud_player", void)             \
+    X(21, "ScreenFade", cFEIGScreenFade)  \
+    X(22, "hud_player", cFEIGHudPlayer)   \
     X(23, "hud_inventory", void)          \
     X(24, "hud_missions", void)           \
     X(25, "hud_messages", cFEIGHudMessages)  \
@@ -58,7 +60,7 @@ namespace {
     X(28, "hud_cinematic", void)          \
     X(29, "hud_reticle", void)            \
     X(30, "hud_radar", void)              \
-    X(31, "IGTransition", void)           \
+    X(31, "IGTransition", cFEIGTransition)\
     X(32, "IGPause", void)                \
     X(33, "IGAutoSave", void)             \
     X(34, "IGGameOver", void)             \

@@ -60,6 +60,7 @@
 #include "source/common/ai/gameservices/achievementservices.h"
 #include "source/common/ai/gameservices/hudmessageworld.h"
 #include "source/common/ai/gameservices/hudmessagesworld.h"
+#include "source/common/ai/gameservices/hudplayerworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/minigameservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -167,6 +168,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallIGOverlayWorld();
         // The message HUD's queue, hub, clock and session.
         InstallHudMessagesWorld();
+        // The player status HUD's record and status, and the fades' and transition's hub.
+        InstallHudPlayerWorld();
         // The achievement checks' platform service, progress and telemetry.
         InstallAchievementServices();
         // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
@@ -258,6 +261,7 @@ cGameServices::~cGameServices() {
         RemoveNPCPartyWorld();
         RemoveAchievementServices();
         RemoveIGOverlayWorld();
+        RemoveHudPlayerWorld();
         RemoveHudMessagesWorld();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();

@@ -97,10 +97,12 @@ TEST_F(FEScreenFactoryTest, TheTableHoldsAHundredRowsWithTheirIdsInOrder) {
         ASSERT_NE(row, nullptr) << c.mName;
         EXPECT_EQ(row->mId, c.mId) << c.mName;
         EXPECT_STREQ(row->mName, c.mName);
-        // The in-game overlay's, the message HUD's, the casino machines' and the microgames' classes are
-        // built; every other row runs its layout with its id alone.
+        // The in-game screens' and the casino machines' and microgames' classes are built; every other row
+        // runs its layout with its id alone.
         const std::string name(c.mName);
-        const bool built = (c.mId >= 40 && c.mId <= 45) || c.mId >= 93 || name == "IGOverlay" || name == "hud_messages";
+        const bool built = (c.mId >= 40 && c.mId <= 45) || c.mId >= 93 || name == "IGOverlay" ||
+                           name == "hud_messages" || name == "hud_player" || name == "ScreenFade" ||
+                           name == "IGTransition";
         EXPECT_EQ(row->mMake != nullptr, built) << c.mName;
     }
     EXPECT_EQ(cFEScreenFactory::FindRow(HashName("Loading")), nullptr);

@@ -3958,6 +3958,46 @@ TEST_F(LevelFrameTest, TheInGameOverlayKeepsAGameEventsMessageInThePlayFrame) {
                                                 << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
+// The way into play, then a zombie's hit on the player and a drink effect raised by the test interpreter
+// once play is at rest: the player status HUD's pips drop one after the other and the effect shows in
+// its first slot when the frame is kept. The null device's dump is pinned.
+const char* const HUD_FRAME_COMMANDS = " \"--level-frame-command=hurtplayer 0 250\""
+                                       " \"--level-frame-command=giveeffect 1\"";
+const pinnedframe::cStoredValues LEVEL_FRAME_HUD_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe-hud.txt",
+    std::string("The play frame with the player status HUD after a hit and a drink as pinned by "
+                "source/pc/core/tests/processstartup_test.cpp; rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "player status frame");
+
+TEST_F(LevelFrameTest, ThePlayerStatusHudKeepsTheHitsPipsAndTheDrinkInThePlayFrame) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + HUD_FRAME_COMMANDS,
+                              &run, &output))
+        << output;
+    const char* const order[] = {"[FE] hud_player: 4 of 4 pips", "command \"hurtplayer 0 250\"",
+                                 "[FE] hud_player: pip 3 decreases", "[FE] hud_player: pip 2 decreases",
+                                 "[FE] hud_player: effect 1 \"Quick feet\" in slot 0, ", "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    EXPECT_EQ(output.find("[FE] hud_player: pip 1 decreases"), std::string::npos) << output;
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_HUD_VALUES.Rewrite("null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_HUD_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc")) << "the player status frame's dump changed; if the change is meant, "
+                                                << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
+
 TEST_F(LevelFrameTest, TheInGameOverlaysMessageFramesGlReadBackIsPinned) {
     UseOwnGameFolder("display_fe_screen_info = true\n");
     tLevelFrameRun run;
@@ -10550,6 +10590,52 @@ TEST_F(ProcessTest, TheInGameOverlayHoldsTheMessageHudThatShowsTheGamesMessages)
     ASSERT_NE(ring, std::string::npos) << output;
     EXPECT_EQ(output.find("[FE] IGOverlay cue ", ring + 1), output.find("[FE] IGOverlay cue InGameHudExit\n", ring)) << output;
     EXPECT_NE(output.find("[FE] IGOverlay cue InGameHudExit\n", ring), std::string::npos) << output;
+}
+
+// In play the player status HUD sits in the overlay's place with the player's pips: a zombie's hit
+// ("hurtplayer") takes health away and the lost pips play their decrease one after the other, the last
+// first; a drink effect given as eaten food ("giveeffect 1") shows in the HUD's first slot with its name
+// and the seconds "geteffects" reads back.
+TEST_F(ProcessTest, ThePlayerStatusHudShowsTheHitsPipsAndTheDrinkEffect) {
+    cHarnessRun run(*this, 30000);
+    std::string replies;
+    tHarnessZombie zombie;
+    bool ok = ConnectToUpdatingZombie(run, &zombie) && run.AwaitLog("[FLOW] Entering FEFlow") &&
+              run.Send("changeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog("[FE] hud_player: ");
+    const std::string atEnter = run.Log();
+    const size_t enter = atEnter.rfind("[FE] hud_player: ");
+    int32_t shown = -1, blocks = -1;
+    if (enter != std::string::npos) std::sscanf(atEnter.c_str() + enter, "[FE] hud_player: %d of %d pips", &shown, &blocks);
+    const char* hurt = ok && blocks >= 3 ? AwaitNamedReply(run, "hurtplayer 0 250\n", "playerhurt", &replies) : nullptr;
+    const float health = hurt != nullptr ? std::strtof(hurt, nullptr) : -1.0f;
+    const int32_t expected = static_cast<int32_t>(std::ceil(health / 100.0f));
+    for (int32_t pip = shown - 1; ok && hurt != nullptr && pip >= expected; --pip)
+        ok = run.AwaitLog("[FE] hud_player: pip " + std::to_string(pip) + " decreases");
+    const char* given = ok ? AwaitNamedReply(run, "giveeffect 1\n", "wait", &replies) : nullptr;
+    ok = given != nullptr && std::strncmp(given, "effect_given", 12) == 0 &&
+         run.AwaitLog("[FE] hud_player: effect 1 \"Quick feet\" in slot 0, ");
+    const char* effects = ok ? AwaitNamedReply(run, "geteffects\n", "effects", &replies) : nullptr;
+    const std::string slots = effects != nullptr ? std::string(effects, std::strcspn(effects, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && hurt != nullptr) << health << " " << replies << output;
+    EXPECT_EQ(shown, blocks) << "a full player shows every block";
+    EXPECT_LT(expected, shown) << health;
+    // The pips went one by one, the highest first, and no pip below the new health.
+    EXPECT_EQ(output.find("[FE] hud_player: pip " + std::to_string(expected - 1) + " decreases"), std::string::npos);
+    EXPECT_LT(output.find("[FE] hud_player: pip " + std::to_string(shown - 1) + " decreases"),
+              output.find("[FE] hud_player: pip " + std::to_string(expected) + " decreases"));
+    // The slot's seconds as the HUD showed them lie at or above what the harness read a moment later.
+    int32_t type = -1;
+    float seconds = -1.0f;
+    ASSERT_EQ(std::sscanf(slots.c_str(), "%d:%f", &type, &seconds), 2) << slots;
+    EXPECT_EQ(type, 1);
+    const size_t line = output.find("[FE] hud_player: effect 1 \"Quick feet\" in slot 0, ");
+    int32_t left = -1;
+    std::sscanf(output.c_str() + line, "[FE] hud_player: effect 1 \"Quick feet\" in slot 0, %d seconds left", &left);
+    EXPECT_GE(static_cast<float>(left) + 1.0f, seconds);
+    EXPECT_GT(left, 0);
 }
 
 // The achievement check waits while the platform's service refuses awards (its timer runs on past two

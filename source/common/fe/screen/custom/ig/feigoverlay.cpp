@@ -121,6 +121,8 @@ void cFEIGOverlay::BindWidgets() {
     mHudCinematic = Find(root, "c_hud_cinematic");
     // The message HUD is the screen the layout reads into its place, made by the factory by its row.
     mHudMessages = Find(Find(root, "c_hud_messages"), "hud_messages");
+    mHudPlayerScreen = Find(mHudPlayer, "hud_player");
+    mScreenFadeScreen = Find(Find(root, "c_screen_fade"), "ScreenFade");
     mPlaceholder = Find(root, "w_cine_placeholder");
     mScreenFade = Find(root, "c_screen_fade");
     mMicrogame = Find(root, "c_hud_microgame");
@@ -158,6 +160,8 @@ bool cFEIGOverlay::Enter(const tFENavParams* params) {
     mListening = true;
     BindWidgets();
     EnterNested(mHudMessages);
+    EnterNested(mHudPlayerScreen);
+    EnterNested(mScreenFadeScreen);
     world->ResetTutorialDisplay();
     world->ClearHudQueuePause();
     SetShown(mHudPlayer, world->IsHudShown());
@@ -246,12 +250,12 @@ void cFEIGOverlay::SendNamed(cFEWidget* target, int32_t kind, const char* name, 
 void cFEIGOverlay::ScreenSuspended() {
     if (mSuspended) return;
     mSuspended = true;
-    SendNamed(mHudPlayer, KIND_SUSPEND_EVENT, "ScreenSuspended", 0);
+    SendNamed(mHudPlayerScreen != nullptr ? mHudPlayerScreen : mHudPlayer, KIND_SUSPEND_EVENT, "ScreenSuspended", 0);
 }
 
 void cFEIGOverlay::ScreenResumed() {
     if (!mSuspended) return;
-    SendNamed(mHudPlayer, KIND_SUSPEND_EVENT, "ScreenResumed", 0);
+    SendNamed(mHudPlayerScreen != nullptr ? mHudPlayerScreen : mHudPlayer, KIND_SUSPEND_EVENT, "ScreenResumed", 0);
     mSuspended = false;
 }
 
@@ -560,8 +564,9 @@ bool cFEIGOverlay::HandleEvent(const tFEEventRecord& event, uint32_t) {
     } else if (name == EV_SHOW_PAUSE) {
         OpenPauseMenu();
     } else if (name == EV_START_TALLY) {
-        if (mHudPlayer != nullptr && mHudPlayer->GetEventHandler() != nullptr)
-            return mHudPlayer->GetEventHandler()->HandleEvent(event, 0);
+        cFEWidget* player = mHudPlayerScreen != nullptr ? mHudPlayerScreen : mHudPlayer;
+        if (player != nullptr && player->GetEventHandler() != nullptr)
+            return player->GetEventHandler()->HandleEvent(event, 0);
     } else if (name == EV_CONTROLLER_DISCONNECTED) {
         if (event.mValue != cFEGameData::GetActiveController() || world->IsExclusiveCinematicPlaying()) return true;
         if (!world->IsGameStateBusy()) {

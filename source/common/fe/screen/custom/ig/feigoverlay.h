@@ -235,6 +235,9 @@ private:
     cFEWidget* mHudOverlays = nullptr;
     cFEWidget* mHudCinematic = nullptr;
     cFEWidget* mHudMessages = nullptr;
+    // The player status HUD and the screen fade read into their places.
+    cFEWidget* mHudPlayerScreen = nullptr;
+    cFEWidget* mScreenFadeScreen = nullptr;
     cFEWidget* mPlaceholder = nullptr;
     cFEWidget* mScreenFade = nullptr;
     cFEWidget* mMicrogame = nullptr;
