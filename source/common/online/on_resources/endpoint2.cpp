@@ -489,6 +489,9 @@ void cEndPoint2::SetHeartbeatExpireTime(float milliseconds) {
 
 void cEndPoint2::UpdateMisc() {
     if (mState < STATE_CLOSE || mState > STATE_CLOSE_WAIT) return;
+    // With no connection timer and no heartbeat running both checks return at once: a layer's spare
+    // endpoints cost only this test a frame (the heartbeat's try would give only its detail line).
+    if (!mConnectionTimerRunning && !mHeartbeat.mRunning && VerboseLevel() < LEVEL_DETAIL) return;
     CheckConnectionTime();
     TrySendHeartbeat();
     if (mState == STATE_ERROR) HandleError();
