@@ -9466,6 +9466,51 @@ TEST_F(ProcessTest, TheSampleGiantBlackjackMachineDealsForItsPriceAndPaysItsRoun
     }
 }
 
+// The sample giant video poker machine's display and draw button spawned in the level: the first press
+// deals five cards for the button's price, the second (free: it stakes nothing) draws and settles the
+// hand, which pays multiplier x bet on this machine once when it pays at all.
+TEST_F(ProcessTest, TheSampleGiantVideoPokerMachineDealsDrawsAndPaysItsHandOnce) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n") && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("spawnprop SampleGiantVideoPoker 20 6 12\n") && AwaitProp(run, "SampleGiantVideoPoker");
+    ok = ok && run.Send("spawnprop SampleGiantVideoPokerDraw 21 6 12\n") &&
+         AwaitProp(run, "SampleGiantVideoPokerDraw");
+    ok = ok && run.Send("settarget 0 SampleGiantVideoPokerDraw\n");
+    const std::string dealtLine = "[FE] Giant video poker: dealt for 100, state 1";
+    const bool dealt = ok && SendUntilLogged(run, "useslotmachine 0\n", dealtLine);
+    const std::string drewLine = "[FE] Giant video poker: drew for ";
+    const bool drew = dealt && SendUntilLogged(run, "useslotmachine 0\n", drewLine);
+    const std::string resultLine = "[FE] Giant video poker: category ";
+    const bool settled = drew && run.AwaitLog(resultLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(dealt) << output;
+    EXPECT_TRUE(drew) << output;
+    EXPECT_TRUE(settled) << output;
+    EXPECT_NE(output.find("[FE] Loaded layout em_huge_SampleGiantVideoPokerDraw.txt ("), std::string::npos) << output;
+    const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
+    ASSERT_NE(charge, std::string::npos) << output;
+    EXPECT_LT(charge, output.find(dealtLine)) << "the press pays before the deal";
+    const size_t result = output.find(resultLine);
+    ASSERT_NE(result, std::string::npos) << output;
+    int32_t category = -1, bet = 0, payout = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + result, "[FE] Giant video poker: category %d of a bet of %d pays %d",
+                          &category, &bet, &payout),
+              3)
+        << output;
+    EXPECT_EQ(bet, 100);
+    EXPECT_EQ(output.find(resultLine, result + 1), std::string::npos) << "settled once: " << output;
+    // The draw of the cards not held places no stake: the hand costs the deal's price alone.
+    EXPECT_EQ(output.find("[Money] -100 awarded", charge + 1), std::string::npos) << "charged once: " << output;
+    if (payout > 0) {
+        const std::string paid = "[Money] " + std::to_string(payout) + " awarded for reason 0: ";
+        const size_t at = output.find(paid, result);
+        EXPECT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(output.find(paid, at + 1), std::string::npos) << "paid once: " << output;
+    }
+}
+
 // Player 0 plays the level's sample slot machine ("settarget", "useslotmachine"): the prop takes its
 // price, decides the spin and opens its screen from the machine's layout, whose class the screen table
 // gives it; the prop's "BeginSpin" starts the three reels, each turn of a reel's looping spin animation
