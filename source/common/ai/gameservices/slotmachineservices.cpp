@@ -168,10 +168,9 @@ void cGameSlotMachineServices::PushScreenTexture(int32_t viewport) {
     cSubmitRender& render = cSubmitRender::Instance();
     cDynamicTextureSetBuilder* builder = render.GetDynamicTextureSetBuilder();
     if (builder == nullptr) return;
-    const bool screenViewport =
-        viewport == cSlotMachineHuge::SCREEN_VIEWPORT ||
-        (viewport >= cSlotMachine::FIRST_SCREEN_VIEWPORT &&
-         viewport < cSlotMachine::FIRST_SCREEN_VIEWPORT + cSlotMachine::NUM_SCREEN_SLOTS);
+    const bool screenViewport = viewport == cSlotMachineHuge::SCREEN_VIEWPORT ||
+                                (viewport >= cSlotMachine::FIRST_SCREEN_VIEWPORT &&
+                                 viewport < cSlotMachine::FIRST_SCREEN_VIEWPORT + cSlotMachine::NUM_SCREEN_SLOTS);
     if (!screenViewport) {
         builder->PushHandle(-1);
         return;

@@ -9511,6 +9511,46 @@ TEST_F(ProcessTest, TheSampleGiantVideoPokerMachineDealsDrawsAndPaysItsHandOnce)
     }
 }
 
+// The sample giant slots' display, bet and spin buttons spawned in the level: the bet button stakes its
+// price, the spin button spins the three reels, which turn in the running screen to the spin's symbols,
+// and the spin pays multiplier x bet to the spinner once when it pays at all.
+TEST_F(ProcessTest, TheSampleGiantSlotsSpinTheirReelsForTheBetAndPayTheSpinnerOnce) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n") && run.AwaitLog("[PlayerAI] Logic pass: ");
+    for (const char* part : {"SampleGiantSlots", "SampleGiantSlotsBet", "SampleGiantSlotsSpin"})
+        ok = ok && run.Send(std::string("spawnprop ") + part + " 20 6 12\n") && AwaitProp(run, part);
+    ok = ok && run.Send("settarget 0 SampleGiantSlotsBet\n");
+    const bool bet = ok && SendUntilLogged(run, "useslotmachine 0\n", "[Money] -100 awarded for reason 0: ");
+    const std::string resultLine = "[FE] Giant slots: symbols ";
+    const bool spun = bet && run.Send("settarget 0 SampleGiantSlotsSpin\n") &&
+                      SendUntilLogged(run, "useslotmachine 0\n", resultLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(bet) << output;
+    ASSERT_TRUE(spun) << output;
+    EXPECT_NE(output.find("[FE] Loaded layout em_huge_SampleGiantSlotsBet.txt ("), std::string::npos) << output;
+    const size_t result = output.find(resultLine);
+    int32_t symbols[3] = {}, multiplier = -1, stake = 0, payout = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + result,
+                          "[FE] Giant slots: symbols %d %d %d, multiplier %d of a bet of %d pays %d", &symbols[0],
+                          &symbols[1], &symbols[2], &multiplier, &stake, &payout),
+              6)
+        << output;
+    EXPECT_EQ(stake, 100);
+    EXPECT_EQ(payout, multiplier * stake);
+    // The spin itself stakes nothing: the one charge is the bet's.
+    const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
+    EXPECT_EQ(output.find("[Money] -100 awarded", charge + 1), std::string::npos) << output;
+    EXPECT_EQ(output.find(resultLine, result + 1), std::string::npos) << "one result: " << output;
+    if (payout > 0) {
+        const std::string paid = "[Money] " + std::to_string(payout) + " awarded for reason 0: ";
+        const size_t at = output.find(paid, result);
+        EXPECT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(output.find(paid, at + 1), std::string::npos) << "paid once: " << output;
+    }
+}
+
 // Player 0 plays the level's sample slot machine ("settarget", "useslotmachine"): the prop takes its
 // price, decides the spin and opens its screen from the machine's layout, whose class the screen table
 // gives it; the prop's "BeginSpin" starts the three reels, each turn of a reel's looping spin animation

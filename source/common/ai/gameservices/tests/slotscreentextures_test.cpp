@@ -37,9 +37,7 @@ protected:
         cSubmitRender::Instance().SetRenderTargetInfo(target, 0, texture);
     }
     static cDynamicTextureSetBuilder& Builder() { return *cSubmitRender::Instance().GetDynamicTextureSetBuilder(); }
-    static int32_t Sampled() {
-        return Builder().FindTexture(Builder().GetTopNode(), HashTextCrc("gSelfIllumTexture"));
-    }
+    static int32_t Sampled() { return Builder().FindTexture(Builder().GetTopNode(), HashTextCrc("gSelfIllumTexture")); }
 
     cGameSlotMachineServices mServices;
     int32_t mGiant = -1;

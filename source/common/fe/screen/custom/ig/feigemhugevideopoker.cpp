@@ -84,8 +84,7 @@ bool cFEIGEMHugeVideoPoker::Draw(int32_t bet) {
         machine->mState = casinorules::VideoPokerDealOrDraw(*machine);
         --redraws;
     }
-    dbLog("[FE] Giant video poker: %s for %d, state %d\n", before.mState == 1 ? "drew" : "dealt", bet,
-          machine->mState);
+    dbLog("[FE] Giant video poker: %s for %d, state %d\n", before.mState == 1 ? "drew" : "dealt", bet, machine->mState);
     SendMove(MOVE_DRAW);
     return true;
 }
