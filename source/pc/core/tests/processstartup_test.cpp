@@ -35,6 +35,7 @@
 #include "platform/shell/crashhooks.h"
 #include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
+#include "source/common/ai/casinostate/casinorules.h"
 #include "source/common/ai/economyai/mgmoneybooth.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/zombiestates.h"
@@ -9543,6 +9544,54 @@ TEST_F(ProcessTest, TheSampleGiantSlotsSpinTheirReelsForTheBetAndPayTheSpinnerOn
     const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
     EXPECT_EQ(output.find("[Money] -100 awarded", charge + 1), std::string::npos) << output;
     EXPECT_EQ(output.find(resultLine, result + 1), std::string::npos) << "one result: " << output;
+    if (payout > 0) {
+        const std::string paid = "[Money] " + std::to_string(payout) + " awarded for reason 0: ";
+        const size_t at = output.find(paid, result);
+        EXPECT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(output.find(paid, at + 1), std::string::npos) << "paid once: " << output;
+    }
+}
+
+// The sample giant roulette machine's display, bet and start buttons spawned in the level: the start
+// button opens the betting, the bet button places a single bet of 500 for its price, the start button
+// then spins the wheel, whose ball comes to rest in the running screen on a pocket; the bet settles once
+// and pays what the rules give for that pocket.
+TEST_F(ProcessTest, TheSampleGiantRouletteTakesABetSpinsItsWheelAndSettlesOnce) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n") && run.AwaitLog("[PlayerAI] Logic pass: ");
+    for (const char* part : {"SampleGiantRoulette", "SampleGiantRouletteBet", "SampleGiantRouletteSpin"})
+        ok = ok && run.Send(std::string("spawnprop ") + part + " 20 6 12\n") && AwaitProp(run, part);
+    // The start button opens the betting, the bet button bets, the start button (now the spin) spins.
+    ok = ok && run.Send("settarget 0 SampleGiantRouletteSpin\n");
+    const bool open =
+        ok && SendUntilLogged(run, "useslotmachine 0\n", "[FE] Loaded layout em_huge_SampleGiantRouletteSpin.txt (");
+    const bool bet = open && run.Send("settarget 0 SampleGiantRouletteBet\n") &&
+                     SendUntilLogged(run, "useslotmachine 0\n", "[Money] -500 awarded for reason 0: ");
+    const bool spun = bet && run.Send("settarget 0 SampleGiantRouletteSpin\n") &&
+                      SendUntilLogged(run, "useslotmachine 0\n", "[FE] Giant roulette: the wheel spins with 1 bets");
+    const std::string resultLine = "[FE] Giant roulette: pocket ";
+    const bool settled = spun && run.AwaitLog(resultLine) && run.AwaitLog("[FE] Casino stream GambRoulette");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(open) << output;
+    ASSERT_TRUE(bet) << output;
+    ASSERT_TRUE(spun) << output;
+    ASSERT_TRUE(settled) << output;
+    const size_t result = output.find(resultLine);
+    int32_t pocket = -1, bets = 0, payout = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + result, "[FE] Giant roulette: pocket %d, %d bets, pays %d", &pocket, &bets,
+                          &payout),
+              3)
+        << output;
+    EXPECT_GE(pocket, 0);
+    EXPECT_LT(pocket, 38);
+    EXPECT_EQ(bets, 1);
+    // The first category's first target: a win pays the bet times the type's multiplier, a loss nothing.
+    EXPECT_EQ(payout, casinorules::RouletteWinnings(pocket, 1, 0, 500)) << output;
+    EXPECT_EQ(output.find(resultLine, result + 1), std::string::npos) << "settled once: " << output;
+    const size_t charge = output.find("[Money] -500 awarded for reason 0: ");
+    EXPECT_EQ(output.find("[Money] -500 awarded", charge + 1), std::string::npos) << "the spin is free: " << output;
     if (payout > 0) {
         const std::string paid = "[Money] " + std::to_string(payout) + " awarded for reason 0: ";
         const size_t at = output.find(paid, result);
