@@ -95,8 +95,8 @@ public:
     virtual void DestroyScreen(int32_t, int32_t) {}
     virtual void WaitForAllDrawsFinished();
     // The render texture of a front-end viewport bound as "gSelfIllumTexture" around the render steps.
-    virtual void PushScreenTexture(int32_t) {}  // neutral until front end
-    virtual void PopScreenTexture() {}          // neutral until front end
+    virtual void PushScreenTexture(int32_t) {}
+    virtual void PopScreenTexture() {}
     // ---- Audio ----
     virtual int32_t GetPropSoundPhase() { return 0; }                   // neutral until game audio
     virtual float GetLoadDistanceSq() { return 0.0f; }                  // neutral until game audio

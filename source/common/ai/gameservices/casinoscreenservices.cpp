@@ -128,10 +128,14 @@ void cGameCasinoScreenServices::SetPart(int32_t part, bool enabled, int32_t func
     cSlotMachineBank* bank = Bank();
     const cSlotMachineHuge* entry = bank != nullptr ? bank->GetEntry(part) : nullptr;
     if (entry == nullptr) return;
-    // A press costs the part's price only where it places a stake: the draw, the deal, the double and
-    // the bets; hits, stands, holds, choices and spins are free.
+    // A press costs the part's price only where it places a stake: the video poker's deal, the deal, the
+    // double and the bets; hits, stands, holds, choices, spins and the draw of the cards not held are
+    // free (the draw button deals only while the machine holds no dealt hand).
     const int32_t sends = function != 0 ? function : entry->GetFunction();
-    const bool stake = sends == 2 || sends == 8 || sends == 11 || sends == 14 || sends == 17 || sends == 18;
+    cCasinoState* casino = GetCasinoState();
+    const bool dealing = casino == nullptr || casino->GetVideoPoker().mState == 0;
+    const bool stake =
+        (sends == 2 && dealing) || sends == 8 || sends == 11 || sends == 14 || sends == 17 || sends == 18;
     bank->Configure(part, enabled, stake, function, prompt);
 }
 

@@ -5,6 +5,7 @@
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/fescreenmanagerbase.h"
 #include "library/physicslib/common/collisiongroupmanager.h"
+#include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -155,6 +156,36 @@ void cGameSlotMachineServices::DestroyScreen(int32_t handle, int32_t layer) {
     cDrawRender::WaitForAllDrawsFinished();
     cFEScreenFactory::DestroyScreen(screen);
     gScreens[handle] = nullptr;
+}
+
+uint32_t cGameSlotMachineServices::GetScreenTextureName() {
+    static const uint32_t name = HashTextCrc("gSelfIllumTexture");
+    return name;
+}
+
+void cGameSlotMachineServices::PushScreenTexture(int32_t viewport) {
+    if (!RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    cDynamicTextureSetBuilder* builder = render.GetDynamicTextureSetBuilder();
+    if (builder == nullptr) return;
+    const bool screenViewport = viewport == cSlotMachineHuge::SCREEN_VIEWPORT ||
+                                (viewport >= cSlotMachine::FIRST_SCREEN_VIEWPORT &&
+                                 viewport < cSlotMachine::FIRST_SCREEN_VIEWPORT + cSlotMachine::NUM_SCREEN_SLOTS);
+    if (!screenViewport) {
+        builder->PushHandle(-1);
+        return;
+    }
+    builder->Begin();
+    builder->Add(GetScreenTextureName(), render.GetRenderTargetValue(viewport, 0));
+    builder->PushHandle(builder->Build());
+}
+
+void cGameSlotMachineServices::PopScreenTexture() {
+    if (!RenderObjectExists()) return;
+    cDynamicTextureSetBuilder* builder = cSubmitRender::Instance().GetDynamicTextureSetBuilder();
+    if (builder == nullptr) return;
+    const int32_t set = builder->PopHandle();
+    if (set >= 0) builder->AddRelease(set);
 }
 
 void InstallSlotMachineServices() { SetSlotMachineServices(&gSlotMachineServices); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 
 class cFEScreen;
 
@@ -50,8 +51,14 @@ public:
     void DestroyScreen(int32_t handle, int32_t layer) override;
     // The screen of a handle, null for none.
     static cFEScreen* GetScreen(int32_t handle);
+    // A screen layer draws into the render target its viewport numbers: the giant screen's 512x256 one
+    // (21) or a slot machine's 128x64 one (23..26). Around a prop's render steps that target's colour
+    // texture is what the prop samples as "gSelfIllumTexture"; any other viewport pushes no texture, so
+    // the pop stays matched. Nothing is pushed without a render object.
+    static uint32_t GetScreenTextureName();
+    void PushScreenTexture(int32_t viewport) override;
+    void PopScreenTexture() override;
     // Left neutral:
-    // - PushScreenTexture, PopScreenTexture: the layers' render textures the props sample (front end).
     // - GetListenerPosition, GetAudioNameHash, GetPropSoundPhase, GetLoadDistanceSq,
     //   GetAmbientDistanceSq, LoadPropAudio, UnloadPropAudio, StopActorSounds,
     //   UpdateSlotMachineAttract, PlayFrontEndSound, PlayEmote, PostAudioEvent: game audio (24–26).

@@ -35,6 +35,7 @@
 #include "platform/shell/crashhooks.h"
 #include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
+#include "source/common/ai/casinostate/casinorules.h"
 #include "source/common/ai/economyai/mgmoneybooth.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/zombiestates.h"
@@ -9610,6 +9611,139 @@ TEST_F(ProcessTest, TheSampleGiantBlackjackMachineDealsForItsPriceAndPaysItsRoun
         << output;
     EXPECT_EQ(bet, 100);
     EXPECT_EQ(payout, code * bet / 2) << "result x bet / 2";
+    if (payout > 0) {
+        const std::string paid = "[Money] " + std::to_string(payout) + " awarded for reason 0: ";
+        const size_t at = output.find(paid, result);
+        EXPECT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(output.find(paid, at + 1), std::string::npos) << "paid once: " << output;
+    }
+}
+
+// The sample giant video poker machine's display and draw button spawned in the level: the first press
+// deals five cards for the button's price, the second (free: it stakes nothing) draws and settles the
+// hand, which pays multiplier x bet on this machine once when it pays at all.
+TEST_F(ProcessTest, TheSampleGiantVideoPokerMachineDealsDrawsAndPaysItsHandOnce) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n") && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("spawnprop SampleGiantVideoPoker 20 6 12\n") && AwaitProp(run, "SampleGiantVideoPoker");
+    ok = ok && run.Send("spawnprop SampleGiantVideoPokerDraw 21 6 12\n") &&
+         AwaitProp(run, "SampleGiantVideoPokerDraw");
+    ok = ok && run.Send("settarget 0 SampleGiantVideoPokerDraw\n");
+    const std::string dealtLine = "[FE] Giant video poker: dealt for 100, state 1";
+    const bool dealt = ok && SendUntilLogged(run, "useslotmachine 0\n", dealtLine);
+    const std::string drewLine = "[FE] Giant video poker: drew for ";
+    const bool drew = dealt && SendUntilLogged(run, "useslotmachine 0\n", drewLine);
+    const std::string resultLine = "[FE] Giant video poker: category ";
+    const bool settled = drew && run.AwaitLog(resultLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(dealt) << output;
+    EXPECT_TRUE(drew) << output;
+    EXPECT_TRUE(settled) << output;
+    EXPECT_NE(output.find("[FE] Loaded layout em_huge_SampleGiantVideoPokerDraw.txt ("), std::string::npos) << output;
+    const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
+    ASSERT_NE(charge, std::string::npos) << output;
+    EXPECT_LT(charge, output.find(dealtLine)) << "the press pays before the deal";
+    const size_t result = output.find(resultLine);
+    ASSERT_NE(result, std::string::npos) << output;
+    int32_t category = -1, bet = 0, payout = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + result, "[FE] Giant video poker: category %d of a bet of %d pays %d",
+                          &category, &bet, &payout),
+              3)
+        << output;
+    EXPECT_EQ(bet, 100);
+    EXPECT_EQ(output.find(resultLine, result + 1), std::string::npos) << "settled once: " << output;
+    // The draw of the cards not held places no stake: the hand costs the deal's price alone.
+    EXPECT_EQ(output.find("[Money] -100 awarded", charge + 1), std::string::npos) << "charged once: " << output;
+    if (payout > 0) {
+        const std::string paid = "[Money] " + std::to_string(payout) + " awarded for reason 0: ";
+        const size_t at = output.find(paid, result);
+        EXPECT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(output.find(paid, at + 1), std::string::npos) << "paid once: " << output;
+    }
+}
+
+// The sample giant slots' display, bet and spin buttons spawned in the level: the bet button stakes its
+// price, the spin button spins the three reels, which turn in the running screen to the spin's symbols,
+// and the spin pays multiplier x bet to the spinner once when it pays at all.
+TEST_F(ProcessTest, TheSampleGiantSlotsSpinTheirReelsForTheBetAndPayTheSpinnerOnce) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n") && run.AwaitLog("[PlayerAI] Logic pass: ");
+    for (const char* part : {"SampleGiantSlots", "SampleGiantSlotsBet", "SampleGiantSlotsSpin"})
+        ok = ok && run.Send(std::string("spawnprop ") + part + " 20 6 12\n") && AwaitProp(run, part);
+    ok = ok && run.Send("settarget 0 SampleGiantSlotsBet\n");
+    const bool bet = ok && SendUntilLogged(run, "useslotmachine 0\n", "[Money] -100 awarded for reason 0: ");
+    const std::string resultLine = "[FE] Giant slots: symbols ";
+    const bool spun = bet && run.Send("settarget 0 SampleGiantSlotsSpin\n") &&
+                      SendUntilLogged(run, "useslotmachine 0\n", resultLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(bet) << output;
+    ASSERT_TRUE(spun) << output;
+    EXPECT_NE(output.find("[FE] Loaded layout em_huge_SampleGiantSlotsBet.txt ("), std::string::npos) << output;
+    const size_t result = output.find(resultLine);
+    int32_t symbols[3] = {}, multiplier = -1, stake = 0, payout = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + result,
+                          "[FE] Giant slots: symbols %d %d %d, multiplier %d of a bet of %d pays %d", &symbols[0],
+                          &symbols[1], &symbols[2], &multiplier, &stake, &payout),
+              6)
+        << output;
+    EXPECT_EQ(stake, 100);
+    EXPECT_EQ(payout, multiplier * stake);
+    // The spin itself stakes nothing: the one charge is the bet's.
+    const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
+    EXPECT_EQ(output.find("[Money] -100 awarded", charge + 1), std::string::npos) << output;
+    EXPECT_EQ(output.find(resultLine, result + 1), std::string::npos) << "one result: " << output;
+    if (payout > 0) {
+        const std::string paid = "[Money] " + std::to_string(payout) + " awarded for reason 0: ";
+        const size_t at = output.find(paid, result);
+        EXPECT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(output.find(paid, at + 1), std::string::npos) << "paid once: " << output;
+    }
+}
+
+// The sample giant roulette machine's display, bet and start buttons spawned in the level: the start
+// button opens the betting, the bet button places a single bet of 500 for its price, the start button
+// then spins the wheel, whose ball comes to rest in the running screen on a pocket; the bet settles once
+// and pays what the rules give for that pocket.
+TEST_F(ProcessTest, TheSampleGiantRouletteTakesABetSpinsItsWheelAndSettlesOnce) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n") && run.AwaitLog("[PlayerAI] Logic pass: ");
+    for (const char* part : {"SampleGiantRoulette", "SampleGiantRouletteBet", "SampleGiantRouletteSpin"})
+        ok = ok && run.Send(std::string("spawnprop ") + part + " 20 6 12\n") && AwaitProp(run, part);
+    // The start button opens the betting, the bet button bets, the start button (now the spin) spins.
+    ok = ok && run.Send("settarget 0 SampleGiantRouletteSpin\n");
+    const bool open =
+        ok && SendUntilLogged(run, "useslotmachine 0\n", "[FE] Loaded layout em_huge_SampleGiantRouletteSpin.txt (");
+    const bool bet = open && run.Send("settarget 0 SampleGiantRouletteBet\n") &&
+                     SendUntilLogged(run, "useslotmachine 0\n", "[Money] -500 awarded for reason 0: ");
+    const bool spun = bet && run.Send("settarget 0 SampleGiantRouletteSpin\n") &&
+                      SendUntilLogged(run, "useslotmachine 0\n", "[FE] Giant roulette: the wheel spins with 1 bets");
+    const std::string resultLine = "[FE] Giant roulette: pocket ";
+    const bool settled = spun && run.AwaitLog(resultLine) && run.AwaitLog("[FE] Casino stream GambRoulette");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(open) << output;
+    ASSERT_TRUE(bet) << output;
+    ASSERT_TRUE(spun) << output;
+    ASSERT_TRUE(settled) << output;
+    const size_t result = output.find(resultLine);
+    int32_t pocket = -1, bets = 0, payout = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + result, "[FE] Giant roulette: pocket %d, %d bets, pays %d", &pocket, &bets,
+                          &payout),
+              3)
+        << output;
+    EXPECT_GE(pocket, 0);
+    EXPECT_LT(pocket, 38);
+    EXPECT_EQ(bets, 1);
+    // The first category's first target: a win pays the bet times the type's multiplier, a loss nothing.
+    EXPECT_EQ(payout, casinorules::RouletteWinnings(pocket, 1, 0, 500)) << output;
+    EXPECT_EQ(output.find(resultLine, result + 1), std::string::npos) << "settled once: " << output;
+    const size_t charge = output.find("[Money] -500 awarded for reason 0: ");
+    EXPECT_EQ(output.find("[Money] -500 awarded", charge + 1), std::string::npos) << "the spin is free: " << output;
     if (payout > 0) {
         const std::string paid = "[Money] " + std::to_string(payout) + " awarded for reason 0: ";
         const size_t at = output.find(paid, result);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "library/frontendlib/common/festringtable.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/casinostate/casinorules.h"
 #include "source/common/ai/casinostate/casinostate.h"
@@ -227,6 +228,7 @@ void cFEIGEMHugeRoulette::OnAVEvent(const tAVEvent* event) {
 }
 
 void cFEIGEMHugeRoulette::StartSpin(int32_t pocket) {
+    dbLog("[FE] Giant roulette: the wheel spins with %d bets\n", mBetCount);
     mPocket = pocket;
     ClearTrigger(mTable, TRIGGER_INCREASE);
     SetTrigger(mTable, TRIGGER_DECREASE);
@@ -276,6 +278,7 @@ void cFEIGEMHugeRoulette::Settle() {
     }
     // Each machine pays the bets its own player placed.
     mLastWinnings = Winnings(mPocket, true);
+    dbLog("[FE] Giant roulette: pocket %d, %d bets, pays %d\n", mPocket, mBetCount, mLastWinnings);
     if (mLastWinnings > 0) Services()->AwardPlayerMoney(mLastWinnings);
 }
 

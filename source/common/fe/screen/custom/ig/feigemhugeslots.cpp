@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/casinostate/casinorules.h"
@@ -163,8 +164,11 @@ void cFEIGEMHugeSlots::Result() {
     }
     // Every machine turns the reels; only the spinner's own machine pays the spinner's bet.
     const int64_t won = static_cast<int64_t>(multiplier) * mBet;
-    if (won > 0 && mSpinUser >= 0 && mSpinUser == services.GetLocalPlayer())
-        services.AwardPlayerMoney(won > INT32_MAX ? INT32_MAX : static_cast<int32_t>(won));
+    const bool pays = won > 0 && mSpinUser >= 0 && mSpinUser == services.GetLocalPlayer();
+    const int32_t paid = !pays ? 0 : won > INT32_MAX ? INT32_MAX : static_cast<int32_t>(won);
+    dbLog("[FE] Giant slots: symbols %d %d %d, multiplier %d of a bet of %d pays %d\n", Symbol(mSpin, 0),
+          Symbol(mSpin, 1), Symbol(mSpin, 2), multiplier, mBet, paid);
+    if (pays) services.AwardPlayerMoney(paid);
     mBet = 0;
     mSpinning = false;
     EnableParts(true);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "library/frontendlib/common/festringtable.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/casinostate/casinorules.h"
 #include "source/common/core/broadcastevents.h"
@@ -83,6 +84,7 @@ bool cFEIGEMHugeVideoPoker::Draw(int32_t bet) {
         machine->mState = casinorules::VideoPokerDealOrDraw(*machine);
         --redraws;
     }
+    dbLog("[FE] Giant video poker: %s for %d, state %d\n", before.mState == 1 ? "drew" : "dealt", bet, machine->mState);
     SendMove(MOVE_DRAW);
     return true;
 }
@@ -187,6 +189,8 @@ void cFEIGEMHugeVideoPoker::Payout(tHugeVideoPoker& machine) {
     const int64_t bet = player >= 0 && player < tHugeVideoPoker::NUM_CREDITS ? machine.mCredits[player] : 0;
     const int64_t won = multiplier * bet;
     mLastPayout = static_cast<int32_t>(won > INT32_MAX ? INT32_MAX : won);
+    dbLog("[FE] Giant video poker: category %d of a bet of %d pays %d\n", category, static_cast<int32_t>(bet),
+          mLastPayout);
     if (mLastPayout > 0) services.AwardPlayerMoney(mLastPayout);
     for (int32_t& credits : machine.mCredits) credits = 0;
 }
