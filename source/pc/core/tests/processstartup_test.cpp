@@ -4657,14 +4657,17 @@ TEST_F(ProcessTest, TheClientOfAHostEndedEarlyExpiresItsHeartbeatWithinTheExpiry
     ASSERT_EQ(clientStatus, 0) << clientLog;
     EXPECT_EQ(ShutdownStepsIn(hostLog), SHUTDOWN_STEPS) << hostLog;
     EXPECT_EQ(ShutdownStepsIn(clientLog), SHUTDOWN_STEPS) << clientLog;
-    // One expiry, one change to Error, and the host itself never lost its connection before its end.
+    // One expiry, one change to Error of the endpoint and one of its connection, and the host itself
+    // never lost its connection before its end.
     const auto count = [](const std::string& log, const std::string& text) {
         size_t found = 0;
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
         return found;
     };
     EXPECT_EQ(count(clientLog, expiredLine), 1u) << clientLog;
-    EXPECT_EQ(count(clientLog, "-> Error"), 1u) << clientLog;
+    EXPECT_EQ(count(clientLog, "-> Error"), 2u) << clientLog;
+    EXPECT_EQ(count(clientLog, "cEndPoint: Open -> Error"), 1u) << clientLog;
+    EXPECT_EQ(count(clientLog, "[connectiongameclient] initialized -> Error"), 1u) << clientLog;
     EXPECT_EQ(hostLog.find("-> Error"), std::string::npos) << hostLog;
     EXPECT_NE(clientLog.find("Loopback session: user 1 sent "), std::string::npos) << clientLog;
     // What the client sent to the gone host's port until the expiry never made its own receive fail.
