@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "library/systemlib/testing/testsupport.h"
@@ -24,6 +26,10 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/online/onlinesession.h"
+#include "source/common/online/p2p/linkmanager.h"
+#include "source/common/online/p2p/networkfilesystem.h"
+#include "source/common/online/p2p/p2pbuffer.h"
 
 namespace {
 
@@ -42,6 +48,7 @@ public:
     bool IsBlastLineClear(const COORD3&, const COORD3&) const override { return !mBlocked; }
     int32_t ProcessBlastHit(tHitInfo& hit) override {
         (hit.mVictimZombie != nullptr ? mHits : mActorHits).push_back(hit);
+        if (hit.mVictimZombie != nullptr && mOnZombieHit) mOnZombieHit();
         return 1;
     }
     void SendBlastShatter(cGameActor*, cZombieInfo* zombie, cDynamicProp*, const COORD3&) override {
@@ -52,6 +59,8 @@ public:
     std::vector<tHitInfo> mHits;  // on zombies
     std::vector<tHitInfo> mActorHits;
     std::vector<cZombieInfo*> mShattered;
+    // What a zombie's hit sends, in a test that follows it.
+    std::function<void()> mOnZombieHit;
 };
 
 class ExplosionsTest : public testsupport::cCombatWorldTest<cRecordingCombat> {
@@ -332,6 +341,72 @@ TEST_F(ExplosionsTest, ARocketGoesOffOnAnyActorItStrikesAndAnExplosiveArrowOnlyO
         EXPECT_EQ(explosive->GetFuseState() == cExplosive::FUSE_DETONATING, c.mDetonated)
             << c.mName << (c.mBoss ? " on a boss" : " on an actor");
     }
+}
+
+// A connected session whose event ring the room check reads: each zombie the blast hits sends its
+// events into the ring, as the hit's broadcasts do through the session.
+class cRoomedHitServices : public cHitServices {
+public:
+    explicit cRoomedHitServices(cP2PBuffer* buffer) : mBuffer(buffer) {}
+    bool HasEventRoom(int32_t units) override { return mBuffer->HasEventRoom(units); }
+    cP2PBuffer* mBuffer;
+};
+
+class cAnyMesh : public cP2PConnMesh {
+public:
+    void BroadcastEventCallback(const tBroadcastMessage&, const uint8_t*, int32_t) override {}
+};
+
+// With room for 50 events in a ring of 160, a blast over five zombies hits two (20 events each), stops
+// at the third with its log line, and every event it sent found a slot.
+TEST_F(ExplosionsTest, InACoopSessionTheBlastStopsAtTheFirstZombieWhoseEventsWouldOverrunTheRing) {
+    cLinkManager links;
+    cNetworkFileSystem files;
+    cP2PBuffer::tInit init;
+    init.mHeap = 0;
+    init.mZombieCapacity = 300;
+    init.mEventCapacity = 160;
+    init.mPlayerCapacity = 14;
+    init.mPropCapacity = 300;
+    init.mNFSCapacity = 200;
+    init.mVoiceCapacity = 50;
+    init.mLinkManager = &links;
+    init.mNetworkFileSystem = &files;
+    cP2PBuffer buffer(init);
+    buffer.Start();
+    tSendDestinations to;
+    to.mAddrs[to.mCount++] = tUnitAddress{0x7F000003u, 4000};
+    tBroadcastMessage message;
+    message.mFlags = tBroadcastMessage::FLAG_NO_POSITION | 1u;
+    const uint8_t byte[1] = {0x42};
+    int32_t refused = 0;
+    const auto send = [&](int32_t events) {
+        for (int32_t n = 0; n < events; ++n) refused += buffer.StoreEvent(message, byte, to) == nullptr ? 1 : 0;
+    };
+    send(160 - 50);
+    ASSERT_EQ(refused, 0);
+    for (int32_t n = 0; n < 5; ++n) ASSERT_NE(MakeZombie(COORD3(3.0f, 0.0f, -2.0f + n)), nullptr);
+    auto item = Firework();
+    cExplosive* explosive = MakeExplosive(*item, COORD3(0.0f, 0.5f, 0.0f));
+    ASSERT_NE(explosive, nullptr);
+    mCombat->mDraws.assign(64, 0.99f);
+    // Each hit's events go out before the next zombie is weighed.
+    mCombat->mOnZombieHit = [&] { send(cCombatManager::EXPLOSION_EVENT_UNITS); };
+    cRoomedHitServices services(&buffer);
+    mWorld.Scene().GetAIManager()->SetHitServices(&services);
+    cAnyMesh mesh;
+    SetOnlineSessionState(false, &mesh);
+    testing::internal::CaptureStdout();
+    mCombat->OnExplosion(nullptr, explosive);
+    const std::string log = testing::internal::GetCapturedStdout();
+    SetOnlineSessionState(true, nullptr);
+    mWorld.Scene().GetAIManager()->SetHitServices(nullptr);
+    EXPECT_EQ(mCombat->mHits.size(), 2u);
+    EXPECT_EQ(mCombat->GetLastExplosionCount(), 2);
+    EXPECT_NE(log.find("Limiting zombies affected by explosion to 2 to avoid event buffer overrun\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(refused, 0) << "the ring never overran";
+    EXPECT_LE(buffer.GetEventSendInfo().mQueued, 160);
 }
 
 }  // namespace

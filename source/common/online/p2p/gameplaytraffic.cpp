@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/core/config.h"
@@ -164,11 +165,26 @@ bool cP2PGameplayTraffic2::HasDataToSend() const {
     return IsWorking() && mInitInfo.mP2PBuffer != nullptr && mInitInfo.mP2PBuffer->HasAnyData();
 }
 
+cP2PGameplayTraffic2::tStats::tStats() {
+    for (int32_t direction = 0; direction < 2; ++direction)
+        for (int32_t kind = 0; kind < NUM_DATA_UNIT_KINDS; ++kind) {
+            mStopwatches[direction][kind].Start();
+            mCounters[direction][kind].Reset(SAMPLE_MS, PEAK_MS);
+        }
+    mLastUpdate = GetSecondsSinceStart();
+}
+
 void cP2PGameplayTraffic2::UpdateStats() {
     if (!IsWorking()) {
         LogLevelled(2, "Warning: Call UpdateStats in %s\n", GetStateName(mTrafficState));
         return;
     }
+    if (mStats == nullptr) return;
+    const float now = GetSecondsSinceStart();
+    const float seconds = now - mStats->mLastUpdate;
+    mStats->mLastUpdate = now;
+    for (int32_t direction = 0; direction < 2; ++direction)
+        for (cTimedCounter& counter : mStats->mCounters[direction]) counter.Tick(seconds);
 }
 
 void cP2PGameplayTraffic2::Count(int32_t direction, const cDataUnit& unit) {
@@ -176,6 +192,7 @@ void cP2PGameplayTraffic2::Count(int32_t direction, const cDataUnit& unit) {
     if (mStats == nullptr || kind < 0 || kind >= NUM_DATA_UNIT_KINDS) return;
     ++mStats->mUnits[direction][kind];
     mStats->mBytes[direction][kind] += unit.GetTotalSize();
+    mStats->mCounters[direction][kind].Add(unit.GetTotalSize());
 }
 
 bool cP2PGameplayTraffic2::WarnNotWorking() const {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/timedcounter.h"
+
 #include "source/common/online/on_resources/dataunit.h"
 #include "source/common/online/p2p/p2pbuffer.h"
 #include "source/common/online/p2p/traffic.h"
@@ -49,10 +51,19 @@ public:
         cNetworkFileSystem* mNetworkFileSystem = nullptr;
     };
 
-    // Units and bytes by kind and direction, kept while a metrics option is on.
+    // Units and bytes by kind and direction, kept while a metrics option is on: the bytes in all and in
+    // the latest sample (a timed counter of 100 ms with a peak over 10 s), and a stopwatch from the
+    // block's start.
     struct tStats {
+        static constexpr int32_t SAMPLE_MS = 100;
+        static constexpr int32_t PEAK_MS = 10000;
+        tStats();
         int32_t mUnits[2][NUM_DATA_UNIT_KINDS] = {};
         int64_t mBytes[2][NUM_DATA_UNIT_KINDS] = {};
+        Stopwatch mStopwatches[2][NUM_DATA_UNIT_KINDS];
+        cTimedCounter mCounters[2][NUM_DATA_UNIT_KINDS];
+        // The clock's reading at the last advance of the counters.
+        float mLastUpdate = 0.0f;
     };
     enum eDirection : int32_t { DIRECTION_SEND = 0, DIRECTION_RECEIVE = 1 };
 

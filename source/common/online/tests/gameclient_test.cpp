@@ -10,6 +10,7 @@
 
 #include "platform/sockets/sockets.h"
 #include "source/common/assets/gameactors/actorgoals.h"
+#include "source/common/core/config.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
 #include "source/common/online/on_resources/socketmanager.h"
@@ -404,6 +405,35 @@ TEST(GameClientConnection, AnEventWithNoDataIsRefusedAtTheStoreAndTheSessionStay
     for (int32_t n = 0; n < 10; ++n) rig.Frame();
     EXPECT_FALSE(rig.mGuest.mConnection->IsInError());
     EXPECT_FALSE(rig.mHost.mConnection->IsInError());
+}
+
+// With a metrics option on, each traffic counts the units and bytes of every kind it sends and takes,
+// and its timed counters sample the bytes each 100 ms as the connection's frames go by.
+TEST(GameClientConnection, TheStatisticsBlockCountsAndSamplesEachKindBothWays) {
+    struct tMetricsOn {
+        tMetricsOn() : mWas(gConfig.online_display_type_metrics) { gConfig.online_display_type_metrics = true; }
+        ~tMetricsOn() { gConfig.online_display_type_metrics = mWas; }
+        bool mWas;
+    } metricsOn;
+    cSessionRig rig;
+    ASSERT_TRUE(rig.Open());
+    const cP2PGameplayTraffic2::tStats* sent = rig.mHost.mConnection->GetGameplayTraffic()->GetStats();
+    const cP2PGameplayTraffic2::tStats* taken = rig.mGuest.mConnection->GetGameplayTraffic()->GetStats();
+    ASSERT_NE(sent, nullptr);
+    ASSERT_NE(taken, nullptr);
+    tZombieDeadReckonSnapshot zombie;
+    ASSERT_TRUE(rig.mHost.mConnection->SendToZombie(rig.ToPeer(), 7, zombie));
+    ASSERT_TRUE(rig.FramesUntil([&] { return taken->mUnits[1][DATA_UNIT_ZOMBIE] > 0; }));
+    for (int32_t n = 0; n < 10; ++n) rig.Frame();
+    constexpr int32_t SEND = cP2PGameplayTraffic2::DIRECTION_SEND, RECEIVE = cP2PGameplayTraffic2::DIRECTION_RECEIVE;
+    EXPECT_EQ(sent->mUnits[SEND][DATA_UNIT_ZOMBIE], 1);
+    EXPECT_EQ(taken->mUnits[RECEIVE][DATA_UNIT_ZOMBIE], 1);
+    EXPECT_EQ(sent->mBytes[SEND][DATA_UNIT_ZOMBIE], taken->mBytes[RECEIVE][DATA_UNIT_ZOMBIE]);
+    EXPECT_GT(sent->mBytes[SEND][DATA_UNIT_ZOMBIE], 0);
+    // A hundred and sixty milliseconds of frames later the sample interval has passed.
+    EXPECT_EQ(sent->mCounters[SEND][DATA_UNIT_ZOMBIE].GetTotal(), sent->mBytes[SEND][DATA_UNIT_ZOMBIE]);
+    EXPECT_EQ(taken->mCounters[RECEIVE][DATA_UNIT_ZOMBIE].GetTotal(), taken->mBytes[RECEIVE][DATA_UNIT_ZOMBIE]);
+    EXPECT_EQ(taken->mCounters[SEND][DATA_UNIT_ZOMBIE].GetTotal(), 0);
 }
 
 TEST(GameClientConnection, AnEndpointInErrorRaisesOneConnectionEventAndStopsTheFrameWork) {

@@ -4725,6 +4725,41 @@ TEST_F(ProcessTest, AClientLeavesTheSessionAndTheHostCarriesOnAloneAfterItsConne
     ExpectNoAssertionReported(clientLog);
 }
 
+// One broadcast event the host raises ("partygoto": player 0 sends the party to a point) travels as a
+// reliable unit to the client, whose game takes it exactly once, over simulators that drop a fifth of
+// the datagrams each way: a lost unit or a lost acknowledgement has it sent again.
+TEST_F(ProcessTest, ABroadcastEventTheHostRaisesArrivesOnTheClientExactlyOnce) {
+    constexpr int32_t FRAMES = 6000;
+    const std::string settings =
+        "online_enable_net_sim = true\nonline_net_sim_lost_type = 1\nonline_net_sim_lost_rate = 20\n";
+    UseOwnGameFolder(settings);
+    const std::string clientExecutable = MakeGameFolder("game-client", settings, 1237);
+    const std::string arrived = "About to broadcast incoming network event: SetNPCLogic";
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2", mExecutable);
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3", clientExecutable);
+    cCoopGame* games[] = {&host, &client};
+    std::string ports[2];
+    bool ok = JoinCoopPair(games, ports);
+    ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
+    const bool before = ok && client.Log().find(arrived) == std::string::npos;
+    ok = ok && host.Send("partygoto 3 0 4\n") && client.AwaitLog(arrived);
+    // Long enough for any repeat of its datagram to have come and gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const bool hostStopped = host.Signal(SIGTERM), clientStopped = client.Signal(SIGTERM);
+    const int hostStatus = host.Finish(), clientStatus = client.Finish();
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_TRUE(ok) << hostLog << clientLog;
+    EXPECT_TRUE(before) << clientLog;
+    size_t times = 0;
+    for (size_t at = clientLog.find(arrived); at != std::string::npos; at = clientLog.find(arrived, at + 1)) ++times;
+    EXPECT_EQ(times, 1u) << clientLog;
+    EXPECT_TRUE(hostStopped && clientStopped);
+    EXPECT_EQ(hostStatus, 0) << hostLog;
+    EXPECT_EQ(clientStatus, 0) << clientLog;
+    ExpectNoAssertionReported(hostLog);
+    ExpectNoAssertionReported(clientLog);
+}
+
 // The host copy is ended early by a quit signal and its side of the connection falls silent: within one
 // heartbeat expiry of its end the client's endpoint logs the expiry and goes to Error, the client goes
 // on running its frames and answering, and it ends through its own shutdown with status 0.
@@ -4768,14 +4803,15 @@ TEST_F(ProcessTest, TheClientOfAHostEndedEarlyExpiresItsHeartbeatWithinTheExpiry
     ASSERT_EQ(clientStatus, 0) << clientLog;
     EXPECT_EQ(ShutdownStepsIn(hostLog), SHUTDOWN_STEPS) << hostLog;
     EXPECT_EQ(ShutdownStepsIn(clientLog), SHUTDOWN_STEPS) << clientLog;
-    // One expiry, one change to Error of the endpoint and of the game connection over it, and the host
-    // itself never lost its connection before its end.
+    // One expiry, one change to Error of the endpoint and one of its connection, and the host itself
+    // never lost its connection before its end.
     const auto count = [](const std::string& log, const std::string& text) {
         size_t found = 0;
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
         return found;
     };
     EXPECT_EQ(count(clientLog, expiredLine), 1u) << clientLog;
+    EXPECT_EQ(count(clientLog, "-> Error"), 2u) << clientLog;
     EXPECT_EQ(count(clientLog, "cEndPoint: Open -> Error"), 1u) << clientLog;
     EXPECT_EQ(count(clientLog, "[connectiongameclient] initialized -> Error"), 1u) << clientLog;
     EXPECT_EQ(hostLog.find("-> Error"), std::string::npos) << hostLog;
