@@ -5,6 +5,7 @@
 
 #include "library/audiolib/common/audioconfig.h"
 #include "library/audiolib/common/audioobject.h"
+#include "library/audiolib/common/audioparams.h"
 
 // ---- Scene graph: proxies, selectors, scenarios ----
 
@@ -176,13 +177,6 @@ public:
 class cCrowdEngineExConfig : public cAudioSceneObject {
 public:
     AUDIO_OBJECT_CLASS(cCrowdEngineExConfig, cAudioSceneObject)
-};
-
-// ---- Parameters ----
-
-class cAudioParamStore : public cAudioObject {
-public:
-    AUDIO_OBJECT_CLASS(cAudioParamStore, cAudioObject)
 };
 
 // ---- The jukebox's tracks ----

@@ -39,6 +39,8 @@ struct cAudioParamDef {
     float mMin;
     float mMax;
     float mDefault;
+    int32_t mUnits;   // only kept: 0 plain, 1 count, 3 decibels, 4 pitch
+    uint32_t mFlags;  // only kept
 };
 const cAudioParamDef* FindAudioParamDef(uint32_t hash);
 // The definition with the range -1e20 to 1e20 and default 0, for parameters the registry does not hold.

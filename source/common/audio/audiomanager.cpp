@@ -11,6 +11,7 @@
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audioobject.h"
+#include "library/audiolib/common/audioparams.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
@@ -119,6 +120,17 @@ void cAudioManager::LoadSceneGraph(const char* folder) {
     cAudioObject* root = mSceneGraph->GetRoot();
     AudioLibLog(AUDIOLOG_GENERAL, loaded ? AUDIOLOG_INFO : AUDIOLOG_ERROR, "[AUDIO] %s read, %d objects under %s", path,
                 loaded ? root->GetChildCount() : 0, loaded ? root->GetName() : "nothing");
+    // The global parameters are read through one reader bound to the file's global store, so that
+    // conditions and scenarios read real parameters from the first frame.
+    tAudioObjectURL storePath;
+    storePath.Parse("SceneGraph:GlobalParams", 23);
+    cAudioObject* store = loaded ? mSceneGraph->FindObject(storePath) : nullptr;
+    mGlobalParamReader = new (MAP_AUDIO, mHeap, MEM_PERM)
+        cAudioGlobalParams(store != nullptr && store->IsA(cAudioParamStore::CLASS_HASH) != nullptr
+                               ? static_cast<cAudioParamStore*>(store)
+                               : nullptr);
+    if (mGlobalParamReader != nullptr && mGlobalParamReader->GetStore() == nullptr)
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "[AUDIO] no global parameter store at SceneGraph:GlobalParams");
 }
 
 void cAudioManager::FillAudioConfig(cAudioConfig& config) {
@@ -167,6 +179,8 @@ void cAudioManager::Shutdown() {
         engine->Stop();
     }
     // The trees before the library's pools, which their names and values come from.
+    delete mGlobalParamReader;
+    mGlobalParamReader = nullptr;
     delete mSceneGraph;
     mSceneGraph = nullptr;
     // After the thread that ticks it has stopped, before the library's pools go.

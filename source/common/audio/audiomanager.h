@@ -17,6 +17,7 @@
 
 class cAssetFactoryObject;
 class cAudioMixer;
+class cAudioGlobalParams;
 class cAudioSceneGraph;
 struct tAudioStoreInit;
 class cAVManager;
@@ -386,6 +387,7 @@ private:
     cAudioMixer* mMixer = nullptr;
     // The sound behaviour's trees: the scene graph file's, and the cached files' behind "SGCache" paths.
     cAudioSceneGraph* mSceneGraph = nullptr;
+    cAudioGlobalParams* mGlobalParamReader = nullptr;
     int32_t mEngineMessages = 0;
     cListener mAVListener{*this};
     cAVManager* mAVHub = nullptr;

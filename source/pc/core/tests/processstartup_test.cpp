@@ -575,7 +575,14 @@ TEST_F(ProcessTest, TheSceneGraphFileAndACachedFileLoadIntoTreesThatPathsName) {
         << run.Log();
     ASSERT_TRUE(run.AskValues(true, replies, "audioobject SceneGraph/NoSuchScene\n", "audioobject:", values, &missing))
         << run.Log();
-    EXPECT_EQ(params, "cAudioParamStore," + std::to_string(HashName("GlobalParams")) + ",3,");
+    // The global reader answers the store's parameters, kept inside their ranges, and no other name.
+    std::string weather, unknown;
+    ASSERT_TRUE(run.AskValues(true, replies, "audioparam Weather 7\n", "audioparam:", values, &weather)) << run.Log();
+    ASSERT_TRUE(run.AskValues(true, replies, "audioparam NoSuchParam 1\n", "audioparam:", values, &unknown))
+        << run.Log();
+    EXPECT_EQ(weather, "Weather,4,");
+    EXPECT_EQ(unknown, "unknown,");
+    EXPECT_EQ(params, "cAudioParamStore," + std::to_string(HashName("GlobalParams")) + ",4,");
     EXPECT_EQ(cached, "cAudioObject," + std::to_string(HashName("CachedSample")) + ",2,");
     EXPECT_EQ(missing, "none,");
     EXPECT_EQ(run.Finish(), 0);
