@@ -897,13 +897,17 @@ bool cAudioSceneGraph::LoadFromText(const char* text, int32_t length) {
     // The root is a plain scene object that the file's root block loads into.
     auto* root = new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) cAudioSceneObject;
     if (root == nullptr) return false;
+    // The new root is the graph's while it loads: objects that bind by a "SceneGraph" path at their
+    // block's end find what was read before them.
+    cAudioObject* previous = mRoot;
+    mRoot = root;
     const bool read = cAudioObjectLoader().Load(text, length, root);
     if (!read && root->GetNameHash() == 0) {
+        mRoot = previous;
         delete root;  // not a scene graph text: the tree stays as it was
         return false;
     }
-    delete mRoot;
-    mRoot = root;
+    delete previous;
     return true;
 }
 
@@ -926,6 +930,43 @@ cAudioObject* cAudioSceneGraph::FindObject(const tAudioObjectURL& url) {
         object = object->FindChildByName(url.mHashes[part]);
     }
     return object;
+}
+
+cAudioObject* cAudioSceneGraph::FindByPath(const char* text) {
+    if (text == nullptr) return nullptr;
+    const size_t length = std::strlen(text);
+    if (length >= static_cast<size_t>(PATH_TEXT_SIZE)) {
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "cAudioSceneGraph - path of %d characters names nothing",
+                    static_cast<int32_t>(length));
+        return nullptr;
+    }
+    char path[PATH_TEXT_SIZE];
+    for (size_t i = 0; i <= length; ++i) path[i] = text[i] == ':' ? '/' : text[i];
+    tAudioObjectURL url;
+    url.Parse(path, static_cast<int32_t>(length));
+    return FindObject(url);
+}
+
+namespace {
+// The object at or below this one (depth first, as deep as the loaded tree) with the name hash.
+cAudioObject* FindNamedBelow(cAudioObject* object, uint32_t nameHash) {
+    if (object == nullptr) return nullptr;
+    if (object->GetNameHash() == nameHash) return object;
+    for (cAudioObject* child = object->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (cAudioObject* found = FindNamedBelow(child, nameHash)) return found;
+    return nullptr;
+}
+}  // namespace
+
+cAudioObject* cAudioSceneGraph::FindByRootedPath(const char* text) {
+    if (text == nullptr) return nullptr;
+    size_t first = 0;
+    while (text[first] != '\0' && text[first] != ':' && text[first] != '/') ++first;
+    if (first == 0) return nullptr;  // an empty first element names nothing
+    const uint32_t head = HashName(text, static_cast<int32_t>(first));
+    if (head == URL_SCENE_GRAPH) return FindByPath(text);
+    if (head != HashName("Mixer") || text[first] == '\0') return nullptr;
+    return FindNamedBelow(cAudioMixer::Instance(), HashName(text + first + 1));
 }
 
 void cAudioSceneGraph::HandleEvent(const cAudioMessage& event) {

@@ -485,6 +485,13 @@ public:
     // A "SceneGraph" path walks from the root (whose name is its first element); an "SGCache" path asks
     // the cache, which may load the file.
     cAudioObject* FindObject(const tAudioObjectURL& url);
+    // A path text with ":" read as "/"; a text of 256 characters or more names nothing (logged) rather
+    // than being cut into another path.
+    cAudioObject* FindByPath(const char* text);
+    // By the first element: "SceneGraph" as FindByPath; "Mixer" the object at or anywhere below the
+    // mixer whose name hash is that of the rest of the text; none otherwise.
+    cAudioObject* FindByRootedPath(const char* text);
+    static constexpr int32_t PATH_TEXT_SIZE = 256;
     // The scene graph file's root block becomes the root; false, with the tree unchanged, when the text
     // gives no object.
     bool LoadFromText(const char* text, int32_t length);

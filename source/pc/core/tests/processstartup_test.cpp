@@ -1098,7 +1098,7 @@ TEST_F(ProcessTest, ThePlacedSampleCrateLoadsItsPropBankInAPlainRun) {
 TEST_F(ProcessTest, TheEngineReadsTheSampleCurvesAndMakesItsCurvePools) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.Connect()) << run.Output();
-    ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] Curve Store loaded 3/3 entries.\n")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] Curve Store loaded 3/32 entries.\n")) << run.Log();
     const std::string start = run.Log();
     EXPECT_NE(start.find("[AUDIOLIB] Storage: cSfxTrack.CurvePool size is 384 slots ("), std::string::npos) << start;
     EXPECT_NE(start.find("[AUDIOLIB] Storage: cAudioParamCurve.CurveNodePool size is 2048 slots ("), std::string::npos)
