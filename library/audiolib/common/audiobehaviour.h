@@ -4,6 +4,7 @@
 #pragma once
 
 #include "library/audiolib/common/audioconfig.h"
+#include "library/audiolib/common/audioconditions.h"
 #include "library/audiolib/common/audioobject.h"
 #include "library/audiolib/common/audioparams.h"
 
@@ -94,33 +95,6 @@ public:
 class cAudioActionTimer : public cAudioSceneObject {
 public:
     AUDIO_OBJECT_CLASS(cAudioActionTimer, cAudioSceneObject)
-};
-
-// ---- Conditions, event filters and event fields ----
-
-class cAudioCondition : public cAudioObject {
-public:
-    AUDIO_OBJECT_CLASS(cAudioCondition, cAudioObject)
-};
-
-class cAudioEventFilter : public cAudioSceneObject {
-public:
-    AUDIO_OBJECT_CLASS(cAudioEventFilter, cAudioSceneObject)
-};
-
-class cAudioEventFieldCoord3 : public cAudioSceneObject {
-public:
-    AUDIO_OBJECT_CLASS(cAudioEventFieldCoord3, cAudioSceneObject)
-};
-
-class cAudioEventFieldFloat : public cAudioSceneObject {
-public:
-    AUDIO_OBJECT_CLASS(cAudioEventFieldFloat, cAudioSceneObject)
-};
-
-class cAudioEventFieldInt : public cAudioSceneObject {
-public:
-    AUDIO_OBJECT_CLASS(cAudioEventFieldInt, cAudioSceneObject)
 };
 
 // ---- Play trees ----

@@ -212,9 +212,27 @@ public:
         return classHash == CLASS_HASH ? AsObject() : cAudioSceneObject::IsA(classHash);
     }
 
-    uint32_t mTriggerEvent = 0;  // 0: none
+    // The crossing state: the armed bit (no test yet) and the above bit (the last test saw v above c).
+    static constexpr uint8_t CROSS_ARMED = 1;
+    static constexpr uint8_t CROSS_ABOVE = 2;
+
+    bool IsActive() const override { return true; }
+    void ResetForLoad() override;
+    // The trigger ("*" or the event's kind), then the event's field of the variable's name with its own
+    // type (else the global parameter), compared typed, crossings on the filter's state.
+    bool Test(const cAudioMessage& event);
+    // "enter" arms the crossings; the children receive "exit", "Deactivate" and what passes the test.
+    void HandleEvent(const cAudioMessage& event) override;
+    void Activate() override { mCrossFlags = CROSS_ARMED; }
+    // ERROR_FAILED_CONDITION (-22) when the test fails; else the children's answers in order, stopping at
+    // the first choice (OR, 1), at the first refusal (AND, 0), or at none; the last answer
+    // (2147483647 without children).
+    int32_t Query(const cAudioMessage& event, cAudioMessage& reply) override;
+
+    uint32_t mTriggerEvent = HashName("*");  // 0: none
     uint32_t mConditionVariable = 0;
     int32_t mConditionOperator = 0;
     cAudioVariant mConditionValue;
     int32_t mChildBooleanOperator = 0;
+    uint8_t mCrossFlags = 0;
 };
