@@ -20,9 +20,45 @@ public:
     AUDIO_OBJECT_CLASS(cAudioObjectSelector, cAudioSceneObject)
 };
 
+// Switches itself on and off by keywords (up to four each way, each hashed as written, blanks
+// included) and by a global parameter equal to a value; while on, its children receive events and
+// updates.
 class cAudioScenario : public cAudioSceneObject {
 public:
     AUDIO_OBJECT_CLASS(cAudioScenario, cAudioSceneObject)
+    static constexpr int32_t MAX_KEYWORDS = 4;
+
+    bool IsActive() const override { return true; }
+    bool IsRunning() const override { return true; }
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    void HandleEvent(const cAudioMessage& message) override;
+    void Update(float seconds) override;
+    using cAudioSceneObject::Update;
+    cAudioObjectHandle& GetHandle() override { return mScenarioHandle; }
+    void SetActive(bool on);
+    bool GetActive() const { return mActive; }
+
+    uint32_t mActivationKeywords[MAX_KEYWORDS] = {};
+    uint32_t mDeactivationKeywords[MAX_KEYWORDS] = {};
+    uint32_t mActivationVariable = 0;
+    float mActivationValue = 0.0f;
+    uint32_t mDeactivationVariable = 0;
+    float mDeactivationValue = 0.0f;
+
+private:
+    // Whether the named global parameter equals the value; false when it cannot be read.
+    static bool VariableEquals(uint32_t variable, float value);
+    void SwitchOff();
+    class cScenarioHandle : public cAudioObjectHandle {
+    public:
+        explicit cScenarioHandle(cAudioScenario& owner) : mOwner(owner) {}
+        void OnMessage(const cAudioMessage& message) override;
+
+    private:
+        cAudioScenario& mOwner;
+    };
+    bool mActive = false;
+    cScenarioHandle mScenarioHandle{*this};
 };
 
 // ---- Actors, contexts and emitters ----

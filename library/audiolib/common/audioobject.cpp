@@ -725,7 +725,7 @@ cAudioObject* ResolveObjectURL(const tAudioObjectURL& url) {
     if (url.mCount <= 0) return nullptr;
     const uint32_t first = url.mHashes[0];
     if (first == NO_PART || first == URL_MIXER) return nullptr;
-    if (first == URL_SCENE_GRAPH) return gSceneGraph != nullptr ? gSceneGraph->FindObject(url) : nullptr;
+    if (first == URL_SCENE_GRAPH) return gSceneGraph != nullptr ? gSceneGraph->Resolve(url) : nullptr;
     if (first == URL_SG_CACHE) {
         // The report of a failed "1==2 && ..." assertion, with its text exactly as it reads.
         dbAssertFailed("1==2 && \"You should not be calling this API with dynamically loaded object URLs!\"", __FILE__,
@@ -911,7 +911,7 @@ bool cAudioSceneGraph::LoadFromText(const char* text, int32_t length) {
     return true;
 }
 
-cAudioObject* cAudioSceneGraph::FindObject(const tAudioObjectURL& url) {
+cAudioObject* cAudioSceneGraph::Resolve(const tAudioObjectURL& url) {
     if (url.mCount <= 0) return nullptr;
     if (url.mHashes[0] == URL_SG_CACHE) {
         if (url.mCount < 2) return nullptr;
@@ -944,7 +944,7 @@ cAudioObject* cAudioSceneGraph::FindByPath(const char* text) {
     for (size_t i = 0; i <= length; ++i) path[i] = text[i] == ':' ? '/' : text[i];
     tAudioObjectURL url;
     url.Parse(path, static_cast<int32_t>(length));
-    return FindObject(url);
+    return Resolve(url);
 }
 
 namespace {
@@ -969,13 +969,10 @@ cAudioObject* cAudioSceneGraph::FindByRootedPath(const char* text) {
     return FindNamedBelow(cAudioMixer::Instance(), HashName(text + first + 1));
 }
 
-void cAudioSceneGraph::HandleEvent(const cAudioMessage& event) {
-    for (int32_t slot = 0; slot < SCENE_SLOTS; ++slot)
-        if (mScenes[slot] != nullptr) DeliverEvent(mScenes[slot], event);
-}
-
 void cAudioSceneGraph::SetActiveScene(int32_t slot, cAudioObject* scene) {
-    if (slot >= 0 && slot < SCENE_SLOTS) mScenes[slot] = scene;
+    if (slot >= 0 && slot < SCENE_SLOTS)
+        mActive[slot] = scene != nullptr ? static_cast<cAudioSceneObject*>(scene->IsA(cAudioSceneObject::CLASS_HASH))
+                                         : nullptr;
 }
 
 // ---- The jukebox ----

@@ -548,11 +548,11 @@ TEST(AudioTextTest, TheSceneGraphResolvesUrlsAndHandsEventsToItsActiveScenes) {
         EXPECT_EQ(cAudioObject::FindChildOfClass(&graph, cAudioJukebox::CLASS_HASH), nullptr);
 
         cAudioMessage event(HashName("ContextUpdate"));
-        graph.HandleEvent(event);
+        graph.SendToScenes(event);
         EXPECT_TRUE(order.empty());
         graph.SetActiveScene(2, other);
         graph.SetActiveScene(0, global);
-        graph.HandleEvent(event);
+        graph.SendToScenes(event);
         EXPECT_EQ(order, (std::vector<std::string>{"GlobalParams", "Other"}));
     }
     EXPECT_EQ(cAudioSceneGraph::Instance(), nullptr);

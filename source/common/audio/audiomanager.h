@@ -100,6 +100,11 @@ public:
     // Reads "scenegraph.txt" of the folder into a new scene graph; without the file the scene graph stays
     // empty.
     void LoadSceneGraph(const char* folder);
+    // The level's scene into slot 2, by the level scene table ("Default" for a level without one), then
+    // "StartLevel" posted by name.
+    void SetLevelScene(int32_t levelId);
+    // The scene a level id selects.
+    static const char* LevelSceneName(int32_t levelId);
     // The game's sizes of the sound-effect side and its curve store and remote-link switches.
     static void FillAudioConfig(cAudioConfig& config);
     int32_t GetHeap() const { return mHeap; }

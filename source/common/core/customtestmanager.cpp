@@ -4345,7 +4345,7 @@ void cCustomTestManager::AudioObject(const char* const* words, int32_t count) {
     cAudioSceneGraph* graph = cAudioSceneGraph::Instance();
     const bool rooted =
         path.mCount > 0 && (path.mHashes[0] == HashName("SceneGraph") || path.mHashes[0] == HashName("SGCache"));
-    const cAudioObject* object = graph != nullptr && rooted ? graph->FindObject(path) : nullptr;
+    const cAudioObject* object = graph != nullptr && rooted ? graph->Resolve(path) : nullptr;
     char reply[CUSTOM_TEST_MESSAGE_SIZE];
     if (object == nullptr) {
         std::snprintf(reply, sizeof(reply), "audioobject:none");
