@@ -10,14 +10,59 @@
 
 // ---- Scene graph: proxies, selectors, scenarios ----
 
+// Stands for a scene object elsewhere ("TargetURL": a "SceneGraph" path, or an "SGCache" file that is
+// loaded only when the proxy's scene loads and released when it unloads) and forwards every operation
+// to it. It never binds to itself or an ancestor, and forwarding through more than 8 proxies in a row
+// stops (logged once; the proxy then has no target), so definition data cannot make a call recurse.
 class cAudioObjectProxy : public cAudioSceneObject {
 public:
     AUDIO_OBJECT_CLASS(cAudioObjectProxy, cAudioSceneObject)
+    enum : int32_t { UNBOUND = 0, BINDING = 1, BOUND_CACHED = 2, BOUND = 3, DEACTIVATED = 4 };
+    static constexpr int32_t MAX_FORWARDS = 8;
+
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    bool IsActive() const override;
+    bool IsLoadable() const override { return true; }
+    bool IsUnloaded() const override;
+    bool IsLoadFinished() const override;
+    bool IsRunning() const override;
+    void OnLoad() override;
+    void OnUnload() override;
+    void Activate() override;
+    void Deactivate() override;
+    void Update(float seconds) override;
+    using cAudioSceneObject::Update;
+    void HandleEvent(const cAudioMessage& message) override;
+    int32_t Query(const cAudioMessage& request, cAudioMessage& reply) override;
+    cAudioSceneObject* GetTarget() const { return mTarget; }
+
+private:
+    bool IsCachedPath() const;
+    // Binds when there is no target yet (cached paths only when asked to); the target, or none.
+    cAudioSceneObject* Bind(bool evenCached);
+    // Whether the state and the loadable target's answer agree.
+    bool TargetState(int32_t state, bool (cAudioSceneObject::*query)() const) const;
+    class cForward;
+
+    tAudioObjectURL mPath{};
+    cAudioSceneObject* mTarget = nullptr;
+    int32_t mBinding = UNBOUND;
+    bool mLooped = false;  // forwarding ran into the limit: no target any more
 };
 
+// Hands out one child at a time ("GetNext"): random picks (mode 1) never the same twice in a row,
+// other modes the child after the last one; a candidate is accepted when its conditions hold.
 class cAudioObjectSelector : public cAudioSceneObject {
 public:
     AUDIO_OBJECT_CLASS(cAudioObjectSelector, cAudioSceneObject)
+
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    // "GetNext": 0 and the object field "SelectedObject" when a child was picked; -1 otherwise.
+    int32_t Query(const cAudioMessage& request, cAudioMessage& reply) override;
+    cAudioObject* PickNext();
+
+    int32_t mSelectionMode = 0;
+    cAudioObject* mLastSelected = nullptr;
 };
 
 // Switches itself on and off by keywords (up to four each way, each hashed as written, blanks

@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "library/audiolib/common/audiobehaviour.h"
+#include "library/audiolib/common/audioconditions.h"
+#include "library/systemlib/common/timer.h"
 #include "library/audiolib/common/audioconfig.h"
 #include "library/audiolib/common/audioengine.h"
 #include "library/audiolib/common/audiokeywords.h"
@@ -373,4 +375,183 @@ cAudioObject* cAudioSceneGraph::ResolveTarget(const tAudioObjectURL& url) {
     const uint32_t first = url.mHashes[0];
     if (first == HashName("SceneGraph") || first == HashName("SGCache")) return Resolve(url);
     return nullptr;
+}
+
+// ---- Proxies ----
+
+namespace {
+// Proxies forwarding into proxies, on this thread, right now.
+thread_local int32_t tForwardDepth = 0;
+}  // namespace
+
+// One forwarded call: counts the proxies in a row and stops the chain past the limit.
+class cAudioObjectProxy::cForward {
+public:
+    explicit cForward(const cAudioObjectProxy& proxy) : mProxy(const_cast<cAudioObjectProxy&>(proxy)) {
+        ++tForwardDepth;
+        if (tForwardDepth > MAX_FORWARDS && !mProxy.mLooped) {
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR,
+                        "cAudioObjectProxy #%d - forwarding through more than %d proxies stopped; no target kept",
+                        AsId(mProxy.GetNameHash()), MAX_FORWARDS);
+            mProxy.mLooped = true;
+            mProxy.mTarget = nullptr;
+        }
+    }
+    ~cForward() { --tForwardDepth; }
+    cAudioSceneObject* Target() const { return mProxy.mLooped ? nullptr : mProxy.mTarget; }
+
+private:
+    cAudioObjectProxy& mProxy;
+};
+
+void cAudioObjectProxy::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
+    if (!KeyIs(key, "TargetURL")) {
+        cAudioSceneObject::SetValueForKey(key, value);
+        return;
+    }
+    mPath.Clear();
+    if (value.GetText() != nullptr) mPath.Parse(value.GetText(), value.GetLength());
+    mTarget = nullptr;
+    mLooped = false;
+}
+
+bool cAudioObjectProxy::IsCachedPath() const { return mPath.mCount > 0 && mPath.mHashes[0] == HashName("SGCache"); }
+
+cAudioSceneObject* cAudioObjectProxy::Bind(bool evenCached) {
+    if (mTarget != nullptr || mLooped || mPath.mCount <= 0 || (IsCachedPath() && !evenCached)) return mTarget;
+    cAudioSceneGraph* graph = cAudioSceneGraph::Instance();
+    if (graph == nullptr) return nullptr;
+    mBinding = BINDING;
+    cAudioObject* found = graph->ResolveTarget(mPath);
+    // Never itself or one of its ancestors: forwarding there would come back here.
+    for (const cAudioObject* at = this; at != nullptr && found != nullptr; at = at->GetParent())
+        if (at == found) {
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "cAudioObjectProxy #%d - a proxy cannot stand for itself or "
+                        "an object above it", AsId(GetNameHash()));
+            found = nullptr;
+        }
+    mTarget = found != nullptr ? static_cast<cAudioSceneObject*>(found->IsA(cAudioSceneObject::CLASS_HASH)) : nullptr;
+    mBinding = IsCachedPath() ? BOUND_CACHED : BOUND;
+    return mTarget;
+}
+
+bool cAudioObjectProxy::TargetState(int32_t state, bool (cAudioSceneObject::*query)() const) const {
+    const cForward forward(*this);
+    cAudioSceneObject* target = forward.Target();
+    if (target == nullptr || !target->IsLoadable()) return mBinding == state;
+    return mBinding == state && (target->*query)();
+}
+
+bool cAudioObjectProxy::IsActive() const {
+    const_cast<cAudioObjectProxy*>(this)->Bind(false);
+    const cForward forward(*this);
+    return forward.Target() != nullptr && forward.Target()->IsActive();
+}
+
+bool cAudioObjectProxy::IsUnloaded() const { return TargetState(UNBOUND, &cAudioSceneObject::IsUnloaded); }
+bool cAudioObjectProxy::IsLoadFinished() const {
+    return TargetState(BOUND_CACHED, &cAudioSceneObject::IsLoadFinished);
+}
+bool cAudioObjectProxy::IsRunning() const { return TargetState(BOUND, &cAudioSceneObject::IsRunning); }
+
+void cAudioObjectProxy::OnLoad() {
+    Bind(true);
+    const cForward forward(*this);
+    if (forward.Target() != nullptr) forward.Target()->OnLoad();
+}
+
+void cAudioObjectProxy::OnUnload() {
+    {
+        const cForward forward(*this);
+        if (forward.Target() != nullptr) forward.Target()->OnUnload();
+    }
+    if (IsCachedPath() && mTarget != nullptr)
+        if (cAudioSceneGraph* graph = cAudioSceneGraph::Instance()) graph->Release(mPath);
+    mTarget = nullptr;
+    mBinding = UNBOUND;
+}
+
+void cAudioObjectProxy::Activate() {
+    Bind(false);
+    {
+        const cForward forward(*this);
+        if (forward.Target() != nullptr) forward.Target()->Activate();
+    }
+    mBinding = BOUND;
+}
+
+void cAudioObjectProxy::Deactivate() {
+    mBinding = DEACTIVATED;
+    if (mTarget == nullptr) Bind(false);
+    const cForward forward(*this);
+    if (forward.Target() != nullptr) forward.Target()->Deactivate();
+}
+
+void cAudioObjectProxy::Update(float seconds) {
+    Bind(false);
+    const cForward forward(*this);
+    if (forward.Target() != nullptr) forward.Target()->Update(seconds);
+}
+
+void cAudioObjectProxy::HandleEvent(const cAudioMessage& message) {
+    Bind(false);
+    const cForward forward(*this);
+    if (forward.Target() != nullptr) forward.Target()->HandleEvent(message);
+}
+
+int32_t cAudioObjectProxy::Query(const cAudioMessage& request, cAudioMessage& reply) {
+    Bind(false);
+    const cForward forward(*this);
+    return forward.Target() != nullptr ? forward.Target()->Query(request, reply) : -1;
+}
+
+// ---- Selectors ----
+
+void cAudioObjectSelector::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
+    if (KeyIs(key, "SelectionMode"))
+        mSelectionMode = value.ToInt();
+    else
+        cAudioSceneObject::SetValueForKey(key, value);
+}
+
+cAudioObject* cAudioObjectSelector::PickNext() {
+    int32_t count = 0;
+    for (cAudioObject* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling()) ++count;
+    const auto childAt = [this](int32_t index) {
+        cAudioObject* child = GetFirstChild();
+        while (index-- > 0 && child != nullptr) child = child->GetNextSibling();
+        return child;
+    };
+    for (int32_t attempt = 0; attempt < count; ++attempt) {
+        cAudioObject* candidate = nullptr;
+        if (mSelectionMode == 1) {
+            do {
+                candidate = childAt(static_cast<int32_t>(Rand(2) % static_cast<uint32_t>(count)));
+            } while (count > 1 && candidate == mLastSelected);
+        } else {
+            int32_t index = 0;  // no last one: the rotation counts from the first child
+            if (mLastSelected != nullptr) {
+                index = -1;
+                int32_t at = 0;
+                for (cAudioObject* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling(), ++at)
+                    if (child == mLastSelected) index = at;
+                if (index < 0) {
+                    mLastSelected = nullptr;  // it left the list: this pick fails
+                    return nullptr;
+                }
+            }
+            candidate = childAt((index + 1) % count);
+        }
+        mLastSelected = candidate;
+        if (AllConditionsHold(candidate)) return candidate;
+    }
+    return nullptr;
+}
+
+int32_t cAudioObjectSelector::Query(const cAudioMessage& request, cAudioMessage& reply) {
+    if (request.GetKind() != HashName("GetNext")) return -1;
+    cAudioObject* picked = PickNext();
+    if (picked == nullptr) return -1;
+    reply.SetObject("SelectedObject", picked);
+    return 0;
 }

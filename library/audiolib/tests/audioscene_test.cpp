@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "library/audiolib/common/audiobehaviour.h"
+#include "library/audiolib/common/audioconditions.h"
 #include "library/audiolib/common/audioconfig.h"
 #include "library/audiolib/common/audiokeywords.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audioobject.h"
 #include "library/audiolib/common/audioparams.h"
 #include "library/audiolib/testing/audiotesting.h"
+#include "library/systemlib/testing/testsupport.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/timer.h"
 
 namespace {
 
@@ -219,6 +222,139 @@ TEST(AudioSceneGraph, ScenariosSwitchOnKeywordsAndOnTheirVariable) {
     rain.GetHandle().OnMessage(cAudioMessage(AudioKeyword::DEACTIVATE));
     EXPECT_FALSE(rain.GetActive());
     EXPECT_EQ(scope.Log().CountOf("cAudioScenario - Deactivating from broadcast message"), 1);
+}
+
+TEST(AudioSceneGraph, ProxiesForwardToTheirTargetAndCannotLoop) {
+    cAudioMessagingScope scope;
+    cRecordedBanks banks;
+    cAudioSceneGraph graph;
+    const char* const text =
+        "cAudioSceneObject SceneGraph\n{\n"
+        "cAudioScene Real { }\n"
+        "cAudioObjectProxy Stand { TargetURL = \"SceneGraph/Real\" }\n"
+        "cAudioObjectProxy Nowhere { }\n"
+        "cAudioScenario Holder\n{\ncAudioObjectProxy Up { TargetURL = \"SceneGraph/Holder\" }\n}\n"
+        "cAudioObjectProxy A { TargetURL = \"SceneGraph/B\" }\n"
+        "cAudioObjectProxy B { TargetURL = \"SceneGraph/A\" }\n"
+        "}\n";
+    ASSERT_TRUE(graph.LoadFromText(text, static_cast<int32_t>(std::strlen(text))));
+    auto& stand = *static_cast<cAudioObjectProxy*>(graph.FindByPath("SceneGraph/Stand"));
+    auto& real = *static_cast<cAudioScene*>(graph.FindByPath("SceneGraph/Real"));
+    // A proxy loads, activates and runs its target.
+    ASSERT_EQ(graph.QueueSceneChange(0, "Stand"), 0);
+    EXPECT_EQ(graph.ExecuteSceneChange(0), 1) << "bound into the scene graph, not load-finished itself";
+    EXPECT_EQ(stand.GetTarget(), &real);
+    EXPECT_EQ(real.GetState(), cAudioScene::LOAD_FINISHED);
+    DeliverEvent(&stand, cAudioMessage(AudioKeyword::ACTIVATE));
+    EXPECT_EQ(real.GetState(), cAudioScene::ACTIVE);
+    EXPECT_TRUE(stand.IsRunning());
+    stand.Deactivate();
+    EXPECT_FALSE(stand.IsRunning()) << "deactivated while bound";
+    EXPECT_EQ(real.GetState(), cAudioScene::DEACTIVATED);
+
+    // Without a target every forward answers false, -1 or nothing.
+    auto& nowhere = *static_cast<cAudioObjectProxy*>(graph.FindByPath("SceneGraph/Nowhere"));
+    cAudioMessage reply;
+    EXPECT_FALSE(nowhere.IsActive());
+    EXPECT_EQ(nowhere.Query(cAudioMessage(HashName("GetNext")), reply), -1);
+    nowhere.HandleEvent(cAudioMessage(HashName("Hit")));
+
+    // A proxy to its own ancestor is refused; two proxies naming each other stop after 8 forwards.
+    auto& up = *static_cast<cAudioObjectProxy*>(graph.FindByPath("SceneGraph/Holder/Up"));
+    up.OnLoad();
+    EXPECT_EQ(up.GetTarget(), nullptr);
+    auto& a = *static_cast<cAudioObjectProxy*>(graph.FindByPath("SceneGraph/A"));
+    DeliverEvent(&a, cAudioMessage(HashName("Hit")));
+    a.Update(0.1f);
+    EXPECT_EQ(scope.Log().CountOf(Id("cAudioObjectProxy #%d - forwarding through more than 8 proxies stopped; no "
+                                     "target kept",
+                                     "A")) +
+                  scope.Log().CountOf(Id("cAudioObjectProxy #%d - forwarding through more than 8 proxies stopped; no "
+                                         "target kept",
+                                         "B")),
+              1);
+}
+
+TEST(AudioSceneGraph, SelectorsHandOutOneChildAtATime) {
+    cAudioMessagingScope scope;
+    SeedRand(2, 777);
+    const auto make = [](int32_t mode, int32_t children) {
+        auto* selector = new cAudioObjectSelector;
+        selector->mSelectionMode = mode;
+        for (int32_t i = 0; i < children; ++i) {
+            auto* child = new cAudioSceneObject;
+            child->SetName(("C" + std::to_string(i)).c_str());
+            selector->AddChild(child);
+        }
+        return selector;
+    };
+    cAudioMessage reply;
+    const cAudioMessage next(HashName("GetNext"));
+    cAudioObjectSelector* one = make(1, 1);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(one->PickNext(), one->GetFirstChild());
+    cAudioObjectSelector* random = make(1, 3);
+    cAudioObject* last = nullptr;
+    for (int32_t i = 0; i < 50; ++i) {
+        cAudioObject* picked = random->PickNext();
+        ASSERT_NE(picked, nullptr);
+        EXPECT_NE(picked, last);
+        last = picked;
+    }
+    cAudioObjectSelector* rotating = make(0, 3);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < 4; ++i) names.push_back(rotating->PickNext()->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"C1", "C2", "C0", "C1"}));
+    // A last selected child that left the list fails the pick once and is cleared.
+    cAudioObject* gone = rotating->mLastSelected;
+    rotating->RemoveChild(gone);
+    EXPECT_EQ(rotating->Query(next, reply), -1);
+    EXPECT_EQ(rotating->mLastSelected, nullptr);
+    EXPECT_EQ(rotating->Query(next, reply), 0);
+    void* selected = nullptr;
+    EXPECT_TRUE(reply.FindObject("SelectedObject", &selected));
+    EXPECT_EQ(rotating->Query(cAudioMessage(HashName("Other")), reply), -1);
+    // A candidate whose condition fails is passed over, and still becomes the last selected.
+    cAudioObjectSelector* gated = make(0, 2);
+    auto* never = new cAudioCondition;
+    never->mConditionVariable = HashName("NoSuch");
+    gated->GetFirstChild()->GetNextSibling()->AddChild(never);
+    EXPECT_STREQ(gated->PickNext()->GetName(), "C0");
+    delete gone;
+    delete one;
+    delete random;
+    delete rotating;
+    delete gated;
+}
+
+TEST(AudioSceneGraph, ACachedProxyLoadsItsFileWithItsSceneAndReleasesItAfter) {
+    cAudioMessagingScope scope;
+    testsupport::cRegisteredTestArchive files({{"cached.txt", "cAudioScenario Cached\n{\n}\n"}});
+    ASSERT_TRUE(files.IsRegistered());
+    cRecordedBanks banks;
+    cAudioSceneGraph graph;
+    const char* const text =
+        "cAudioSceneObject SceneGraph\n{\n"
+        "cAudioScene Holder\n{\ncAudioObjectProxy P { TargetURL = \"SGCache:cached.txt\" }\n}\n"
+        "cAudioScene Other { }\n"
+        "}\n";
+    ASSERT_TRUE(graph.LoadFromText(text, static_cast<int32_t>(std::strlen(text))));
+    auto& proxy = *static_cast<cAudioObjectProxy*>(graph.FindByPath("SceneGraph/Holder/P"));
+    const std::string attempt = "AudioObjectCache: Attempting to load cached.txt.";
+    // Events and updates before the scene loads bind nothing: the file is not read yet.
+    DeliverEvent(&proxy, cAudioMessage(HashName("Hit")));
+    proxy.Update(0.1f);
+    EXPECT_EQ(proxy.GetTarget(), nullptr);
+    EXPECT_EQ(scope.Log().CountOf(attempt), 0);
+    ASSERT_EQ(graph.QueueSceneChange(2, "Holder"), 0);
+    EXPECT_EQ(graph.ExecuteSceneChange(2), 0);
+    EXPECT_EQ(scope.Log().CountOf(attempt), 1);
+    ASSERT_NE(proxy.GetTarget(), nullptr);
+    EXPECT_EQ(proxy.GetTarget()->GetNameHash(), HashName("Cached"));
+    // The scene's unload releases the file: its entry is gone.
+    ASSERT_EQ(graph.QueueSceneChange(2, "Other"), 0);
+    graph.ExecuteSceneChange(2);
+    EXPECT_EQ(proxy.GetTarget(), nullptr);
+    EXPECT_EQ(graph.GetObjectCache().Find(HashName("cached.txt")), nullptr);
 }
 
 }  // namespace
