@@ -1,6 +1,8 @@
 // Conditions, the event and logic filters, and the event fields.
 #include "library/audiolib/common/audioconditions.h"
 
+#include <initializer_list>
+
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audioparams.h"
 #include "library/systemlib/common/hash.h"
@@ -12,7 +14,24 @@ constexpr uint32_t RANDOM100 = HashName("Random100");
 constexpr int32_t NO_CHILDREN_ANSWER = 2147483647;
 constexpr int32_t RANDOM_STREAM = 2;
 
-bool KeyIs(const tAudioKey& key, const char* name) { return key.mNoCaseHash == HashNameNoCase(name); }
+// A fixed list of key names, hashed once: the key's place in it, -1 for another key.
+class cKeyNames {
+public:
+    cKeyNames(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (mCount < MAX) mHashes[mCount++] = HashNameNoCase(name);
+    }
+    int32_t Find(const tAudioKey& key) const {
+        for (int32_t i = 0; i < mCount; ++i)
+            if (mHashes[i] == key.mNoCaseHash) return i;
+        return -1;
+    }
+
+private:
+    static constexpr int32_t MAX = 8;
+    uint32_t mHashes[MAX] = {};
+    int32_t mCount = 0;
+};
 uint32_t HashOrNone(const cTextSpan& value) { return value.IsEmpty() ? 0u : value.ToHash(); }
 
 // The float test of the event filter: codes 0 to 5 only.
@@ -54,14 +73,13 @@ void cAudioCondition::ResetForLoad() {
 }
 
 void cAudioCondition::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    if (KeyIs(key, "ConditionVariable"))
-        mConditionVariable = HashOrNone(value);
-    else if (KeyIs(key, "ConditionValue"))
-        ReadTypedValue(value, &mConditionValue);
-    else if (KeyIs(key, "ConditionOperator"))
-        mConditionFlags = (static_cast<uint32_t>(value.ToInt()) & OPERATOR_MASK) | ARMED;
-    else
-        cAudioObject::SetValueForKey(key, value);
+    static const cKeyNames KEYS{"ConditionVariable", "ConditionValue", "ConditionOperator"};
+    switch (KEYS.Find(key)) {
+        case 0: mConditionVariable = HashOrNone(value); break;
+        case 1: ReadTypedValue(value, &mConditionValue); break;
+        case 2: mConditionFlags = (static_cast<uint32_t>(value.ToInt()) & OPERATOR_MASK) | ARMED; break;
+        default: cAudioObject::SetValueForKey(key, value); break;
+    }
 }
 
 bool cAudioCondition::Evaluate() {
@@ -100,16 +118,14 @@ void cAudioEventFilter::ResetForLoad() {
 }
 
 void cAudioEventFilter::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    if (KeyIs(key, "TriggerEvent"))
-        mTriggerEvent = HashOrNone(value);
-    else if (KeyIs(key, "ConditionVariable"))
-        mConditionVariable = HashOrNone(value);
-    else if (KeyIs(key, "ConditionOperator"))
-        mConditionOperator = value.ToInt();
-    else if (KeyIs(key, "ConditionValue"))
-        mConditionValue = value.ToFloat();
-    else
-        cAudioSceneObject::SetValueForKey(key, value);
+    static const cKeyNames KEYS{"TriggerEvent", "ConditionVariable", "ConditionOperator", "ConditionValue"};
+    switch (KEYS.Find(key)) {
+        case 0: mTriggerEvent = HashOrNone(value); break;
+        case 1: mConditionVariable = HashOrNone(value); break;
+        case 2: mConditionOperator = value.ToInt(); break;
+        case 3: mConditionValue = value.ToFloat(); break;
+        default: cAudioSceneObject::SetValueForKey(key, value); break;
+    }
 }
 
 bool cAudioEventFilter::Test(const cAudioMessage& event) const {
@@ -176,25 +192,30 @@ int32_t cAudioLogicFilter::Query(const cAudioMessage& event, cAudioMessage& repl
 // ---- Event fields ----
 
 void cAudioEventFieldCoord3::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    if (KeyIs(key, "FieldValue"))
+    static const cKeyNames KEYS{"FieldValue"};
+    if (KEYS.Find(key) == 0)
         value.ToCOORD3(&mFieldValue);
     else
         cAudioSceneObject::SetValueForKey(key, value);
 }
 
 void cAudioEventFieldFloat::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    if (KeyIs(key, "EventFieldFloat"))
+    static const cKeyNames KEYS{"EventFieldFloat", "EventValue"};
+    const int32_t which = KEYS.Find(key);
+    if (which == 0)
         mEventField = HashOrNone(value);
-    else if (KeyIs(key, "EventValue"))
+    else if (which == 1)
         mEventValue = value.ToFloat();
     else
         cAudioSceneObject::SetValueForKey(key, value);
 }
 
 void cAudioEventFieldInt::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    if (KeyIs(key, "EventFieldInt"))
+    static const cKeyNames KEYS{"EventFieldInt", "EventValue"};
+    const int32_t which = KEYS.Find(key);
+    if (which == 0)
         mEventField = HashOrNone(value);
-    else if (KeyIs(key, "EventValue"))
+    else if (which == 1)
         mEventValue = value.ToInt();
     else
         cAudioSceneObject::SetValueForKey(key, value);

@@ -1,5 +1,6 @@
 // Scenes and their banks, scenarios, and the scene graph's three slots with their queued changes.
 #include <cstring>
+#include <initializer_list>
 
 #include "library/audiolib/common/audiobehaviour.h"
 #include "library/audiolib/common/audioconditions.h"
@@ -33,7 +34,24 @@ void SendToChildrenOf(cAudioSceneObject* object, uint32_t kind) {
     SendToChildren(object, message);
 }
 
-bool KeyIs(const tAudioKey& key, const char* name) { return key.mNoCaseHash == HashNameNoCase(name); }
+// A fixed list of key names, hashed once: the key's place in it, -1 for another key.
+class cKeyNames {
+public:
+    cKeyNames(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (mCount < MAX) mHashes[mCount++] = HashNameNoCase(name);
+    }
+    int32_t Find(const tAudioKey& key) const {
+        for (int32_t i = 0; i < mCount; ++i)
+            if (mHashes[i] == key.mNoCaseHash) return i;
+        return -1;
+    }
+
+private:
+    static constexpr int32_t MAX = 8;
+    uint32_t mHashes[MAX] = {};
+    int32_t mCount = 0;
+};
 
 bool Holds(const uint32_t (&keywords)[cAudioScenario::MAX_KEYWORDS], uint32_t kind) {
     for (uint32_t keyword : keywords)
@@ -190,20 +208,16 @@ void cAudioScene::HandleEvent(const cAudioMessage& message) { SendToChildren(thi
 // ---- Scenarios ----
 
 void cAudioScenario::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    if (KeyIs(key, "ActivationEvent")) {
-        value.ToHashes(mActivationKeywords, MAX_KEYWORDS);
-    } else if (KeyIs(key, "DeactivationEvent")) {
-        value.ToHashes(mDeactivationKeywords, MAX_KEYWORDS);
-    } else if (KeyIs(key, "ActivationVariable")) {
-        mActivationVariable = value.IsEmpty() ? 0u : value.ToHash();
-    } else if (KeyIs(key, "DeactivationVariable")) {
-        mDeactivationVariable = value.IsEmpty() ? 0u : value.ToHash();
-    } else if (KeyIs(key, "ActivationValue")) {
-        mActivationValue = value.ToFloat();
-    } else if (KeyIs(key, "DeactivationValue")) {
-        mDeactivationValue = value.ToFloat();
-    } else {
-        cAudioSceneObject::SetValueForKey(key, value);
+    static const cKeyNames KEYS{"ActivationEvent",    "DeactivationEvent", "ActivationVariable",
+                                "DeactivationVariable", "ActivationValue", "DeactivationValue"};
+    switch (KEYS.Find(key)) {
+        case 0: value.ToHashes(mActivationKeywords, MAX_KEYWORDS); break;
+        case 1: value.ToHashes(mDeactivationKeywords, MAX_KEYWORDS); break;
+        case 2: mActivationVariable = value.IsEmpty() ? 0u : value.ToHash(); break;
+        case 3: mDeactivationVariable = value.IsEmpty() ? 0u : value.ToHash(); break;
+        case 4: mActivationValue = value.ToFloat(); break;
+        case 5: mDeactivationValue = value.ToFloat(); break;
+        default: cAudioSceneObject::SetValueForKey(key, value); break;
     }
 }
 
@@ -405,7 +419,8 @@ private:
 };
 
 void cAudioObjectProxy::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    if (!KeyIs(key, "TargetURL")) {
+    static const cKeyNames KEYS{"TargetURL"};
+    if (KEYS.Find(key) != 0) {
         cAudioSceneObject::SetValueForKey(key, value);
         return;
     }
@@ -508,7 +523,8 @@ int32_t cAudioObjectProxy::Query(const cAudioMessage& request, cAudioMessage& re
 // ---- Selectors ----
 
 void cAudioObjectSelector::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    if (KeyIs(key, "SelectionMode"))
+    static const cKeyNames KEYS{"SelectionMode"};
+    if (KEYS.Find(key) == 0)
         mSelectionMode = value.ToInt();
     else
         cAudioSceneObject::SetValueForKey(key, value);
