@@ -26,7 +26,10 @@
 
 #include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audiomessagehandler.h"
+#include "library/audiolib/common/audioconfig.h"
+#include "library/audiolib/common/audiokeywords.h"
 #include "library/audiolib/common/audioobject.h"
+#include "library/audiolib/common/audioparams.h"
 #include "library/audiolib/common/audiosfx.h"
 #include "library/audiolib/common/audiothread.h"
 #include "library/audiolib/common/audiovariant.h"
@@ -266,6 +269,99 @@ void BM_CreateEachClassBesideAHashMap(benchmark::State& state) {
     state.counters["ratio"] = hashed > 0.0 ? walk / hashed : 0.0;
 }
 BENCHMARK(BM_CreateEachClassBesideAHashMap)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One event through a loaded tree of 1,000 objects (scenes holding event filters holding scenes; an
+// "exit" passes every filter) beside a plain recursive walk over as many nodes, one virtual call each.
+namespace {
+struct tPlainNode {
+    virtual ~tPlainNode() = default;
+    virtual void Visit(int32_t* count) {
+        ++*count;
+        for (tPlainNode* child : mChildren) child->Visit(count);
+    }
+    std::vector<tPlainNode*> mChildren;
+};
+}  // namespace
+
+void BM_DeliverEventBesideAPlainWalk(benchmark::State& state) {
+    std::string text = "cAudioScene Root\n{\n";
+    int32_t objects = 1;
+    for (int32_t f = 0; f < 37; ++f) {
+        text += "cAudioEventFilter F" + std::to_string(f) + "\n{\n";
+        for (int32_t c = 0; c < 26; ++c) text += "cAudioScene S" + std::to_string(c) + " { }\n";
+        text += "}\n";
+        objects += 27;
+    }
+    text += "}\n";
+    cAudioScene root;
+    cAudioObjectLoader().Load(text.data(), static_cast<int32_t>(text.size()), &root);
+    std::vector<tPlainNode> nodes(static_cast<size_t>(objects));
+    for (int32_t f = 0; f < 37; ++f) {
+        tPlainNode& filter = nodes[static_cast<size_t>(1 + f * 27)];
+        nodes[0].mChildren.push_back(&filter);
+        for (int32_t c = 0; c < 26; ++c) filter.mChildren.push_back(&nodes[static_cast<size_t>(2 + f * 27 + c)]);
+    }
+    const cAudioMessage exitEvent(AudioKeyword::EXIT);
+    double deliver = 0.0, walk = 0.0;
+    constexpr int32_t ROUNDS = 100;
+    for (auto _ : state) {
+        tClock::time_point start = tClock::now();
+        for (int32_t i = 0; i < ROUNDS; ++i) DeliverEvent(&root, exitEvent);
+        const double a = std::chrono::duration<double, std::nano>(tClock::now() - start).count();
+        start = tClock::now();
+        int32_t count = 0;
+        for (int32_t i = 0; i < ROUNDS; ++i) nodes[0].Visit(&count);
+        benchmark::DoNotOptimize(count);
+        walk += std::chrono::duration<double, std::nano>(tClock::now() - start).count();
+        deliver += a;
+        state.SetIterationTime(a * 1e-9);
+    }
+    const double events = static_cast<double>(state.iterations()) * ROUNDS;
+    state.counters["objects"] = objects;
+    state.counters["deliver_ns"] = deliver / events;
+    state.counters["walk_ns"] = walk / events;
+    state.counters["ratio"] = walk > 0.0 ? deliver / walk : 0.0;
+}
+BENCHMARK(BM_DeliverEventBesideAPlainWalk)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A parameter store's Get and Set over 16 parameters beside an unordered_map of the same keys.
+void BM_ParamStoreBesideAHashMap(benchmark::State& state) {
+    cAudioParamStore store;
+    std::unordered_map<uint32_t, float> map;
+    uint32_t keys[16];
+    for (int32_t i = 0; i < 16; ++i) {
+        keys[i] = HashName(("Param" + std::to_string(i)).c_str());
+        store.Set(keys[i], 0.0f);
+        map[keys[i]] = 0.0f;
+    }
+    double inStore = 0.0, inMap = 0.0;
+    constexpr int32_t ROUNDS = 1000;
+    for (auto _ : state) {
+        float sum = 0.0f;
+        tClock::time_point start = tClock::now();
+        for (int32_t r = 0; r < ROUNDS; ++r)
+            for (int32_t i = 0; i < 16; ++i) {
+                store.Set(keys[i], static_cast<float>(r & 7));
+                sum += store.Get(keys[i]);
+            }
+        const double a = std::chrono::duration<double, std::nano>(tClock::now() - start).count();
+        start = tClock::now();
+        for (int32_t r = 0; r < ROUNDS; ++r)
+            for (int32_t i = 0; i < 16; ++i) {
+                map[keys[i]] = static_cast<float>(r & 7);
+                sum += map.find(keys[i])->second;
+            }
+        inMap += std::chrono::duration<double, std::nano>(tClock::now() - start).count();
+        benchmark::DoNotOptimize(sum);
+        inStore += a;
+        state.SetIterationTime(a * 1e-9);
+    }
+    const double pairs = static_cast<double>(state.iterations()) * ROUNDS * 16;
+    state.counters["store_ns"] = inStore / pairs;
+    state.counters["map_ns"] = inMap / pairs;
+    state.counters["ratio"] = inMap > 0.0 ? inStore / inMap : 0.0;
+}
+BENCHMARK(BM_ParamStoreBesideAHashMap)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -58,7 +58,7 @@ void LoadAsCachedFile(const char* text, int32_t length) {
         for (const std::string& path : {"SGCache:" + gCachedName, "SGCache:" + gCachedName + "/A/B"}) {
             tAudioObjectURL url;
             url.Parse(path.c_str(), static_cast<int32_t>(path.size()));
-            if (cAudioObject* found = graph.FindObject(url)) DeliverEvent(found, cAudioMessage(AudioKeyword::LOAD));
+            if (cAudioObject* found = graph.Resolve(url)) DeliverEvent(found, cAudioMessage(AudioKeyword::LOAD));
         }
         tAudioObjectURL file;
         file.Parse(gCachedName.c_str(), static_cast<int32_t>(gCachedName.size()));

@@ -4,23 +4,106 @@
 #pragma once
 
 #include "library/audiolib/common/audioconfig.h"
+#include "library/audiolib/common/audioconditions.h"
 #include "library/audiolib/common/audioobject.h"
+#include "library/audiolib/common/audioparams.h"
 
 // ---- Scene graph: proxies, selectors, scenarios ----
 
+// Stands for a scene object elsewhere ("TargetURL": a "SceneGraph" path, or an "SGCache" file that is
+// loaded only when the proxy's scene loads and released when it unloads) and forwards every operation
+// to it. It never binds to itself or an ancestor, and forwarding through more than 8 proxies in a row
+// stops (logged once; the proxy then has no target), so definition data cannot make a call recurse.
 class cAudioObjectProxy : public cAudioSceneObject {
 public:
     AUDIO_OBJECT_CLASS(cAudioObjectProxy, cAudioSceneObject)
+    enum : int32_t { UNBOUND = 0, BINDING = 1, BOUND_CACHED = 2, BOUND = 3, DEACTIVATED = 4 };
+    static constexpr int32_t MAX_FORWARDS = 8;
+
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    bool IsActive() const override;
+    bool IsLoadable() const override { return true; }
+    bool IsUnloaded() const override;
+    bool IsLoadFinished() const override;
+    bool IsRunning() const override;
+    void OnLoad() override;
+    void OnUnload() override;
+    void Activate() override;
+    void Deactivate() override;
+    void Update(float seconds) override;
+    using cAudioSceneObject::Update;
+    void HandleEvent(const cAudioMessage& message) override;
+    int32_t Query(const cAudioMessage& request, cAudioMessage& reply) override;
+    cAudioSceneObject* GetTarget() const { return mTarget; }
+
+private:
+    bool IsCachedPath() const;
+    // Binds when there is no target yet (cached paths only when asked to); the target, or none.
+    cAudioSceneObject* Bind(bool evenCached);
+    // Whether the state and the loadable target's answer agree.
+    bool TargetState(int32_t state, bool (cAudioSceneObject::*query)() const) const;
+    class cForward;
+
+    tAudioObjectURL mPath{};
+    cAudioSceneObject* mTarget = nullptr;
+    int32_t mBinding = UNBOUND;
+    bool mLooped = false;  // forwarding ran into the limit: no target any more
 };
 
+// Hands out one child at a time ("GetNext"): random picks (mode 1) never the same twice in a row,
+// other modes the child after the last one; a candidate is accepted when its conditions hold.
 class cAudioObjectSelector : public cAudioSceneObject {
 public:
     AUDIO_OBJECT_CLASS(cAudioObjectSelector, cAudioSceneObject)
+
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    // "GetNext": 0 and the object field "SelectedObject" when a child was picked; -1 otherwise.
+    int32_t Query(const cAudioMessage& request, cAudioMessage& reply) override;
+    cAudioObject* PickNext();
+
+    int32_t mSelectionMode = 0;
+    cAudioObject* mLastSelected = nullptr;
 };
 
+// Switches itself on and off by keywords (up to four each way, each hashed as written, blanks
+// included) and by a global parameter equal to a value; while on, its children receive events and
+// updates.
 class cAudioScenario : public cAudioSceneObject {
 public:
     AUDIO_OBJECT_CLASS(cAudioScenario, cAudioSceneObject)
+    static constexpr int32_t MAX_KEYWORDS = 4;
+
+    bool IsActive() const override { return true; }
+    bool IsRunning() const override { return true; }
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    void HandleEvent(const cAudioMessage& message) override;
+    void Update(float seconds) override;
+    using cAudioSceneObject::Update;
+    cAudioObjectHandle& GetHandle() override { return mScenarioHandle; }
+    void SetActive(bool on);
+    bool GetActive() const { return mActive; }
+
+    uint32_t mActivationKeywords[MAX_KEYWORDS] = {};
+    uint32_t mDeactivationKeywords[MAX_KEYWORDS] = {};
+    uint32_t mActivationVariable = 0;
+    float mActivationValue = 0.0f;
+    uint32_t mDeactivationVariable = 0;
+    float mDeactivationValue = 0.0f;
+
+private:
+    // Whether the named global parameter equals the value; false when it cannot be read.
+    static bool VariableEquals(uint32_t variable, float value);
+    void SwitchOff();
+    class cScenarioHandle : public cAudioObjectHandle {
+    public:
+        explicit cScenarioHandle(cAudioScenario& owner) : mOwner(owner) {}
+        void OnMessage(const cAudioMessage& message) override;
+
+    private:
+        cAudioScenario& mOwner;
+    };
+    bool mActive = false;
+    cScenarioHandle mScenarioHandle{*this};
 };
 
 // ---- Actors, contexts and emitters ----
@@ -95,33 +178,6 @@ public:
     AUDIO_OBJECT_CLASS(cAudioActionTimer, cAudioSceneObject)
 };
 
-// ---- Conditions, event filters and event fields ----
-
-class cAudioCondition : public cAudioObject {
-public:
-    AUDIO_OBJECT_CLASS(cAudioCondition, cAudioObject)
-};
-
-class cAudioEventFilter : public cAudioSceneObject {
-public:
-    AUDIO_OBJECT_CLASS(cAudioEventFilter, cAudioSceneObject)
-};
-
-class cAudioEventFieldCoord3 : public cAudioSceneObject {
-public:
-    AUDIO_OBJECT_CLASS(cAudioEventFieldCoord3, cAudioSceneObject)
-};
-
-class cAudioEventFieldFloat : public cAudioSceneObject {
-public:
-    AUDIO_OBJECT_CLASS(cAudioEventFieldFloat, cAudioSceneObject)
-};
-
-class cAudioEventFieldInt : public cAudioSceneObject {
-public:
-    AUDIO_OBJECT_CLASS(cAudioEventFieldInt, cAudioSceneObject)
-};
-
 // ---- Play trees ----
 
 class cAudioPlayTree : public cAudioSceneObject {
@@ -176,13 +232,6 @@ public:
 class cCrowdEngineExConfig : public cAudioSceneObject {
 public:
     AUDIO_OBJECT_CLASS(cCrowdEngineExConfig, cAudioSceneObject)
-};
-
-// ---- Parameters ----
-
-class cAudioParamStore : public cAudioObject {
-public:
-    AUDIO_OBJECT_CLASS(cAudioParamStore, cAudioObject)
 };
 
 // ---- The jukebox's tracks ----

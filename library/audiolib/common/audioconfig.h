@@ -60,12 +60,81 @@ public:
         return classHash == CLASS_HASH ? AsObject() : cAudioSceneObject::IsA(classHash);
     }
 
+    // Scene states, and a bank's.
+    enum : int32_t { UNLOADED = 0, LOADING = 1, LOAD_FINISHED = 2, ACTIVE = 3, DEACTIVATED = 4, UNLOAD_FINISHED = 5 };
+    enum : int32_t { BANK_NOT_LOADED = 0, BANK_REQUESTED = 1, BANK_LOADED = 2, BANK_FAILED = 3 };
+
+    cAudioScene();
+    ~cAudioScene() override;
+
+    bool IsActive() const override { return true; }
+    bool IsLoadable() const override { return true; }
+    bool IsUnloaded() const override { return mState == UNLOADED; }
+    bool IsLoadFinished() const override { return mState == LOAD_FINISHED; }
+    bool IsRunning() const override { return mState == ACTIVE; }
+    // Requests every named bank (priority 2, the scene's handle answering); without banks the load has
+    // finished at once. Only from the unloaded state.
+    void OnLoad() override;
+    // Deactivates first when it is not deactivated; then unloads every named bank at once, answering
+    // nobody, and is unloaded again.
+    void OnUnload() override;
+    void Activate() override;
+    void Deactivate() override;
+    // Every event goes on to the children, whatever the state.
+    void HandleEvent(const cAudioMessage& message) override;
+    cAudioObjectHandle& GetHandle() override { return mFeedbackHandle; }
+    int32_t GetState() const { return mState; }
+    // The handler the engine's bank answers (519 loaded, 520 unloaded) reach while the scene loads.
+    cAudioMessageHandler& GetFeedbackHandler() { return mFeedback; }
+
     struct tBank {
         char mName[BANK_NAME_SIZE] = {};
         int32_t mBankId = 0;
+        int32_t mState = BANK_NOT_LOADED;
     };
     tBank mBanks[BANK_COUNT];
+
+private:
+    // The bank answers, and "Activate" and "Deactivate" by id.
+    void OnFeedback(const cAudioMessage& message);
+    void FinishLoading();
+    class cFeedback : public cAudioMessageHandler {
+    public:
+        explicit cFeedback(cAudioScene& owner) : mOwner(owner) {}
+        void HandleMessage(cAudioMessage& message) override { mOwner.OnFeedback(message); }
+
+    private:
+        cAudioScene& mOwner;
+    };
+    class cFeedbackHandle : public cAudioObjectHandle {
+    public:
+        explicit cFeedbackHandle(cAudioScene& owner) : mOwner(owner) {}
+        void OnMessage(const cAudioMessage& message) override { mOwner.OnFeedback(message); }
+
+    private:
+        cAudioScene& mOwner;
+    };
+    void Register();
+    void Unregister();
+
+    int32_t mState = UNLOADED;
+    cFeedback mFeedback{*this};
+    cFeedbackHandle mFeedbackHandle{*this};
+    bool mRegistered = false;
 };
+
+// How scenes ask for their banks: the engine's store by default; a test records the requests.
+class cAudioBankRequests {
+public:
+    virtual ~cAudioBankRequests() = default;
+    virtual void Load(const char* name, int32_t bank, int32_t responseHandler);
+    virtual void Unload(const char* name, int32_t bank);
+    // The hash the answers name a bank by: the store's asset hash of the name while a store exists.
+    virtual int32_t HashBank(const char* name) const;
+};
+cAudioBankRequests& GetAudioBankRequests();
+// None: the engine's store again.
+void SetAudioBankRequests(cAudioBankRequests* requests);
 
 // The base of every action: the keys it does not know go to the object base.
 class cAudioAction : public cAudioSceneObject {
@@ -212,9 +281,27 @@ public:
         return classHash == CLASS_HASH ? AsObject() : cAudioSceneObject::IsA(classHash);
     }
 
-    uint32_t mTriggerEvent = 0;  // 0: none
+    // The crossing state: the armed bit (no test yet) and the above bit (the last test saw v above c).
+    static constexpr uint8_t CROSS_ARMED = 1;
+    static constexpr uint8_t CROSS_ABOVE = 2;
+
+    bool IsActive() const override { return true; }
+    void ResetForLoad() override;
+    // The trigger ("*" or the event's kind), then the event's field of the variable's name with its own
+    // type (else the global parameter), compared typed, crossings on the filter's state.
+    bool Test(const cAudioMessage& event);
+    // "enter" arms the crossings; the children receive "exit", "Deactivate" and what passes the test.
+    void HandleEvent(const cAudioMessage& event) override;
+    void Activate() override { mCrossFlags = CROSS_ARMED; }
+    // ERROR_FAILED_CONDITION (-22) when the test fails; else the children's answers in order, stopping at
+    // the first choice (OR, 1), at the first refusal (AND, 0), or at none; the last answer
+    // (2147483647 without children).
+    int32_t Query(const cAudioMessage& event, cAudioMessage& reply) override;
+
+    uint32_t mTriggerEvent = HashName("*");  // 0: none
     uint32_t mConditionVariable = 0;
     int32_t mConditionOperator = 0;
     cAudioVariant mConditionValue;
     int32_t mChildBooleanOperator = 0;
+    uint8_t mCrossFlags = 0;
 };

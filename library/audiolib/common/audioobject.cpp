@@ -48,21 +48,21 @@ namespace {
 // The built-in definitions. The mixer channel's ranges are this engine's: levels and ratios 0 to 1,
 // priorities 0 to 255, instance limits up to the 256 channels' worth of voices, radii in metres.
 const cAudioParamDef PARAM_DEFS[] = {
-    {"UnboundedGeneric", HashName("UnboundedGeneric"), -1e20f, 1e20f, 0.0f},
-    {"Priority", HashName("Priority"), 0.0f, 255.0f, 128.0f},
-    {"Instances", HashName("Instances"), 0.0f, 256.0f, 256.0f},
-    {"ActiveVoiceCount", HashName("ActiveVoiceCount"), 0.0f, 128.0f, 128.0f},
-    {"EffectiveRadius", HashName("EffectiveRadius"), 0.0f, 100000.0f, 50.0f},
-    {"ChannelRadius", HashName("ChannelRadius"), 0.0f, 100000.0f, 0.0f},
-    {"InnerRadius", HashName("InnerRadius"), 0.0f, 100000.0f, 0.0f},
-    {"ReverbRatio", HashName("ReverbRatio"), 0.0f, 1.0f, 0.0f},
-    {"FilterScaler", HashName("FilterScaler"), 0.0f, 1.0f, 1.0f},
-    {"SourceFilterRatio", HashName("SourceFilterRatio"), 0.0f, 1.0f, 0.0f},
-    {"2DPanLR", HashName("2DPanLR"), -1.0f, 1.0f, 0.0f},
-    {"2DPanFB", HashName("2DPanFB"), -1.0f, 1.0f, 0.0f},
-    {"2DPanCenterPercent", HashName("2DPanCenterPercent"), 0.0f, 1.0f, 0.0f},
-    {"2DPanLFELevel", HashName("2DPanLFELevel"), 0.0f, 1.0f, 0.0f},
-    {"2DPanBlend", HashName("2DPanBlend"), 0.0f, 1.0f, 0.0f},
+    {"UnboundedGeneric", HashName("UnboundedGeneric"), -1e20f, 1e20f, 0.0f, 0, 0},
+    {"Priority", HashName("Priority"), 0.0f, 255.0f, 128.0f, 0, 0},
+    {"Instances", HashName("Instances"), 0.0f, 256.0f, 256.0f, 0, 0},
+    {"ActiveVoiceCount", HashName("ActiveVoiceCount"), 0.0f, 128.0f, 128.0f, 0, 0},
+    {"EffectiveRadius", HashName("EffectiveRadius"), 0.0f, 100000.0f, 50.0f, 0, 0},
+    {"ChannelRadius", HashName("ChannelRadius"), 0.0f, 100000.0f, 0.0f, 0, 0},
+    {"InnerRadius", HashName("InnerRadius"), 0.0f, 100000.0f, 0.0f, 0, 0},
+    {"ReverbRatio", HashName("ReverbRatio"), 0.0f, 1.0f, 0.0f, 0, 0},
+    {"FilterScaler", HashName("FilterScaler"), 0.0f, 1.0f, 1.0f, 0, 0},
+    {"SourceFilterRatio", HashName("SourceFilterRatio"), 0.0f, 1.0f, 0.0f, 0, 0},
+    {"2DPanLR", HashName("2DPanLR"), -1.0f, 1.0f, 0.0f, 0, 0},
+    {"2DPanFB", HashName("2DPanFB"), -1.0f, 1.0f, 0.0f, 0, 0},
+    {"2DPanCenterPercent", HashName("2DPanCenterPercent"), 0.0f, 1.0f, 0.0f, 0, 0},
+    {"2DPanLFELevel", HashName("2DPanLFELevel"), 0.0f, 1.0f, 0.0f, 0, 0},
+    {"2DPanBlend", HashName("2DPanBlend"), 0.0f, 1.0f, 0.0f, 0, 0},
 };
 }  // namespace
 
@@ -725,7 +725,7 @@ cAudioObject* ResolveObjectURL(const tAudioObjectURL& url) {
     if (url.mCount <= 0) return nullptr;
     const uint32_t first = url.mHashes[0];
     if (first == NO_PART || first == URL_MIXER) return nullptr;
-    if (first == URL_SCENE_GRAPH) return gSceneGraph != nullptr ? gSceneGraph->FindObject(url) : nullptr;
+    if (first == URL_SCENE_GRAPH) return gSceneGraph != nullptr ? gSceneGraph->Resolve(url) : nullptr;
     if (first == URL_SG_CACHE) {
         // The report of a failed "1==2 && ..." assertion, with its text exactly as it reads.
         dbAssertFailed("1==2 && \"You should not be calling this API with dynamically loaded object URLs!\"", __FILE__,
@@ -897,17 +897,21 @@ bool cAudioSceneGraph::LoadFromText(const char* text, int32_t length) {
     // The root is a plain scene object that the file's root block loads into.
     auto* root = new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) cAudioSceneObject;
     if (root == nullptr) return false;
+    // The new root is the graph's while it loads: objects that bind by a "SceneGraph" path at their
+    // block's end find what was read before them.
+    cAudioObject* previous = mRoot;
+    mRoot = root;
     const bool read = cAudioObjectLoader().Load(text, length, root);
     if (!read && root->GetNameHash() == 0) {
+        mRoot = previous;
         delete root;  // not a scene graph text: the tree stays as it was
         return false;
     }
-    delete mRoot;
-    mRoot = root;
+    delete previous;
     return true;
 }
 
-cAudioObject* cAudioSceneGraph::FindObject(const tAudioObjectURL& url) {
+cAudioObject* cAudioSceneGraph::Resolve(const tAudioObjectURL& url) {
     if (url.mCount <= 0) return nullptr;
     if (url.mHashes[0] == URL_SG_CACHE) {
         if (url.mCount < 2) return nullptr;
@@ -928,13 +932,47 @@ cAudioObject* cAudioSceneGraph::FindObject(const tAudioObjectURL& url) {
     return object;
 }
 
-void cAudioSceneGraph::HandleEvent(const cAudioMessage& event) {
-    for (int32_t slot = 0; slot < SCENE_SLOTS; ++slot)
-        if (mScenes[slot] != nullptr) DeliverEvent(mScenes[slot], event);
+cAudioObject* cAudioSceneGraph::FindByPath(const char* text) {
+    if (text == nullptr) return nullptr;
+    const size_t length = std::strlen(text);
+    if (length >= static_cast<size_t>(PATH_TEXT_SIZE)) {
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "cAudioSceneGraph - path of %d characters names nothing",
+                    static_cast<int32_t>(length));
+        return nullptr;
+    }
+    char path[PATH_TEXT_SIZE];
+    for (size_t i = 0; i <= length; ++i) path[i] = text[i] == ':' ? '/' : text[i];
+    tAudioObjectURL url;
+    url.Parse(path, static_cast<int32_t>(length));
+    return Resolve(url);
+}
+
+namespace {
+// The object at or below this one (depth first, as deep as the loaded tree) with the name hash.
+cAudioObject* FindNamedBelow(cAudioObject* object, uint32_t nameHash) {
+    if (object == nullptr) return nullptr;
+    if (object->GetNameHash() == nameHash) return object;
+    for (cAudioObject* child = object->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (cAudioObject* found = FindNamedBelow(child, nameHash)) return found;
+    return nullptr;
+}
+}  // namespace
+
+cAudioObject* cAudioSceneGraph::FindByRootedPath(const char* text) {
+    if (text == nullptr) return nullptr;
+    size_t first = 0;
+    while (text[first] != '\0' && text[first] != ':' && text[first] != '/') ++first;
+    if (first == 0) return nullptr;  // an empty first element names nothing
+    const uint32_t head = HashName(text, static_cast<int32_t>(first));
+    if (head == URL_SCENE_GRAPH) return FindByPath(text);
+    if (head != HashName("Mixer") || text[first] == '\0') return nullptr;
+    return FindNamedBelow(cAudioMixer::Instance(), HashName(text + first + 1));
 }
 
 void cAudioSceneGraph::SetActiveScene(int32_t slot, cAudioObject* scene) {
-    if (slot >= 0 && slot < SCENE_SLOTS) mScenes[slot] = scene;
+    if (slot >= 0 && slot < SCENE_SLOTS)
+        mActive[slot] = scene != nullptr ? static_cast<cAudioSceneObject*>(scene->IsA(cAudioSceneObject::CLASS_HASH))
+                                         : nullptr;
 }
 
 // ---- The jukebox ----

@@ -39,6 +39,8 @@ struct cAudioParamDef {
     float mMin;
     float mMax;
     float mDefault;
+    int32_t mUnits;   // only kept: 0 plain, 1 count, 3 decibels, 4 pitch
+    uint32_t mFlags;  // only kept
 };
 const cAudioParamDef* FindAudioParamDef(uint32_t hash);
 // The definition with the range -1e20 to 1e20 and default 0, for parameters the registry does not hold.
@@ -482,23 +484,53 @@ public:
 
     // A "SceneGraph" path walks from the root (whose name is its first element); an "SGCache" path asks
     // the cache, which may load the file.
-    cAudioObject* FindObject(const tAudioObjectURL& url);
+    cAudioObject* Resolve(const tAudioObjectURL& url);
+    // "SGCache" paths give their cached file's reference back; other paths nothing.
+    void Release(const tAudioObjectURL& url);
+    // A proxy's target: "SceneGraph" paths through Resolve, "SGCache" ones through the cache; none for
+    // an unused first element, "Mixer" or any other.
+    cAudioObject* ResolveTarget(const tAudioObjectURL& url);
+    // A path text with ":" read as "/"; a text of 256 characters or more names nothing (logged) rather
+    // than being cut into another path.
+    cAudioObject* FindByPath(const char* text);
+    // By the first element: "SceneGraph" as FindByPath; "Mixer" the object at or anywhere below the
+    // mixer whose name hash is that of the rest of the text; none otherwise.
+    cAudioObject* FindByRootedPath(const char* text);
+    static constexpr int32_t PATH_TEXT_SIZE = 256;
     // The scene graph file's root block becomes the root; false, with the tree unchanged, when the text
     // gives no object.
     bool LoadFromText(const char* text, int32_t length);
     // The loaded root, or the scene graph itself before a file is loaded.
     cAudioObject* GetRoot() { return mRoot != nullptr ? mRoot : this; }
-    // Slots 0, 1 and 2 in order: each scene there receives the event.
-    void HandleEvent(const cAudioMessage& event);
-    // The scene of an active slot (none clears it).
+    // Slots 0, 1 and 2 in order: each scene there receives the event (DeliverEvent).
+    void SendToScenes(const cAudioMessage& event);
+    // The scene of an active slot (none clears it), set directly.
     void SetActiveScene(int32_t slot, cAudioObject* scene);
+
+    // A direct scene or proxy child of the root by name, queued for the slot: 0, or -4 for an empty
+    // name, -2 while the slot has a change queued, -7 for no such child.
+    int32_t QueueSceneChange(int32_t slot, const char* name);
+    // The slot's queued scene replaces its active one (which is deactivated and unloaded); the new one
+    // loads and is activated at once (0) or once its banks are in (1). 0 with nothing queued.
+    int32_t ExecuteSceneChange(int32_t slot);
+    void ExecuteAllSceneChanges();
+    // Each frame: a slot's scene that finished loading is activated, then updated.
+    void Update(float seconds);
+    using cAudioObject::Update;
+    bool IsSlotRunning(int32_t slot) const;
+    // No change queued and every active scene running.
+    bool IsSettled() const;
+    // Slot 2's scene, or the placeholder (an empty scene object) while the slot is empty.
+    cAudioSceneObject* GetLevelScene();
     const cAudioObjectCache& GetObjectCache() const { return mObjectCache; }
     cAudioObjectCache& GetObjectCache() { return mObjectCache; }
 
 private:
     cAudioObject* mRoot = nullptr;
-    cAudioObject* mScenes[SCENE_SLOTS * 2] = {};  // the active scenes, then the queued changes
+    cAudioSceneObject* mActive[SCENE_SLOTS] = {};
+    cAudioSceneObject* mQueued[SCENE_SLOTS] = {};
     cAudioObjectCache mObjectCache{CACHE_ENTRIES};
+    cAudioSceneObject mPlaceholder;
 };
 
 // ---- The jukebox ----

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/common/audioparams.h"
 #include "library/audiolib/common/audiostore.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
@@ -188,6 +189,7 @@ void cAudioParamCurve::SetValueForKey(const tAudioKey& key, const cTextSpan& val
     switch (which) {
         case INPUT_SCOPE: mInputScope = AudioTextToInt(value); break;
         case INPUT_PATH: {
+            mInputSource = nullptr;
             int32_t length = value.GetLength() < NAME_SIZE - 1 ? value.GetLength() : NAME_SIZE - 1;
             if (length < 0 || value.GetText() == nullptr) length = 0;
             if (length > 0) std::memcpy(mInputPath, value.GetText(), static_cast<size_t>(length));
@@ -203,6 +205,10 @@ void cAudioParamCurve::SetValueForKey(const tAudioKey& key, const cTextSpan& val
         case OUTPUT_MIN: mOutputMin = AudioTextToFloat(value); break;
         case OUTPUT_MAX: mOutputMax = AudioTextToFloat(value); break;
         case NODES: {
+            if (IsNodeText(value)) {
+                ReadNodeText(value);
+                break;
+            }
             // "x,y,x,y,...": linear nodes in the order given, at most 16 pairs.
             float values[MAX_TEXT_NODES * 2];
             const int32_t count = value.ToFloats(values, MAX_TEXT_NODES * 2) / 2;
@@ -228,6 +234,131 @@ void cAudioParamCurve::Apply(cAudioObject& target, float /*now*/) const {
 }
 
 bool cAudioParamCurve::DrivesActive() const { return mOutputParam == ACTIVE; }
+
+namespace {
+// "(shape x y), ...": the node form, told from the landed "x,y,..." pairs by its first parenthesis.
+bool IsNodeTextStart(const char* text, int32_t length) {
+    int32_t at = 0;
+    while (at < length && (text[at] == ' ' || text[at] == '\t')) ++at;
+    return at < length && text[at] == '(';
+}
+bool IsNodeBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// A number of the node text from at, ending at a blank, a ")" or the end; false when none is there.
+bool ReadNodeNumber(const char* text, int32_t length, int32_t* at, float* out) {
+    while (*at < length && IsNodeBlank(text[*at]) && text[*at] != '\n') ++*at;
+    const int32_t start = *at;
+    while (*at < length && !IsNodeBlank(text[*at]) && text[*at] != ')' && text[*at] != ',') ++*at;
+    if (*at == start) return false;
+    char number[32];
+    const int32_t size = *at - start < 31 ? *at - start : 31;
+    std::memcpy(number, text + start, static_cast<size_t>(size));
+    number[size] = '\0';
+    char* end = nullptr;
+    *out = std::strtof(number, &end);
+    return end == number + size && std::isfinite(*out);
+}
+}  // namespace
+
+bool cAudioParamCurve::IsNodeText(const cTextSpan& value) {
+    return value.GetText() != nullptr && IsNodeTextStart(value.GetText(), value.GetLength());
+}
+
+void cAudioParamCurve::ReadNodeText(const cTextSpan& value) {
+    ClearNodes();
+    const char* text = value.GetText();
+    const int32_t length = value.GetLength();
+    int32_t at = 0;
+    // Nodes until the end of the line or the first item that is not a number.
+    while (at < length && text[at] != '\n' && text[at] != '\r') {
+        while (at < length && (text[at] == ' ' || text[at] == '\t' || text[at] == ',')) ++at;
+        if (at >= length || text[at] != '(') return;
+        ++at;
+        float shape = 0.0f;
+        float x = 0.0f;
+        float y = 0.0f;
+        if (!ReadNodeNumber(text, length, &at, &shape) || !ReadNodeNumber(text, length, &at, &x) ||
+            !ReadNodeNumber(text, length, &at, &y))
+            return;
+        while (at < length && IsNodeBlank(text[at]) && text[at] != '\n') ++at;
+        if (at >= length || text[at] != ')') return;
+        ++at;
+        AddNode(static_cast<int32_t>(shape), x, y);
+    }
+}
+
+float cAudioParamCurve::Output(float input, bool mayLoop) const {
+    if (mayLoop && mLooped && mInputMin == 0.0f && mInputMax > 0.0f) {
+        // A looped curve from 0 runs round its input maximum; one whose maximum is not above 0 does not loop.
+        input = std::fmod(input, mInputMax);
+        if (input < 0.0f) input += mInputMax;
+    } else {
+        const float low = mInputMin < mInputMax ? mInputMin : mInputMax;
+        const float high = mInputMin < mInputMax ? mInputMax : mInputMin;
+        input = ClampFloat(input, low, high);
+    }
+    const float width = mInputMax - mInputMin;
+    // A zero-width input range evaluates the nodes at 0.
+    const float t = width != 0.0f && std::isfinite(width) ? (input - mInputMin) / width : 0.0f;
+    const float value = mOutputMin + Evaluate(t) * (mOutputMax - mOutputMin);
+    const float outLow = mOutputMin < mOutputMax ? mOutputMin : mOutputMax;
+    const float outHigh = mOutputMin < mOutputMax ? mOutputMax : mOutputMin;
+    return ClampFloat(value, outLow, outHigh);
+}
+
+bool cAudioParamCurve::ReadInput(const cAudioObject* source, float x, float* input, int32_t* result) const {
+    *result = 0;
+    if (mInputParam == TIME) {
+        *input = x;
+        return true;
+    }
+    if (mInputScope == INPUT_SCOPE_GLOBAL) {
+        *result = GetGlobalParam(mInputParam, input);
+        return *result == 0;
+    }
+    const cAudioObject* from = mInputScope == INPUT_SCOPE_PATH ? mInputSource : source;
+    if (from == nullptr) return false;
+    *input = from->GetParamValue(mInputParam);
+    return true;
+}
+
+int32_t cAudioParamCurve::Evaluate(cAudioObject* source, float x) {
+    float input = 0.0f;
+    int32_t result = 0;
+    if (source == nullptr || !ReadInput(source, x, &input, &result)) return result;
+    float output = Output(input, true);
+    if (mIsRelative) {
+        const float current = source->GetParamValue(mOutputParam);
+        output = mOutputParam == HashName("Amplitude") ? output * current : output + current;
+    }
+    source->SetParamValue(mOutputParam, output);
+    return 0;
+}
+
+bool cAudioParamCurve::Apply(cAudioMessage& message, float x) const {
+    if (mInputParam != TIME && mInputScope != INPUT_SCOPE_GLOBAL && mInputScope != INPUT_SCOPE_PATH) return false;
+    float input = 0.0f;
+    int32_t result = 0;
+    if (!ReadInput(nullptr, x, &input, &result)) return false;
+    message.SetFloat(mOutputParam, Output(input, false));
+    return true;
+}
+
+bool cAudioParamCurve::IsFinished(float t) const {
+    if (mInputParam != TIME) return false;
+    if (mLast == nullptr) return true;
+    const float x = ClampFloat(mLast->mPosition, 0.0f, 1.0f);
+    return mInputMin + x * (mInputMax - mInputMin) <= t;
+}
+
+bool cAudioParamCurve::OnBlockEnd() {
+    // Each curve binds by its own path: one without an "InputPath" has no input source.
+    mInputSource = nullptr;
+    if (mInputScope == INPUT_SCOPE_PATH && mInputPath[0] != '\0') {
+        cAudioSceneGraph* graph = cAudioSceneGraph::Instance();
+        mInputSource = graph != nullptr ? graph->FindByRootedPath(mInputPath) : nullptr;
+    }
+    return true;
+}
 
 float ValueThroughFirstCurve(const cAudioObject& object, float input) {
     const cAudioObject* child = cAudioObject::FindChildOfClass(&object, cAudioParamCurve::CLASS_HASH);
@@ -311,13 +442,28 @@ int32_t cAudioCurveStore::GetReadyCount() const {
 
 namespace {
 
-// The tokens of a text of known length: runs of non-blank characters, "{" and "}" on their own.
+// The tokens of a text of known length: words separated by blanks, quoted texts (without their
+// quotes), "{" and "}" on their own; "//" comments run to the end of their line.
 class cCurveTokens {
 public:
     cCurveTokens(const char* text, int32_t length) : mAt(text), mEnd(text + (length > 0 ? length : 0)) {}
     bool Next(const char** start, int32_t* length) {
-        while (mAt < mEnd && (IsBlank(*mAt) || *mAt == '\0')) ++mAt;
+        for (;;) {
+            while (mAt < mEnd && (IsBlank(*mAt) || *mAt == '\0')) ++mAt;
+            if (mAt + 1 < mEnd && mAt[0] == '/' && mAt[1] == '/') {
+                while (mAt < mEnd && *mAt != '\n') ++mAt;
+                continue;
+            }
+            break;
+        }
         if (mAt >= mEnd) return false;
+        if (*mAt == '"') {
+            *start = ++mAt;
+            while (mAt < mEnd && *mAt != '"') ++mAt;
+            *length = static_cast<int32_t>(mAt - *start);
+            if (mAt < mEnd) ++mAt;
+            return true;
+        }
         *start = mAt;
         if (*mAt == '{' || *mAt == '}') {
             ++mAt;
@@ -327,6 +473,7 @@ public:
         *length = static_cast<int32_t>(mAt - *start);
         return true;
     }
+    int64_t Left() const { return static_cast<int64_t>(mEnd - mAt); }
 
 private:
     const char* mAt;
@@ -334,7 +481,7 @@ private:
 };
 
 bool IsToken(const char* start, int32_t length, const char* word) {
-    return CompareTokenNoCase(start, length, word) == 0 && static_cast<int32_t>(std::strlen(word)) == length;
+    return static_cast<int32_t>(std::strlen(word)) == length && std::memcmp(start, word, static_cast<size_t>(length)) == 0;
 }
 
 // A number token: decimal digits with at most one point and a leading minus.
@@ -347,6 +494,9 @@ bool ReadNumber(const char* start, int32_t length, float* out) {
     return std::isfinite(*out);
 }
 
+// The fewest characters a point takes in the text: "Point", two one-digit numbers and three blanks.
+constexpr int64_t POINT_TEXT_SIZE = 10;
+
 }  // namespace
 
 int32_t cAudioCurveStore::LoadText(const char* text, int32_t length) {
@@ -358,69 +508,77 @@ int32_t cAudioCurveStore::LoadText(const char* text, int32_t length) {
     cCurveTokens tokens(text, length);
     const char* start = nullptr;
     int32_t size = 0;
-    bool refused = false;
     while (tokens.Next(&start, &size)) {
-        if (!IsToken(start, size, "{")) {
-            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: Curve Store: text outside a curve block.");
-            continue;
-        }
+        if (!IsToken(start, size, "{")) continue;  // text outside the blocks is passed over
         if (mCount >= MAX_CURVES) {
-            if (!refused)
-                AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: Curve Store holds at most %d curves.",
-                            MAX_CURVES);
-            refused = true;
-            while (tokens.Next(&start, &size) && !IsToken(start, size, "}")) {
-            }
-            continue;
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING,
+                        "Curve Store: Max entries (%d) reached.  Remaining entries will be ignored.\n", MAX_CURVES);
+            break;
         }
         tAudioSampledCurve& curve = mCurves[mCount++];
         curve = tAudioSampledCurve{};
-        bool named = false;
-        bool sound = true;
+        curve.mNameHash = 0xFFFFFFFFu;
         int32_t declared = -1;
-        bool closed = false;
-        while (tokens.Next(&start, &size)) {
-            if (IsToken(start, size, "}")) {
-                closed = true;
-                break;
-            }
+        bool valid = true;
+        while (tokens.Next(&start, &size) && !IsToken(start, size, "}")) {
             if (IsToken(start, size, "Name")) {
-                named = tokens.Next(&start, &size) && !IsToken(start, size, "}");
-                if (named) curve.mNameHash = HashName(start, size);
+                if (tokens.Next(&start, &size)) curve.mNameHash = HashName(start, size);
             } else if (IsToken(start, size, "PointCount")) {
-                float count = 0.0f;
-                if (curve.mPoints != nullptr || !tokens.Next(&start, &size) || !ReadNumber(start, size, &count) ||
-                    count < 1.0f || count > static_cast<float>(MAX_POINTS) || count != std::floor(count)) {
-                    sound = false;
+                float number = 0.0f;
+                const bool read = tokens.Next(&start, &size) && ReadNumber(start, size, &number);
+                const int64_t count = read && number >= 0.0f && number < 2147483647.0f ? static_cast<int64_t>(number) : -1;
+                if (declared >= 0) {
+                    AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING,
+                                "Curve Store Warning: PointCount already declared as %d.  Ignoring new declaration of "
+                                "%d.\n",
+                                declared, static_cast<int32_t>(count));
                     continue;
                 }
-                declared = static_cast<int32_t>(count);
-                curve.mPoints = new (MAP_AUDIO, GetAudioHeap(), MEM_PERM) tAudioSampledCurve::tPoint[declared];
-                if (curve.mPoints == nullptr) sound = false;
+                // The count sizes the points: no more than the rest of the text can hold.
+                if (count < 0 || count > tokens.Left() / POINT_TEXT_SIZE + 1) {
+                    AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING,
+                                "Curve Store Warning: PointCount %.*s refused: more points than the text holds.\n",
+                                size < 16 ? size : 16, start);
+                    valid = false;
+                    continue;
+                }
+                curve.mPoints = count > 0 ? new (MAP_AUDIO, GetAudioHeap(), MEM_PERM)
+                                                tAudioSampledCurve::tPoint[static_cast<size_t>(count)]
+                                          : nullptr;
+                declared = count > 0 && curve.mPoints == nullptr ? 0 : static_cast<int32_t>(count);
             } else if (IsToken(start, size, "Point")) {
-                float x = 0.0f;
-                float y = 0.0f;
-                const bool read = tokens.Next(&start, &size) && ReadNumber(start, size, &x) &&
-                                  tokens.Next(&start, &size) && ReadNumber(start, size, &y);
-                if (!read || curve.mPoints == nullptr || curve.mCount >= declared || x < 0.0f || x > 1.0f ||
-                    y < 0.0f || y > 1.0f || (curve.mCount > 0 && !(x > curve.mPoints[curve.mCount - 1].mX))) {
-                    sound = false;
+                float xy[2] = {0.0f, 0.0f};
+                for (float& value : xy)
+                    if (!tokens.Next(&start, &size) || !ReadNumber(start, size, &value)) valid = false;
+                if (declared < 0 || curve.mCount >= declared) {
+                    AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING,
+                                "Curve Store Warning: Max points reached for curve or point count unspecified.  "
+                                "Ignoring Point.\n");
+                    AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING,
+                                "Curve Store Warning: Point specified before PointCount.  Ignoring Point.\n");
                     continue;
                 }
-                curve.mPoints[curve.mCount++] = {x, y};
+                // Stored within 0..1; a point given outside that range leaves the curve not valid.
+                for (float& value : xy) {
+                    if (value < 0.0f || value > 1.0f) valid = false;
+                    value = ClampFloat(value, 0.0f, 1.0f);
+                }
+                curve.mPoints[curve.mCount++] = {xy[0], xy[1]};
             } else {
-                sound = false;
+                AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING,
+                            "Curve Store Warning: Unrecognized Curve Store keyword: %.*s\n", size < 63 ? size : 63,
+                            start);
             }
         }
-        curve.mReady = sound && closed && named && declared > 0 && curve.mCount == declared;
-        if (!curve.mReady)
+        if (declared > 0 && curve.mCount < declared)
             AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING,
-                        "Warning: Curve Store entry %d is not ready (name, points within 0..1 rising in x, or "
-                        "their count).",
-                        mCount - 1);
+                        "Curve Store Warning: used points less than point count.  Memory wasted.\n");
+        for (int32_t i = 1; i < curve.mCount; ++i)
+            if (!(curve.mPoints[i].mX > curve.mPoints[i - 1].mX)) valid = false;
+        curve.mReady = valid;
     }
     Sort();
-    AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "Curve Store loaded %d/%d entries.", GetReadyCount(), mCount);
+    AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "Curve Store loaded %d/%d entries.", mCount, MAX_CURVES);
     return mCount;
 }
 

@@ -37,6 +37,11 @@ public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioParamCurve");
     static constexpr const char* CLASS_NAME = "cAudioParamCurve";
     static constexpr int32_t MAX_TEXT_NODES = 16;  // the "Nodes" key's pairs
+    // Where a curve's input comes from when it is not time: a global parameter, the object its input
+    // path names, or (any other scope) the source object it is evaluated for.
+    static constexpr int32_t INPUT_SCOPE_GLOBAL = 0;
+    static constexpr int32_t INPUT_SCOPE_SOURCE = 1;
+    static constexpr int32_t INPUT_SCOPE_PATH = 2;
     static constexpr int32_t INPUT_SCOPE_TIME = 2;
 
     cAudioParamCurve() = default;
@@ -67,15 +72,29 @@ public:
     void Apply(cAudioObject& target, float now) const;
     bool DrivesActive() const;
 
-    int32_t mInputScope = 0;
-    uint32_t mInputParam = 0;
-    uint32_t mOutputParam = 0;
-    bool mIsRelative = false;
+    // The curve's output for x (time, or the input its scope names) written to the source with
+    // SetParamValue, combined with the current output value for a relative curve (multiplied for
+    // "Amplitude", added otherwise). 0, or the global lookup's error when a global input is missing.
+    int32_t Evaluate(cAudioObject* source, float x);
+    // The output for x, unlooped and as it is, added to the message as a float field named by the
+    // output parameter. False when the input cannot be read (a source-object scope has no source here).
+    bool Apply(cAudioMessage& message, float x) const;
+    // Whether a curve on time has reached its end at t: one without nodes always has; a curve on any
+    // other input never finishes.
+    bool IsFinished(float t) const;
+    // A scope-2 curve binds its input source to the object its own "InputPath" names.
+    bool OnBlockEnd() override;
+    const cAudioObject* GetInputSource() const { return mInputSource; }
+
+    int32_t mInputScope = INPUT_SCOPE_SOURCE;
+    uint32_t mInputParam = HashName("Time");
+    uint32_t mOutputParam = HashName("Volume");
+    bool mIsRelative = true;
     bool mLooped = false;
     float mInputMin = 0.0f;
-    float mInputMax = 1.0f;
-    float mOutputMin = 0.0f;
-    float mOutputMax = 1.0f;
+    float mInputMax = 10.0f;
+    float mOutputMin = -100.0f;
+    float mOutputMax = 12.0f;
     const void* mOwner = nullptr;
     tAudioCurveNode* mFirst = nullptr;
     tAudioCurveNode* mLast = nullptr;
@@ -83,7 +102,16 @@ public:
     char mInputPath[NAME_SIZE] = {};
 
 private:
+    // The step-1 to step-4 output for an input already read; looping only when asked.
+    float Output(float input, bool mayLoop) const;
+    // The input for x by the input parameter and scope; false when it cannot be read (the error of a
+    // global lookup in result).
+    bool ReadInput(const cAudioObject* source, float x, float* input, int32_t* result) const;
+    void ReadNodeText(const cTextSpan& value);
+    static bool IsNodeText(const cTextSpan& value);
+
     uint32_t mPoolGeneration = 0;
+    const cAudioObject* mInputSource = nullptr;
 };
 
 // The sound-effect tracks' curves, made at engine start-up from the configuration; none before.
@@ -113,7 +141,6 @@ float SampledCurveLookup(const tAudioSampledCurve& curve, float x);
 class cAudioCurveStore {
 public:
     static constexpr int32_t MAX_CURVES = 32;
-    static constexpr int32_t MAX_POINTS = 256;
     static constexpr int32_t ERROR_NO_OUTPUT = -4;
     static constexpr int32_t ERROR_DATA_NOT_FOUND = -7;
 
@@ -122,9 +149,11 @@ public:
     cAudioCurveStore(const cAudioCurveStore&) = delete;
     cAudioCurveStore& operator=(const cAudioCurveStore&) = delete;
 
-    // "curves.txt" under the root: blocks of "Name", "PointCount" and "Point" x y inside "{ }". Every x
-    // and y within 0..1 and x rising strictly, at most 32 curves; a curve that fails is kept, not
-    // ready. Logs "Curve Store loaded %d/%d entries."; the number of curves read (-1 for no file).
+    // "curves.txt" under the root: blocks of "Name", "PointCount" and "Point" x y inside "{ }", at most
+    // 32 curves, each point kept within 0..1. A curve is ready when every point was given within 0..1
+    // and x rises strictly; one that is not stays loaded. A count is checked against what the rest of
+    // the text can hold before it sizes anything. Logs "Curve Store loaded %d/%d entries." (read,
+    // capacity); the number of curves read (-1 for no file).
     int32_t Load(const char* rootPath);
     // The same from text in memory (the file's contents, or a test's).
     int32_t LoadText(const char* text, int32_t length);

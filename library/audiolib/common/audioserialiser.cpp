@@ -21,6 +21,14 @@ bool EndsWord(char c) {
     return IsTextBlank(c) || c == '=' || c == '[' || c == ']' || c == '{' || c == '}' || c == '"' || c == ',';
 }
 
+// A value word of the definition form starts with a letter, a digit, "-", "." or "_" and goes on over
+// those and the double quote.
+bool StartsValueWord(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_';
+}
+bool ContinuesValueWord(char c) { return StartsValueWord(c) || c == '"'; }
+
 bool IsTypeLetter(char c) {
     return c == 'A' || c == 'B' || c == 'E' || c == 'F' || c == 'I' || c == 'O' || c == 'S' || c == 'H' || c == '3';
 }
@@ -551,7 +559,7 @@ uint32_t cAudioMessageText::NextEntry(tAudioKey* key) {
         mPosition = at + 3;
         mOpenQuote = quoted;
         if (mText[at + 1] == 'E') return AUDIO_TEXT_TYPE_UNTYPED;
-        ReadValueText(nullptr);  // typed values are not this loader's: passed over
+        ReadEntryValue(nullptr);  // typed values are not this loader's: passed over
     }
 }
 
@@ -615,13 +623,7 @@ bool cAudioMessageText::ReadArrayHeader(int32_t* count) {
 bool cAudioMessageText::ReadValue(cTextSpan* value) {
     if (value != nullptr) value->Set(nullptr, 0);
     if (mBuffer != nullptr) return false;
-    if (!mInArray) {
-        // An entry's value runs to the end of its line (or its quote), as the mixer and sound-effect
-        // texts and the landed property readers have it.
-        const bool read = ReadValueText(value);
-        if (read && Peek() == ',') ++mPosition;  // a comma directly after a value is passed over
-        return read;
-    }
+    if (!mInArray) return ReadEntryValue(value);
     if (mArrayBroken || mArrayLeft <= 0) return false;
     SkipBlanks();  // blanks after "{" and after a comma
     const int32_t start = mPosition;
@@ -650,6 +652,66 @@ bool cAudioMessageText::ReadValue(cTextSpan* value) {
     }
     if (expected == ',') ++mPosition;
     ++mElement;
+    return true;
+}
+
+bool cAudioMessageText::IsKeyAt(int32_t at) {
+    const int32_t saved = mPosition;
+    mPosition = at;
+    SkipBlanks();
+    const bool key = Peek() == '=' || Peek() == '[';
+    mPosition = saved;
+    return key;
+}
+
+bool cAudioMessageText::ReadEntryValue(cTextSpan* value) {
+    if (value != nullptr) value->Set(nullptr, 0);
+    bool quoted = mOpenQuote;
+    mOpenQuote = false;
+    // The value stands on its key's line: a key with nothing after its "=" has an empty value.
+    while (mPosition < mSize && (mText[mPosition] == ' ' || mText[mPosition] == '\t')) ++mPosition;
+    if (!quoted && Peek() == '"') {
+        quoted = true;
+        ++mPosition;
+    }
+    const int32_t start = mPosition;
+    if (quoted) {
+        // To the closing quote, or to the end of the text without one.
+        while (mPosition < mSize && mText[mPosition] != '"') ++mPosition;
+        if (value != nullptr) value->Set(mText + start, mPosition - start);
+        if (mPosition < mSize) ++mPosition;
+        if (Peek() == ',') ++mPosition;  // a comma directly after a value is passed over
+        return true;
+    }
+    const auto endsValue = [this](int32_t at) {
+        const char c = mText[at];
+        return IsTextBlank(c) || c == ',' || c == '}' || (c == '/' && at + 1 < mSize && mText[at + 1] == '/');
+    };
+    if (AtEnd() || endsValue(mPosition)) return true;
+    // One token: a word, or any other single character.
+    if (StartsValueWord(mText[mPosition])) {
+        while (mPosition < mSize && ContinuesValueWord(mText[mPosition])) ++mPosition;
+    } else {
+        ++mPosition;
+    }
+    int32_t end = mPosition;
+    for (;;) {
+        // What is glued to the token ("SGCache:Radio01" delivers "SGCache") is passed over, so the
+        // block's later entries still load.
+        while (mPosition < mSize && !endsValue(mPosition)) ++mPosition;
+        if (Peek() != ',') break;
+        ++mPosition;  // a comma directly after a value
+        // A word after the comma on the same line continues a list value ("1, 2, 3"; "A, B"), unless it
+        // is the key of the next entry.
+        int32_t at = mPosition;
+        while (at < mSize && (mText[at] == ' ' || mText[at] == '\t')) ++at;
+        if (at >= mSize || !StartsValueWord(mText[at])) break;
+        int32_t wordEnd = at;
+        while (wordEnd < mSize && ContinuesValueWord(mText[wordEnd])) ++wordEnd;
+        if (IsKeyAt(wordEnd)) break;
+        mPosition = end = wordEnd;
+    }
+    if (value != nullptr) value->Set(mText + start, end - start);
     return true;
 }
 

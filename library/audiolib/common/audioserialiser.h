@@ -116,9 +116,10 @@ public:
     // optional "=", an optional marker, an optional quote and "{". A header that cannot be read refuses
     // the text; false then.
     bool ReadArrayHeader(int32_t* count);
-    // One value of an entry (to the end of its line, or its quoted text) or of an array. An array's
-    // value must stand directly before its "," (or, the last, its "}"); otherwise the array is broken
-    // and false is returned.
+    // One value of an entry or of an array. An entry's value is one token on its key's line (a word, a
+    // quoted text without its quotes, or one other character); words joined by commas on that line are
+    // one list value ("1, 2, 3"). An array's value must stand directly before its "," (or, the last,
+    // its "}"); otherwise the array is broken and false is returned.
     bool ReadValue(cTextSpan* value);
     // The array's "}" (what is left of a broken one passed over); false for a broken array, whose values
     // are not to be used.
@@ -146,6 +147,9 @@ private:
     // Blanks, then the array's "{": the reader is inside the array; a missing one refuses the text.
     bool OpenArray();
     void SkipRestOfBlock();
+    bool ReadEntryValue(cTextSpan* value);
+    // Whether the word ending at this position is the key of an entry (an "=" or "[" follows it).
+    bool IsKeyAt(int32_t at);
 
     char* mBuffer = nullptr;      // the writer's buffer
     const char* mText = nullptr;  // the reader's text (the writer's buffer while writing)

@@ -294,13 +294,27 @@ void cAudioProperty::SetValueForKey(const tAudioKey& key, const cTextSpan& value
         cAudioObject::SetValueForKey(key, value);
 }
 
+cAudioParamDefChild::cAudioParamDefChild() : mDef{GetName(), 0xFFFFFFFFu, 0.0f, 1.0f, 0.0f, 0, 0} {}
+
 void cAudioParamDefChild::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    if (KeyIs(key, "Variable"))
+    if (KeyIs(key, "Variable")) {
         mVariableHash = value.ToHash();
-    else if (KeyIs(key, "Default"))
-        mDefault = value.ToFloat();
-    else
+    } else if (KeyIs(key, "Default")) {
+        mDefault = mDef.mDefault = value.ToFloat();
+    } else if (KeyIs(key, "Units")) {
+        mDef.mUnits = value.ToInt();
+    } else if (KeyIs(key, "Min")) {
+        mDef.mMin = value.ToFloat();
+    } else if (KeyIs(key, "Max")) {
+        mDef.mMax = value.ToFloat();
+    } else {
         cAudioObject::SetValueForKey(key, value);
+    }
+}
+
+bool cAudioParamDefChild::OnBlockEnd() {
+    mDef.mHash = HashName(GetName());
+    return true;
 }
 
 cSurroundMatrix::cSurroundMatrix() {

@@ -59,13 +59,19 @@ public:
 };  // The first direct child of that name that is a property; none otherwise.
 const cAudioProperty* FindProperty(const cAudioObject* owner, uint32_t nameHash);
 
-// A variable a sound effect gives its request when the request does not hold it yet: keys "Variable"
-// (its name) and "Default".
+// A parameter's definition read from text: its object name is the parameter's name, "Units", "Min",
+// "Max" and "Default" its record (the id, the name's hash, is set at the block's end). Under a sound
+// effect it is also a variable the effect gives its request when the request does not hold it yet:
+// "Variable" names it.
 class cAudioParamDefChild : public cAudioObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioParamDef");
     static constexpr const char* CLASS_NAME = "cAudioParamDef";
+    cAudioParamDefChild();
     void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    bool OnBlockEnd() override;
+    // The definition's record; its name is this object's.
+    const cAudioParamDef& GetDef() const { return mDef; }
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
     const char* GetClassName() const override { return CLASS_NAME; }
     cAudioObject* IsA(uint32_t classHash) const override {
@@ -73,6 +79,9 @@ public:
     }
     uint32_t mVariableHash = 0;
     float mDefault = 0.0f;
+
+private:
+    cAudioParamDef mDef;
 };
 
 // How a track routes its child's channels: up to two rows (one per input channel) of six linear gains

@@ -114,6 +114,8 @@ TEST(AudioCurveTest, MapClampsTheInputAndScalesOntoTheOutputRange) {
     EXPECT_FLOAT_EQ(ValueThroughFirstCurve(owner, 0.3f), 0.3f);
     cAudioParamCurve* child = new cAudioParamCurve;
     AddNodes(*child, {{0, 0.0f, 1.0f}, {0, 1.0f, 0.0f}});
+    child->mInputMax = child->mOutputMax = 1.0f;
+    child->mOutputMin = 0.0f;
     owner.AddChild(child);
     EXPECT_FLOAT_EQ(ValueThroughFirstCurve(owner, 0.25f), 0.75f);
 }
@@ -164,28 +166,45 @@ TEST(AudioCurveTest, ACurveKeptPastItsPoolGivesNothingToTheNext) {
 
 TEST(AudioCurveTest, TheStoreKeepsCurvesThatFailItsChecksButNotReady) {
     cAudioMessagingScope scope;
+    const std::string beforeCount =
+        "Curve Store Warning: Max points reached for curve or point count unspecified.  Ignoring Point.\n";
+    const std::string wasted = "Curve Store Warning: used points less than point count.  Memory wasted.\n";
     struct tCase {
         const char* mName;
         std::string mText;
         bool mReady;
+        int32_t mPoints;
+        std::string mLog;  // a line the case logs once, or none
     };
     const tCase cases[] = {
-        {"sound", Block("A", {{0.0f, 1.0f}, {0.5f, 0.5f}, {1.0f, 0.0f}}), true},
-        {"x above 1", Block("A", {{0.0f, 1.0f}, {1.5f, 0.5f}}), false},
-        {"y below 0", Block("A", {{0.0f, -0.5f}, {1.0f, 0.5f}}), false},
-        {"x not rising", Block("A", {{0.5f, 1.0f}, {0.5f, 0.5f}}), false},
-        {"fewer points than counted", Block("A", {{0.0f, 1.0f}}, 2), false},
-        {"more points than counted", Block("A", {{0.0f, 1.0f}, {1.0f, 0.0f}}, 1), false},
-        {"a count past the limit", Block("A", {{0.0f, 1.0f}}, 100000), false},
-        {"no name", "{\nPointCount 1\nPoint 0 0\n}\n", false},
-        {"not a number", "{\nName A\nPointCount 1\nPoint zero 0\n}\n", false},
-        {"unclosed", "{\nName A\nPointCount 1\nPoint 0 0\n", false},
+        {"sound", Block("A", {{0.0f, 1.0f}, {0.5f, 0.5f}, {1.0f, 0.0f}}), true, 3, ""},
+        {"x above 1", Block("A", {{0.0f, 1.0f}, {1.5f, 0.5f}}), false, 2, ""},
+        {"y below 0", Block("A", {{0.0f, -0.5f}, {1.0f, 0.5f}}), false, 2, ""},
+        {"x not rising", Block("A", {{0.5f, 1.0f}, {0.5f, 0.5f}}), false, 2, ""},
+        {"fewer points than counted", Block("A", {{0.0f, 1.0f}}, 2), true, 1, wasted},
+        {"more points than counted", Block("A", {{0.0f, 1.0f}, {1.0f, 0.0f}}, 1), true, 1, beforeCount},
+        {"a point before the count", "{\nName A\nPoint 0 0\nPointCount 1\nPoint 1 1\n}\n", true, 1,
+         "Curve Store Warning: Point specified before PointCount.  Ignoring Point.\n"},
+        {"a second count", "{\nName A\nPointCount 1\nPointCount 3\nPoint 1 1\n}\n", true, 1,
+         "Curve Store Warning: PointCount already declared as 1.  Ignoring new declaration of 3.\n"},
+        // A count sizes the points only as far as the rest of the text can hold them.
+        {"a count past the text", Block("A", {{0.0f, 1.0f}}, 100000), false, 0, beforeCount},
+        {"a negative count", "{\nName A\nPointCount -2\nPoint 0 0\n}\n", false, 0, beforeCount},
+        {"an unknown keyword", "{\nName A\nname B\n}\n", true, 0,
+         "Curve Store Warning: Unrecognized Curve Store keyword: name\n"},
+        {"not a number", "{\nName A\nPointCount 1\nPoint zero 0\n}\n", false, 1, ""},
+        {"comments and quotes", "// curves\n{\nName \"A\" // the name\nPointCount 1\nPoint 0 0\n}\n", true, 1, ""},
     };
     for (const tCase& test : cases) {
+        scope.Log().Clear();
         cAudioCurveStore store;
         EXPECT_EQ(store.LoadText(test.mText.data(), static_cast<int32_t>(test.mText.size())), 1) << test.mName;
         ASSERT_NE(store.GetCurve(0), nullptr) << test.mName;
         EXPECT_EQ(store.GetCurve(0)->mReady, test.mReady) << test.mName;
+        EXPECT_EQ(store.GetCurve(0)->mCount, test.mPoints) << test.mName;
+        EXPECT_EQ(store.GetCurve(0)->mNameHash, HashName("A")) << test.mName;
+        if (!test.mLog.empty()) EXPECT_EQ(scope.Log().CountOf(test.mLog), 1) << test.mName;
+        EXPECT_EQ(scope.Log().CountOf("Curve Store loaded 1/32 entries."), 1) << test.mName;
     }
 
     // At most 32 curves, sorted by hash as signed values.
@@ -194,6 +213,7 @@ TEST(AudioCurveTest, TheStoreKeepsCurvesThatFailItsChecksButNotReady) {
     cAudioCurveStore store;
     scope.Log().Clear();
     EXPECT_EQ(store.LoadText(many.data(), static_cast<int32_t>(many.size())), cAudioCurveStore::MAX_CURVES);
+    EXPECT_EQ(scope.Log().CountOf("Curve Store: Max entries (32) reached.  Remaining entries will be ignored.\n"), 1);
     EXPECT_EQ(scope.Log().CountOf("Curve Store loaded 32/32 entries."), 1);
     for (int32_t i = 1; i < store.GetCount(); ++i)
         EXPECT_LT(static_cast<int32_t>(store.GetCurve(i - 1)->mNameHash), static_cast<int32_t>(store.GetCurve(i)->mNameHash));

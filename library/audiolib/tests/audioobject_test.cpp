@@ -578,14 +578,14 @@ TEST(AudioObjectTest, TheCacheLoadsAFileOnceSharesItByCountAndFreesItOnTheLastRe
     const std::string attempt = "AudioObjectCache: Attempting to load cached.txt.";
     const std::string loaded = "AudioObjectCache: Loaded cached.txt.";
 
-    cAudioObject* root = graph.FindObject(Path("SGCache:cached.txt"));
+    cAudioObject* root = graph.Resolve(Path("SGCache:cached.txt"));
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root->GetClassName(), "cAudioObject");
-    EXPECT_EQ(graph.FindObject(Path("SGCache:cached.txt")), root);
-    cAudioObject* gain = graph.FindObject(Path("SGCache:cached.txt/Gain"));
+    EXPECT_EQ(graph.Resolve(Path("SGCache:cached.txt")), root);
+    cAudioObject* gain = graph.Resolve(Path("SGCache:cached.txt/Gain"));
     ASSERT_NE(gain, nullptr);
     EXPECT_EQ(FindProperty(root, HashName("Gain")), gain);
-    EXPECT_EQ(graph.FindObject(Path("SGCache:cached.txt/Nobody")), nullptr);
+    EXPECT_EQ(graph.Resolve(Path("SGCache:cached.txt/Nobody")), nullptr);
     EXPECT_EQ(scope.Log().CountOf(attempt), 1);
     EXPECT_EQ(scope.Log().CountOf(loaded), 1);
     const cAudioObjectCache::tEntry* entry = nullptr;
@@ -595,7 +595,7 @@ TEST(AudioObjectTest, TheCacheLoadsAFileOnceSharesItByCountAndFreesItOnTheLastRe
     EXPECT_EQ(entry->mRefCount, 4);  // the failed walk counted too
 
     // The substitution list of the file.
-    auto* names = static_cast<cStringSubList*>(graph.FindObject(Path("SGCache:cached.txt/Names")));
+    auto* names = static_cast<cStringSubList*>(graph.Resolve(Path("SGCache:cached.txt/Names")));
     ASSERT_NE(names, nullptr);
     EXPECT_STREQ(names->Find("Dog"), "Hound");
     EXPECT_EQ(names->Find("Cat"), nullptr);
@@ -611,12 +611,12 @@ TEST(AudioObjectTest, TheCacheLoadsAFileOnceSharesItByCountAndFreesItOnTheLastRe
               1);
 
     // Asked again, the file loads again.
-    EXPECT_NE(graph.FindObject(Path("SGCache:cached.txt")), nullptr);
+    EXPECT_NE(graph.Resolve(Path("SGCache:cached.txt")), nullptr);
     EXPECT_EQ(scope.Log().CountOf(attempt), 2);
 
     // A file that gives no object is not entered; an unknown name gives none without a word.
-    EXPECT_EQ(graph.FindObject(Path("SGCache:broken.txt")), nullptr);
-    EXPECT_EQ(graph.FindObject(Path("SGCache:broken.txt")), nullptr);
+    EXPECT_EQ(graph.Resolve(Path("SGCache:broken.txt")), nullptr);
+    EXPECT_EQ(graph.Resolve(Path("SGCache:broken.txt")), nullptr);
     EXPECT_EQ(scope.Log().CountOf("AudioObjectCache: Loaded broken.txt."), 2);
     tAudioObjectURL unknown;
     unknown.mCount = 1;
@@ -629,8 +629,8 @@ TEST(AudioObjectTest, TheCacheLoadsAFileOnceSharesItByCountAndFreesItOnTheLastRe
 TEST(AudioObjectTest, AMissingFileFailsOnceAndAFullCacheRefusesTheNextFile) {
     cAudioMessagingScope scope;
     cAudioSceneGraph graph;
-    EXPECT_EQ(graph.FindObject(Path("SGCache:missing.txt")), nullptr);
-    EXPECT_EQ(graph.FindObject(Path("SGCache:missing.txt")), nullptr);
+    EXPECT_EQ(graph.Resolve(Path("SGCache:missing.txt")), nullptr);
+    EXPECT_EQ(graph.Resolve(Path("SGCache:missing.txt")), nullptr);
     EXPECT_EQ(scope.Log().CountOf("AudioObjectCache Error: Failed to load missing.txt."), 1);
     EXPECT_EQ(scope.Log().CountOf("AudioObjectCache: Attempting to load missing.txt."), 1);
     // A failed file stays at count zero however often it is released.
@@ -642,10 +642,10 @@ TEST(AudioObjectTest, AMissingFileFailsOnceAndAFullCacheRefusesTheNextFile) {
 
     for (int32_t i = 1; i < 16; ++i) {
         const std::string name = "SGCache:missing" + std::to_string(i) + ".txt";
-        EXPECT_EQ(graph.FindObject(Path(name.c_str())), nullptr);
+        EXPECT_EQ(graph.Resolve(Path(name.c_str())), nullptr);
     }
     EXPECT_EQ(scope.Log().CountOf("cAudioObjectCache::FindCachedObject - Out of cache entries!"), 0);
-    EXPECT_EQ(graph.FindObject(Path("SGCache:onemore.txt")), nullptr);
+    EXPECT_EQ(graph.Resolve(Path("SGCache:onemore.txt")), nullptr);
     EXPECT_EQ(scope.Log().CountOf("cAudioObjectCache::FindCachedObject - Out of cache entries!"), 1);
     EXPECT_EQ(scope.Log().LevelOf("cAudioObjectCache::FindCachedObject - Out of cache entries!"), 1);
 }
@@ -673,8 +673,8 @@ TEST(AudioObjectTest, TheCacheOpensOnlyNamesInsideTheDataFolder) {
 
     cAudioSceneGraph graph;
     // "/" separates path elements, so a name climbs out only with ".." or a back slash.
-    EXPECT_EQ(graph.FindObject(Path("SGCache:..\\outside.txt")), nullptr);
-    EXPECT_EQ(graph.FindObject(Path("SGCache:../outside.txt")), nullptr);
+    EXPECT_EQ(graph.Resolve(Path("SGCache:..\\outside.txt")), nullptr);
+    EXPECT_EQ(graph.Resolve(Path("SGCache:../outside.txt")), nullptr);
     for (const char* name : {"..\\outside.txt", ".."}) {
         EXPECT_EQ(scope.Log().CountOf(std::string("AudioObjectCache: Attempting to load ") + name + "."), 0) << name;
         EXPECT_EQ(
@@ -696,18 +696,18 @@ TEST(AudioObjectTest, TheSceneGraphFileBecomesTheRootThatSceneGraphPathsStartFro
         "}\n";
     EXPECT_FALSE(graph.LoadFromText("cAudioScene X\n{\n}\n", 17));  // the root is a scene object
     ASSERT_TRUE(graph.LoadFromText(text.data(), static_cast<int32_t>(text.size())));
-    cAudioObject* params = graph.FindObject(Path("SceneGraph:GlobalParams"));
+    cAudioObject* params = graph.Resolve(Path("SceneGraph:GlobalParams"));
     ASSERT_NE(params, nullptr);
     EXPECT_STREQ(params->GetClassName(), "cAudioParamStore");
     EXPECT_EQ(params->GetChildCount(), 1);
-    EXPECT_EQ(graph.FindObject(Path("SceneGraph/GlobalParams")), params);
-    EXPECT_NE(graph.FindObject(Path("SceneGraph/System")), nullptr);
-    EXPECT_EQ(graph.FindObject(Path("SceneGraph/Console")), nullptr);  // "SKU" 3: not this platform's
+    EXPECT_EQ(graph.Resolve(Path("SceneGraph/GlobalParams")), params);
+    EXPECT_NE(graph.Resolve(Path("SceneGraph/System")), nullptr);
+    EXPECT_EQ(graph.Resolve(Path("SceneGraph/Console")), nullptr);  // "SKU" 3: not this platform's
     // The dropped block's children were never made: no class of theirs was even looked for.
     EXPECT_EQ(scope.Log().CountOf("Warning: unknown audio object class cAudioSomethingElse skipped"), 0);
-    EXPECT_NE(graph.FindObject(Path("SceneGraph/Late/Inner")), nullptr);  // 7 has the bit, after the child
-    EXPECT_EQ(graph.FindObject(Path("SceneGraph/NoSuchScene")), nullptr);
-    EXPECT_EQ(graph.FindObject(Path("SceneGraph//GlobalParams")), nullptr);
+    EXPECT_NE(graph.Resolve(Path("SceneGraph/Late/Inner")), nullptr);  // 7 has the bit, after the child
+    EXPECT_EQ(graph.Resolve(Path("SceneGraph/NoSuchScene")), nullptr);
+    EXPECT_EQ(graph.Resolve(Path("SceneGraph//GlobalParams")), nullptr);
     EXPECT_EQ(FindAudioObjectById(params->GetId()), params);
 }
 

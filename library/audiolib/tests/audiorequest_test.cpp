@@ -621,6 +621,7 @@ TEST_F(RequestTest, DelayParametersGroupStatesAndTheMergedChain) {
     curve.mOutputMin = 0.0f;
     curve.mOutputMax = -40.0f;
     curve.mOutputParam = HashName("Volume");
+    curve.mIsRelative = false;
     gNow = 20.0f;
     leaf.StartFadeCurve(&curve);
     gNow = 21.0f;

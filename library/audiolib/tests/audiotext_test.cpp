@@ -288,7 +288,7 @@ TEST(AudioTextTest, TheLoaderReadsValuesArraysChildrenAndSkipsOtherSkus) {
     cAudioMessagingScope scope;
     const tExactText text(
         "cRecordingObject Root\n{\n"
-        "Plain = two words\n"
+        "Plain = \"two words\"\n"
         "Quoted = \"a, b\"\n"
         "List[2] = {x, y}\n"
         "// a comment line\n"
@@ -386,6 +386,18 @@ TEST(AudioTextTest, TypeMarkersNamesAndValuesOfTheDefinitionForm) {
         {"cRecordingObject D { V = \"Danger\" Default = 0.5 }", {"After=1"}},
         // Comments between a key and its "=", and blocks nested on one line.
         {"K // why\n= 5\ncRecordingObject A { cRecordingObject B { Z = 1 } }", {"K=5", "After=1"}},
+        // A value is one token: a word ends at ":" and what is glued to it is passed over; a path with
+        // ":" or "/" keeps it only when quoted.
+        {"T = SGCache:Radio01\nU = \"SGCache:Radio01\"", {"T=SGCache", "U=SGCache:Radio01", "After=1"}},
+        {"T = a/b W = 2 X = 3", {"T=a", "W=2", "X=3", "After=1"}},
+        {"P = 7}", {"P=7"}},  // the "}" ends the block, not the value
+        {"E = \nW = -0.5 // note", {"E=", "W=-0.5", "After=1"}},
+        // Words joined by commas on the value's line are one list value, blanks after commas kept.
+        {"Position = 1, 2, 3\nEvents = A, B", {"Position=1, 2, 3", "Events=A, B", "After=1"}},
+        {"Q = -1.5,2e3,x_y", {"Q=-1.5,2e3,x_y", "After=1"}},
+        // A comma before the next entry's key, or at the end of the line, is only passed over.
+        {"V = 1, W = 2\nX = 3,\nY = 4,", {"V=1", "W=2", "X=3", "Y=4", "After=1"}},
+        {"V = 1, L[1] = {z}", {"V=1", "L=[z]", "After=1"}},
     };
     for (const tCase& c : cases) EXPECT_EQ(LoadedValues(c.mEntries), c.mValues) << c.mEntries;
     const tExactText line("cRecordingObject Root { cRecordingObject D { V = \"Danger\" Default = 0.5 } }");
@@ -536,11 +548,11 @@ TEST(AudioTextTest, TheSceneGraphResolvesUrlsAndHandsEventsToItsActiveScenes) {
         EXPECT_EQ(cAudioObject::FindChildOfClass(&graph, cAudioJukebox::CLASS_HASH), nullptr);
 
         cAudioMessage event(HashName("ContextUpdate"));
-        graph.HandleEvent(event);
+        graph.SendToScenes(event);
         EXPECT_TRUE(order.empty());
         graph.SetActiveScene(2, other);
         graph.SetActiveScene(0, global);
-        graph.HandleEvent(event);
+        graph.SendToScenes(event);
         EXPECT_EQ(order, (std::vector<std::string>{"GlobalParams", "Other"}));
     }
     EXPECT_EQ(cAudioSceneGraph::Instance(), nullptr);

@@ -11,6 +11,7 @@
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audioobject.h"
+#include "library/audiolib/common/audioparams.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
@@ -119,6 +120,54 @@ void cAudioManager::LoadSceneGraph(const char* folder) {
     cAudioObject* root = mSceneGraph->GetRoot();
     AudioLibLog(AUDIOLOG_GENERAL, loaded ? AUDIOLOG_INFO : AUDIOLOG_ERROR, "[AUDIO] %s read, %d objects under %s", path,
                 loaded ? root->GetChildCount() : 0, loaded ? root->GetName() : "nothing");
+    // The global parameters are read through one reader bound to the file's global store, so that
+    // conditions and scenarios read real parameters from the first frame.
+    tAudioObjectURL storePath;
+    storePath.Parse("SceneGraph:GlobalParams", 23);
+    cAudioObject* store = loaded ? mSceneGraph->Resolve(storePath) : nullptr;
+    mGlobalParamReader = new (MAP_AUDIO, mHeap, MEM_PERM)
+        cAudioGlobalParams(store != nullptr && store->IsA(cAudioParamStore::CLASS_HASH) != nullptr
+                               ? static_cast<cAudioParamStore*>(store)
+                               : nullptr);
+    if (mGlobalParamReader != nullptr && mGlobalParamReader->GetStore() == nullptr)
+        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "[AUDIO] no global parameter store at SceneGraph:GlobalParams");
+    if (!loaded) return;
+    // The start-up scenes: the system, the front end and the default level scene.
+    mSceneGraph->QueueSceneChange(0, "System");
+    mSceneGraph->QueueSceneChange(1, "GlobalFrontEnd");
+    mSceneGraph->QueueSceneChange(2, "Default");
+    mSceneGraph->ExecuteAllSceneChanges();
+}
+
+const char* cAudioManager::LevelSceneName(int32_t levelId) {
+    static const struct {
+        int32_t mFirst;
+        int32_t mLast;
+        const char* mScene;
+    } SCENES[] = {
+        {1, 1, "CorvaneCasino"},        {2, 2, "ArenaBackstage"},       {3, 3, "ArenaKCOT"},
+        {6, 6, "MaremontCasino"},       {7, 7, "BikeTutorial"},         {8, 8, "MinigameBountyHunter"},
+        {9, 9, "MinigameBladecycles"},  {10, 10, "MinigameHeadache"},   {11, 11, "MinigamePoundsOfFlesh"},
+        {12, 12, "CrestfieldMall"},     {13, 13, "MinigameMasterShafter"}, {14, 18, "Prologue"},
+        {19, 19, "MinigameHamstroball"}, {20, 20, "MinigameBallBusters"}, {21, 21, "MinigameStickIt"},
+        {22, 22, "MinigameSpringCleaning"}, {23, 23, "MinigameZombieTank"}, {27, 27, "Train"},
+        {28, 28, "FoodBarn"},           {29, 29, "GlimmerExterior"},    {30, 30, "Laboratory"},
+        {32, 32, "MainMenu"},           {33, 33, "RooftopMaremont"},    {34, 34, "RooftopHotel"},
+        {35, 35, "RooftopCrown"},       {36, 36, "RooftopSafehouse"},   {37, 37, "RooftopTheater"},
+        {38, 38, "RooftopZovuzir"},     {39, 39, "CrownPointPlaza"},    {40, 40, "Safehouse"},
+        {42, 42, "SouthPlaza"},         {43, 43, "TapeOrDie"},          {44, 44, "ArenaKCOT"},
+        {45, 45, "BossBattle"},         {46, 46, "GlimmerUnderground"}, {47, 47, "ZovuzirCasino"},
+        {49, 49, "AudioZoo"},           {57, 57, "CrownPointPlaza"},
+    };
+    for (const auto& entry : SCENES)
+        if (levelId >= entry.mFirst && levelId <= entry.mLast) return entry.mScene;
+    return "Default";
+}
+
+void cAudioManager::SetLevelScene(int32_t levelId) {
+    if (mSceneGraph == nullptr) return;
+    if (mSceneGraph->QueueSceneChange(2, LevelSceneName(levelId)) == 0) mSceneGraph->ExecuteSceneChange(2);
+    PostEventByName("StartLevel");
 }
 
 void cAudioManager::FillAudioConfig(cAudioConfig& config) {
@@ -167,6 +216,8 @@ void cAudioManager::Shutdown() {
         engine->Stop();
     }
     // The trees before the library's pools, which their names and values come from.
+    delete mGlobalParamReader;
+    mGlobalParamReader = nullptr;
     delete mSceneGraph;
     mSceneGraph = nullptr;
     // After the thread that ticks it has stopped, before the library's pools go.
@@ -187,7 +238,9 @@ void cAudioManager::FreeHeap() {
     mHeapBlock = nullptr;
 }
 
-void cAudioManager::Update(float) {
+void cAudioManager::Update(float seconds) {
+    if (mSceneGraph != nullptr && mInitialised) mSceneGraph->Update(seconds);
+    // Last: the engine's answers to this thread (a scene's bank feedback among them).
     if (cAudioEngine* engine = cAudioEngine::Instance(); engine != nullptr && mInitialised) engine->DispatchOwnQueue();
 }
 

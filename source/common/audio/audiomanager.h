@@ -17,6 +17,7 @@
 
 class cAssetFactoryObject;
 class cAudioMixer;
+class cAudioGlobalParams;
 class cAudioSceneGraph;
 struct tAudioStoreInit;
 class cAVManager;
@@ -99,6 +100,11 @@ public:
     // Reads "scenegraph.txt" of the folder into a new scene graph; without the file the scene graph stays
     // empty.
     void LoadSceneGraph(const char* folder);
+    // The level's scene into slot 2, by the level scene table ("Default" for a level without one), then
+    // "StartLevel" posted by name.
+    void SetLevelScene(int32_t levelId);
+    // The scene a level id selects.
+    static const char* LevelSceneName(int32_t levelId);
     // The game's sizes of the sound-effect side and its curve store and remote-link switches.
     static void FillAudioConfig(cAudioConfig& config);
     int32_t GetHeap() const { return mHeap; }
@@ -386,6 +392,7 @@ private:
     cAudioMixer* mMixer = nullptr;
     // The sound behaviour's trees: the scene graph file's, and the cached files' behind "SGCache" paths.
     cAudioSceneGraph* mSceneGraph = nullptr;
+    cAudioGlobalParams* mGlobalParamReader = nullptr;
     int32_t mEngineMessages = 0;
     cListener mAVListener{*this};
     cAVManager* mAVHub = nullptr;

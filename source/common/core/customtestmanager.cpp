@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "library/audiolib/common/audiomixer.h"
+#include "library/audiolib/common/audioparams.h"
 #include "source/common/audio/audiomanager.h"
 #include "library/audiolib/common/audiostore.h"
 #include "library/audiolib/common/audiostream.h"
@@ -4203,6 +4204,8 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         AudioMixer(words, count);
     } else if (Is(command, "audioobject")) {
         AudioObject(words, count);
+    } else if (Is(command, "audioparam")) {
+        AudioParam(words, count);
     } else if (Is(command, "playsound")) {
         PlaySound(words, count);
     } else if (Is(command, "memdump") && count >= 2) {
@@ -4381,13 +4384,35 @@ void cCustomTestManager::AudioObject(const char* const* words, int32_t count) {
     cAudioSceneGraph* graph = cAudioSceneGraph::Instance();
     const bool rooted =
         path.mCount > 0 && (path.mHashes[0] == HashName("SceneGraph") || path.mHashes[0] == HashName("SGCache"));
-    const cAudioObject* object = graph != nullptr && rooted ? graph->FindObject(path) : nullptr;
+    const cAudioObject* object = graph != nullptr && rooted ? graph->Resolve(path) : nullptr;
     char reply[CUSTOM_TEST_MESSAGE_SIZE];
     if (object == nullptr) {
         std::snprintf(reply, sizeof(reply), "audioobject:none");
     } else {
         std::snprintf(reply, sizeof(reply), "audioobject:%s,%u,%d", object->GetClassName(), object->GetNameHash(),
                       object->GetChildCount());
+    }
+    Send(reply);
+}
+
+void cCustomTestManager::AudioParam(const char* const* words, int32_t count) {
+    char* end = nullptr;
+    const float value = count == 3 ? std::strtof(words[2], &end) : 0.0f;
+    if (count != 3 || end == words[2] || *end != '\0' || !std::isfinite(value)) {
+        SendError("usage: audioparam <name> <value>");
+        return;
+    }
+    // Only a parameter the global reader already answers is set: the command adds no names.
+    const uint32_t nameHash = HashName(words[1]);
+    cAudioGlobalParams* reader = cAudioGlobalParams::Instance();
+    float current = 0.0f;
+    char reply[CUSTOM_TEST_MESSAGE_SIZE];
+    if (reader == nullptr || reader->GetStore() == nullptr || reader->Lookup(nameHash, &current) != 0) {
+        std::snprintf(reply, sizeof(reply), "audioparam:unknown");
+    } else {
+        reader->GetStore()->Set(nameHash, value);
+        reader->Lookup(nameHash, &current);
+        std::snprintf(reply, sizeof(reply), "audioparam:%.64s,%g", words[1], static_cast<double>(current));
     }
     Send(reply);
 }

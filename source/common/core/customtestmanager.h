@@ -115,6 +115,9 @@ public:
     // "audioobject <path>": the class, name hash and child count of the object a "SceneGraph" or "SGCache"
     // path names.
     void AudioObject(const char* const* words, int32_t count);
+    // "audioparam <name> <value>": sets a global parameter the global reader answers and replies
+    // "audioparam:<name>,<value>" with the value kept, or "audioparam:unknown".
+    void AudioParam(const char* const* words, int32_t count);
     // "playsound <bank>.big <name>" plays a resident sound through the audio manager's direct sound
     // ("playsound:<request id>"); "playsound stop <id>" stops it.
     void PlaySound(const char* const* words, int32_t count);

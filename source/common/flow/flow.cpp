@@ -54,6 +54,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/renderview.h"
@@ -760,8 +761,10 @@ void NotifyLevelRestart(void*) {
     cScene* scene = game ? game->GetGameScene() : nullptr;
     if (cAIManager* ai = scene ? scene->GetAIManager() : nullptr) ai->OnLevelRestart();
 }
-// A level starts loading: the active missions run their level-loading containers.
+// A level starts loading: the audio takes the level's scene, and the active missions run their
+// level-loading containers.
 void NotifyLevelLoading(void*) {
+    if (gManager != nullptr) cAudioManager::Instance().SetLevelScene(gManager->GetStartLevelId());
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;

@@ -576,7 +576,14 @@ TEST_F(ProcessTest, TheSceneGraphFileAndACachedFileLoadIntoTreesThatPathsName) {
         << run.Log();
     ASSERT_TRUE(run.AskValues(true, replies, "audioobject SceneGraph/NoSuchScene\n", "audioobject:", values, &missing))
         << run.Log();
-    EXPECT_EQ(params, "cAudioParamStore," + std::to_string(HashName("GlobalParams")) + ",3,");
+    // The global reader answers the store's parameters, kept inside their ranges, and no other name.
+    std::string weather, unknown;
+    ASSERT_TRUE(run.AskValues(true, replies, "audioparam Weather 7\n", "audioparam:", values, &weather)) << run.Log();
+    ASSERT_TRUE(run.AskValues(true, replies, "audioparam NoSuchParam 1\n", "audioparam:", values, &unknown))
+        << run.Log();
+    EXPECT_EQ(weather, "Weather,4,");
+    EXPECT_EQ(unknown, "unknown,");
+    EXPECT_EQ(params, "cAudioParamStore," + std::to_string(HashName("GlobalParams")) + ",4,");
     EXPECT_EQ(cached, "cAudioObject," + std::to_string(HashName("CachedSample")) + ",2,");
     EXPECT_EQ(missing, "none,");
     EXPECT_EQ(run.Finish(), 0);
@@ -586,6 +593,55 @@ TEST_F(ProcessTest, TheSceneGraphFileAndACachedFileLoadIntoTreesThatPathsName) {
     EXPECT_NE(output.find("AudioObjectCache: Loaded data/audio/sgcache_sample.txt.", attempt), std::string::npos)
         << output;
     EXPECT_EQ(output.find("AudioObjectCache Error"), std::string::npos) << output;
+}
+
+// The start-up scenes are queued and executed in their slots, each scene's banks requested and its load
+// finished (a missing bank included); the level's start puts its scene into slot 2; a global parameter
+// set through the test interpreter switches the scenario that follows it.
+TEST_F(ProcessTest, TheStartupAndLevelScenesLoadAndAScenarioFollowsItsGlobalParameter) {
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.AwaitLog("[PlayerAI] Level ready: ")) << run.Log();
+    ASSERT_TRUE(run.Connect()) << run.Output();
+    std::string replies;
+    std::vector<float> values;
+    std::string weather, unknown;
+    ASSERT_TRUE(run.AskValues(true, replies, "audioparam Weather 1\n", "audioparam:", values, &weather)) << run.Log();
+    EXPECT_EQ(weather, "Weather,1,");
+    char activated[64];
+    std::snprintf(activated, sizeof(activated), "Scenario #%d activated.", static_cast<int32_t>(HashName("RainScenario")));
+    ASSERT_TRUE(run.AwaitLog(activated)) << run.Log();
+    ASSERT_TRUE(run.AskValues(true, replies, "audioparam NoSuchParam 1\n", "audioparam:", values, &unknown))
+        << run.Log();
+    EXPECT_EQ(unknown, "unknown,");
+    EXPECT_EQ(run.Finish(), 0);
+    const std::string& output = run.Output();
+    const auto id = [](const char* format, const char* name) {
+        char line[128];
+        std::snprintf(line, sizeof(line), format, static_cast<int32_t>(HashName(name)));
+        return std::string(line);
+    };
+    const std::string order[] = {
+        "cAudioSceneGraph - QueueSceneChange(0): System",
+        "cAudioSceneGraph - QueueSceneChange(1): GlobalFrontEnd",
+        "cAudioSceneGraph - QueueSceneChange(2): Default",
+        "cAudioSceneGraph - ExecuteSceneChange(0)",
+        "cAudioSceneGraph - ExecuteSceneChange(1)",
+        "cAudioSceneGraph - ExecuteSceneChange(2)",
+        "cAudioSceneGraph - QueueSceneChange(2): MainMenu",
+        "cAudioSceneGraph - ExecuteSceneChange(2)",
+        id("Scene #%d Load Finished", "MainMenu"),
+        activated,
+    };
+    size_t previous = 0;
+    for (const std::string& line : order) {
+        const size_t at = output.find(line, previous);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << output;
+        previous = at;
+    }
+    for (const char* scene : {"System", "GlobalFrontEnd", "Default"})
+        EXPECT_NE(output.find(id("Scene #%d Load Finished", scene)), std::string::npos) << scene << "\n" << output;
+    EXPECT_EQ(output.find("Could not queue scene"), std::string::npos) << output;
+    EXPECT_EQ(output.find("unmonitored asset"), std::string::npos) << output;
 }
 
 // The audio engine starts inside the audio manager's step and is stopped by its shutdown step; the
@@ -686,11 +742,16 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.Connect()) << run.Output();
     ASSERT_TRUE(run.AwaitLog("Storage: 14/14 assets loaded from fx_main.big (1 refs).")) << run.Log();
+    // The start-up scenes' bank requests have all been answered.
+    char settled[64];
+    std::snprintf(settled, sizeof(settled), "Scene #%d Load Finished", static_cast<int32_t>(HashName("Default")));
+    ASSERT_TRUE(run.AwaitLog(settled)) << run.Log();
     std::string replies;
     std::vector<float> values;
     std::string text;
     ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
-    EXPECT_NE(text.find("mLoadRequestPool=1/128/1"), std::string::npos) << text;
+    // The fx_main request is kept; the three start-up scenes' bank requests raised the high-water mark.
+    EXPECT_NE(text.find("mLoadRequestPool=1/128/4"), std::string::npos) << text;
     EXPECT_NE(text.find("mAssetInstancePool=0/128/0"), std::string::npos) << text;
     EXPECT_NE(text.find("mAudioRequestPool=0/128/0"), std::string::npos) << text;
     EXPECT_NE(text.find("s_AudioAssetInstancePool=0/512/0"), std::string::npos) << text;
@@ -698,7 +759,7 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     EXPECT_NE(text.find("s_SoundEffectInstancePool=0/512/0"), std::string::npos) << text;
     EXPECT_NE(text.find("cAudioSample::GetPool()=5/2961/5"), std::string::npos) << text;
     EXPECT_NE(text.find("loaded=1 loading=0 pending=0"), std::string::npos) << text;
-    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 1/128 (1)")) << run.Log();
+    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 1/128 (4)")) << run.Log();
     EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 1: 0 0 fx_main.big")) << run.Log();
     // Once the level's frames have run, none of them is in use again; the run ends through the game's
     // shutdown, on whose way the audio thread gives back every instance still out.
@@ -1092,7 +1153,7 @@ TEST_F(ProcessTest, ThePlacedSampleCrateLoadsItsPropBankInAPlainRun) {
 TEST_F(ProcessTest, TheEngineReadsTheSampleCurvesAndMakesItsCurvePools) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.Connect()) << run.Output();
-    ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] Curve Store loaded 3/3 entries.\n")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] Curve Store loaded 3/32 entries.\n")) << run.Log();
     const std::string start = run.Log();
     EXPECT_NE(start.find("[AUDIOLIB] Storage: cSfxTrack.CurvePool size is 384 slots ("), std::string::npos) << start;
     EXPECT_NE(start.find("[AUDIOLIB] Storage: cAudioParamCurve.CurveNodePool size is 2048 slots ("), std::string::npos)
