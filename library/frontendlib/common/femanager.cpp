@@ -41,13 +41,16 @@ void cFEManager::Destroy() {
     delete manager;
 }
 
-cFEManager::cFEManager(const tFEStartupWords& words) : mWords(words) {}
+cFEManager::cFEManager(const tFEStartupWords& words) : mWords(words) {
+    mDialogManager.SetHeap(words.mHeap, mAllocationMode);
+}
 
 void cFEManager::Attach(void* screenManager, void* screenFactory, void* soundPlayer, void* recordPool) {
     mScreenManager = screenManager;
     mScreenFactory = screenFactory;
     mSoundPlayer = soundPlayer;
     mRecordPool = recordPool;
+    mDialogManager.AttachScreenManager(cFEScreenManagerBase::Instance());
     cFEPackManager::InitBudgetRegions(mBudgetRegions);
     // The game's front end is set up: the materials its drawing uses are in the shader library.
     cFEShaderConstantManager::Instance().Start();
@@ -66,6 +69,7 @@ void cFEManager::Update(float timeStep) {
     mTimeStep = timeStep;
     mRealFrameTime = timeStep;
     if (mScreenHooks.mUpdate != nullptr) mScreenHooks.mUpdate(timeStep, true);
+    mDialogManager.Update(timeStep);
     mTimeStep = 0.0f;
     tFEDelayedCommand command;
     if (mCommandQueue != nullptr && mCommandQueue->Step(&command)) RunCommand(command);

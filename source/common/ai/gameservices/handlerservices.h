@@ -392,6 +392,11 @@ public:
     void ShowBlackUnderlay() override;
     // The front end's current screen id (20 the in-game overlay), -1 for none.
     int32_t GetFrontEndScreen() override;
+    // The partner's wait notice ("DlgOnSafeWaitForRemote") shown once and closed; the top dialog closed
+    // with its exit.
+    void ShowWaitingNotice() override;
+    void CloseWaitingNotice() override;
+    void CloseOpenDialog() override;
     // The screen manager's remote-ready notice.
     void ShowRemoteReadyNotice() override;
     void HideRemoteReadyNotice() override;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/frontendlib/common/femanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/interface/playerdebugmenus.h"
@@ -86,9 +87,13 @@ constexpr int32_t GAME_TYPE_ARENA_COOP = 7;
 constexpr int32_t ANIM_STATE_NO_WATCH = 313;
 
 // Neutral answers for neighbours not built yet; each names who answers it.
-// The debug menu's pause flag (game core) and the front end taking the pads (front-end framework).
+// The debug menu's pause flag (game core).
 bool IsDebugPaused() { return false; }
-bool FrontEndOwnsInput() { return false; }
+// The front end takes the pads while one of its dialogs shows that does not pass input through.
+bool FrontEndOwnsInput() {
+    const cFEManager* frontEnd = cFEManager::Instance();
+    return frontEnd != nullptr && frontEnd->GetDialogManager().IsInputHeld();
+}
 // The game type (game core): 0, an ordinary story game, until the game object carries it.
 int32_t GetGameType() { return 0; }
 // The AI manager's targeting helper for a survivor call point (NPC AI).

@@ -24,6 +24,7 @@
 #include "source/common/core/runreach.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -446,6 +447,11 @@ void cMissionManager::UpdatePendingActions(float frameTime) {
 }
 
 // ---- The store update ----
+
+void cMissionManager::Update(float frameTime) {
+    if (cFESystem::IsGameHeld()) return;
+    UpdateStore(frameTime);
+}
 
 void cMissionManager::UpdateStore(float frameTime) {
     // Once the story clock has started an ending the missions stand still.
