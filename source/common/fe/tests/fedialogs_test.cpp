@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/frontendlib/common/fedialogmanager.h"
+#include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/systemlib/common/hash.h"

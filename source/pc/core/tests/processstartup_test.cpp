@@ -13302,6 +13302,55 @@ TEST_F(ProcessTest, TheScreenSetsFollowTheGameFromStartUpIntoPlayThroughTheLoadi
     EXPECT_EQ(output.find("showed no screen"), std::string::npos) << output;
 }
 
+// In play ("changeflow cFEToGameFlow") the test interpreter's "CustomAction DlgSkipTime" names a dialog on
+// the front end's dialog channel: the time skip shows over the in-game overlay (its sound cue once) and the
+// interpreter hears it was made. A second dialog of the same priority waits until back ("B") cancels the
+// time skip and its close has run, then shows its message, string 32041.
+TEST_F(ProcessTest, TheDialogChannelShowsTheTimeSkipAndTheNextDialogWaitsForItsClose) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)") &&
+              run.AwaitLog("[FE] LoadingDeactivate\n") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") &&
+              run.AwaitLog("[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)") &&
+              run.Send("CustomAction DlgSkipTime\nCustomAction DlgSaveLoadAutoDlgNotSignIn\n") &&
+              run.AwaitLog("[FE] Dialog DlgSkipTime shown (priority 0, layout 11)");
+    std::string replies;
+    for (int32_t tries = 0; ok && tries < 500 && replies.find("dialog_created_DlgSaveLoadAutoDlgNotSignIn") == std::string::npos;
+         ++tries) {
+        char buffer[512];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const char* const message =
+        "[FE] Dialog DlgSaveLoadAutoDlgNotSignIn says \"You are not signed in: the game will not be saved automatically\"";
+    ok = ok && run.Send("ButtonPress COMMAND_FRONTEND_B_BUTTON\n") && run.AwaitLog(message);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << replies << output;
+    EXPECT_NE(replies.find("dialog_created_DlgSkipTime"), std::string::npos) << replies;
+    char answered[64];
+    std::snprintf(answered, sizeof(answered), "[FE] Dialog DlgSkipTime answered %08x", HashName("Cancel"));
+    const char* const order[] = {"[FE] Sound FEDialogShow\n", "[FE] Dialog DlgSkipTime shown",
+                                 "[FE] Sound FEDialogHide\n", answered, "[FE] Dialog DlgSkipTime closed\n",
+                                 "[FE] Dialog DlgSaveLoadAutoDlgNotSignIn says", "[FE] Sound FEDialogShow\n",
+                                 "[FE] Dialog DlgSaveLoadAutoDlgNotSignIn shown"};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found + 1;
+    }
+    // One show cue for each dialog shown: none for the one while it waited.
+    int32_t cues = 0;
+    for (size_t cue = output.find("[FE] Sound FEDialogShow\n"); cue != std::string::npos;
+         cue = output.find("[FE] Sound FEDialogShow\n", cue + 1))
+        ++cues;
+    EXPECT_EQ(cues, 2) << output;
+}
+
 TEST_F(ProcessTest, TheFrontEndsWayIntoPlayEndsInTheGameplayFlowWithTheLevelsZombiesWalking) {
     cHarnessRun run(*this, 20000);
     bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&

@@ -210,6 +210,7 @@ cFEWidget* cFEGenericDialog::ShowMessage(const char* message, int32_t buttonCoun
 bool cFEGenericDialog::Init() {
     const tFEDialogRequest* request = GetRequest();
     if (request == nullptr) return true;
+    dbLog("[FE] Dialog %s says \"%s\"\n", request->GetName(), GetMessage());
     ShowMessage(GetMessage(), request->mButtonCount);
     ShowSpinner(false);
     if (Contains(SPINNER_KEYS, request->mKey)) ShowSpinner(true);
