@@ -57,7 +57,6 @@ public:
     // A front-end sound cue ("FESelect", "FEScroll", "FEDialogShow"); flag bit 0 plays it whatever
     // played during the input. True when it was posted.
     bool PlaySound(const char* cue, uint32_t flags);
-    cFESoundPlayer* GetSoundPlayer() const { return mSoundPlayer; }
     // The sound player around an action the event manager dispatches.
     void BeginInput(int32_t action);
     void EndInput();

@@ -41,7 +41,6 @@ public:
     // The request this dialog shows, null before its screen is showing.
     const tFEDialogRequest* GetRequest() const;
     cFEWidget* GetPanel() const { return mPanel; }
-    cFEWidget* GetSpinner() const { return mSpinner; }
 
 protected:
     // The message in the panel of its size and the button group of the count shown, the labels set;
@@ -64,7 +63,6 @@ public:
     ~cFEPauseViewportDialog() override;
     bool Update() override;
     bool HandleInput(int32_t inputCode, int32_t slot) override;
-    bool IsPending() const { return mPending; }
 
 private:
     bool IsPauseBlocked() const;
@@ -88,7 +86,6 @@ public:
     bool Update() override;
     bool HandleInput(int32_t, int32_t) override { return true; }
     bool SetInitialFocus() override { return false; }
-    float GetElapsed() const { return mElapsed; }
 
 private:
     float mElapsed = 0.0f;
@@ -112,7 +109,6 @@ public:
     bool Update() override;
     bool HandleInput(int32_t inputCode, int32_t slot) override;
     bool SetInitialFocus() override;
-    float GetSecondsLeft() const { return mSecondsLeft; }
 
 private:
     void RefreshText();
@@ -190,7 +186,6 @@ public:
     // The entry without its cursor.
     const char* GetEntry() const { return mEntry; }
     int32_t GetMaxLength() const { return mMaxLength; }
-    bool IsUpperCase() const { return mUpperCase; }
     // An entry is taken when it has a character and a digit or a capital letter among them.
     static bool IsValidEntry(const char* entry);
     // The named events of the keys ("A" .. "Dot", "Space", "Backspace", "Accept", "Cancel").
