@@ -4,6 +4,7 @@
 #include <new>
 
 #include "library/frontendlib/common/fepackmanager.h"
+#include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/fescreenmanagerbase.h"
 #include "library/frontendlib/common/feshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
@@ -83,7 +84,16 @@ void cFEManager::RunCommand(const tFEDelayedCommand& command) {
         case tFEDelayedCommand::NAVIGATE:
             if (mScreenHooks.mNavigate != nullptr) mScreenHooks.mNavigate(command.mTarget);
             break;
-        // The dialogs' commands find no dialog until the dialogs are built.
+        case tFEDelayedCommand::FOCUS_DIALOG_BUTTON: {
+            const tFEDialogRequest* dialog = mDialogManager.FindActiveDialog(command.mTarget);
+            if (dialog != nullptr && dialog->mScreen != nullptr)
+                dialog->mScreen->FocusByName(cFEDialogManager::GetButtonName(dialog->mButtonCount, command.mButtonIndex));
+            break;
+        }
+        case tFEDelayedCommand::DIALOG_RESULT:
+            mDialogManager.DialogResult(mDialogManager.FindActiveDialog(command.mTarget),
+                                        static_cast<uint32_t>(command.mValue), command.mControllerOrSecondValue);
+            break;
         default: break;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "library/frontendlib/common/fedialogmanager.h"
 #include "library/frontendlib/common/fefocusable.h"
+#include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -274,6 +275,33 @@ TEST_F(FEDialogManagerTest, AButtonsExitAnswersThroughTheScreensUpdate) {
     EXPECT_EQ(owner.mEvents[0].mValue, NO);
     dialogs.Update(0.1f);
     EXPECT_FALSE(dialogs.IsDialogOpen(HashName("Ask")));
+}
+
+// The front-end manager's delayed commands focus a dialog's button by its index and give a dialog its result.
+TEST_F(FEDialogManagerTest, TheDelayedCommandsFocusADialogsButtonAndAnswerIt) {
+    cFEManager manager{tFEStartupWords{}};
+    cFEDelayedCommandQueue queue(4);
+    manager.SetCommandQueue(&queue);
+    cOwner owner;
+    manager.GetDialogManager().RequestDialog(Request("Ask", 0, &owner));
+    tFEDelayedCommand focus;
+    focus.mType = tFEDelayedCommand::FOCUS_DIALOG_BUTTON;
+    focus.mTarget = HashName("Ask");
+    focus.mButtonIndex = 1;
+    focus.mDelay = 1;
+    tFEDelayedCommand result = focus;
+    result.mType = tFEDelayedCommand::DIALOG_RESULT;
+    result.mValue = static_cast<int32_t>(OK);
+    result.mControllerOrSecondValue = 0;
+    ASSERT_TRUE(queue.Push(focus));
+    ASSERT_TRUE(queue.Push(result));
+    manager.Update(0.1f);
+    const cFEScreen* screen = manager.GetDialogManager().GetDialogScreen(HashName("Ask"));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetFocusWidget(0)->mOwner->mNameHash, HashName("two_btn_2"));
+    manager.Update(0.1f);
+    ASSERT_EQ(owner.mEvents.size(), 1u);
+    EXPECT_EQ(owner.mEvents[0].mValue, NO);
 }
 
 TEST(FEDialogRequestTest, TheCallersTextIsCopiedAndCut) {

@@ -19,6 +19,7 @@
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fesoundplayer.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
 #include "source/common/fe/screen/custom/dialog/fegenericdialog.h"
 
@@ -377,4 +378,16 @@ TEST_F(FEDialogsTest, TheKeyboardsEntryRules) {
     keyboard->OnKey(HashName("Accept"));
     EXPECT_EQ(Dialogs().GetTopDialog()->mKey, fedialogkeys::HASH_DLG_GENERIC_OK);
     EXPECT_TRUE(second.mAnswers.empty());
+}
+
+// A dialog that takes the pads holds the game (the missions stand); one that passes input through does not.
+TEST_F(FEDialogsTest, AModalDialogHoldsTheGameAndAPassThroughOneDoesNot) {
+    EXPECT_FALSE(cFESystem::IsGameHeld());
+    ASSERT_TRUE(ShowDialog(fedialogkeys::HASH_DLG_CONNECTING, nullptr, "Connecting", nullptr,
+                           tFEDialogRequest::INPUT_PASS_THROUGH));
+    EXPECT_FALSE(cFESystem::IsGameHeld());
+    ASSERT_TRUE(ShowDialog(fedialogkeys::HASH_DLG_ON_HOST_LOST_CONN, nullptr, "Lost", nullptr, 0));
+    EXPECT_TRUE(cFESystem::IsGameHeld());
+    Dialogs().CloseDialogNow(fedialogkeys::HASH_DLG_ON_HOST_LOST_CONN, nullptr);
+    EXPECT_FALSE(cFESystem::IsGameHeld());
 }
