@@ -171,7 +171,8 @@ void AfterLevelFrame() {
         // The main menu's picture shows the front end's screen too: it waits for the front end to be at
         // rest, before each command and after the last.
         if (!frame.mPlay && !cFESystem::IsSettled()) return;
-        if (frame.mNextCommand < frame.mCommands.size()) {
+        // A frame of play runs its commands in play.
+        if (!frame.mPlay && frame.mNextCommand < frame.mCommands.size()) {
             const std::string& line = frame.mCommands[frame.mNextCommand++];
             dbLog("Level frame: settled after %u frames; command \"%s\"\n", frame.mFrames, line.c_str());
             GetCustomTestManager().HandleLine(line.c_str());
@@ -196,6 +197,12 @@ void AfterLevelFrame() {
         if (flow == nullptr || flow->GetFlowIndex() != cFlow::FLOW_GAMEPLAY || !LevelIsSettled() ||
             !cFESystem::IsSettled())
             return;
+        if (frame.mNextCommand < frame.mCommands.size()) {
+            const std::string& line = frame.mCommands[frame.mNextCommand++];
+            dbLog("Level frame: in play after %u frames; command \"%s\"\n", frame.mFrames, line.c_str());
+            GetCustomTestManager().HandleLine(line.c_str());
+            return;
+        }
         dbLog("Level frame: in play after %u frames; %d frames more\n", frame.mFrames, frame.mSettleFrames);
         frame.mStage = eStage::Settling;
         frame.mSettleLeft = frame.mSettleFrames;

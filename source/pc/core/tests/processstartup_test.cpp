@@ -3903,6 +3903,42 @@ TEST_F(LevelFrameTest, TheInGameSetsFirstScreenIsKeptAfterTheWayIntoPlay) {
                                                 << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
+// In play, the time skip raised on the front end's dialog channel ("CustomAction DlgSkipTime") stands over
+// the in-game overlay in the kept frame: its null-device dump is pinned, and is not the plain in-game
+// frame's.
+TEST_F(LevelFrameTest, TheTimeSkipDialogIsKeptOverTheInGameOverlay) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("",
+                              "--headless --graphics=null --level-frame-play"
+                              " \"--level-frame-command=CustomAction DlgSkipTime\"",
+                              &run, &output))
+        << output;
+    const char* const order[] = {"[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)",
+                                 "Level frame: in play after ", "command \"CustomAction DlgSkipTime\"",
+                                 "[FE] Dialog DlgSkipTime shown (priority 0, layout 11)", "Level frame: in play after ",
+                                 "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found + 1;
+    }
+    EXPECT_EQ(output.find("[FE] Dialog DlgSkipTime closed"), std::string::npos) << output;
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_PLAY_VALUES.Rewrite("skiptime-null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_PLAY_VALUES.Read();
+    ASSERT_EQ(values.count("skiptime-null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_NE(hash, values.at("null-dump-crc")) << "the dialog added nothing to the in-game frame";
+    EXPECT_EQ(hash, values.at("skiptime-null-dump-crc"))
+        << "the time skip's frame changed; if the change is meant, run with " << LEVEL_FRAME_REWRITE
+        << "=1 and say why in the change";
+}
+
 // The sample table's screen after its first scroll: four presses step the focus over the disabled row
 // to the fifth grid row, the window moves down one row, and the frame is kept after it; its dump is pinned.
 TEST_F(LevelFrameTest, TheSampleTablesScreenIsKeptAfterItsWindowScrollsByOneRow) {
