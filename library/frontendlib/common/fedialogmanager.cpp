@@ -24,7 +24,7 @@ constexpr const char* SOURCE_NAME = "library/frontendlib/common/fedialogmanager"
 constexpr int32_t MAX_WALKED = 64;
 
 // Row n names the buttons of an n-button layout, in order.
-constexpr uint32_t BUTTON_NAMES[5][5] = {
+constexpr uint32_t gFEDialogButtonNames[5][5] = {
     {},
     {HashName("one_btn_1")},
     {HashName("two_btn_1"), HashName("two_btn_2")},
@@ -73,7 +73,7 @@ void cFEDialogManager::SetHooks(const tFEDialogHooks& hooks) { gHooks = hooks; }
 
 uint32_t cFEDialogManager::GetButtonName(int32_t count, int32_t index) {
     if (count < 1 || count > 4 || index < 0 || index >= count) return 0;
-    return BUTTON_NAMES[count][index];
+    return gFEDialogButtonNames[count][index];
 }
 
 // ---- Lists ----
