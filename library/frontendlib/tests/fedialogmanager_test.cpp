@@ -2,6 +2,7 @@
 // the exit animation and the forced exit, the input rules, owners that go, and the answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -275,6 +276,22 @@ TEST_F(FEDialogManagerTest, AButtonsExitAnswersThroughTheScreensUpdate) {
     EXPECT_EQ(owner.mEvents[0].mValue, NO);
     dialogs.Update(0.1f);
     EXPECT_FALSE(dialogs.IsDialogOpen(HashName("Ask")));
+}
+
+// A new chain under the dialogs: each showing dialog's screen is made again, the lowest first; a dialog
+// its old screen asked for went with that screen.
+TEST_F(FEDialogManagerTest, RecreatingTheScreensMakesEachAgainFromTheBottomUp) {
+    cFEDialogManager dialogs;
+    dialogs.RequestDialog(Request("Low", 0));
+    dialogs.RequestDialog(Request("High", 1));
+    dialogs.RequestDialog(Request("Asked", 1, dialogs.GetDialogScreen(HashName("High"))));
+    gLog.clear();
+    dialogs.RecreateDialogScreens();
+    EXPECT_EQ(Shows(), (std::vector<std::string>{"Low", "High"}));
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "destroy"), 3);  // the two rebuilt, and the asked one's
+    EXPECT_NE(dialogs.GetDialogScreen(HashName("High")), nullptr);
+    EXPECT_FALSE(dialogs.IsDialogOpen(HashName("Asked")));
+    EXPECT_EQ(TopName(dialogs), "High");
 }
 
 // The front-end manager's delayed commands focus a dialog's button by its index and give a dialog its result.
