@@ -363,7 +363,8 @@ void cFEDialogManager::DialogResult(tFEDialogRequest* request, uint32_t code, in
             result = request->mButtons[i].mAnswer;
         }
         // The caller's own back, cancel or confirmation answers for slot 4 whatever has the focus.
-        if (matched && slot == ANSWER_OVERRIDE_SLOT && (code == ANSWER_CANCEL || code == ANSWER_NO || code == ANSWER_OK))
+        if (matched && slot == ANSWER_OVERRIDE_SLOT &&
+            (code == ANSWER_CANCEL || code == ANSWER_NO || code == ANSWER_OK))
             result = code;
     }
     if (matched && result == ANSWER_NO) PlaySound("FEBack", 0);

@@ -126,7 +126,9 @@ public:
     void RecreateDialogScreens();
 
     // ---- Queries ----
-    bool IsDialogOpen(uint32_t key) const { return FindActiveDialog(key) != nullptr || FindQueuedDialog(key) != nullptr; }
+    bool IsDialogOpen(uint32_t key) const {
+        return FindActiveDialog(key) != nullptr || FindQueuedDialog(key) != nullptr;
+    }
     tFEDialogRequest* FindActiveDialog(uint32_t key) const;
     tFEDialogRequest* FindQueuedDialog(uint32_t key) const;
     cFEScreen* GetDialogScreen(uint32_t key) const;

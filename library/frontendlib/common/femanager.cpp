@@ -87,7 +87,8 @@ void cFEManager::RunCommand(const tFEDelayedCommand& command) {
         case tFEDelayedCommand::FOCUS_DIALOG_BUTTON: {
             const tFEDialogRequest* dialog = mDialogManager.FindActiveDialog(command.mTarget);
             if (dialog != nullptr && dialog->mScreen != nullptr)
-                dialog->mScreen->FocusByName(cFEDialogManager::GetButtonName(dialog->mButtonCount, command.mButtonIndex));
+                dialog->mScreen->FocusByName(
+                    cFEDialogManager::GetButtonName(dialog->mButtonCount, command.mButtonIndex));
             break;
         }
         case tFEDelayedCommand::DIALOG_RESULT:

@@ -76,7 +76,9 @@ public:
     const cFEDialogManager& GetDialogManager() const { return mDialogManager; }
     // The dialogs closed by key and owner: with the exit animation, or at once.
     bool CloseDialog(uint32_t key, const cFEEventHandler* owner) { return mDialogManager.CloseDialog(key, owner); }
-    bool CloseDialogByKey(uint32_t key, const cFEEventHandler* owner) { return mDialogManager.CloseDialogNow(key, owner); }
+    bool CloseDialogByKey(uint32_t key, const cFEEventHandler* owner) {
+        return mDialogManager.CloseDialogNow(key, owner);
+    }
     const int32_t* GetBudgetRegions() const { return mBudgetRegions; }
     // The front end's screens as the manager's update drives them: their update and the events and
     // navigations the delayed commands send; none until the game's screen manager sets them.

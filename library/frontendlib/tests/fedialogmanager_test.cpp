@@ -1,5 +1,7 @@
 // The dialog manager: which request shows (priority, arrival, asked by the showing dialog), closing with
 // the exit animation and the forced exit, the input rules, owners that go, and the answers.
+#include "library/frontendlib/common/fedialogmanager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "library/frontendlib/common/fedialogmanager.h"
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
@@ -180,9 +181,9 @@ TEST_F(FEDialogManagerTest, TheTopDialogTakesInputUnlessItPassesItOrTheSlotIsAbo
         bool mHandled;
     };
     const tCase cases[] = {
-        {0, 3, true}, {0, 9, true},  // modal: the screens below see nothing
+        {0, 3, true},  {0, 9, true},   // modal: the screens below see nothing
         {1, 3, false}, {1, 9, false},  // pass-through: the pads reach the screens
-        {2, 3, true}, {2, 9, false},   // the first eight slots only
+        {2, 3, true},  {2, 9, false},  // the first eight slots only
     };
     for (const tCase& c : cases) {
         cFEDialogManager dialogs;
@@ -232,7 +233,7 @@ TEST_F(FEDialogManagerTest, AnswersComeFromTheFocusedButtonSlotFoursOwnAnswerOrA
         bool mBackCue;
     };
     const tCase cases[] = {
-        {"second button", "two_btn_2", OK, 0, NO, true},      // its answer; a matched "No" plays FEBack
+        {"second button", "two_btn_2", OK, 0, NO, true},  // its answer; a matched "No" plays FEBack
         {"first button", "two_btn_1", OK, 0, YES, false},
         {"slot 4 cancels", "two_btn_1", CANCEL, 4, CANCEL, false},  // the caller's own answer wins on slot 4
         {"slot 4 other", "two_btn_1", HashName("Else"), 4, YES, false},

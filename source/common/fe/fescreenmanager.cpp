@@ -127,7 +127,8 @@ void cFEScreenManager::LoadScreenSetPaths(int32_t screenSet) {
 void cFEScreenManager::OnScreenShown(cFEScreen* screen) {
     GetCustomTestManager().OnScreenReached(screen->GetName());
     // The dialogs showing are made again above the new chain.
-    if (cFEDialogManager* dialogs = cFEDialogManager::Instance(); dialogs != nullptr && dialogs->GetTopDialog() != nullptr)
+    if (cFEDialogManager* dialogs = cFEDialogManager::Instance();
+        dialogs != nullptr && dialogs->GetTopDialog() != nullptr)
         dialogs->RecreateDialogScreens();
     if (!mFirstOfSet) return;
     mFirstOfSet = false;

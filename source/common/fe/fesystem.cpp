@@ -270,7 +270,8 @@ bool cFESystem::IsSettled() {
     const cFEScreenManager& manager = *gFESystem->mScreenManager;
     if (manager.mLoadingState != 0 || manager.GetActiveScreen() == nullptr) return false;
     if (manager.IsTransitionPending() || manager.GetExitingScreen() != nullptr) return false;
-    if (const cFEManager* fe = cFEManager::Instance(); fe != nullptr && fe->GetDialogManager().GetClosingDialog() != nullptr)
+    if (const cFEManager* fe = cFEManager::Instance();
+        fe != nullptr && fe->GetDialogManager().GetClosingDialog() != nullptr)
         return false;
     for (cFEScreen* screen = manager.GetFirstScreen(); screen != nullptr;
          screen = static_cast<cFEScreen*>(screen->mNextSibling))

@@ -21,10 +21,11 @@
 
 // The rest of these sections stays neutral: the front end's menus and holds and the case file's profile
 // flag (the front end answers them; its current screen, black underlay, remote-ready notice, messages,
-// video step, the partner's wait notice and the closing of the open dialog answer here), the synchronisation object and its stored event,
-// the online session helper and peer-to-peer transfer (the online session answers them), the mixer and video sound (the
-// audio manager), the scene reload (scene rendering and the game-state manager), and whether an actor holds an object
-// it may not carry (the player's inventory rules). The movies and the cinematic manager answer in the shared services.
+// video step, the partner's wait notice and the closing of the open dialog answer here), the synchronisation object and
+// its stored event, the online session helper and peer-to-peer transfer (the online session answers them), the mixer
+// and video sound (the audio manager), the scene reload (scene rendering and the game-state manager), and whether an
+// actor holds an object it may not carry (the player's inventory rules). The movies and the cinematic manager answer in
+// the shared services.
 
 void cGameHandlerServices::DispatchAVEvent(int32_t id, const int32_t* values, int32_t count) {
     cAVManager* av = SceneAVManager();

@@ -1,6 +1,5 @@
 // The mission manager's lists, its store update and the start and end of missions.
 #include "source/common/ai/missionmanager/missionmanager.h"
-#include "source/common/ai/environmentmanager/propflags.h"
 
 #include <cstdio>
 
@@ -12,6 +11,7 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/propflags.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/ai/timemanager/timemanager.h"

@@ -1,5 +1,7 @@
 // The game's dialogs: the key table's requests, the dialog factory over the sample layouts, the sound
 // player's one cue per input, and the dialog classes' messages, back answers, timers, hours and keyboard.
+#include "source/common/fe/screen/custom/dialog/fedialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,7 +22,6 @@
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fesoundplayer.h"
 #include "source/common/fe/fesystem.h"
-#include "source/common/fe/screen/custom/dialog/fedialogs.h"
 #include "source/common/fe/screen/custom/dialog/fegenericdialog.h"
 
 namespace {
@@ -104,11 +105,33 @@ TEST_F(FEDialogsTest, EachKeyFillsItsRequestFromItsRow) {
         {HASH_DLG_SAVE_LOAD_AUTO_DLG_NOT_SIGN_IN, 0, 0, 32041, true, 1, 0, {10002, OK}, {OK, 0, 0}},
         {HASH_DLG_SAVE_LOAD_IN_PROGRESS, 2, 3, 0, true, 0, -1, {}, {0, 0, 0}},
         {HASH_DLG_SYSTEM_BUSY, 1, 4, 0, true, 0, -1, {}, {0, 0, 0}},
-        {HASH_DLG_POKER_GAMETYPE, 0, 0, 29008, true, 3, 0, {29010, HashName("PokerBossBattle")},
+        {HASH_DLG_POKER_GAMETYPE,
+         0,
+         0,
+         29008,
+         true,
+         3,
+         0,
+         {29010, HashName("PokerBossBattle")},
          {HashName("PokerBossBattle"), HashName("PokerSurvivor"), HashName("PokerStrip")}},
-        {HASH_DLG_ON_MINI_PAUSE_MENU, 0, 8, 0, true, 1, 0, {200, HashName("OnPauseOption")}, {HashName("OnPauseOption"), 0, 0}},
+        {HASH_DLG_ON_MINI_PAUSE_MENU,
+         0,
+         8,
+         0,
+         true,
+         1,
+         0,
+         {200, HashName("OnPauseOption")},
+         {HashName("OnPauseOption"), 0, 0}},
         {HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE, 0, 12, 0, true, 1, 0, {10003, CANCEL}, {CANCEL, 0, 0}},
-        {HASH_DLG_SAVE_LOAD_NEW_GAME_PLUS, 0, 0, 32049, true, 2, 0, {32051, HashName("StartNewGamePlus")},
+        {HASH_DLG_SAVE_LOAD_NEW_GAME_PLUS,
+         0,
+         0,
+         32049,
+         true,
+         2,
+         0,
+         {32051, HashName("StartNewGamePlus")},
          {HashName("StartNewGamePlus"), CANCEL, 0}},
         // The layouts with controls of their own keep no text and carry no buttons.
         {HASH_DLG_KEYBOARD, 1, 1, 0, false, -1, -1, {}, {0, 0, 0}},
@@ -164,13 +187,17 @@ TEST_F(FEDialogsTest, TheFactoryMakesEachIdsLayoutWithItsClassAndNoScreenId) {
         {0, "dlg_generic.txt", generic},
         {1, "on_keyboard.txt", [](cFECustomScreen* c) { return dynamic_cast<cFEKeyboardDialog*>(c) != nullptr; }},
         {2, "dlg_generic_sml.txt", generic},
-        {3, "dlg_generic_sml.txt", [](cFECustomScreen* c) { return dynamic_cast<cFESaveProgressDialog*>(c) != nullptr; }},
+        {3, "dlg_generic_sml.txt",
+         [](cFECustomScreen* c) { return dynamic_cast<cFESaveProgressDialog*>(c) != nullptr; }},
         {4, "dlg_generic_sml.txt", [](cFECustomScreen* c) { return dynamic_cast<cFESystemBusyDialog*>(c) != nullptr; }},
-        {7, "dlg_movie_search.txt", [](cFECustomScreen* c) { return dynamic_cast<cFEMovieSearchDialog*>(c) != nullptr; }},
+        {7, "dlg_movie_search.txt",
+         [](cFECustomScreen* c) { return dynamic_cast<cFEMovieSearchDialog*>(c) != nullptr; }},
         {8, "dlg_generic.txt", [](cFECustomScreen* c) { return dynamic_cast<cFEPauseViewportDialog*>(c) != nullptr; }},
-        {10, "dlg_generic_sml.txt", [](cFECustomScreen* c) { return dynamic_cast<cFEOptionTimerDialog*>(c) != nullptr; }},
+        {10, "dlg_generic_sml.txt",
+         [](cFECustomScreen* c) { return dynamic_cast<cFEOptionTimerDialog*>(c) != nullptr; }},
         {11, "dlg_time_skip.txt", [](cFECustomScreen* c) { return dynamic_cast<cFETimeSkipDialog*>(c) != nullptr; }},
-        {12, "dlg_generic.txt", [](cFECustomScreen* c) { return dynamic_cast<cFEDlgSafeWaitForRemote*>(c) != nullptr; }},
+        {12, "dlg_generic.txt",
+         [](cFECustomScreen* c) { return dynamic_cast<cFEDlgSafeWaitForRemote*>(c) != nullptr; }},
     };
     const int32_t live = cFEScreenFactory::GetLiveScreenCount();
     for (const tCase& c : cases) {
@@ -217,8 +244,8 @@ TEST_F(FEDialogsTest, TheMessagePicksItsPanelByLengthAndTheButtonCountItsGroup) 
         const char* mGroup;  // null: none shown
     };
     const tCase cases[] = {
-        {40, 1, "small", "one"}, {41, 1, "medium", "one"}, {120, 1, "medium", "one"},
-        {121, 1, "large", "one"}, {10, 0, "small", "none"}, {10, 4, "small", "four"}, {10, 5, "small", nullptr},
+        {40, 1, "small", "one"},  {41, 1, "medium", "one"}, {120, 1, "medium", "one"}, {121, 1, "large", "one"},
+        {10, 0, "small", "none"}, {10, 4, "small", "four"}, {10, 5, "small", nullptr},
     };
     for (const tCase& c : cases) {
         const std::string text(c.mLength, 'm');
@@ -249,8 +276,9 @@ TEST_F(FEDialogsTest, BackOnPcAnswersByTheButtonsAndWithAPadDoesNothing) {
     };
     using namespace fedialogkeys;
     const tCase cases[] = {
-        {HASH_DLG_GENERIC_OK, true, OK},    {HASH_DLG_SAVE, true, CANCEL},    {HASH_DLG_GENERIC_YES_NO, true, NO},
-        {HASH_DLG_GENERIC_OK_CANCEL, true, CANCEL}, {HASH_DLG_ON_MINI_PAUSE_MENU, true, 0}, {HASH_DLG_SAVE, false, 0},
+        {HASH_DLG_GENERIC_OK, true, OK},        {HASH_DLG_SAVE, true, CANCEL},
+        {HASH_DLG_GENERIC_YES_NO, true, NO},    {HASH_DLG_GENERIC_OK_CANCEL, true, CANCEL},
+        {HASH_DLG_ON_MINI_PAUSE_MENU, true, 0}, {HASH_DLG_SAVE, false, 0},
     };
     for (const tCase& c : cases) {
         cController::SetKeyboardMouseMode(c.mPc);

@@ -3916,8 +3916,10 @@ TEST_F(LevelFrameTest, TheTimeSkipDialogIsKeptOverTheInGameOverlay) {
                               &run, &output))
         << output;
     const char* const order[] = {"[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)",
-                                 "Level frame: in play after ", "command \"CustomAction DlgSkipTime\"",
-                                 "[FE] Dialog DlgSkipTime shown (priority 0, layout 11)", "Level frame: in play after ",
+                                 "Level frame: in play after ",
+                                 "command \"CustomAction DlgSkipTime\"",
+                                 "[FE] Dialog DlgSkipTime shown (priority 0, layout 11)",
+                                 "Level frame: in play after ",
                                  "Level frame: frame "};
     size_t at = 0;
     for (const char* line : order) {
@@ -13351,7 +13353,8 @@ TEST_F(ProcessTest, TheDialogChannelShowsTheTimeSkipAndTheNextDialogWaitsForItsC
               run.Send("CustomAction DlgSkipTime\nCustomAction DlgSaveLoadAutoDlgNotSignIn\n") &&
               run.AwaitLog("[FE] Dialog DlgSkipTime shown (priority 0, layout 11)");
     std::string replies;
-    for (int32_t tries = 0; ok && tries < 500 && replies.find("dialog_created_DlgSaveLoadAutoDlgNotSignIn") == std::string::npos;
+    for (int32_t tries = 0;
+         ok && tries < 500 && replies.find("dialog_created_DlgSaveLoadAutoDlgNotSignIn") == std::string::npos;
          ++tries) {
         char buffer[512];
         const int32_t got = run.Receive(buffer, sizeof(buffer));
@@ -13361,7 +13364,8 @@ TEST_F(ProcessTest, TheDialogChannelShowsTheTimeSkipAndTheNextDialogWaitsForItsC
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const char* const message =
-        "[FE] Dialog DlgSaveLoadAutoDlgNotSignIn says \"You are not signed in: the game will not be saved automatically\"";
+        "[FE] Dialog DlgSaveLoadAutoDlgNotSignIn says \"You are not signed in: the game will not be saved "
+        "automatically\"";
     ok = ok && run.Send("ButtonPress COMMAND_FRONTEND_B_BUTTON\n") && run.AwaitLog(message);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -13369,10 +13373,10 @@ TEST_F(ProcessTest, TheDialogChannelShowsTheTimeSkipAndTheNextDialogWaitsForItsC
     EXPECT_NE(replies.find("dialog_created_DlgSkipTime"), std::string::npos) << replies;
     char answered[64];
     std::snprintf(answered, sizeof(answered), "[FE] Dialog DlgSkipTime answered %08x", HashName("Cancel"));
-    const char* const order[] = {"[FE] Sound FEDialogShow\n", "[FE] Dialog DlgSkipTime shown",
-                                 "[FE] Sound FEDialogHide\n", answered, "[FE] Dialog DlgSkipTime closed\n",
-                                 "[FE] Dialog DlgSaveLoadAutoDlgNotSignIn says", "[FE] Sound FEDialogShow\n",
-                                 "[FE] Dialog DlgSaveLoadAutoDlgNotSignIn shown"};
+    const char* const order[] = {"[FE] Sound FEDialogShow\n",        "[FE] Dialog DlgSkipTime shown",
+                                 "[FE] Sound FEDialogHide\n",        answered,
+                                 "[FE] Dialog DlgSkipTime closed\n", "[FE] Dialog DlgSaveLoadAutoDlgNotSignIn says",
+                                 "[FE] Sound FEDialogShow\n",        "[FE] Dialog DlgSaveLoadAutoDlgNotSignIn shown"};
     size_t at = 0;
     for (const char* line : order) {
         const size_t found = output.find(line, at);

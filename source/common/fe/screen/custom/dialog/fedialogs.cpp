@@ -23,96 +23,110 @@ struct tButtonKind {
     const char* mAnswer;
 };
 constexpr tButtonKind BUTTON_KINDS[fedialogs::NUM_BUTTON_KINDS] = {
-    {10002, "OK"},           {10003, "Cancel"},           {10000, "Yes"},          {10001, "No"},
-    {0, "OK"},               {10019, "Restart"},          {10020, "Quit"},         {10021, "Continue"},
-    {29010, "PokerBossBattle"}, {29009, "PokerSurvivor"}, {29011, "PokerStrip"},  {32050, "StartNewGame"},
-    {32051, "StartNewGamePlus"}, {32052, "StartNewGame"}, {10411, "Yes"},          {31951, "Yes"},
-    {31952, "No"},           {200, "OnPauseOption"},      {11532, "SetToPrivate"},
+    {10002, "OK"},
+    {10003, "Cancel"},
+    {10000, "Yes"},
+    {10001, "No"},
+    {0, "OK"},
+    {10019, "Restart"},
+    {10020, "Quit"},
+    {10021, "Continue"},
+    {29010, "PokerBossBattle"},
+    {29009, "PokerSurvivor"},
+    {29011, "PokerStrip"},
+    {32050, "StartNewGame"},
+    {32051, "StartNewGamePlus"},
+    {32052, "StartNewGame"},
+    {10411, "Yes"},
+    {31951, "Yes"},
+    {31952, "No"},
+    {200, "OnPauseOption"},
+    {11532, "SetToPrivate"},
 };
 
-// Key, name, priority, layout id, message string id (0 none), whether the caller's text is kept, button
+// Key, priority, layout id, message string id (0 none), whether the caller's text is kept, button
 // count (-1: the layout's own controls), default button (-1 none), button kinds.
 constexpr tFEDialogKeyRow KEY_ROWS[] = {
-    {fedialogkeys::HASH_DLG_PROGRESS, "DlgProgress", 0, 0, 0, true, 0, -1, {0, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_SYSTEM_BUSY, "DlgSystemBusy", 1, 4, 0, true, 0, -1, {0, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_GENERIC_OK, "DlgGenericOk", 0, 0, 0, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_GENERIC_YES_NO, "DlgGenericYesNo", 0, 0, 0, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_QUIT, "DlgQuit", 0, 0, 10010, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_BOOT_PLAYER, "DlgBootPlayer", 0, 0, 0, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_GENERIC_OK_CANCEL, "DlgGenericOkCancel", 0, 0, 0, true, 2, 1, {1, 2, 0, 0}},
-    {fedialogkeys::HASH_DLG_BUY, "DlgBuy", 0, 0, 0, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SELL, "DlgSell", 0, 0, 0, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_POKER_GAMETYPE, "DlgPokerGametype", 0, 0, 29008, true, 3, 0, {9, 10, 11, 0}},
-    {fedialogkeys::HASH_DLG_KEYBOARD, "DlgKeyboard", 1, 1, 0, false, -1, -1, {0, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_GS_PAUSE, "DlgGSPause", 0, 5, 0, false, -1, -1, {0, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_PAUSE_MENU_AUTO_SAVE, "DlgPauseMenuAutoSave", 0, 9, 0, false, -1, -1, {0, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_SKIP_TIME, "DlgSkipTime", 0, 11, 0, false, -1, -1, {0, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_PC_OPTION_TIMER, "DlgPCOptionTimer", 0, 10, 0, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_NEW_GAME_PLUS_CONFIRM, "DlgNewGamePlusConfirm", 0, 0, 32216, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_LOAD_GAME_CONFIRM, "DlgLoadGameConfirm", 0, 0, 32215, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_QUIT_GAME_CONFIRM, "DlgQuitGameConfirm", 0, 0, 32214, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_QUIT_KXR_RANKED_CONFIRM, "DlgQuitKXRRankedConfirm", 0, 0, 10022, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_CASH_OUT_CONFIRM, "DlgCashOutConfirm", 0, 0, 0, true, 2, 1, {15, 2, 0, 0}},
-    {fedialogkeys::HASH_DLG_TRANSFER_DEVICE_CHANGED, "DlgTransferDeviceChanged", 0, 0, 31963, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_TRANSFER_FAILED, "DlgTransferFailed", 0, 0, 0, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_PROLOGUE_DETECTED, "DlgPrologueDetected", 0, 0, 31950, true, 2, 0, {16, 17, 0, 0}},
-    {fedialogkeys::HASH_DLG_PROLOGUE_MERGE, "DlgPrologueMerge", 0, 0, 31961, true, 2, 1, {16, 17, 0, 0}},
-    {fedialogkeys::HASH_DLG_PROLOGUE_CANCEL, "DlgPrologueCancel", 0, 0, 31962, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS, "DlgSaveLoadInProgress", 2, 3, 0, true, 0, -1, {0, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_NO_FILE, "DlgSaveLoadNoFile", 2, 0, 32034, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_SAVE_DONE, "DlgSaveLoadSaveDone", 2, 0, 0, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_GAME_DATA_SAVE_FAIL, "DlgSaveLoadGameDataSaveFail", 2, 0, 0, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_LOAD_FAILED, "DlgSaveLoadLoadFailed", 2, 0, 32007, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_BOOTUP_LOAD_FAILED, "DlgSaveLoadBootupLoadFailed", 2, 0, 32045, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_NO_FREESPACE_PC, "DlgSaveLoadNoFreespacePC", 0, 0, 32013, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_AUTO_DLG_NOT_SIGN_IN, "DlgSaveLoadAutoDlgNotSignIn", 0, 0, 32041, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_CONFIRM, "DlgSaveConfirm", 0, 0, 0, true, 2, 0, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_NEW_GAME, "DlgSaveLoadNewGame", 0, 0, 32048, true, 2, 0, {12, 2, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_NEW_GAME_PLUS, "DlgSaveLoadNewGamePlus", 0, 0, 32049, true, 2, 0, {13, 2, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_NEW_CHAR, "DlgSaveLoadNewChar", 0, 0, 32053, true, 2, 0, {14, 2, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_SAVE_FLOW, "DlgSaveLoadDeviceSaveFlow", 0, 0, 32046, true, 2, 0, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_LOAD_FLOW, "DlgSaveLoadDeviceLoadFlow", 0, 0, 32047, true, 2, 0, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_NOT_PRESENT, "DlgSaveLoadDeviceNotPresent", 0, 0, 32014, true, 2, 0, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_CHANGED, "DlgSaveLoadDeviceChanged", 0, 0, 32016, true, 2, 0, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_NO_FREESPACE, "DlgSaveLoadNoFreespace", 0, 0, 0, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_OVERWRITE_LOAD_FAIL, "DlgSaveLoadOverwriteLoadFail", 0, 0, 32037, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_OVERWRITE, "DlgSaveLoadOverwrite", 0, 0, 0, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_CONFIRM, "DlgSaveLoadConfirm", 0, 0, 32024, true, 2, 1, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_NOT_SIGN_IN, "DlgSaveLoadNotSignIn", 0, 0, 32028, true, 2, 0, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE_LOAD_STORAGE_CANCEL, "DlgSaveLoadStorageCancel", 0, 0, 0, true, 2, 0, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_SAVE, "DlgSave", 0, 0, 0, true, 3, 0, {3, 4, 2, 0}},
-    {fedialogkeys::HASH_DLG_ON_FRIENDS, "DlgOnFriends", 0, 6, 0, false, -1, -1, {0, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_MOVIE_SEARCH, "DlgMovieSearch", 0, 7, 0, false, -1, -1, {0, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_CONNECTING, "DlgConnecting", 0, 0, 0, true, 0, -1, {0, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_ESTABLISHING_CONN_MESH, "DlgEstablishingConnMesh", 0, 0, 11507, true, 0, -1, {0, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_EXCHANGING_GAME_DATA, "DlgExchangingGameData", 0, 0, 11510, true, 0, -1, {0, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_INVITE_FAILED, "DlgInviteFailed", 0, 0, 0, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_INSUFFICIENT_LIVE_PRIVILEGES, "DlgInsufficientLivePrivileges", 0, 0, 11500, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_INSUFFICIENT_ONLINE_PRIVILEGES, "DlgInsufficientOnlinePrivileges", 0, 0, 11501, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_INSUFFICIENT_ONLINE_CHAT_PRIVILEGES, "DlgInsufficientOnlineChatPrivileges", 0, 0, 39725, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_CONNECTION_FAILED, "DlgConnectionFailed", 0, 0, 0, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_WAIT, "DlgWait", 0, 0, 0, true, 1, 0, {2, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_SEARCHING_FOR_GAME, "DlgSearchingForGame", 0, 0, 11505, true, 1, 0, {2, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_HOST_LEAVE, "DlgHostLeave", 0, 0, 0, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_NO_ACCOUNT_SIGN_IN, "DlgNoAccountSignIn", 0, 0, 11503, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_MATCHMAKING_IN_PROGRESS, "DlgMatchmakingInProgress", 0, 0, 0, true, 1, 0, {2, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_HOST_LOST_CONN, "DlgOnHostLostConn", 1, 0, 0, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_CLIENT_LOST_CONN, "DlgOnClientLostConn", 1, 0, 0, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_SIGNED_OUT, "DlgOnSignedOut", 1, 0, 0, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_DLC_INSTALLED, "DlgOnDLCInstalled", 1, 0, 32043, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_DLC_REMOVED, "DlgOnDLCRemoved", 1, 0, 32061, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_DLC_CORRUPT, "DlgOnDLCCorrupt", 0, 0, 32062, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_MATCHMAKING_ERROR, "DlgOnMatchmakingError", 0, 0, 0, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_MATCHMAKING_DECLINED, "DlgOnMatchmakingDeclined", 0, 0, 11523, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_NO_PROFILE_SIGN_IN, "DlgNoProfileSignIn", 0, 0, 11502, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_NO_MATCHES_FOUND, "DlgNoMatchesFound", 0, 0, 0, true, 2, 0, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_HOST_CONFIRM_COOP_JOIN, "DlgOnHostConfirmCOOPJoin", 0, 0, 0, true, 3, 0, {3, 4, 19, 0}},
-    {fedialogkeys::HASH_DLG_LOST_PROGRESS, "DlgLostProgress", 1, 0, 11522, true, 2, 0, {3, 4, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_CLIENT_JOIN, "DlgOnClientJoin", 0, 0, 0, true, 1, 0, {2, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_NO_MATCHES_FOUND_QUIT_ONLY, "DlgNoMatchesFoundQuitOnly", 0, 0, 11524, true, 1, 0, {1, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_MINI_PAUSE_MENU, "DlgOnMiniPauseMenu", 0, 8, 0, true, 1, 0, {18, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE, "DlgOnSafeWaitForRemote", 0, 12, 0, true, 1, 0, {2, 0, 0, 0}},
-    {fedialogkeys::HASH_DLG_ON_LEADER_BOARD_ERROR, "DlgOnLeaderBoardError", 0, 0, 11548, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_PROGRESS, 0, 0, 0, true, 0, -1, {0, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_SYSTEM_BUSY, 1, 4, 0, true, 0, -1, {0, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_GENERIC_OK, 0, 0, 0, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_GENERIC_YES_NO, 0, 0, 0, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_QUIT, 0, 0, 10010, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_BOOT_PLAYER, 0, 0, 0, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_GENERIC_OK_CANCEL, 0, 0, 0, true, 2, 1, {1, 2, 0, 0}},
+    {fedialogkeys::HASH_DLG_BUY, 0, 0, 0, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SELL, 0, 0, 0, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_POKER_GAMETYPE, 0, 0, 29008, true, 3, 0, {9, 10, 11, 0}},
+    {fedialogkeys::HASH_DLG_KEYBOARD, 1, 1, 0, false, -1, -1, {0, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_GS_PAUSE, 0, 5, 0, false, -1, -1, {0, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_PAUSE_MENU_AUTO_SAVE, 0, 9, 0, false, -1, -1, {0, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_SKIP_TIME, 0, 11, 0, false, -1, -1, {0, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_PC_OPTION_TIMER, 0, 10, 0, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_NEW_GAME_PLUS_CONFIRM, 0, 0, 32216, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_LOAD_GAME_CONFIRM, 0, 0, 32215, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_QUIT_GAME_CONFIRM, 0, 0, 32214, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_QUIT_KXR_RANKED_CONFIRM, 0, 0, 10022, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_CASH_OUT_CONFIRM, 0, 0, 0, true, 2, 1, {15, 2, 0, 0}},
+    {fedialogkeys::HASH_DLG_TRANSFER_DEVICE_CHANGED, 0, 0, 31963, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_TRANSFER_FAILED, 0, 0, 0, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_PROLOGUE_DETECTED, 0, 0, 31950, true, 2, 0, {16, 17, 0, 0}},
+    {fedialogkeys::HASH_DLG_PROLOGUE_MERGE, 0, 0, 31961, true, 2, 1, {16, 17, 0, 0}},
+    {fedialogkeys::HASH_DLG_PROLOGUE_CANCEL, 0, 0, 31962, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS, 2, 3, 0, true, 0, -1, {0, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_NO_FILE, 2, 0, 32034, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_SAVE_DONE, 2, 0, 0, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_GAME_DATA_SAVE_FAIL, 2, 0, 0, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_LOAD_FAILED, 2, 0, 32007, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_BOOTUP_LOAD_FAILED, 2, 0, 32045, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_NO_FREESPACE_PC, 0, 0, 32013, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_AUTO_DLG_NOT_SIGN_IN, 0, 0, 32041, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_CONFIRM, 0, 0, 0, true, 2, 0, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_NEW_GAME, 0, 0, 32048, true, 2, 0, {12, 2, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_NEW_GAME_PLUS, 0, 0, 32049, true, 2, 0, {13, 2, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_NEW_CHAR, 0, 0, 32053, true, 2, 0, {14, 2, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_SAVE_FLOW, 0, 0, 32046, true, 2, 0, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_LOAD_FLOW, 0, 0, 32047, true, 2, 0, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_NOT_PRESENT, 0, 0, 32014, true, 2, 0, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_CHANGED, 0, 0, 32016, true, 2, 0, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_NO_FREESPACE, 0, 0, 0, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_OVERWRITE_LOAD_FAIL, 0, 0, 32037, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_OVERWRITE, 0, 0, 0, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_CONFIRM, 0, 0, 32024, true, 2, 1, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_NOT_SIGN_IN, 0, 0, 32028, true, 2, 0, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE_LOAD_STORAGE_CANCEL, 0, 0, 0, true, 2, 0, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_SAVE, 0, 0, 0, true, 3, 0, {3, 4, 2, 0}},
+    {fedialogkeys::HASH_DLG_ON_FRIENDS, 0, 6, 0, false, -1, -1, {0, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_MOVIE_SEARCH, 0, 7, 0, false, -1, -1, {0, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_CONNECTING, 0, 0, 0, true, 0, -1, {0, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_ESTABLISHING_CONN_MESH, 0, 0, 11507, true, 0, -1, {0, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_EXCHANGING_GAME_DATA, 0, 0, 11510, true, 0, -1, {0, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_INVITE_FAILED, 0, 0, 0, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_INSUFFICIENT_LIVE_PRIVILEGES, 0, 0, 11500, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_INSUFFICIENT_ONLINE_PRIVILEGES, 0, 0, 11501, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_INSUFFICIENT_ONLINE_CHAT_PRIVILEGES, 0, 0, 39725, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_CONNECTION_FAILED, 0, 0, 0, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_WAIT, 0, 0, 0, true, 1, 0, {2, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_SEARCHING_FOR_GAME, 0, 0, 11505, true, 1, 0, {2, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_HOST_LEAVE, 0, 0, 0, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_NO_ACCOUNT_SIGN_IN, 0, 0, 11503, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_MATCHMAKING_IN_PROGRESS, 0, 0, 0, true, 1, 0, {2, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_HOST_LOST_CONN, 1, 0, 0, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_CLIENT_LOST_CONN, 1, 0, 0, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_SIGNED_OUT, 1, 0, 0, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_DLC_INSTALLED, 1, 0, 32043, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_DLC_REMOVED, 1, 0, 32061, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_DLC_CORRUPT, 0, 0, 32062, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_MATCHMAKING_ERROR, 0, 0, 0, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_MATCHMAKING_DECLINED, 0, 0, 11523, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_NO_PROFILE_SIGN_IN, 0, 0, 11502, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_NO_MATCHES_FOUND, 0, 0, 0, true, 2, 0, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_HOST_CONFIRM_COOP_JOIN, 0, 0, 0, true, 3, 0, {3, 4, 19, 0}},
+    {fedialogkeys::HASH_DLG_LOST_PROGRESS, 1, 0, 11522, true, 2, 0, {3, 4, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_CLIENT_JOIN, 0, 0, 0, true, 1, 0, {2, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_NO_MATCHES_FOUND_QUIT_ONLY, 0, 0, 11524, true, 1, 0, {1, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_MINI_PAUSE_MENU, 0, 8, 0, true, 1, 0, {18, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE, 0, 12, 0, true, 1, 0, {2, 0, 0, 0}},
+    {fedialogkeys::HASH_DLG_ON_LEADER_BOARD_ERROR, 0, 0, 11548, true, 1, 0, {1, 0, 0, 0}},
 };
 static_assert(sizeof(KEY_ROWS) / sizeof(KEY_ROWS[0]) == fedialogkeys::NUM_KEYS, "a row for each dialog key");
 
@@ -124,9 +138,9 @@ constexpr bool RowsFollowTheKeys() {
 static_assert(RowsFollowTheKeys(), "the rows follow the dialog keys' order");
 
 constexpr const char* LAYOUTS[fedialogs::NUM_LAYOUTS] = {
-    "dlg_generic.txt",     "on_keyboard.txt",      "dlg_generic_sml.txt", "dlg_generic_sml.txt", "dlg_generic_sml.txt",
-    "dlg_gs_pause.txt",    "on_friends.txt",       "dlg_movie_search.txt", "dlg_generic.txt",     "ig_autosave.txt",
-    "dlg_generic_sml.txt", "dlg_time_skip.txt",    "dlg_generic.txt"};
+    "dlg_generic.txt",     "on_keyboard.txt",   "dlg_generic_sml.txt",  "dlg_generic_sml.txt", "dlg_generic_sml.txt",
+    "dlg_gs_pause.txt",    "on_friends.txt",    "dlg_movie_search.txt", "dlg_generic.txt",     "ig_autosave.txt",
+    "dlg_generic_sml.txt", "dlg_time_skip.txt", "dlg_generic.txt"};
 
 template <class T>
 cFECustomScreen* Make(int32_t heap) {
@@ -136,11 +150,19 @@ cFECustomScreen* Make(int32_t heap) {
 // The dialog class of each factory id; none for the pause, friends and autosave screens, whose classes
 // are the in-game and menu screens' own (their layouts run without one until then).
 using tMaker = cFECustomScreen* (*)(int32_t heap);
-constexpr tMaker CLASSES[fedialogs::NUM_LAYOUTS] = {
-    Make<cFEGenericDialog>,      Make<cFEKeyboardDialog>,   Make<cFEGenericDialog>,   Make<cFESaveProgressDialog>,
-    Make<cFESystemBusyDialog>,   nullptr,                   nullptr,                  Make<cFEMovieSearchDialog>,
-    Make<cFEPauseViewportDialog>, nullptr,                  Make<cFEOptionTimerDialog>, Make<cFETimeSkipDialog>,
-    Make<cFEDlgSafeWaitForRemote>};
+constexpr tMaker CLASSES[fedialogs::NUM_LAYOUTS] = {Make<cFEGenericDialog>,
+                                                    Make<cFEKeyboardDialog>,
+                                                    Make<cFEGenericDialog>,
+                                                    Make<cFESaveProgressDialog>,
+                                                    Make<cFESystemBusyDialog>,
+                                                    nullptr,
+                                                    nullptr,
+                                                    Make<cFEMovieSearchDialog>,
+                                                    Make<cFEPauseViewportDialog>,
+                                                    nullptr,
+                                                    Make<cFEOptionTimerDialog>,
+                                                    Make<cFETimeSkipDialog>,
+                                                    Make<cFEDlgSafeWaitForRemote>};
 
 int32_t StructuresHeap() { return GetFrontEndHeap(0) >= 0 ? GetFrontEndHeap(0) : 0; }
 
@@ -174,14 +196,16 @@ bool FillDialogRequest(uint32_t key, cFEEventHandler* owner, const char* text, c
     if (row == nullptr || request == nullptr) return false;
     request->mPriority = row->mPriority;
     request->mKey = row->mKey;
-    request->mKeyName = row->mName;
+    // The rows follow the key set, whose text names the dialog.
+    request->mKeyName = fedialogkeys::KEYS[row - KEY_ROWS].mText;
     request->mLayoutId = row->mLayoutId;
     request->mTextId = row->mTextId;
     request->SetText(row->mKeepsText ? text : nullptr);
     request->mButtonCount = row->mButtonCount;
     request->mDefaultButton = row->mDefaultButton;
     request->mInputFlags = inputFlags;
-    for (int32_t i = 0; i < tFEDialogRequest::MAX_BUTTONS; ++i) request->mButtons[i] = GetDialogButtonKind(row->mKinds[i]);
+    for (int32_t i = 0; i < tFEDialogRequest::MAX_BUTTONS; ++i)
+        request->mButtons[i] = GetDialogButtonKind(row->mKinds[i]);
     request->mOwner = owner;
     if (activation != nullptr) request->mActivation = *activation;
     return true;

@@ -14,7 +14,6 @@ class cFEScreen;
 // One row of the key table.
 struct tFEDialogKeyRow {
     uint32_t mKey;
-    const char* mName;
     int32_t mPriority;
     int32_t mLayoutId;
     int32_t mTextId;

@@ -6,8 +6,8 @@
 
 #include "library/frontendlib/common/fedialogmanager.h"
 #include "library/frontendlib/common/feeventmanager.h"
-#include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fefocusable.h"
+#include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/festringformat.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/widget/fetext.h"
@@ -163,7 +163,8 @@ uint32_t cFEGenericDialog::BackAnswer(const tFEDialogRequest& request) {
 }
 
 bool cFEGenericDialog::PcControlsActive(int32_t slot) {
-    return cController::IsKeyboardMouseMode() || cController::GetDeviceKind(slot) == cFEEventManager::KEYBOARD_MOUSE_KIND;
+    return cController::IsKeyboardMouseMode() ||
+           cController::GetDeviceKind(slot) == cFEEventManager::KEYBOARD_MOUSE_KIND;
 }
 
 const char* cFEGenericDialog::GetMessage() const {
@@ -189,7 +190,8 @@ cFEWidget* cFEGenericDialog::ShowMessage(const char* message, int32_t buttonCoun
     }
     const tFEDialogRequest* request = GetRequest();
     cFEWidget* shown = nullptr;
-    for (int32_t count = 0; count < static_cast<int32_t>(sizeof(febuttoncounts::WORDS) / sizeof(febuttoncounts::WORDS[0])); ++count) {
+    for (int32_t count = 0;
+         count < static_cast<int32_t>(sizeof(febuttoncounts::WORDS) / sizeof(febuttoncounts::WORDS[0])); ++count) {
         cFEWidget* group = Find(mPanel, febuttoncounts::WORDS[count].mHash);
         SetVisible(group, count == buttonCount);
         if (count == buttonCount) shown = group;
@@ -258,7 +260,8 @@ bool cFEPauseViewportDialog::IsPauseBlocked() const {
 bool cFEPauseViewportDialog::Update() {
     const tFEDialogRequest* request = GetRequest();
     if (request != nullptr && mPanel != nullptr && request->mDefaultButton >= 0) {
-        cFEWidget* button = Find(mPanel, cFEDialogManager::GetButtonName(request->mButtonCount, request->mDefaultButton));
+        cFEWidget* button =
+            Find(mPanel, cFEDialogManager::GetButtonName(request->mButtonCount, request->mDefaultButton));
         SetVisible(button, !IsPauseBlocked());
     }
     return true;
