@@ -5,7 +5,10 @@
 // carrying the traffic (the layers' routing and pumping beside the endpoints alone: target 1.2). The
 // clock moves 16 ms a frame, so repetition waits on the endpoint's own time-outs and not on the bench's
 // pace. Reported: µs per delivered unit, the ratios (targets 2 at 0 %, 3 at 5 %) and the datagrams sent
-// per group; and the sent-rate prediction beside a plain sum over its 30 samples (target 2).
+// per group; and the sent-rate prediction beside a plain sum over its 30 samples (target 2). Beside them,
+// the least work the endpoints' rules leave for the same groups on a clean line, alone and with the
+// layer's hand-up of each unit, so that what the rules cost and what their implementation adds are
+// told apart.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -40,9 +43,9 @@ int64_t ReadCounter() { return gCounter; }
 void StepClock(int64_t milliseconds) { gCounter += milliseconds * (kernel::GetPerformanceFrequency() / 1000); }
 
 double gDatagramsPerGroup[2] = {};
-// Units delivered by each bench (the endpoints, raw datagrams, the layers), by loss case: the time of
-// a run is divided by them.
-double gDelivered[3][2] = {};
+// Units delivered by each bench (the endpoints, raw datagrams, the layers, the least work), by loss
+// case: the time of a run is divided by them.
+double gDelivered[4][2] = {};
 
 struct tPair {
     explicit tPair(float loss) : manager(0, 4, 200, nullptr), timers(0, 16, cTimerManager::ID_BASE, nullptr) {
@@ -316,6 +319,141 @@ void BM_RawDatagrams(benchmark::State& state) {
 }
 BENCHMARK(BM_RawDatagrams)->Name("RawDatagrams")->Arg(0)->Arg(5)->Iterations(GROUPS);
 
+// The least work the endpoints' rules leave for one group on a clean line, each step done once with
+// the same pieces the endpoint uses and nothing else (no states, no logs, no probes): the sender queues
+// the four units, passes the pacing gate, packs them behind its header with the group's number, keeps
+// them for repetition and sends; the receiver takes the datagram, checks its window, keeps the group
+// in its slot, moves the units into its receive stream for the layer above, which takes them; having
+// received, it is quiet for more than half a round trip by the next frame and so acknowledges with a
+// datagram of its own, which the sender reads to free the kept group. Each side's frame steps its two
+// rate estimators and reads its heartbeat clocks. The endpoints' time beside this is the cost of
+// their implementation; this beside the raw datagrams is what the rules themselves cost.
+void BM_LeastWork(benchmark::State& state) {
+    const bool layered = state.range(0) != 0;
+    tReceivedUnitStorage storage;
+    kernel::SetPerformanceCounterSource(ReadCounter);
+    tPair pair(0.0f);
+    std::vector<std::unique_ptr<cDataUnitEvent>> units;
+    for (int32_t n = 0; n < UNITS_PER_GROUP; ++n) units.push_back(EventUnit(ADDRESS_B, static_cast<uint8_t>(n)));
+    const tUnitAddress to{0x0A000002u, 0};
+    cQueue<cDataUnit*> sendQueue;
+    sendQueue.Init(101, MAP_NETWORK, 0, MEM_PERM);
+    cReliableLayerPacketQueue recvStream;
+    recvStream.Init(cReliableLayerPacketQueue::DEFAULT_SIZE, 0);
+    tSentRate rates[2][2];
+    auto slot = std::make_unique<tOutOfSeqSlot>();
+    struct tKept {
+        cDataUnit* mUnits[UNITS_PER_GROUP] = {};
+        tReliableLayerHeader mHeader;
+        float mTimeLeft = 0.0f;
+        bool mUsed = false;
+    } kept;
+    uint8_t datagram[1264], received[2048];
+    uint16_t nextSequence = 1, cumulative = 0;
+    int64_t delivered = 0, clocks = 0;
+    for (auto _ : state) {
+        // The sender.
+        for (auto& unit : units) sendQueue.Enqueue(unit.get());
+        // The gate is asked; on this line it never closes, so the group always goes.
+        benchmark::DoNotOptimize(rates[0][0].PredictRate(1264));
+        {
+            tReliableLayerHeader header;
+            header.mFlags = tReliableLayerHeader::FLAG_ACK;
+            header.mSequenceNum = nextSequence++;
+            int32_t used = header.GetSize();
+            for (int32_t n = 0; !sendQueue.Empty(); ++n) {
+                cDataUnit* unit = sendQueue.Dequeue();
+                unit->SetSequenceNum(to, header.mSequenceNum);
+                used += unit->Pack(to, datagram + used, 1264 - used);
+                kept.mUnits[n] = unit;
+            }
+            header.mOffsetToUnreliableData = static_cast<uint16_t>(used - header.GetSize());
+            header.offset = static_cast<uint16_t>(used - 2);
+            header.Write(datagram, sizeof(datagram));
+            kept.mHeader = header;
+            kept.mTimeLeft = 0.1f;
+            kept.mUsed = true;
+            int32_t sent = 0;
+            pair.sockets[0]->SendDataTo(datagram, used, &sent, ADDRESS_B, PORT_B, 0);
+            rates[0][0].CountSent(used);
+        }
+        // The receiver.
+        {
+            int32_t length = 0;
+            uint8_t from[4];
+            uint16_t port = 0, signalling = 0;
+            pair.sockets[1]->RecvDataFrom(received, sizeof(received), &length, from, &port, &signalling);
+            clocks += kernel::ReadPerformanceCounter();
+            tReliableLayerHeader read;
+            if (length > 0 && read.Read(received, length) &&
+                static_cast<uint16_t>(read.mSequenceNum - cumulative - 1) < 15) {
+                const int32_t start = read.GetReliableStart(), end = read.GetUnreliableStart();
+                slot->mUsed = 1;
+                slot->mSequence = read.mSequenceNum;
+                slot->mLength = static_cast<uint32_t>(end - start);
+                std::memcpy(slot->mData, received + start, slot->mLength);
+                for (int32_t at = 0; at + 6 <= static_cast<int32_t>(slot->mLength);) {
+                    tDataUnitHeader unit;
+                    unit.Read(slot->mData + at, static_cast<int32_t>(slot->mLength) - at);
+                    recvStream.EnqueueUnit(slot->mData + at + 6, unit.mSize, unit.mReliable,
+                                           static_cast<uint8_t>(unit.mKind), static_cast<uint16_t>(unit.mSize),
+                                           unit.mSequence, from, port);
+                    at += 6 + unit.mSize;
+                }
+                slot->mUsed = 0;
+                cumulative = read.mSequenceNum;
+            }
+            // The layer's hand-up: each unit rebuilt in the caller's storage from its record.
+            while (const tRecvUnitRecord* record = recvStream.Dequeue()) {
+                if (layered) {
+                    tDataUnitHeader header;
+                    header.mReliable = record->mReliable != 0;
+                    header.mKind = record->mKind;
+                    header.mSize = record->mSize;
+                    header.mSequence = record->mSequence;
+                    const int32_t total = header.mSize + cDataUnit::GetHeaderLen();
+                    cDataUnit* made = cDataUnit::Create(header, cReliableLayerPacketQueue::GetData(record), total,
+                                                        storage.mBytes, sizeof(storage.mBytes));
+                    if (made != nullptr) cDataUnit::Destroy(made);
+                }
+                ++delivered;
+            }
+            tReliableLayerHeader ack = tReliableLayerHeader::MakeAck(1, cumulative);
+            ack.mOffsetToUnreliableData = 0;
+            ack.offset = static_cast<uint16_t>(ack.GetSize() - 2);
+            uint8_t bytes[64];
+            const int32_t size = ack.Write(bytes, sizeof(bytes));
+            int32_t sent = 0;
+            benchmark::DoNotOptimize(rates[1][0].PredictRate(1264));
+            pair.sockets[1]->SendDataTo(bytes, size, &sent, ADDRESS_A, PORT_A, 0);
+            rates[1][0].CountSent(size);
+        }
+        // The sender reads the acknowledgement and frees what it kept.
+        {
+            int32_t length = 0;
+            uint8_t from[4];
+            uint16_t port = 0, signalling = 0;
+            pair.sockets[0]->RecvDataFrom(received, sizeof(received), &length, from, &port, &signalling);
+            clocks += kernel::ReadPerformanceCounter();
+            tReliableLayerHeader read;
+            if (length > 0 && read.Read(received, length) && kept.mUsed &&
+                kept.mHeader.mSequenceNum == read.mCumulativeAckNum)
+                kept = tKept();
+        }
+        // Each side's frame: its two estimators and its two heartbeat clocks.
+        for (auto& side : rates) {
+            side[0].Update(0.016f);
+            side[1].Update(0.016f);
+            clocks += kernel::ReadPerformanceCounter() + kernel::ReadPerformanceCounter();
+        }
+    }
+    benchmark::DoNotOptimize(clocks);
+    state.counters["units"] = static_cast<double>(delivered);
+    gDelivered[3][layered ? 1 : 0] = static_cast<double>(delivered);
+    kernel::SetPerformanceCounterSource(nullptr);
+}
+BENCHMARK(BM_LeastWork)->Name("LeastWork")->Arg(0)->Arg(1)->Iterations(GROUPS);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -340,6 +478,25 @@ int main(int argc, char** argv) {
             std::printf("%s %% loss: %.3f us per delivered unit over two layers, ratio %.2f to the endpoints (target "
                         "1.2)\n",
                         cases[n], layeredPerUnit, layeredPerUnit / oursPerUnit);
+        }
+        const double least = times.GetTime("LeastWork/0/iterations:100000");
+        const double leastLayered = times.GetTime("LeastWork/1/iterations:100000");
+        const double raw = times.GetTime("RawDatagrams/0/iterations:100000");
+        const double ours = times.GetTime("EndPointGroups/0/iterations:100000");
+        const double layers = times.GetTime("LayerGroups/0/iterations:100000");
+        if (least > 0.0 && leastLayered > 0.0 && raw > 0.0 && ours > 0.0 && layers > 0.0 && gDelivered[3][0] > 0.0 &&
+            gDelivered[3][1] > 0.0 && gDelivered[1][0] > 0.0 && gDelivered[0][0] > 0.0 && gDelivered[2][0] > 0.0) {
+            const double leastPerUnit = least * GROUPS / gDelivered[3][0] / 1000.0;
+            const double leastLayeredPerUnit = leastLayered * GROUPS / gDelivered[3][1] / 1000.0;
+            const double rawPerUnit = raw * GROUPS / gDelivered[1][0] / 1000.0;
+            const double oursPerUnit = ours * GROUPS / gDelivered[0][0] / 1000.0;
+            const double layersPerUnit = layers * GROUPS / gDelivered[2][0] / 1000.0;
+            std::printf("0 %% loss: %.3f us per delivered unit for the least work of the rules, %.2f times the raw "
+                        "datagrams; the endpoints %.2f times it\n",
+                        leastPerUnit, leastPerUnit / rawPerUnit, oursPerUnit / leastPerUnit);
+            std::printf("0 %% loss: %.3f us per delivered unit for that work with the layer's hand-up, %.2f times the "
+                        "least work of the endpoints; the layers %.2f times it\n",
+                        leastLayeredPerUnit, leastLayeredPerUnit / leastPerUnit, layersPerUnit / leastLayeredPerUnit);
         }
         const double predict = times.GetTime("PredictRate/iterations:1000000");
         const double plain = times.GetTime("PlainSum/iterations:1000000");

@@ -13,8 +13,10 @@
 // updated a frame beside a plain loop interpolating the same channels between the same key frames (within
 // 1.5 times). And tables: a generic table of 30 rows and 8 columns refreshed from its sources beside a
 // plain loop formatting the same values into the same buffers (within 1.5 times), and 1,000 rows sorted
-// by a column beside std::sort of the same values (within 1.5 times). "--game_heap" runs them all on the
-// game's own heap.
+// by a column beside std::sort of the same values (within 1.5 times). And one in-game HUD frame (the
+// overlay and the message HUD updated and drawn with a message showing) beside drawing the same quads and
+// texts in a plain loop (within 1.5 times, and under 0.5 ms). "--game_heap" runs them all on the game's
+// own heap.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -53,6 +55,10 @@
 #include "library/systemlib/common/thread.h"
 #include "platform/graphics/graphics.h"
 #include "platform/window/window.h"
+#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
+#include "source/common/fe/fescreen.h"
+#include "source/common/fe/screen/custom/ig/feighudmessages.h"
+#include "source/common/fe/screen/custom/ig/feigoverlay.h"
 #include "tools/fedata/fedata.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/shaderbuild/shaderarchive.h"
@@ -707,6 +713,223 @@ void DirectLayoutLoads(benchmark::State& state, bool waitForDraws) {
 void BM_DirectLayoutLoads(benchmark::State& state) { DirectLayoutLoads(state, false); }
 void BM_DirectLayoutLoadsAfterDraws(benchmark::State& state) { DirectLayoutLoads(state, true); }
 
+// One in-game HUD frame: the sample "IGOverlay" layout with the message HUD read into its place, both
+// custom screens running over worlds that answer as a quiet game does, a message showing (one is queued
+// again whenever the queue runs dry), updated and drawn as the front end does a frame; beside a plain
+// loop drawing the same quads and texts straight to the dynamic renderer and the text drawer.
+std::string InGameLayout(const char* name) {
+    std::ifstream file(std::string(GM_SAMPLE_LAYOUTS_DIR) + "/ingame/" + name, std::ios::binary);
+    if (!file) std::abort();
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class cBenchOverlayWorld : public cFEIGOverlayWorld {
+public:
+    void AddAVListener(cAVListener*) override {}
+    void RemoveAVListener(cAVListener*) override {}
+    void DispatchAVEvent(int32_t, int32_t) override {}
+    void PostAVEvent(int32_t) override {}
+    void PostAudioEvent(const char*) override {}
+    float GetSceneTime() override { return mNow; }
+    bool IsHudShown() override { return true; }
+    void SetHudShown(bool) override {}
+    bool IsExclusiveCinematicPlaying() override { return false; }
+    bool IsLoadingActive() override { return false; }
+    bool IsBlackUnderlayVisible() override { return false; }
+    bool IsSettingOn(eSetting) override { return false; }
+    bool HasMarker(eMarker) override { return false; }
+    bool IsNetworkGame() override { return false; }
+    bool IsHostOrOffline() override { return true; }
+    bool IsActiveUserSignedIn() override { return true; }
+    int32_t GetPlayerArea() override { return 0; }
+    int32_t GetCurrentAreaId() override { return 0; }
+    int32_t GetAreaBannerString(int32_t) override { return 0; }
+    const char* GetString(int32_t) override { return ""; }
+    int32_t GetCalendarDay() override { return 1; }
+    bool IsAM() override { return true; }
+    void ResetTutorialDisplay() override {}
+    int32_t GetCurrentTutorial() override { return 0; }
+    bool RequestTutorial(int32_t) override { return false; }
+    void OnNewCaseFile() override {}
+    void ClearHudQueuePause() override {}
+    bool IsHudHiddenByQueue() override { return false; }
+    bool AreAreaBannersOff() override { return false; }
+    bool HasUnshownHudMessage() override { return false; }
+    void QueueHudMessage(int32_t, int32_t, const char*, const char*, int32_t) override {}
+    void BroadcastPause(bool) override {}
+    bool IsGameStateBusy() override { return false; }
+    void SetControllerState(int32_t) override {}
+    void SuspendViewports(const char*) override {}
+    bool IsBattleActive() override { return false; }
+    bool IsPrologueGame() override { return false; }
+    bool IsMissionSpecialState() override { return false; }
+    void NotifyHudGone() override {}
+    bool HasSpecialSkill() override { return false; }
+    int32_t CountOwnedComboCards() override { return 0; }
+    bool CheckStoryEnd() override { return false; }
+    void SetPokerPause() override {}
+    void SetHudScreenActive(bool) override {}
+    float mNow = 100.0f;
+};
+
+class cBenchMessagesWorld : public cHudMessagesWorld {
+public:
+    cMissionTimerDisplay* GetQueue() override { return mQueue; }
+    void Listen(cAVListener*, bool) override {}
+    bool IsLoadingActive() override { return false; }
+    bool IsExclusiveCinematicPlaying() override { return false; }
+    float GetNow() override { return mNow; }
+    int32_t GetCountdownSeconds(int32_t) override { return 0; }
+    bool IsNetworkGameConnected() override { return false; }
+    bool GetNetPlayerName(int32_t, char*, size_t) override { return false; }
+    bool IsSurvivorConversation() override { return false; }
+    bool GetSurvivorCard(const void*, char*, size_t, int32_t*) override { return false; }
+    void PlayActorCue(const void*, const char*) override {}
+    void DispatchAVEvent(int32_t, int32_t) override {}
+    cMissionTimerDisplay* mQueue = nullptr;
+    float mNow = 100.0f;
+};
+
+class cBenchQueueWorld : public cHudMessageWorld {
+public:
+    int32_t GetSecondsUntilStoryEnd() override { return 3600; }
+    int32_t GetMinutesOfRemainingHour() override { return 0; }
+    int32_t GetWholeSeconds() override { return 0; }
+    int32_t GetCurrentLevel() override { return 0; }
+    int32_t GetModule() override { return 0; }
+    eMissionState GetMissionState(uint32_t) override { return MISSION_NONE; }
+    bool GetSpecialMission(int32_t*, int32_t*) override { return false; }
+    void PostCue(const char*) override {}
+    void RaiseReaction(int32_t, int32_t) override {}
+    bool RequestTutorial(int32_t) override { return false; }
+    bool IsNetworkGameConnected() override { return false; }
+    bool GetPartnerName(char*, size_t) override { return false; }
+    bool IsRemotePlayer(const void*) override { return false; }
+    bool IsDialoguePending() override { return false; }
+    bool GetSurvivorName(const void*, char*, size_t) override { return false; }
+};
+
+struct tInGameHud {
+    cBenchOverlayWorld mOverlayWorld;
+    cBenchMessagesWorld mMessagesWorld;
+    cBenchQueueWorld mQueueWorld;
+    cMissionTimerDisplay mQueue{nullptr};
+    cFEScreen* mScreen = nullptr;
+    std::vector<tFrontEnd::tQuad> mQuads;
+    std::vector<tFrontEnd::tText> mTexts;
+
+    tInGameHud() {
+        FrontEnd();  // the renderer, the fonts and the packs
+        static std::string overlay = InGameLayout("igoverlay.txt");
+        static std::string messages = InGameLayout("hud_messages.txt");
+        cFEScreenFactory::tTestHooks hooks;
+        hooks.mLayoutText = [](const char* layout) -> const char* {
+            if (std::strcmp(layout, "igoverlay.txt") == 0) return overlay.c_str();
+            if (std::strcmp(layout, "hud_messages.txt") == 0) return messages.c_str();
+            return nullptr;
+        };
+        cFEScreenFactory::SetTestHooks(hooks);
+        tFEScreenHooks screenHooks = cFEScreen::GetHooks();
+        screenHooks.mCreateScreen = cFEScreenFactory::CreateOwnedScreen;
+        cFEScreen::SetHooks(screenHooks);
+        mQueue.SetWorld(&mQueueWorld);
+        mQueue.Init();
+        mMessagesWorld.mQueue = &mQueue;
+        cFEIGOverlay::SetDefaultWorld(&mOverlayWorld);
+        cFEIGHudMessages::SetDefaultWorld(&mMessagesWorld);
+        mScreen = cFEScreenFactory::CreateScreen("igoverlay.txt", 0, MEM_PERM);
+        if (mScreen == nullptr || mScreen->GetCustomScreen() == nullptr) std::abort();
+        int32_t counter = 1;
+        if (!mScreen->Activate(nullptr, &counter, nullptr)) std::abort();
+        // The first frames show the message; the plain loop takes what they drew.
+        const MATRIX44 identity;
+        cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
+        cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
+        for (int32_t frame = 0; frame < 10; ++frame) Frame(identity);
+        cDrawRender::DrawInstance()->EndFrame();
+        Collect(mScreen, WHITE);
+        if (mQuads.empty() || mTexts.empty()) std::abort();
+    }
+    void Queue() {
+        if (mQueue.GetMessages().Used() != 0) return;
+        tHudMessage message;
+        message.mShow = true;
+        message.mDisplayKind = 0;
+        message.mIcon = 0;
+        std::snprintf(message.Text(), tHudMessage::TEXT_LENGTH, "%s", "Scoop!");
+        mQueue.QueueMessage(message);
+    }
+    void Frame(const MATRIX44& identity) {
+        Queue();
+        mScreen->Update(1.0f / 60.0f);
+        mScreen->Render(identity, WHITE);
+        mOverlayWorld.mNow += 1.0f / 60.0f;
+        mMessagesWorld.mNow += 1.0f / 60.0f;
+    }
+    // The visible quads and non-empty texts as the frame drew them.
+    void Collect(cFEWidget* widget, const float parent[4]) {
+        const float colour[4] = {widget->mColour[0] * parent[0], widget->mColour[1] * parent[1],
+                                 widget->mColour[2] * parent[2], widget->mColour[3] * parent[3]};
+        if (!widget->HasFlag(cFEWidget::VISIBLE) || colour[3] <= FE_MIN_ALPHA) return;
+        if (widget->GetType() == FE_TYPE_SHAPE) {
+            auto* shape = static_cast<cFEShape*>(widget);
+            mQuads.push_back({shape->GetQuad().GetInstance(), shape->GetTexture(),
+                              COORD4(colour[0], colour[1], colour[2], colour[3]), widget->mWorld});
+        } else if (widget->GetType() == FE_TYPE_BITMAP) {
+            auto* bitmap = static_cast<cFEBitmap*>(widget);
+            mQuads.push_back({bitmap->GetQuad().GetInstance(), bitmap->GetTexture(),
+                              COORD4(colour[0], colour[1], colour[2], colour[3]), widget->mWorld});
+        } else if (widget->GetType() == FE_TYPE_TEXT) {
+            auto* text = static_cast<cFEText*>(widget);
+            if (text->GetText()[0] != '\0' && text->GetFont() != -1) mTexts.push_back({text->GetFont(), text->GetText()});
+        }
+        for (cFEWidget* child = widget->FirstWidgetChild(); child != nullptr; child = cFEWidget::NextWidget(child))
+            Collect(child, colour);
+    }
+};
+
+tInGameHud& InGameHud() {
+    static tInGameHud hud;
+    return hud;
+}
+
+void BM_InGameHudFrame(benchmark::State& state) {
+    tInGameHud& hud = InGameHud();
+    const MATRIX44 identity;
+    cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
+    cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
+    for (auto _ : state) {
+        for (int32_t frame = 0; frame < FRAMES_PER_ROUND; ++frame) hud.Frame(identity);
+        NextFrame(state);
+    }
+    cDrawRender::DrawInstance()->EndFrame();
+}
+
+void BM_DirectInGameHudDraws(benchmark::State& state) {
+    tInGameHud& hud = InGameHud();
+    cDynamicRenderer& renderer = *cSubmitRender::Instance().GetDynamicRenderer();
+    cSubmitRender& render = cSubmitRender::Instance();
+    cSubmitRender::tTextDrawArguments arguments;
+    arguments.mShader = FrontEnd().mTextShader;
+    const float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const MATRIX44 identity;
+    cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
+    cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
+    for (auto _ : state) {
+        for (int32_t frame = 0; frame < FRAMES_PER_ROUND; ++frame) {
+            for (const tFrontEnd::tQuad& quad : hud.mQuads)
+                renderer.DrawWithMatrix(quad.mInstance, quad.mTexture, 0, quad.mColour, quad.mWorld);
+            for (const tFrontEnd::tText& text : hud.mTexts) {
+                COORD3 pen(0.1f, 0.1f, 0.0f);
+                render.DrawText(text.mFont, pen, colour, text.mText.c_str(), static_cast<int32_t>(text.mText.size()),
+                                arguments, 1.0f, identity, FE_SCREEN_ASPECT);
+            }
+        }
+        NextFrame(state);
+    }
+    cDrawRender::DrawInstance()->EndFrame();
+}
+
 // 500 widgets, each with a looping animation of X, Y, ScaleX and A over three linear key frames a second
 // long, started at phases spread over the second so that frames are passed on every update.
 constexpr int32_t ANIMATIONS = 500;
@@ -997,6 +1220,8 @@ BENCHMARK(BM_LayoutLoadWithRenderer)->Name("LayoutLoadWithRenderer");
 BENCHMARK(BM_LayoutShapeQuads)->Name("LayoutShapeQuads");
 BENCHMARK(BM_FrontEndFrame)->Name("FrontEndFrame");
 BENCHMARK(BM_DirectFrontEndDraws)->Name("DirectFrontEndDraws");
+BENCHMARK(BM_InGameHudFrame)->Name("InGameHudFrame");
+BENCHMARK(BM_DirectInGameHudDraws)->Name("DirectInGameHudDraws");
 BENCHMARK(BM_NormalTransition)->Name("NormalTransition");
 BENCHMARK(BM_DirectLayoutLoads)->Name("DirectLayoutLoads");
 BENCHMARK(BM_DirectLayoutLoadsAfterDraws)->Name("DirectLayoutLoadsAfterDraws");
@@ -1073,6 +1298,13 @@ int main(int argc, char** argv) {
                 "one front-end frame over PressStart: %.0f ns, its quads and texts drawn directly: %.0f ns, "
                 "ratio %.2f\n",
                 frame / FRAMES_PER_ROUND, direct / FRAMES_PER_ROUND, frame / direct);
+        const double hudFrame = times.GetTime("InGameHudFrame");
+        const double hudDraws = times.GetTime("DirectInGameHudDraws");
+        if (hudFrame > 0.0 && hudDraws > 0.0)
+            std::printf(
+                "one in-game HUD frame with a message showing: %.0f ns, its quads and texts drawn directly: %.0f ns, "
+                "ratio %.2f\n",
+                hudFrame / FRAMES_PER_ROUND, hudDraws / FRAMES_PER_ROUND, hudFrame / hudDraws);
         const double transition = times.GetTime("NormalTransition");
         const double loads = times.GetTime("DirectLayoutLoads");
         if (transition > 0.0 && loads > 0.0)

@@ -7,6 +7,9 @@
 // and KC's record keeps no grapple result but 3 to 5.
 // A "PikeEvent" unit goes the same way to the pike's handler, the pike playing over a fixture arena:
 // its drop points, markers and winner records keep to their tables whatever the unit says.
+// A giant machine's move (types 91 to 94) goes to its handler with the four giant machines' screens open
+// and listening: a refused record changes nothing, and the casino state and the screens keep to their
+// decks, counts and bet tables whatever the unit says.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -20,6 +23,8 @@
 #include "source/common/ai/battlemanager/battlekc.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/casinostate/casinorules.h"
+#include "source/common/ai/casinostate/casinostate.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/npcai/assignments/npcaikclogic.h"
@@ -32,6 +37,8 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/fe/fescreen.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 
@@ -225,11 +232,66 @@ void RunKCHandler(const tBroadcastMessage& envelope, const uint8_t* body, int32_
     }
 }
 
+// The giant machines' screens of the world's scene, made once from small layouts.
+cFEScreen* gMachines[4] = {};
+const char* MachineLayout(const char* layout) {
+    if (layout[0] == 'b')
+        return "cFEScreen em_hugeblackjack { cFEWidget Cards { cFEWidget Dealer { cFEBitmapList Card1 { } } } }";
+    if (layout[0] == 'v') return "cFEScreen em_hugevideopoker { cFEBitmapList Card1 { } cFEWidget Hold1 { } }";
+    if (layout[0] == 'r') return "cFEScreen em_hugeroulette { cFEText bet1 { } cFEText history1 { } }";
+    return "cFEScreen em_hugeslots { cFEWidget Slots { cFEWidget Slot01 { cFEBitmapList card2 { } } } }";
+}
+
+void OpenMachines() {
+    cFEScreenFactory::tTestHooks hooks;
+    hooks.mLayoutText = MachineLayout;
+    cFEScreenFactory::SetTestHooks(hooks);
+    const char* layouts[4] = {"blackjack.txt", "videopoker.txt", "roulette.txt", "slots.txt"};
+    for (int32_t i = 0; i < 4; ++i) {
+        gMachines[i] = cFEScreenFactory::CreateScreen(layouts[i]);
+        if (gMachines[i] != nullptr) gMachines[i]->Activate();
+    }
+}
+
+// A machine unit through its handler into the listening screens, then a frame of each screen.
+void RunMachineHandler(const tBroadcastMessage& envelope, const uint8_t* body, int32_t size) {
+    gametest::cGameWorld& world = World();
+    cCasinoState* casino = world.Scene().GetAIManager()->GetCasinoState();
+    if (casino == nullptr) return;
+    const tHugeBlackjack before = casino->GetBlackjack();
+    if (!HandleUnit(world, envelope, body, size,
+                    {cSlotMachineHugeBlackjackBroadcastEvent::TYPE, cSlotMachineHugeVideoPokerBroadcastEvent::TYPE,
+                     cSlotMachineHugeSlotsBroadcastEvent::TYPE, cSlotMachineHugeRouletteBroadcastEvent::TYPE}))
+        return;
+    for (cFEScreen* screen : gMachines)
+        if (screen != nullptr && screen->GetCustomScreen() != nullptr) screen->GetCustomScreen()->Update();
+    const tHugeBlackjack& table = casino->GetBlackjack();
+    Check(table.mDealerCount >= 0 && table.mDealerCount <= tHugeBlackjack::NUM_CARDS);
+    Check(table.mPlayerCount >= 0 && table.mPlayerCount <= tHugeBlackjack::NUM_CARDS);
+    Check(table.mState == 0 || table.mState == 1 || table.mState == before.mState);
+    for (int32_t i = 0; i < tHugeBlackjack::NUM_CARDS; ++i)
+        Check(casinorules::IsCard(table.mDealerCards[i]) && casinorules::IsCard(table.mPlayerCards[i]));
+    const tHugeVideoPoker& poker = casino->GetVideoPoker();
+    Check(poker.mState == 0 || poker.mState == 1);
+    for (int32_t card : poker.mHand) Check(casinorules::IsCard(card));
+    if (gMachines[2] != nullptr && gMachines[2]->GetCustomScreen() != nullptr) {
+        const auto* roulette = static_cast<const cFEIGEMHugeRoulette*>(gMachines[2]->GetCustomScreen());
+        Check(roulette->GetBetCount() >= 0 && roulette->GetBetCount() <= cFEIGEMHugeRoulette::NUM_BETS);
+        Check(roulette->GetPocket() >= 0 && roulette->GetPocket() < casinorules::NUM_POCKETS);
+        for (int32_t i = 0; i < roulette->GetBetCount(); ++i) {
+            const cFEIGEMHugeRoulette::tBet& bet = roulette->GetBet(i);
+            Check(bet.mTarget >= 0 && bet.mTarget < cFEIGEMHugeRoulette::TargetCount(bet.mType));
+            Check(bet.mAmount >= 0 && bet.mAmount <= cFEIGEMHugeRoulette::BET_AMOUNT);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietStart();
     World();
+    OpenMachines();
     return 0;
 }
 
@@ -256,5 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (type == cKCBroadcastEvent::TYPE || type == cKCFireworksBroadcastEvent::TYPE)
         RunKCHandler(envelope, unit.data() + consumed, bodySize);
     if (type == cPikeBroadcastEvent::TYPE) RunPikeHandler(envelope, unit.data() + consumed, bodySize);
+    if (type >= cSlotMachineHugeBlackjackBroadcastEvent::TYPE && type <= cSlotMachineHugeRouletteBroadcastEvent::TYPE)
+        RunMachineHandler(envelope, unit.data() + consumed, bodySize);
     return 0;
 }

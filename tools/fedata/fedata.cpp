@@ -91,7 +91,11 @@ bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layou
           "pc_b_button", "pc_x_button", "pc_y_button"}},
         {"loading", {"loading"}},
         {"mainmenu", {"mainmenu"}},
-        {"ingame", {"ingame"}},
+        // "ingame" carries the message HUD's panels and the player status HUD's cubes, blisters and drinks.
+        {"ingame",
+         {"ingame", "hud_msg_panel", "hud_key_item", "hud_locked", "hud_slate", "hud_survivor_card", "hud_ppbonus",
+          "hud_dialog_box", "hud_button_skip", "HUD_healthcube", "HUD_healthcube_alt", "HUD_healthcube_blank",
+          "HUD_blister", "HUD_drink"}},
         {"startup", {"startup"}},
         {"gameshow", {"gameshow"}},
         {"golfbooth", {"golfbooth"}},

@@ -11,7 +11,7 @@ const char* const SAMPLE_DEFAULT_BANK_PATH = "data/anim/default.big";
 
 // The states of the sample graph's walk and run cycle, combo and remote-control pair, the survivors'
 // idle, run and settle, the pick-up, the hangman's noose swap and twirl, KC's holster and draw, the
-// player's pivot, running jump and bare-handed punch; each plays "<state>_Anim".
+// player's pivot, running jump and bare-handed punch (which the chef's melee plays too); each plays "<state>_Anim".
 const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS] = {
     "CasualIdle_Anim.anm",        "IdleToWalk_Anim.anm",   "Walk_Anim.anm",
     "WalkToIdle_Anim.anm",        "IdleToRun_Anim.anm",    "Run_Anim.anm",
@@ -117,7 +117,7 @@ tAnimBankFile SampleDefaultBank() {
         // The attack sequence swings the arm as the idle's blow does, over its attack window.
         if ((name == "CasualIdle_Anim.anm" || name == "AttackSequence_Anim.anm") && channel == 0) return idle;
         // The punch's body and root; its hand and face channels sway as the others' do.
-        if (name == "LeftHaymaker_Anim.anm" && channel <= 1) return punch[channel];
+        if ((name == "LeftHaymaker_Anim.anm" || name == "BastienMelee_Anim.anm") && channel <= 1) return punch[channel];
         return inPlace[channel];
     };
     // Every channel holds every animation, so that whichever controller plays a sample state (the main

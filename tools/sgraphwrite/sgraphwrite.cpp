@@ -279,7 +279,12 @@ constexpr uint32_t TURN_WINDOW_KEY = 0x4c0a0cfau;
 // The bare-handed punch's start and its attack window: the left hand, from its sweep in from the side
 // to its reach straight ahead (frames 2 to 7).
 const char* const PUNCH_START_EVENT = "LeftHaymaker_Start";
+// The chef's melee plays the same punch, with its own window: his blow reaches the player in front.
 void WriteSamplePunchWindow(cGraphText& graph, const std::string& name) {
+    if (name == "BastienMelee_Anim") {
+        WriteLightAttackWindow(graph, "BastienMelee_Punch", 2, 5, "HandToHandAttack", "LeftHand");
+        return;
+    }
     if (name != "LeftHaymaker_Anim") return;
     graph.Object(2, "cAnimEvent", PUNCH_START_EVENT);
     graph.Property(2, "Time", Number(0));

@@ -56,7 +56,10 @@ bool cHashList::CountRuns() {
     while (bits < RUN_TABLE_MAX_BITS && (2 << bits) <= mCount) ++bits;
     if (bits != mRunBits) {
         FreeRunTable();
-        mRunStarts = new (mPool, mHeap, mMode, 16) int32_t[(static_cast<size_t>(1) << bits) + 1];
+        // The table is the list's own look-up cache, grown on the first search after the entries pass a
+        // power of two, in whatever memory region is current then; it goes with the list, so the
+        // region checks do not apply to it.
+        mRunStarts = new (mPool, mHeap, mMode | MEM_PROTO, 16) int32_t[(static_cast<size_t>(1) << bits) + 1];
         if (mRunStarts == nullptr) return false;
         mRunBits = static_cast<uint8_t>(bits);
     }

@@ -393,6 +393,16 @@ void PawnShopDisplayHandler(cScene* owner, const tBroadcastMessage& envelope, cB
 bool IsMachineCard(int32_t card) { return casinorules::IsCard(card); }
 bool IsMachineCount(int32_t count, int32_t most) { return count >= 0 && count <= most; }
 bool IsMachineState(int32_t state) { return state == 0 || state == 1; }
+// The moves each machine sends: blackjack deal, hit, stand, double; video poker a hold of cards 0..4 or
+// the draw; the giant slots bet one, bet max or spin; roulette spin, category, target or bet.
+constexpr int32_t LAST_BLACKJACK_MOVE = 3;
+constexpr int32_t LAST_VIDEO_POKER_MOVE = 5;
+constexpr int32_t LAST_SLOTS_MOVE = 2;
+constexpr int32_t LAST_ROULETTE_MOVE = 3;
+// The roulette machine places its bets at this amount.
+constexpr int32_t ROULETTE_MOST_BET = 500;
+constexpr int32_t NUM_ROULETTE_BETS = 5;
+bool IsMove(int32_t move, int32_t last) { return move >= 0 && move <= last; }
 
 void HugeBlackjackHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cSlotMachineHugeBlackjackBroadcastEvent::TYPE)) return;
@@ -400,18 +410,18 @@ void HugeBlackjackHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     cCasinoState* casino = Casino(owner);
     if (!services || !casino) return;
     const auto* blackjack = static_cast<const cSlotMachineHugeBlackjackBroadcastEvent*>(event);
-    bool whole = IsMachineState(blackjack->mState) && blackjack->mCreditsIn >= 0 &&
-                 IsMachineCount(blackjack->mCardCountDealer, tHugeBlackjack::NUM_CARDS) &&
+    bool whole = IsMove(blackjack->mCommand, LAST_BLACKJACK_MOVE) && IsMachineState(blackjack->mState) &&
+                 blackjack->mCreditsIn >= 0 && IsMachineCount(blackjack->mCardCountDealer, tHugeBlackjack::NUM_CARDS) &&
                  IsMachineCount(blackjack->mCardCountPlayer, tHugeBlackjack::NUM_CARDS) &&
                  IsMachineCount(blackjack->mCardsDealt, tHugeBlackjack::NUM_CARDS);
     for (int32_t i = 0; i < tHugeBlackjack::NUM_CARDS; ++i)
         whole = whole && IsMachineCard(blackjack->mCardsDealer[i]) && IsMachineCard(blackjack->mCardsPlayer[i]);
     if (!whole) {
         dbPrintf(
-            "SlotMachineHugeBlackjack from user %d: state %d, bet %d, counts %d/%d/%d or a card outside the "
-            "deck, refused\n",
-            event->GetHeaderUser(), blackjack->mState, blackjack->mCreditsIn, blackjack->mCardCountDealer,
-            blackjack->mCardCountPlayer, blackjack->mCardsDealt);
+            "SlotMachineHugeBlackjack from user %d: move %d, state %d, bet %d, counts %d/%d/%d or a card outside "
+            "the deck, refused\n",
+            event->GetHeaderUser(), blackjack->mCommand, blackjack->mState, blackjack->mCreditsIn,
+            blackjack->mCardCountDealer, blackjack->mCardCountPlayer, blackjack->mCardsDealt);
         return;
     }
     tHugeBlackjack& table = casino->GetBlackjack();
@@ -433,14 +443,15 @@ void HugeVideoPokerHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
     cCasinoState* casino = Casino(owner);
     if (!services || !casino) return;
     const auto* video = static_cast<const cSlotMachineHugeVideoPokerBroadcastEvent*>(event);
-    bool whole = IsMachineState(video->mState) && IsMachineCount(video->mCount, tHugeVideoPoker::NUM_CARDS);
+    bool whole = IsMove(video->mCommand, LAST_VIDEO_POKER_MOVE) && IsMachineState(video->mState) &&
+                 IsMachineCount(video->mCount, tHugeVideoPoker::NUM_CARDS);
     for (int32_t bet : video->mCreditsIn) whole = whole && bet >= 0;
     for (int32_t card : video->mHand) whole = whole && IsMachineCard(card);
     if (!whole) {
         dbPrintf(
-            "SlotMachineHugeVideoPoker from user %d: state %d, count %d, a negative bet or a card outside the "
-            "deck, refused\n",
-            event->GetHeaderUser(), video->mState, video->mCount);
+            "SlotMachineHugeVideoPoker from user %d: move %d, state %d, count %d, a negative bet or a card "
+            "outside the deck, refused\n",
+            event->GetHeaderUser(), video->mCommand, video->mState, video->mCount);
         return;
     }
     tHugeVideoPoker& machine = casino->GetVideoPoker();
@@ -460,21 +471,39 @@ void HugeRouletteHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
     cHandlerServices* services = Services(owner);
     if (!services) return;
     const auto* roulette = static_cast<const cSlotMachineHugeRouletteBroadcastEvent*>(event);
-    bool whole = roulette->mResult >= 0 && roulette->mResult < casinorules::NUM_POCKETS &&
-                 IsMachineCount(roulette->mBetCount, cSlotMachineHugeRouletteBroadcastEvent::NUM_BETS);
-    for (int32_t i = 0; whole && i < roulette->mBetCount; ++i) whole = roulette->mBets[i].mAmount >= 0;
+    // The machine holds five bets; each names a type 1..12, one of that type's targets and an amount up to
+    // the machine's bet.
+    bool whole = IsMove(roulette->mCommand, LAST_ROULETTE_MOVE) && roulette->mResult >= 0 &&
+                 roulette->mResult < casinorules::NUM_POCKETS && IsMachineCount(roulette->mBetCount, NUM_ROULETTE_BETS);
+    for (int32_t i = 0; whole && i < roulette->mBetCount; ++i) {
+        const cSlotMachineHugeRouletteBroadcastEvent::tBet& bet = roulette->mBets[i];
+        const int32_t targets = casinorules::RouletteTargetCount(bet.mCategory);
+        whole = targets > 0 && bet.mSubCategory >= 0 && bet.mSubCategory < targets && bet.mAmount >= 0 &&
+                bet.mAmount <= ROULETTE_MOST_BET;
+    }
     if (!whole) {
-        dbPrintf("SlotMachineHugeRoulette from user %d: pocket %d, %d bets or a negative bet, refused\n",
-                 event->GetHeaderUser(), roulette->mResult, roulette->mBetCount);
+        dbPrintf(
+            "SlotMachineHugeRoulette from user %d: move %d, pocket %d, %d bets or a bet outside its type, "
+            "targets or amounts, refused\n",
+            event->GetHeaderUser(), roulette->mCommand, roulette->mResult, roulette->mBetCount);
         return;
     }
     services->DispatchAVEventWith(AV_EVENT_ROULETTE, event);
 }
 
-template <int32_t TYPE, int32_t AV_EVENT>
-void ShownMachineHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
-    if (!IsFor(envelope, event, TYPE)) return;
-    if (cHandlerServices* services = Services(owner)) services->DispatchAVEventWith(AV_EVENT, event);
+// Any spin value is a spin (the screen masks each reel's symbol to its strip); the move and the bet are
+// checked.
+void HugeSlotsHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cSlotMachineHugeSlotsBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    if (!services) return;
+    const auto* slots = static_cast<const cSlotMachineHugeSlotsBroadcastEvent*>(event);
+    if (!IsMove(slots->mCommand, LAST_SLOTS_MOVE) || slots->mMoneyIn < 0) {
+        dbPrintf("SlotMachineHugeSlots from user %d: move %d, bet %d, refused\n", event->GetHeaderUser(),
+                 slots->mCommand, slots->mMoneyIn);
+        return;
+    }
+    services->DispatchAVEventWith(AV_EVENT_SLOTS, event);
 }
 
 }  // namespace
@@ -488,8 +517,7 @@ void RegisterCasinoHandlers(tHandlerTable table) {
     table[cPawnShopDisplayActivateBroadcastEvent::TYPE] = PawnShopDisplayHandler;
     table[cSlotMachineHugeBlackjackBroadcastEvent::TYPE] = HugeBlackjackHandler;
     table[cSlotMachineHugeVideoPokerBroadcastEvent::TYPE] = HugeVideoPokerHandler;
-    table[cSlotMachineHugeSlotsBroadcastEvent::TYPE] =
-        ShownMachineHandler<cSlotMachineHugeSlotsBroadcastEvent::TYPE, AV_EVENT_SLOTS>;
+    table[cSlotMachineHugeSlotsBroadcastEvent::TYPE] = HugeSlotsHandler;
     table[cSlotMachineHugeRouletteBroadcastEvent::TYPE] = HugeRouletteHandler;
 }
 

@@ -720,7 +720,7 @@ public:
     virtual void ShowWaitingNotice() {}
     virtual void CloseWaitingNotice() {}
     virtual void CloseOpenDialog() {}
-    virtual void PostNotice(eNegotiationNotice) {}      // neutral until front end
+    virtual void PostNotice(eNegotiationNotice) {}
     virtual void HideRemoteReadyNotice() {}
     virtual void OpenMenuScreen(bool) {}                // neutral until front end
     virtual void CloseMenuScreen() {}                   // neutral until front end

@@ -6,6 +6,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -342,9 +343,13 @@ float cAIManager::ComputeActorAttackDamage(tHitInfo& hit) {
         if (friendVictim && !hit.mCausesReaction && !hit.mForceDamage) damage = 0.0f;
         if (IsPlayer(victim) && services.IsSpecialWeapon(hit.mSource)) damage = std::min(damage, 150.0f);
     } else if (hit.mAttackType != tHitInfo::HIT_TYPE_NO_MELEE) {
+        // A bare blow deals the combat manager's base melee damage of the attacker: the unarmed move's
+        // power for a player, the held weapon's damage, or the character's own melee damage.
         const cHumanStatusInfo& attackerStatus = attacker->GetStatusInfo();
+        const cCombatManager* combat = GetCombatManager();
+        const float base = combat != nullptr ? combat->GetMeleeDamage(attacker) : 0.0f;
         const float multiplier = hit.mAttackDef ? hit.mAttackDef->mAttackEffectiveness : 1.0f;
-        damage = attackerStatus.mCanAttack ? attackerStatus.mMeleeDamage * multiplier : 0.0f;
+        damage = attackerStatus.mCanAttack ? base * multiplier : 0.0f;
     }
 
     if (IsSurvivor(victim) && IsPlayer(attacker)) {

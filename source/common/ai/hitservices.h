@@ -58,7 +58,7 @@ public:
     virtual bool PlayerConditionAllowsReaction(const tHitInfo& hit);
     virtual bool IsOnlineCoop() { return false; }
     // Whether the connection mesh's traffic can take that many more units of events this frame.
-    virtual bool HasEventRoom(int32_t) { return true; }  // neutral until network transport
+    virtual bool HasEventRoom(int32_t) { return true; }
     // A random float in [0, 1).
     virtual float RandomUnit();
 

@@ -53,6 +53,8 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/microgame.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
@@ -2146,6 +2148,25 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         booth->TryActivate(*player);
         return true;
     }
+    if (Is(command, "useslotmachine") && count >= 2) {
+        // "useslotmachine <player>": the player plays the slot machine, or presses the part of the giant
+        // casino machine, it targets, as the on-foot logic does once the player faces it (which the
+        // sample's idle never lets happen).
+        int32_t index = -1;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cDynamicProp* target = player ? player->GetStatusInfo().mUseTarget : nullptr;
+        cDynamicPropExtension* object = target ? target->GetExtension() : nullptr;
+        cSlotMachineHuge* part = object ? object->AsSlotMachineHuge() : nullptr;
+        cSlotMachine* machine = object ? object->AsSlotMachine() : nullptr;
+        if (!part && !machine) {
+            SendError(player ? "the target is no slot machine" : "player not found");
+            return true;
+        }
+        dbLog("[PlayerAI] Player %d plays slot machine %s\n", index, target->GetName() ? target->GetName() : "");
+        if (part && part->CanPlay()) part->TryActivate(player);
+        if (machine && machine->CanPlay()) machine->TryActivate(player);
+        return true;
+    }
     if (Is(command, "usedispenser") && count >= 3) {
         // "usedispenser <player> <prop>": the player uses the item dispenser, as his use of it would;
         // the prop goes by its own name, else as the other commands take it. The reply is the number
@@ -2513,6 +2534,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             return;
         }
         Send("coopjoined");
+    } else if (Is(command, "coopclose")) {
+        // This copy leaves the session: its connection goes down and its peer is left alone.
+        GetLoopbackSession().Close();
+        Send("coopclosed");
     } else if (Is(command, "knockdownzombie") && count >= 2) {
         // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path; a
         // third word gives the blow's damage (none by default).
@@ -3996,6 +4021,20 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "startgrapplesequence") && count >= 2) {
         int32_t kind = 0;
         if (!ParseInt(words[1], &kind) || !StartTestGrappleSequence(kind)) SendError("no escape");
+    } else if (Is(command, "getproppos") && count >= 2) {
+        // "getproppos <prop>": where the prop stands, by its instance id or its name.
+        const cProp* prop = FindProp(words[1]);
+        if (prop == nullptr) prop = FindDynamicProp(words[1]);
+        if (prop == nullptr || prop->mTransform == nullptr) {
+            SendError("prop not found");
+            return;
+        }
+        char x[32], y[32], z[32];
+        std::snprintf(x, sizeof(x), "%f", static_cast<double>(prop->mTransform->mPosition.x));
+        std::snprintf(y, sizeof(y), "%f", static_cast<double>(prop->mTransform->mPosition.y));
+        std::snprintf(z, sizeof(z), "%f", static_cast<double>(prop->mTransform->mPosition.z));
+        const char* values[] = {x, y, z};
+        SendNamed("proppos", values, 3);
     } else if (Is(command, "getpropdistance") && count >= 2) {
         // Worked out and formatted like the other distance queries; nothing is sent back. The log
         // shows it, with whether the prop is hidden; a word that is no number names the prop's item.

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The two small float forms of the event fields. Neither is the IEEE half: there are no infinities,
 // NaNs or denormals, the exponent clamps instead of overflowing and the mantissa is cut, not rounded.
 // Half: sign in bit 15, exponent (bias 15) in bits 10 to 14, mantissa in bits 0 to 9. The 21-bit form
@@ -106,6 +110,66 @@ inline constexpr struct tDecodeTable {
         out[count / 2] = middle;
         out[count - 1] = last;
     }
+}
+
+// The end of a narrow text: its first zero byte among limit bytes, or limit when none is zero. All
+// limit bytes at from must be readable. The search goes 16 bytes a step, without a library call: a
+// text that fills most of a message costs a search and a copy through the library otherwise, whose
+// two calls cost more than this whole pass. With COPY the bytes before the end are copied to to in
+// the same pass, and only they are written.
+namespace packettext {
+template <bool COPY>
+[[gnu::always_inline]] inline size_t Scan(uint8_t* out, const uint8_t* in, size_t limit) {
+#if defined(__SSE2__)
+    size_t at = 0;
+    for (; at + 16 <= limit; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+        const uint32_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+        if (zeros != 0) {
+            const size_t length = at + static_cast<size_t>(__builtin_ctz(zeros));
+            // The bytes of the last block before the end: one move that ends there, all inside the text.
+            if constexpr (COPY) {
+                if (length >= 16)
+                    std::memcpy(out + length - 16, in + length - 16, 16);
+                else
+                    CopyFieldBytes(out, in, length);
+            }
+            return length;
+        }
+        if constexpr (COPY) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), block);
+    }
+    if (at == limit) return limit;
+    if (limit < 16) {
+        // A short text: searched byte by byte, then copied with one move.
+        size_t length = 0;
+        while (length < limit && in[length] != 0) ++length;
+        if constexpr (COPY) CopyFieldBytes(out, in, length);
+        return length;
+    }
+    // The bytes after the last whole block: the block that ends at the limit, with its bytes already
+    // searched left out; at is then at least 16.
+    const size_t base = limit - 16;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + base));
+    const uint32_t zeros =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128()))) >> (at - base);
+    const size_t length = zeros != 0 ? at + static_cast<size_t>(__builtin_ctz(zeros)) : limit;
+    if constexpr (COPY) std::memcpy(out + length - 16, in + length - 16, 16);
+    return length;
+#else
+    const void* zero = std::memchr(in, 0, limit);
+    const size_t length = zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - in) : limit;
+    if constexpr (COPY) std::memcpy(out, in, length);
+    return length;
+#endif
+}
+}  // namespace packettext
+
+[[gnu::always_inline]] inline size_t TextLength(const void* from, size_t limit) {
+    return packettext::Scan<false>(nullptr, static_cast<const uint8_t*>(from), limit);
+}
+// Answers the text's length as TextLength does and copies that many bytes.
+[[gnu::always_inline]] inline size_t CopyTextBytes(void* to, const void* from, size_t limit) {
+    return packettext::Scan<true>(static_cast<uint8_t*>(to), static_cast<const uint8_t*>(from), limit);
 }
 
 class cPacketBuffer {

@@ -313,19 +313,6 @@ void cScene::OnBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent
     if (cAIManager* ai = GetAIManager()) ai->ForwardBroadcastEvent(envelope, event);
 }
 
-namespace {
-
-// The in-game overlay is the front end's screen while the game scene plays; until that screen exists
-// the scene marks it, and leaves any other screen the front end opened alone.
-void UpdateInGameScreen(const cScene* scene, cGame* game, bool playing) {
-    if (game == nullptr || game->GetGameScene() != scene) return;
-    const int32_t screen = cFEManager::GetCurrentScreenId();
-    if (playing && screen == cFEManager::NO_SCREEN) cFEManager::SetCurrentScreenId(cFEManager::IN_GAME_OVERLAY_SCREEN);
-    if (!playing && screen == cFEManager::IN_GAME_OVERLAY_SCREEN) cFEManager::SetCurrentScreenId(cFEManager::NO_SCREEN);
-}
-
-}  // namespace
-
 void cScene::Update(float dt) {
     // What the managers read as the scene's time is its clock in seconds, the clock its effects run on.
     mElapsedSeconds = TicksToSeconds(mClock);
@@ -338,7 +325,6 @@ void cScene::Update(float dt) {
     }
     cGame* game = cGame::Instance();
     const bool full = RunsFullUpdate();
-    UpdateInGameScreen(this, game, full);
     if (!full) {
         if (mCinematicManager && mCinematicManager->GetCurrentCinematic()) mCinematicManager->Update(dt);
         TraceServiceCall("UpdateAsyncLoadManager");

@@ -10,6 +10,16 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeblackjack.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
+#include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
+#include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
+#include "source/common/fe/screen/custom/ig/feighudmessages.h"
+#include "source/common/fe/screen/custom/ig/feighudplayer.h"
+#include "source/common/fe/screen/custom/ig/feigmicrogamehud.h"
+#include "source/common/fe/screen/custom/ig/feigoverlay.h"
+#include "source/common/fe/screen/custom/ig/feigscreenfade.h"
+#include "source/common/fe/screen/custom/ig/feigslotmachine.h"
 
 namespace {
 
@@ -39,18 +49,18 @@ namespace {
     X(17, "FontTest", void)               \
     X(18, "OnSLHosts", void)              \
     X(19, "PrologueGameSelect", void)     \
-    X(20, "IGOverlay", void)              \
-    X(21, "ScreenFade", void)             \
-    X(22, "hud_player", void)             \
+    X(20, "IGOverlay", cFEIGOverlay)      \
+    X(21, "ScreenFade", cFEIGScreenFade)  \
+    X(22, "hud_player", cFEIGHudPlayer)   \
     X(23, "hud_inventory", void)          \
     X(24, "hud_missions", void)           \
-    X(25, "hud_messages", void)           \
+    X(25, "hud_messages", cFEIGHudMessages)  \
     X(26, "hud_overlays", void)           \
     X(27, "hud_online", void)             \
     X(28, "hud_cinematic", void)          \
     X(29, "hud_reticle", void)            \
     X(30, "hud_radar", void)              \
-    X(31, "IGTransition", void)           \
+    X(31, "IGTransition", cFEIGTransition)\
     X(32, "IGPause", void)                \
     X(33, "IGAutoSave", void)             \
     X(34, "IGGameOver", void)             \
@@ -59,12 +69,12 @@ namespace {
     X(37, "Status", void)                 \
     X(38, "Notebook", void)               \
     X(39, "pokertable", void)             \
-    X(40, "em_hugeblackjack", void)       \
-    X(41, "em_hugevideopoker", void)      \
-    X(42, "em_hugeroulette", void)        \
-    X(43, "em_hugeslots", void)           \
-    X(44, "slot_machine", void)           \
-    X(45, "video_slots", void)            \
+    X(40, "em_hugeblackjack", cFEIGEMHugeBlackjack) \
+    X(41, "em_hugevideopoker", cFEIGEMHugeVideoPoker) \
+    X(42, "em_hugeroulette", cFEIGEMHugeRoulette) \
+    X(43, "em_hugeslots", cFEIGEMHugeSlots)  \
+    X(44, "slot_machine", cFEIGSlotMachine)  \
+    X(45, "video_slots", cFEIGSlotMachine)   \
     X(46, "hud_npc", void)                \
     X(47, "map_all", void)                \
     X(48, "map_prologue", void)           \
@@ -112,13 +122,13 @@ namespace {
     X(90, "GSBountyHunter", void)         \
     X(91, "GSWheelBarrow", void)          \
     X(92, "GSTank", void)                 \
-    X(93, "MGMechanicalBull", void)       \
-    X(94, "MGMoneyBooth", void)           \
-    X(95, "MGGolfBooth", void)            \
-    X(96, "MGGateHack", void)             \
-    X(97, "MGEMGolfBooth", void)          \
-    X(98, "MGGyroscope", void)            \
-    X(99, "MGFitnessBike", void)
+    X(93, "MGMechanicalBull", cFEIGMicroGameHud) \
+    X(94, "MGMoneyBooth", cFEIGMicroGameHud) \
+    X(95, "MGGolfBooth", cFEIGMicroGameHud) \
+    X(96, "MGGateHack", cFEIGMicroGameHud) \
+    X(97, "MGEMGolfBooth", cFEIGMGEMGolfBooth) \
+    X(98, "MGGyroscope", cFEIGMicroGameHud) \
+    X(99, "MGFitnessBike", cFEIGMicroGameHud)
 
 template <class T>
 constexpr tFECustomScreenMaker MakerOf() {
@@ -184,10 +194,9 @@ cFEScreen* cFEScreenFactory::CreateOwnedScreen(const char* layout, int32_t heap,
     // characters, which would miss the rows of longer names ("title_background", "hud_missions_paper").
     if (const tFEScreenRow* row = FindRow(screen->mNameHash)) {
         id = row->mId;
-        if (row->mMake != nullptr)
-            custom = row->mMake(heap);
-        else if (mTestHooks.mCustomScreen != nullptr)
+        if (mTestHooks.mCustomScreen != nullptr && (row->mMake == nullptr || mTestHooks.mEveryRow))
             custom = mTestHooks.mCustomScreen(row->mName);
+        if (custom == nullptr && row->mMake != nullptr) custom = row->mMake(heap);
     }
     screen->SetCustomScreen(custom, id);
     dbLog("[FE] Loaded layout %s (%d widgets)\n", layout, CountWidgets(screen));

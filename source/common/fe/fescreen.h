@@ -9,9 +9,11 @@
 #include "library/frontendlib/common/fescreenmanagerbase.h"
 
 // The custom screen a test gives the screens of a table row whose class is not built (asked with the
-// row's name), and a layout text it reads instead of the packs' file.
+// row's name; with mEveryRow, of every row, a built row keeping its class when the test gives none), and
+// a layout text it reads instead of the packs' file.
 struct tFEScreenFactoryTestHooks {
     cFECustomScreen* (*mCustomScreen)(const char* rowName) = nullptr;
+    bool mEveryRow = false;
     const char* (*mLayoutText)(const char* layout) = nullptr;
 };
 

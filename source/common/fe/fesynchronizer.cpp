@@ -27,6 +27,13 @@ void cFESynchronizer::PostEvent(const tFEEventRecord& event) {
     dbLog("[FE] Synchroniser event %d %08x (%d)\n", event.mKind, event.mNameHash, event.mValue);
 }
 
+void cFESynchronizer::ShowRemoteWaitDialog() {
+    ++mRemoteWaitRequests;
+    dbLog("[FE] Synchroniser: remote-wait dialog\n");
+}
+
+void cFESynchronizer::CloseHostConfirmDialog() { dbLog("[FE] Synchroniser: host-confirm dialog closed\n"); }
+
 void cFESynchronizer::Update(float) {
     if (!mAttached) return;
     // A tracker of an online object that went is not ours to touch.

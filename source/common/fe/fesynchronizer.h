@@ -34,6 +34,16 @@ public:
     // logged; the dialogs that answer it come with the online sessions.
     static void PostEvent(const tFEEventRecord& event);
     static int32_t GetPostedEventCount() { return mPostedEvents; }
+    // The pending layer the remote player's notices wait in: shown while a stage hides the HUD, reset
+    // when the HUD comes back. Its notices come with the online sessions' front end.
+    static void ShowPendingLayer() { mPendingLayerShown = true; }
+    static void ResetPendingLayer() { mPendingLayerShown = false; }
+    static bool IsPendingLayerShown() { return mPendingLayerShown; }
+    // The remote-wait dialog asked for and the host's co-op join dialog closed: logged; the dialogs
+    // come with the online sessions' front end.
+    static void ShowRemoteWaitDialog();
+    static void CloseHostConfirmDialog();
+    static int32_t GetRemoteWaitDialogRequests() { return mRemoteWaitRequests; }
     static const tFEEventRecord& GetLastPostedEvent() { return mLastPostedEvent; }
 
 private:
@@ -42,6 +52,8 @@ private:
     bool mAttached = false;
     cEventTracker* mTracker = nullptr;
     static inline bool mWaitDisplayShown = false;
+    static inline bool mPendingLayerShown = false;
+    static inline int32_t mRemoteWaitRequests = 0;
     static inline int32_t mPostedEvents = 0;
     static inline tFEEventRecord mLastPostedEvent;
 };

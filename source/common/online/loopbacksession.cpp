@@ -7,6 +7,9 @@
 #include "library/systemlib/common/memory.h"
 #include "platform/online/service.h"
 #include "platform/sockets/sockets.h"
+#include "source/common/ai/onlineai/propnetstate.h"
+#include "source/common/assets/gameactors/actorgoals.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
@@ -17,10 +20,16 @@
 #include "source/common/online/on_resources/reliablelayerpacket.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/online.h"
+#include "source/common/online/p2p/gameplaytraffic.h"
+#include "source/common/online/p2p/managers.h"
+#include "source/common/online/p2p/p2pbuffer.h"
 
 namespace {
 constexpr int32_t HOST_USER = 0;
 constexpr int32_t CLIENT_USER = 1;
+// The animation goal unit the actors write: sender kind, sender index, the record.
+constexpr int32_t ANIM_GOAL_HEADER = 2;
+constexpr int32_t ANIM_GOAL_UNIT = ANIM_GOAL_HEADER + tAnimGoalRecord::WIRE_SIZE;
 
 void ToBytes(uint32_t address, uint8_t bytes[4]) {
     for (int32_t i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(address >> (24 - 8 * i));
@@ -41,52 +50,126 @@ bool cLoopbackSession::LayersUsable() const {
     return online != nullptr && online->GetSocketManager() == mManager && online->GetEndPointPool() == mPool;
 }
 
+const cReliableLayer* cLoopbackSession::GetLayer() const {
+    return LayersUsable() && mConnection != nullptr ? mConnection->GetReliableLayer() : nullptr;
+}
+
 const cEndPoint2* cLoopbackSession::GetEndPoint() const {
-    if (!LayersUsable()) return nullptr;
-    if (mLayer != nullptr && mLayer->GetEndPoint(0) != nullptr) return mLayer->GetEndPoint(0);
-    return mListener != nullptr ? mListener->GetEndPoint(0) : nullptr;
+    const cReliableLayer* layer = GetLayer();
+    if (layer != nullptr && layer->GetEndPoint(0) != nullptr) return layer->GetEndPoint(0);
+    return LayersUsable() && mListener != nullptr ? mListener->GetEndPoint(0) : nullptr;
+}
+
+int32_t cLoopbackSession::GetReceivedUnits() const {
+    const cP2PGameplayTraffic2* traffic =
+        LayersUsable() && mConnection != nullptr ? mConnection->GetGameplayTraffic() : nullptr;
+    return traffic != nullptr ? traffic->GetUnitsHandedOn(DATA_UNIT_ZOMBIE) : 0;
 }
 
 int32_t cLoopbackSession::GetRefusedUnits() const {
-    return mRefused + (LayersUsable() && mLayer != nullptr ? mLayer->GetNumIgnored() : 0);
+    const cReliableLayer* layer = GetLayer();
+    return layer != nullptr ? layer->GetNumIgnored() : 0;
 }
 
 int32_t cLoopbackSession::GetListenerIgnored() const {
     return LayersUsable() && mListener != nullptr ? mListener->GetNumIgnored() : 0;
 }
 
-cReliableLayer* cLoopbackSession::MakeLayer(const char* name) {
+namespace {
+
+// The network simulator of the online settings, when it is switched on.
+tNetSimRecord SimulationOfSettings() {
+    tNetSimRecord simulation;
+    if (gConfig.online_enable_net_sim) {
+        simulation.mMode = static_cast<int32_t>(gConfig.online_net_sim_lost_type);
+        simulation.mLatency = static_cast<float>(gConfig.online_net_sim_latency);
+        simulation.mTargetLossRate = static_cast<float>(gConfig.online_net_sim_lost_rate) * 0.01f;
+        simulation.mLongestBurst = gConfig.online_net_sim_consecutive_lost > 1
+                                       ? static_cast<int32_t>(gConfig.online_net_sim_consecutive_lost)
+                                       : 1;
+    }
+    return simulation;
+}
+
+// The normal heartbeat time, replaced by its setting (seconds) when positive.
+float HeartbeatOfSettings() {
+    float heartbeat = 4700.0f;
+    if (gConfig.online_normal_heart_beat > 0.0f) heartbeat = gConfig.online_normal_heart_beat * 1000.0f;
+    if (gConfig.online_disable_heartbeat) heartbeat = 1.0e9f;
+    return heartbeat;
+}
+
+}  // namespace
+
+cReliableLayer* cLoopbackSession::MakeListener() {
     cReliableLayer::tConstruction construction;
     construction.mHeap = mOnlineManager ? GetOnlineHeap() : 0;
     construction.mSocketManager = mManager;
     construction.mEventBroadcaster = mBroadcaster;
     construction.mPool = mPool;
-    std::snprintf(construction.mName, sizeof(construction.mName), "%s", name);
+    std::snprintf(construction.mName, sizeof(construction.mName), "%s", "loopback listener");
     construction.mEndPointId = mUser;
-    // The network simulator of the online settings, when it is switched on.
-    if (gConfig.online_enable_net_sim) {
-        construction.mSimulation.mMode = static_cast<int32_t>(gConfig.online_net_sim_lost_type);
-        construction.mSimulation.mLatency = static_cast<float>(gConfig.online_net_sim_latency);
-        construction.mSimulation.mTargetLossRate = static_cast<float>(gConfig.online_net_sim_lost_rate) * 0.01f;
-        construction.mSimulation.mLongestBurst =
-            gConfig.online_net_sim_consecutive_lost > 1 ? static_cast<int32_t>(gConfig.online_net_sim_consecutive_lost) : 1;
-    }
+    construction.mSimulation = SimulationOfSettings();
     cReliableLayer* layer = new (MAP_NETWORK, construction.mHeap, MEM_PERM) cReliableLayer(construction);
     if (layer == nullptr) return nullptr;
     cReliableLayer::tInit init;
     init.mSocketKind = SOCKET_TYPE_INSECURE_DGRAM;
     init.mRetransmitTime = 100.0f;
-    // The normal heartbeat time, replaced by its setting (seconds) when positive.
-    init.mHeartBeatExpireTime = 4700.0f;
-    if (gConfig.online_normal_heart_beat > 0.0f) init.mHeartBeatExpireTime = gConfig.online_normal_heart_beat * 1000.0f;
-    if (gConfig.online_disable_heartbeat) init.mHeartBeatExpireTime = 1.0e9f;
+    init.mHeartBeatExpireTime = HeartbeatOfSettings();
     init.mMaxConnectionTime = 10000.0f;
     init.mSocketOption = 1;
-    // Two full datagrams a frame, as the session's traffic reads.
     init.mRecvBudget = 2 * cEndPoint2::MAX_DATAGRAM;
     init.mPiggybackShare = 0.2f;
     layer->Init(init);
     return layer;
+}
+
+bool cLoopbackSession::MakeConnection() {
+    const char* name = mUser == HOST_USER ? "loopback host" : "loopback client";
+    cOnline* online = cOnline::Instance();
+    cP2PBuffer* buffer = nullptr;
+    cNetworkFileSystem* files = &mOwnFiles;
+    if (mOnlineManager && online != nullptr && online->GetConnectionManager() != nullptr) {
+        buffer = online->GetP2PBuffer();
+        mLinks = online->GetLinkManager();
+        files = online->GetNetworkFileSystem();
+        mConnection = static_cast<cConnectionGameClient*>(
+            online->GetConnectionManager()->CreateGameClient(1, name, buffer, tUnitAddress()));
+    } else {
+        cP2PBuffer::tInit init;
+        init.mHeap = 0;
+        init.mZombieCapacity = 300;
+        init.mEventCapacity = 160;
+        init.mPlayerCapacity = 14;
+        init.mPropCapacity = 300;
+        init.mNFSCapacity = 200;
+        init.mLinkManager = &mOwnLinks;
+        init.mNetworkFileSystem = &mOwnFiles;
+        init.mVoiceCapacity = 50;
+        mOwnBuffer = new (MAP_NETWORK, 0, MEM_PERM) cP2PBuffer(init);
+        buffer = mOwnBuffer;
+        mLinks = &mOwnLinks;
+        tConnectionCreateInfo info;
+        info.mSocketManager = mManager;
+        info.mEventBroadcaster = mBroadcaster;
+        info.mEndPointPool = mPool;
+        info.mId = cConnectionManager::ID_BASE + mUser;
+        std::snprintf(info.mName, sizeof(info.mName), "%s", name);
+        info.mP2PBuffer = buffer;
+        if (buffer != nullptr) mConnection = new (MAP_NETWORK, 0, MEM_PERM) cConnectionGameClient(info);
+    }
+    if (mConnection == nullptr || buffer == nullptr || mLinks == nullptr) return false;
+    cConnectionGameClient::tInit init;
+    std::snprintf(init.mName, sizeof(init.mName), "%s", name);
+    init.mSocketKind = SOCKET_TYPE_INSECURE_DGRAM;
+    init.mRetransmitTime = 100.0f;
+    init.mHeartBeatExpireTime = HeartbeatOfSettings();
+    init.mMaxConnectionTime = 10000.0f;
+    init.mSocketOption = 1;
+    init.mLinkManager = mLinks;
+    init.mP2PBuffer = buffer;
+    init.mNetworkFileSystem = files;
+    return mConnection->Init(init);
 }
 
 bool cLoopbackSession::Open(int32_t user, cSocketManager* manager, cTimerManager* timers) {
@@ -120,16 +203,11 @@ bool cLoopbackSession::Open(int32_t user, cSocketManager* manager, cTimerManager
     }
     mManager = manager;
     mUser = user;
-    // The host's listener, or the client's layer, is bound now: the port is what the peer is told.
-    cReliableLayer* bound = MakeLayer(user == HOST_USER ? "loopback listener" : "loopback client");
-    if (user == HOST_USER) {
-        mListener = bound;
-        mLayer = MakeLayer("loopback host");
-    } else {
-        mLayer = bound;
-    }
-    // Bound on this copy's instance address: the session never reaches past this machine.
-    if (bound == nullptr || (user == HOST_USER && mLayer == nullptr) || !bound->CreateNBindSocket(0)) {
+    // The host's listener, or the client's connection, is bound now: the port is what the peer is told.
+    const bool made = MakeConnection();
+    if (user == HOST_USER) mListener = MakeListener();
+    cReliableLayer* bound = user == HOST_USER ? mListener : (made ? mConnection->GetReliableLayer() : nullptr);
+    if (!made || bound == nullptr || !bound->CreateNBindSocket(0)) {
         dbLog("Loopback session: no socket for user %d (error %d)\n", user, sockets::GetLastError());
         Close();
         return false;
@@ -154,30 +232,42 @@ void cLoopbackSession::StartConnection() {
         mAcceptor.mPort = mPeerPort;
         started = mListener->Listen(&mAcceptor, mPort);
     } else {
-        started = mLayer->Connect(mPort, peer, mPeerPort, 0);
+        started = mConnection->Connect(mPort, peer, mPeerPort);
     }
     if (!started) dbLog("Loopback session: user %d cannot start its connection\n", mUser);
     mWasOpen = false;
     mReportedError = false;
+    mGreeted = false;
+    mHeardGreeting = false;
 }
 
 bool cLoopbackSession::cAcceptor::LetIn(const uint8_t address[4], uint16_t dataPort, uint16_t,
                                         const tReliableLayerHeader& header) {
-    return (header.mFlags & tReliableLayerHeader::FLAG_SYN) != 0 && FromBytes(address) == mAddress &&
-           dataPort == mPort;
+    return (header.mFlags & tReliableLayerHeader::FLAG_SYN) != 0 && FromBytes(address) == mAddress && dataPort == mPort;
 }
 
 bool cLoopbackSession::Join(uint16_t peerPort, uint32_t peerAddress) {
-    if (mManager == nullptr || !LayersUsable() || peerPort == 0) return false;
+    if (mManager == nullptr || !LayersUsable() || mConnection == nullptr || peerPort == 0) return false;
     mPeerPort = peerPort;
     mPeerAddress = peerAddress != 0 ? peerAddress : mAddress;
     mJoined = true;
+    // The peer is link 0 and plays the other user's slot; its sockets report no signalling port.
+    mLinks->ClearPeers();
+    mLinks->SetPeer(0, tUnitAddress{mPeerAddress, 0}, mUser == HOST_USER ? CLIENT_USER : HOST_USER);
+    if (cP2PGameplayTraffic2* traffic = mConnection->GetGameplayTraffic()) traffic->Start();
+    if (mOnlineManager)
+        if (cOnline* online = cOnline::Instance()) online->SetSessionConnection(mConnection);
     mClient.SetReady(true);
     SetSessionHostUser(HOST_USER);
     SetActiveSessionClient(&mClient);
     SetOnlineSessionState(mUser == HOST_USER, this);
     if (cGame* game = cGame::Instance())
-        if (cScene* scene = game->GetGameScene()) scene->SetLocalUserPlayer(mUser);
+        if (cScene* scene = game->GetGameScene()) {
+            scene->SetLocalUserPlayer(mUser);
+            // The peer's player is driven from the peer's states from now on.
+            if (cPlayerActor* peer = scene->GetPlayer(mUser == HOST_USER ? CLIENT_USER : HOST_USER))
+                peer->mNotLocallyControlled = true;
+        }
     dbLog("Loopback session: user %d joined the peer on %u.%u.%u.%u:%u as %s\n", mUser, mPeerAddress >> 24,
           (mPeerAddress >> 16) & 0xFFu, (mPeerAddress >> 8) & 0xFFu, mPeerAddress & 0xFFu, mPeerPort,
           mUser == HOST_USER ? "host" : "client");
@@ -185,96 +275,82 @@ bool cLoopbackSession::Join(uint16_t peerPort, uint32_t peerAddress) {
     return true;
 }
 
-void cLoopbackSession::DeliverReceived() {
-    const int32_t sender = mUser == HOST_USER ? CLIENT_USER : HOST_USER;
-    for (int32_t waiting = mLayer->GetNumUnitsWaiting(); waiting > 0; --waiting) {
-        cDataUnit* unit = nullptr;
-        // Up to a full datagram: a bandwidth probe's padding unit fills one.
-        const int32_t size = mLayer->RecvData(mReceivedUnit, cEndPoint2::MAX_DATAGRAM, &unit);
-        if (size == 0) break;
-        if (size < 0 || unit == nullptr) {
-            // A unit the layer cannot hand over stays where it is: nothing more is taken this frame.
-            ++mRefused;
-            dbLog("Loopback session: a received unit does not come out of the layer\n");
-            break;
-        }
-        if (unit->GetType() == DATA_UNIT_ZOMBIE) {
-            uint8_t bytes[MAX_DATAGRAM];
-            const int32_t length = unit->Pack(tUnitAddress(), bytes, sizeof(bytes));
-            if (length > 0) {
-                ++mReceived;
-                ReceiveZombieDeadReckonUnit(bytes, length, sender);
-            }
-        } else if (unit->GetType() == DATA_UNIT_EVENT) {
-            dbLog("Loopback session: user %d heard the peer's greeting\n", mUser);
-        } else if (unit->GetType() != DATA_UNIT_PADDING) {
-            dbLog("Loopback session: a %s unit is not carried here, skipped\n", GetDataUnitKindName(unit->GetType()));
-        }
-        cDataUnit::Destroy(unit);
-    }
-}
-
 void cLoopbackSession::HandOver() {
     cEndPoint2* listening = mListener->GetEndPoint(0);
-    if (listening == nullptr || listening->GetState() != cEndPoint2::STATE_OPEN || mLayer->GetNumEndPoints() > 0)
+    cReliableLayer* layer = mConnection->GetReliableLayer();
+    if (listening == nullptr || listening->GetState() != cEndPoint2::STATE_OPEN || layer == nullptr ||
+        layer->GetNumEndPoints() > 0)
         return;
     uint8_t peer[4];
     ToBytes(mPeerAddress, peer);
-    // The host's layer takes the endpoint and a socket of its own, whose port the rebind announces.
-    const bool accepted = mLayer->Accept(peer, mPeerPort, 0, 0, mListener->HandOver(0));
-    dbLog("Loopback session: accepted the peer onto port %u%s\n", mLayer->GetLocalPort(),
+    // The host's connection takes the endpoint and a socket of its own, whose port the rebind announces.
+    const bool accepted = mConnection->Accept(peer, mPeerPort, mListener->HandOver(0));
+    dbLog("Loopback session: accepted the peer onto port %u%s\n", layer->GetLocalPort(),
           accepted ? "" : " (the rebind is not repeated)");
     if (accepted) SendGreeting();
 }
 
 void cLoopbackSession::SendGreeting() {
     // Its acknowledgement is the one that covers the rebind: until then the rebind rides on every
-    // datagram in place of the round-trip probes and bandwidth reports.
-    const tUnitAddress peer{mPeerAddress, 0};
-    mGreeting.Reset();
-    mGreeting.SetHeaderAndAddrs(&peer, 1, 0, DATA_UNIT_EVENT);
-    // An event carries at least one byte: the greeting names the host's user.
+    // datagram in place of the round-trip probes and bandwidth reports. A session message carries at
+    // least one byte: the greeting names the host's user.
     const uint8_t user = static_cast<uint8_t>(mUser);
     tBroadcastMessage message;
-    message.mFlags = (static_cast<uint32_t>(BROADCAST_TYPE_DEBUG) << tBroadcastMessage::TYPE_SHIFT) |
+    message.mFlags = (static_cast<uint32_t>(BROADCAST_TYPE_NET_MESSAGE) << tBroadcastMessage::TYPE_SHIFT) |
                      tBroadcastMessage::FLAG_NO_POSITION | sizeof(user);
-    mGreeted = mGreeting.SetEvent(message, &user, sizeof(user)) && mLayer->Send(&mGreeting, mGreeting.GetTotalSize()) > 0;
+    mGreeted = mConnection->SendToEvent(ToPeer(), message, &user);
     if (!mGreeted) dbLog("Loopback session: user %d could not greet the peer\n", mUser);
 }
 
-void cLoopbackSession::Poll() {
-    if (!mJoined || !LayersUsable() || mLayer == nullptr) return;
+void cLoopbackSession::Poll(float seconds) {
+    if (!mJoined || !LayersUsable() || mConnection == nullptr) return;
     // The readiness of the sockets for this frame.
     mManager->PollSockets();
     if (mListener != nullptr) mListener->UpdateMiscAndRecv();
-    mLayer->UpdateMiscAndRecv();
+    const cReliableLayer* layer = mConnection->GetReliableLayer();
     const cEndPoint2* endpoint = GetEndPoint();
     if (endpoint != nullptr && endpoint->IsFullyOpen()) mWasOpen = true;
     // A connection that failed is taken out of its layer by its error: nothing more goes this frame.
-    if (mWasOpen && (endpoint == nullptr || mLayer->IsAnyInError())) {
+    if (mWasOpen && (endpoint == nullptr || layer == nullptr || layer->IsAnyInError() || mConnection->IsInError())) {
         if (!mReportedError) dbLog("Loopback session: user %d lost its connection to the peer\n", mUser);
         mReportedError = true;
         return;
     }
-    DeliverReceived();
     if (mListener != nullptr) HandOver();
     if (mListener != nullptr) mListener->UpdateSend();
-    mLayer->UpdateSend();
+    if (!mOnlineManager) mConnection->Update(seconds);
+    // The host's greeting is the first event the client takes.
+    const cP2PGameplayTraffic2* traffic = mConnection->GetGameplayTraffic();
+    if (!mHeardGreeting && traffic != nullptr && traffic->GetUnitsHandedOn(DATA_UNIT_EVENT) > 0) {
+        mHeardGreeting = true;
+        if (mUser != HOST_USER) dbLog("Loopback session: user %d heard the peer's greeting\n", mUser);
+    }
 }
 
 void cLoopbackSession::DropLayers() {
-    for (int32_t n = 0; n < UNIT_RING; ++n) {
-        cDataUnit::Destroy(mUnitHeld[n]);
-        mUnitHeld[n] = nullptr;
-    }
-    // The layers give their sockets and endpoints back; after the online side went, there is nothing
-    // left to give back and their storage went with its heap.
+    // The connection and listener give their sockets and endpoints back; after the online side went,
+    // there is nothing left to give back and their storage went with its heap.
     if (LayersUsable()) {
+        if (mConnection != nullptr) mConnection->Shutdown();
         delete mListener;
-        delete mLayer;
+        if (mOnlineManager) {
+            cOnline* online = cOnline::Instance();
+            if (online != nullptr && online->GetSessionConnection() == mConnection)
+                online->SetSessionConnection(nullptr);
+            // The connection manager deletes it at its next update.
+            if (mConnection != nullptr) mConnection->Release();
+            if (online != nullptr && online->GetP2PBuffer() != nullptr) online->GetP2PBuffer()->Flush();
+        } else {
+            delete mConnection;
+        }
     }
+    if (mLinks != nullptr && LayersUsable()) mLinks->ClearPeers();
+    delete mOwnBuffer;
+    mOwnBuffer = nullptr;
+    mOwnLinks.ClearPeers();
+    mLinks = nullptr;
     mListener = nullptr;
-    mLayer = nullptr;
+    mConnection = nullptr;
     if (mOwnPoolAllocated) mOwnPool.FreeAll();
     mOwnPoolAllocated = false;
     mPool = nullptr;
@@ -283,21 +359,33 @@ void cLoopbackSession::DropLayers() {
 
 void cLoopbackSession::Close() {
     if (mJoined) {
+        // The zombie units first, as the tally has always counted them; then every kind.
         dbLog("Loopback session: user %d sent %d units, received %d, refused %d (the listener ignored %d)\n", mUser,
-              mSent, mReceived, GetRefusedUnits(), GetListenerIgnored());
+              mSent, GetReceivedUnits(), GetRefusedUnits(), GetListenerIgnored());
+        if (const cP2PGameplayTraffic2* traffic =
+                LayersUsable() && mConnection != nullptr ? mConnection->GetGameplayTraffic() : nullptr)
+            dbLog(
+                "Loopback session: user %d stored %d units of every kind; took events %d, players %d, props %d, "
+                "zombies %d; dropped %d\n",
+                mUser, mSentAll, traffic->GetUnitsHandedOn(DATA_UNIT_EVENT),
+                traffic->GetUnitsHandedOn(DATA_UNIT_PLAYER), traffic->GetUnitsHandedOn(DATA_UNIT_PROP),
+                traffic->GetUnitsHandedOn(DATA_UNIT_ZOMBIE), traffic->GetDroppedUnits());
         // The connection's round trip (ms), sent rate and target; then the rates, target and the
         // smoothed bandwidth the peer reported (kbit/s).
         char text[512];
+        const cReliableLayer* layer = GetLayer();
         for (int32_t kind = 1; kind <= 2; ++kind)
-            if (LayersUsable() && mLayer != nullptr && mLayer->GetStatsText(kind, text, sizeof(text)) > 0)
+            if (layer != nullptr && layer->GetStatsText(kind, text, sizeof(text)) > 0)
                 dbLog("Loopback session: user %d statistics %s", mUser, text);
         if (GetActiveSessionClient() == &mClient) SetActiveSessionClient(nullptr);
         if (GetConnectedMesh() == this) SetOnlineSessionState(true, nullptr);
     }
     mJoined = false;
+    mSent = mSentAll = 0;
     // What the network simulator of the connection's socket let through, when it ran.
-    if (LayersUsable() && mLayer != nullptr && mLayer->GetSocket() != nullptr) {
-        const tNetSimInfo& simulation = mLayer->GetSocket()->GetSimulation();
+    const cReliableLayer* layer = GetLayer();
+    if (layer != nullptr && layer->GetSocket() != nullptr) {
+        const tNetSimInfo& simulation = layer->GetSocket()->GetSimulation();
         if (simulation.mMode != tNetSimInfo::MODE_NONE)
             dbLog("Loopback session: user %d's network simulator kept %u of %u sends and %u of %u receives\n", mUser,
                   simulation.mSendsKept, simulation.mSendDecisions, simulation.mRecvsKept, simulation.mRecvDecisions);
@@ -311,24 +399,64 @@ void cLoopbackSession::Close() {
     mPeerAddress = 0;
 }
 
+bool cLoopbackSession::CanSend() const {
+    return mJoined && LayersUsable() && mConnection != nullptr && mConnection->HasOpenEndpoint();
+}
+
+tSendDestinations cLoopbackSession::ToPeer() const {
+    tSendDestinations to;
+    to.mAddrs[0] = tUnitAddress{mPeerAddress, 0};
+    to.mCount = 1;
+    return to;
+}
+
+void cLoopbackSession::BroadcastEventCallback(const tBroadcastMessage& envelope, const uint8_t* bytes, int32_t length) {
+    if (!CanSend() || length != envelope.GetLength() || (length > 0 && bytes == nullptr)) return;
+    if (mConnection->SendToEvent(ToPeer(), envelope, bytes)) ++mSentAll;
+}
+
+bool cLoopbackSession::SendPropStateUnit(const uint8_t* unit, int32_t length) {
+    if (!CanSend()) return false;
+    tPropNetHeader header;
+    if (!header.Read(unit, length) || length - tPropNetHeader::WIRE_SIZE >= cDataUnitProp::MAX_PROP_DATA_SIZE)
+        return false;
+    tPropSendRecord record;
+    record.mType = header.mKind;
+    record.mPropId = header.mInstanceId;
+    record.mDataSize = length - tPropNetHeader::WIRE_SIZE;
+    if (!mConnection->SendToProp(ToPeer(), &record, unit + tPropNetHeader::WIRE_SIZE)) return false;
+    ++mSentAll;
+    return true;
+}
+
+bool cLoopbackSession::SendAnimGoalUnit(const uint8_t* unit, int32_t length) {
+    if (!CanSend() || unit == nullptr || length != ANIM_GOAL_UNIT) return false;
+    const int32_t slot = ActorSlotOfAnimGoalSender(unit[0], unit[1]);
+    tAnimGoalRecord record;
+    if (slot < 0 || !record.Read(unit + ANIM_GOAL_HEADER, length - ANIM_GOAL_HEADER)) return false;
+    tPlayerUnitState state;
+    WritePlayerUnitState(record, &state);
+    if (!mConnection->SendToPlayer(ToPeer(), slot, &state)) return false;
+    ++mSentAll;
+    return true;
+}
+
 bool cLoopbackSession::SendZombieDeadReckonUnit(const uint8_t* unit, int32_t length) {
-    if (!mJoined || !LayersUsable() || mLayer == nullptr || unit == nullptr || length <= 0 ||
-        length > MAX_DATAGRAM - tReliableLayerHeader::BASE_SIZE || mLayer->GetFreeUnits(false) <= 0)
+    if (!CanSend() || unit == nullptr || length <= 0 || length > MAX_DATAGRAM - tReliableLayerHeader::BASE_SIZE)
         return false;
     tDataUnitHeader header;
-    if (!header.Read(unit, length)) return false;
-    // The unit lives in the ring until long after the endpoint has sent it.
-    const int32_t slot = mNextUnit;
-    mNextUnit = (mNextUnit + 1) % UNIT_RING;
-    cDataUnit::Destroy(mUnitHeld[slot]);
-    mUnitHeld[slot] = cDataUnit::Create(header, unit, length, mUnits[slot].mBytes, sizeof(mUnits[slot].mBytes));
-    if (mUnitHeld[slot] == nullptr) return false;
-    // Addressed to the peer, whose sockets report no signalling port.
-    const tUnitAddress peer{mPeerAddress, 0};
-    mUnitHeld[slot]->SetHeaderAndAddrs(&peer, 1, mUnitHeld[slot]->GetSize(), DATA_UNIT_ZOMBIE);
-    if (mLayer->Send(mUnitHeld[slot], mUnitHeld[slot]->GetTotalSize()) <= 0) return false;
-    ++mSent;
-    return true;
+    if (!header.Read(unit, length) || header.mKind != DATA_UNIT_ZOMBIE) return false;
+    tReceivedUnitStorage storage;
+    cDataUnit* made = cDataUnit::Create(header, unit, length, storage.mBytes, sizeof(storage.mBytes));
+    if (made == nullptr) return false;
+    const cDataUnitZombie& zombie = *static_cast<cDataUnitZombie*>(made);
+    const bool stored = mConnection->SendToZombie(ToPeer(), zombie.GetZombieId(), zombie.GetRecord());
+    cDataUnit::Destroy(made);
+    if (stored) {
+        ++mSent;
+        ++mSentAll;
+    }
+    return stored;
 }
 
 cLoopbackSession& GetLoopbackSession() {

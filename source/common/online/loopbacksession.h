@@ -1,14 +1,13 @@
 // A co-op session of two copies of the game on one machine, opened by the test harness: each copy
 // binds an "insecure dgram" socket of its reliable layer on its instance address, learns the other's
 // address and port, and publishes itself as host (user 0) or client (user 1) with a ready session
-// client and a mesh that carries the zombies' dead-reckoning units to the peer. The two open a real
-// connection of the reliable layer with endpoints from the pool: the host's listener lets in only the
-// SYN from the address it was given, and once that endpoint is open the host's own layer takes it over
-// on a socket of its own (the rebind); the client connects. The host's first reliable unit, its
-// greeting, gets the rebind acknowledged, after which both sides measure the path and pace themselves.
-// The zombie units travel as unreliable data.
-// Broadcast events, prop states and animation goals stay on this machine: the online session layer
-// carries those once it exists.
+// client and a mesh that carries broadcast events, prop states, animation goals and the zombies'
+// dead-reckoning units to the peer. The connection is a game client connection (the online object's
+// connection manager makes it, over the online object's P2P buffer) whose gameplay traffic carries the
+// units: the host's listener lets in only the SYN from the address it was given, and once that endpoint
+// is open the host's connection takes it over on a socket of its own (the rebind); the client connects.
+// The host's first reliable unit, its greeting, gets the rebind acknowledged, after which both sides
+// measure the path and pace themselves. Each side knows the other as link 0, playing the other's slot.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +16,9 @@
 #include "source/common/online/on_resources/endpoint2.h"
 #include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/p2p/connectiongameclient.h"
+#include "source/common/online/p2p/linkmanager.h"
+#include "source/common/online/p2p/networkfilesystem.h"
 
 class cSocket;
 class cSocketManager;
@@ -25,8 +27,6 @@ class cLoopbackSession : public cP2PConnMesh {
 public:
     // The largest datagram taken: a header and its zombie units fit many times over.
     static constexpr int32_t MAX_DATAGRAM = 512;
-    // Zombie units waiting in the endpoint's send queue live here, more of them than the queue holds.
-    static constexpr int32_t UNIT_RING = 128;
 
     ~cLoopbackSession() override;
     // Binds the socket for the user (0 or 1), made by the manager (none: the online object's); false
@@ -40,23 +40,28 @@ public:
     // Takes the peer's port and address (0: this copy's own) and publishes the session; false before
     // Open or for port 0.
     bool Join(uint16_t peerPort, uint32_t peerAddress = 0);
-    // The frame's work of the layers: receive (each datagram goes to the endpoint of its sender, or is
-    // dropped, counted and logged), pass the received zombie units to the session's receive path (the
-    // sender being the peer's user), hand the host's listening endpoint over once it is open, and send.
-    // Units of other kinds are skipped.
-    void Poll();
+    // The frame's work of the listener: the sockets' readiness, the host's listening endpoint handed
+    // over once it is open. A session on a manager of its own runs its connection's frame here too
+    // (receive, dispatch by kind with the peer's slot, send); the online object's connection manager
+    // runs the online one.
+    void Poll(float seconds = 1.0f / 60.0f);
     // Takes the session down and closes the socket; a joined session first logs its tally and its
     // connection's statistics (round trip, rates and target).
     void Close();
 
-    void BroadcastEventCallback(const tBroadcastMessage&, const uint8_t*, int32_t) override {}
-    // Queues the zombie data unit as unreliable data of the connection; false before it is open.
+    // Each stores its record in the P2P buffer for the peer, through the connection's traffic; dropped
+    // (false) before the connection is open or for a record that does not read.
+    void BroadcastEventCallback(const tBroadcastMessage& envelope, const uint8_t* bytes, int32_t length) override;
+    bool SendPropStateUnit(const uint8_t* unit, int32_t length) override;
+    bool SendAnimGoalUnit(const uint8_t* unit, int32_t length) override;
     bool SendZombieDeadReckonUnit(const uint8_t* unit, int32_t length) override;
     // The connection's endpoint: the host's listener's until it is handed over.
     const cEndPoint2* GetEndPoint() const;
-    const cReliableLayer* GetLayer() const { return mLayer; }
+    const cReliableLayer* GetLayer() const;
+    cConnectionGameClient* GetConnection() const { return LayersUsable() ? mConnection : nullptr; }
 
-    int32_t GetReceivedUnits() const { return mReceived; }
+    // Zombie units the connection's traffic handed to the game.
+    int32_t GetReceivedUnits() const;
     // Datagrams the connection's layer dropped and units that did not come out of it.
     int32_t GetRefusedUnits() const;
     // What reached the host's listener after its endpoint was handed over (the peer's datagrams sent
@@ -76,10 +81,13 @@ private:
     // The layers while what they were made from still exists: the online object's manager and pool go
     // with the online side, and their layers with its heap.
     bool LayersUsable() const;
-    cReliableLayer* MakeLayer(const char* name);
+    cReliableLayer* MakeListener();
+    bool MakeConnection();
     void StartConnection();
-    void DeliverReceived();
     void HandOver();
+    // Open, joined and with the peer's endpoint open: what a send needs.
+    bool CanSend() const;
+    tSendDestinations ToPeer() const;
     // The host's greeting to the peer it accepted: a reliable unit, as the session's first message is.
     void SendGreeting();
     void DropLayers();
@@ -91,28 +99,28 @@ private:
     cEndPointPool mOwnPool;
     bool mOwnPoolAllocated = false;
     cEventBroadcaster* mBroadcaster = nullptr;
-    // The host's listener, and the layer of the connection (the host's takes the endpoint over).
+    // The host's listener, and the connection (the host's takes the endpoint over).
     cReliableLayer* mListener = nullptr;
-    cReliableLayer* mLayer = nullptr;
+    cConnectionGameClient* mConnection = nullptr;
+    // A session on a manager of its own keeps its own send store and neighbours.
+    cP2PBuffer* mOwnBuffer = nullptr;
+    cLinkManager mOwnLinks;
+    cNetworkFileSystem mOwnFiles;
+    cLinkManager* mLinks = nullptr;
     cAcceptor mAcceptor;
     bool mWasOpen = false;
     bool mReportedError = false;
-    tReceivedUnitStorage mReceivedUnit;
-    // Lives until the peer has acknowledged it.
-    cDataUnitEvent mGreeting;
     bool mGreeted = false;
-    tReceivedUnitStorage mUnits[UNIT_RING];
-    cDataUnit* mUnitHeld[UNIT_RING] = {};
-    int32_t mNextUnit = 0;
     uint32_t mAddress = 0;
     uint32_t mPeerAddress = 0;
     int32_t mUser = -1;
     uint16_t mPort = 0;
     uint16_t mPeerPort = 0;
     bool mJoined = false;
+    // Zombie units stored for the peer, and every unit.
     int32_t mSent = 0;
-    int32_t mReceived = 0;
-    int32_t mRefused = 0;
+    int32_t mSentAll = 0;
+    bool mHeardGreeting = false;
 };
 
 // The game's one loopback session, for the test interpreter's commands and the frame's poll.

@@ -19,6 +19,12 @@
 #include "source/common/online/on_modules/netcfg.h"
 #include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/on_resources/socketmanager.h"
+#include "source/common/online/onlinesession.h"
+#include "source/common/online/p2p/connectiongameclient.h"
+#include "source/common/online/p2p/linkmanager.h"
+#include "source/common/online/p2p/managers.h"
+#include "source/common/online/p2p/networkfilesystem.h"
+#include "source/common/online/p2p/p2pbuffer.h"
 
 namespace {
 cOnline* gOnline = nullptr;
@@ -85,8 +91,33 @@ bool cOnline::Init(const tOnlineSettings& settings) {
         cConsoleSink::Get().Enable();
         mAttachedConsole = log.AttachTarget(&cConsoleSink::Get(), 0);
     }
+    // The managers of the traffic objects, data buffers and connections, ids from 500, 600 and 400.
+    mTrafficManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cTrafficManager(heap, ONLINE_TRAFFIC_CAPACITY, cTrafficManager::ID_BASE, this);
+    mDataBufferManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cDataBufferManager(heap, ONLINE_DATA_BUFFER_CAPACITY, cDataBufferManager::ID_BASE, this);
+    mConnectionManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cConnectionManagerPC(mSocketManager, mEventBroadcaster, mTrafficManager, mDataBufferManager, mEndPointPool,
+                             heap, cConnectionManager::ID_BASE, ONLINE_CONNECTION_CAPACITY, this);
+    // The session's send store: zombies 300, events 160, actors 14, props 300, file segments 200, voice 50.
+    mLinkManager = new (MAP_NETWORK, heap, MEM_PERM) cLinkManager;
+    mNetworkFileSystem = new (MAP_NETWORK, heap, MEM_PERM) cNetworkFileSystem;
+    cP2PBuffer::tInit buffer;
+    buffer.mHeap = heap;
+    buffer.mZombieCapacity = 300;
+    buffer.mEventCapacity = 160;
+    buffer.mPlayerCapacity = 14;
+    buffer.mPropCapacity = 300;
+    buffer.mNFSCapacity = 200;
+    buffer.mLinkManager = mLinkManager;
+    buffer.mNetworkFileSystem = mNetworkFileSystem;
+    buffer.mVoiceCapacity = 50;
+    if (mLinkManager != nullptr && mNetworkFileSystem != nullptr)
+        mP2PBuffer = new (MAP_NETWORK, heap, MEM_PERM) cP2PBuffer(buffer);
+    if (mP2PBuffer != nullptr && mP2PBuffer->GetState() == cP2PBuffer::STATE_INACTIVE)
+        dbLog("cOnline: the P2P buffer's stores cannot be had on the online heap\n");
     const bool made = mEventBroadcaster != nullptr && mTimerManager != nullptr && mSocketManager != nullptr &&
-                      mEventTracker != nullptr;
+                      mEventTracker != nullptr && mConnectionManager != nullptr && mP2PBuffer != nullptr;
     if (!made)
         dbLog(
             "cOnline: the event broadcaster, the timer or the socket manager or the event tracker cannot be made on "
@@ -113,6 +144,21 @@ void cOnline::CreateNetCfg() {
 }
 
 void cOnline::Shutdown() {
+    // The connections go first: their layers give the endpoints back to the pool, and their traffic
+    // forgets the P2P buffer.
+    mSessionConnection = nullptr;
+    delete mConnectionManager;
+    mConnectionManager = nullptr;
+    delete mTrafficManager;
+    mTrafficManager = nullptr;
+    delete mDataBufferManager;
+    mDataBufferManager = nullptr;
+    delete mP2PBuffer;
+    mP2PBuffer = nullptr;
+    delete mNetworkFileSystem;
+    mNetworkFileSystem = nullptr;
+    delete mLinkManager;
+    mLinkManager = nullptr;
     // The endpoints give their timers back while the timer manager is there.
     delete mEndPointPool;
     mEndPointPool = nullptr;
@@ -146,12 +192,28 @@ void cOnline::UpdateModules(float seconds) {
     if (mNetCfg != nullptr) mNetCfg->Update();
     if (mTimerManager != nullptr) mTimerManager->Update();
     if (mSocketManager != nullptr) mSocketManager->Update(seconds);
+    if (mConnectionManager != nullptr) mConnectionManager->Update(seconds);
+    if (mTrafficManager != nullptr) mTrafficManager->Update();
+    if (mDataBufferManager != nullptr) mDataBufferManager->Update();
+    // What the session's connection did not send this frame is stale by the next one.
+    if (mSessionConnection != nullptr && IsOnlineCoop()) mSessionConnection->ResetUnreliableSendData();
     if (mEventTracker != nullptr) {
         // The test interpreter can switch the tracker off and on again.
         mEventTracker->SetFilterMask(GetCustomTestManager().GetEventTrackerMask());
         mEventTracker->Update();
     }
     cOnlineLog::Get().Tick(seconds);
+}
+
+cP2PGameplayTraffic2* cOnline::GetGameplayTraffic() const {
+    return mSessionConnection != nullptr ? mSessionConnection->GetGameplayTraffic() : nullptr;
+}
+
+bool SessionHasEventRoom(int32_t units) {
+    const cOnline* online = cOnline::Instance();
+    const cP2PGameplayTraffic2* traffic = online != nullptr ? online->GetGameplayTraffic() : nullptr;
+    if (!IsOnlineCoop() || traffic == nullptr) return true;
+    return traffic->HasEventRoom(units);
 }
 
 int32_t cOnline::AddEventListener(cEventListener* listener) {

@@ -8,8 +8,16 @@
 #include "platform/window/window.h"
 #include "source/common/online/on_core/onlinelog.h"
 
+class cConnectionGameClient;
+class cConnectionManager;
+class cDataBufferManager;
 class cEndPointPool;
 class cEventBroadcaster;
+class cLinkManager;
+class cNetworkFileSystem;
+class cP2PBuffer;
+class cP2PGameplayTraffic2;
+class cTrafficManager;
 class cEventTracker;
 class cNetCfg;
 class cEventListener;
@@ -45,6 +53,9 @@ private:
 // The timer table of the online side; the online heap's size is among the level memory sizes.
 constexpr int32_t ONLINE_TIMER_CAPACITY = 100;
 constexpr int32_t ONLINE_SOCKET_CAPACITY = 20;
+constexpr int32_t ONLINE_CONNECTION_CAPACITY = 8;
+constexpr int32_t ONLINE_TRAFFIC_CAPACITY = 8;
+constexpr int32_t ONLINE_DATA_BUFFER_CAPACITY = 16;
 // The heap dumps, written in the game's dump folder while "do_online_mem_dumps_on_create_destroy" is on.
 constexpr const char* ONLINE_BASELINE_DUMP = "online-mem-baseline.csv";
 constexpr const char* ONLINE_AFTERWARDS_DUMP = "online-mem-afterwards.csv";
@@ -71,8 +82,9 @@ public:
     cOnline& operator=(const cOnline&) = delete;
 
     // Makes the broadcaster, the timer manager (handed to the broadcaster), the socket manager, the
-    // endpoint pool of the reliable layers and the event tracker on the settings' heap; false when one
-    // cannot be made.
+    // endpoint pool of the reliable layers, the event tracker, the traffic, data buffer and connection
+    // managers, and the session's P2P buffer with its link manager and file system, on the settings'
+    // heap; false when one cannot be made.
     virtual bool Init(const tOnlineSettings& settings);
     // Releases what Init made, in the reverse order.
     virtual void Shutdown();
@@ -88,6 +100,15 @@ public:
     cNetCfg* GetNetCfg() const { return mNetCfg; }
     cEndPointPool* GetEndPointPool() const { return mEndPointPool; }
     cEventTracker* GetEventTracker() const { return mEventTracker; }
+    cConnectionManager* GetConnectionManager() const { return mConnectionManager; }
+    cP2PBuffer* GetP2PBuffer() const { return mP2PBuffer; }
+    cLinkManager* GetLinkManager() const { return mLinkManager; }
+    cNetworkFileSystem* GetNetworkFileSystem() const { return mNetworkFileSystem; }
+    // The connection of the joined session: its unsent unreliable data is dropped at the end of each
+    // frame, and its traffic answers the room for events. None outside a session.
+    void SetSessionConnection(cConnectionGameClient* connection) { mSessionConnection = connection; }
+    cConnectionGameClient* GetSessionConnection() const { return mSessionConnection; }
+    cP2PGameplayTraffic2* GetGameplayTraffic() const;
     // The listener's slot in the broadcaster; -1 when the table is full or there is no broadcaster.
     int32_t AddEventListener(cEventListener* listener);
     // Frees the slot unless it is -1, and sets it to -1.
@@ -111,6 +132,13 @@ private:
     cEndPointPool* mEndPointPool = nullptr;
     cEventTracker* mEventTracker = nullptr;
     cNetCfg* mNetCfg = nullptr;
+    cTrafficManager* mTrafficManager = nullptr;
+    cDataBufferManager* mDataBufferManager = nullptr;
+    cConnectionManager* mConnectionManager = nullptr;
+    cLinkManager* mLinkManager = nullptr;
+    cNetworkFileSystem* mNetworkFileSystem = nullptr;
+    cP2PBuffer* mP2PBuffer = nullptr;
+    cConnectionGameClient* mSessionConnection = nullptr;
     int32_t mEventTrackerSlot = -1;
     // The console sink was attached by this object, which takes it off again.
     bool mAttachedConsole = false;
@@ -127,6 +155,10 @@ void InitOnline();
 void DestroyOnline();
 // The online heap's index; 0 when there is none.
 int32_t GetOnlineHeap();
+
+// Whether the session's gameplay traffic can take that many more units of events this frame: true
+// outside a connected session, where nothing is sent.
+bool SessionHasEventRoom(int32_t units);
 
 // Non-zero when the online service consumed the message.
 int32_t PreTranslateOnlineMessage(const window::tMessage* message);

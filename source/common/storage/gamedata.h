@@ -36,6 +36,10 @@ public:
     void ResetPositions();
     const cStringName& GetName() const { return mName; }
 
+    // Whether the HUD is shown: the in-game overlay keeps it here, so it outlives the overlay.
+    bool IsHudShown() const { return mHudShown; }
+    void SetHudShown(bool shown) { mHudShown = shown; }
+
     uint32_t mFlag = 0;  // used as a byte: set by the front-end synchroniser, cleared at level starts
     tPosition mPositions[NUM_POSITIONS];
 
@@ -43,6 +47,7 @@ private:
     cStringName mName;
     uint8_t mByte = 0;
     tStoredEvent mStoredEvent;
+    bool mHudShown = true;
 };
 
 class cGameModeGameShow : public cGameMode {

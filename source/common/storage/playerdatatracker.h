@@ -30,7 +30,7 @@ public:
     // inventory reads its size from the tracker.)
     virtual void OnHealthChanged(float) {}
     // A skill move granted: its announcement.
-    virtual void AnnounceSkillMove(int32_t) {}  // neutral until front end
+    virtual void AnnounceSkillMove(int32_t) {}
     virtual void AwardAchievement(int32_t) {}
     // The combo-card achievement checks, after a level-up grants a card.
     virtual void CheckCollectionAwards() {}

@@ -171,7 +171,7 @@ void AfterLevelFrame() {
         // The main menu's picture shows the front end's screen too: it waits for the front end to be at
         // rest, before each command and after the last.
         if (!frame.mPlay && !cFESystem::IsSettled()) return;
-        // A frame of play runs its commands in play.
+        // In play the commands wait for play.
         if (!frame.mPlay && frame.mNextCommand < frame.mCommands.size()) {
             const std::string& line = frame.mCommands[frame.mNextCommand++];
             dbLog("Level frame: settled after %u frames; command \"%s\"\n", frame.mFrames, line.c_str());
@@ -197,11 +197,13 @@ void AfterLevelFrame() {
         if (flow == nullptr || flow->GetFlowIndex() != cFlow::FLOW_GAMEPLAY || !LevelIsSettled() ||
             !cFESystem::IsSettled())
             return;
+        // The commands run in play, each once the game and the front end are at rest again; the frames
+        // counted after the last show what it brought about.
         if (frame.mNextCommand < frame.mCommands.size()) {
             const std::string& line = frame.mCommands[frame.mNextCommand++];
             dbLog("Level frame: in play after %u frames; command \"%s\"\n", frame.mFrames, line.c_str());
             GetCustomTestManager().HandleLine(line.c_str());
-            return;
+            if (frame.mNextCommand < frame.mCommands.size()) return;
         }
         dbLog("Level frame: in play after %u frames; %d frames more\n", frame.mFrames, frame.mSettleFrames);
         frame.mStage = eStage::Settling;

@@ -54,7 +54,7 @@ const char HELP_TEXT[] =
     "                      --level-frame-play, once in play)\n"
     "  --level-frame-play  with --level-frame, keep a frame of play instead: once the level is in, a\n"
     "                      story game starts as the title menu starts one, and the frame is kept once\n"
-    "                      the gameplay camera has taken the view\n"
+    "                      the gameplay camera has taken the view; the commands then run in play\n"
     "  --help              print these options and exit\n";
 
 }  // namespace

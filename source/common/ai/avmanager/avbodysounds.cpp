@@ -335,8 +335,9 @@ bool cAVManager::PlayRiddenDeathCry(const tZombieAudioSource& zombie, float weap
 
 void cAVManager::ShowSurvivorSubtitle(int32_t speaker, int32_t textId, int32_t textLength) {
     SetSubtitleTimer(GetSubtitleSeconds(textLength));
-    // The text id travels in the object word; the subtitle has no data of its own.
-    PostEventWithData(speaker, reinterpret_cast<const void*>(static_cast<intptr_t>(textId)), 0, SUBTITLE_KIND);
+    // The text id travels in the data word, as every other line the subtitle box shows: the object word
+    // is read as an actor.
+    PostEventWithData(speaker, nullptr, textId, SUBTITLE_KIND);
 }
 
 void cAVManager::RumbleForAttack(const cGameActor* attacker, int32_t hitType, const char* vehicleName,

@@ -17,6 +17,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/cameramanager.h"
+#include "source/common/online/online.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -42,10 +43,7 @@ constexpr QUAT LYING{-0.01f, -0.634f, 0.68f, 0.365f};
 float FloatOf(tAIWord word) { return std::bit_cast<float>(static_cast<uint32_t>(word)); }
 
 // Whether a connected session's send buffer holds that many more messages this frame.
-bool SessionHasSendRoom(int32_t messages) {
-    (void)messages;
-    return true;  // neutral until network transport: the session keeps no send buffer of its own yet.
-}
+bool SessionHasSendRoom(int32_t messages) { return SessionHasEventRoom(messages); }
 
 }  // namespace
 

@@ -324,6 +324,8 @@ bool RouletteBetCovers(int32_t pocket, int32_t type, int32_t index) {
     return Covers(pocket, type, index);
 }
 
+int32_t RouletteTargetCount(int32_t type) { return type >= 1 && type < NUM_BET_TYPES ? ROULETTE_INDICES[type] : 0; }
+
 int32_t RouletteReturn(int32_t type) { return type >= 0 && type < NUM_BET_TYPES ? ROULETTE_RETURNS[type] : 0; }
 
 int32_t RouletteWinnings(int32_t pocket, int32_t type, int32_t index, int32_t amount) {

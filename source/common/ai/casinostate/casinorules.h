@@ -91,6 +91,8 @@ int32_t RouletteSpin();
 int32_t RouletteWinnings(int32_t pocket, int32_t type, int32_t index, int32_t amount);
 bool RouletteBetCovers(int32_t pocket, int32_t type, int32_t index);
 int32_t RouletteReturn(int32_t type);
+// The number of targets (indices) a bet type has; 0 for a type outside 1 to 12.
+int32_t RouletteTargetCount(int32_t type);
 // Shifts the history back and puts the pocket first; false (nothing changed) for a pocket outside
 // 0 to 37.
 bool RoulettePushHistory(tHugeRoulette& wheel, int32_t pocket);

@@ -10,6 +10,7 @@
 #include "source/common/ai/placeholdermanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
+#include "source/common/assets/gameactors/goals/propgoals.h"
 
 class cBaseItem;
 class cDynamicPropExtension;
@@ -29,8 +30,9 @@ struct tShapeCastHit;
 inline bool gZombieArcAttacks = true;
 
 // The damage of the unarmed or air move under way, which combat's hits read: 20 at start; the player's
-// moves set it as they begin, and the field-goal kick sets it to 75 for its own blow.
-inline float gUnarmedMoveDamage = 20.0f;
+// moves set it as they begin (the attack goal's move power: one value), and the field-goal kick sets
+// it to 75 for its own blow.
+inline float& gUnarmedMoveDamage = propgoals::gMovePower;
 
 class cCombatManager : public cPlaceholderManager {
 public:

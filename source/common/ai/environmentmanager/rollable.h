@@ -74,7 +74,7 @@ public:
     // The current controller state: 1 and 64 drive a ball, 4 the gyroscope.
     virtual int32_t GetControllerState() { return 1; }
     // The global input block is held while a screen of the front end takes the pad.
-    virtual bool IsInputBlocked() { return false; }  // neutral until front end
+    virtual bool IsInputBlocked() { return false; }
     // 3 while the hamstro ball runs.
     virtual int32_t GetAIMode(const cScene*) { return 0; }
     // The object of AI mode 3: its start flag (the launch done) and time value (its clock); false

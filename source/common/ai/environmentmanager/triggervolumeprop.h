@@ -56,7 +56,7 @@ public:
     // ---- Players together ----
     virtual bool ArePlayersWithinRange(const COORD3&, float) { return true; }
     // The players-apart notice: the in-game screens tell the players to come together.
-    virtual void NotifyPlayersApart(cGameActor*) {}  // neutral until in-game screens
+    virtual void NotifyPlayersApart(cGameActor*) {}
     // ---- Events ----
     virtual void Broadcast(cTriggerVolumeProp& volume, cBroadcastEvent& event);
     virtual bool IsAnotherPlayerSaving() { return false; }  // neutral until online sessions

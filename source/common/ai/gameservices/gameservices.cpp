@@ -1,6 +1,7 @@
 // The game scene's services, in and out in one order.
 #include "source/common/core/game.h"
 #include "source/common/flow/gamestatemanager.h"
+#include "source/common/ai/gameservices/casinoscreenservices.h"
 #include "source/common/ai/gameservices/pikeworld.h"
 #include "source/common/ai/gameservices/galleryworld.h"
 #include "source/common/ai/gameservices/hattrickworld.h"
@@ -34,6 +35,7 @@
 #include "source/common/ai/gameservices/hangmannooserigservices.h"
 #include "source/common/ai/gameservices/helicopterservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
+#include "source/common/ai/gameservices/igoverlayworld.h"
 #include "source/common/ai/gameservices/itemslotservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/playerweaponservices.h"
@@ -57,6 +59,8 @@
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/ai/gameservices/achievementservices.h"
 #include "source/common/ai/gameservices/hudmessageworld.h"
+#include "source/common/ai/gameservices/hudmessagesworld.h"
+#include "source/common/ai/gameservices/hudplayerworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/minigameservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -106,6 +110,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallVehicleServices();
         InstallDispenserServices();
         InstallSlotMachineServices();
+        InstallCasinoScreenServices();
         InstallComboStationServices();
         InstallTriggerVolumeServices();
         InstallZombieTankServices();
@@ -159,6 +164,12 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPrestigeAwardWorld();
         // The HUD's message feed's clock and missions.
         InstallHudMessageWorld();
+        // The in-game overlay's hub, clock, HUD record and hand-overs.
+        InstallIGOverlayWorld();
+        // The message HUD's queue, hub, clock and session.
+        InstallHudMessagesWorld();
+        // The player status HUD's record and status, and the fades' and transition's hub.
+        InstallHudPlayerWorld();
         // The achievement checks' platform service, progress and telemetry.
         InstallAchievementServices();
         // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
@@ -249,6 +260,9 @@ cGameServices::~cGameServices() {
         RemoveSafeHouseWorld();
         RemoveNPCPartyWorld();
         RemoveAchievementServices();
+        RemoveIGOverlayWorld();
+        RemoveHudPlayerWorld();
+        RemoveHudMessagesWorld();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();
         RemoveTutorialWorld();
@@ -273,6 +287,7 @@ cGameServices::~cGameServices() {
         RemoveZombieTankServices();
         RemoveTriggerVolumeServices();
         RemoveComboStationServices();
+        RemoveCasinoScreenServices();
         RemoveSlotMachineServices();
         RemoveDispenserServices();
         RemoveVehicleServices();

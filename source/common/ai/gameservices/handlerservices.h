@@ -397,6 +397,8 @@ public:
     void ShowWaitingNotice() override;
     void CloseWaitingNotice() override;
     void CloseOpenDialog() override;
+    // The notice as the front end's kind-7 message; the in-game overlay shows it as a small HUD notice.
+    void PostNotice(eNegotiationNotice notice) override;
     // The screen manager's remote-ready notice.
     void ShowRemoteReadyNotice() override;
     void HideRemoteReadyNotice() override;

@@ -5,6 +5,7 @@
 
 #include "library/frontendlib/common/femanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
@@ -16,6 +17,7 @@
 #include "source/common/fe/feeventnames.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
+#include "source/common/fe/screen/custom/ig/feigoverlay.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -106,6 +108,14 @@ void cGameHandlerServices::CloseWaitingNotice() {
 
 void cGameHandlerServices::CloseOpenDialog() {
     if (cFEManager* frontEnd = cFEManager::Instance()) frontEnd->GetDialogManager().CloseTopDialog();
+}
+
+static_assert(static_cast<int32_t>(eNegotiationNotice::LOAD_PREVIOUS) < cFEIGOverlay::NUM_NEGOTIATION_NOTICES,
+              "every negotiation notice has its id and string");
+
+void cGameHandlerServices::PostNotice(eNegotiationNotice notice) {
+    const int32_t id = cFEIGOverlay::NEGOTIATION_NOTICE_FIRST + static_cast<int32_t>(notice);
+    if (!cFEManager::PostNotice(id)) dbLog("[FE] Notice %d lost: the front end's message queue is full\n", id);
 }
 
 void cGameHandlerServices::ShowRemoteReadyNotice() {

@@ -11,6 +11,7 @@
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/online/online.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -177,3 +178,5 @@ int32_t cGameHitServices::GetBossType(const cGameActor* actor) {
     const cNPCItem* definition = actor != nullptr && actor->IsRerodipathNPC() ? actor->GetCharacterDefinition() : nullptr;
     return definition != nullptr ? definition->mBossType : 0;
 }
+
+bool cGameHitServices::HasEventRoom(int32_t units) { return SessionHasEventRoom(units); }

@@ -50,7 +50,9 @@ public:
     // (-1 for none) decides the damage clamp.
     bool OfferHitToMinigame(tHitInfo& hit) override;
     int32_t GetMinigameKind() override;
-    // The session answers stay the base's until that subsystem answers hit processing (online, 31).
+    // The session's gameplay traffic answers whether its events still fit this frame.
+    bool HasEventRoom(int32_t units) override;
+    // The other session answers stay the base's until that subsystem answers hit processing (online, 31).
 
 private:
     const cThemeManager* Themes() const;

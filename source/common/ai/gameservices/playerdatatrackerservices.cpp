@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
@@ -23,6 +24,8 @@
 namespace {
 
 cGamePlayerDataTrackerServices gServices;
+// The HUD queue's request kind of a skill's announcement.
+constexpr int32_t SKILL_REQUEST = 2;
 
 cAIManager* GameAI() {
     cScene* scene = GetGameServicesScene();
@@ -87,6 +90,16 @@ void cGamePlayerDataTrackerServices::OnHealthChanged(float health) {
 
 void cGamePlayerDataTrackerServices::AwardAchievement(int32_t id) {
     cAchievementManager::Instance().AwardAchievement(id);
+}
+
+void cGamePlayerDataTrackerServices::AnnounceSkillMove(int32_t skill) {
+    cAIManager* ai = GameAI();
+    cMissionTimerDisplay* queue = ai != nullptr ? ai->GetMissionTimerDisplay() : nullptr;
+    if (queue == nullptr) return;
+    tHudAVRequest request;
+    request.mKind = SKILL_REQUEST;
+    request.mId = skill;
+    queue->QueueAVRequest(request);
 }
 
 void cGamePlayerDataTrackerServices::CheckCollectionAwards() {

@@ -16,6 +16,8 @@ public:
     void OnLevelUp(int32_t level, int32_t points) override;
     void OnHealthChanged(float health) override;
     void AwardAchievement(int32_t id) override;
+    // The skill's announcement: the HUD queue's skill request.
+    void AnnounceSkillMove(int32_t skill) override;
     // Over the loaded combo cards' kinds and the local record.
     void CheckCollectionAwards() override;
 };

@@ -8,6 +8,7 @@
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/fe/feinputowner.h"
 #include "source/common/ai/gameservices/mountedproxy.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/minigamemanager/minigamehamstroball.h"
@@ -29,6 +30,8 @@ constexpr int32_t GYROSCOPE_CONTROLLER_STATE = 4;
 }  // namespace
 
 bool cGameRollableServices::IsRemote(const cGameActor& rider) { return rider.IsRemote(); }
+
+bool cGameRollableServices::IsInputBlocked() { return cFEInputOwner::OwnsInput(); }
 
 int32_t cGameRollableServices::GetControllerSlot(const cGameActor& rider) { return rider.mControllerIndex; }
 

@@ -25,6 +25,8 @@ public:
     bool GetGyroscopeCommand(const cGameActor& rider, tGyroscopeCommand& command) override;
     // 4 while the game scene's gyroscope runs; 1 otherwise.
     int32_t GetControllerState() override;
+    // Held while a screen of the front end that takes the pads is up.
+    bool IsInputBlocked() override;
     // The player record's microgame value of the option's kind (7: the gyroscope level).
     int32_t GetGameOption(int32_t option) override;
     // The camera director's mode (the gyroscope's end asks for the rollable mode).

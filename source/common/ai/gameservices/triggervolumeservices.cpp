@@ -146,6 +146,10 @@ int32_t cGameTriggerVolumeServices::GetPlayerIndex(const cGameActor* actor) {
     return actor != nullptr && actor->IsPlayer() ? actor->mIndex : 0;
 }
 
+void cGameTriggerVolumeServices::NotifyPlayersApart(cGameActor* actor) {
+    if (cAIManager* ai = GetGameServicesAI()) ai->OnNotify198(actor);
+}
+
 int32_t cGameTriggerVolumeServices::GetLocalPlayerIndex() {
     const cScene* scene = cGame::CurrentGameScene();
     return scene != nullptr ? scene->GetLocalUserPlayer() : 0;

@@ -21,6 +21,9 @@ public:
     // A player's own index 0..3; 0 for an actor that is no player.
     int32_t GetPlayerIndex(const cGameActor* actor) override;
     int32_t GetLocalPlayerIndex() override;
+    // The AI manager's players-apart notification (198) for the actor: the AV manager raises the HUD's
+    // too-far message and its cue.
+    void NotifyPlayersApart(cGameActor* actor) override;
     // Whether a peer mesh of an online session is connected.
     bool IsNetworkGameConnected() override;
     // The particle effect of that name for the game scene's local player, turned to the forward

@@ -18,6 +18,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/feinputowner.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -85,15 +86,13 @@ constexpr float TAP_RATE_DECAY = 0.5f;
 constexpr int32_t GAME_TYPE_ARENA = 6;
 constexpr int32_t GAME_TYPE_ARENA_COOP = 7;
 constexpr int32_t ANIM_STATE_NO_WATCH = 313;
+constexpr int32_t CLOTHING_SCREEN = 59;  // "IGClothing"
 
 // Neutral answers for neighbours not built yet; each names who answers it.
 // The debug menu's pause flag (game core).
 bool IsDebugPaused() { return false; }
-// The front end takes the pads while one of its dialogs shows that does not pass input through.
-bool FrontEndOwnsInput() {
-    const cFEManager* frontEnd = cFEManager::Instance();
-    return frontEnd != nullptr && frontEnd->GetDialogManager().IsInputHeld();
-}
+// The front end takes the pads while one of its screens that takes them is up over the game.
+bool FrontEndOwnsInput() { return cFEInputOwner::OwnsInput(); }
 // The game type (game core): 0, an ordinary story game, until the game object carries it.
 int32_t GetGameType() { return 0; }
 // The AI manager's targeting helper for a survivor call point (NPC AI).
@@ -643,9 +642,12 @@ bool cPlayerInterface::CanUseWatch(const cGameActor* actor) const {
     if (status.GetCurrentAnimState() == ANIM_STATE_NO_WATCH) return false;
     if (status.mSeat != nullptr) return false;
     if (const cFEScreenManager* fe = cFEScreenManager::Get(); fe != nullptr && fe->IsLoadingActive()) return false;
-    // The weapon manager's mode flag, the AI manager's busy states, the gameplay flows, the status
-    // info's free states and pending flag, and the front end's current screen join this test with
-    // combat, the AI manager, the flows, the status rules and the in-game screens.
+    // No watch over the wardrobe, nor with no screen of the front end up.
+    const int32_t screen = cFEManager::GetCurrentScreenId();
+    if (screen == CLOTHING_SCREEN || screen == cFEManager::NO_SCREEN) return false;
+    // The weapon manager's mode flag, the AI manager's busy states, the gameplay flows and the status
+    // info's free states and pending flag join this test with combat, the AI manager, the flows and the
+    // status rules.
     return true;
 }
 

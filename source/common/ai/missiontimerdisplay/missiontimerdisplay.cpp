@@ -102,14 +102,26 @@ void cMissionTimerDisplay::Init() {
     mSurvivorCardArmed = mPointsTotalArmed = false;
     mCurrentRequest = tHudAVRequest();
     mSystemText = tHudSystemText();
-    mSysTextOpen = false;
+    mSysTextOpen = mSystemTextShown = mSkipAllowed = false;
     // The queue hears the scene's hub once; a level start does not add it again.
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     cAVManager* hub = ai != nullptr ? ai->GetAVManager() : nullptr;
     if (hub != nullptr && hub != mHub) {
-        hub->AddListener(this);
+        if (mHub != nullptr && mHuds == 0) mHub->RemoveListener(this);
         mHub = hub;
+        if (mHuds == 0) hub->AddListener(this);
     }
+}
+
+void cMissionTimerDisplay::SetHeardThroughHud(bool throughHud) {
+    if (!throughHud && mHuds == 0) return;
+    mHuds += throughHud ? 1 : -1;
+    // Only the first HUD and the last to go move the queue's own place.
+    if (mHub == nullptr || mHuds != (throughHud ? 1 : 0)) return;
+    if (throughHud)
+        mHub->RemoveListener(this);
+    else
+        mHub->AddListener(this);
 }
 
 bool cMissionTimerDisplay::IsFinalCountdown(cHudMessageWorld& world) const {

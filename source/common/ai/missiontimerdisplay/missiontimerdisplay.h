@@ -69,7 +69,8 @@ struct tHudMessage {
     const void* mSubject = nullptr;
     // The sound cue posted when it shows; null for none.
     const char* mCue = nullptr;
-    // Seconds, table index or item, per kind.
+    // Seconds, table index or item, per kind; a survivor card's (kind 3) speaker id, whose line is then
+    // its text id.
     int32_t mValue = -1;
     int32_t mSourceEvent = 0;
     // The string id the text was read from, 0 for none.
@@ -142,9 +143,13 @@ public:
     // The story time when a level becomes ready.
     void OnLevelReady() override;
 
-    // Every event the HUD does not take itself; until the message HUD listens, the queue hears the
-    // scene's hub directly.
+    // Every event the HUD does not take itself. While the message HUD exists it hears the hub and hands
+    // them on; without it the queue hears the hub directly, so that no message is lost meanwhile.
     void OnAVEvent(const tAVEvent* event) override { HandleAVEvent(event); }
+    // A message HUD takes over the queue's place among the hub's listeners, or gives it back; the queue
+    // hears the hub again once no HUD is left.
+    void SetHeardThroughHud(bool throughHud);
+    bool IsHeardThroughHud() const { return mHuds > 0; }
     void HandleAVEvent(const tAVEvent* event);
     // The next message to show; mShow false for none now.
     tHudMessage GetNextMessage();
@@ -161,14 +166,22 @@ public:
     void ClearQueues();
     void EndNotice() { mNoticeBusy = false; }
     bool IsSuppressed() const { return mSuppressed; }
+    // The open dialogue line; a new line may not be skipped until it says so.
     void SetSystemText(const tHudSystemText& text) {
         mSystemText = text;
         mSysTextOpen = true;
+        mSkipAllowed = false;
     }
     // Kept while a dialogue line waits.
     void CloseSystemText();
     const tHudSystemText& GetSystemText() const { return mSystemText; }
     bool IsSystemTextOpen() const { return mSysTextOpen; }
+    // A system text (AV 141) holds the subtitle box: dialogue lines wait until it closes.
+    void SetSystemTextShown(bool shown) { mSystemTextShown = shown; }
+    bool IsSystemTextShown() const { return mSystemTextShown; }
+    // The current line may be skipped (AV 94).
+    void SetSkipAllowed(bool allowed) { mSkipAllowed = allowed; }
+    bool IsSkipAllowed() const { return mSkipAllowed; }
 
     cQueue<tHudMessage>& GetMessages() { return mMessages; }
     const tHudState& GetState() const { return mState; }
@@ -198,8 +211,11 @@ private:
 
     static inline cHudMessageWorld* sDefaultWorld = nullptr;
     cAVManager* mHub = nullptr;
+    int32_t mHuds = 0;
     tHudSystemText mSystemText;
     bool mSysTextOpen = false;
+    bool mSystemTextShown = false;
+    bool mSkipAllowed = false;
     tHudMessage mCurrent;
     bool mShowing = false;
     bool mShowAgain = false;

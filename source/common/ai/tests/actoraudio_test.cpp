@@ -403,8 +403,22 @@ TEST_F(BodySounds, AKilledZombieForgetsTheSurvivorItWas) {
 }
 
 TEST_F(BodySounds, TheSurvivorSubtitleLastsByItsLength) {
+    // The subtitle box reads the line's text from its data and its object word as an actor.
+    struct cLineRecorder : cAVListener {
+        void OnAVEvent(const tAVEvent* event) override {
+            if (const auto* line = dynamic_cast<const tAVSubtitleEvent*>(event)) mLines.push_back(*line);
+        }
+        std::vector<tAVSubtitleEvent> mLines;
+    } recorder;
+    mAV.AddListener(&recorder);
     mAV.ShowSurvivorSubtitle(3, 1234, 35);
+    mAV.RemoveListener(&recorder);
     EXPECT_FLOAT_EQ(mAV.GetSubtitleTimer(), 2.06f);
+    ASSERT_EQ(recorder.mLines.size(), 1u);
+    EXPECT_EQ(recorder.mLines[0].mSpeaker, 3);
+    EXPECT_EQ(recorder.mLines[0].mData, 1234);
+    EXPECT_EQ(recorder.mLines[0].mObject, nullptr);
+    EXPECT_FALSE(recorder.mLines[0].mClear);
 }
 
 TEST_F(BodySounds, AttackRumbleByHitTypeVehicleAndPattern) {

@@ -396,4 +396,64 @@ TEST_F(CasinoHandlers, AMachineRecordOutsideItsRangesIsRefusedWhole) {
     EXPECT_EQ(casino.GetVideoPoker().mHand[1], 0);
 }
 
+// The move codes of the four machines, and each roulette bet's type, target and amount, are checked
+// where the move arrives: the screens apply only whole moves.
+TEST_F(CasinoHandlers, AMachineMoveOutsideItsCodesOrARouletteBetOutsideItsTypeIsRefused) {
+    const int32_t cards[5] = {1, 2, 3, 4, 5};
+    const bool held[5] = {};
+    const int32_t credits[4] = {};
+    for (int32_t move : {-1, 4, 200}) {
+        cSlotMachineHugeBlackjackBroadcastEvent blackjack;
+        blackjack.Set(move, 1, 10, cards, 1, cards, 2, 0);
+        Deliver(CLIENT, blackjack);
+    }
+    for (int32_t move : {-1, 6}) {
+        cSlotMachineHugeVideoPokerBroadcastEvent video;
+        video.Set(move, 1, 0, credits, cards, held);
+        Deliver(CLIENT, video);
+    }
+    struct tSlots {
+        int32_t mMove, mBet;
+    };
+    for (const tSlots& c : {tSlots{3, 10}, tSlots{-1, 10}, tSlots{2, -1}}) {
+        cSlotMachineHugeSlotsBroadcastEvent slots;
+        slots.mCommand = c.mMove;
+        slots.mMoneyIn = c.mBet;
+        Deliver(CLIENT, slots);
+    }
+    struct tBet {
+        int32_t mMove, mCount, mType, mTarget, mAmount;
+    };
+    const tBet bets[] = {
+        {4, 1, 12, 5, 500},  {-1, 1, 12, 5, 500}, {0, 6, 12, 5, 500}, {0, 1, 0, 0, 500},
+        {0, 1, 13, 0, 500},  {0, 1, 1, 2, 500},   {0, 1, 7, 1, 500},  {0, 1, 8, 22, 500},
+        {0, 1, 12, 38, 500}, {0, 1, 12, -1, 500}, {0, 1, 12, 5, 501}, {0, 1, 12, 5, -1},
+    };
+    for (const tBet& c : bets) {
+        cSlotMachineHugeRouletteBroadcastEvent roulette;
+        roulette.mCommand = c.mMove;
+        roulette.SetBetCount(c.mCount);
+        for (int32_t i = 0; i < c.mCount; ++i) roulette.SetBet(i, 12, 0, 500);
+        roulette.SetBet(0, c.mType, c.mTarget, c.mAmount);
+        Deliver(CLIENT, roulette);
+    }
+    EXPECT_TRUE(mStory[CLIENT].mAVEvents.empty());
+    EXPECT_EQ(mAI[CLIENT]->GetCasinoState()->GetBlackjack().mCredits, 0) << "a refused record changes nothing";
+
+    // The edges themselves pass: the last move codes, the last target of a type, the machine's bet.
+    cSlotMachineHugeBlackjackBroadcastEvent doubled;
+    doubled.Set(3, 0, 20, cards, 2, cards, 3, 0);
+    cSlotMachineHugeVideoPokerBroadcastEvent draw;
+    draw.Set(5, 0, 0, credits, cards, held);
+    cSlotMachineHugeSlotsBroadcastEvent spin;
+    spin.mResult = -1;  // any spin value is a spin
+    cSlotMachineHugeRouletteBroadcastEvent corner;
+    corner.mCommand = 3;
+    corner.SetBetCount(5);
+    for (int32_t i = 0; i < 5; ++i) corner.SetBet(i, 8, 21, i == 4 ? 0 : 500);
+    for (cBroadcastEvent* event : std::vector<cBroadcastEvent*>{&doubled, &draw, &spin, &corner})
+        Deliver(CLIENT, *event);
+    EXPECT_EQ(mStory[CLIENT].mAVEvents, (std::vector<int32_t>{45, 46, 47, 48}));
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
@@ -100,10 +101,13 @@ protected:
         mZombie.mUpdateInfo = &mZombieUpdate;
     }
     void TearDown() override {
+        gUnarmedMoveDamage = 20.0f;
         mWorld.Broadcasts().SetSendObserver(nullptr);
         Ai().SetHitServices(nullptr);
     }
     cAIManager& Ai() { return *mWorld.Scene().GetAIManager(); }
+    // A bare-handed player's blow deals the unarmed move's power at combat rank 1.
+    static void SetUnarmedDamage(float damage) { gUnarmedMoveDamage = damage; }
     cPlayerActor& Player(int32_t index = 0) { return *mWorld.Scene().GetPlayer(index); }
     // A zombie's bite on player 0.
     tHitInfo ZombieBite(float health, float damage, int32_t kind = 1, int32_t hitType = 0) {
@@ -190,7 +194,7 @@ TEST_F(HitProcessing, PlayersDealSurvivorsAndOtherPlayersCappedDamage) {
     };
     for (const tCase& c : cases) {
         gSent.clear();
-        Player(0).GetStatusInfo().mMeleeDamage = c.mMelee;
+        SetUnarmedDamage(c.mMelee);
         cGameActor& victim = c.mSurvivorVictim ? static_cast<cGameActor&>(mNPC) : Player(1);
         victim.GetStatusInfo().mMaxHealth = c.mMaxHealth;
         victim.GetStatusInfo().SetHealth(1000.0f);
@@ -206,7 +210,7 @@ TEST_F(HitProcessing, PlayersDealSurvivorsAndOtherPlayersCappedDamage) {
 
 TEST_F(HitProcessing, MassiveDamageHitsBossesAndZombiesUnlessBossDamageIsIgnored) {
     mNPC.mControlState = 2;  // a boss
-    Player().GetStatusInfo().mMeleeDamage = 10.0f;
+    SetUnarmedDamage(10.0f);
     mZombie.mHealth = 10000.0f;
     struct tCase {
         bool mIgnoreBoss;
@@ -276,7 +280,7 @@ TEST_F(HitProcessing, EachKindOfHitSendsItsEventFromItsLine) {
     const tCase cases[] = {
         {"actor",
          [this] {
-             Player().GetStatusInfo().mMeleeDamage = 7.0f;
+             SetUnarmedDamage(7.0f);
              tHitInfo hit;
              hit.mAttacker = &Player();
              hit.mVictim = &Player(1);

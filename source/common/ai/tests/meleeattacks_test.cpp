@@ -23,6 +23,7 @@
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
+#include "source/common/assets/gameactors/goals/propgoals.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/cameradirector.h"
@@ -184,6 +185,11 @@ TEST_F(MeleeAttacks, TheMeleeDamageFollowsTheRankTheWeaponAndItsAction) {
         mCombat->SetCombatRank(r.mRank);
         EXPECT_FLOAT_EQ(mCombat->GetMeleeDamage(mPlayer), r.mDamage) << "rank " << r.mRank;
     }
+    // The unarmed move's damage is the power the attack goal gives the move it starts (the haymaker's 45).
+    mCombat->SetCombatRank(1);
+    propgoals::SetMovePower(45.0f);
+    EXPECT_FLOAT_EQ(mCombat->GetMeleeDamage(mPlayer), 45.0f) << "the attack goal's move power";
+    propgoals::SetMovePower(propgoals::INITIAL_MOVE_POWER);
     // The strength attribute lifts it by its scaled value.
     cPlayerAttributes* attributes = mWorld->Scene().GetPlayerAttributes(0);
     ASSERT_NE(attributes, nullptr);
@@ -406,21 +412,30 @@ TEST_F(MeleeAttacks, TwoPropsStruckByOneAnimationCountOnce) {
 }
 
 // Every melee hit carries its attack block into hit processing: the block's effectiveness scales the
-// attacker's melee damage on an actor, and a
-// push-aside blow makes a zombie that cannot be grabbed take its damage without reacting, while any
-// other blow makes it react.
+// attacker's base melee damage on an actor (a bare-handed player's: the unarmed move's power, lifted
+// by his combat rank), and a push-aside blow makes a zombie that cannot be grabbed take its damage
+// without reacting, while any other blow makes it react.
 TEST_F(MeleeAttacks, AHitCarriesItsAttackBlockIntoHitProcessing) {
     cPlayerActor* victim = mWorld->ActivePlayer(1);
     ASSERT_NE(victim, nullptr);
     victim->SetPosition(mPlayer->GetPosition() + COORD3(0.0f, 0.0f, 0.5f));
-    mPlayer->GetStatusInfo().mMeleeDamage = 40.0f;
-    victim->GetStatusInfo().SetHealth(1000.0f);
+    gUnarmedMoveDamage = 40.0f;
     tAttackInfo attack;
     attack.mHandToHandAttack = true;
     attack.mAttackEffectiveness = 0.5f;
-    mCombat->LimbHitActor(mPlayer, victim, attack, victim->GetPosition());
-    ASSERT_EQ(mActorDamage.size(), 1u);
-    EXPECT_FLOAT_EQ(mActorDamage[0], 20.0f) << "half the melee damage of 40";
+    const struct {
+        int32_t mRank;
+        float mDamage;
+    } ranks[] = {{1, 20.0f}, {7, 40.0f}};
+    for (const auto& r : ranks) {
+        mActorDamage.clear();
+        mCombat->SetCombatRank(r.mRank);
+        victim->GetStatusInfo().SetHealth(1000.0f);
+        mCombat->LimbHitActor(mPlayer, victim, attack, victim->GetPosition());
+        ASSERT_EQ(mActorDamage.size(), 1u);
+        EXPECT_FLOAT_EQ(mActorDamage[0], r.mDamage) << "half the base melee damage at rank " << r.mRank;
+    }
+    mCombat->SetCombatRank(1);
 
     struct tCase {
         bool mPushAside;

@@ -98,6 +98,29 @@ TEST(PacketBufferFields, FieldBytesCopyExactlyTheirCountAtAnyAlignment) {
     }
 }
 
+// A text's end is found 16 bytes a step: for every limit and every place of its first zero (or none),
+// at unaligned starts, the search answers what the library's search does, the copy writes exactly the
+// bytes before the end, and nothing reads past the limit (the text is held in exactly limit bytes).
+TEST(PacketBufferFields, TextsEndAtTheirFirstZeroWithinTheLimitAndCopyOnlyTheirBytes) {
+    for (size_t limit = 0; limit <= 130; ++limit) {
+        for (size_t zeroAt = 0; zeroAt <= limit; ++zeroAt) {  // limit: no zero at all
+            for (size_t offset : {0u, 1u, 3u}) {
+                std::vector<uint8_t> held(offset + limit);
+                for (size_t n = 0; n < held.size(); ++n) held[n] = static_cast<uint8_t>(n * 7 % 255 + 1);
+                if (zeroAt < limit) held[offset + zeroAt] = 0;
+                if (zeroAt + 5 < limit) held[offset + zeroAt + 5] = 0;  // a later zero changes nothing
+                const uint8_t* text = held.data() + offset;
+                ASSERT_EQ(TextLength(text, limit), zeroAt) << limit << " " << zeroAt << " " << offset;
+                std::vector<uint8_t> to(limit + 16, 0xEE);
+                ASSERT_EQ(CopyTextBytes(to.data() + 8, text, limit), zeroAt) << limit << " " << zeroAt;
+                std::vector<uint8_t> expected(limit + 16, 0xEE);
+                std::copy(text, text + zeroAt, expected.begin() + 8);
+                ASSERT_EQ(to, expected) << limit << " " << zeroAt << " " << offset;
+            }
+        }
+    }
+}
+
 // The named fields of the wire's messages: each in its size, big-endian, and in its text form.
 TEST(PacketBufferFields, TheNamedIntegerFieldsTakeTheirSizesAndTextForms) {
     struct tCase {

@@ -419,3 +419,24 @@ TEST_F(FEDialogsTest, AModalDialogHoldsTheGameAndAPassThroughOneDoesNot) {
     Dialogs().CloseDialogNow(fedialogkeys::HASH_DLG_ON_HOST_LOST_CONN, nullptr);
     EXPECT_FALSE(cFESystem::IsGameHeld());
 }
+
+// A named front-end event on the dialog channel (the missions' raised dialogs) shows the dialog it names.
+TEST_F(FEDialogsTest, ANamedEventOnTheDialogChannelShowsTheDialogItNames) {
+    struct tCase {
+        int32_t mKind;
+        uint32_t mName;
+        int32_t mChannel;
+        bool mTaken;
+    };
+    const tCase cases[] = {
+        {3, fedialogkeys::HASH_DLG_GENERIC_OK, 0, true},
+        {3, fedialogkeys::HASH_DLG_GENERIC_OK, 1, false},  // another channel
+        {7, fedialogkeys::HASH_DLG_GENERIC_OK, 0, false},  // not a named event
+        {3, HashName("MovieStarted"), 0, false},           // no dialog's key
+    };
+    for (const tCase& c : cases) {
+        EXPECT_EQ(RaiseNamedDialog(c.mKind, c.mName, c.mChannel), c.mTaken) << c.mKind << " " << c.mChannel;
+        EXPECT_EQ(Dialogs().IsDialogOpen(fedialogkeys::HASH_DLG_GENERIC_OK), c.mTaken);
+        Dialogs().CloseDialogNow(fedialogkeys::HASH_DLG_GENERIC_OK, nullptr);
+    }
+}

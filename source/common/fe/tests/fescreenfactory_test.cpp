@@ -28,8 +28,8 @@ protected:
         hooks.mLayoutText = [](const char*) -> const char* { return gLayoutText.c_str(); };
         hooks.mCustomScreen = [](const char* row) -> cFECustomScreen* {
             gAskedRow = row;
-            // Only the in-game overlay's row has a class here.
-            return std::string(row) == "IGOverlay" ? new cRowScreen(row) : nullptr;
+            // Only the pause menu's row has a class here.
+            return std::string(row) == "IGPause" ? new cRowScreen(row) : nullptr;
         };
         cFEScreenFactory::SetTestHooks(hooks);
         mLive = cFEScreenFactory::GetLiveScreenCount();
@@ -52,13 +52,14 @@ TEST_F(FEScreenFactoryTest, TheRootNamesRowGivesTheScreenItsIdAndItsClass) {
         const char* mAsked;  // the row asked for its class, "" for none
     };
     const tCase cases[] = {
-        {"IGOverlay", 20, true, "IGOverlay"},         // a row with a class
+        {"IGPause", 32, true, "IGPause"},             // a row whose class the test gives
+        {"IGOverlay", 20, true, ""},                  // a row with its own class: nothing asked
         {"map_prologue", 48, false, "map_prologue"},  // a row without one: its id all the same
         {"title_background", 0, false, "title_background"},
         {"IGAutoSave", 33, false, "IGAutoSave"},
         {"IGGameOver", 34, false, "IGGameOver"},
         {"GSBikeTutorial", 89, false, "GSBikeTutorial"},
-        {"MGFitnessBike", 99, false, "MGFitnessBike"},
+        {"GSTank", 92, false, "GSTank"},
         {"hud_missions_paper_pro", 51, false, "hud_missions_paper_pro"},  // longer than the screen's name text
         {"Startup", 1, false, "Startup"},
         {"NotAScreenOfTheGame", 0, false, ""},  // no row: no id, no class, nothing asked
@@ -71,7 +72,7 @@ TEST_F(FEScreenFactoryTest, TheRootNamesRowGivesTheScreenItsIdAndItsClass) {
         ASSERT_NE(screen, nullptr) << c.mRoot;
         EXPECT_EQ(screen->GetScreenId(), c.mId) << c.mRoot;
         EXPECT_EQ(screen->GetCustomScreen() != nullptr, c.mCustom) << c.mRoot;
-        if (c.mCustom) {
+        if (c.mCustom && c.mAsked[0] != '\0') {
             EXPECT_EQ(static_cast<cRowScreen*>(screen->GetCustomScreen())->mRow, c.mRoot);
         }
         EXPECT_EQ(gAskedRow, c.mAsked) << c.mRoot;
@@ -89,14 +90,20 @@ TEST_F(FEScreenFactoryTest, TheTableHoldsAHundredRowsWithTheirIdsInOrder) {
                            {"ScreenFade", 21},       {"IGTransition", 31},       {"pokertable", 39},
                            {"hud_watch", 54},        {"watch_face", 55},         {"tut_quellix2", 66},
                            {"OnStartScreen", 67},    {"OnLockerRoom", 74},       {"GSWrapper", 77},
-                           {"MGMechanicalBull", 93}, {"MGEMGolfBooth", 97},      {"MGFitnessBike", 99}};
+                           {"MGMechanicalBull", 93}, {"MGEMGolfBooth", 97},      {"MGFitnessBike", 99},
+                           {"em_hugeblackjack", 40}, {"video_slots", 45},        {"GSTank", 92}};
     for (const tCase& c : cases) {
         const tFEScreenRow* row = cFEScreenFactory::FindRow(HashName(c.mName));
         ASSERT_NE(row, nullptr) << c.mName;
         EXPECT_EQ(row->mId, c.mId) << c.mName;
         EXPECT_STREQ(row->mName, c.mName);
-        // No class of the table is built yet: each row runs its layout with its id alone.
-        EXPECT_EQ(row->mMake, nullptr) << c.mName;
+        // The in-game screens' and the casino machines' and microgames' classes are built; every other row
+        // runs its layout with its id alone.
+        const std::string name(c.mName);
+        const bool built = (c.mId >= 40 && c.mId <= 45) || c.mId >= 93 || name == "IGOverlay" ||
+                           name == "hud_messages" || name == "hud_player" || name == "ScreenFade" ||
+                           name == "IGTransition";
+        EXPECT_EQ(row->mMake != nullptr, built) << c.mName;
     }
     EXPECT_EQ(cFEScreenFactory::FindRow(HashName("Loading")), nullptr);
     EXPECT_EQ(cFEScreenFactory::FindRow(0), nullptr);

@@ -101,6 +101,8 @@ protected:
         cFEScreenFactory::tTestHooks hooks;
         hooks.mLayoutText = LayoutText;
         hooks.mCustomScreen = CustomScreen;
+        // The golf booth's and the slot machine's rows have their classes: the recorders stand in.
+        hooks.mEveryRow = true;
         cFEScreenFactory::SetTestHooks(hooks);
         gLoadingEvents.clear();
         cAudioManager::Instance().ClearNamedPosts();

@@ -69,11 +69,7 @@ tPacketBase& tPacketBase::operator=(const tPacketBase& other) {
 void tPacketBase::WriteBasicHeader(cPacketBuffer& buffer) const {
     // Every message starts with it: one bounds check for the whole header when it fits.
     if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(BASIC_HEADER_SIZE); run.IsValid()) {
-        run.WriteUInt("pad", 0);
-        run.WriteUInt("mSendAddress", mSendAddress);
-        run.WriteByte("mId", mId);
-        run.WriteByte("mType", mType);
-        run.WriteByte("mSequenceNumber", mSequenceNumber);
+        WriteBasicHeader(run);
         return;
     }
     buffer.WriteUInt("pad", 0);
@@ -85,11 +81,7 @@ void tPacketBase::WriteBasicHeader(cPacketBuffer& buffer) const {
 
 void tPacketBase::ReadBasicHeader(cPacketBuffer& buffer) {
     if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(BASIC_HEADER_SIZE); run.IsValid()) {
-        mPacketSize = run.ReadUInt();
-        mSendAddress = run.ReadUInt();
-        mId = run.ReadByte();
-        mType = run.ReadByte();
-        mSequenceNumber = run.ReadByte();
+        ReadBasicHeader(run);
         return;
     }
     mPacketSize = static_cast<uint32_t>(buffer.ReadInt());
@@ -97,14 +89,6 @@ void tPacketBase::ReadBasicHeader(cPacketBuffer& buffer) {
     mId = buffer.ReadByte();
     mType = buffer.ReadByte();
     mSequenceNumber = buffer.ReadByte();
-}
-
-int32_t tPacketBase::PatchSize(cPacketBuffer& buffer) {
-    if (buffer.GetMode() != cPacketBuffer::MODE_BINARY) return 0;
-    const int32_t total = buffer.GetPosition();
-    const int32_t written = buffer.WriteUInt("mPacketSize", static_cast<uint32_t>(total), 0);
-    mPacketSize = static_cast<uint32_t>(total);
-    return written;
 }
 
 void tPacketBase::ConvertFrom(const tPacketBase& generic) {
@@ -132,12 +116,6 @@ int32_t tPacketBase::Serialize(cPacketBuffer& buffer) {
 int32_t tPacketBase::Deserialize(cPacketBuffer& buffer) {
     ReadBasicHeader(buffer);
     return buffer.GetPosition();
-}
-
-bool CheckCount(cPacketBuffer& buffer, uint32_t count, uint32_t bound) {
-    if (count <= bound) return true;
-    buffer.Refuse();
-    return false;
 }
 
 bool ReadBoundedText(cPacketBuffer& buffer, char* output, int32_t capacity) {

@@ -66,6 +66,8 @@ constexpr uint8_t ID_PARSING = 255;
 // The address word of a message before it is sent; no link has it.
 constexpr uint32_t NULL_ADDRESS = 0;
 constexpr int32_t BASIC_HEADER_SIZE = 11;
+// Where the type byte lies in it: behind the size, the sender's address and the id.
+constexpr int32_t BASIC_HEADER_TYPE_OFFSET = 9;
 // A serialised message fits in the 8-bit length of the event unit that carries it.
 constexpr int32_t MAX_MESSAGE_SIZE = 255;
 constexpr int32_t SEND_BUFFER_SIZE = 256;
@@ -108,8 +110,31 @@ public:
 protected:
     void WriteBasicHeader(cPacketBuffer& buffer) const;
     void ReadBasicHeader(cPacketBuffer& buffer);
-    // The size patch that ends every concrete class's binary Serialize.
-    int32_t PatchSize(cPacketBuffer& buffer);
+    // The same header at the start of a run that a class claims for its whole message, when it knows
+    // the message's size before its first field.
+    [[gnu::always_inline]] void WriteBasicHeader(cPacketBuffer::cFieldRun& run) const {
+        run.WriteUInt("pad", 0);
+        run.WriteUInt("mSendAddress", mSendAddress);
+        run.WriteByte("mId", mId);
+        run.WriteByte("mType", mType);
+        run.WriteByte("mSequenceNumber", mSequenceNumber);
+    }
+    [[gnu::always_inline]] void ReadBasicHeader(cPacketBuffer::cFieldRun& run) {
+        mPacketSize = run.ReadUInt();
+        mSendAddress = run.ReadUInt();
+        mId = run.ReadByte();
+        mType = run.ReadByte();
+        mSequenceNumber = run.ReadByte();
+    }
+    // The size patch that ends every concrete class's binary Serialize; inline, as every message
+    // ends with it.
+    int32_t PatchSize(cPacketBuffer& buffer) {
+        if (buffer.GetMode() != cPacketBuffer::MODE_BINARY) return 0;
+        const int32_t total = buffer.GetPosition();
+        const int32_t written = buffer.WriteUInt("mPacketSize", static_cast<uint32_t>(total), 0);
+        mPacketSize = static_cast<uint32_t>(total);
+        return written;
+    }
 
 public:
     // The conversion from a generic received message: the fields read again from its source buffer,
@@ -130,7 +155,11 @@ void Convert(tClass& self, const tPacketBase& generic) {
 
 // A count read from a peer that is above its bound refuses the whole message; the answer says
 // whether the count may be used. The receive path logs the refusal once, for the whole message.
-bool CheckCount(cPacketBuffer& buffer, uint32_t count, uint32_t bound);
+inline bool CheckCount(cPacketBuffer& buffer, uint32_t count, uint32_t bound) {
+    if (count <= bound) return true;
+    buffer.Refuse();
+    return false;
+}
 // A bounded text: false (the buffer refused) when it is not terminated within capacity bytes.
 bool ReadBoundedText(cPacketBuffer& buffer, char* output, int32_t capacity);
 
@@ -184,6 +213,20 @@ public:
 protected:
     void WriteAddressedHeader(cPacketBuffer& buffer) const;
     void ReadAddressedHeader(cPacketBuffer& buffer);
+    // The same header inside a run the class claimed, of GetAddressedHeaderSize bytes at its place.
+    [[gnu::always_inline]] int32_t GetAddressedHeaderSize() const { return mType < TYPE_FLOW ? 1 : 8; }
+    [[gnu::always_inline]] void WriteAddressedHeader(cPacketBuffer::cFieldRun& run) const {
+        if (mType < TYPE_FLOW)
+            run.WriteByte("mOrdinalId", static_cast<uint8_t>(mOrdinalId));
+        else
+            run.WriteUInt64("mPeerId", mPeerId);
+    }
+    [[gnu::always_inline]] void ReadAddressedHeader(cPacketBuffer::cFieldRun& run) {
+        if (mType < TYPE_FLOW)
+            mOrdinalId = static_cast<int8_t>(run.ReadByte());
+        else
+            mPeerId = run.ReadUInt64();
+    }
 };
 
 class tConnect : public tPacketBase {

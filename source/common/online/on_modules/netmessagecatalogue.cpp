@@ -278,10 +278,29 @@ bool CarriesName(uint32_t command) { return command == 0 || command == 3; }
 
 int32_t Client::tCinematic::Serialize(cPacketBuffer& buffer) {
     if (mCommand >= NUM_COMMANDS) return 0;
+    const bool named = CarriesName(mCommand);
+    // The whole message under one bounds check when it fits; the name as the string field writes it,
+    // cut to NAME_SIZE - 1 characters (the whole array is searched) and terminated.
+    if (buffer.GetMode() == cPacketBuffer::MODE_BINARY) {
+        const int32_t found = named ? static_cast<int32_t>(TextLength(mName, NAME_SIZE)) : 0;
+        const int32_t length = found < NAME_SIZE - 1 ? found : NAME_SIZE - 1;
+        const int32_t size = BASIC_HEADER_SIZE + GetAddressedHeaderSize() + 4 + (named ? length + 2 : 0);
+        if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(size); run.IsValid()) {
+            WriteBasicHeader(run);
+            WriteAddressedHeader(run);
+            run.WriteUInt("mCommand", mCommand);
+            if (named) {
+                run.WriteBytes("mName", reinterpret_cast<const uint8_t*>(mName), length);
+                run.WriteByte("mName", 0);
+                run.WriteByte("mPlayOnFrontEnd", mPlayOnFrontEnd ? 1 : 0);
+            }
+            return PatchSize(buffer);
+        }
+    }
     WriteBasicHeader(buffer);
     WriteAddressedHeader(buffer);
     buffer.WriteUInt("mCommand", mCommand);
-    if (CarriesName(mCommand)) {
+    if (named) {
         buffer.WriteString("mName", mName, NAME_SIZE);
         buffer.WriteBool("mPlayOnFrontEnd", mPlayOnFrontEnd ? 1 : 0);
     }
@@ -289,15 +308,46 @@ int32_t Client::tCinematic::Serialize(cPacketBuffer& buffer) {
 }
 
 int32_t Client::tCinematic::Deserialize(cPacketBuffer& buffer) {
-    ReadBasicHeader(buffer);
-    ReadAddressedHeader(buffer);
-    buffer.ReadIntField(mCommand);
+    // The headers and the command under one bounds check when they fit (the type byte, looked at
+    // first, says how long the addressed header is).
+    const bool typed = buffer.GetData() != nullptr && buffer.GetSizeRemaining() > BASIC_HEADER_TYPE_OFFSET;
+    const int32_t addressed =
+        typed && buffer.GetData()[buffer.GetPosition() + BASIC_HEADER_TYPE_OFFSET] < TYPE_FLOW ? 1 : 8;
+    if (cPacketBuffer::cFieldRun run = typed ? buffer.TryClaimRun(BASIC_HEADER_SIZE + addressed + 4)
+                                             : cPacketBuffer::cFieldRun();
+        run.IsValid()) {
+        ReadBasicHeader(run);
+        ReadAddressedHeader(run);
+        mCommand = run.ReadUInt();
+    } else {
+        ReadBasicHeader(buffer);
+        ReadAddressedHeader(buffer);
+        buffer.ReadIntField(mCommand);
+    }
     // No writer sends a command outside the requests.
     if (!CheckCount(buffer, mCommand, NUM_COMMANDS - 1)) return buffer.GetPosition();
-    if (CarriesName(mCommand)) {
-        ReadBoundedText(buffer, mName, NAME_SIZE);
-        mPlayOnFrontEnd = buffer.ReadBool();
+    if (!CarriesName(mCommand)) return buffer.GetPosition();
+    // A name that ends inside its bound with the flag behind it: searched and copied in one pass,
+    // under one bounds check. Any other is read field by field, which finds and marks what is wrong.
+    const int32_t remaining = buffer.GetSizeRemaining();
+    if (buffer.GetData() != nullptr && remaining > 0 && !buffer.IsMalformed()) {
+        const int32_t examined = remaining < NAME_SIZE ? remaining : NAME_SIZE;
+        // The whole bound is the common case: its fixed length lets the search unroll.
+        const uint8_t* name = buffer.GetData() + buffer.GetPosition();
+        const int32_t length =
+            static_cast<int32_t>(examined == NAME_SIZE ? CopyTextBytes(mName, name, NAME_SIZE)
+                                                       : CopyTextBytes(mName, name, static_cast<size_t>(examined)));
+        if (length < examined) {
+            if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(length + 2); run.IsValid()) {
+                mName[length] = '\0';
+                run.Skip(length + 1);
+                mPlayOnFrontEnd = run.ReadByte() != 0;
+                return buffer.GetPosition();
+            }
+        }
     }
+    ReadBoundedText(buffer, mName, NAME_SIZE);
+    mPlayOnFrontEnd = buffer.ReadBool();
     return buffer.GetPosition();
 }
 
@@ -360,6 +410,21 @@ int32_t Client::tEventClient::Deserialize(cPacketBuffer& buffer) {
 GM_NET_MESSAGE_CONVERSION(Client, tEventOutfit, tPacket, TYPE_EVENT_OUTFIT)
 
 int32_t Client::tEventOutfit::Serialize(cPacketBuffer& buffer) {
+    // The whole message under one bounds check when it fits; the name as the string field writes it.
+    if (buffer.GetMode() == cPacketBuffer::MODE_BINARY) {
+        const int32_t found = static_cast<int32_t>(TextLength(mClothingName, NAME_SIZE));
+        const int32_t length = found < NAME_SIZE - 1 ? found : NAME_SIZE - 1;
+        if (cPacketBuffer::cFieldRun run =
+                buffer.TryClaimRun(BASIC_HEADER_SIZE + GetAddressedHeaderSize() + 1 + length + 1);
+            run.IsValid()) {
+            WriteBasicHeader(run);
+            WriteAddressedHeader(run);
+            run.WriteByte("mPart", static_cast<uint32_t>(mPart));
+            run.WriteBytes("mClothingName", reinterpret_cast<const uint8_t*>(mClothingName), length);
+            run.WriteByte("mClothingName", 0);
+            return PatchSize(buffer);
+        }
+    }
     WriteBasicHeader(buffer);
     WriteAddressedHeader(buffer);
     buffer.WriteSignedByte("mPart", mPart);
@@ -368,9 +433,21 @@ int32_t Client::tEventOutfit::Serialize(cPacketBuffer& buffer) {
 }
 
 int32_t Client::tEventOutfit::Deserialize(cPacketBuffer& buffer) {
-    ReadBasicHeader(buffer);
-    ReadAddressedHeader(buffer);
-    mPart = buffer.ReadSignedByte();
+    // The headers and the part under one bounds check when they fit, as the cinematic reads them.
+    const bool typed = buffer.GetData() != nullptr && buffer.GetSizeRemaining() > BASIC_HEADER_TYPE_OFFSET;
+    const int32_t addressed =
+        typed && buffer.GetData()[buffer.GetPosition() + BASIC_HEADER_TYPE_OFFSET] < TYPE_FLOW ? 1 : 8;
+    if (cPacketBuffer::cFieldRun run = typed ? buffer.TryClaimRun(BASIC_HEADER_SIZE + addressed + 1)
+                                             : cPacketBuffer::cFieldRun();
+        run.IsValid()) {
+        ReadBasicHeader(run);
+        ReadAddressedHeader(run);
+        mPart = static_cast<int8_t>(run.ReadByte());
+    } else {
+        ReadBasicHeader(buffer);
+        ReadAddressedHeader(buffer);
+        mPart = buffer.ReadSignedByte();
+    }
     if (mPart < 0 || mPart >= NUM_PARTS) buffer.Refuse();
     ReadBoundedText(buffer, mClothingName, NAME_SIZE);
     return buffer.GetPosition();
@@ -440,39 +517,70 @@ void Server::tAcceptBuffer::Assign(const uint8_t* bytes, int32_t count) {
 
 GM_NET_MESSAGE_CONVERSION(Server, tAccept, tPacketBase, TYPE_ACCEPT)
 
+namespace {
+// An accept's fields between the header and its held bytes: the result, the ordinal, the custom data
+// size and the held bytes' count.
+constexpr int32_t ACCEPT_FIXED_SIZE = 1 + 1 + 4 + 1;
+}  // namespace
+
 int32_t Server::tAccept::Serialize(cPacketBuffer& buffer) {
+    const int32_t dataSize = mHolder.mBuffer.GetPosition();
+    const int32_t held = mAcceptResult == RESULT_ACCEPTED && dataSize != 0 ? dataSize : 0;
+    const int32_t customSize = mCustomDataSize <= CUSTOM_DATA_SIZE ? static_cast<int32_t>(mCustomDataSize) : 0;
+    dbAssert(mCustomDataSize <= CUSTOM_DATA_SIZE);
+    // The whole message under one bounds check when it fits.
+    if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(BASIC_HEADER_SIZE + ACCEPT_FIXED_SIZE + held + customSize);
+        run.IsValid()) {
+        WriteBasicHeader(run);
+        run.WriteByte("mAcceptResult", mAcceptResult);
+        run.WriteByte("mOrdinalId", mOrdinalId);
+        run.WriteUInt("mCustomDataSize", mCustomDataSize);
+        run.WriteByte("data_size", static_cast<uint32_t>(dataSize));
+        run.WriteBytes("mBuffer", mHolder.mBytes, held);
+        run.WriteBytes("mCustomData", mCustomData, customSize);
+        return PatchSize(buffer);
+    }
     WriteBasicHeader(buffer);
     buffer.WriteByte("mAcceptResult", mAcceptResult);
     buffer.WriteByte("mOrdinalId", mOrdinalId);
     buffer.WriteUInt("mCustomDataSize", mCustomDataSize);
-    const int32_t dataSize = mHolder.mBuffer.GetPosition();
     buffer.WriteByte("data_size", dataSize);
-    if (mAcceptResult == RESULT_ACCEPTED && dataSize != 0) buffer.WriteBytes("mBuffer", mHolder.mBytes, dataSize);
-    const int32_t customSize = mCustomDataSize <= CUSTOM_DATA_SIZE ? static_cast<int32_t>(mCustomDataSize) : 0;
-    dbAssert(mCustomDataSize <= CUSTOM_DATA_SIZE);
+    if (held != 0) buffer.WriteBytes("mBuffer", mHolder.mBytes, held);
     if (customSize != 0) buffer.WriteBytes("mCustomData", mCustomData, customSize);
     return PatchSize(buffer);
 }
 
 int32_t Server::tAccept::Deserialize(cPacketBuffer& buffer) {
-    ReadBasicHeader(buffer);
-    mAcceptResult = buffer.ReadByte();
-    mOrdinalId = buffer.ReadByte();
-    buffer.ReadIntField(mCustomDataSize);
-    const uint32_t dataSize = buffer.ReadByte();
+    uint32_t dataSize = 0;
+    if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(BASIC_HEADER_SIZE + ACCEPT_FIXED_SIZE); run.IsValid()) {
+        ReadBasicHeader(run);
+        mAcceptResult = run.ReadByte();
+        mOrdinalId = run.ReadByte();
+        mCustomDataSize = run.ReadUInt();
+        dataSize = run.ReadByte();
+    } else {
+        ReadBasicHeader(buffer);
+        mAcceptResult = buffer.ReadByte();
+        mOrdinalId = buffer.ReadByte();
+        buffer.ReadIntField(mCustomDataSize);
+        dataSize = buffer.ReadByte();
+    }
     if (!CheckCount(buffer, mCustomDataSize, CUSTOM_DATA_SIZE) || !CheckCount(buffer, dataSize, tAcceptBuffer::SIZE))
         return buffer.GetPosition();
-    // Without the bytes on the wire the holder keeps the length its sender gave, as zeros.
-    mHolder.Assign(nullptr, static_cast<int32_t>(dataSize));
-    if (mAcceptResult == RESULT_ACCEPTED && dataSize != 0) {
-        uint8_t bytes[tAcceptBuffer::SIZE];
-        buffer.ReadBytes(bytes, static_cast<int32_t>(dataSize));
-        mHolder.Assign(bytes, static_cast<int32_t>(dataSize));
-    }
-    if (const uint8_t* custom = buffer.GetData() + buffer.GetPosition();
-        buffer.TryClaimRun(static_cast<int32_t>(mCustomDataSize)).IsValid()) {
-        std::memcpy(mCustomData, custom, mCustomDataSize);
+    const uint32_t held = mAcceptResult == RESULT_ACCEPTED ? dataSize : 0;
+    // The held bytes and the custom data under one bounds check when they fit. Without the bytes on
+    // the wire the holder keeps the length its sender gave, as zeros.
+    if (const uint8_t* bytes = buffer.GetData() + buffer.GetPosition();
+        buffer.TryClaimRun(static_cast<int32_t>(held + mCustomDataSize)).IsValid()) {
+        mHolder.Assign(held != 0 ? bytes : nullptr, static_cast<int32_t>(dataSize));
+        std::memcpy(mCustomData, bytes + held, mCustomDataSize);
         return buffer.GetPosition();
+    }
+    mHolder.Assign(nullptr, static_cast<int32_t>(dataSize));
+    if (held != 0) {
+        uint8_t heldBytes[tAcceptBuffer::SIZE];
+        buffer.ReadBytes(heldBytes, static_cast<int32_t>(held));
+        mHolder.Assign(heldBytes, static_cast<int32_t>(held));
     }
     for (uint32_t i = 0; i < mCustomDataSize; ++i) mCustomData[i] = buffer.ReadByte();
     return buffer.GetPosition();
@@ -556,28 +664,47 @@ constexpr int32_t UPDATE_SERVER_SIZE = 3 + 2 * 8;
 }  // namespace
 
 int32_t Server::tUpdate::Serialize(cPacketBuffer& buffer) {
+    const uint32_t count = mNumEntries <= MAX_ENTRIES ? mNumEntries : MAX_ENTRIES;
+    const uint32_t first = mPart == 1 ? (count != 0 ? 1 : 0) : mPart == 2 ? count : 0;
+    // The whole message under one bounds check when it fits: its size is known from the part and
+    // the entries' names before the first field.
+    if (buffer.GetMode() == cPacketBuffer::MODE_BINARY) {
+        int32_t nameLengths[MAX_ENTRIES];
+        int32_t size = BASIC_HEADER_SIZE + 1 + (mPart == 1 ? UPDATE_SERVER_SIZE : mPart == 2 ? 1 : 0);
+        for (uint32_t i = 0; i < first; ++i) {
+            nameLengths[i] = mEntries[i].mAddress.GetNameLength();
+            size += 1 + cPeerAddress::GetWireSize(nameLengths[i]) + 2;
+        }
+        if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(size); run.IsValid()) {
+            WriteBasicHeader(run);
+            run.WriteByte("mPart", mPart);
+            if (mPart == 1) {
+                run.WriteByte("num_packed_client", first);
+                run.WriteByte("max_clients", mMaxClients);
+                run.WriteByte("id.mId", mServerId);
+                run.WriteUInt64("mServer->mPeerId", mServerPeerId);
+                run.WriteUInt64("mServer->mMatchId", mServerMatchId);
+            } else if (mPart == 2) {
+                run.WriteByte("num_left", count);
+            }
+            for (uint32_t i = 0; i < first; ++i) {
+                run.WriteByte("id", mEntries[i].mSlot);
+                mEntries[i].mAddress.WriteFields(run, nameLengths[i]);
+                run.WriteUShort("mPackedData", mEntries[i].mPackedData);
+            }
+            return PatchSize(buffer);
+        }
+    }
     WriteBasicHeader(buffer);
     buffer.WriteByte("mPart", mPart);
-    const uint32_t count = mNumEntries <= MAX_ENTRIES ? mNumEntries : MAX_ENTRIES;
-    uint32_t first = 0;
-    if (cPacketBuffer::cFieldRun run = mPart == 1 ? buffer.TryClaimRun(UPDATE_SERVER_SIZE) : cPacketBuffer::cFieldRun();
-        run.IsValid()) {
-        run.WriteByte("num_packed_client", count != 0 ? 1 : 0);
-        run.WriteByte("max_clients", mMaxClients);
-        run.WriteByte("id.mId", mServerId);
-        run.WriteUInt64("mServer->mPeerId", mServerPeerId);
-        run.WriteUInt64("mServer->mMatchId", mServerMatchId);
-        first = count != 0 ? 1 : 0;
-    } else if (mPart == 1) {
-        buffer.WriteByte("num_packed_client", count != 0 ? 1 : 0);
+    if (mPart == 1) {
+        buffer.WriteByte("num_packed_client", static_cast<int32_t>(first));
         buffer.WriteByte("max_clients", mMaxClients);
         buffer.WriteByte("id.mId", mServerId);
         buffer.WriteUInt64("mServer->mPeerId", mServerPeerId);
         buffer.WriteUInt64("mServer->mMatchId", mServerMatchId);
-        first = count != 0 ? 1 : 0;
     } else if (mPart == 2) {
         buffer.WriteByte("num_left", static_cast<int32_t>(count));
-        first = count;
     }
     for (uint32_t i = 0; i < first; ++i) {
         buffer.WriteByte("id", mEntries[i].mSlot);
@@ -590,35 +717,61 @@ int32_t Server::tUpdate::Serialize(cPacketBuffer& buffer) {
 // The entries are read here, not left to the handler, so that a list that breaks its bounds is
 // refused with the whole message before anyone reads it.
 int32_t Server::tUpdate::Deserialize(cPacketBuffer& buffer) {
-    ReadBasicHeader(buffer);
-    mPart = buffer.ReadByte();
     mNumEntries = 0;
     uint32_t count = 0;
-    if (cPacketBuffer::cFieldRun run = mPart == 1 ? buffer.TryClaimRun(UPDATE_SERVER_SIZE) : cPacketBuffer::cFieldRun();
+    // The header, the part and a first part's server fields under one bounds check when they fit.
+    const bool serverFields = buffer.GetSizeRemaining() > BASIC_HEADER_SIZE && buffer.GetData() != nullptr &&
+                              buffer.GetData()[buffer.GetPosition() + BASIC_HEADER_SIZE] == 1;
+    if (cPacketBuffer::cFieldRun run =
+            buffer.TryClaimRun(BASIC_HEADER_SIZE + 1 + (serverFields ? UPDATE_SERVER_SIZE : 0));
         run.IsValid()) {
-        count = run.ReadByte();
-        mMaxClients = run.ReadByte();
-        mServerId = run.ReadByte();
-        mServerPeerId = run.ReadUInt64();
-        mServerMatchId = run.ReadUInt64();
-        if (!CheckCount(buffer, count, 1)) return buffer.GetPosition();
-    } else if (mPart == 1) {
-        count = buffer.ReadByte();
-        mMaxClients = buffer.ReadByte();
-        mServerId = buffer.ReadByte();
-        mServerPeerId = static_cast<uint64_t>(buffer.ReadInt64());
-        mServerMatchId = static_cast<uint64_t>(buffer.ReadInt64());
-        if (!CheckCount(buffer, count, 1)) return buffer.GetPosition();
-    } else if (mPart == 2) {
-        count = buffer.ReadByte();
-        if (!CheckCount(buffer, count, MAX_ENTRIES)) return buffer.GetPosition();
+        ReadBasicHeader(run);
+        mPart = run.ReadByte();
+        if (serverFields) {
+            count = run.ReadByte();
+            mMaxClients = run.ReadByte();
+            mServerId = run.ReadByte();
+            mServerPeerId = run.ReadUInt64();
+            mServerMatchId = run.ReadUInt64();
+            if (!CheckCount(buffer, count, 1)) return buffer.GetPosition();
+        } else if (mPart == 2) {
+            count = buffer.ReadByte();
+            if (!CheckCount(buffer, count, MAX_ENTRIES)) return buffer.GetPosition();
+        }
+    } else {
+        ReadBasicHeader(buffer);
+        mPart = buffer.ReadByte();
+        if (mPart == 1) {
+            count = buffer.ReadByte();
+            mMaxClients = buffer.ReadByte();
+            mServerId = buffer.ReadByte();
+            mServerPeerId = static_cast<uint64_t>(buffer.ReadInt64());
+            mServerMatchId = static_cast<uint64_t>(buffer.ReadInt64());
+            if (!CheckCount(buffer, count, 1)) return buffer.GetPosition();
+        } else if (mPart == 2) {
+            count = buffer.ReadByte();
+            if (!CheckCount(buffer, count, MAX_ENTRIES)) return buffer.GetPosition();
+        }
     }
     for (uint32_t i = 0; i < count && !buffer.IsMalformed(); ++i) {
         tEntry& entry = mEntries[i];
         entry.mSlot = buffer.ReadByte();
         if (!CheckCount(buffer, entry.mSlot, NUM_SLOTS - 1)) break;
-        entry.mAddress.Deserialize(buffer);
-        entry.mPackedData = buffer.ReadUShort();
+        // A whole record and the packed data behind it under one bounds check; any other is read
+        // field by field, which finds and marks what is wrong with it.
+        const int32_t nameLength = buffer.GetData() != nullptr
+                                       ? cPeerAddress::MeasureWire(buffer.GetData() + buffer.GetPosition(),
+                                                                   buffer.GetSizeRemaining() - 2)
+                                       : -1;
+        cPacketBuffer::cFieldRun run =
+            nameLength >= 0 ? buffer.TryClaimRun(cPeerAddress::GetWireSize(nameLength) + 2) : cPacketBuffer::cFieldRun();
+        if (run.IsValid()) {
+            entry.mAddress.ReadFields(run, nameLength);
+            entry.mPackedData = run.ReadUShort();
+        } else {
+            entry.mAddress.Deserialize(buffer);
+            entry.mPackedData = buffer.ReadUShort();
+        }
         mNumEntries = i + 1;
     }
     return buffer.GetPosition();

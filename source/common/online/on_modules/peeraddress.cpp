@@ -3,23 +3,13 @@
 
 #include <cstring>
 
-namespace {
-// The record without its name: ID, Addr and HwPeer.
-constexpr int32_t FIXED_WIRE_SIZE = 8 + 4 + cPeerAddress::HW_PEER_SIZE;
-}  // namespace
-
 int32_t cPeerAddress::Serialize(cPacketBuffer& buffer) const {
-    // The record whole under one bounds check when it fits; the name as the string field writes it,
-    // cut to NAME_SIZE - 1 characters and terminated.
+    // The record whole under one bounds check when it fits.
     if (buffer.GetMode() == cPacketBuffer::MODE_BINARY) {
-        const int32_t length = static_cast<int32_t>(strnlen(mName, NAME_SIZE - 1));
-        const int32_t size = FIXED_WIRE_SIZE + length + 1;
+        const int32_t length = GetNameLength();
+        const int32_t size = GetWireSize(length);
         if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(size); run.IsValid()) {
-            run.WriteUInt64("ID", mId);
-            run.WriteBytes("Name", reinterpret_cast<const uint8_t*>(mName), length);
-            run.WriteByte("Name", 0);
-            run.WriteUInt("Addr", mAddr);
-            run.WriteBytes("HwPeer", mHwPeer, HW_PEER_SIZE);
+            WriteFields(run, length);
             return size;
         }
     }
@@ -33,19 +23,11 @@ int32_t cPeerAddress::Serialize(cPacketBuffer& buffer) const {
 bool cPeerAddress::Deserialize(cPacketBuffer& buffer) {
     // A record whose name ends inside its bound and whose fields all fit is read under one bounds
     // check; any other goes field by field, which finds and marks what is wrong with it.
-    const int32_t nameRoom = buffer.GetSizeRemaining() - FIXED_WIRE_SIZE;
-    if (buffer.GetMode() == cPacketBuffer::MODE_BINARY && buffer.GetData() != nullptr && nameRoom > 0) {
-        const uint8_t* name = buffer.GetData() + buffer.GetPosition() + 8;
-        const void* zero = std::memchr(name, 0, static_cast<size_t>(nameRoom < NAME_SIZE ? nameRoom : NAME_SIZE));
-        if (zero != nullptr) {
-            const int32_t length = static_cast<int32_t>(static_cast<const uint8_t*>(zero) - name);
-            if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(FIXED_WIRE_SIZE + length + 1); run.IsValid()) {
-                mId = run.ReadUInt64();
-                // The name with its terminator; the bytes of mName after it stay as they were.
-                std::memcpy(mName, name, static_cast<size_t>(length) + 1);
-                run.Skip(length + 1);
-                mAddr = run.ReadUInt();
-                run.ReadBytes(mHwPeer, HW_PEER_SIZE);
+    if (buffer.GetMode() == cPacketBuffer::MODE_BINARY && buffer.GetData() != nullptr) {
+        const int32_t length = MeasureWire(buffer.GetData() + buffer.GetPosition(), buffer.GetSizeRemaining());
+        if (length >= 0) {
+            if (cPacketBuffer::cFieldRun run = buffer.TryClaimRun(GetWireSize(length)); run.IsValid()) {
+                ReadFields(run, length);
                 mIsRead = !buffer.IsMalformed();
                 return mIsRead;
             }

@@ -176,6 +176,17 @@ int32_t cDataBufferRing::Trim() {
     return dropped;
 }
 
+void cDataBufferRing::RemoveReader(int32_t reader) {
+    if (!IsReader(reader)) return;
+    mReaders[reader] = -1;
+    if (--mNumReaders <= 0) {
+        mNumReaders = 0;
+        Empty();
+        return;
+    }
+    Trim();
+}
+
 int32_t cDataBufferRing::AddReader() {
     for (int32_t reader = 0; reader < MAX_READERS; ++reader) {
         if (mReaders[reader] >= 0) continue;

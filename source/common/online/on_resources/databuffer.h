@@ -140,6 +140,9 @@ public:
     int32_t Trim();
     // The first free reader place, reading from the oldest byte held; -1 when all eight are taken.
     int32_t AddReader();
+    // Frees the reader's place; what only it had left unread is dropped, and the last reader to leave
+    // empties the ring.
+    void RemoveReader(int32_t reader);
 
     int32_t GetBytesHeld() const { return mBytesHeld; }
     int32_t GetReaderOffset(int32_t reader) const { return IsReader(reader) ? mReaders[reader] : -1; }

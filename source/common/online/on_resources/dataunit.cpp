@@ -757,7 +757,7 @@ int32_t cDataUnitProp::Unpack(const tDataUnitHeader& header, const uint8_t* unit
 
 void cDataUnitZombie::SetZombie(int32_t zombieId, const tZombieDeadReckonSnapshot& record) {
     mZombieId = zombieId;
-    mRecord = record;
+    CopyZombieSyncRecord(mRecord, record);
     mSize = static_cast<uint16_t>(record.GetTargetKind() != 0 ? tZombieDeadReckonSnapshot::MAX_WIRE_SIZE
                                                               : tZombieDeadReckonSnapshot::MIN_WIRE_SIZE);
 }

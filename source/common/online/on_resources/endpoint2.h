@@ -148,6 +148,8 @@ public:
     // The send side.
     int32_t Send(cDataUnit* unit);
     int32_t GetFreeUnits(bool reliable) const;
+    // Drops the unreliable units not sent yet; the voice and reliable queues keep theirs.
+    void FlushUnreliableQueue() { mUnreliableQueue.Clear(); }
     bool QueueAck();
     void SendDataPacket(cSocket* socket, float seconds);
 

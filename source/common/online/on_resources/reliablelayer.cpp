@@ -355,7 +355,8 @@ int32_t cReliableLayer::Send(cDataUnit* unit, int32_t size) {
     return result;
 }
 
-int32_t cReliableLayer::RecvData(tReceivedUnitStorage& storage, int32_t capacity, cDataUnit** unit) {
+int32_t cReliableLayer::RecvData(tReceivedUnitStorage& storage, int32_t capacity, cDataUnit** unit,
+                                 tUnitAddress* sender) {
     if (unit != nullptr) *unit = nullptr;
     for (int32_t tries = 0; tries < MAX_ENDPOINTS; ++tries) {
         cEndPoint2* endpoint = mEndPoints[mRecvCursor];
@@ -382,6 +383,8 @@ int32_t cReliableLayer::RecvData(tReceivedUnitStorage& storage, int32_t capacity
         cDataUnit* made = cDataUnit::Create(header, cReliableLayerPacketQueue::GetData(record), total, storage.mBytes,
                                             sizeof(storage.mBytes));
         if (made == nullptr) return -1;
+        // The sender is the endpoint's peer, whatever the unit's record says: unreliable units keep none.
+        if (sender != nullptr) *sender = tUnitAddress{FromBytes(endpoint->GetPeerAddress()), endpoint->GetSignallingPort()};
         if (unit != nullptr)
             *unit = made;
         else

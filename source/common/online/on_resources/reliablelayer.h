@@ -111,7 +111,9 @@ public:
     int32_t Send(cDataUnit* unit, int32_t size);
     // The next received unit rebuilt in the storage: its size with the unit header, 0 when nothing
     // waits, -1 when it does not fit the capacity.
-    int32_t RecvData(tReceivedUnitStorage& storage, int32_t capacity, cDataUnit** unit);
+    // The sender, when asked for, is the peer's address and signalling port, as destinations name it.
+    int32_t RecvData(tReceivedUnitStorage& storage, int32_t capacity, cDataUnit** unit,
+                     tUnitAddress* sender = nullptr);
 
     void UpdateMiscAndRecv();
     void UpdateSend();

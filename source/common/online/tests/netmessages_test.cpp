@@ -707,6 +707,37 @@ TEST(NetMessages, HostilePeerMessagesAreRefusedWhole) {
              return bytes;
          },
          "Client::tConnect of 98 bytes on link 5 breaks a bound of its fields, refused"},
+        // The classes that read a whole message under one bounds check fall back to reading field by
+        // field for these, and refuse them as before.
+        {"a cinematic name running into its flag", Packet::eRole::HOST,
+         [] {
+             Packet::Client::tCinematic cinematic;
+             std::strcpy(cinematic.mName, "intro");
+             tBytes bytes = FromPeer(cinematic, 0);
+             bytes[bytes.size() - 2] = 'X';  // the name's terminator
+             return bytes;
+         },
+         "Client::tCinematic of 30 bytes on link 5 overruns its bytes, refused"},
+        {"an update's peer name of 16 characters", Packet::eRole::CLIENT,
+         [] {
+             Packet::Server::tUpdate update;
+             update.mNumEntries = 1;
+             update.mEntries[0].mAddress = MakePeer(3, "abcdefghijklmno");
+             tBytes bytes = FromPeer(update, 0);
+             bytes[11 + 1 + 19 + 1 + 8 + 15] = 'p';
+             return bytes;
+         },
+         "Server::tUpdate of 98 bytes on link 5 breaks a bound of its fields, refused"},
+        {"an accept holding fewer bytes than it counts", Packet::eRole::CLIENT,
+         [] {
+             Packet::Server::tAccept accept;
+             accept.mAcceptResult = Packet::Server::tAccept::RESULT_ACCEPTED;
+             accept.mHolder.mBuffer.WriteUInt("x", 7);
+             tBytes bytes = FromPeer(accept, 0);
+             bytes[11 + 1 + 1 + 4] = 10;
+             return bytes;
+         },
+         "Server::tAccept of 22 bytes on link 5 overruns its bytes, refused"},
         {"another sender's address", Packet::eRole::CLIENT,
          [] {
              Packet::Server::tEndOfGame end;

@@ -3903,24 +3903,131 @@ TEST_F(LevelFrameTest, TheInGameSetsFirstScreenIsKeptAfterTheWayIntoPlay) {
                                                 << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
-// In play, the time skip raised on the front end's dialog channel ("CustomAction DlgSkipTime") stands over
-// the in-game overlay in the kept frame: its null-device dump is pinned, and is not the plain in-game
-// frame's.
+// The way into play, then the game's event 22 raised by the test interpreter once play is at rest: the
+// in-game overlay is the screen, its HUD drawn over the gameplay view, and the message HUD shows the
+// scoop message when the frame is kept (the two level-up messages the level's first mission queues show
+// first, one after each of the commands that follow). The null device's dump and the GL read-back are
+// pinned.
+const char* const MESSAGE_FRAME_COMMANDS = " \"--level-frame-command=GameEvent 22\""
+                                           " \"--level-frame-command=gethudmessage\""
+                                           " \"--level-frame-command=gethudmessage\"";
+const std::string LEVEL_FRAME_MESSAGE_TGA = LEVEL_FRAME_DIR + "/levelframe-message.tga";
+const pinnedframe::cStoredValues LEVEL_FRAME_MESSAGE_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe-message.txt",
+    std::string("The play frame with a HUD message as pinned by source/pc/core/tests/processstartup_test.cpp; "
+                "rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "message frame");
+
+// The overlay is the screen and the scoop message the last the message HUD showed before the kept frame.
+void ExpectTheScoopMessageInTheFrame(const std::string& output) {
+    const char* const order[] = {"[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)",
+                                 "Level frame: in play after ", "command \"GameEvent 22\"",
+                                 "[HUD] Message of kind 0 for HudScoopCue: text 3107",
+                                 "Level frame: in play after ", "frames more\n",
+                                 "[FE] hud_messages shows kind 0 for HudScoopCue: \"Scoop!\"", "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    const size_t kept = output.find("Level frame: frame ");
+    EXPECT_EQ(output.rfind("[FE] hud_messages shows ", kept), output.rfind("[FE] hud_messages shows kind 0 for HudScoopCue", kept));
+    const size_t info = output.rfind("[FE] Screen info: ", kept);
+    ASSERT_NE(info, std::string::npos) << output;
+    EXPECT_EQ(output.compare(info, 33, "[FE] Screen info: IGOverlay (20)\n"), 0) << output.substr(info, 60);
+}
+
+TEST_F(LevelFrameTest, TheInGameOverlayKeepsAGameEventsMessageInThePlayFrame) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + MESSAGE_FRAME_COMMANDS,
+                              &run, &output))
+        << output;
+    ExpectTheScoopMessageInTheFrame(output);
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_MESSAGE_VALUES.Rewrite("null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_MESSAGE_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc")) << "the message frame's dump changed; if the change is meant, run with "
+                                                << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
+
+// The way into play, then a zombie's hit on the player and a drink effect raised by the test interpreter
+// once play is at rest: the player status HUD's pips drop one after the other and the effect shows in
+// its first slot when the frame is kept. The null device's dump is pinned.
+const char* const HUD_FRAME_COMMANDS = " \"--level-frame-command=hurtplayer 0 250\""
+                                       " \"--level-frame-command=giveeffect 1\"";
+const pinnedframe::cStoredValues LEVEL_FRAME_HUD_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe-hud.txt",
+    std::string("The play frame with the player status HUD after a hit and a drink as pinned by "
+                "source/pc/core/tests/processstartup_test.cpp; rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "player status frame");
+
+TEST_F(LevelFrameTest, ThePlayerStatusHudKeepsTheHitsPipsAndTheDrinkInThePlayFrame) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + HUD_FRAME_COMMANDS,
+                              &run, &output))
+        << output;
+    const char* const order[] = {"[FE] hud_player: 4 of 4 pips", "command \"hurtplayer 0 250\"",
+                                 "[FE] hud_player: pip 3 decreases", "[FE] hud_player: pip 2 decreases",
+                                 "[FE] hud_player: effect 1 \"Quick feet\" in slot 0, ", "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    EXPECT_EQ(output.find("[FE] hud_player: pip 1 decreases"), std::string::npos) << output;
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_HUD_VALUES.Rewrite("null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_HUD_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc")) << "the player status frame's dump changed; if the change is meant, "
+                                                << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
+
+TEST_F(LevelFrameTest, TheInGameOverlaysMessageFramesGlReadBackIsPinned) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe",
+                                    std::string("--headless --graphics=gl --level-frame-play") + MESSAGE_FRAME_COMMANDS,
+                                    &run, &output);
+    if (GlMissing(output)) GTEST_SKIP() << "no OpenGL context here; the message frame on GL is not checked";
+    ASSERT_TRUE(kept) << output;
+    ASSERT_EQ(run.mPixels.size(), static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) << output;
+    ExpectTheScoopMessageInTheFrame(output);
+    EXPECT_GE(LitShare(run.mPixels), MIN_LIT_SHARE) << "the level is not drawn lit";
+    ExpectPinnedPicture(run, LEVEL_FRAME_MESSAGE_TGA, LEVEL_FRAME_MESSAGE_VALUES);
+}
+
+// In play, the time skip the in-game overlay shows for the game's event 152 (raised by the test
+// interpreter once play is at rest) stands over the HUD in the kept frame: its null-device dump is pinned,
+// and is not the plain in-game frame's.
 TEST_F(LevelFrameTest, TheTimeSkipDialogIsKeptOverTheInGameOverlay) {
     UseOwnGameFolder("display_fe_screen_info = true\n");
     tLevelFrameRun run;
     std::string output;
     ASSERT_TRUE(RunLevelFrame("",
                               "--headless --graphics=null --level-frame-play"
-                              " \"--level-frame-command=CustomAction DlgSkipTime\"",
+                              " \"--level-frame-command=GameEvent 152\"",
                               &run, &output))
         << output;
     const char* const order[] = {"[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)",
-                                 "Level frame: in play after ",
-                                 "command \"CustomAction DlgSkipTime\"",
-                                 "[FE] Dialog DlgSkipTime shown (priority 0, layout 11)",
-                                 "Level frame: in play after ",
-                                 "Level frame: frame "};
+                                 "Level frame: in play after ", "command \"GameEvent 152\"",
+                                 "[FE] Dialog DlgSkipTime shown (priority 0, layout 11)", "Level frame: frame "};
     size_t at = 0;
     for (const char* line : order) {
         const size_t found = output.find(line, at);
@@ -4542,6 +4649,116 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionKeepTheirConnectionWithAFifthOfTh
     ExpectTwoCopiesAgreeOnTheHostsZombie(mFolder, mExecutable, true, client);
 }
 
+// Reads a position reply ("playerinfo" or "proppos": x, y, z).
+bool AskCoopPosition(cCoopGame& game, const std::string& command, const std::string& name, float xyz[3]) {
+    std::string values;
+    return game.Ask(command, name, &values) && std::sscanf(values.c_str(), "%f,%f,%f", &xyz[0], &xyz[1], &xyz[2]) == 3;
+}
+
+// Over the connection the host's player and a dynamic prop the host moves ("setplayerpos", "setproppos")
+// come to stand at the host's place on the client, and the client's tally shows the host's events,
+// player states, prop states and zombie states taken, none dropped.
+TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionCarryTheHostsPlayerAndPropToTheClient) {
+    constexpr int32_t FRAMES = 1500;
+    constexpr int32_t CRATE_INSTANCE = 0x8001;
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2");
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3");
+    cCoopGame* games[] = {&host, &client};
+    std::string ports[2];
+    bool ok = JoinCoopPair(games, ports);
+    ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
+    float player[3] = {}, prop[3] = {}, seen[3] = {};
+    ok = ok && AskCoopPosition(host, "getplayerinfo 0", "playerinfo", player) &&
+         AskCoopPosition(host, "getproppos " + std::to_string(CRATE_INSTANCE), "proppos", prop);
+    const float playerTo[3] = {player[0] + 2.0f, player[1], player[2] + 2.0f};
+    const float propTo[3] = {prop[0] + 1.5f, prop[1] + 0.5f, prop[2] - 1.5f};
+    char line[160];
+    std::snprintf(line, sizeof(line), "setplayerpos 0 %f %f %f\n", playerTo[0], playerTo[1], playerTo[2]);
+    ok = ok && host.Send(line);
+    const auto near = [](const float a[3], const float b[3], float within) {
+        return std::hypot(a[0] - b[0], a[2] - b[2]) < within;
+    };
+    bool playerFollowed = false, propFollowed = false;
+    for (int32_t asks = 0; ok && asks < 100 && !playerFollowed; ++asks) {
+        ok = AskCoopPosition(client, "getplayerinfo 0", "playerinfo", seen);
+        playerFollowed = ok && near(seen, playerTo, 0.5f);
+        if (!playerFollowed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    float hostProp[3] = {};
+    std::snprintf(line, sizeof(line), "setproppos %d %f %f %f\n", CRATE_INSTANCE, propTo[0], propTo[1], propTo[2]);
+    ok = ok && host.Send(line);
+    for (int32_t asks = 0; ok && asks < 100 && !propFollowed; ++asks) {
+        ok = AskCoopPosition(host, "getproppos " + std::to_string(CRATE_INSTANCE), "proppos", hostProp) &&
+             AskCoopPosition(client, "getproppos " + std::to_string(CRATE_INSTANCE), "proppos", seen);
+        propFollowed = ok && near(seen, hostProp, 0.5f) && !near(seen, prop, 0.5f);
+        if (!propFollowed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_EQ(host.Finish(), 0) << hostLog;
+    ASSERT_EQ(client.Finish(), 0) << clientLog;
+    ASSERT_TRUE(ok) << hostLog << clientLog;
+    EXPECT_TRUE(playerFollowed) << seen[0] << "," << seen[2] << " for " << playerTo[0] << "," << playerTo[2];
+    EXPECT_TRUE(propFollowed) << seen[0] << "," << seen[2] << " for " << hostProp[0] << "," << hostProp[2];
+    const std::string tally = "Loopback session: user 1 stored ";
+    const size_t at = client.Log().find(tally);
+    ASSERT_NE(at, std::string::npos) << client.Log();
+    int32_t stored = -1, events = -1, players = -1, props = -1, zombies = -1, dropped = -1;
+    ASSERT_EQ(std::sscanf(client.Log().c_str() + at + tally.size(),
+                          "%d units of every kind; took events %d, players %d, props %d, zombies %d; dropped %d",
+                          &stored, &events, &players, &props, &zombies, &dropped),
+              6);
+    EXPECT_GT(players, 0);
+    EXPECT_GT(props, 0);
+    EXPECT_GT(zombies, 0);
+    EXPECT_EQ(dropped, 0);
+    EXPECT_GT(events, 0) << "the host's broadcast events reach the client's game";
+    ExpectNoAssertionReported(hostLog);
+    ExpectNoAssertionReported(clientLog);
+}
+
+// The client leaves the session through the harness ("coopclose"): within one heartbeat expiry the
+// host's connection raises its error event and goes to Error, and the host goes on alone, answering and
+// running its frames to its own end.
+TEST_F(ProcessTest, AClientLeavesTheSessionAndTheHostCarriesOnAloneAfterItsConnectionsError) {
+    constexpr int32_t FRAMES = 6000;
+    constexpr double EXPIRY_SECONDS = 4.7, LATE_SECONDS = 3.0;
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2");
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3");
+    cCoopGame* games[] = {&host, &client};
+    std::string ports[2];
+    bool ok = JoinCoopPair(games, ports);
+    ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
+    const auto left = std::chrono::steady_clock::now();
+    ok = ok && client.Send("coopclose\n") && client.AwaitLog("Loopback session: user 1 sent ");
+    const bool lost = ok && host.AwaitLog("Loopback session: user 0 lost its connection to the peer");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - left).count();
+    tCoopZombie zombie;
+    const bool answers = lost && AskCoopZombie(host, &zombie);
+    const bool hostStopped = host.Signal(SIGTERM), clientStopped = client.Signal(SIGTERM);
+    const int hostStatus = host.Finish(), clientStatus = client.Finish();
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_TRUE(ok) << hostLog << clientLog;
+    ASSERT_TRUE(lost) << "the host never lost the connection the client left\n" << hostLog;
+    EXPECT_LE(seconds, EXPIRY_SECONDS + LATE_SECONDS) << "the host saw the leave " << seconds << " s after it";
+    // The connection itself went to Error (its change is logged once), behind its endpoint's.
+    const auto linesWith = [](const std::string& log, const std::string& first, const std::string& second) {
+        size_t found = 0;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(first) != std::string::npos && line.find(second) != std::string::npos) ++found;
+        return found;
+    };
+    EXPECT_EQ(linesWith(hostLog, "[connectiongameclient] ", " -> Error"), 1u) << hostLog;
+    EXPECT_EQ(linesWith(hostLog, "cEndPoint: Open -> Error", ""), 1u) << hostLog;
+    EXPECT_TRUE(answers) << hostLog;
+    EXPECT_TRUE(hostStopped) << "the host ended before its quit signal\n" << hostLog;
+    EXPECT_TRUE(clientStopped) << clientLog;
+    EXPECT_EQ(hostStatus, 0) << hostLog;
+    EXPECT_EQ(clientStatus, 0) << clientLog;
+    ExpectNoAssertionReported(hostLog);
+    ExpectNoAssertionReported(clientLog);
+}
+
 // The host copy is ended early by a quit signal and its side of the connection falls silent: within one
 // heartbeat expiry of its end the client's endpoint logs the expiry and goes to Error, the client goes
 // on running its frames and answering, and it ends through its own shutdown with status 0.
@@ -4585,14 +4802,16 @@ TEST_F(ProcessTest, TheClientOfAHostEndedEarlyExpiresItsHeartbeatWithinTheExpiry
     ASSERT_EQ(clientStatus, 0) << clientLog;
     EXPECT_EQ(ShutdownStepsIn(hostLog), SHUTDOWN_STEPS) << hostLog;
     EXPECT_EQ(ShutdownStepsIn(clientLog), SHUTDOWN_STEPS) << clientLog;
-    // One expiry, one change to Error, and the host itself never lost its connection before its end.
+    // One expiry, one change to Error of the endpoint and of the game connection over it, and the host
+    // itself never lost its connection before its end.
     const auto count = [](const std::string& log, const std::string& text) {
         size_t found = 0;
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
         return found;
     };
     EXPECT_EQ(count(clientLog, expiredLine), 1u) << clientLog;
-    EXPECT_EQ(count(clientLog, "-> Error"), 1u) << clientLog;
+    EXPECT_EQ(count(clientLog, "cEndPoint: Open -> Error"), 1u) << clientLog;
+    EXPECT_EQ(count(clientLog, "[connectiongameclient] initialized -> Error"), 1u) << clientLog;
     EXPECT_EQ(hostLog.find("-> Error"), std::string::npos) << hostLog;
     EXPECT_NE(clientLog.find("Loopback session: user 1 sent "), std::string::npos) << clientLog;
     // What the client sent to the gone host's port until the expiry never made its own receive fail.
@@ -5375,6 +5594,15 @@ bool HasProp(const tRun& run, const std::string& name) {
     std::string replies;
     const char* values = AwaitNamedReply(run, "giveitem " + name + " 9\n", "error", &replies);
     return values != nullptr && std::strncmp(values, "player not found", 16) == 0;
+}
+
+// Takes the running game from the main menu into play as the title menu's start does ("changeflow
+// cFEToGameFlow"): the level behind the menu stays, and the in-game overlay is the screen, so the player
+// can use what play offers (a booth asks for its start only from the overlay).
+template <typename tRun>
+bool EnterPlayFromTheMainMenu(const tRun& run) {
+    return run.AwaitLog("[FLOW] Entering FEFlow") && run.Send("changeflow cFEToGameFlow\n") &&
+           run.AwaitLog("[FE] Screen set 7 shows IGOverlay") && run.AwaitLog("[FLOW] Entering GameplayFlow");
 }
 
 // Asks for a prop by name until the running game has it (up to 100 asks, 50 ms apart).
@@ -8627,7 +8855,7 @@ TEST_F(ProcessTest, TheSampleChefInHisBattleArbitratesHisStatesAndThrows) {
     const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
     ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Bastien\n") &&
          run.AwaitLog("[BATTLE] Battle 0 ready");
-    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") &&
+    ok = ok && run.Send("spawnnpc 1 boss_chef -6 0 7\n") &&
          run.AwaitLog("[BATTLE] Battle 0 boss 0 registered: boss_chef");
     const std::string thrown = "OUT: PropCreationRequest (Normal): npcaibossstateinfo";
     ok = ok && run.AwaitLog(thrown);
@@ -8669,7 +8897,7 @@ TEST_F(ProcessTest, TheBastienBattleDrawsTheChefsKitchen) {
     bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
     ok = ok && run.Send("connect\nsetparam BossBattle Bastien\n") && run.AwaitLog("[BATTLE] Battle 0 ready");
     const std::string drawn = "[BOSS] Boss kind 0 debug display: ";
-    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") && run.AwaitLog(drawn);
+    ok = ok && run.Send("spawnnpc 1 boss_chef -6 0 7\n") && run.AwaitLog(drawn);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -9336,11 +9564,12 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
 // kind 2, whose goal plays the money booth's row of states for the booth's stage; once the game is
 // over ("finishmicrogame", as its own rules end it) and the booth's animation lets the player out
 // ("microgameevent ... ExitGame"), the booth ends the player's use and the economy AI posts
-// "ShowMissionHud". The booth's start puts the camera director in the money booth's mode 25.
+// "ShowMissionHud". The booth's start puts the camera director in the money booth's mode 25, from the
+// gameplay camera of play.
 TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBringsBackTheMissionHud) {
-    cHarnessRun run(*this, 3000);
+    cHarnessRun run(*this, 6000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
-              run.Send("connect\n");
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
     bool booth = false;
     for (int32_t asks = 0; ok && asks < 100 && !booth; ++asks) {
         booth = HasProp(run, "SampleMoneyBooth");
@@ -9355,7 +9584,7 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     const bool playing = started && run.AwaitLog("[Microgame] Player 0 plays kind 2 stage 0: state 444");
     // The camera director takes the booth's camera for the local player's microgame.
     const bool camera =
-        started && run.AwaitLog("[CAMERA] Camera director: mode 25 entered from 28, camera moneybooth_camera under "
+        started && run.AwaitLog("[CAMERA] Camera director: mode 25 entered from 1, camera moneybooth_camera under "
                                 "camera mode 21");
     ok = playing;
     std::string replies;
@@ -9378,6 +9607,77 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     EXPECT_EQ(output.find("plays kind 0 "), std::string::npos) << output;
 }
 
+// ---- The giant blackjack machine in the running sample level ----
+
+// The sample giant blackjack machine's display and deal button spawned in the level ("spawnprop");
+// player 0 presses the deal button ("settarget", "useslotmachine", as the on-foot logic does once the
+// player faces it, which the sample's idle never lets it do): the button's price is taken, the
+// machine's screen opens from the button's layout and deals, its card animations run to their ends in
+// the running screen, and pressing the same button again (a stand while the round runs) settles the
+// round, which pays on this machine once when it pays at all.
+TEST_F(ProcessTest, TheSampleGiantBlackjackMachineDealsForItsPriceAndPaysItsRoundOnce) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n") && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("spawnprop SampleGiantBlackjack 20 6 12\n") && AwaitProp(run, "SampleGiantBlackjack");
+    ok = ok && run.Send("spawnprop SampleGiantBlackjackDeal 21 6 12\n") && AwaitProp(run, "SampleGiantBlackjackDeal");
+    ok = ok && run.Send("settarget 0 SampleGiantBlackjackDeal\n");
+    // The parts join the machine's bank on their first update with a model: the press is repeated until
+    // the machine takes it.
+    const std::string dealtLine = "[FE] Giant blackjack: dealt for 100, player ";
+    const bool dealt = ok && SendUntilLogged(run, "useslotmachine 0\n", dealtLine);
+    const std::string resultLine = "[FE] Giant blackjack: result ";
+    const bool settled = dealt && SendUntilLogged(run, "useslotmachine 0\n", resultLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(dealt) << output;
+    EXPECT_TRUE(settled) << output;
+    EXPECT_NE(output.find("[FE] Loaded layout em_huge_SampleGiantBlackjackDeal.txt ("), std::string::npos) << output;
+    const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
+    ASSERT_NE(charge, std::string::npos) << output;
+    EXPECT_LT(charge, output.find(dealtLine)) << "the press pays before the deal";
+    const size_t result = output.find(resultLine);
+    ASSERT_NE(result, std::string::npos) << output;
+    int32_t code = -1, bet = 0, payout = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + result, "[FE] Giant blackjack: result %d of a bet of %d pays %d", &code,
+                          &bet, &payout),
+              3)
+        << output;
+    EXPECT_EQ(bet, 100);
+    EXPECT_EQ(payout, code * bet / 2) << "result x bet / 2";
+    if (payout > 0) {
+        const std::string paid = "[Money] " + std::to_string(payout) + " awarded for reason 0: ";
+        const size_t at = output.find(paid, result);
+        EXPECT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(output.find(paid, at + 1), std::string::npos) << "paid once: " << output;
+    }
+}
+
+// Player 0 plays the level's sample slot machine ("settarget", "useslotmachine"): the prop takes its
+// price, decides the spin and opens its screen from the machine's layout, whose class the screen table
+// gives it; the prop's "BeginSpin" starts the three reels, each turn of a reel's looping spin animation
+// sends its "EndSpin", and the reels come to rest on the prop's outcome before the prop closes the screen.
+TEST_F(ProcessTest, TheSampleSlotMachinesScreenTurnsItsReelsToThePropsOutcome) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n") && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && AwaitProp(run, "SampleSlotMachine") && run.Send("settarget 0 SampleSlotMachine\n");
+    const std::string begins = "[FE] Slot machine screen of 3 reels: spin begins, win ";
+    const bool began = ok && SendUntilLogged(run, "useslotmachine 0\n", begins);
+    const bool rest = began && run.AwaitLog("[FE] Slot machine screen of 3 reels: reels at rest");
+    const bool closed = rest && run.AwaitLog("[FE] Destroyed screen slot_machine ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(began) << output;
+    EXPECT_TRUE(rest) << output;
+    EXPECT_TRUE(closed) << output;
+    EXPECT_NE(output.find("[FE] Loaded layout em_slot_SampleSlotMachine.txt ("), std::string::npos) << output;
+    const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
+    ASSERT_NE(charge, std::string::npos) << output;
+    // The rest comes before the screen goes: the reels stop within the prop's spin.
+    EXPECT_LT(output.find("reels at rest"), output.find("[FE] Destroyed screen slot_machine ")) << output;
+}
+
 // Player 0 plays the sample money booth through: after its three-second count-down the mash button is
 // tapped ("tapaction", one frame down and one up each, as a pad's button mashed) and the booth pays the
 // presses counted in its nine seconds by its table, with its prestige once the payout reaches 700;
@@ -9385,9 +9685,9 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
 // sample giant wheel: this machine draws the spin and shares it, the wheel turns frame by frame from
 // the shared values and stops on one of its segments, and the booth lets the player go.
 TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStopsOnASegment) {
-    cHarnessRun run(*this, 4000);
+    cHarnessRun run(*this, 4500);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
-              run.Send("connect\n");
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
     bool booths = false;
     for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
         booths = HasProp(run, "SampleMoneyBooth") && HasProp(run, "SampleGiantWheel");
@@ -9455,9 +9755,9 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
 // sample gyroscope: the rider climbs into its ball and, pushing nothing, loses the first direction.
 // Last the sample money toss: the save's first toss pays its points once the throw is over.
 TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInTheRunningGame) {
-    cHarnessRun run(*this, 5000);
+    cHarnessRun run(*this, 5500);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
-              run.Send("connect\n");
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
     bool booths = false;
     for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
         booths = HasProp(run, "SampleGolfBooth") && HasProp(run, "SampleMechanicalBull");
@@ -9590,9 +9890,9 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
 // reward pays the first visit of "Standee" and the game ends after it. Then the sample fitness bike:
 // pedalling at the top rate long enough pays the bike's award, and the dismount button ends the ride.
 TEST_F(ProcessTest, TheSampleStandeeAndFitnessBikePayTheirAwardsInTheRunningGame) {
-    cHarnessRun run(*this, 5000);
+    cHarnessRun run(*this, 5500);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
-              run.Send("connect\n");
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
     bool booths = false;
     for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
         booths = HasProp(run, "Standee");
@@ -10288,6 +10588,89 @@ TEST_F(ProcessTest, ALevelStartSevenGameHoursOnPushesTheStoryTimeMessage) {
     EXPECT_GT(seconds, 0);
     EXPECT_NE(output.find("[HUD] Message of kind 0 for HudScoopCue: text 3107 \"Scoop!\", second text \"\", -1 seconds"), std::string::npos)
         << output;
+}
+
+// The front end's way into play ("changeflow cFEToGameFlow") brings up the in-game overlay as the current
+// screen with the message HUD in its place; its entry cue is posted once. The game's event 22 reaches
+// the screen as the scoop message, text 3107 read from the table, with its cue; with the story clock set
+// seven hours on, the next level start's story time (text 3112) shows as the HUD's slate, and the
+// harness still reads the last message queued. The shutdown stops the phone's ring, then the HUD's cue.
+TEST_F(ProcessTest, TheInGameOverlayHoldsTheMessageHudThatShowsTheGamesMessages) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    cHarnessRun run(*this, 30000);
+    std::string replies;
+    bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog("[FE] Screen info: IGOverlay (20)") && run.Send("GameEvent 22\n") &&
+              run.AwaitLog("[FE] hud_messages shows kind 0 for HudScoopCue: \"Scoop!\"");
+    const std::string beforeRestart = run.Log();
+    ok = ok && AwaitNamedReply(run, "setgameclock 25200\n", "gameclockset", &replies) != nullptr &&
+         run.Send("changeflow cGameplayFlow\n") &&
+         run.AwaitLog("[FE] hud_messages shows kind 9 for HudTimeDisplay: \"Story time\"");
+    const char* values = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
+    const std::string last = values != nullptr ? std::string(values, std::strcspn(values, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << replies << output;
+    const auto count = [](const std::string& text, const std::string& line) {
+        int32_t found = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count(beforeRestart, "[FE] IGOverlay cue InGameHudEnter\n"), 1) << beforeRestart;
+    EXPECT_LT(output.find("[FE] Screen set 7 shows IGOverlay"), output.find("[FE] hud_messages shows kind 0 for HudScoopCue"));
+    EXPECT_EQ(std::count(last.begin(), last.end(), ','), 5) << last;
+    // The shutdown's two cues, in that order, are the overlay's last.
+    const size_t ring = output.rfind("[FE] IGOverlay cue CelPhoneRingStop\n");
+    ASSERT_NE(ring, std::string::npos) << output;
+    EXPECT_EQ(output.find("[FE] IGOverlay cue ", ring + 1), output.find("[FE] IGOverlay cue InGameHudExit\n", ring)) << output;
+    EXPECT_NE(output.find("[FE] IGOverlay cue InGameHudExit\n", ring), std::string::npos) << output;
+}
+
+// In play the player status HUD sits in the overlay's place with the player's pips: a zombie's hit
+// ("hurtplayer") takes health away and the lost pips play their decrease one after the other, the last
+// first; a drink effect given as eaten food ("giveeffect 1") shows in the HUD's first slot with its name
+// and the seconds "geteffects" reads back.
+TEST_F(ProcessTest, ThePlayerStatusHudShowsTheHitsPipsAndTheDrinkEffect) {
+    cHarnessRun run(*this, 30000);
+    std::string replies;
+    tHarnessZombie zombie;
+    bool ok = ConnectToUpdatingZombie(run, &zombie) && run.AwaitLog("[FLOW] Entering FEFlow") &&
+              run.Send("changeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog("[FE] hud_player: ");
+    const std::string atEnter = run.Log();
+    const size_t enter = atEnter.rfind("[FE] hud_player: ");
+    int32_t shown = -1, blocks = -1;
+    if (enter != std::string::npos) std::sscanf(atEnter.c_str() + enter, "[FE] hud_player: %d of %d pips", &shown, &blocks);
+    const char* hurt = ok && blocks >= 3 ? AwaitNamedReply(run, "hurtplayer 0 250\n", "playerhurt", &replies) : nullptr;
+    const float health = hurt != nullptr ? std::strtof(hurt, nullptr) : -1.0f;
+    const int32_t expected = static_cast<int32_t>(std::ceil(health / 100.0f));
+    for (int32_t pip = shown - 1; ok && hurt != nullptr && pip >= expected; --pip)
+        ok = run.AwaitLog("[FE] hud_player: pip " + std::to_string(pip) + " decreases");
+    const char* given = ok ? AwaitNamedReply(run, "giveeffect 1\n", "wait", &replies) : nullptr;
+    ok = given != nullptr && std::strncmp(given, "effect_given", 12) == 0 &&
+         run.AwaitLog("[FE] hud_player: effect 1 \"Quick feet\" in slot 0, ");
+    const char* effects = ok ? AwaitNamedReply(run, "geteffects\n", "effects", &replies) : nullptr;
+    const std::string slots = effects != nullptr ? std::string(effects, std::strcspn(effects, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && hurt != nullptr) << health << " " << replies << output;
+    EXPECT_EQ(shown, blocks) << "a full player shows every block";
+    EXPECT_LT(expected, shown) << health;
+    // The pips went one by one, the highest first, and no pip below the new health.
+    EXPECT_EQ(output.find("[FE] hud_player: pip " + std::to_string(expected - 1) + " decreases"), std::string::npos);
+    EXPECT_LT(output.find("[FE] hud_player: pip " + std::to_string(shown - 1) + " decreases"),
+              output.find("[FE] hud_player: pip " + std::to_string(expected) + " decreases"));
+    // The slot's seconds as the HUD showed them lie at or above what the harness read a moment later.
+    int32_t type = -1;
+    float seconds = -1.0f;
+    ASSERT_EQ(std::sscanf(slots.c_str(), "%d:%f", &type, &seconds), 2) << slots;
+    EXPECT_EQ(type, 1);
+    const size_t line = output.find("[FE] hud_player: effect 1 \"Quick feet\" in slot 0, ");
+    int32_t left = -1;
+    std::sscanf(output.c_str() + line, "[FE] hud_player: effect 1 \"Quick feet\" in slot 0, %d seconds left", &left);
+    EXPECT_GE(static_cast<float>(left) + 1.0f, seconds);
+    EXPECT_GT(left, 0);
 }
 
 // The achievement check waits while the platform's service refuses awards (its timer runs on past two
@@ -13248,6 +13631,71 @@ TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
     EXPECT_EQ(run.Finish(), 0);
 }
 
+// The sample chef beaten in play by a person: the story is brought to his mission as the story test
+// brings it (the test interpreter puts the hero at each step's place), and the hero, put in the chef's
+// volume a pace from him, opens his battle; from then on only the attack key (J, over and over) fights
+// him, the hero turned to face him now and then as a player would. His own logic fights back (out of
+// Idle into a state of his fight), the hero's blows take health from him, and his death wins the
+// battle and the mission's kill-boss objective.
+TEST_F(KeyboardPlayTest, TheAttackKeyAloneBeatsTheChefInHisBattle) {
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
+    ASSERT_TRUE(EnterPlay(run)) << run.Log();
+    const bool story =
+        run.Send("setgameclock 60\n") && run.AwaitLog("[MISSION] SpawnNPC StorySurvivorSpawn: StorySurvivor spawned") &&
+        run.Send("setplayerpos 0 1 0 3\n") && run.AwaitLog("[MISSION] Mission StoryShelter started") &&
+        run.Send("setplayerpos 0 6 0 -4\n") && run.AwaitLog("[MISSION] Timer StoryShelterRescueOver fired") &&
+        run.Send("setplayerpos 0 -6 0 -4\n") && run.AwaitLog("[MISSION] SpawnNPC StoryChefSpawn: boss_chef spawned");
+    ASSERT_TRUE(story) << run.Log();
+    // The broadcast log shows his state changes.
+    ASSERT_TRUE(run.Send("setparam online_enable_logging true\nsetplayerpos 0 -2.3 0 5\n") && run.AwaitLog("[BATTLE] Battle 0 ready")) << run.Log();
+    std::string replies;
+    // The punch goes where the hero faces when no stick is held.
+    const auto faceTheChef = [&] {
+        // Its place comes as three numbers parted by spaces.
+        std::vector<float> values;
+        std::string text;
+        COORD3 hero, chef;
+        if (!run.AskValues(true, replies, "getnpcpos boss_chef\n", "npcpos:", values, &text) ||
+            std::sscanf(text.c_str(), "%f %f %f", &chef.x, &chef.y, &chef.z) != 3 || !Position(run, replies, hero))
+            return false;
+        return run.Send("setplayerheading 0 " + std::to_string(std::atan2(chef.x - hero.x, chef.z - hero.z)) + "\n");
+    };
+    ASSERT_TRUE(faceTheChef()) << run.Log();
+    // Each press held a fifth of a second, so that a slow frame still sees it down, and let go for
+    // the punch to play out; fifty seconds of presses at most, so a failing run ends within the
+    // test's time.
+    const std::string won = "[BATTLE] Battle 0 complete: status 0, player 0";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(50);
+    for (int32_t presses = 0; std::chrono::steady_clock::now() < until && run.Running() &&
+                              run.Log().find(won) == std::string::npos;
+         ++presses) {
+        mDisplay->Send("keydown j");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        mDisplay->Send("keyup j");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (presses % 4 == 3) faceTheChef();
+    }
+    const bool beaten = run.AwaitLog("[MISSION] Objective StoryChefBeaten of StoryChefBattle succeeded");
+    EXPECT_EQ(run.Finish(), 0);
+    const std::string& log = run.Output();
+    ASSERT_TRUE(beaten) << "the chef was not beaten\n" << log;
+    const std::string blow = "[AI] Player 0's blow takes boss boss_chef from health ";
+    const size_t at = log.find(blow);
+    ASSERT_NE(at, std::string::npos) << log;
+    float before = 0.0f, after = 0.0f;
+    ASSERT_EQ(std::sscanf(log.c_str() + at + blow.size(), "%f to %f", &before, &after), 2) << log.substr(at, 120);
+    EXPECT_LT(after, before);
+    // He fought with his own logic: before his death (state 1) his arbitration took him out of Idle
+    // (state 0) into a state of his fight, announced by his state change.
+    const std::string change = "Actr=255 mNewState=";
+    bool fought = false;
+    for (size_t c = log.find(change); c != std::string::npos && !fought; c = log.find(change, c + 1)) {
+        const int32_t state = std::atoi(log.c_str() + c + change.size());
+        fought = state != 0 && state != 1;
+    }
+    EXPECT_TRUE(fought) << log;
+}
+
 // A pad (SDL's own virtual pad) presses start: it plays through the keyboard's slot, its A starts the
 // story game and its left stick runs the hero.
 TEST_F(KeyboardPlayTest, APadClaimsTheControllerAndItsStickMovesTheHero) {
@@ -13340,17 +13788,18 @@ TEST_F(ProcessTest, TheScreenSetsFollowTheGameFromStartUpIntoPlayThroughTheLoadi
     EXPECT_EQ(output.find("showed no screen"), std::string::npos) << output;
 }
 
-// In play ("changeflow cFEToGameFlow") the test interpreter's "CustomAction DlgSkipTime" names a dialog on
-// the front end's dialog channel: the time skip shows over the in-game overlay (its sound cue once) and the
-// interpreter hears it was made. A second dialog of the same priority waits until back ("B") cancels the
-// time skip and its close has run, then shows its message, string 32041.
-TEST_F(ProcessTest, TheDialogChannelShowsTheTimeSkipAndTheNextDialogWaitsForItsClose) {
+// In play ("changeflow cFEToGameFlow") the in-game overlay hears the game's event 152 raised by the test
+// interpreter and shows the time skip (its sound cue once), and the interpreter hears it was made; event 8
+// without a signed-in user (the online stand-in has none) asks for the sign-in notice, which waits behind
+// the time skip at the same priority until back ("B") cancels the time skip and its close has run, then
+// shows its message, string 32041.
+TEST_F(ProcessTest, TheOverlaysEventsShowTheTimeSkipAndTheSignInNoticeWaitsForItsClose) {
     cHarnessRun run(*this, 20000);
     bool ok = run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)") &&
               run.AwaitLog("[FE] LoadingDeactivate\n") && run.Connect() &&
               run.Send("connect\nchangeflow cFEToGameFlow\n") &&
               run.AwaitLog("[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)") &&
-              run.Send("CustomAction DlgSkipTime\nCustomAction DlgSaveLoadAutoDlgNotSignIn\n") &&
+              run.Send("GameEvent 152\nGameEvent 8\n") &&
               run.AwaitLog("[FE] Dialog DlgSkipTime shown (priority 0, layout 11)");
     std::string replies;
     for (int32_t tries = 0;

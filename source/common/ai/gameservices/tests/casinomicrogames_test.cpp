@@ -708,6 +708,8 @@ protected:
         mTracker->mMoney = 0;
         cFEScreenFactory::tTestHooks hooks;
         hooks.mCustomScreen = [](const char*) -> cFECustomScreen* { return new cRecordingBoothScreen; };
+        // The booth's screen has its class: the recording one stands in its place.
+        hooks.mEveryRow = true;
         hooks.mLayoutText = [](const char*) -> const char* {
             return "cFEScreen MGEMGolfBooth { cFEShape Backing { W = 1.0 H = 1.0 } cFEText Shot { X = 0.1 } }";
         };

@@ -38,6 +38,8 @@
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/gameservices/combogarageservices.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
+#include "source/common/fe/screen/custom/ig/feighudmessages.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
@@ -777,6 +779,32 @@ TEST_F(GameServicesTest, TheScenesZombieMeterFollowsTheLocalPlayersGrappleAndSho
     player->GetStatusInfo().mGrappled = false;
     player->GetStatusInfo().mGrappledZombie = nullptr;
     av->RemoveListener(&hud);
+}
+
+// While a message HUD exists the HUD message queue hears the hub through it alone, so each event makes
+// one message; once the last HUD goes the queue hears the hub itself again.
+TEST_F(GameServicesTest, TheMessageHudTakesTheQueuesPlaceAtTheHubWhileItExists) {
+    cAIManager* ai = mWorld->Scene().GetAIManager();
+    cMissionTimerDisplay* queue = ai->GetMissionTimerDisplay();
+    ASSERT_NE(queue, nullptr);
+    queue->GetMessages().Clear();
+    const auto scoop = [ai] {
+        const tAVEventData event(22);
+        ai->GetAVManager()->DispatchEvent(event);
+    };
+    scoop();
+    EXPECT_EQ(queue->GetMessages().Used(), 1) << "the queue hears the hub";
+    {
+        cFEIGHudMessages hud;
+        hud.Init();
+        EXPECT_TRUE(queue->IsHeardThroughHud());
+        scoop();
+        EXPECT_EQ(queue->GetMessages().Used(), 2) << "one message, through the HUD";
+    }
+    EXPECT_FALSE(queue->IsHeardThroughHud());
+    scoop();
+    EXPECT_EQ(queue->GetMessages().Used(), 3);
+    queue->GetMessages().Clear();
 }
 
 // The escape reads the grappled player's move stick from the scene's player interface: throws from side

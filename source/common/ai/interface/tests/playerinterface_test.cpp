@@ -1,5 +1,6 @@
 // The player interface over a test pad behind a small control map: records, windows, claims, hold
-// thresholds, sticks, tap rates, the battle suspension, the skill-move decoder and the slot guards.
+// thresholds, sticks, tap rates, the battle suspension, the skill-move decoder, the slot guards, the
+// watch's front-end part and the pads a menu over the game takes.
 #include "source/common/ai/interface/playerinterface.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/thread.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
@@ -16,6 +18,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/testinputdevice.h"
+#include "source/common/fe/feinputowner.h"
 
 namespace {
 
@@ -427,4 +430,31 @@ TEST(PlayerInterfacePushableInput, OnlySlotsZeroToFifteenCarryInput) {
     input.SetPendingNPCRequest(16, 1);
     EXPECT_EQ(input.GetPendingNPCRequest(3), 1);
     EXPECT_EQ(input.GetPendingNPCRequest(16), 0);
+}
+
+// The front end's part of the watch: none with no screen up or over the wardrobe, the in-game overlay's
+// way open. And while a menu the overlay opened takes the pads, the player's presses are not read.
+TEST_F(PlayerInterfaceTest, TheWatchNeedsTheOverlayAndAMenuOverTheGameTakesThePads) {
+    cDynamicProp* watch = mWorld->MakeProp("crate");
+    ASSERT_NE(watch, nullptr);
+    mPlayer->GetStatusInfo().mWatchProp = tPropHandle::Of(watch);
+    const struct {
+        int32_t mScreen;
+        bool mWatch;
+    } cases[] = {{cFEManager::IN_GAME_OVERLAY_SCREEN, true}, {cFEManager::NO_SCREEN, false}, {59, false}};
+    for (const auto& c : cases) {
+        cFEManager::SetCurrentScreenId(c.mScreen);
+        EXPECT_EQ(mInput->CanUseWatch(mPlayer), c.mWatch) << c.mScreen;
+    }
+    cFEManager::SetCurrentScreenId(cFEManager::NO_SCREEN);
+    mPlayer->GetStatusInfo().mWatchProp.Clear();
+
+    cFEInputOwner::SetMenuOpen(true);
+    mInput->ResetAction(mPlayer, 0);
+    Frame({BUTTON_1});
+    EXPECT_FALSE(mInput->IsActionPressed(mPlayer, 0, false)) << "the menu has the pad";
+    cFEInputOwner::SetMenuOpen(false);
+    Frames(2);
+    Frame({BUTTON_1});
+    EXPECT_TRUE(mInput->IsActionPressed(mPlayer, 0, false));
 }

@@ -272,7 +272,6 @@ public:
     int32_t mHoldMode = 0;
     cSceneObject* mCarriedObject = nullptr;
     int32_t mNpcMode = -1;
-    float mMeleeDamage = 0.0f;
     bool mCanAttack = true;
     float mWeaponDamageLimit = 0.0f;
     float mLastHitDamage = 0.0f;

@@ -86,8 +86,6 @@ constexpr int32_t ACTION_HURRICANE_KICK = 58;
 
 constexpr int32_t PLAYER_BUTTON_MINIGAMES[] = {2, 4};
 
-float gMovePower = propgoals::INITIAL_MOVE_POWER;
-
 bool NoSpecialHold(const cDynamicProp&) { return false; }
 void NoSwing(cDynamicProp&) {}
 bool ThrowCheckPasses(const cDynamicProp&) { return true; }
@@ -215,7 +213,7 @@ void cAttackGoal::StartMove(int32_t state, float power) {
     // The power is the move's only once it really starts: a route to it and no blend under way.
     if (power >= 0.0f && main != nullptr && manager != nullptr && !main->IsBlending() &&
         manager->GetNextState(main->mCurrentState, state).mFound)
-        gMovePower = power;
+        propgoals::gMovePower = power;
     actor.RequestAnimState(state, MAIN);
 }
 

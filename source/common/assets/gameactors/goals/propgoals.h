@@ -15,8 +15,9 @@ class cZombieInfo;
 namespace propgoals {
 
 // The base power of the player's current melee move, process-wide: 20.0 at start, set by the attack
-// goal when a move starts.
+// goal when a move starts. It is the one value combat's bare-handed hits deal.
 constexpr float INITIAL_MOVE_POWER = 20.0f;
+inline float gMovePower = INITIAL_MOVE_POWER;
 float GetMovePower();
 void SetMovePower(float power);
 
