@@ -1,6 +1,7 @@
 // The event manager's frame: the pads' actions, the disconnected controller and the window's focus.
 #include "library/frontendlib/common/feeventmanager.h"
 
+#include "library/frontendlib/common/fedialogmanager.h"
 #include "library/frontendlib/common/felibrarynames.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/fescreenmanagerbase.h"
@@ -82,8 +83,10 @@ bool cFEEventManager::Dispatch(int32_t action, int32_t slot) {
     const bool swap = gHooks.mSwapButtons != nullptr && gHooks.mSwapButtons();
     const int32_t code = swap && slot >= 0 && slot < 8 ? Swapped(action) : action;
     if (gHooks.mBeginInput != nullptr) gHooks.mBeginInput(code);
-    // The dialogs are offered the action first once there are dialogs.
-    const bool handled = mScreenManager != nullptr && mScreenManager->HandleInput(code, slot);
+    // The top dialog is offered the action first; a modal one keeps it from the screens.
+    cFEDialogManager* dialogs = cFEDialogManager::Instance();
+    const bool handled = (dialogs != nullptr && dialogs->HandleInput(code, slot)) ||
+                         (mScreenManager != nullptr && mScreenManager->HandleInput(code, slot));
     if (gHooks.mEndInput != nullptr) gHooks.mEndInput();
     return handled;
 }

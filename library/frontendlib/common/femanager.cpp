@@ -4,6 +4,7 @@
 #include <new>
 
 #include "library/frontendlib/common/fepackmanager.h"
+#include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/fescreenmanagerbase.h"
 #include "library/frontendlib/common/feshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
@@ -41,13 +42,16 @@ void cFEManager::Destroy() {
     delete manager;
 }
 
-cFEManager::cFEManager(const tFEStartupWords& words) : mWords(words) {}
+cFEManager::cFEManager(const tFEStartupWords& words) : mWords(words) {
+    mDialogManager.SetHeap(words.mHeap, mAllocationMode);
+}
 
 void cFEManager::Attach(void* screenManager, void* screenFactory, void* soundPlayer, void* recordPool) {
     mScreenManager = screenManager;
     mScreenFactory = screenFactory;
     mSoundPlayer = soundPlayer;
     mRecordPool = recordPool;
+    mDialogManager.AttachScreenManager(cFEScreenManagerBase::Instance());
     cFEPackManager::InitBudgetRegions(mBudgetRegions);
     // The game's front end is set up: the materials its drawing uses are in the shader library.
     cFEShaderConstantManager::Instance().Start();
@@ -66,6 +70,7 @@ void cFEManager::Update(float timeStep) {
     mTimeStep = timeStep;
     mRealFrameTime = timeStep;
     if (mScreenHooks.mUpdate != nullptr) mScreenHooks.mUpdate(timeStep, true);
+    mDialogManager.Update(timeStep);
     mTimeStep = 0.0f;
     tFEDelayedCommand command;
     if (mCommandQueue != nullptr && mCommandQueue->Step(&command)) RunCommand(command);
@@ -79,7 +84,17 @@ void cFEManager::RunCommand(const tFEDelayedCommand& command) {
         case tFEDelayedCommand::NAVIGATE:
             if (mScreenHooks.mNavigate != nullptr) mScreenHooks.mNavigate(command.mTarget);
             break;
-        // The dialogs' commands find no dialog until the dialogs are built.
+        case tFEDelayedCommand::FOCUS_DIALOG_BUTTON: {
+            const tFEDialogRequest* dialog = mDialogManager.FindActiveDialog(command.mTarget);
+            if (dialog != nullptr && dialog->mScreen != nullptr)
+                dialog->mScreen->FocusByName(
+                    cFEDialogManager::GetButtonName(dialog->mButtonCount, command.mButtonIndex));
+            break;
+        }
+        case tFEDelayedCommand::DIALOG_RESULT:
+            mDialogManager.DialogResult(mDialogManager.FindActiveDialog(command.mTarget),
+                                        static_cast<uint32_t>(command.mValue), command.mControllerOrSecondValue);
+            break;
         default: break;
     }
 }

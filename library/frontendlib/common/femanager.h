@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "library/frontendlib/common/fedialogmanager.h"
 #include "library/systemlib/common/math.h"
 
 // A command the front end runs some frames later: send a named event (0), navigate (1), focus a dialog's
@@ -71,6 +72,13 @@ public:
     void Attach(void* screenManager, void* screenFactory, void* soundPlayer, void* recordPool);
     void* GetScreenManager() const { return mScreenManager; }
     void* GetRecordPool() const { return mRecordPool; }
+    cFEDialogManager& GetDialogManager() { return mDialogManager; }
+    const cFEDialogManager& GetDialogManager() const { return mDialogManager; }
+    // The dialogs closed by key and owner: with the exit animation, or at once.
+    bool CloseDialog(uint32_t key, const cFEEventHandler* owner) { return mDialogManager.CloseDialog(key, owner); }
+    bool CloseDialogByKey(uint32_t key, const cFEEventHandler* owner) {
+        return mDialogManager.CloseDialogNow(key, owner);
+    }
     const int32_t* GetBudgetRegions() const { return mBudgetRegions; }
     // The front end's screens as the manager's update drives them: their update and the events and
     // navigations the delayed commands send; none until the game's screen manager sets them.
@@ -211,7 +219,7 @@ private:
     void* mScreenFactory = nullptr;
     void* mSoundPlayer = nullptr;
     void* mRecordPool = nullptr;
-    // The dialog manager comes with the dialogs; until then there is none to update.
+    cFEDialogManager mDialogManager;
     cFEDelayedCommandQueue* mCommandQueue = nullptr;
     tScreenHooks mScreenHooks;
     int32_t mBudgetRegions[3] = {-1, -1, -1};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/frontendlib/common/fedialogmanager.h"
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/widget/feedit.h"
@@ -56,6 +57,8 @@ uint32_t DefaultMode() {
 // ---- cFEEventHandler ----
 
 cFEEventHandler::~cFEEventHandler() {
+    // The dialogs it asked for go with it, without an answer.
+    if (cFEDialogManager* dialogs = cFEDialogManager::Instance()) dialogs->CloseDialogsOfOwner(this);
     if (mParentHandler != nullptr) mParentHandler->RemoveChildHandler(this);
     ClearChildHandlers();
 }

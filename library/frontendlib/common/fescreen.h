@@ -32,7 +32,7 @@ public:
     static constexpr uint32_t FLAG_SELF = 16;
 
     cFEEventHandler() = default;
-    // Leaves its parent and lets its children go. The dialogs a handler owns come with the dialog manager.
+    // Leaves its parent and lets its children go; the dialogs it asked for go without an answer.
     virtual ~cFEEventHandler();
     cFEEventHandler(const cFEEventHandler&) = delete;
     cFEEventHandler& operator=(const cFEEventHandler&) = delete;

@@ -717,9 +717,9 @@ public:
     // manager answer these; the game answers the AV notices, whether an actor holds a vehicle or an
     // object, and its animation state.
     virtual int32_t GetFrontEndScreen() { return -1; }
-    virtual void ShowWaitingNotice() {}                 // neutral until front end
-    virtual void CloseWaitingNotice() {}                // neutral until front end
-    virtual void CloseOpenDialog() {}                   // neutral until front end
+    virtual void ShowWaitingNotice() {}
+    virtual void CloseWaitingNotice() {}
+    virtual void CloseOpenDialog() {}
     virtual void PostNotice(eNegotiationNotice) {}
     virtual void HideRemoteReadyNotice() {}
     virtual void OpenMenuScreen(bool) {}                // neutral until front end

@@ -3,12 +3,16 @@
 // set while the player's input still drives the game.
 #pragma once
 
+#include "library/frontendlib/common/fedialogmanager.h"
+
 class cFEInputOwner {
 public:
     // The menu the in-game overlay opened (pause, watch, map, case files and the others), from its
-    // navigation until the game is back under the overlay. The dialog manager's top dialog that consumes
-    // input joins this answer when the dialogs come.
-    static bool OwnsInput() { return mMenuOpen; }
+    // navigation until the game is back under the overlay, or a dialog showing that takes the pads.
+    static bool OwnsInput() {
+        const cFEDialogManager* dialogs = cFEDialogManager::Instance();
+        return mMenuOpen || (dialogs != nullptr && dialogs->IsInputHeld());
+    }
     static void SetMenuOpen(bool open) { mMenuOpen = open; }
 
 private:

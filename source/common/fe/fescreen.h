@@ -45,6 +45,9 @@ public:
     // it with its tree, so it is not counted among the live screens.
     static cFEScreen* CreateOwnedScreen(const char* layout, int32_t heap, uint32_t mode);
     static void DestroyScreen(cFEScreen* screen);
+    // The dialog screen of a dialog factory id 0 to 12: its layout with its dialog class attached and no
+    // screen id; null for another id or a layout that does not load. Given back to DestroyScreen.
+    static cFEScreen* CreateDialog(int32_t id, int32_t heap, uint32_t mode);
     // The table's row of a root screen name's hash, null for none.
     static const tFEScreenRow* FindRow(uint32_t nameHash);
     // The row of a screen id, null for none (0 finds the row of "title_background").

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/frontendlib/common/fedialogmanager.h"
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fepackmanager.h"
 #include "library/frontendlib/common/fescreen.h"
@@ -125,6 +126,10 @@ void cFEScreenManager::LoadScreenSetPaths(int32_t screenSet) {
 
 void cFEScreenManager::OnScreenShown(cFEScreen* screen) {
     GetCustomTestManager().OnScreenReached(screen->GetName());
+    // The dialogs showing are made again above the new chain.
+    if (cFEDialogManager* dialogs = cFEDialogManager::Instance();
+        dialogs != nullptr && dialogs->GetTopDialog() != nullptr)
+        dialogs->RecreateDialogScreens();
     if (!mFirstOfSet) return;
     mFirstOfSet = false;
     // The first screen of a set is the one a controller is taken on: the pads there now are the ones
@@ -477,6 +482,8 @@ void cFEScreenManager::Render(const MATRIX44& matrix) {
         if (pushed) render.PopRenderState();
     }
     cFEScreenManagerBase::Render(matrix);
+    // The dialogs go over every screen.
+    if (cFEDialogManager* dialogs = cFEDialogManager::Instance()) dialogs->RenderDialogs(matrix);
 }
 bool cFEScreenManager::AcceptsControllerInput(int32_t controller) { return controller >= 0 && controller < 16; }
 

@@ -23,32 +23,9 @@
 #include "source/common/core/game.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/fesoundplayer.h"
 #include "source/common/fe/fesynchronizer.h"
 #include "source/common/flow/flow.h"
-
-// The front end's sound player: its mode and whether it played this frame; its cues come with the
-// dialogs and screens that post them.
-class cFESoundPlayer {
-public:
-    explicit cFESoundPlayer(int32_t mode) : mMode(mode) {}
-    // The screens' cue by name; the cues' sounds come with the dialogs' sound cues.
-    void Play(const char* cue) {
-        mLastCue = cue;
-        mPlayed = true;
-    }
-    // Around each action the event manager dispatches: the action is the last input, then the mode
-    // and the played flag start over.
-    void BeginInput(int32_t action) { mLastInput = action; }
-    void Reset() {
-        mMode = DEFAULT_MODE;
-        mPlayed = false;
-    }
-    static constexpr int32_t DEFAULT_MODE = 148;
-    int32_t mMode;
-    bool mPlayed = false;
-    const char* mLastCue = nullptr;
-    int32_t mLastInput = 0;
-};
 
 // The save and load wrapper: idle until the save screens that start its operations.
 class cFESaveLoadWrapper {
@@ -79,7 +56,6 @@ tFrontEndHeap gFrontEndHeaps[3] = {
 cFESystem* gFESystem = nullptr;
 cGameOptionsRecord* gGameOptions = nullptr;
 
-constexpr int32_t SOUND_PLAYER_MODE = 148;
 constexpr int32_t RECORD_POOL_COUNT = 30;
 constexpr int32_t RECORD_BYTES = 60;
 constexpr int32_t COMMAND_QUEUE_CAPACITY = 30;
@@ -110,7 +86,7 @@ bool MayStartMovie() {
 // What the screens use of the game: its sound player (the loading screen and the screen factory are
 // the front end's own).
 void PlayScreenSound(const char* cue) {
-    if (gFESystem != nullptr) gFESystem->PlaySound(cue);
+    if (gFESystem != nullptr) gFESystem->PlaySound(cue, 0);
 }
 
 // What the event manager reads of the controllers, and the sound player around its dispatches.
@@ -188,7 +164,7 @@ cFESystem::cFESystem(void* structuresBlock, void* assetsBlock, const tSettings& 
     cFEEventManager::SetHooks(input);
     mScreenManager = new (MAP_FE, heap, MEM_PERM) cFEScreenManager(heap);
     mScreenFactory = new (MAP_FE, heap, MEM_PERM) cFEScreenFactory;
-    mSoundPlayer = new (MAP_FE, heap, MEM_PERM) cFESoundPlayer(SOUND_PLAYER_MODE);
+    mSoundPlayer = new (MAP_FE, heap, MEM_PERM) cFESoundPlayer(cFESoundPlayer::OUTSIDE_INPUT);
     if (!gFinal) mRecordPool = operator new[](RECORD_POOL_COUNT* RECORD_BYTES, MAP_FE, heap, MEM_PERM);
     mSynchroniser = new (MAP_FE, heap, MEM_PERM) cFESynchronizer;
     mSaveLoadWrapper = new (MAP_FE, heap, MEM_PERM) cFESaveLoadWrapper;
@@ -211,6 +187,11 @@ cFESystem::~cFESystem() {
     cSubmitRender::Instance().UnregisterDeviceCallback(OnRenderDeviceReset, nullptr);
     if (cFEManager* manager = cFEManager::Instance()) manager->SetCommandQueue(nullptr);
     if (cFEManager* manager = cFEManager::Instance()) manager->SetScreenHooks({});
+    // The dialogs go while the screens that asked for them are still there to hear it.
+    if (cFEManager* manager = cFEManager::Instance()) {
+        manager->GetDialogManager().DestroyAllDialogs(0);
+        manager->GetDialogManager().AttachScreenManager(nullptr);
+    }
     cDrawRender::WaitForAllDrawsFinished();
     delete mScreenManager;
     delete mScreenFactory;
@@ -250,12 +231,12 @@ int32_t cFESystem::GetHeap() const { return mHeap; }
 
 void cFESystem::NoteMovieQueued() { mMovieActive = true; }
 
-void cFESystem::PlaySound(const char* cue) {
-    if (mSoundPlayer != nullptr && cue != nullptr) mSoundPlayer->Play(cue);
+bool cFESystem::PlaySound(const char* cue, uint32_t flags) {
+    return mSoundPlayer != nullptr && mSoundPlayer->PlaySound(cue, flags);
 }
 
 void cFESystem::BeginInput(int32_t action) {
-    if (mSoundPlayer != nullptr) mSoundPlayer->BeginInput(action);
+    if (mSoundPlayer != nullptr) mSoundPlayer->SetMode(action);
 }
 
 void cFESystem::EndInput() {
@@ -269,6 +250,8 @@ void cFESystem::UpdateScreens(float timeStep, bool runEvents) {
     // it exists.
     for (int32_t i = 0; i < cFEManager::GetEventCount(); ++i) {
         const cFEManager::tEvent& event = cFEManager::GetEvent(i);
+        // A named event on the dialog channel that names a dialog key raises that dialog.
+        if (mDialogEventHook != nullptr && mDialogEventHook(event.mKind, event.mHash, event.mArg)) continue;
         const tFEEventRecord record{event.mKind, event.mHash, event.mArg, event.mReserved};
         if (!mScreenManager->SendEvent(record, 0))
             dbLog("[FE] Event %d %08x (%d) was taken by no screen: dropped\n", event.mKind, event.mHash, event.mArg);
@@ -276,11 +259,20 @@ void cFESystem::UpdateScreens(float timeStep, bool runEvents) {
     cFEManager::ClearEvents();
 }
 
+bool cFESystem::IsGameHeld() {
+    const cFEManager* manager = cFEManager::Instance();
+    if (manager != nullptr && manager->GetDialogManager().IsInputHeld()) return true;
+    return gFESystem != nullptr && gFESystem->mMovieActive;
+}
+
 bool cFESystem::IsSettled() {
     if (gFESystem == nullptr || gFESystem->mScreenManager == nullptr) return false;
     const cFEScreenManager& manager = *gFESystem->mScreenManager;
     if (manager.mLoadingState != 0 || manager.GetActiveScreen() == nullptr) return false;
     if (manager.IsTransitionPending() || manager.GetExitingScreen() != nullptr) return false;
+    if (const cFEManager* fe = cFEManager::Instance();
+        fe != nullptr && fe->GetDialogManager().GetClosingDialog() != nullptr)
+        return false;
     for (cFEScreen* screen = manager.GetFirstScreen(); screen != nullptr;
          screen = static_cast<cFEScreen*>(screen->mNextSibling))
         if (screen->IsRequestPending() || screen->mModalAnimation || screen->IsBusy()) return false;

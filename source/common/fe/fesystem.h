@@ -54,8 +54,9 @@ public:
     bool IsMovieActive() const { return mMovieActive; }
     // The movie queue told of a waiting movie.
     void NoteMovieQueued();
-    // A front-end sound cue the screens play ("FESelect", "FEScroll", "FeAudioKill").
-    void PlaySound(const char* cue);
+    // A front-end sound cue ("FESelect", "FEScroll", "FEDialogShow"); flag bit 0 plays it whatever
+    // played during the input. True when it was posted.
+    bool PlaySound(const char* cue, uint32_t flags);
     // The sound player around an action the event manager dispatches.
     void BeginInput(int32_t action);
     void EndInput();
@@ -68,9 +69,14 @@ public:
     // screen took it.
     static bool OfferFrontEndCommand(int32_t command);
     // The front end at rest, as a picture of it wants it: no loading screen, an active screen, no
-    // navigation waiting or screen leaving, no modal animation or busy screen (and no dialog closing:
-    // none until the dialogs exist).
+    // navigation waiting or screen leaving, no modal animation or busy screen and no dialog closing.
     static bool IsSettled();
+    // A front-end dialog that takes the pads, or a front-end movie, holds the game: the missions stand.
+    static bool IsGameHeld();
+    // The front end's events taken before the screens see them (the dialogs raised by name); the hook
+    // answers true for an event it took.
+    using tEventHook = bool (*)(int32_t kind, uint32_t name, int32_t value);
+    static void SetDialogEventHook(tEventHook hook) { mDialogEventHook = hook; }
     // The test interpreter's "navigate": the current screen asked to navigate to that node; false when
     // there is no screen or the request fails.
     static bool NavigateCurrentScreen(const char* node);
@@ -145,6 +151,7 @@ private:
     static inline int32_t mScreenSet = SCREEN_SET_NONE;
     static inline int32_t mPendingScreenSet = NO_SCREEN_SET;
     static inline int32_t mScreenCloses = 0;
+    static inline tEventHook mDialogEventHook = nullptr;
 };
 
 class cGameOptionsRecord {

@@ -40,6 +40,7 @@
 #include "source/common/core/harnesschannel.h"
 #include "source/common/core/scene.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/fe/screen/custom/dialog/fedialogs.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/online.h"
@@ -364,6 +365,7 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     // The game's objects exist: the front-end manager takes the front end's.
     if (cFESystem* frontEnd = cFESystem::Instance()) {
         frontEnd->AttachToManager();
+        InstallDialogs();
         // The front end looks again for the devices when a pad goes or comes back.
         tFEInputHooks input = cFEEventManager::GetHooks();
         input.mRefreshDevices = cController::RefreshDevices;

@@ -392,6 +392,11 @@ public:
     void ShowBlackUnderlay() override;
     // The front end's current screen id (20 the in-game overlay), -1 for none.
     int32_t GetFrontEndScreen() override;
+    // The partner's wait notice ("DlgOnSafeWaitForRemote") shown once and closed; the top dialog closed
+    // with its exit.
+    void ShowWaitingNotice() override;
+    void CloseWaitingNotice() override;
+    void CloseOpenDialog() override;
     // The notice as the front end's kind-7 message; the in-game overlay shows it as a small HUD notice.
     void PostNotice(eNegotiationNotice notice) override;
     // The screen manager's remote-ready notice.

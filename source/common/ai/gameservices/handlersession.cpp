@@ -13,18 +13,21 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/feeventnames.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/screen/custom/dialog/fedialogs.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// The rest of these sections stays neutral: the front end's dialogs, menus and holds and the case file's
-// profile flag (the front end answers them; its current screen, black underlay, remote-ready notice,
-// messages and video step answer here), the synchronisation object and its stored event,
-// the online session helper and peer-to-peer transfer (the online session answers them), the mixer and video sound (the
-// audio manager), the scene reload (scene rendering and the game-state manager), and whether an actor holds an object
-// it may not carry (the player's inventory rules). The movies and the cinematic manager answer in the shared services.
+// The rest of these sections stays neutral: the front end's menus and holds and the case file's profile
+// flag (the front end answers them; its current screen, black underlay, remote-ready notice, messages,
+// video step, the partner's wait notice and the closing of the open dialog answer here), the synchronisation object and
+// its stored event, the online session helper and peer-to-peer transfer (the online session answers them), the mixer
+// and video sound (the audio manager), the scene reload (scene rendering and the game-state manager), and whether an
+// actor holds an object it may not carry (the player's inventory rules). The movies and the cinematic manager answer in
+// the shared services.
 
 void cGameHandlerServices::DispatchAVEvent(int32_t id, const int32_t* values, int32_t count) {
     cAVManager* av = SceneAVManager();
@@ -95,6 +98,17 @@ void cGameHandlerServices::ShowBlackUnderlay() {
 }
 
 int32_t cGameHandlerServices::GetFrontEndScreen() { return cFEManager::GetCurrentScreenId(); }
+
+void cGameHandlerServices::ShowWaitingNotice() { ShowSafeWaitForRemote(nullptr); }
+
+void cGameHandlerServices::CloseWaitingNotice() {
+    if (cFEManager* frontEnd = cFEManager::Instance())
+        frontEnd->CloseDialog(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE, nullptr);
+}
+
+void cGameHandlerServices::CloseOpenDialog() {
+    if (cFEManager* frontEnd = cFEManager::Instance()) frontEnd->GetDialogManager().CloseTopDialog();
+}
 
 static_assert(static_cast<int32_t>(eNegotiationNotice::LOAD_PREVIOUS) < cFEIGOverlay::NUM_NEGOTIATION_NOTICES,
               "every negotiation notice has its id and string");

@@ -142,7 +142,11 @@ bool cGameIGOverlayWorld::IsNetworkGame() { return GetConnectedMesh() != nullptr
 
 bool cGameIGOverlayWorld::IsHostOrOffline() { return ::IsHostOrOffline(); }
 
-bool cGameIGOverlayWorld::IsActiveUserSignedIn() { return cOnline::GetActiveUser() != nullptr; }
+// The one local user is always there; whether it is signed in is the session layer's flag (nobody until
+// the platform's sign-in exists).
+bool cGameIGOverlayWorld::IsActiveUserSignedIn() {
+    return cOnline::GetActiveUser() != nullptr && GetActiveOnlineUser().mSignedIn;
+}
 
 // The areas' banner table is the world location HUD's, which comes with the rest of the in-game screens.
 int32_t cGameIGOverlayWorld::GetPlayerArea() { return 0; }               // neutral until in-game screens

@@ -1,6 +1,5 @@
 // The mission manager's lists, its store update and the start and end of missions.
 #include "source/common/ai/missionmanager/missionmanager.h"
-#include "source/common/ai/environmentmanager/propflags.h"
 
 #include <cstdio>
 
@@ -12,6 +11,7 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/propflags.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -24,6 +24,7 @@
 #include "source/common/core/runreach.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -446,6 +447,11 @@ void cMissionManager::UpdatePendingActions(float frameTime) {
 }
 
 // ---- The store update ----
+
+void cMissionManager::Update(float frameTime) {
+    if (cFESystem::IsGameHeld()) return;
+    UpdateStore(frameTime);
+}
 
 void cMissionManager::UpdateStore(float frameTime) {
     // Once the story clock has started an ending the missions stand still.

@@ -74,7 +74,8 @@ public:
     cMissionManager& operator=(const cMissionManager&) = delete;
 
     cScene* GetScene() const { return mScene; }
-    void Update(float frameTime) override { UpdateStore(frameTime); }
+    // The missions stand while a front-end dialog or movie holds the game.
+    void Update(float frameTime) override;
     // The guide arrow draws in the main view; its debug page joins the debug text.
     void Render(int32_t viewKind) override;
     void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float lineHeight) override;

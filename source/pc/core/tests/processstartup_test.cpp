@@ -4075,6 +4075,41 @@ TEST_F(LevelFrameTest, TheInGameOverlaysMessageFramesGlReadBackIsPinned) {
     ExpectPinnedPicture(run, LEVEL_FRAME_MESSAGE_TGA, LEVEL_FRAME_MESSAGE_VALUES);
 }
 
+// In play, the time skip the in-game overlay shows for the game's event 152 (raised by the test
+// interpreter once play is at rest) stands over the HUD in the kept frame: its null-device dump is pinned,
+// and is not the plain in-game frame's.
+TEST_F(LevelFrameTest, TheTimeSkipDialogIsKeptOverTheInGameOverlay) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("",
+                              "--headless --graphics=null --level-frame-play"
+                              " \"--level-frame-command=GameEvent 152\"",
+                              &run, &output))
+        << output;
+    const char* const order[] = {"[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)",
+                                 "Level frame: in play after ", "command \"GameEvent 152\"",
+                                 "[FE] Dialog DlgSkipTime shown (priority 0, layout 11)", "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found + 1;
+    }
+    EXPECT_EQ(output.find("[FE] Dialog DlgSkipTime closed"), std::string::npos) << output;
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_PLAY_VALUES.Rewrite("skiptime-null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_PLAY_VALUES.Read();
+    ASSERT_EQ(values.count("skiptime-null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_NE(hash, values.at("null-dump-crc")) << "the dialog added nothing to the in-game frame";
+    EXPECT_EQ(hash, values.at("skiptime-null-dump-crc"))
+        << "the time skip's frame changed; if the change is meant, run with " << LEVEL_FRAME_REWRITE
+        << "=1 and say why in the change";
+}
+
 // The sample table's screen after its first scroll: four presses step the focus over the disabled row
 // to the fifth grid row, the window moves down one row, and the frame is kept after it; its dump is pinned.
 TEST_F(LevelFrameTest, TheSampleTablesScreenIsKeptAfterItsWindowScrollsByOneRow) {
@@ -13982,6 +14017,58 @@ TEST_F(ProcessTest, TheScreenSetsFollowTheGameFromStartUpIntoPlayThroughTheLoadi
     // The in-game set is the one the flows reach play with.
     EXPECT_LT(output.find("[FE] Screen set 7 (InGame)"), output.find("[FLOW] Entering GameplayFlow")) << output;
     EXPECT_EQ(output.find("showed no screen"), std::string::npos) << output;
+}
+
+// In play ("changeflow cFEToGameFlow") the in-game overlay hears the game's event 152 raised by the test
+// interpreter and shows the time skip (its sound cue once), and the interpreter hears it was made; event 8
+// without a signed-in user (the online stand-in has none) asks for the sign-in notice, which waits behind
+// the time skip at the same priority until back ("B") cancels the time skip and its close has run, then
+// shows its message, string 32041.
+TEST_F(ProcessTest, TheOverlaysEventsShowTheTimeSkipAndTheSignInNoticeWaitsForItsClose) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)") &&
+              run.AwaitLog("[FE] LoadingDeactivate\n") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") &&
+              run.AwaitLog("[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)") &&
+              run.Send("GameEvent 152\nGameEvent 8\n") &&
+              run.AwaitLog("[FE] Dialog DlgSkipTime shown (priority 0, layout 11)");
+    std::string replies;
+    for (int32_t tries = 0;
+         ok && tries < 500 && replies.find("dialog_created_DlgSaveLoadAutoDlgNotSignIn") == std::string::npos;
+         ++tries) {
+        char buffer[512];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const char* const message =
+        "[FE] Dialog DlgSaveLoadAutoDlgNotSignIn says \"You are not signed in: the game will not be saved "
+        "automatically\"";
+    ok = ok && run.Send("ButtonPress COMMAND_FRONTEND_B_BUTTON\n") && run.AwaitLog(message);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << replies << output;
+    EXPECT_NE(replies.find("dialog_created_DlgSkipTime"), std::string::npos) << replies;
+    char answered[64];
+    std::snprintf(answered, sizeof(answered), "[FE] Dialog DlgSkipTime answered %08x", HashName("Cancel"));
+    const char* const order[] = {"[FE] Sound FEDialogShow\n",        "[FE] Dialog DlgSkipTime shown",
+                                 "[FE] Sound FEDialogHide\n",        answered,
+                                 "[FE] Dialog DlgSkipTime closed\n", "[FE] Dialog DlgSaveLoadAutoDlgNotSignIn says",
+                                 "[FE] Sound FEDialogShow\n",        "[FE] Dialog DlgSaveLoadAutoDlgNotSignIn shown"};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found + 1;
+    }
+    // One show cue for each dialog shown: none for the one while it waited.
+    int32_t cues = 0;
+    for (size_t cue = output.find("[FE] Sound FEDialogShow\n"); cue != std::string::npos;
+         cue = output.find("[FE] Sound FEDialogShow\n", cue + 1))
+        ++cues;
+    EXPECT_EQ(cues, 2) << output;
 }
 
 TEST_F(ProcessTest, TheFrontEndsWayIntoPlayEndsInTheGameplayFlowWithTheLevelsZombiesWalking) {

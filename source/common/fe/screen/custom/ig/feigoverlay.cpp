@@ -12,9 +12,11 @@
 #include "library/frontendlib/common/widget/fetext.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/fegamedata.h"
 #include "source/common/fe/feinputowner.h"
 #include "source/common/fe/fesynchronizer.h"
+#include "source/common/fe/screen/custom/dialog/fedialogs.h"
 
 namespace {
 
@@ -635,7 +637,8 @@ void cFEIGOverlay::OnAVEvent(const tAVEvent* event) {
                 world->SetControllerState(CONTROLLER_STATE_FRONT_END);
                 Navigate("GameSelect", 1, world->IsHostOrOffline() ? 11 : 12);
             } else {
-                dbLog("[FE] IGOverlay: DlgSaveLoadAutoDlgNotSignIn\n");
+                // Without a signed-in user nothing is saved automatically: the player is told so.
+                ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_AUTO_DLG_NOT_SIGN_IN, nullptr, nullptr, nullptr, 0);
             }
             break;
         case 14:
@@ -759,7 +762,7 @@ void cFEIGOverlay::OnAVEvent(const tAVEvent* event) {
                 !world->HasMarker(cFEIGOverlayWorld::eMarker::WEAPON_SLOT_OCCUPIED))
                 FadeWeaponsIn();
             break;
-        case 152: dbLog("[FE] IGOverlay: DlgSkipTime\n"); break;
+        case 152: ShowDialog(fedialogkeys::HASH_DLG_SKIP_TIME, nullptr, nullptr, nullptr, 0); break;
         case 153: mPendingTransition = PENDING_PAUSE_BIKE_PARTS; break;
         default: break;
     }
