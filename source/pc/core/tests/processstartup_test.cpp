@@ -9501,7 +9501,7 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
         if (!booth) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ok = ok && booth && run.AwaitLog("[PlayerAI] Logic pass: ");
-    ok = ok && run.Send("setplayerpos 0 35 0 14\n");
+    ok = ok && run.Send("setplayerpos 0 8 0 4\n");
     const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
     ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
@@ -9619,7 +9619,7 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
         if (!booths) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ok = ok && booths && run.AwaitLog("[PlayerAI] Logic pass: ");
-    ok = ok && run.Send("setplayerpos 0 35 0 14\n");
+    ok = ok && run.Send("setplayerpos 0 8 0 4\n");
     const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
     ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
