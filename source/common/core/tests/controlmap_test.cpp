@@ -87,7 +87,8 @@ TEST_F(ControlMapTest, EntryBindsTwoInputsWithModesAndCombination) {
 
 #ifdef GM_SAMPLE_CONTROLS_DIR
 // The sample maps bind, on the keyboard and on the pad, every action the player interface reads to
-// move, fight and open the quick menu: each to a real input (not NONE, which a few names also give).
+// move, fight, press a microgame's button and open the quick menu: each to a real input (not NONE,
+// which a few names also give).
 TEST_F(ControlMapTest, TheSampleMapsBindThePlayersMovesAttacksAndTheQuickMenu) {
     const int32_t actions[] = {COMMAND_PLAYER_X,
                                COMMAND_PLAYER_Y,
@@ -96,6 +97,7 @@ TEST_F(ControlMapTest, TheSampleMapsBindThePlayersMovesAttacksAndTheQuickMenu) {
                                COMMAND_PLAYER_HEAVY_ATTACK,
                                COMMAND_PLAYER_USE,
                                COMMAND_PLAYER_OBJECT_PICKUP,
+                               COMMAND_PLAYER_MINIGAME_OK,
                                COMMAND_PLAYER_HAND_TO_HAND_Y_PRESSED,
                                COMMAND_PLAYER_HAND_TO_HAND_X_PRESSED,
                                COMMAND_PLAYER_HAND_TO_HAND_B_PRESSED,

@@ -9674,7 +9674,7 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
         if (!booth) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ok = ok && booth && run.AwaitLog("[PlayerAI] Logic pass: ");
-    ok = ok && run.Send("setplayerpos 0 35 0 14\n");
+    ok = ok && run.Send("setplayerpos 0 8 0 4\n");
     const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
     ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
@@ -9925,7 +9925,7 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
         if (!booths) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ok = ok && booths && run.AwaitLog("[PlayerAI] Logic pass: ");
-    ok = ok && run.Send("setplayerpos 0 35 0 14\n");
+    ok = ok && run.Send("setplayerpos 0 8 0 4\n");
     const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
     ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
@@ -13865,9 +13865,9 @@ TEST_F(KeyboardPlayTest, TheAttackKeyHurtsAZombieInReachAndKillsIt) {
 // The sample chef beaten in play by a person: the story is brought to his mission as the story test
 // brings it (the test interpreter puts the hero at each step's place), and the hero, put in the chef's
 // volume a pace from him, opens his battle; from then on only the attack key (J, over and over) fights
-// him, the hero turned to face him now and then as a player would. His own logic fights back (out of
-// Idle into a state of his fight), the hero's blows take health from him, and his death wins the
-// battle and the mission's kill-boss objective.
+// him, once his own logic has taken him out of Idle into a state of his fight, the hero turned to
+// face him now and then as a player would. The hero's blows take health from him, and his death wins
+// the battle and the mission's kill-boss objective.
 TEST_F(KeyboardPlayTest, TheAttackKeyAloneBeatsTheChefInHisBattle) {
     cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
     ASSERT_TRUE(EnterPlay(run)) << run.Log();
@@ -13892,13 +13892,33 @@ TEST_F(KeyboardPlayTest, TheAttackKeyAloneBeatsTheChefInHisBattle) {
         return run.Send("setplayerheading 0 " + std::to_string(std::atan2(chef.x - hero.x, chef.z - hero.z)) + "\n");
     };
     ASSERT_TRUE(faceTheChef()) << run.Log();
+    // He fights with his own logic: his arbitration takes him out of Idle (state 0) into a state of his
+    // fight other than his death (state 1), announced by his state change. The blows wait for it, since
+    // a few of them beat him.
+    const std::string change = "Actr=255 mNewState=";
+    const auto fought = [&change](const std::string& log) {
+        for (size_t c = log.find(change); c != std::string::npos; c = log.find(change, c + 1)) {
+            const int32_t state = std::atoi(log.c_str() + c + change.size());
+            if (state == 1) return false;
+            if (state != 0) return true;
+        }
+        return false;
+    };
+    while (run.Running() && !fought(run.Log())) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // Each press held a fifth of a second, so that a slow frame still sees it down, and let go for
-    // the punch to play out; fifty seconds of presses at most, so a failing run ends within the
-    // test's time.
+    // the punch to play out. Pressed until the battle is won, or until a dozen blows have landed
+    // without beating him (his sample health is three blows); the run's own limit bounds a run where none
+    // lands, however slowly a busy machine plays it.
     const std::string won = "[BATTLE] Battle 0 complete: status 0, player 0";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(50);
-    for (int32_t presses = 0; std::chrono::steady_clock::now() < until && run.Running() &&
-                              run.Log().find(won) == std::string::npos;
+    const std::string blow = "[AI] Player 0's blow takes boss boss_chef from health ";
+    constexpr int32_t BLOWS = 12;
+    const auto landed = [&] {
+        const std::string log = run.Log();
+        int32_t count = 0;
+        for (size_t c = log.find(blow); c != std::string::npos; c = log.find(blow, c + 1)) ++count;
+        return count;
+    };
+    for (int32_t presses = 0; run.Running() && run.Log().find(won) == std::string::npos && landed() < BLOWS;
          ++presses) {
         mDisplay->Send("keydown j");
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -13910,21 +13930,12 @@ TEST_F(KeyboardPlayTest, TheAttackKeyAloneBeatsTheChefInHisBattle) {
     EXPECT_EQ(run.Finish(), 0);
     const std::string& log = run.Output();
     ASSERT_TRUE(beaten) << "the chef was not beaten\n" << log;
-    const std::string blow = "[AI] Player 0's blow takes boss boss_chef from health ";
     const size_t at = log.find(blow);
     ASSERT_NE(at, std::string::npos) << log;
     float before = 0.0f, after = 0.0f;
     ASSERT_EQ(std::sscanf(log.c_str() + at + blow.size(), "%f to %f", &before, &after), 2) << log.substr(at, 120);
     EXPECT_LT(after, before);
-    // He fought with his own logic: before his death (state 1) his arbitration took him out of Idle
-    // (state 0) into a state of his fight, announced by his state change.
-    const std::string change = "Actr=255 mNewState=";
-    bool fought = false;
-    for (size_t c = log.find(change); c != std::string::npos && !fought; c = log.find(change, c + 1)) {
-        const int32_t state = std::atoi(log.c_str() + c + change.size());
-        fought = state != 0 && state != 1;
-    }
-    EXPECT_TRUE(fought) << log;
+    EXPECT_TRUE(fought(log)) << "he never left Idle for his fight\n" << log;
 }
 
 // A pad (SDL's own virtual pad) presses start: it plays through the keyboard's slot, its A starts the
