@@ -10595,7 +10595,8 @@ TEST_F(ProcessTest, TheInGameOverlayHoldsTheMessageHudThatShowsTheGamesMessages)
 // In play the player status HUD sits in the overlay's place with the player's pips: a zombie's hit
 // ("hurtplayer") takes health away and the lost pips play their decrease one after the other, the last
 // first; a drink effect given as eaten food ("giveeffect 1") shows in the HUD's first slot with its name
-// and the seconds "geteffects" reads back.
+// and the seconds "geteffects" reads back; the sample plank taken into the hand ("spawnprop", "giveitem")
+// shows its picture and durability on the inventory HUD, which showed empty hands before.
 TEST_F(ProcessTest, ThePlayerStatusHudShowsTheHitsPipsAndTheDrinkEffect) {
     cHarnessRun run(*this, 30000);
     std::string replies;
@@ -10617,9 +10618,15 @@ TEST_F(ProcessTest, ThePlayerStatusHudShowsTheHitsPipsAndTheDrinkEffect) {
          run.AwaitLog("[FE] hud_player: effect 1 \"Quick feet\" in slot 0, ");
     const char* effects = ok ? AwaitNamedReply(run, "geteffects\n", "effects", &replies) : nullptr;
     const std::string slots = effects != nullptr ? std::string(effects, std::strcspn(effects, "\n")) : "";
+    // The plank taken into the hand shows its picture and its durability on the inventory HUD.
+    const bool held = ok && run.Send("spawnprop SamplePlank\n") && AwaitProp(run, "SamplePlank") &&
+                      SendUntilLogged(run, "giveitem SamplePlank\ngetinventory\n", "items SamplePlank") &&
+                      run.AwaitLog("[FE] hud_inventory: hand \"HUD_icon_plank\" 100%");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok && hurt != nullptr) << health << " " << replies << output;
+    EXPECT_TRUE(held) << output;
+    EXPECT_NE(output.find("[FE] hud_inventory: hand \"\" -"), std::string::npos) << "empty hands first";
     EXPECT_EQ(shown, blocks) << "a full player shows every block";
     EXPECT_LT(expected, shown) << health;
     // The pips went one by one, the highest first, and no pip below the new health.

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "library/frontendlib/common/widget/febitmap.h"
 #include "library/frontendlib/common/widget/femeter.h"
 #include "library/frontendlib/common/widget/fetext.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/handlerservices.h"
 
@@ -282,6 +284,7 @@ void cFEIGHudInventory::Refresh() {
         SetVisible(mCurrentJuice, item.mJuice);
         count -= 1;
     }
+    LogHand(item.mPresent && !bare ? item.mIcon : nullptr);
 
     int32_t next = bare ? current : NextOccupied(current);
     if (!mCollapsed) {
@@ -310,6 +313,17 @@ void cFEIGHudInventory::Refresh() {
         SetVisible(mSmallBorder, !large);
     }
     for (int32_t i = mSlotCount - 1 < 0 ? 0 : mSlotCount - 1; i < mSlotWidgets; ++i) SetVisible(mSlots[i].mSlot, false);
+}
+
+// The hand's picture and amount as the HUD shows them, logged when they change.
+void cFEIGHudInventory::LogHand(const char* icon) {
+    char line[sizeof(mLogged)];
+    const bool number = mAmmoText != nullptr && mAmmoText->HasFlag(cFEWidget::VISIBLE);
+    const bool infinite = mInfiniteAmmo != nullptr && mInfiniteAmmo->HasFlag(cFEWidget::VISIBLE);
+    std::snprintf(line, sizeof(line), "\"%s\" %s", icon != nullptr ? icon : "", number ? mAmmoBuffer : (infinite ? "infinite" : "-"));
+    if (std::strcmp(line, mLogged) == 0) return;
+    std::snprintf(mLogged, sizeof(mLogged), "%s", line);
+    dbLog("[FE] hud_inventory: hand %s\n", mLogged);
 }
 
 void cFEIGHudInventory::OnAVEvent(const tAVEvent* event) {

@@ -102,6 +102,7 @@ private:
     void SetCombo(cFEWidget* combo, int32_t mark);
     void SetUpgrades(cFEWidget* upgrades, const cHudInventoryWorld::tItem& item);
     int32_t NextOccupied(int32_t start) const;
+    void LogHand(const char* icon);
 
     cHudInventoryWorld* mWorld = nullptr;
     bool mListening = false;
@@ -130,6 +131,7 @@ private:
     cFEText* mMedicineCounter = nullptr;
     char mMedicineBuffer[TEXT_LENGTH] = {};
     cFEWidget* mMedicineContainer = nullptr;
+    char mLogged[96] = {};
 
     static inline cHudInventoryWorld* sDefaultWorld = nullptr;
 };
