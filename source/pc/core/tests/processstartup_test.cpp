@@ -3958,19 +3958,23 @@ TEST_F(LevelFrameTest, TheInGameOverlayKeepsAGameEventsMessageInThePlayFrame) {
                                                 << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
-// The way into play, then a zombie's hit on the player and a drink effect raised by the test interpreter
-// once play is at rest: the player status HUD's pips drop one after the other and the effect shows in
-// its first slot when the frame is kept. The null device's dump is pinned.
+// The way into play, then a zombie's hit on the player, a drink effect and the sample plank taken into
+// the hand, raised by the test interpreter once play is at rest: the player status HUD's pips drop one
+// after the other, the effect shows in its first slot and the inventory HUD shows the plank when the
+// frame is kept. The null device's dump is pinned.
 const char* const HUD_FRAME_COMMANDS = " \"--level-frame-command=hurtplayer 0 250\""
-                                       " \"--level-frame-command=giveeffect 1\"";
+                                       " \"--level-frame-command=giveeffect 1\""
+                                       " \"--level-frame-command=spawnprop SamplePlank\""
+                                       " \"--level-frame-command=giveitem SamplePlank\"";
 const pinnedframe::cStoredValues LEVEL_FRAME_HUD_VALUES(
     LEVEL_FRAME_DIR + "/levelframe-hud.txt",
-    std::string("The play frame with the player status HUD after a hit and a drink as pinned by "
+    std::string("The play frame with the player status and inventory HUDs after a hit, a drink and a plank "
+                "taken into the hand as pinned by "
                 "source/pc/core/tests/processstartup_test.cpp; rewritten with ") +
         LEVEL_FRAME_REWRITE + "=1.",
     "player status frame");
 
-TEST_F(LevelFrameTest, ThePlayerStatusHudKeepsTheHitsPipsAndTheDrinkInThePlayFrame) {
+TEST_F(LevelFrameTest, TheHudsKeepTheHitsPipsTheDrinkAndTheHeldPlankInThePlayFrame) {
     UseOwnGameFolder("display_fe_screen_info = true\n");
     tLevelFrameRun run;
     std::string output;
@@ -3979,7 +3983,8 @@ TEST_F(LevelFrameTest, ThePlayerStatusHudKeepsTheHitsPipsAndTheDrinkInThePlayFra
         << output;
     const char* const order[] = {"[FE] hud_player: 4 of 4 pips", "command \"hurtplayer 0 250\"",
                                  "[FE] hud_player: pip 3 decreases", "[FE] hud_player: pip 2 decreases",
-                                 "[FE] hud_player: effect 1 \"Quick feet\" in slot 0, ", "Level frame: frame "};
+                                 "[FE] hud_player: effect 1 \"Quick feet\" in slot 0, ",
+                                 "[FE] hud_inventory: hand \"HUD_icon_plank\" 100%", "Level frame: frame "};
     size_t at = 0;
     for (const char* line : order) {
         const size_t found = output.find(line, at);
