@@ -14,7 +14,8 @@
 // 1.5 times). And tables: a generic table of 30 rows and 8 columns refreshed from its sources beside a
 // plain loop formatting the same values into the same buffers (within 1.5 times), and 1,000 rows sorted
 // by a column beside std::sort of the same values (within 1.5 times). And one in-game HUD frame (the
-// overlay and the message HUD updated and drawn with a message showing) beside drawing the same quads and
+// overlay, the message, player status and inventory HUDs and the fade updated and drawn with a message
+// showing, a drink running and three items carried) beside drawing the same quads and
 // texts in a plain loop (within 1.5 times, and under 0.5 ms). "--game_heap" runs them all on the game's
 // own heap.
 #include <benchmark/benchmark.h>
@@ -57,7 +58,10 @@
 #include "platform/window/window.h"
 #include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/fe/fescreen.h"
+#include "source/common/fe/screen/custom/ig/feighudinventory.h"
 #include "source/common/fe/screen/custom/ig/feighudmessages.h"
+#include "source/common/fe/screen/custom/ig/feighudplayer.h"
+#include "source/common/fe/screen/custom/ig/feigscreenfade.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
 #include "tools/fedata/fedata.h"
 #include "tools/renderdata/renderdata.h"
@@ -809,8 +813,65 @@ public:
     bool GetSurvivorName(const void*, char*, size_t) override { return false; }
 };
 
+// A full player with a drink running and a plank in the hand among three items.
+class cBenchPlayerWorld : public cHudPlayerWorld, public cIGFadeWorld {
+public:
+    cBenchPlayerWorld() {
+        mState.mHealth = 400.0f;
+        mState.mHealthBlocks = 4;
+        mState.mMoney = 12345;
+        mState.mEffectIds[0] = 1;
+        mState.mEffectSeconds[0] = 60.0f;
+    }
+    void Listen(cAVListener*, bool) override {}
+    float GetNow() override { return mNow; }
+    bool GetPlayerState(tPlayerState* out) override {
+        *out = mState;
+        return true;
+    }
+    int32_t GetLevelPoints(int32_t level) override { return level <= 1 ? 0 : (level - 1) * 1000; }
+    const char* GetEffectName(int32_t) override { return "Quick feet"; }
+    bool IsNetworkGameConnected() override { return false; }
+    void SetControllerState(int32_t) override {}
+    tPlayerState mState;
+    float mNow = 100.0f;
+};
+
+class cBenchInventoryWorld : public cHudInventoryWorld {
+public:
+    cBenchInventoryWorld() {
+        mInventory.mCount = 3;
+        for (int32_t i = 0; i < 3; ++i) {
+            tItem& item = mInventory.mSlots[i];
+            item.mPresent = true;
+            item.mIcon = "HUD_icon_plank";
+            item.mAmount = AMOUNT_DURABILITY;
+            item.mDurability = 80.0f;
+            item.mHasWeaponRecord = true;
+            item.mGlow = GLOW_WEAPON;
+        }
+    }
+    void Listen(cAVListener*, bool) override {}
+    float GetNow() override { return mNow; }
+    bool GetInventory(tInventory* out) override {
+        *out = mInventory;
+        return true;
+    }
+    int32_t GetOwnedSlots() override { return 8; }
+    int32_t GetMedicineCount() override { return 2; }
+    bool HidesMedicineContainer() override { return false; }
+    bool InMinigame(bool*) override { return false; }
+    // The column stays out, so that every frame draws it.
+    bool HoldsColumn() override { return true; }
+    int32_t GetAttributeLevel(int32_t) override { return 1; }
+    tInventory mInventory;
+    float mNow = 100.0f;
+};
+
 struct tInGameHud {
     cBenchOverlayWorld mOverlayWorld;
+    cBenchPlayerWorld mPlayerWorld;
+    cBenchInventoryWorld mInventoryWorld;
     cBenchMessagesWorld mMessagesWorld;
     cBenchQueueWorld mQueueWorld;
     cMissionTimerDisplay mQueue{nullptr};
@@ -822,10 +883,16 @@ struct tInGameHud {
         FrontEnd();  // the renderer, the fonts and the packs
         static std::string overlay = InGameLayout("igoverlay.txt");
         static std::string messages = InGameLayout("hud_messages.txt");
+        static std::string player = InGameLayout("hud_player.txt");
+        static std::string inventory = InGameLayout("hud_inventory.txt");
+        static std::string fade = InGameLayout("screenfade.txt");
         cFEScreenFactory::tTestHooks hooks;
         hooks.mLayoutText = [](const char* layout) -> const char* {
             if (std::strcmp(layout, "igoverlay.txt") == 0) return overlay.c_str();
             if (std::strcmp(layout, "hud_messages.txt") == 0) return messages.c_str();
+            if (std::strcmp(layout, "hud_player.txt") == 0) return player.c_str();
+            if (std::strcmp(layout, "hud_inventory.txt") == 0) return inventory.c_str();
+            if (std::strcmp(layout, "screenfade.txt") == 0) return fade.c_str();
             return nullptr;
         };
         cFEScreenFactory::SetTestHooks(hooks);
@@ -837,6 +904,9 @@ struct tInGameHud {
         mMessagesWorld.mQueue = &mQueue;
         cFEIGOverlay::SetDefaultWorld(&mOverlayWorld);
         cFEIGHudMessages::SetDefaultWorld(&mMessagesWorld);
+        cFEIGHudPlayer::SetDefaultWorld(&mPlayerWorld);
+        cFEIGScreenFade::SetDefaultWorld(&mPlayerWorld);
+        cFEIGHudInventory::SetDefaultWorld(&mInventoryWorld);
         mScreen = cFEScreenFactory::CreateScreen("igoverlay.txt", 0, MEM_PERM);
         if (mScreen == nullptr || mScreen->GetCustomScreen() == nullptr) std::abort();
         int32_t counter = 1;
@@ -865,6 +935,8 @@ struct tInGameHud {
         mScreen->Render(identity, WHITE);
         mOverlayWorld.mNow += 1.0f / 60.0f;
         mMessagesWorld.mNow += 1.0f / 60.0f;
+        mPlayerWorld.mNow += 1.0f / 60.0f;
+        mInventoryWorld.mNow += 1.0f / 60.0f;
     }
     // The visible quads and non-empty texts as the frame drew them.
     void Collect(cFEWidget* widget, const float parent[4]) {
@@ -1302,7 +1374,7 @@ int main(int argc, char** argv) {
         const double hudDraws = times.GetTime("DirectInGameHudDraws");
         if (hudFrame > 0.0 && hudDraws > 0.0)
             std::printf(
-                "one in-game HUD frame with a message showing: %.0f ns, its quads and texts drawn directly: %.0f ns, "
+                "one in-game HUD frame with a message, the player status and the inventory showing: %.0f ns, its quads and texts drawn directly: %.0f ns, "
                 "ratio %.2f\n",
                 hudFrame / FRAMES_PER_ROUND, hudDraws / FRAMES_PER_ROUND, hudFrame / hudDraws);
         const double transition = times.GetTime("NormalTransition");

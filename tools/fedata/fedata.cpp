@@ -91,11 +91,13 @@ bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layou
           "pc_b_button", "pc_x_button", "pc_y_button"}},
         {"loading", {"loading"}},
         {"mainmenu", {"mainmenu"}},
-        // "ingame" carries the message HUD's panels and the player status HUD's cubes, blisters and drinks.
+        // "ingame" carries the message HUD's panels, the player status HUD's cubes, blisters and drinks, and
+        // the inventory HUD's frame, glow, borders, signs and the sample items' icons.
         {"ingame",
          {"ingame", "hud_msg_panel", "hud_key_item", "hud_locked", "hud_slate", "hud_survivor_card", "hud_ppbonus",
           "hud_dialog_box", "hud_button_skip", "HUD_healthcube", "HUD_healthcube_alt", "HUD_healthcube_blank",
-          "HUD_blister", "HUD_drink"}},
+          "HUD_blister", "HUD_drink", "HUD_inv_frame", "HUD_inv_glow", "HUD_inv_infinite", "HUD_inv_combo",
+          "HUD_inv_border_small", "HUD_inv_border_large", "HUD_inv_medicine", "HUD_icon_plank"}},
         {"startup", {"startup"}},
         {"gameshow", {"gameshow"}},
         {"golfbooth", {"golfbooth"}},

@@ -15,6 +15,7 @@
 #include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
 #include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
 #include "source/common/fe/screen/custom/ig/feighudmessages.h"
+#include "source/common/fe/screen/custom/ig/feighudinventory.h"
 #include "source/common/fe/screen/custom/ig/feighudplayer.h"
 #include "source/common/fe/screen/custom/ig/feigmicrogamehud.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
@@ -52,7 +53,7 @@ namespace {
     X(20, "IGOverlay", cFEIGOverlay)      \
     X(21, "ScreenFade", cFEIGScreenFade)  \
     X(22, "hud_player", cFEIGHudPlayer)   \
-    X(23, "hud_inventory", void)          \
+    X(23, "hud_inventory", cFEIGHudInventory) \
     X(24, "hud_missions", void)           \
     X(25, "hud_messages", cFEIGHudMessages)  \
     X(26, "hud_overlays", void)           \

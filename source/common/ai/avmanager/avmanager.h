@@ -531,6 +531,8 @@ public:
         mPlayerDown[1] = remote;
     }
     bool IsPlayerDownPending() const { return mPlayerDown[0]; }
+    // The last notice value the missions sent (928: the state that holds the inventory column out).
+    int32_t GetLastNoticeValue() const { return mLastNoticeValue; }
     int32_t GetScoreboardMovie() const { return mScoreboardMovie; }
     void SetScoreboardMovie(int32_t movie) { mScoreboardMovie = movie; }
 

@@ -60,6 +60,7 @@
 #include "source/common/ai/gameservices/achievementservices.h"
 #include "source/common/ai/gameservices/hudmessageworld.h"
 #include "source/common/ai/gameservices/hudmessagesworld.h"
+#include "source/common/ai/gameservices/hudinventoryworld.h"
 #include "source/common/ai/gameservices/hudplayerworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/minigameservices.h"
@@ -170,6 +171,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallHudMessagesWorld();
         // The player status HUD's record and status, and the fades' and transition's hub.
         InstallHudPlayerWorld();
+        // The inventory HUD's record, items and slots.
+        InstallHudInventoryWorld();
         // The achievement checks' platform service, progress and telemetry.
         InstallAchievementServices();
         // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
@@ -262,6 +265,7 @@ cGameServices::~cGameServices() {
         RemoveAchievementServices();
         RemoveIGOverlayWorld();
         RemoveHudPlayerWorld();
+        RemoveHudInventoryWorld();
         RemoveHudMessagesWorld();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();

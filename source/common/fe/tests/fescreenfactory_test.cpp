@@ -101,7 +101,7 @@ TEST_F(FEScreenFactoryTest, TheTableHoldsAHundredRowsWithTheirIdsInOrder) {
         // runs its layout with its id alone.
         const std::string name(c.mName);
         const bool built = (c.mId >= 40 && c.mId <= 45) || c.mId >= 93 || name == "IGOverlay" ||
-                           name == "hud_messages" || name == "hud_player" || name == "ScreenFade" ||
+                           name == "hud_messages" || name == "hud_player" || name == "hud_inventory" || name == "ScreenFade" ||
                            name == "IGTransition";
         EXPECT_EQ(row->mMake != nullptr, built) << c.mName;
     }

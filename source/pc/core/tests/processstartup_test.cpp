@@ -4020,19 +4020,23 @@ TEST_F(LevelFrameTest, TheInGameOverlayKeepsAGameEventsMessageInThePlayFrame) {
                                                 << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
-// The way into play, then a zombie's hit on the player and a drink effect raised by the test interpreter
-// once play is at rest: the player status HUD's pips drop one after the other and the effect shows in
-// its first slot when the frame is kept. The null device's dump is pinned.
+// The way into play, then a zombie's hit on the player, a drink effect and the sample plank taken into
+// the hand, raised by the test interpreter once play is at rest: the player status HUD's pips drop one
+// after the other, the effect shows in its first slot and the inventory HUD shows the plank when the
+// frame is kept. The null device's dump is pinned.
 const char* const HUD_FRAME_COMMANDS = " \"--level-frame-command=hurtplayer 0 250\""
-                                       " \"--level-frame-command=giveeffect 1\"";
+                                       " \"--level-frame-command=giveeffect 1\""
+                                       " \"--level-frame-command=spawnprop SamplePlank\""
+                                       " \"--level-frame-command=giveitem SamplePlank\"";
 const pinnedframe::cStoredValues LEVEL_FRAME_HUD_VALUES(
     LEVEL_FRAME_DIR + "/levelframe-hud.txt",
-    std::string("The play frame with the player status HUD after a hit and a drink as pinned by "
+    std::string("The play frame with the player status and inventory HUDs after a hit, a drink and a plank "
+                "taken into the hand as pinned by "
                 "source/pc/core/tests/processstartup_test.cpp; rewritten with ") +
         LEVEL_FRAME_REWRITE + "=1.",
     "player status frame");
 
-TEST_F(LevelFrameTest, ThePlayerStatusHudKeepsTheHitsPipsAndTheDrinkInThePlayFrame) {
+TEST_F(LevelFrameTest, TheHudsKeepTheHitsPipsTheDrinkAndTheHeldPlankInThePlayFrame) {
     UseOwnGameFolder("display_fe_screen_info = true\n");
     tLevelFrameRun run;
     std::string output;
@@ -4041,7 +4045,8 @@ TEST_F(LevelFrameTest, ThePlayerStatusHudKeepsTheHitsPipsAndTheDrinkInThePlayFra
         << output;
     const char* const order[] = {"[FE] hud_player: 4 of 4 pips", "command \"hurtplayer 0 250\"",
                                  "[FE] hud_player: pip 3 decreases", "[FE] hud_player: pip 2 decreases",
-                                 "[FE] hud_player: effect 1 \"Quick feet\" in slot 0, ", "Level frame: frame "};
+                                 "[FE] hud_player: effect 1 \"Quick feet\" in slot 0, ",
+                                 "[FE] hud_inventory: hand \"HUD_icon_plank\" 100%", "Level frame: frame "};
     size_t at = 0;
     for (const char* line : order) {
         const size_t found = output.find(line, at);
@@ -10861,7 +10866,8 @@ TEST_F(ProcessTest, TheInGameOverlayHoldsTheMessageHudThatShowsTheGamesMessages)
 // In play the player status HUD sits in the overlay's place with the player's pips: a zombie's hit
 // ("hurtplayer") takes health away and the lost pips play their decrease one after the other, the last
 // first; a drink effect given as eaten food ("giveeffect 1") shows in the HUD's first slot with its name
-// and the seconds "geteffects" reads back.
+// and the seconds "geteffects" reads back; the sample plank taken into the hand ("spawnprop", "giveitem")
+// shows its picture and durability on the inventory HUD, which showed empty hands before.
 TEST_F(ProcessTest, ThePlayerStatusHudShowsTheHitsPipsAndTheDrinkEffect) {
     cHarnessRun run(*this, 30000);
     std::string replies;
@@ -10883,9 +10889,15 @@ TEST_F(ProcessTest, ThePlayerStatusHudShowsTheHitsPipsAndTheDrinkEffect) {
          run.AwaitLog("[FE] hud_player: effect 1 \"Quick feet\" in slot 0, ");
     const char* effects = ok ? AwaitNamedReply(run, "geteffects\n", "effects", &replies) : nullptr;
     const std::string slots = effects != nullptr ? std::string(effects, std::strcspn(effects, "\n")) : "";
+    // The plank taken into the hand shows its picture and its durability on the inventory HUD.
+    const bool held = ok && run.Send("spawnprop SamplePlank\n") && AwaitProp(run, "SamplePlank") &&
+                      SendUntilLogged(run, "giveitem SamplePlank\ngetinventory\n", "items SamplePlank") &&
+                      run.AwaitLog("[FE] hud_inventory: hand \"HUD_icon_plank\" 100%");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok && hurt != nullptr) << health << " " << replies << output;
+    EXPECT_TRUE(held) << output;
+    EXPECT_NE(output.find("[FE] hud_inventory: hand \"\" -"), std::string::npos) << "empty hands first";
     EXPECT_EQ(shown, blocks) << "a full player shows every block";
     EXPECT_LT(expected, shown) << health;
     // The pips went one by one, the highest first, and no pip below the new health.

@@ -46,3 +46,26 @@ int32_t GetHudIconKind(const cBaseItem& item) {
     if (display == nullptr) return HUD_ICON_USE;
     return HashName(display->mItemToSpawn) == HashName("Quellix") ? HUD_ICON_SPECIAL : HUD_ICON_USE;
 }
+
+bool IsNearlyUsedUp(const cBaseItem& item, float remaining) {
+    const auto* physics = item.As<cPhysicsItem>();
+    if (physics != nullptr && physics->mUnlimitedDurability) return false;
+    return remaining <= NEARLY_USED_UP_FRACTION;
+}
+
+float GetDurabilityPercent(const cBaseItem& item, float durability) {
+    const auto* physics = item.As<cPhysicsItem>();
+    if (physics == nullptr || physics->mUnlimitedDurability || !(physics->mDurability > 0.0f)) return -1.0f;
+    return durability / physics->mDurability * 100.0f;
+}
+
+bool IsFoodKind(const cBaseItem& item) { return item.As<cFoodItem>() != nullptr; }
+
+bool IsComboKind(const cBaseItem& item) { return item.GetComboCard() != nullptr; }
+
+bool HasWeaponRecord(const cBaseItem& item) { return item.As<cWeaponItem>() != nullptr; }
+
+bool HasSpecialWeaponRecord(const cBaseItem& item) {
+    const auto* weapon = item.As<cWeaponItem>();
+    return weapon != nullptr && weapon->mUnlimitedDurability;
+}

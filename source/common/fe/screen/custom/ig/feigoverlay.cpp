@@ -124,6 +124,7 @@ void cFEIGOverlay::BindWidgets() {
     // The message HUD is the screen the layout reads into its place, made by the factory by its row.
     mHudMessages = Find(Find(root, "c_hud_messages"), "hud_messages");
     mHudPlayerScreen = Find(mHudPlayer, "hud_player");
+    mHudInventoryScreen = Find(mHudInventory, "hud_inventory");
     mScreenFadeScreen = Find(Find(root, "c_screen_fade"), "ScreenFade");
     mPlaceholder = Find(root, "w_cine_placeholder");
     mScreenFade = Find(root, "c_screen_fade");
@@ -163,6 +164,7 @@ bool cFEIGOverlay::Enter(const tFENavParams* params) {
     BindWidgets();
     EnterNested(mHudMessages);
     EnterNested(mHudPlayerScreen);
+    EnterNested(mHudInventoryScreen);
     EnterNested(mScreenFadeScreen);
     world->ResetTutorialDisplay();
     world->ClearHudQueuePause();

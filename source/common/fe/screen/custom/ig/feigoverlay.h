@@ -237,6 +237,7 @@ private:
     cFEWidget* mHudMessages = nullptr;
     // The player status HUD and the screen fade read into their places.
     cFEWidget* mHudPlayerScreen = nullptr;
+    cFEWidget* mHudInventoryScreen = nullptr;
     cFEWidget* mScreenFadeScreen = nullptr;
     cFEWidget* mPlaceholder = nullptr;
     cFEWidget* mScreenFade = nullptr;
