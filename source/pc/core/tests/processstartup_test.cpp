@@ -4678,7 +4678,7 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionCarryTheHostsPlayerAndPropToTheCl
     EXPECT_GT(players, 0);
     EXPECT_GT(props, 0);
     EXPECT_GT(zombies, 0);
-    EXPECT_EQ(dropped, 0) << client.Log().substr(at, client.Log().find('\n', at) - at);
+    EXPECT_EQ(dropped, 0) << client.Log();
     EXPECT_GT(events, 0) << "the host's broadcast events reach the client's game";
     ExpectNoAssertionReported(hostLog);
     ExpectNoAssertionReported(clientLog);
