@@ -366,10 +366,12 @@ void cLoopbackSession::Close() {
                 LayersUsable() && mConnection != nullptr ? mConnection->GetGameplayTraffic() : nullptr)
             dbLog(
                 "Loopback session: user %d stored %d units of every kind; took events %d, players %d, props %d, "
-                "zombies %d; dropped %d\n",
+                "zombies %d; dropped %d (events %d, players %d, props %d, zombies %d)\n",
                 mUser, mSentAll, traffic->GetUnitsHandedOn(DATA_UNIT_EVENT),
                 traffic->GetUnitsHandedOn(DATA_UNIT_PLAYER), traffic->GetUnitsHandedOn(DATA_UNIT_PROP),
-                traffic->GetUnitsHandedOn(DATA_UNIT_ZOMBIE), traffic->GetDroppedUnits());
+                traffic->GetUnitsHandedOn(DATA_UNIT_ZOMBIE), traffic->GetDroppedUnits(),
+                traffic->GetDroppedUnits(DATA_UNIT_EVENT), traffic->GetDroppedUnits(DATA_UNIT_PLAYER),
+                traffic->GetDroppedUnits(DATA_UNIT_PROP), traffic->GetDroppedUnits(DATA_UNIT_ZOMBIE));
         // The connection's round trip (ms), sent rate and target; then the rates, target and the
         // smoothed bandwidth the peer reported (kbit/s).
         char text[512];

@@ -262,6 +262,11 @@ bool cP2PGameplayTraffic2::GetSendData(int32_t kind, int32_t bufferSize, cDataUn
     return ok;
 }
 
+void cP2PGameplayTraffic2::Drop(int32_t kind) {
+    ++mDropped;
+    if (kind >= 0 && kind < NUM_DATA_UNIT_KINDS) ++mDroppedOf[kind];
+}
+
 bool cP2PGameplayTraffic2::UnPackDataFromRecv(int32_t size, cDataUnit* unit, int32_t senderSlot) {
     return UnPackDataFromRecv(size, unit, senderSlot, tUnitAddress());
 }
@@ -275,7 +280,7 @@ bool cP2PGameplayTraffic2::UnPackDataFromRecv(int32_t size, cDataUnit* unit, int
     if (kind >= DATA_UNIT_NFS && kind <= DATA_UNIT_ZOMBIE) Count(DIRECTION_RECEIVE, *unit);
     // Whoever the link manager does not know speaks for no one: nothing of theirs is applied.
     if (senderSlot == cLinkManager::NO_SLOT && kind != DATA_UNIT_PADDING) {
-        ++mDropped;
+        Drop(kind);
         LogLevelled(1, "UnPackDataFromRecv a %s unit from %u.%u.%u.%u:%u, a peer of no link, dropped\n",
                     GetDataUnitKindName(kind), sender.mAddress >> 24, (sender.mAddress >> 16) & 0xFF,
                     (sender.mAddress >> 8) & 0xFF, sender.mAddress & 0xFF, sender.mPort);
@@ -298,7 +303,7 @@ bool cP2PGameplayTraffic2::UnPackDataFromRecv(int32_t size, cDataUnit* unit, int
             const cDataUnitPlayer& player = *static_cast<cDataUnitPlayer*>(unit);
             int32_t senderKind = 0, senderIndex = 0;
             if (!AnimGoalSenderOfActorSlot(player.GetPlayerId(), &senderKind, &senderIndex)) {
-                ++mDropped;
+                Drop(kind);
                 LogLevelled(1, "UnPackDataFromRecv player unit for actor %d dropped\n", player.GetPlayerId());
                 return true;
             }
@@ -312,7 +317,7 @@ bool cP2PGameplayTraffic2::UnPackDataFromRecv(int32_t size, cDataUnit* unit, int
             record.Write(wire);
             // The actor takes it only from the peer that drives it (its owner's slot).
             if (!ReceiveAnimGoalUnit(goal, ANIM_GOAL_UNIT, senderSlot)) {
-                ++mDropped;
+                Drop(kind);
                 LogLevelled(1, "UnPackDataFromRecv player unit for actor %d from slot %d dropped\n",
                             player.GetPlayerId(), senderSlot);
             }
@@ -327,7 +332,7 @@ bool cP2PGameplayTraffic2::UnPackDataFromRecv(int32_t size, cDataUnit* unit, int
             if (header.Write(bytes, sizeof(bytes)) < 0) return true;
             std::memcpy(bytes + tPropNetHeader::WIRE_SIZE, prop.GetData(), static_cast<size_t>(prop.GetDataSize()));
             if (!ReceivePropStateUnit(bytes, tPropNetHeader::WIRE_SIZE + prop.GetDataSize(), senderSlot)) {
-                ++mDropped;
+                Drop(kind);
                 LogLevelled(3, "prop id %d is not a dynamic prop\n", prop.GetPropId());
             }
             return true;
@@ -336,7 +341,7 @@ bool cP2PGameplayTraffic2::UnPackDataFromRecv(int32_t size, cDataUnit* unit, int
             uint8_t bytes[64];
             const int32_t length = unit->Pack(tUnitAddress(), bytes, sizeof(bytes));
             if (length <= 0 || !ReceiveZombieDeadReckonUnit(bytes, length, senderSlot)) {
-                ++mDropped;
+                Drop(kind);
                 LogLevelled(1,
                             "cP2PGameplayTraffic2::UnPackDataFromRecv CacheZombieDeadReckonInfoFromNetwork "
                             "Failed!!!!!!!!!!!!!! "

@@ -99,6 +99,10 @@ public:
     cP2PBuffer* GetP2PBuffer() const { return mInitInfo.mP2PBuffer; }
     const tStats* GetStats() const { return mStats; }
     int32_t GetDroppedUnits() const { return mDropped; }
+    // Units of the kind dropped (a stranger's units count under their own kind too).
+    int32_t GetDroppedUnits(int32_t kind) const {
+        return kind >= 0 && kind < NUM_DATA_UNIT_KINDS ? mDroppedOf[kind] : 0;
+    }
     // Units of the kind handed on to their consumer (whatever it made of them).
     int32_t GetUnitsHandedOn(int32_t kind) const {
         return kind >= 0 && kind < NUM_DATA_UNIT_KINDS ? mHandedOn[kind] : 0;
@@ -107,10 +111,12 @@ public:
 private:
     void LogLevelled(int32_t level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     void Count(int32_t direction, const cDataUnit& unit);
+    void Drop(int32_t kind);
     bool WarnNotWorking() const;
 
     tInit mInitInfo;
     tStats* mStats = nullptr;
     int32_t mDropped = 0;
+    int32_t mDroppedOf[NUM_DATA_UNIT_KINDS] = {};
     int32_t mHandedOn[NUM_DATA_UNIT_KINDS] = {};
 };

@@ -384,6 +384,11 @@ TEST(GameClientConnection, HostileUnitsAreDroppedAtTheDispatch) {
     padding.SetHeaderAndAddrs(nullptr, 0, 0, DATA_UNIT_PADDING);
     EXPECT_TRUE(traffic.UnPackDataFromRecv(padding.GetTotalSize(), &padding, cLinkManager::NO_SLOT));
     EXPECT_EQ(traffic.GetDroppedUnits(), 5) << "padding changes nothing";
+    // Each drop is also counted under its unit's kind.
+    EXPECT_EQ(traffic.GetDroppedUnits(DATA_UNIT_ZOMBIE), 1);
+    EXPECT_EQ(traffic.GetDroppedUnits(DATA_UNIT_PLAYER), 2);
+    EXPECT_EQ(traffic.GetDroppedUnits(DATA_UNIT_PROP), 2);
+    EXPECT_EQ(traffic.GetDroppedUnits(DATA_UNIT_EVENT), 0);
     EXPECT_FALSE(traffic.UnPackDataFromRecv(0, nullptr, 1));
     cOnlineLog::Get().SetVerboseLevel(cOnlineLog::DEFAULT_VERBOSE_LEVEL);
 }

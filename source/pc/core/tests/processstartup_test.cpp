@@ -57,6 +57,8 @@ const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 crea
 // resets the players, the NPCs and the minigames (the casino's machines among them log it). A test
 // drives the level only after that.
 const char* const LEVEL_RESTART_LINE = "[CASINO] Casino state reset: blackjack and video poker rounds cleared";
+// Written once the AI manager has told every member the level is ready.
+const char* const LEVEL_READY_LINE = "[MISSION] Players placed at the start marker";
 // Logged once the AI manager's start-up has read the sample boss definition files.
 const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 20 files read, 0 refused, 6 locodefs kept\n";
 
@@ -4777,7 +4779,7 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionCarryTheHostsPlayerAndPropToTheCl
     EXPECT_GT(players, 0);
     EXPECT_GT(props, 0);
     EXPECT_GT(zombies, 0);
-    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(dropped, 0) << client.Log();
     EXPECT_GT(events, 0) << "the host's broadcast events reach the client's game";
     ExpectNoAssertionReported(hostLog);
     ExpectNoAssertionReported(clientLog);
@@ -10829,8 +10831,8 @@ TEST_F(ProcessTest, ALevelStartSevenGameHoursOnPushesTheStoryTimeMessage) {
 // The front end's way into play ("changeflow cFEToGameFlow") brings up the in-game overlay as the current
 // screen with the message HUD in its place; its entry cue is posted once. The game's event 22 reaches
 // the screen as the scoop message, text 3107 read from the table, with its cue; with the story clock set
-// seven hours on, the next level start's story time (text 3112) shows as the HUD's slate, and the
-// harness still reads the last message queued. The shutdown stops the phone's ring, then the HUD's cue.
+// seven hours on after play's first level start, the harness's restart starts the level again and its
+// story time (text 3112) shows as the HUD's slate, and the harness still reads the last message queued. The shutdown stops the phone's ring, then the HUD's cue.
 TEST_F(ProcessTest, TheInGameOverlayHoldsTheMessageHudThatShowsTheGamesMessages) {
     UseOwnGameFolder("display_fe_screen_info = true\n");
     cHarnessRun run(*this, 30000);
@@ -10838,10 +10840,12 @@ TEST_F(ProcessTest, TheInGameOverlayHoldsTheMessageHudThatShowsTheGamesMessages)
     bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
               run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
               run.AwaitLog("[FE] Screen info: IGOverlay (20)") && run.Send("GameEvent 22\n") &&
-              run.AwaitLog("[FE] hud_messages shows kind 0 for HudScoopCue: \"Scoop!\"");
+              run.AwaitLog("[FE] hud_messages shows kind 0 for HudScoopCue: \"Scoop!\"") &&
+              run.AwaitLog(LEVEL_READY_LINE);
     const std::string beforeRestart = run.Log();
+    // The clock moves only once play's first level start is over, so the story time is the restart's.
     ok = ok && AwaitNamedReply(run, "setgameclock 25200\n", "gameclockset", &replies) != nullptr &&
-         run.Send("changeflow cGameplayFlow\n") &&
+         run.Send("restart\n") && run.AwaitLog(LEVEL_READY_LINE, 2) &&
          run.AwaitLog("[FE] hud_messages shows kind 9 for HudTimeDisplay: \"Story time\"");
     const char* values = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
     const std::string last = values != nullptr ? std::string(values, std::strcspn(values, "\n")) : "";
