@@ -2538,8 +2538,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "coopforeign") && count >= 3) {
         // "coopforeign <player|prop|zombie> <index>": this copy sends its peer a unit it has no right
         // to send, as a hostile peer would.
-        const int32_t kind = Is(words[1], "player") ? DATA_UNIT_PLAYER
-                             : Is(words[1], "prop") ? DATA_UNIT_PROP
+        const int32_t kind = Is(words[1], "player")   ? DATA_UNIT_PLAYER
+                             : Is(words[1], "prop")   ? DATA_UNIT_PROP
                              : Is(words[1], "zombie") ? DATA_UNIT_ZOMBIE
                                                       : -1;
         int32_t index = -1;
