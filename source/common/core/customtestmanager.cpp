@@ -130,6 +130,7 @@
 #include "source/common/economy/economyvalues.h"
 #include "source/common/online/loopbacksession.h"
 #include "source/common/online/on_modules/netcfg.h"
+#include "source/common/online/on_resources/dataunit.h"
 #include "source/common/online/online.h"
 #include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/decalmanager.h"
@@ -2535,6 +2536,20 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             return;
         }
         Send("coopjoined");
+    } else if (Is(command, "coopforeign") && count >= 3) {
+        // "coopforeign <player|prop|zombie> <index>": this copy sends its peer a unit it has no right
+        // to send, as a hostile peer would.
+        const int32_t kind = Is(words[1], "player")   ? DATA_UNIT_PLAYER
+                             : Is(words[1], "prop")   ? DATA_UNIT_PROP
+                             : Is(words[1], "zombie") ? DATA_UNIT_ZOMBIE
+                                                      : -1;
+        int32_t index = -1;
+        if (kind < 0 || !ParseInt(words[2], &index) || !GetLoopbackSession().SendForeignUnit(kind, index)) {
+            SendError("not sent");
+            return;
+        }
+        const char* values[] = {words[1]};
+        SendNamed("coopforeign", values, 1);
     } else if (Is(command, "coopclose")) {
         // This copy leaves the session: its connection goes down and its peer is left alone.
         GetLoopbackSession().Close();

@@ -264,9 +264,16 @@ bool cLoopbackSession::Join(uint16_t peerPort, uint32_t peerAddress) {
     if (cGame* game = cGame::Instance())
         if (cScene* scene = game->GetGameScene()) {
             scene->SetLocalUserPlayer(mUser);
-            // The peer's player is driven from the peer's states from now on.
-            if (cPlayerActor* peer = scene->GetPlayer(mUser == HOST_USER ? CLIENT_USER : HOST_USER))
+            // The level made only the first user's player play; the session fills both slots: this
+            // copy's user plays its own, and the peer's is driven from the peer's states from now on.
+            if (cPlayerActor* own = scene->GetPlayer(mUser)) {
+                own->mNotLocallyControlled = false;
+                own->SetInactive(false);
+            }
+            if (cPlayerActor* peer = scene->GetPlayer(mUser == HOST_USER ? CLIENT_USER : HOST_USER)) {
                 peer->mNotLocallyControlled = true;
+                peer->SetInactive(false);
+            }
         }
     dbLog("Loopback session: user %d joined the peer on %u.%u.%u.%u:%u as %s\n", mUser, mPeerAddress >> 24,
           (mPeerAddress >> 16) & 0xFFu, (mPeerAddress >> 8) & 0xFFu, mPeerAddress & 0xFFu, mPeerPort,
@@ -458,6 +465,26 @@ bool cLoopbackSession::SendZombieDeadReckonUnit(const uint8_t* unit, int32_t len
         ++mSent;
         ++mSentAll;
     }
+    return stored;
+}
+
+bool cLoopbackSession::SendForeignUnit(int32_t kind, int32_t index) {
+    if (!CanSend()) return false;
+    bool stored = false;
+    if (kind == DATA_UNIT_PLAYER) {
+        tPlayerUnitState state;
+        WritePlayerUnitState(tAnimGoalRecord(), &state);
+        stored = mConnection->SendToPlayer(ToPeer(), index, &state);
+    } else if (kind == DATA_UNIT_PROP) {
+        const uint8_t data[4] = {1, 2, 3, 4};
+        tPropSendRecord record;
+        record.mPropId = index;
+        record.mDataSize = sizeof(data);
+        stored = mConnection->SendToProp(ToPeer(), &record, data);
+    } else if (kind == DATA_UNIT_ZOMBIE) {
+        stored = mConnection->SendToZombie(ToPeer(), index, tZombieDeadReckonSnapshot());
+    }
+    if (stored) ++mSentAll;
     return stored;
 }
 

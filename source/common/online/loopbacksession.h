@@ -55,6 +55,11 @@ public:
     bool SendPropStateUnit(const uint8_t* unit, int32_t length) override;
     bool SendAnimGoalUnit(const uint8_t* unit, int32_t length) override;
     bool SendZombieDeadReckonUnit(const uint8_t* unit, int32_t length) override;
+    // The harness's hostile peer: stores for the peer a unit this copy has no right to send, one of
+    // kind player (a state for actor slot `index`), prop (a state for instance `index`) or zombie (a
+    // record for zombie `index`), past the game's own send paths; false before the connection is open
+    // or for another kind.
+    bool SendForeignUnit(int32_t kind, int32_t index);
     // The connection's endpoint: the host's listener's until it is handed over.
     const cEndPoint2* GetEndPoint() const;
     const cReliableLayer* GetLayer() const;

@@ -4785,6 +4785,122 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionCarryTheHostsPlayerAndPropToTheCl
     ExpectNoAssertionReported(clientLog);
 }
 
+// The client's own player, moved by the harness on the client, stands at the client's place on the
+// host: the client's player states reach the host, which takes them for the player the client drives.
+TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionCarryTheClientsPlayerToTheHost) {
+    constexpr int32_t FRAMES = 1500;
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2");
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3");
+    cCoopGame* games[] = {&host, &client};
+    std::string ports[2];
+    bool ok = JoinCoopPair(games, ports);
+    ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
+    float player[3] = {}, seen[3] = {};
+    ok = ok && AskCoopPosition(client, "getplayerinfo 1", "playerinfo", player);
+    const float playerTo[3] = {player[0] - 2.0f, player[1], player[2] + 2.0f};
+    char line[160];
+    std::snprintf(line, sizeof(line), "setplayerpos 1 %f %f %f\n", playerTo[0], playerTo[1], playerTo[2]);
+    ok = ok && client.Send(line);
+    bool followed = false;
+    for (int32_t asks = 0; ok && asks < 100 && !followed; ++asks) {
+        ok = AskCoopPosition(host, "getplayerinfo 1", "playerinfo", seen);
+        followed = ok && std::hypot(seen[0] - playerTo[0], seen[2] - playerTo[2]) < 0.5f;
+        if (!followed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_EQ(host.Finish(), 0) << hostLog;
+    ASSERT_EQ(client.Finish(), 0) << clientLog;
+    ASSERT_TRUE(ok) << hostLog << clientLog;
+    EXPECT_TRUE(followed) << seen[0] << "," << seen[2] << " for " << playerTo[0] << "," << playerTo[2];
+    const std::string tally = "Loopback session: user 0 stored ";
+    const size_t at = host.Log().find(tally);
+    ASSERT_NE(at, std::string::npos) << host.Log();
+    int32_t stored = -1, events = -1, players = -1, props = -1, zombies = -1, dropped = -1;
+    ASSERT_EQ(std::sscanf(host.Log().c_str() + at + tally.size(),
+                          "%d units of every kind; took events %d, players %d, props %d, zombies %d; dropped %d",
+                          &stored, &events, &players, &props, &zombies, &dropped),
+              6);
+    EXPECT_GT(players, 0) << host.Log() << "\n=====CLIENT\n" << client.Log();
+    ExpectNoAssertionReported(hostLog);
+    ExpectNoAssertionReported(clientLog);
+}
+
+// The client turns hostile ("coopforeign"): through its own open connection it sends the host a player
+// state for the host's own player, a prop state for an instance that is no dynamic prop and a zombie
+// record, none of which it may send. The host drops each at its dispatch with one line, its player
+// stays where the host put it, and the session goes on: the host's player moved afterwards is followed
+// on the client.
+TEST_F(ProcessTest, AHostDropsTheUnitsAHostileClientMayNotSendAndKeepsItsSession) {
+    constexpr int32_t FRAMES = 1500;
+    constexpr int32_t NO_DYNAMIC_PROP = 0x7FF0;
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2");
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3");
+    cCoopGame* games[] = {&host, &client};
+    std::string ports[2];
+    bool ok = JoinCoopPair(games, ports);
+    ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
+    float before[3] = {}, after[3] = {}, seen[3] = {};
+    ok = ok && AskCoopPosition(host, "getplayerinfo 0", "playerinfo", before);
+    // Unreliable units the client's endpoint holds back for its bandwidth are discarded at the frame's
+    // end, as a peer's would be: the hostile peer sends again until the host has seen each kind.
+    const std::string playerDrop = "UnPackDataFromRecv player unit for actor 0 from slot 1 dropped\n";
+    const std::string zombieDrop = "CacheZombieDeadReckonInfoFromNetwork Failed";
+    bool playerSeen = false, zombieSeen = false;
+    std::string reply;
+    for (int32_t rounds = 0; ok && rounds < 100 && !(playerSeen && zombieSeen); ++rounds) {
+        for (const std::string& foreign :
+             {std::string("player 0"), "prop " + std::to_string(NO_DYNAMIC_PROP), std::string("zombie 0")})
+            ok = ok && client.Ask("coopforeign " + foreign, "coopforeign", &reply);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string log = host.Log();
+        playerSeen = log.find(playerDrop) != std::string::npos;
+        zombieSeen = log.find(zombieDrop) != std::string::npos;
+    }
+    ok = ok && AskCoopPosition(host, "getplayerinfo 0", "playerinfo", after);
+    const bool stayed = ok && std::hypot(after[0] - before[0], after[2] - before[2]) < 0.5f;
+    const float playerTo[3] = {before[0] + 2.0f, before[1], before[2] - 2.0f};
+    char line[160];
+    std::snprintf(line, sizeof(line), "setplayerpos 0 %f %f %f\n", playerTo[0], playerTo[1], playerTo[2]);
+    ok = ok && host.Send(line);
+    bool followed = false;
+    for (int32_t asks = 0; ok && asks < 100 && !followed; ++asks) {
+        ok = AskCoopPosition(client, "getplayerinfo 0", "playerinfo", seen);
+        followed = ok && std::hypot(seen[0] - playerTo[0], seen[2] - playerTo[2]) < 0.5f;
+        if (!followed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_EQ(host.Finish(), 0) << hostLog;
+    ASSERT_EQ(client.Finish(), 0) << clientLog;
+    ASSERT_TRUE(ok) << hostLog << clientLog;
+    EXPECT_TRUE(stayed) << after[0] << "," << after[2] << " for " << before[0] << "," << before[2];
+    EXPECT_TRUE(followed) << seen[0] << "," << seen[2] << " for " << playerTo[0] << "," << playerTo[2];
+    const std::string endLog = host.Log();
+    const auto count = [&endLog](const std::string& text) {
+        size_t found = 0;
+        for (size_t at = endLog.find(text); at != std::string::npos; at = endLog.find(text, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_TRUE(playerSeen && zombieSeen) << endLog;
+    const std::string tally = "Loopback session: user 0 stored ";
+    const size_t at = endLog.find(tally);
+    ASSERT_NE(at, std::string::npos) << endLog;
+    int32_t stored = -1, events = -1, players = -1, props = -1, zombies = -1, dropped = -1;
+    ASSERT_EQ(std::sscanf(endLog.c_str() + at + tally.size(),
+                          "%d units of every kind; took events %d, players %d, props %d, zombies %d; dropped %d",
+                          &stored, &events, &players, &props, &zombies, &dropped),
+              6);
+    // Each drop is counted, and each player and zombie drop has its one line.
+    EXPECT_GE(dropped, static_cast<int32_t>(count(playerDrop) + count(zombieDrop)) + 1) << endLog;
+    EXPECT_GE(count(playerDrop), 1u);
+    EXPECT_GE(count(zombieDrop), 1u);
+    EXPECT_GE(props, 1);
+    EXPECT_GE(zombies, 1);
+    EXPECT_EQ(endLog.find("-> Error"), std::string::npos) << endLog;
+    EXPECT_EQ(clientLog.find("-> Error"), std::string::npos) << clientLog;
+    ExpectNoAssertionReported(hostLog);
+    ExpectNoAssertionReported(clientLog);
+}
+
 // The client leaves the session through the harness ("coopclose"): within one heartbeat expiry the
 // host's connection raises its error event and goes to Error, and the host goes on alone, answering and
 // running its frames to its own end.
