@@ -567,6 +567,13 @@ bool cPlayerDataTracker::HasSkill(int32_t skillId) const {
     return false;
 }
 
+int32_t cPlayerDataTracker::CountSkill(int32_t skillId) const {
+    int32_t count = 0;
+    for (const tSkillSlot& slot : mSkillSlots)
+        if (slot.mSkillId == skillId) ++count;
+    return count;
+}
+
 int32_t cPlayerDataTracker::GetCoopStoryMissionCount() const {
     int32_t count = 0;
     for (uint32_t hash : mCoopStoryMissions)

@@ -157,6 +157,8 @@ public:
     static constexpr int32_t AV_EVENT_MONEY = 97;
     void AddMoney(int32_t amount, int32_t reason, bool set);
     bool HasSkill(int32_t skillId) const;
+    // How many of the key-item slots hold the id (the medicine is kept as one entry a dose).
+    int32_t CountSkill(int32_t skillId) const;
     // The story missions finished in network games: a name is kept once (by its HashDataCrc, 0 marking
     // a free entry) up to 19 of them. The number kept after the call; 0 for a null name.
     static constexpr int32_t NUM_COOP_STORY_MISSIONS = 19;

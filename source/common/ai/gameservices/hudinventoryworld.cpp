@@ -13,6 +13,8 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -88,11 +90,17 @@ int32_t cGameHudInventoryWorld::GetOwnedSlots() {
     return inventory != nullptr ? inventory->GetCapacity() : 0;
 }
 
-// The progress record keeps no stock of the medicine item.
-int32_t cGameHudInventoryWorld::GetMedicineCount() { return 0; }
+// The medicine is counted among the progress record's key-item slots, one entry a dose.
+constexpr int32_t MEDICINE_ITEM = 85001;
 
-// The chapter records keep no kind that hides the container.
-bool cGameHudInventoryWorld::HidesMedicineContainer() { return false; }
+int32_t cGameHudInventoryWorld::GetMedicineCount() {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr ? tracker->CountSkill(MEDICINE_ITEM) : 0;
+}
+
+// The chapter kind that hides the container is the mission notebook's.
+bool cGameHudInventoryWorld::HidesMedicineContainer() { return false; }  // neutral until in-game screens
 
 // Minigames ask nothing of the column: it collapses as usual.
 bool cGameHudInventoryWorld::InMinigame(bool* keepColumn) {

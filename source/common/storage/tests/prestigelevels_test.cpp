@@ -376,6 +376,8 @@ TEST_F(PrestigeTest, TheSkillListKeepsTheComboHintOnceAndSkill599Apart) {
     EXPECT_EQ(mTracker.AddSkill(85019, false), 0);
     EXPECT_EQ(mTracker.AddSkill(85005, true), 1);
     EXPECT_EQ(mTracker.AddSkill(85005, true), 2);
+    EXPECT_EQ(mTracker.CountSkill(85005), 2) << "each dose of an item is its own entry";
+    EXPECT_EQ(mTracker.CountSkill(85019), 1);
     EXPECT_EQ(mTracker.AddSkill(599, false), 0);
     EXPECT_EQ(mTracker.mSkill599, 1);
     EXPECT_FALSE(mTracker.HasSkill(599));
@@ -393,6 +395,7 @@ TEST_F(PrestigeTest, TheSkillListKeepsTheComboHintOnceAndSkill599Apart) {
     for (int32_t n = 6; n < 64; ++n) mTracker.AddSkill(90000 + n, true);
     EXPECT_EQ(mTracker.AddSkill(85002, true), 64) << "a full list";
     EXPECT_FALSE(mTracker.HasSkill(85002));
+    EXPECT_EQ(mTracker.CountSkill(85002), 0);
 }
 
 TEST_F(PrestigeTest, CollectiblesMatchTheirNamesExactlyAndCollectedItemsCountTowardsTheirAchievements) {
