@@ -1,5 +1,6 @@
 // The game's dialogs: the key table's requests, the dialog factory over the sample layouts, the sound
 // player's one cue per input, and the dialog classes' messages, back answers, timers, hours and keyboard.
+#include <algorithm>
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
 
 #include <gtest/gtest.h>
@@ -233,7 +234,11 @@ TEST(FESoundPlayerTest, OneOrdinaryCuePlaysPerInputAndTheAlwaysCuesPlayRegardles
     EXPECT_EQ(player.GetMode(), cFESoundPlayer::OUTSIDE_INPUT);
     EXPECT_TRUE(player.PlaySound("FEScroll", 0));
     EXPECT_EQ(audio.GetNamedPostCount() - before, 6);
-    EXPECT_STREQ(audio.GetNamedPost(cAudioManager::NUM_KEPT_POSTS - 1)->mName, "FEScroll");
+    // The newest kept post is the last of those kept, however many the ring holds.
+    const int32_t kept = std::min(audio.GetNamedPostCount(), cAudioManager::NUM_KEPT_POSTS);
+    const cAudioManager::tNamedPost* newest = audio.GetNamedPost(kept - 1);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_STREQ(newest->mName, "FEScroll");
 }
 
 TEST_F(FEDialogsTest, TheMessagePicksItsPanelByLengthAndTheButtonCountItsGroup) {
