@@ -9965,10 +9965,10 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
     }
     const bool scored =
         ok && run.AwaitLog(screen + "ButtonOff 0") && run.AwaitLog("[GolfBooth] MenuGolfBooth: grades ");
-    // Its end destroys the screen once the draw thread is done: the four resident layouts and the front
-    // end flow's PressStart screen are left.
+    // Its end destroys the screen once the draw thread is done: the four resident layouts, the front
+    // end flow's PressStart screen and the overlay's empty microgame HUD are left.
     const bool left = scored && run.Send("microgameevent 3 GameComplete\n") &&
-                      run.AwaitLog("[FE] Destroyed screen MGEMGolfBooth (5 live)\n") &&
+                      run.AwaitLog("[FE] Destroyed screen MGEMGolfBooth (6 live)\n") &&
                       run.AwaitLog("[Economy] Microgame 3 left: ShowMissionHud posted");
     // The mechanical bull next.
     ok = left && run.Send("setplayerpos 0 46 0 20\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);
