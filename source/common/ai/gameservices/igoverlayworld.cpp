@@ -9,11 +9,14 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/economyai/economyai.h"
+#include "source/common/ai/economyai/microgamehandler.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/tutorialmanager/tutorialmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -134,9 +137,21 @@ bool cGameIGOverlayWorld::IsSettingOn(eSetting setting) {
     return false;
 }
 
-// The player's status carries none of the HUD's markers yet: the HUD screens that set and read them
-// (player, inventory, microgame and mission HUDs) come with the rest of the in-game screens.
-bool cGameIGOverlayWorld::HasMarker(eMarker) { return false; }  // neutral until in-game screens
+// The player is in a microgame while the economy AI runs a booth for a local player. The status's other
+// markers are set and read by HUD screens (inventory and mission HUDs) that come with the rest of the
+// in-game screens.
+bool cGameIGOverlayWorld::HasMarker(eMarker marker) {
+    if (marker != eMarker::MICROGAME) return false;
+    cAIManager* ai = GetGameServicesAI();
+    const cEconomyAI* economy = ai != nullptr ? ai->GetEconomyAI() : nullptr;
+    if (economy == nullptr) return false;
+    for (int32_t kind = 1; kind < cEconomyAI::NUM_SLOTS; ++kind) {
+        const cMicroGameHandler* handler = economy->GetHandler(kind);
+        const cGameActor* actor = handler != nullptr ? handler->GetActor() : nullptr;
+        if (economy->GetRunningProp(kind) != nullptr && actor != nullptr && !actor->IsRemote()) return true;
+    }
+    return false;
+}
 
 bool cGameIGOverlayWorld::IsNetworkGame() { return GetConnectedMesh() != nullptr; }
 

@@ -44,7 +44,9 @@ public:
     bool IsLoadingActive() override { return mLoading; }
     bool IsBlackUnderlayVisible() override { return false; }
     bool IsSettingOn(eSetting setting) override { return setting == eSetting::SOAK_TEST_TIMER_EXPIRED && mSoak; }
-    bool HasMarker(eMarker marker) override { return marker == eMarker::WEAPON_OUT && mWeaponOut; }
+    bool HasMarker(eMarker marker) override {
+        return (marker == eMarker::WEAPON_OUT && mWeaponOut) || (marker == eMarker::MICROGAME && mMicrogame);
+    }
     bool IsNetworkGame() override { return false; }
     bool IsHostOrOffline() override { return true; }
     bool IsActiveUserSignedIn() override { return true; }
@@ -93,6 +95,7 @@ public:
         {3128, "Day %d"}, {3129, "%d:%02d am"}, {3130, "%d:%02d pm"}, {13201, "Entrance Plaza"}, {13202, "Food Court"}};
     float mTime = 100.0f;
     bool mHudShown = true, mCinematic = false, mLoading = false, mSoak = false, mWeaponOut = false, mBusy = false;
+    bool mMicrogame = false;
     bool mAM = true, mTutorialsAccepted = true, mHudActive = false;
     int32_t mArea = 2, mControllerState = -1, mHudGone = 0;
 };
@@ -115,7 +118,7 @@ const char* const LAYOUT =
     " cFEWidget Main { cFEWidget w_healthbar { } cFEWidget weapons { cFEAnim fadein { } cFEAnim fadeout { } } }"
     " cFEWidget c_hud_player { cFEWidget w_kills { } } cFEWidget c_hud_inventory { } cFEWidget c_hud_missions { }"
     " cFEWidget c_hud_npc { } cFEWidget c_hud_overlays { } cFEWidget c_hud_cinematic { } cFEWidget c_screen_fade { }"
-    " cFEShape w_cine_placeholder { }"
+    " cFEShape w_cine_placeholder { } cFEWidget c_hud_microgame { }"
     " cFEWidget c_hud_worldlocation { cFEWidget location { cFEText LocationName { } } }"
     " cFEWidget w_day_night { cFEText w_text { } cFEText w_text2 { } } }";
 
@@ -408,6 +411,21 @@ TEST_F(FEIGOverlayTest, AnInfoBarMessageCutsTheBannerWhichShowsAgainOnlyForAnoth
     cFEIGOverlay::SetLastLocationShown(1);
     Frame();
     EXPECT_FALSE(mOverlay->IsLocationShowing());
+}
+
+// The HUD is shown only while the player is in a microgame; the booth's hide, queued when its game
+// ends, still takes the HUD away after the game has cleared the player's microgame.
+TEST_F(FEIGOverlayTest, AMicrogameHudShowsOnlyInAMicrogameAndItsHideIsTakenAfterTheGameEnded) {
+    Open();
+    EXPECT_FALSE(Shown("c_hud_microgame"));
+    EXPECT_TRUE(Named("MicroGameHUD", static_cast<int32_t>(HashName("MGMoneyBooth"))));
+    EXPECT_FALSE(Shown("c_hud_microgame"));
+    mWorld.mMicrogame = true;
+    Named("MicroGameHUD", static_cast<int32_t>(HashName("MGMoneyBooth")));
+    EXPECT_TRUE(Shown("c_hud_microgame"));
+    mWorld.mMicrogame = false;
+    Named("MicroGameHUD", 0);
+    EXPECT_FALSE(Shown("c_hud_microgame"));
 }
 
 TEST_F(FEIGOverlayTest, ASecondComboCardBeforeTheFirstShowsReplacesIt) {

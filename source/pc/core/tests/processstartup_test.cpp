@@ -9831,6 +9831,42 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     EXPECT_EQ(output.find("plays kind 0 "), std::string::npos) << output;
 }
 
+// The money booth's HUD in the overlay: once the booth's game starts, the overlay's microgame place goes
+// to the booth's "MGMoneyBooth" HUD, which takes the booth's count-down; when the booth's game ends,
+// its hide takes the HUD away although the booth has cleared its game by then.
+TEST_F(ProcessTest, TheSampleMoneyBoothShowsItsHudInTheOverlayWhileItsGameRuns) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n") && EnterPlayFromTheMainMenu(run);
+    bool booth = false;
+    for (int32_t asks = 0; ok && asks < 100 && !booth; ++asks) {
+        booth = HasProp(run, "SampleMoneyBooth");
+        if (!booth) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && booth && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("setplayerpos 0 35 0 14\n");
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7, goal idle,");
+    ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
+    const bool shown = ok && run.AwaitLog("[FE] IGOverlay microgame HUD shown") &&
+                       run.AwaitLog("[FE] Microgame HUD 94 shown");
+    const bool counting = shown && run.AwaitLog("[FE] Microgame HUD 94 count-down ");
+    // The booth's game runs to its own end, which hides the HUD before the player is let out.
+    const bool finished = counting && run.AwaitLog("[MoneyBooth] MenuMoneyBooth: count-down over, 9 s of play") &&
+                          run.Send("tapaction 0 50 85\n") && run.AwaitLog(" presses pay ");
+    const bool gone = finished && run.AwaitLog("[FE] IGOverlay microgame HUD hidden") &&
+                      run.Send("microgameevent 2 ExitGame\n") &&
+                      run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(shown) << output;
+    EXPECT_TRUE(counting) << output;
+    EXPECT_TRUE(finished) << output;
+    EXPECT_TRUE(gone) << output;
+    // The HUD is made once for the booth's game, though the booth names it with each of its events.
+    const size_t first = output.find("[FE] Microgame HUD 94 shown");
+    EXPECT_EQ(output.find("[FE] Microgame HUD 94 shown", first + 1), std::string::npos) << output;
+}
+
 // ---- The giant blackjack machine in the running sample level ----
 
 // The sample giant blackjack machine's display and deal button spawned in the level ("spawnprop");
@@ -10151,10 +10187,10 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
     }
     const bool scored =
         ok && run.AwaitLog(screen + "ButtonOff 0") && run.AwaitLog("[GolfBooth] MenuGolfBooth: grades ");
-    // Its end destroys the screen once the draw thread is done: the four resident layouts and the front
-    // end flow's PressStart screen are left.
+    // Its end destroys the screen once the draw thread is done: the four resident layouts, the front
+    // end flow's PressStart screen and the overlay's empty microgame HUD are left.
     const bool left = scored && run.Send("microgameevent 3 GameComplete\n") &&
-                      run.AwaitLog("[FE] Destroyed screen MGEMGolfBooth (5 live)\n") &&
+                      run.AwaitLog("[FE] Destroyed screen MGEMGolfBooth (6 live)\n") &&
                       run.AwaitLog("[Economy] Microgame 3 left: ShowMissionHud posted");
     // The mechanical bull next.
     ok = left && run.Send("setplayerpos 0 46 0 20\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);

@@ -6,6 +6,7 @@
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/widget/feanim.h"
 #include "library/frontendlib/common/widget/femeter.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 
 using namespace fecasino;
@@ -30,6 +31,8 @@ void SetMeterWidget(cFEWidget* meter, int32_t value) {
 }  // namespace
 
 // ---- The HUDs ----
+
+void cFEIGMicroGameHud::Exit() { dbLog("[FE] Microgame HUD %d gone\n", Kind()); }
 
 int32_t cFEIGMicroGameHud::Kind() const { return mScreen != nullptr ? mScreen->GetScreenId() : 0; }
 
@@ -70,6 +73,8 @@ bool cFEIGMicroGameHud::Init() {
     Show(mVu, false);
     mNeedle = Child(mVu, "vuneedle");
     if (Kind() == GOLF_BOOTH && Services() != nullptr) Services()->SendToMicroGame(GOLF_KIND, "LoadEmbeddedScreen", 0);
+    // The HUD's coming and going are logged: they mark a booth's game on screen.
+    dbLog("[FE] Microgame HUD %d shown\n", Kind());
     return true;
 }
 
@@ -77,6 +82,8 @@ bool cFEIGMicroGameHud::Countdown(uint32_t name, int32_t value) {
     if (name == HashName("UpdateCountdown")) {
         // A count from the microgame past the four widgets changes nothing.
         if (value < 0 || value >= NUM_COUNTDOWN) return true;
+        if (value != mShownCount) dbLog("[FE] Microgame HUD %d count-down %d\n", Kind(), value);
+        mShownCount = value;
         for (int32_t i = 0; i < NUM_COUNTDOWN; ++i) {
             if (i == value) {
                 SetTrigger(mCountdown[i], TRIGGER);

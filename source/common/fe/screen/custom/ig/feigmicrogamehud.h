@@ -10,8 +10,7 @@
 
 // One class for the six HUDs: the screen's id picks the events it takes. The economy AI names the HUD by
 // its "MicroGameHUD" event (the hash of the booth's "FEScreen", 0 to hide) and then sends it its named
-// events; the in-game overlay's "c_hud_microgame" host makes the named HUD and passes those events on
-// (neutral until in-game screens: no screen takes "MicroGameHUD" from the front end's queue yet).
+// events; the in-game overlay's "c_hud_microgame" host goes to the named HUD and passes those events on.
 class cFEIGMicroGameHud : public cFEIGEMMachineScreen {
 public:
     enum eScreen : int32_t {
@@ -28,6 +27,7 @@ public:
     static constexpr int32_t NUM_ARROWS = 4;
 
     bool Init() override;
+    void Exit() override;
     bool HandleEvent(const tFEEventRecord& event, uint32_t flags) override;
     void OnAVEvent(const tAVEvent*) override {}
 
@@ -54,6 +54,7 @@ private:
     cFEWidget* mVu = nullptr;
     cFEWidget* mNeedle = nullptr;
     int32_t mSpeed = 0;
+    int32_t mShownCount = -1;
 };
 
 // The golf booth's embedded screen: the shot texts, the balls' grades, the shot markers and the swing

@@ -586,12 +586,21 @@ bool cFEIGOverlay::HandleEvent(const tFEEventRecord& event, uint32_t) {
     } else if (name == EV_DONE_DAY_NIGHT) {
         mDayNightShowing = false;
     } else if (name == EV_MICRO_GAME_HUD) {
-        if (mMicrogame == nullptr || !world->HasMarker(cFEIGOverlayWorld::eMarker::MICROGAME)) return true;
+        if (mMicrogame == nullptr) return true;
+        // The hide is queued by the booth's end, after the game may already have cleared the player's
+        // microgame: a shown HUD still goes, or it would stay up over the game.
+        const bool hidingShown = event.mValue == 0 && mMicrogame->HasFlag(cFEWidget::VISIBLE);
+        if (!hidingShown && !world->HasMarker(cFEIGOverlayWorld::eMarker::MICROGAME)) return true;
+        if (mMicrogame->HasFlag(cFEWidget::VISIBLE) != (event.mValue != 0))
+            dbLog("[FE] IGOverlay microgame HUD %s\n", event.mValue != 0 ? "shown" : "hidden");
         SetShown(mMicrogame, event.mValue != 0);
         if (mMicrogame->GetType() == FE_TYPE_SUB_SCREEN_MANAGER) {
             cFESubScreenManager* container = static_cast<cFESubScreenManager*>(mMicrogame);
-            if (event.mValue != 0)
-                container->GoTo(static_cast<uint32_t>(event.mValue), nullptr);
+            // The booth names its HUD with each of its events: the HUD already shown stays.
+            const tFEFlowNode* current = container->GetActiveCursor().GetCurrentNode();
+            const uint32_t target = static_cast<uint32_t>(event.mValue);
+            if (event.mValue != 0 && (current == nullptr || current->mName != target))
+                container->GoTo(target, nullptr);
             else
                 container->GoBack(nullptr);
         }
@@ -608,6 +617,11 @@ bool cFEIGOverlay::HandleEvent(const tFEEventRecord& event, uint32_t) {
                 cFEEventHandler* node = mHudCinematic != nullptr ? mHudCinematic->GetEventHandler() : nullptr;
                 return node != nullptr && node->HandleEvent(event, 0);
             }
+        // The booth's own events (countdowns, prompts, meters) go to the microgame HUD it shows.
+        if (mMicrogame != nullptr && mMicrogame->HasFlag(cFEWidget::VISIBLE)) {
+            cFEEventHandler* node = mMicrogame->GetEventHandler();
+            return node != nullptr && node->HandleEvent(event, 0);
+        }
         return false;
     }
     return true;
