@@ -598,8 +598,9 @@ TEST_F(ProcessTest, TheSceneGraphFileAndACachedFileLoadIntoTreesThatPathsName) {
 }
 
 // The start-up scenes are queued and executed in their slots, each scene's banks requested and its load
-// finished (a missing bank included); the level's start puts its scene into slot 2; a global parameter
-// set through the test interpreter switches the scenario that follows it.
+// finished (a missing bank included, every other one loaded from its archive); the level's start puts
+// its scene into slot 2; a global parameter set through the test interpreter switches the scenario that
+// follows it.
 TEST_F(ProcessTest, TheStartupAndLevelScenesLoadAndAScenarioFollowsItsGlobalParameter) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.AwaitLog("[PlayerAI] Level ready: ")) << run.Log();
@@ -631,6 +632,8 @@ TEST_F(ProcessTest, TheStartupAndLevelScenesLoadAndAScenarioFollowsItsGlobalPara
         "cAudioSceneGraph - ExecuteSceneChange(2)",
         "cAudioSceneGraph - QueueSceneChange(2): MainMenu",
         "cAudioSceneGraph - ExecuteSceneChange(2)",
+        "Storage: 2/2 assets loaded from streamfx.big (1 refs).",
+        "Storage Warning: Unable to load nosuchbank",
         id("Scene #%d Load Finished", "MainMenu"),
         activated,
     };
@@ -644,6 +647,9 @@ TEST_F(ProcessTest, TheStartupAndLevelScenesLoadAndAScenarioFollowsItsGlobalPara
         EXPECT_NE(output.find(id("Scene #%d Load Finished", scene)), std::string::npos) << scene << "\n" << output;
     EXPECT_EQ(output.find("Could not queue scene"), std::string::npos) << output;
     EXPECT_EQ(output.find("unmonitored asset"), std::string::npos) << output;
+    // The scenes name archives the sample has: only the missing bank fails.
+    EXPECT_EQ(output.find("Storage Error: Loading bank"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Storage Warning: Unable to load"), output.rfind("Storage Warning: Unable to load")) << output;
 }
 
 // The audio engine starts inside the audio manager's step and is stopped by its shutdown step; the
@@ -698,7 +704,7 @@ TEST_F(ProcessTest, TheAudioStoreOpensTheStreamArchivesAndLoadsTheDefaultBank) {
                            "[AUDIOLIB] Storage: Bank 9 is using a heap of size 4730KB.\n",
                            "[AUDIOLIB] Storage: Stream archive cache data/audio/cache.big (kind 2).\n",
                            "[AUDIOLIB] Storage: Load Request / AFS - data/audio/fx_main.big (1/1)\n",
-                           "[AUDIOLIB] Storage: 14/14 assets loaded from fx_main.big (1 refs).\n",
+                           "[AUDIOLIB] Storage: 14/14 assets loaded from fx_main.big (2 refs).\n",
                            "Shutdown: audio manager\n"};
     size_t previous = 0;
     for (const char* line : order) {
@@ -743,7 +749,7 @@ TEST_F(ProcessTest, TheAudioLogFileHoldsTheStoresMirroredLines) {
 TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.Connect()) << run.Output();
-    ASSERT_TRUE(run.AwaitLog("Storage: 14/14 assets loaded from fx_main.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 14/14 assets loaded from fx_main.big (2 refs).")) << run.Log();
     // The start-up scenes' bank requests have all been answered.
     char settled[64];
     std::snprintf(settled, sizeof(settled), "Scene #%d Load Finished", static_cast<int32_t>(HashName("Default")));
@@ -752,8 +758,8 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     std::vector<float> values;
     std::string text;
     ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
-    // The fx_main request is kept; the three start-up scenes' bank requests raised the high-water mark.
-    EXPECT_NE(text.find("mLoadRequestPool=1/128/4"), std::string::npos) << text;
+    // The fx_main request is kept: the manager's load and the System scene's, two at the high-water mark.
+    EXPECT_NE(text.find("mLoadRequestPool=1/128/2"), std::string::npos) << text;
     EXPECT_NE(text.find("mAssetInstancePool=0/128/0"), std::string::npos) << text;
     EXPECT_NE(text.find("mAudioRequestPool=0/128/0"), std::string::npos) << text;
     EXPECT_NE(text.find("s_AudioAssetInstancePool=0/512/0"), std::string::npos) << text;
@@ -761,7 +767,7 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     EXPECT_NE(text.find("s_SoundEffectInstancePool=0/512/0"), std::string::npos) << text;
     EXPECT_NE(text.find("cAudioSample::GetPool()=5/2961/5"), std::string::npos) << text;
     EXPECT_NE(text.find("loaded=1 loading=0 pending=0"), std::string::npos) << text;
-    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 1/128 (4)")) << run.Log();
+    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 1/128 (2)")) << run.Log();
     EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 1: 0 0 fx_main.big")) << run.Log();
     // Once the level's frames have run, none of them is in use again; the run ends through the game's
     // shutdown, on whose way the audio thread gives back every instance still out.
@@ -1232,8 +1238,9 @@ TEST_F(ProcessTest, ASpawnedSampleCrateLoadsItsPropBankOnce) {
     std::vector<float> values;
     std::string text;
     ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
-    EXPECT_NE(text.find("loaded=2 loading=0 pending=0"), std::string::npos) << text;
-    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 2: 5 0 SampleCrate.big")) << run.Log();
+    // fx_main, the level scene's streamfx and the crate's bank.
+    EXPECT_NE(text.find("loaded=3 loading=0 pending=0"), std::string::npos) << text;
+    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 3: 5 0 SampleCrate.big")) << run.Log();
     const std::string log = run.Log();
     const size_t first = log.find(LOAD);
     ASSERT_NE(first, std::string::npos) << log;

@@ -1,0 +1,113 @@
+// Fuzz target of the scene graph file: arbitrary bytes loaded as the graph (not terminated: every scan
+// must stay within their length), then a fixed script: the start-up and level scenes queued and
+// executed in their slots, every bank request answered by script (loaded, failed, unloaded, unknown),
+// events sent to the scenes, frames updated, global parameters set through the reader, and the level
+// scene swapped so the old one unloads.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/audiolib/common/audioconfig.h"
+#include "library/audiolib/common/audiokeywords.h"
+#include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/common/audiomessage.h"
+#include "library/audiolib/common/audiomessagekinds.h"
+#include "library/audiolib/common/audioobject.h"
+#include "library/audiolib/common/audioparamcurve.h"
+#include "library/audiolib/common/audioparams.h"
+#include "library/audiolib/common/audiovariant.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/thread.h"
+
+namespace {
+
+// Keeps the names scenes ask for, so the script can answer them as the engine's store would.
+class cScriptedBanks : public cAudioBankRequests {
+public:
+    void Load(const char* name, int32_t, int32_t) override { mLoads.emplace_back(name); }
+    void Unload(const char* name, int32_t) override { mUnloads.emplace_back(name); }
+    std::vector<std::string> mLoads;
+    std::vector<std::string> mUnloads;
+};
+
+cScriptedBanks* gBanks = nullptr;
+
+bool Setup() {
+    gAssertNoBreak = 1;
+    gFinal = 1;  // nothing logged: the run is about the reading and the states
+    InitThreads();
+    CreateMessagePools(0, 64, 512, 128);
+    CreateVariantMapNodePool(256, 0);
+    CreateAudioParamCurveNodePool(512, 0);
+    gBanks = new cScriptedBanks;
+    SetAudioBankRequests(gBanks);
+    return true;
+}
+
+void AnswerScenes(cAudioSceneGraph& graph, uint32_t kind, int32_t step) {
+    for (cAudioObject* child = graph.GetRoot()->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+        cAudioObject* found = child->IsA(cAudioScene::CLASS_HASH);
+        if (found == nullptr) continue;
+        auto* scene = static_cast<cAudioScene*>(found);
+        int32_t index = 0;
+        for (const std::string& name : gBanks->mLoads) {
+            cAudioMessage answer(kind);
+            answer.SetInt("AssetHash", gBanks->HashBank(name.c_str()));
+            answer.SetInt("Result", (index++ + step) % 3 == 0 ? -7 : 0);
+            scene->GetFeedbackHandler().HandleMessage(answer);
+        }
+        cAudioMessage unknown(kind);
+        unknown.SetInt("AssetHash", step);
+        scene->GetFeedbackHandler().HandleMessage(unknown);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = Setup();
+    static_cast<void>(ready);
+    const std::vector<char> text(data, data + (size > 1u << 20 ? 1u << 20 : size));
+    gBanks->mLoads.clear();
+    gBanks->mUnloads.clear();
+    {
+        cAudioSceneGraph graph;
+        graph.LoadFromText(text.empty() ? nullptr : text.data(), static_cast<int32_t>(text.size()));
+        cAudioObject* store = graph.FindByPath("SceneGraph:GlobalParams");
+        cAudioGlobalParams reader(store != nullptr && store->IsA(cAudioParamStore::CLASS_HASH) != nullptr
+                                      ? static_cast<cAudioParamStore*>(store)
+                                      : nullptr);
+        const char* const startup[] = {"System", "GlobalFrontEnd", "Default"};
+        for (int32_t slot = 0; slot < 3; ++slot) graph.QueueSceneChange(slot, startup[slot]);
+        graph.ExecuteAllSceneChanges();
+        AnswerScenes(graph, AUDIOMSG_LOAD_ANSWER, 0);
+        graph.Update(0.016f);
+        graph.QueueSceneChange(2, "MainMenu");
+        graph.ExecuteSceneChange(2);
+        for (int32_t frame = 0; frame < 4; ++frame) {
+            AnswerScenes(graph, frame % 2 == 0 ? AUDIOMSG_LOAD_ANSWER : AUDIOMSG_UNLOAD_ANSWER, frame + 1);
+            for (uint32_t kind : {AudioKeyword::ENTER, HashName("StartLevel"), HashName("Deactivate"),
+                                  AudioKeyword::PULSE, AudioKeyword::EXIT})
+                graph.SendToScenes(cAudioMessage(kind));
+            if (cAudioParamStore* params = reader.GetStore()) {
+                params->Set(HashName("Weather"), static_cast<float>(frame));
+                params->Set(HashName("Fuzz"), -1.0e30f);
+            }
+            float value = 0.0f;
+            reader.Lookup(HashName("Weather"), &value);
+            graph.Update(0.5f);
+        }
+        // The level slot changes back: the level scene deactivates and unloads its banks.
+        graph.QueueSceneChange(2, "Default");
+        graph.ExecuteSceneChange(2);
+        graph.Update(0.016f);
+        graph.IsSettled();
+        int32_t visited = 0;
+        graph.GetLevelScene()->ForEachChild([](cAudioObject*, void* count) { ++*static_cast<int32_t*>(count); },
+                                            &visited, 0);
+    }
+    ClearDynamicObjectNames();
+    return 0;
+}
