@@ -1,6 +1,9 @@
 // The socket base: its statistics window, the simulated send, and the network simulation's decisions.
 #include "source/common/online/on_resources/socket.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
 
@@ -9,8 +12,12 @@ constexpr int32_t SIMULATION_STREAM = 3;
 // The first decisions of a direction draw nothing: with a positive target they drop.
 constexpr uint32_t UNDRAWN_DECISIONS = 10;
 
+// A draw in [0, 1): a rate of 1 then loses every time, where a draw of exactly 1 would have kept one.
 float UniformDraw() {
-    return static_cast<float>(Rand(SIMULATION_STREAM)) / static_cast<float>(RandMax(SIMULATION_STREAM));
+    const double draw =
+        static_cast<double>(Rand(SIMULATION_STREAM)) / (static_cast<double>(RandMax(SIMULATION_STREAM)) + 1.0);
+    // Rounding to float may carry the largest draws up to 1.
+    return std::min(static_cast<float>(draw), std::nextafter(1.0f, 0.0f));
 }
 }  // namespace
 

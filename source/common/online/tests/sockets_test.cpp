@@ -353,6 +353,20 @@ TEST(NetSimulation, AverageLossDropsTheFirstElevenThenKeepsADrawAboveTheTarget) 
 
 // A run starts on a kept datagram and drops 1 to the longest burst after it; a record without a longest
 // burst is taken as 1 rather than dividing by it.
+// The loss stream's largest value is 0x7FFF, so about one draw in 32768 is its largest: as a fraction
+// it must stay below 1, or a loss rate of 1 keeps that datagram.
+TEST(NetSimulation, ALossRateOfOneStartsARunAfterEveryKeptDatagram) {
+    onlinetest::cRecordingSink sink;
+    cSocketManager manager(0, 2, cSocketManager::ID_BASE, nullptr);
+    cSocket* owner = manager.CreateSocket(SOCKET_TYPE_MOCK, "owner", tNetSimRecord());
+    SeedAllRandWith(1234);
+    tNetSimInfo simulation;
+    simulation.Init({2, 0.0f, 1.0f, 1}, owner);
+    const std::string made = Decisions(simulation, 200000, true);
+    EXPECT_EQ(made.find("11"), std::string::npos);
+    EXPECT_EQ(made.find("00"), std::string::npos);
+}
+
 TEST(NetSimulation, ABurstyRunDropsOneToTheLongestAfterTheDatagramThatStartsIt) {
     onlinetest::cRecordingSink sink;
     cSocketManager manager(0, 2, cSocketManager::ID_BASE, nullptr);
