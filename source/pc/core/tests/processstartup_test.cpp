@@ -4736,12 +4736,16 @@ bool AskCoopPosition(cCoopGame& game, const std::string& command, const std::str
 
 // Over the connection the host's player and a dynamic prop the host moves ("setplayerpos", "setproppos")
 // come to stand at the host's place on the client, and the client's tally shows the host's events,
-// player states, prop states and zombie states taken, none dropped.
+// player states, prop states and zombie states taken, none dropped. Both copies start on the third
+// day's mission, the story before it completed: missions are not shared over a session, and a story
+// mission only one copy started (which one did depended on timing) brought the host's story zombies
+// and characters to a client that had none.
 TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionCarryTheHostsPlayerAndPropToTheClient) {
     constexpr int32_t FRAMES = 1500;
     constexpr int32_t CRATE_INSTANCE = 0x8001;
-    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2");
-    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3");
+    UseOwnGameFolder("DefaultMission = SampleLaterMission\n");
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2", mExecutable);
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3", mExecutable);
     cCoopGame* games[] = {&host, &client};
     std::string ports[2];
     bool ok = JoinCoopPair(games, ports);
