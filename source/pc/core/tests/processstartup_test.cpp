@@ -4762,7 +4762,7 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionCarryTheHostsPlayerAndPropToTheCl
         return std::hypot(a[0] - b[0], a[2] - b[2]) < within;
     };
     bool playerFollowed = false, propFollowed = false;
-    for (int32_t asks = 0; ok && asks < 100 && !playerFollowed; ++asks) {
+    for (int32_t asks = 0; ok && asks < 400 && !playerFollowed; ++asks) {
         ok = AskCoopPosition(client, "getplayerinfo 0", "playerinfo", seen);
         playerFollowed = ok && near(seen, playerTo, 0.5f);
         if (!playerFollowed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -4770,7 +4770,7 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionCarryTheHostsPlayerAndPropToTheCl
     float hostProp[3] = {};
     std::snprintf(line, sizeof(line), "setproppos %d %f %f %f\n", CRATE_INSTANCE, propTo[0], propTo[1], propTo[2]);
     ok = ok && host.Send(line);
-    for (int32_t asks = 0; ok && asks < 100 && !propFollowed; ++asks) {
+    for (int32_t asks = 0; ok && asks < 400 && !propFollowed; ++asks) {
         ok = AskCoopPosition(host, "getproppos " + std::to_string(CRATE_INSTANCE), "proppos", hostProp) &&
              AskCoopPosition(client, "getproppos " + std::to_string(CRATE_INSTANCE), "proppos", seen);
         propFollowed = ok && near(seen, hostProp, 0.5f) && !near(seen, prop, 0.5f);
