@@ -14,24 +14,6 @@ constexpr uint32_t RANDOM100 = HashName("Random100");
 constexpr int32_t NO_CHILDREN_ANSWER = 2147483647;
 constexpr int32_t RANDOM_STREAM = 2;
 
-// A fixed list of key names, hashed once: the key's place in it, -1 for another key.
-class cKeyNames {
-public:
-    cKeyNames(std::initializer_list<const char*> names) {
-        for (const char* name : names)
-            if (mCount < MAX) mHashes[mCount++] = HashNameNoCase(name);
-    }
-    int32_t Find(const tAudioKey& key) const {
-        for (int32_t i = 0; i < mCount; ++i)
-            if (mHashes[i] == key.mNoCaseHash) return i;
-        return -1;
-    }
-
-private:
-    static constexpr int32_t MAX = 8;
-    uint32_t mHashes[MAX] = {};
-    int32_t mCount = 0;
-};
 uint32_t HashOrNone(const cTextSpan& value) { return value.IsEmpty() ? 0u : value.ToHash(); }
 
 // The float test of the event filter: codes 0 to 5 only.
@@ -73,7 +55,7 @@ void cAudioCondition::ResetForLoad() {
 }
 
 void cAudioCondition::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    static const cKeyNames KEYS{"ConditionVariable", "ConditionValue", "ConditionOperator"};
+    static const cAudioKeyNames KEYS{"ConditionVariable", "ConditionValue", "ConditionOperator"};
     switch (KEYS.Find(key)) {
         case 0: mConditionVariable = HashOrNone(value); break;
         case 1: ReadTypedValue(value, &mConditionValue); break;
@@ -118,7 +100,7 @@ void cAudioEventFilter::ResetForLoad() {
 }
 
 void cAudioEventFilter::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    static const cKeyNames KEYS{"TriggerEvent", "ConditionVariable", "ConditionOperator", "ConditionValue"};
+    static const cAudioKeyNames KEYS{"TriggerEvent", "ConditionVariable", "ConditionOperator", "ConditionValue"};
     switch (KEYS.Find(key)) {
         case 0: mTriggerEvent = HashOrNone(value); break;
         case 1: mConditionVariable = HashOrNone(value); break;
@@ -192,7 +174,7 @@ int32_t cAudioLogicFilter::Query(const cAudioMessage& event, cAudioMessage& repl
 // ---- Event fields ----
 
 void cAudioEventFieldCoord3::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    static const cKeyNames KEYS{"FieldValue"};
+    static const cAudioKeyNames KEYS{"FieldValue"};
     if (KEYS.Find(key) == 0)
         value.ToCOORD3(&mFieldValue);
     else
@@ -200,7 +182,7 @@ void cAudioEventFieldCoord3::SetValueForKey(const tAudioKey& key, const cTextSpa
 }
 
 void cAudioEventFieldFloat::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    static const cKeyNames KEYS{"EventFieldFloat", "EventValue"};
+    static const cAudioKeyNames KEYS{"EventFieldFloat", "EventValue"};
     const int32_t which = KEYS.Find(key);
     if (which == 0)
         mEventField = HashOrNone(value);
@@ -211,7 +193,7 @@ void cAudioEventFieldFloat::SetValueForKey(const tAudioKey& key, const cTextSpan
 }
 
 void cAudioEventFieldInt::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    static const cKeyNames KEYS{"EventFieldInt", "EventValue"};
+    static const cAudioKeyNames KEYS{"EventFieldInt", "EventValue"};
     const int32_t which = KEYS.Find(key);
     if (which == 0)
         mEventField = HashOrNone(value);

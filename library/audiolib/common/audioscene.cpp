@@ -34,24 +34,6 @@ void SendToChildrenOf(cAudioSceneObject* object, uint32_t kind) {
     SendToChildren(object, message);
 }
 
-// A fixed list of key names, hashed once: the key's place in it, -1 for another key.
-class cKeyNames {
-public:
-    cKeyNames(std::initializer_list<const char*> names) {
-        for (const char* name : names)
-            if (mCount < MAX) mHashes[mCount++] = HashNameNoCase(name);
-    }
-    int32_t Find(const tAudioKey& key) const {
-        for (int32_t i = 0; i < mCount; ++i)
-            if (mHashes[i] == key.mNoCaseHash) return i;
-        return -1;
-    }
-
-private:
-    static constexpr int32_t MAX = 8;
-    uint32_t mHashes[MAX] = {};
-    int32_t mCount = 0;
-};
 
 bool Holds(const uint32_t (&keywords)[cAudioScenario::MAX_KEYWORDS], uint32_t kind) {
     for (uint32_t keyword : keywords)
@@ -208,7 +190,7 @@ void cAudioScene::HandleEvent(const cAudioMessage& message) { SendToChildren(thi
 // ---- Scenarios ----
 
 void cAudioScenario::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    static const cKeyNames KEYS{"ActivationEvent",    "DeactivationEvent", "ActivationVariable",
+    static const cAudioKeyNames KEYS{"ActivationEvent",    "DeactivationEvent", "ActivationVariable",
                                 "DeactivationVariable", "ActivationValue", "DeactivationValue"};
     switch (KEYS.Find(key)) {
         case 0: value.ToHashes(mActivationKeywords, MAX_KEYWORDS); break;
@@ -419,7 +401,7 @@ private:
 };
 
 void cAudioObjectProxy::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    static const cKeyNames KEYS{"TargetURL"};
+    static const cAudioKeyNames KEYS{"TargetURL"};
     if (KEYS.Find(key) != 0) {
         cAudioSceneObject::SetValueForKey(key, value);
         return;
@@ -523,7 +505,7 @@ int32_t cAudioObjectProxy::Query(const cAudioMessage& request, cAudioMessage& re
 // ---- Selectors ----
 
 void cAudioObjectSelector::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    static const cKeyNames KEYS{"SelectionMode"};
+    static const cAudioKeyNames KEYS{"SelectionMode"};
     if (KEYS.Find(key) == 0)
         mSelectionMode = value.ToInt();
     else

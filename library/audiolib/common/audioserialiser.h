@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/textnode.h"
 
 // The field type letters of the text form: those of message fields, and array, object and untyped.
@@ -27,6 +29,25 @@ struct tAudioKey {
     uint32_t mNoCaseHash = 0;
     const char* mText = nullptr;
     int32_t mLength = 0;
+};
+
+// A fixed list of key names, hashed once: the key's place in it, -1 for another key.
+class cAudioKeyNames {
+public:
+    cAudioKeyNames(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (mCount < MAX) mHashes[mCount++] = HashNameNoCase(name);
+    }
+    int32_t Find(const tAudioKey& key) const {
+        for (int32_t i = 0; i < mCount; ++i)
+            if (mHashes[i] == key.mNoCaseHash) return i;
+        return -1;
+    }
+
+private:
+    static constexpr int32_t MAX = 8;
+    uint32_t mHashes[MAX] = {};
+    int32_t mCount = 0;
 };
 
 // The interface both directions share. Each operation of the other direction does nothing.

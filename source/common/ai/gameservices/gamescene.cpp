@@ -1,6 +1,7 @@
 #include "source/common/ai/gameservices/gamescene.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -25,4 +26,19 @@ bool IsGameMinigameRunning() {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
     return minigames != nullptr && minigames->GetCurrentMiniGame() != cMiniGameManager::MINIGAME_NONE;
+}
+
+void ListenToGameEventHub(cAVListener* listener, bool on) {
+    cAIManager* ai = GetGameServicesAI();
+    cAVManager* hub = ai != nullptr ? ai->GetAVManager() : nullptr;
+    if (hub == nullptr || listener == nullptr) return;
+    if (on)
+        hub->AddListener(listener);
+    else
+        hub->RemoveListener(listener);
+}
+
+float GetGameSceneSeconds() {
+    const cScene* scene = GetGameServicesScene();
+    return scene != nullptr ? scene->GetElapsedSeconds() : 0.0f;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 class cAIManager;
+class cAVListener;
 class cCameraDirector;
 class cScene;
 
@@ -14,3 +15,7 @@ cAIManager* GetGameServicesAI();
 bool IsGameMinigameRunning();
 // The game scene's camera director; none without a game scene.
 cCameraDirector* GetGameCameraDirector();
+// A listener joins (on) or leaves the game scene's AI event hub; nothing without a game scene.
+void ListenToGameEventHub(cAVListener* listener, bool on);
+// The game scene's clock in seconds; 0 without a game scene.
+float GetGameSceneSeconds();

@@ -53,20 +53,9 @@ void ReadItem(const cDynamicProp& prop, cHudInventoryWorld::tItem* out) {
 
 }  // namespace
 
-void cGameHudInventoryWorld::Listen(cAVListener* listener, bool on) {
-    cAIManager* ai = GetGameServicesAI();
-    cAVManager* hub = ai != nullptr ? ai->GetAVManager() : nullptr;
-    if (hub == nullptr || listener == nullptr) return;
-    if (on)
-        hub->AddListener(listener);
-    else
-        hub->RemoveListener(listener);
-}
+void cGameHudInventoryWorld::Listen(cAVListener* listener, bool on) { ListenToGameEventHub(listener, on); }
 
-float cGameHudInventoryWorld::GetNow() {
-    const cScene* scene = GetGameServicesScene();
-    return scene != nullptr ? scene->GetElapsedSeconds() : 0.0f;
-}
+float cGameHudInventoryWorld::GetNow() { return GetGameSceneSeconds(); }
 
 bool cGameHudInventoryWorld::GetInventory(tInventory* out) {
     cGameActor* player = LocalPlayer();

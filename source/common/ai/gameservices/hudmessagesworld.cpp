@@ -43,14 +43,7 @@ cMissionTimerDisplay* cGameHudMessagesWorld::GetQueue() {
     return ai != nullptr ? ai->GetMissionTimerDisplay() : nullptr;
 }
 
-void cGameHudMessagesWorld::Listen(cAVListener* listener, bool on) {
-    cAVManager* hub = Hub();
-    if (hub == nullptr || listener == nullptr) return;
-    if (on)
-        hub->AddListener(listener);
-    else
-        hub->RemoveListener(listener);
-}
+void cGameHudMessagesWorld::Listen(cAVListener* listener, bool on) { ListenToGameEventHub(listener, on); }
 
 bool cGameHudMessagesWorld::IsLoadingActive() {
     const cFEScreenManager* fe = cFEScreenManager::Get();

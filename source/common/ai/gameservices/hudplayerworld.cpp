@@ -27,20 +27,9 @@ const cPlayerDataTracker* Tracker() {
 
 }  // namespace
 
-void cGameHudPlayerWorld::Listen(cAVListener* listener, bool on) {
-    cAIManager* ai = GetGameServicesAI();
-    cAVManager* hub = ai != nullptr ? ai->GetAVManager() : nullptr;
-    if (hub == nullptr || listener == nullptr) return;
-    if (on)
-        hub->AddListener(listener);
-    else
-        hub->RemoveListener(listener);
-}
+void cGameHudPlayerWorld::Listen(cAVListener* listener, bool on) { ListenToGameEventHub(listener, on); }
 
-float cGameHudPlayerWorld::GetNow() {
-    const cScene* scene = GetGameServicesScene();
-    return scene != nullptr ? scene->GetElapsedSeconds() : 0.0f;
-}
+float cGameHudPlayerWorld::GetNow() { return GetGameSceneSeconds(); }
 
 // The progress record gives the blocks, money, level and kills; the live health, the knock-out and
 // the timed effects are the local player's status, which the hits and the effects change.
