@@ -522,7 +522,8 @@ int32_t cAudioCurveStore::LoadText(const char* text, int32_t length) {
         bool valid = true;
         while (tokens.Next(&start, &size) && !IsToken(start, size, "}")) {
             if (IsToken(start, size, "Name")) {
-                if (tokens.Next(&start, &size)) curve.mNameHash = HashName(start, size);
+                // An empty name hashes as one; a zero length would read on past the text.
+                if (tokens.Next(&start, &size)) curve.mNameHash = size > 0 ? HashName(start, size) : HashName("");
             } else if (IsToken(start, size, "PointCount")) {
                 float number = 0.0f;
                 const bool read = tokens.Next(&start, &size) && ReadNumber(start, size, &number);

@@ -103,11 +103,12 @@ void cMissionTimerDisplay::Init() {
     mCurrentRequest = tHudAVRequest();
     mSystemText = tHudSystemText();
     mSysTextOpen = mSystemTextShown = mSkipAllowed = false;
-    // The queue hears the scene's hub once; a level start does not add it again.
+    // The queue hears the scene's hub once; a level start does not add it again. A hub other than the
+    // one it heard is the AI manager's new one: the old one went with its listeners, so nothing is
+    // taken out of it.
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     cAVManager* hub = ai != nullptr ? ai->GetAVManager() : nullptr;
     if (hub != nullptr && hub != mHub) {
-        if (mHub != nullptr && mHuds == 0) mHub->RemoveListener(this);
         mHub = hub;
         if (mHuds == 0) hub->AddListener(this);
     }
