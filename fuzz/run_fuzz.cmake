@@ -2,8 +2,13 @@
 # target runs for a few seconds. Called by CTest with FUZZER, SEEDS, CORPUS and SECONDS.
 file(REMOVE_RECURSE ${CORPUS})
 file(MAKE_DIRECTORY ${CORPUS})
-file(GLOB seeds ${SEEDS}/*)
-file(COPY ${seeds} DESTINATION ${CORPUS})
+# A target without seeds starts from an empty corpus: an empty SEEDS would glob the filesystem's root.
+if(SEEDS)
+  file(GLOB seeds ${SEEDS}/*)
+  if(seeds)
+    file(COPY ${seeds} DESTINATION ${CORPUS})
+  endif()
+endif()
 # The target's scratch files go to a folder of the run's own, which must be empty when the run ends.
 set(scratch ${CORPUS}-scratch)
 file(REMOVE_RECURSE ${scratch})
