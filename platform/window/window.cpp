@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/kernel.h"
+
 // Read by the leak checker of sanitizer builds (nothing else calls it). SDL's video start-up on a real
 // display opens a desktop-bus connection, and libdbus keeps its global allocations until the process
 // ends; they are the library's own, not a leak of the game.
@@ -41,8 +43,10 @@ struct tState {
     bool mOpenGl = false;
     bool mSdlVideo = false;
     std::map<std::string, tWindowProcedure> mClasses;
-    std::vector<cWindow*> mWindows;
-    std::deque<tMessage> mPosted;
+    // The queues live as long as the process and grow whenever messages pile up, in whatever memory
+    // region of the game is current then: they keep to the system heap, so no region ends holding them.
+    std::vector<cWindow*, kernel::tSystemAllocator<cWindow*>> mWindows;
+    std::deque<tMessage, kernel::tSystemAllocator<tMessage>> mPosted;
     bool mQuitPosted = false;
     int32_t mQuitCode = 0;
     uint32_t mCloseAfterFrames = 0;
@@ -53,7 +57,7 @@ struct tState {
         tDestroyListener mListener;
         void* mData;
     };
-    std::vector<tListener> mDestroyListeners;
+    std::vector<tListener, kernel::tSystemAllocator<tListener>> mDestroyListeners;
 };
 
 tState& State() {

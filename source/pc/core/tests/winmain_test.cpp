@@ -15,9 +15,11 @@
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/testing/audiotesting.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "library/systemlib/tests/memtestheap.h"
 #include "platform/kernel/kernel.h"
 #include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
@@ -182,6 +184,26 @@ TEST_F(GameWindowTest, MainLoopRunsFramesUntilTheCloseAfterFramesEndsItThroughQu
         EXPECT_EQ(gMainWindow, nullptr);  // closed, then destroyed
         window::SetCloseAfterFrames(0);
     }
+}
+
+// Key presses pile up in the message queue while a level plays; the queue outlives the level, so the
+// memory it grows then must not be the level's (the level's end would report it as a leak).
+TEST_F(GameWindowTest, MessagesQueuedDuringALevelLeaveNothingInTheLevelsMemory) {
+    memtest::cScopedPrimaryHeap heap(1 << 20);
+    cMemoryNanny::Init();
+    const int32_t level = cMemoryNanny::RegisterRegion("Level", false);
+    testsupport::cAssertRecorder::Clear();
+    // The report is caught from before the level begins, so that the catching is not the level's.
+    ::testing::internal::CaptureStdout();
+    cMemoryNanny::EnterGlobalRegion(level);
+    // Enough messages to need several more blocks of the queue than it started with.
+    for (int32_t i = 0; i < 300; ++i) window::PostMessage(gMainWindow, window::MSG_KEYDOWN, 'J', 0);
+    DrainMessages();
+    cMemoryNanny::EndGlobalRegion(level);
+    const std::string report = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(report.find("[Memory Nanny]"), std::string::npos) << report;
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+    cMemoryNanny::Reset();
 }
 
 TEST_F(GameWindowTest, SystemKeysOtherThanAltF4DoNotReachTheSystemMenu) {
