@@ -11,8 +11,17 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/fe/screen/custom/ig/feighudwidgets.h"
 
 namespace {
+
+using ighud::Child;
+using ighud::ClearState;
+using ighud::SetState;
+using ighud::SetText;
+using ighud::SetVisible;
+using ighud::TextChild;
+using ighud::ValueOf;
 
 constexpr int32_t AV_ITEM_PICKED_UP = 25;
 constexpr int32_t AV_INVENTORY_CHANGED = 29;
@@ -34,39 +43,6 @@ constexpr float GLOW_COLOURS[][4] = {
     {0.074f, 0.617f, 0.203f, 0.588f},  // special weapon
     {0.827f, 0.408f, 0.965f, 0.588f},  // other weapon
 };
-
-void SetState(cFEWidget* widget, uint32_t states) {
-    if (widget != nullptr) widget->SetState(states);
-}
-
-void ClearState(cFEWidget* widget, uint32_t states) {
-    if (widget != nullptr) widget->ClearState(states);
-}
-
-void SetVisible(cFEWidget* widget, bool visible) {
-    if (widget != nullptr) widget->SetFlag(cFEWidget::VISIBLE, visible);
-}
-
-cFEWidget* Child(cFEWidget* parent, const char* name) {
-    return parent != nullptr ? parent->FindChild(HashName(name)) : nullptr;
-}
-
-cFEText* TextChild(cFEWidget* parent, const char* name) {
-    cFEWidget* widget = parent != nullptr ? parent->FindChildByNameAndType(HashName(name), FE_TYPE_TEXT) : nullptr;
-    return static_cast<cFEText*>(widget);
-}
-
-void SetText(cFEText* text, const char* value) {
-    if (text != nullptr) text->SetText(value);
-}
-
-// An event's n-th value, whether it carries a payload or the handlers' words; 0 for none.
-int32_t ValueOf(const tAVEvent& event, int32_t n) {
-    if (const tAVEventData* data = event.GetData()) return data->mValues[n];
-    if (const auto* words = dynamic_cast<const tAVValuesEvent*>(&event))
-        return n < words->mCount ? static_cast<int32_t>(words->mValues[n]) : 0;
-    return 0;
-}
 
 }  // namespace
 
@@ -220,7 +196,8 @@ void cFEIGHudInventory::ShowAmount(const cHudInventoryWorld::tItem& item) {
             }
             break;
         case cHudInventoryWorld::AMOUNT_USES:
-            std::snprintf(mAmmoBuffer, sizeof(mAmmoBuffer), "%d", static_cast<int32_t>(item.mUsesValue * item.mRemaining));
+            std::snprintf(mAmmoBuffer, sizeof(mAmmoBuffer), "%d",
+                          static_cast<int32_t>(item.mUsesValue * item.mRemaining));
             number = item.mShowUses;
             infinite = !item.mShowUses;
             break;
@@ -276,8 +253,9 @@ void cFEIGHudInventory::Refresh() {
         ShowAmount(item);
         ClearState(mCurrent, FE_STATE_NORMAL | FE_STATE_SELECT);
         SetState(mCurrent, item.mNearlyUsedUp ? FE_STATE_SELECT : FE_STATE_NORMAL);
-        const int32_t glow = item.mGlow >= 0 && item.mGlow <= cHudInventoryWorld::GLOW_WEAPON ? item.mGlow
-                                                                                               : cHudInventoryWorld::GLOW_PLAIN;
+        const int32_t glow = item.mGlow >= 0 && item.mGlow <= cHudInventoryWorld::GLOW_WEAPON
+                                 ? item.mGlow
+                                 : cHudInventoryWorld::GLOW_PLAIN;
         if (mGlow != nullptr) std::copy(GLOW_COLOURS[glow], GLOW_COLOURS[glow] + 4, mGlow->mColour);
         SetCombo(mCurrentCombo, mInventory.mComboMarks[current]);
         SetUpgrades(mCurrentUpgrades, item);
@@ -320,7 +298,8 @@ void cFEIGHudInventory::LogHand(const char* icon) {
     char line[sizeof(mLogged)];
     const bool number = mAmmoText != nullptr && mAmmoText->HasFlag(cFEWidget::VISIBLE);
     const bool infinite = mInfiniteAmmo != nullptr && mInfiniteAmmo->HasFlag(cFEWidget::VISIBLE);
-    std::snprintf(line, sizeof(line), "\"%s\" %s", icon != nullptr ? icon : "", number ? mAmmoBuffer : (infinite ? "infinite" : "-"));
+    std::snprintf(line, sizeof(line), "\"%s\" %s", icon != nullptr ? icon : "",
+                  number ? mAmmoBuffer : (infinite ? "infinite" : "-"));
     if (std::strcmp(line, mLogged) == 0) return;
     std::snprintf(mLogged, sizeof(mLogged), "%s", line);
     dbLog("[FE] hud_inventory: hand %s\n", mLogged);

@@ -13,8 +13,16 @@
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/fe/screen/custom/ig/feighudwidgets.h"
 
 namespace {
+
+using ighud::ClearState;
+using ighud::Restart;
+using ighud::SetState;
+using ighud::SetText;
+using ighud::SetVisible;
+using ighud::ValueOf;
 
 constexpr uint32_t W_SINGLE_LINE = HashName("w_single_line");
 constexpr uint32_t W_TEXT = HashName("w_text");
@@ -74,39 +82,9 @@ void PostCue(const char* name) {
     if (name != nullptr && name[0] != '\0') cAudioManager::Instance().PostEventByName(name);
 }
 
-void SetText(cFEText* text, const char* value) {
-    if (text != nullptr) text->SetText(value);
-}
-
-void SetState(cFEWidget* widget, uint32_t states) {
-    if (widget != nullptr) widget->SetState(states);
-}
-
-void ClearState(cFEWidget* widget, uint32_t states) {
-    if (widget != nullptr) widget->ClearState(states);
-}
-
-// An animation played again from its start: its state leaves and comes back.
-void Restart(cFEWidget* widget, uint32_t states) {
-    ClearState(widget, states);
-    SetState(widget, states);
-}
-
-void SetVisible(cFEWidget* widget, bool visible) {
-    if (widget != nullptr) widget->SetFlag(cFEWidget::VISIBLE, visible);
-}
-
 // A string-table text with one number; the text is data, so it is never a format.
 void FormatNumber(char* out, size_t size, int32_t id, int32_t value) {
     FormatText(out, size, cFEStringTable::GetString(id), {value});
-}
-
-// An event's n-th value, whether it carries a payload or the handlers' words; 0 for none.
-int32_t ValueOf(const tAVEvent& event, int32_t n) {
-    if (const tAVEventData* data = event.GetData()) return data->mValues[n];
-    if (const auto* words = dynamic_cast<const tAVValuesEvent*>(&event))
-        return n < words->mCount ? static_cast<int32_t>(words->mValues[n]) : 0;
-    return 0;
 }
 
 }  // namespace
@@ -316,7 +294,8 @@ void cFEIGHudMessages::Show(const tHudMessage& message) {
     }
     // What the screen shows is logged: the texts are the message's, as the queue filled them.
     dbLog("[FE] hud_messages shows kind %d for %s: \"%s\", \"%s\"\n", message.mDisplayKind,
-          message.mCue != nullptr && message.mCue[0] != '\0' ? message.mCue : "no cue", message.Text(), message.SubText());
+          message.mCue != nullptr && message.mCue[0] != '\0' ? message.mCue : "no cue", message.Text(),
+          message.SubText());
     PostCue(message.mCue);
 }
 

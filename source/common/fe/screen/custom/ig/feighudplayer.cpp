@@ -15,8 +15,18 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/fe/screen/custom/ig/feighudwidgets.h"
 
 namespace {
+
+using ighud::Child;
+using ighud::ClearState;
+using ighud::Restart;
+using ighud::SetState;
+using ighud::SetText;
+using ighud::SetVisible;
+using ighud::TextChild;
+using ighud::ValueOf;
 
 constexpr int32_t STRING_SEPARATOR = 21;
 constexpr int32_t STRING_MONEY = 3100;
@@ -50,38 +60,7 @@ constexpr uint32_t EV_KO_HIDE = HashName("KOhide");
 
 void Post(const char* name) { cAudioManager::Instance().PostEventByName(name); }
 
-void SetState(cFEWidget* widget, uint32_t states) {
-    if (widget != nullptr) widget->SetState(states);
-}
-
-void ClearState(cFEWidget* widget, uint32_t states) {
-    if (widget != nullptr) widget->ClearState(states);
-}
-
-// An animation played again from its start: its state leaves and comes back.
-void Restart(cFEWidget* widget, uint32_t states) {
-    ClearState(widget, states);
-    SetState(widget, states);
-}
-
-void SetVisible(cFEWidget* widget, bool visible) {
-    if (widget != nullptr) widget->SetFlag(cFEWidget::VISIBLE, visible);
-}
-
 bool IsShown(const cFEWidget* widget) { return widget != nullptr && widget->HasFlag(cFEWidget::VISIBLE); }
-
-cFEWidget* Child(cFEWidget* parent, const char* name) {
-    return parent != nullptr ? parent->FindChild(HashName(name)) : nullptr;
-}
-
-cFEText* TextChild(cFEWidget* parent, const char* name) {
-    cFEWidget* widget = parent != nullptr ? parent->FindChildByNameAndType(HashName(name), FE_TYPE_TEXT) : nullptr;
-    return static_cast<cFEText*>(widget);
-}
-
-void SetText(cFEText* text, const char* value) {
-    if (text != nullptr) text->SetText(value);
-}
 
 // A meter's or a selection widget's index; other widgets carry none.
 void SetIndex(cFEWidget* widget, int32_t index) {
@@ -90,14 +69,6 @@ void SetIndex(cFEWidget* widget, int32_t index) {
 }
 
 int32_t Clamp100(int32_t value) { return value < 0 ? 0 : (value > 100 ? 100 : value); }
-
-// An event's n-th value, whether it carries a payload or the handlers' words; 0 for none.
-int32_t ValueOf(const tAVEvent& event, int32_t n) {
-    if (const tAVEventData* data = event.GetData()) return data->mValues[n];
-    if (const auto* words = dynamic_cast<const tAVValuesEvent*>(&event))
-        return n < words->mCount ? static_cast<int32_t>(words->mValues[n]) : 0;
-    return 0;
-}
 
 }  // namespace
 
@@ -171,7 +142,8 @@ bool cFEIGHudPlayer::Init() {
     if (drinks != nullptr)
         for (int32_t i = 0; cTextNode* node = drinks->GetChild(i); ++i) {
             auto* widget = dynamic_cast<cFEWidget*>(node);
-            if (widget == nullptr || widget->GetType() == FE_TYPE_ANIM || slot >= cHudPlayerWorld::NUM_EFFECTS) continue;
+            if (widget == nullptr || widget->GetType() == FE_TYPE_ANIM || slot >= cHudPlayerWorld::NUM_EFFECTS)
+                continue;
             tDrink& drink = mDrinks[slot++];
             drink.mWidget = widget;
             drink.mName = TextChild(widget, "effect_name");
@@ -526,7 +498,8 @@ void cFEIGHudPlayer::OnAVEvent(const tAVEvent* event) {
             [[fallthrough]];
         case AV_STATS_CHANGED:
             ReadState();
-            mPipCount = mState.mHealthBlocks > MAX_PIPS ? MAX_PIPS : (mState.mHealthBlocks < 0 ? 0 : mState.mHealthBlocks);
+            mPipCount =
+                mState.mHealthBlocks > MAX_PIPS ? MAX_PIPS : (mState.mHealthBlocks < 0 ? 0 : mState.mHealthBlocks);
             ShowPipCount();
             UpdatePips();
             break;
