@@ -333,13 +333,15 @@ std::string SampledCurveBlock(const std::string& name, float (*curveY)(float x))
 }  // namespace
 
 std::string CurveText() {
-    std::string text = SampledCurveBlock("CosineDecay", [](float x) { return 0.5f * (1.0f + std::cos(3.14159265f * x)); });
+    std::string text =
+        SampledCurveBlock("CosineDecay", [](float x) { return 0.5f * (1.0f + std::cos(3.14159265f * x)); });
     text += SampledCurveBlock("LinearDecay", [](float x) { return 1.0f - x; });
     // Low frequencies fall off faster near the source, then level out.
     text += SampledCurveBlock("LowFrequencyDecay", [](float x) { return (1.0f - x) * (1.0f - x); });
     // A designer's slip: the third point's x was meant to be 0.75.
-    text += "{\n    Name StepDecay\n    PointCount 4\n    Point 0 1\n    Point 0.5 0.6\n    Point 0.45 0.3\n"
-            "    Point 1 0\n}\n";
+    text +=
+        "{\n    Name StepDecay\n    PointCount 4\n    Point 0 1\n    Point 0.5 0.6\n    Point 0.45 0.3\n"
+        "    Point 1 0\n}\n";
     return text;
 }
 

@@ -274,7 +274,8 @@ void cAudioObject::AddWatch(tParameterWatch* watch) {
 int32_t cAudioObject::CountWatches() const {
     cMutexLock hold(GetParameterWatchMutex());
     int32_t count = 0;
-    for (const tParameterWatch* watch = mWatches.load(std::memory_order_relaxed); watch != nullptr; watch = watch->mNext)
+    for (const tParameterWatch* watch = mWatches.load(std::memory_order_relaxed); watch != nullptr;
+         watch = watch->mNext)
         ++count;
     return count;
 }
@@ -284,7 +285,8 @@ void cAudioObject::NotifyWatchers(uint32_t paramHash, const char* paramName, flo
     // this runs is told of the next change, as it would be had it come just after the walk.
     if (mWatches.load(std::memory_order_acquire) == nullptr) return;
     cMutexLock hold(GetParameterWatchMutex());
-    for (const tParameterWatch* watch = mWatches.load(std::memory_order_relaxed); watch != nullptr; watch = watch->mNext) {
+    for (const tParameterWatch* watch = mWatches.load(std::memory_order_relaxed); watch != nullptr;
+         watch = watch->mNext) {
         if (watch->mWatcher == nullptr) continue;
         if (watch->mParamHash != AUDIO_WATCH_ALL_PARAMS && watch->mParamHash != paramHash) continue;
         cAudioMessage message(AUDIOMSG_PARAMETER_CHANGED);
