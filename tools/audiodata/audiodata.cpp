@@ -316,30 +316,38 @@ std::string MixerText() {
     return text;
 }
 
-std::string CurveText() {
-    struct tCurve {
-        const char* mName;
-        float (*mY)(float x);
-    };
-    const tCurve curves[] = {
-        {"CosineDecay", [](float x) { return 0.5f * (1.0f + std::cos(3.14159265f * x)); }},
-        {"LinearDecay", [](float x) { return 1.0f - x; }},
-        // Low frequencies fall off faster near the source, then level out.
-        {"LowFrequencyDecay", [](float x) { return (1.0f - x) * (1.0f - x); }},
-    };
+namespace {
+// One curve block of points sampled evenly over 0..1.
+std::string SampledCurveBlock(const std::string& name, float (*curveY)(float x)) {
     constexpr int32_t POINTS = 9;
-    std::string text;
+    std::string text = "{\n    Name " + name + "\n    PointCount " + std::to_string(POINTS) + "\n";
     char line[64];
-    for (const tCurve& curve : curves) {
-        text += std::string("{\n    Name ") + curve.mName + "\n    PointCount " + std::to_string(POINTS) + "\n";
-        for (int32_t i = 0; i < POINTS; ++i) {
-            const float x = static_cast<float>(i) / static_cast<float>(POINTS - 1);
-            const float y = curve.mY(x);
-            std::snprintf(line, sizeof(line), "    Point %.4f %.4f\n", x, y < 0.0f ? 0.0f : (y > 1.0f ? 1.0f : y));
-            text += line;
-        }
-        text += "}\n";
+    for (int32_t i = 0; i < POINTS; ++i) {
+        const float x = static_cast<float>(i) / static_cast<float>(POINTS - 1);
+        const float y = curveY(x);
+        std::snprintf(line, sizeof(line), "    Point %.4f %.4f\n", x, y < 0.0f ? 0.0f : (y > 1.0f ? 1.0f : y));
+        text += line;
     }
+    return text + "}\n";
+}
+}  // namespace
+
+std::string CurveText() {
+    std::string text =
+        SampledCurveBlock("CosineDecay", [](float x) { return 0.5f * (1.0f + std::cos(3.14159265f * x)); });
+    text += SampledCurveBlock("LinearDecay", [](float x) { return 1.0f - x; });
+    // Low frequencies fall off faster near the source, then level out.
+    text += SampledCurveBlock("LowFrequencyDecay", [](float x) { return (1.0f - x) * (1.0f - x); });
+    // A designer's slip: the third point's x was meant to be 0.75.
+    text +=
+        "{\n    Name StepDecay\n    PointCount 4\n    Point 0 1\n    Point 0.5 0.6\n    Point 0.45 0.3\n"
+        "    Point 1 0\n}\n";
+    return text;
+}
+
+std::string FullCurveText() {
+    std::string text = CurveText();
+    for (int32_t i = 5; i <= 33; ++i) text += SampledCurveBlock("Ramp" + std::to_string(i), [](float x) { return x; });
     return text;
 }
 
@@ -436,6 +444,13 @@ bool WriteSample(const std::string& gameFolder) {
     {
         std::ofstream curves(audio + "curves.txt", std::ios::binary);
         curves << CurveText();
+        written = static_cast<bool>(curves) && written;
+    }
+    {
+        std::error_code error;
+        std::filesystem::create_directories(audio + FULL_CURVE_FOLDER, error);
+        std::ofstream curves(audio + FULL_CURVE_FOLDER + "curves.txt", std::ios::binary);
+        curves << FullCurveText();
         written = static_cast<bool>(curves) && written;
     }
     if (!written) return false;

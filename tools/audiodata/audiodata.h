@@ -41,8 +41,13 @@ std::string StreamTable(const std::string& archivePath);
 std::string MixerText();
 
 // The sample curve file "curves.txt": "CosineDecay" (the channels' default distance curve),
-// "LinearDecay" and "LowFrequencyDecay", each a block of "Name", "PointCount" and "Point" x y lines.
+// "LinearDecay" and "LowFrequencyDecay", each a block of "Name", "PointCount" and "Point" x y lines, and
+// "StepDecay", whose third point goes back in x: the store keeps it loaded but not valid.
 std::string CurveText();
+// The second curve file, "testcurves/curves.txt", read by the tests only: the sample curves and then
+// numbered ones to 33 curves, one more than the store holds.
+std::string FullCurveText();
+constexpr const char* FULL_CURVE_FOLDER = "testcurves/";
 
 // The vocal index tables of "charvocals.big": "rules.txt" (entries of the first form) and "stmts.txt"
 // (entries of the second form), each with its header of record count and id-area size.

@@ -73,7 +73,8 @@ public:
     AUDIO_OBJECT_CLASS(cAudioScenario, cAudioSceneObject)
     static constexpr int32_t MAX_KEYWORDS = 4;
 
-    bool IsActive() const override { return true; }
+    cAudioScenario() : cAudioSceneObject(ALWAYS_ACTIVE) {}
+    bool IsActive() const final { return true; }
     bool IsRunning() const override { return true; }
     void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     void HandleEvent(const cAudioMessage& message) override;

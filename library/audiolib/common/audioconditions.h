@@ -39,7 +39,8 @@ public:
     AUDIO_OBJECT_CLASS(cAudioEventFilter, cAudioSceneObject)
     static constexpr float NO_VALUE = -1e20f;
 
-    bool IsActive() const override { return true; }
+    cAudioEventFilter() : cAudioSceneObject(ALWAYS_ACTIVE) {}
+    bool IsActive() const final { return true; }
     void ResetForLoad() override;
     void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     bool Test(const cAudioMessage& event) const;

@@ -67,7 +67,7 @@ public:
     cAudioScene();
     ~cAudioScene() override;
 
-    bool IsActive() const override { return true; }
+    bool IsActive() const final { return true; }
     bool IsLoadable() const override { return true; }
     bool IsUnloaded() const override { return mState == UNLOADED; }
     bool IsLoadFinished() const override { return mState == LOAD_FINISHED; }
@@ -144,7 +144,8 @@ public:
 
     void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     // An action always takes events.
-    bool IsActive() const override { return true; }
+    cAudioAction() : cAudioSceneObject(ALWAYS_ACTIVE) {}
+    bool IsActive() const final { return true; }
     uint32_t GetClassNameHash() const override { return CLASS_HASH; }
     const char* GetClassName() const override { return CLASS_NAME; }
     cAudioObject* IsA(uint32_t classHash) const override {
@@ -285,7 +286,8 @@ public:
     static constexpr uint8_t CROSS_ARMED = 1;
     static constexpr uint8_t CROSS_ABOVE = 2;
 
-    bool IsActive() const override { return true; }
+    cAudioLogicFilter() : cAudioSceneObject(ALWAYS_ACTIVE) {}
+    bool IsActive() const final { return true; }
     void ResetForLoad() override;
     // The trigger ("*" or the event's kind), then the event's field of the variable's name with its own
     // type (else the global parameter), compared typed, crossings on the filter's state.

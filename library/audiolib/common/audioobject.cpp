@@ -120,6 +120,15 @@ public:
 private:
     cAudioSceneObject* mSaved;
 };
+
+// "Load", "Unload", "Activate" and "Deactivate"; every other kind is an event.
+bool IsStateKind(uint32_t kind) {
+    return kind == AudioKeyword::LOAD || kind == AudioKeyword::UNLOAD || kind == AudioKeyword::ACTIVATE ||
+           kind == AudioKeyword::DEACTIVATE;
+}
+
+// IsActive, read without a call for the classes whose answer is always true.
+bool TakesEvents(const cAudioSceneObject& scene) { return scene.IsAlwaysActive() || scene.IsActive(); }
 }  // namespace
 
 tAudioKey MakeAudioKey(const char* text) {
@@ -141,11 +150,12 @@ cAudioObject::~cAudioObject() {
     if (GetRegistryTag() != 0) SetRegistryTag(0);
     {
         cMutexLock hold(GetParameterWatchMutex());
-        while (mWatches != nullptr) {
-            tParameterWatch* watch = mWatches;
-            mWatches = watch->mNext;
+        tParameterWatch* watch = mWatches.exchange(nullptr);
+        while (watch != nullptr) {
+            tParameterWatch* next = watch->mNext;
             watch->mNext = nullptr;
             if (watch->mPool != nullptr) watch->mPool->Free(watch);
+            watch = next;
         }
     }
     cAudioObject* child = mFirstChild;
@@ -257,20 +267,26 @@ void cAudioObject::SetName(const char* name) {
 void cAudioObject::AddWatch(tParameterWatch* watch) {
     if (watch == nullptr) return;
     cMutexLock hold(GetParameterWatchMutex());
-    watch->mNext = mWatches;
-    mWatches = watch;
+    watch->mNext = mWatches.load(std::memory_order_relaxed);
+    mWatches.store(watch, std::memory_order_release);
 }
 
 int32_t cAudioObject::CountWatches() const {
     cMutexLock hold(GetParameterWatchMutex());
     int32_t count = 0;
-    for (const tParameterWatch* watch = mWatches; watch != nullptr; watch = watch->mNext) ++count;
+    for (const tParameterWatch* watch = mWatches.load(std::memory_order_relaxed); watch != nullptr;
+         watch = watch->mNext)
+        ++count;
     return count;
 }
 
 void cAudioObject::NotifyWatchers(uint32_t paramHash, const char* paramName, float value) {
+    // Nearly every object is watched by nobody: a change of one takes no lock. A watch added while
+    // this runs is told of the next change, as it would be had it come just after the walk.
+    if (mWatches.load(std::memory_order_acquire) == nullptr) return;
     cMutexLock hold(GetParameterWatchMutex());
-    for (const tParameterWatch* watch = mWatches; watch != nullptr; watch = watch->mNext) {
+    for (const tParameterWatch* watch = mWatches.load(std::memory_order_relaxed); watch != nullptr;
+         watch = watch->mNext) {
         if (watch->mWatcher == nullptr) continue;
         if (watch->mParamHash != AUDIO_WATCH_ALL_PARAMS && watch->mParamHash != paramHash) continue;
         cAudioMessage message(AUDIOMSG_PARAMETER_CHANGED);
@@ -310,15 +326,15 @@ cAudioObject* FindAudioObjectById(uint32_t id) {
 // ---- Scene objects and event delivery ----
 
 void cAudioSceneObject::HandleEvent(const cAudioMessage& message) {
-    if (IsActive()) SendToChildren(this, message);
+    if (TakesEvents(*this)) SendToChildren(this, message);
 }
 
 void cAudioSceneObject::UpdateChildren(float seconds) {
-    if (!IsActive()) return;
+    if (!TakesEvents(*this)) return;
     cCurrentHandlerScope scope(this);
     for (cAudioObject* child = mFirstChild; child != nullptr; child = child->GetNextSibling()) {
-        auto* scene = static_cast<cAudioSceneObject*>(child->IsA(cAudioSceneObject::CLASS_HASH));
-        if (scene != nullptr && scene->IsActive()) scene->Update(seconds);
+        cAudioSceneObject* scene = child->AsSceneObject();
+        if (scene != nullptr && TakesEvents(*scene)) scene->Update(seconds);
     }
 }
 
@@ -330,14 +346,13 @@ void cAudioSceneObject::cSceneHandle::OnMessage(const cAudioMessage& message) {
     }
 }
 
-void DeliverEvent(cAudioObject* object, const cAudioMessage& message) {
-    auto* scene =
-        object != nullptr ? static_cast<cAudioSceneObject*>(object->IsA(cAudioSceneObject::CLASS_HASH)) : nullptr;
-    if (scene == nullptr) return;
+namespace {
+// One scene object's share of a delivery.
+void DeliverToSceneObject(cAudioSceneObject* scene, const cAudioMessage& message) {
     const uint32_t kind = message.GetKind();
     if (kind == AudioKeyword::LOAD) scene->OnLoad();
     if (kind == AudioKeyword::UNLOAD) scene->OnUnload();
-    if (!scene->IsActive()) return;
+    if (!TakesEvents(*scene)) return;
     if (kind == AudioKeyword::ACTIVATE) {
         scene->Activate();
     } else if (kind == AudioKeyword::DEACTIVATE) {
@@ -347,11 +362,35 @@ void DeliverEvent(cAudioObject* object, const cAudioMessage& message) {
     }
 }
 
-void SendToChildren(cAudioSceneObject* object, const cAudioMessage& message) {
-    if (object == nullptr) return;
+// Kept out of line, so that a leaf's SendToChildren is a test and a return with nothing saved. An event
+// (every kind but the four state messages, which the walk tells apart once) goes straight to each
+// child's HandleEvent.
+[[gnu::noinline]] void SendToEachChild(cAudioSceneObject* object, const cAudioMessage& message) {
     cCurrentHandlerScope scope(object);
-    for (cAudioObject* child = object->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        if (child->IsA(cAudioSceneObject::CLASS_HASH) != nullptr) DeliverEvent(child, message);
+    const bool stateMessage = IsStateKind(message.GetKind());
+    for (cAudioObject* child = object->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+        // The next sibling is fetched while this child's subtree is handled; it is read again afterwards,
+        // as handling may change the list.
+        __builtin_prefetch(child->GetNextSibling());
+        cAudioSceneObject* scene = child->AsSceneObject();
+        if (scene == nullptr) continue;
+        if (stateMessage) {
+            DeliverToSceneObject(scene, message);
+        } else if (TakesEvents(*scene)) {
+            scene->HandleEvent(message);
+        }
+    }
+}
+}  // namespace
+
+void DeliverEvent(cAudioObject* object, const cAudioMessage& message) {
+    if (cAudioSceneObject* scene = object != nullptr ? object->AsSceneObject() : nullptr)
+        DeliverToSceneObject(scene, message);
+}
+
+void SendToChildren(cAudioSceneObject* object, const cAudioMessage& message) {
+    // Most objects of a tree are leaves.
+    if (object != nullptr && object->GetFirstChild() != nullptr) SendToEachChild(object, message);
 }
 
 cAudioSceneObject* GetCurrentHandler() { return gCurrentHandler; }

@@ -4,6 +4,7 @@
 // properties.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "library/audiolib/common/audiomessage.h"
@@ -115,6 +116,14 @@ constexpr int32_t AUDIO_OBJECT_TAG_SHIFT = 28;
     }
 
 class cAudioObject {
+protected:
+    // First in the record, beside the operation table: what every event and update walk reads of every
+    // object, on as few cache lines as can be.
+    cAudioObject* mFirstChild = nullptr;
+    cAudioObject* mNextSibling = nullptr;
+    bool mIsSceneObject = false;  // set by the scene-object constructor
+    bool mAlwaysActive = false;   // a scene object whose IsActive is the final true
+
 public:
     static constexpr const char* CLASS_NAME = "cAudioObject";
     static constexpr uint32_t CLASS_HASH = HashName("cAudioObject");
@@ -204,6 +213,9 @@ public:
     cAudioObject* GetNextSibling() const { return mNextSibling; }
     cAudioObject* GetParent() const { return mParent; }
     int32_t GetSku() const { return mSku; }
+    // The object as a scene object, or none: what IsA answers for the scene-object class, kept as a
+    // flag because every event and update walk asks it of every child.
+    cAudioSceneObject* AsSceneObject() const;
 
     // A watch at the head of the list, under the watch lock.
     void AddWatch(tParameterWatch* watch);
@@ -220,8 +232,6 @@ public:
 protected:
     cAudioObject* AsObject() const { return const_cast<cAudioObject*>(this); }
 
-    cAudioObject* mFirstChild = nullptr;
-    cAudioObject* mNextSibling = nullptr;
     cAudioObject* mParent = nullptr;
 
 private:
@@ -233,7 +243,8 @@ private:
     uint32_t mNameHash = 0;
     uint32_t mId;
     int32_t mSku = -1;
-    tParameterWatch* mWatches = nullptr;
+    // Changed only under the watch lock; read without it only to see whether anyone watches at all.
+    std::atomic<tParameterWatch*> mWatches{nullptr};
     cAudioObjectHandle mPlainHandle;
 };
 
@@ -255,6 +266,12 @@ class cAudioSceneObject : public cAudioObject {
 public:
     AUDIO_OBJECT_CLASS(cAudioSceneObject, cAudioObject)
 
+    cAudioSceneObject() { mIsSceneObject = true; }
+    ~cAudioSceneObject() override = default;
+
+    // Whether IsActive is true in every state: deliveries read this before they call IsActive.
+    bool IsAlwaysActive() const { return mAlwaysActive; }
+
     virtual bool IsActive() const { return false; }
     virtual bool IsLoadable() const { return false; }
     virtual bool IsUnloaded() const { return false; }
@@ -274,6 +291,13 @@ public:
 
     cAudioObjectHandle& GetHandle() override { return mSceneHandle; }
 
+protected:
+    // The constructor of a class that takes events in every state; its IsActive is `final`, so no class
+    // below it can answer otherwise.
+    struct tAlwaysActive {};
+    static constexpr tAlwaysActive ALWAYS_ACTIVE{};
+    explicit cAudioSceneObject(tAlwaysActive) : cAudioSceneObject() { mAlwaysActive = true; }
+
 private:
     // "Activate" and "Deactivate" by id.
     class cSceneHandle : public cAudioObjectHandle {
@@ -286,6 +310,10 @@ private:
     };
     cSceneHandle mSceneHandle{*this};
 };
+
+inline cAudioSceneObject* cAudioObject::AsSceneObject() const {
+    return mIsSceneObject ? static_cast<cAudioSceneObject*>(AsObject()) : nullptr;
+}
 
 // "Load" and "Unload" reach OnLoad and OnUnload of any scene object; then, only when it is active,
 // "Activate" and "Deactivate" their operations and every other kind ("Load" and "Unload" included)

@@ -577,6 +577,12 @@ int32_t cAudioCurveStore::LoadText(const char* text, int32_t length) {
         for (int32_t i = 1; i < curve.mCount; ++i)
             if (!(curve.mPoints[i].mX > curve.mPoints[i - 1].mX)) valid = false;
         curve.mReady = valid;
+        // The text is the designers': say which curve the lookups will pass over.
+        if (!valid)
+            AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING,
+                        "Curve Store Warning: curve #%d is not valid (a point outside 0..1, or x not rising).  "
+                        "It stays loaded, marked not valid.\n",
+                        static_cast<int32_t>(curve.mNameHash));
     }
     Sort();
     AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_INFO, "Curve Store loaded %d/%d entries.", mCount, MAX_CURVES);

@@ -86,17 +86,20 @@ void cAudioParamStore::SetValueForKey(const tAudioKey& key, const cTextSpan& val
 
 bool cAudioParamStore::MakePool() {
     if (mSlots != nullptr) return true;
-    mSlots.reset(new (std::nothrow) tParam[static_cast<size_t>(mCapacity > 0 ? mCapacity : 1)]);
-    mIndex.reset(new (std::nothrow) tParam*[static_cast<size_t>(mCapacity > 0 ? mCapacity : 1)]());
-    if (mSlots == nullptr || mIndex == nullptr) {
+    const size_t size = static_cast<size_t>(mCapacity > 0 ? mCapacity : 1);
+    mSlots.reset(new (std::nothrow) tParam[size]);
+    mIndex.reset(new (std::nothrow) tParam*[size]());
+    mIndexHashes.reset(new (std::nothrow) uint32_t[size]());
+    if (mSlots == nullptr || mIndex == nullptr || mIndexHashes == nullptr) {
         mSlots.reset();
         mIndex.reset();
+        mIndexHashes.reset();
         return false;
     }
     return true;
 }
 
-cAudioParamStore::tParam* cAudioParamStore::TakeSlot() {
+cAudioParamStore::tParam* cAudioParamStore::TakeSlot(uint32_t nameHash) {
     if (!MakePool() || mUsed >= mCapacity) {
         AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "Error: Out of storage space! (%d param limit reached)",
                     mCapacity);
@@ -109,10 +112,12 @@ cAudioParamStore::tParam* cAudioParamStore::TakeSlot() {
         mNextSearch = (at + 1) % mCapacity;
         tParam* param = &mSlots[at];
         *param = tParam();
+        param->mNameHash = nameHash;
         param->mUsed = true;
         param->mOwner = this;
         ++mUsed;
         if (mUsed > mHighWater) mHighWater = mUsed;
+        mIndexHashes[mCount] = nameHash;
         mIndex[mCount++] = param;
         return param;
     }
@@ -125,9 +130,8 @@ bool cAudioParamStore::OnBlockEnd() {
         if (child->GetClassNameHash() != cAudioParamDefChild::CLASS_HASH) continue;
         const auto* definition = static_cast<const cAudioParamDefChild*>(child);
         if (FindParam(child->GetNameHash()) != nullptr) continue;
-        tParam* param = TakeSlot();
+        tParam* param = TakeSlot(child->GetNameHash());
         if (param == nullptr) break;  // logged once: the remaining children find no slot either
-        param->mNameHash = child->GetNameHash();
         param->mDef = &definition->GetDef();
         param->mCurrent = param->mInitial = definition->GetDef().mDefault;
     }
@@ -135,16 +139,25 @@ bool cAudioParamStore::OnBlockEnd() {
 }
 
 cAudioParamStore::tParam* cAudioParamStore::FindParam(uint32_t nameHash) const {
+    // A parameter is mostly read and written in pairs (a curve reads the value it then sets): the one
+    // found last is tried first. Only a parameter in use keeps its name, so a freed or reset one is
+    // never taken for another.
+    if (mLastFound != nullptr && mLastFound->mNameHash == nameHash && mLastFound->mUsed) return mLastFound;
     for (int32_t i = 0; i < mCount; ++i)
-        if (mIndex[i]->mNameHash == nameHash) return mIndex[i];
+        if (mIndexHashes[i] == nameHash) return mLastFound = mIndex[i];
     return nullptr;
+}
+
+int32_t cAudioParamStore::IndexOf(const tParam* param) const {
+    for (int32_t i = 0; i < mCount; ++i)
+        if (mIndex[i] == param) return i;
+    return -1;
 }
 
 cAudioParamStore::tParam* cAudioParamStore::Add(uint32_t nameHash) {
     if (tParam* existing = FindParam(nameHash)) return existing;
-    tParam* param = TakeSlot();
+    tParam* param = TakeSlot(nameHash);
     if (param == nullptr) return nullptr;
-    param->mNameHash = nameHash;
     param->mDef = &BUILT_IN_DEFS[UNBOUNDED];
     param->mCurrent = param->mInitial = param->mDef->mDefault;
     return param;
@@ -203,6 +216,9 @@ void cAudioParamStore::Reset(tParam* param) {
     if (param == nullptr) return;
     const uint32_t nameHash = param->mNameHash;
     param->mNameHash = 0xFFFFFFFFu;
+    const int32_t at = IndexOf(param);
+    if (at >= 0) mIndexHashes[at] = param->mNameHash;
+    mLastFound = nullptr;  // reset parameters are found in index order, as the search finds them
     const cAudioParamDef& def = DefOf(*param);
     const float value = ClampInto(def, def.mDefault);
     if (value == param->mCurrent) return;
@@ -212,11 +228,14 @@ void cAudioParamStore::Reset(tParam* param) {
 
 void cAudioParamStore::Remove(uint32_t nameHash) {
     for (int32_t i = 0; i < mCount; ++i) {
-        if (mIndex[i]->mNameHash != nameHash) continue;
+        if (mIndexHashes[i] != nameHash) continue;
         tParam* param = mIndex[i];
         Reset(param);
-        mIndex[i] = mIndex[--mCount];
+        --mCount;
+        mIndex[i] = mIndex[mCount];
+        mIndexHashes[i] = mIndexHashes[mCount];
         mIndex[mCount] = nullptr;
+        mIndexHashes[mCount] = 0;
         param->mUsed = false;
         --mUsed;
         return;

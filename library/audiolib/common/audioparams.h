@@ -60,12 +60,19 @@ public:
 
 private:
     bool MakePool();
-    tParam* TakeSlot();
+    // A free slot under the name, appended to the index; none when the pool is full (logged).
+    tParam* TakeSlot(uint32_t nameHash);
     tParam* FindParam(uint32_t nameHash) const;
+    // Where the index holds the parameter; -1 when it does not.
+    int32_t IndexOf(const tParam* param) const;
 
     int32_t mCapacity = DEFAULT_CAPACITY;
     std::unique_ptr<tParam[]> mSlots;
     std::unique_ptr<tParam*[]> mIndex;
+    // The name hashes of the index's parameters in index order, so that the linear search reads one
+    // short run of words rather than a slot per entry.
+    std::unique_ptr<uint32_t[]> mIndexHashes;
+    mutable tParam* mLastFound = nullptr;  // the parameter FindParam found last
     int32_t mCount = 0;
     int32_t mUsed = 0;
     int32_t mNextSearch = 0;

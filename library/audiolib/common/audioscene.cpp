@@ -65,7 +65,7 @@ void SetAudioBankRequests(cAudioBankRequests* requests) { gBankRequests = reques
 
 // ---- Scenes ----
 
-cAudioScene::cAudioScene() = default;
+cAudioScene::cAudioScene() : cAudioSceneObject(ALWAYS_ACTIVE) {}
 
 cAudioScene::~cAudioScene() { Unregister(); }
 

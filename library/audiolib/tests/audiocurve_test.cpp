@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "library/audiolib/testing/audiotesting.h"
+#include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "tools/audiodata/audiodata.h"
 
 namespace {
 
@@ -23,6 +28,16 @@ struct tNode {
 
 void AddNodes(cAudioParamCurve& curve, const std::vector<tNode>& nodes) {
     for (const tNode& node : nodes) curve.AddNode(node.mType, node.mX, node.mY);
+}
+
+// The store's line for a curve that is kept but not valid.
+std::string NotValidLine(const char* name) {
+    char line[160];
+    std::snprintf(line, sizeof(line),
+                  "Curve Store Warning: curve #%d is not valid (a point outside 0..1, or x not rising).  It stays "
+                  "loaded, marked not valid.\n",
+                  static_cast<int32_t>(HashName(name)));
+    return line;
 }
 
 std::string Block(const std::string& name, const std::vector<std::pair<float, float>>& points, int32_t count = -1) {
@@ -204,6 +219,7 @@ TEST(AudioCurveTest, TheStoreKeepsCurvesThatFailItsChecksButNotReady) {
         EXPECT_EQ(store.GetCurve(0)->mCount, test.mPoints) << test.mName;
         EXPECT_EQ(store.GetCurve(0)->mNameHash, HashName("A")) << test.mName;
         if (!test.mLog.empty()) EXPECT_EQ(scope.Log().CountOf(test.mLog), 1) << test.mName;
+        EXPECT_EQ(scope.Log().CountOf(NotValidLine("A")), test.mReady ? 0 : 1) << test.mName;
         EXPECT_EQ(scope.Log().CountOf("Curve Store loaded 1/32 entries."), 1) << test.mName;
     }
 
@@ -230,6 +246,46 @@ TEST(AudioCurveTest, TheStoreKeepsCurvesThatFailItsChecksButNotReady) {
     EXPECT_EQ(store.FindCurveByName("Curve7", &found), cAudioCurveStore::ERROR_DATA_NOT_FOUND);
     // A missing file reads no curves.
     EXPECT_EQ(store.Load("no/such/folder/"), -1);
+}
+
+// The sample curve files as our audio data writer writes them: the game's "curves.txt" holds a curve
+// whose points go back in x, and the tests' second file one curve more than the store holds.
+TEST(AudioCurveTest, TheSampleCurveFilesLoadWithTheirFaultsTold) {
+    cAudioMessagingScope scope;
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(audiodata::WriteSample(folder.Path()));
+    ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+    const std::string audio = folder.Path() + "/data/audio/";
+    const std::string full = "Curve Store: Max entries (32) reached.  Remaining entries will be ignored.\n";
+    const struct {
+        std::string mRoot;
+        int32_t mLoaded;
+        const char* mLoadedLine;
+        int32_t mFullLines;
+    } files[] = {{audio, 4, "Curve Store loaded 4/32 entries.", 0},
+                 {audio + audiodata::FULL_CURVE_FOLDER, 32, "Curve Store loaded 32/32 entries.", 1}};
+    for (const auto& file : files) {
+        scope.Log().Clear();
+        cAudioCurveStore store;
+        EXPECT_EQ(store.Load(file.mRoot.c_str()), file.mLoaded) << file.mRoot;
+        EXPECT_EQ(scope.Log().CountOf(file.mLoadedLine), 1) << file.mRoot;
+        EXPECT_EQ(scope.Log().CountOf(full), file.mFullLines) << file.mRoot;
+        EXPECT_EQ(scope.Log().CountOf(NotValidLine("StepDecay")), 1) << file.mRoot;
+        EXPECT_EQ(store.GetReadyCount(), file.mLoaded - 1) << file.mRoot;
+        const tAudioSampledCurve* curve = nullptr;
+        ASSERT_EQ(store.FindCurveByName("StepDecay", &curve), 0) << file.mRoot;
+        EXPECT_FALSE(curve->mReady);
+        EXPECT_EQ(curve->mCount, 4);
+        ASSERT_EQ(store.FindCurveByName("CosineDecay", &curve), 0) << file.mRoot;
+        EXPECT_TRUE(curve->mReady);
+        EXPECT_EQ(SampledCurveLookup(*curve, 0.0f), 1.0f);
+    }
+    cAudioCurveStore store;
+    ASSERT_EQ(store.Load(files[1].mRoot.c_str()), 32);
+    const tAudioSampledCurve* curve = nullptr;
+    EXPECT_EQ(store.FindCurveByName("Ramp32", &curve), 0);
+    EXPECT_EQ(store.FindCurveByName("Ramp33", &curve), cAudioCurveStore::ERROR_DATA_NOT_FOUND) << "the 33rd";
+    cFileSystem::Shutdown();
 }
 
 TEST(AudioCurveTest, SampledAndLegacyLookups) {

@@ -148,6 +148,11 @@ TEST(AudioObjectTest, TheRegistryHoldsTheClassesInOrderAndEachMakesItsOwnKind) {
             EXPECT_EQ(made->IsA(HashName(expected.mBase)), made) << expected.mName;
         }
         EXPECT_EQ(made->IsA(HashName("cNoSuchClass")), nullptr);
+        // The walks read the scene-object class and a class's lasting activity without a call: both
+        // answer as IsA and IsActive do.
+        EXPECT_EQ(made->AsSceneObject(), made->IsA(cAudioSceneObject::CLASS_HASH)) << expected.mName;
+        if (const cAudioSceneObject* scene = made->AsSceneObject(); scene != nullptr && scene->IsAlwaysActive())
+            EXPECT_TRUE(scene->IsActive()) << expected.mName;
         // Every least class takes any key without complaint.
         made->SetValueForKey(MakeAudioKey("AnyKey"), cTextSpan("1", 1));
         delete made;
@@ -174,6 +179,18 @@ TEST(AudioObjectTest, TheClassChainAnswersIsAOnlyForItsOwnBases) {
     };
     for (const tCase& c : cases)
         EXPECT_EQ(c.mObject->IsA(HashName(c.mClass)) != nullptr, c.mIs) << c.mObject->GetClassName() << " " << c.mClass;
+
+    // The classes that take events in every state say so to the walks; a base's word reaches its kinds.
+    cAudioScene scene;
+    cAudioEventFilter filter;
+    cAudioProperty property;
+    const struct {
+        const cAudioSceneObject* mObject;
+        bool mAlways;
+    } activity[] = {{&keyword, true}, {&crowd, true}, {&scene, true}, {&filter, true}, {&timer, false}};
+    for (const auto& a : activity) EXPECT_EQ(a.mObject->IsAlwaysActive(), a.mAlways) << a.mObject->GetClassName();
+    EXPECT_EQ(condition.AsSceneObject(), nullptr);
+    EXPECT_EQ(property.AsSceneObject(), nullptr);
 }
 
 TEST(AudioObjectTest, CreateTakesTheExactOrNoCaseHashAndNoClassWithoutAnEntry) {

@@ -142,6 +142,34 @@ TEST(AudioParams, TheStoresCapacityIsCheckedAndAFullStoreRefusesNewNames) {
     }
 }
 
+// Lookups try the parameter found last, then the index: removals, resets and reused slots must not
+// leave either answering for a name it no longer holds.
+TEST(AudioParams, LookupsFollowTheIndexThroughRemovalsResetsAndReusedSlots) {
+    cAudioMessagingScope scope;
+    cAudioParamStore store;
+    LoadStore("cAudioParamStore S\n{\nMaxParams = 4\n}\n", &store);
+    const char* const names[] = {"A", "B", "C", "D"};
+    for (int32_t i = 0; i < 4; ++i) store.Set(HashName(names[i]), static_cast<float>(i + 1));
+    float value = 0.0f;
+    EXPECT_EQ(store.Get(HashName("B")), 2.0f);
+    store.Remove(HashName("B"));  // the last entry, "D", takes its place in the index
+    EXPECT_FALSE(store.Find(HashName("B"), &value));
+    EXPECT_EQ(store.Get(HashName("D")), 4.0f);
+    EXPECT_EQ(store.Get(HashName("C")), 3.0f);
+    store.Set(HashName("E"), 5.0f);  // the freed slot, under another name
+    EXPECT_FALSE(store.Find(HashName("B"), &value));
+    EXPECT_EQ(store.Get(HashName("E")), 5.0f);
+    EXPECT_EQ(store.Get(HashName("A")), 1.0f);
+    store.Reset(store.Add(HashName("A")));
+    EXPECT_FALSE(store.Find(HashName("A"), &value)) << "found last, then reset";
+    store.Remove(HashName("E"));
+    store.Set(HashName("B"), 7.0f);  // back under its old name, with the value it is given now
+    EXPECT_EQ(store.Get(HashName("B")), 7.0f);
+    EXPECT_FALSE(store.Find(HashName("E"), &value));
+    for (const char* name : {"C", "D"}) EXPECT_TRUE(store.Find(HashName(name), &value)) << name;
+    EXPECT_EQ(store.GetCount(), 4);
+}
+
 TEST(AudioParams, TheGlobalReaderAsksItsSourcesInOrder) {
     cAudioMessagingScope scope;
     float value = 0.0f;

@@ -1157,12 +1157,23 @@ TEST_F(ProcessTest, ThePlacedSampleCrateLoadsItsPropBankInAPlainRun) {
 }
 
 // The engine's start-up makes the curve node pool and the tracks' curve pool at the game's sizes and
-// reads the sample "curves.txt" into its curve store; the pools' figures answer "audiopools".
+// reads the sample "curves.txt" into its curve store, saying which of its curves ("StepDecay", whose
+// points go back in x) it keeps but will not use; the pools' figures answer "audiopools".
 TEST_F(ProcessTest, TheEngineReadsTheSampleCurvesAndMakesItsCurvePools) {
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.Connect()) << run.Output();
-    ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] Curve Store loaded 3/32 entries.\n")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] Curve Store loaded 4/32 entries.\n")) << run.Log();
     const std::string start = run.Log();
+    char notValid[200];
+    std::snprintf(notValid, sizeof(notValid),
+                  "[AUDIOLIB] Curve Store Warning: curve #%d is not valid (a point outside 0..1, or x not rising).  "
+                  "It stays loaded, marked not valid.\n",
+                  static_cast<int32_t>(HashName("StepDecay")));
+    const size_t warned = start.find(notValid);
+    EXPECT_NE(warned, std::string::npos) << start;
+    EXPECT_EQ(start.find(notValid, warned + 1), std::string::npos) << start;
+    EXPECT_LT(warned, start.find("[AUDIOLIB] Curve Store loaded 4/32 entries.\n")) << start;
+    EXPECT_EQ(start.find("Curve Store Warning: Unrecognized"), std::string::npos) << start;
     EXPECT_NE(start.find("[AUDIOLIB] Storage: cSfxTrack.CurvePool size is 384 slots ("), std::string::npos) << start;
     EXPECT_NE(start.find("[AUDIOLIB] Storage: cAudioParamCurve.CurveNodePool size is 2048 slots ("), std::string::npos)
         << start;
