@@ -208,8 +208,31 @@ void cDataUnitReliable::Reset() {
         mAddrSequence[n] = FILL_SHORT;
         mPacked[n] = false;
         mQueued[n] = false;
+        mAcked[n] = false;
     }
     mAckCount = 0;
+}
+
+bool cDataUnitReliable::AddAck(const tUnitAddress& from) {
+    const int32_t index = FindAddr(from);
+    if (index < 0 || mAcked[index]) return false;
+    mAcked[index] = true;
+    ++mAckCount;
+    return true;
+}
+
+bool cDataUnitReliable::IsAckedBy(const tUnitAddress& from) const {
+    const int32_t index = FindAddr(from);
+    return index >= 0 && mAcked[index];
+}
+
+bool cDataUnitReliable::RemoveAddr(const tUnitAddress& to) {
+    const int32_t index = FindAddr(to);
+    if (index < 0) return false;
+    if (mAcked[index] && mAckCount > 0) --mAckCount;
+    mAddrSequence[index] = FILL_SHORT;
+    mPacked[index] = mQueued[index] = mAcked[index] = false;
+    return cDataUnit::RemoveAddr(to);
 }
 
 uint16_t cDataUnitReliable::GetSequenceNum(const tUnitAddress& to) const {
@@ -318,7 +341,7 @@ int32_t cDataUnitEvent::Unpack(const tDataUnitHeader& header, const uint8_t* uni
 void cDataUnitEvent::FakeAck(const tUnitAddress& to) {
     const int32_t index = FindAddr(to);
     if (index >= 0) mPacked[index] = true;
-    ++mAckCount;
+    AddAck(to);
     DetailLog("cDataUnitEvent::FakeAck # ack/addr (%d/%d) \n", mAckCount, mNumAddrs);
 }
 

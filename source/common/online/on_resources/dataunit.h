@@ -141,7 +141,12 @@ public:
     bool IsQueuedToAny() const;
     bool IsPackedFor(const tUnitAddress& to) const;
     int32_t GetAckCount() const { return mAckCount; }
-    void AddAck() { ++mAckCount; }
+    // The destination's acknowledgement: true when it counts, false for an address the unit does not
+    // (or no longer) go to and for a destination that acknowledged it before.
+    bool AddAck(const tUnitAddress& from);
+    bool IsAckedBy(const tUnitAddress& from) const;
+    // A removed destination takes its acknowledgement with it: the unit then waits only for the others.
+    bool RemoveAddr(const tUnitAddress& to) override;
 
 protected:
     // Packs for the destination with its number and marks it packed; -1 for an unknown destination.
@@ -151,6 +156,7 @@ protected:
     uint16_t mAddrSequence[MAX_ADDRS] = {FILL_SHORT, FILL_SHORT, FILL_SHORT, FILL_SHORT};
     bool mPacked[MAX_ADDRS] = {};
     bool mQueued[MAX_ADDRS] = {};
+    bool mAcked[MAX_ADDRS] = {};
     int32_t mAckCount = 0;
 };
 

@@ -265,10 +265,11 @@ void cNFSSendInfo::Advance() {
     GM_P2P_LOG(mParent, 3, "nfs buffer headindex %d num_advances %d size after adv %d\n", mHead, advanced, mQueued);
 }
 
-bool cNFSSendInfo::AccountAck(const cDataUnitNFS& unit) {
+bool cNFSSendInfo::AccountAck(const cDataUnitNFS& unit, bool counts) {
     const int32_t handle = static_cast<int32_t>(unit.GetHeaderWord() & 0xFF);
     if (handle >= NUM_HANDLES || mHandles[handle].mHandle == -1) return false;
     tHandleEntry& entry = mHandles[handle];
+    if (!counts) return true;
     ++entry.mAcknowledged;
     if (entry.mLastStored != 0 && entry.mAcknowledged == entry.mStored) {
         GM_P2P_LOG(mParent, 3, "p2pbuffer nfs->CleanAndTrySend\n");
@@ -281,7 +282,9 @@ bool cNFSSendInfo::AccountAck(const cDataUnitNFS& unit) {
 void cNFSSendInfo::Clean(const tUnitAddress& address) {
     for (int32_t n = 0; n < mQueued; ++n) {
         cDataUnitNFS& unit = mUnits[(mHead + n) % mCapacity];
-        if (unit.RemoveAddr(address)) AccountAck(unit);
+        // A segment the peer acknowledged before it left was counted for its handle then.
+        const bool acknowledged = unit.IsAckedBy(address);
+        if (unit.RemoveAddr(address)) AccountAck(unit, !acknowledged);
     }
     Advance();
 }
@@ -594,21 +597,23 @@ bool cP2PBuffer::GetSendData(int32_t kind, int32_t bufferSize, cDataUnit** unit,
     return ok;
 }
 
-void cP2PBuffer::OnUnitsAcknowledged(cDataUnit* const* units, int32_t count) { AcknowledgeUnits(units, count); }
+void cP2PBuffer::OnUnitsAcknowledged(const tUnitAddress& from, cDataUnit* const* units, int32_t count) {
+    AcknowledgeUnits(from, units, count);
+}
 
-bool cP2PBuffer::AcknowledgeUnits(cDataUnit* const* units, int32_t count) {
+bool cP2PBuffer::AcknowledgeUnits(const tUnitAddress& from, cDataUnit* const* units, int32_t count) {
     if (mState != STATE_INITIALIZED || units == nullptr) return true;
     for (int32_t n = 0; n < count; ++n) {
         cDataUnit* unit = units[n];
         if (unit == nullptr) continue;
         if (unit->GetType() == DATA_UNIT_EVENT) {
-            static_cast<cDataUnitEvent*>(unit)->AddAck();
+            static_cast<cDataUnitEvent*>(unit)->AddAck(from);
             mEventSendInfo.Advance();
         } else if (unit->GetType() == DATA_UNIT_NFS) {
             cDataUnitNFS* segment = static_cast<cDataUnitNFS*>(unit);
-            segment->AddAck();
+            const bool counts = segment->AddAck(from);
             mNFSSendInfo.Advance();
-            if (!mNFSSendInfo.AccountAck(*segment)) return false;
+            if (!mNFSSendInfo.AccountAck(*segment, counts)) return false;
         }
     }
     return true;
