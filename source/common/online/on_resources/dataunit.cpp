@@ -86,19 +86,6 @@ void cDataUnit::Reset() {
     mSequence = FILL_SHORT;
 }
 
-void cDataUnit::SetHeaderAndAddrs(const tUnitAddress* addrs, int32_t count, int32_t size, int32_t kind) {
-    mFlags = FILL_BYTE;
-    mKind = FILL_BYTE;
-    mSize = FILL_SHORT;
-    mSequence = FILL_SHORT;
-    const int32_t used = count < 0 ? 0 : (count > MAX_ADDRS ? MAX_ADDRS : count);
-    for (int32_t n = 0; n < MAX_ADDRS; ++n) mAddrs[n] = n < used && addrs != nullptr ? addrs[n] : tUnitAddress();
-    mNumAddrs = addrs != nullptr ? used : 0;
-    mSize = static_cast<uint16_t>(size);
-    mKind = static_cast<uint8_t>(kind);
-    mFlags = IsReliable() ? 1 : 0;
-}
-
 int32_t cDataUnit::FindAddr(const tUnitAddress& to) const {
     if (to.IsNull()) return -1;
     for (int32_t n = 0; n < MAX_ADDRS; ++n)
@@ -778,14 +765,8 @@ int32_t cDataUnitProp::Unpack(const tDataUnitHeader& header, const uint8_t* unit
 
 // ---- Zombie ----
 
-void cDataUnitZombie::SetZombie(int32_t zombieId, const tZombieDeadReckonSnapshot& record) {
-    mZombieId = zombieId;
-    CopyZombieSyncRecord(mRecord, record);
-    mSize = static_cast<uint16_t>(record.GetTargetKind() != 0 ? tZombieDeadReckonSnapshot::MAX_WIRE_SIZE
-                                                              : tZombieDeadReckonSnapshot::MIN_WIRE_SIZE);
-}
-
-int32_t cDataUnitZombie::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity) {
+// The record's writer goes inline here: a frame packs up to a few hundred zombie units.
+[[gnu::flatten]] int32_t cDataUnitZombie::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity) {
     return PackAs(mSequence, out, capacity,
                   [this](uint8_t* at, int32_t room) { return cDataUnitZombie::PackPayload(at, room); });
 }
