@@ -21,8 +21,8 @@ bool cRetransmitList::Init(int32_t capacity, int32_t heap, cRetransmitUnitOwner*
     return mPool != nullptr && mPool->GetCapacity() == capacity;
 }
 
-bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count,
-                             float timeout, const tUnitAddress& peer) {
+bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count, float timeout,
+                             const tUnitAddress& peer) {
     int32_t reliableSize = 0;
     if (units != nullptr && count < tRetransmitNode::MAX_NUM_DATA_UNITS)
         for (int32_t n = 0; n < count; ++n)
@@ -30,8 +30,8 @@ bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* cons
     return Append(header, units, count, timeout, reliableSize, peer);
 }
 
-bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count,
-                             float timeout, int32_t reliableSize, const tUnitAddress& peer) {
+bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count, float timeout,
+                             int32_t reliableSize, const tUnitAddress& peer) {
     if (mPool == nullptr) return false;
     const int32_t handle = mPool->AllocateHandle();
     if (handle < 0) return false;
