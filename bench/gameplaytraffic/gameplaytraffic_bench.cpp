@@ -79,7 +79,7 @@ void BM_StoreTakeAndPack(benchmark::State& state) {
             }
         }
         // The peer acknowledges the events: the ring is empty for the next frame.
-        buffer.AcknowledgeUnits(sent, events);
+        buffer.AcknowledgeUnits(PEER, sent, events);
         benchmark::DoNotOptimize(frame.mDatagrams.data());
     }
 }

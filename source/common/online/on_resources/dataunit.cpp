@@ -86,19 +86,6 @@ void cDataUnit::Reset() {
     mSequence = FILL_SHORT;
 }
 
-void cDataUnit::SetHeaderAndAddrs(const tUnitAddress* addrs, int32_t count, int32_t size, int32_t kind) {
-    mFlags = FILL_BYTE;
-    mKind = FILL_BYTE;
-    mSize = FILL_SHORT;
-    mSequence = FILL_SHORT;
-    const int32_t used = count < 0 ? 0 : (count > MAX_ADDRS ? MAX_ADDRS : count);
-    for (int32_t n = 0; n < MAX_ADDRS; ++n) mAddrs[n] = n < used && addrs != nullptr ? addrs[n] : tUnitAddress();
-    mNumAddrs = addrs != nullptr ? used : 0;
-    mSize = static_cast<uint16_t>(size);
-    mKind = static_cast<uint8_t>(kind);
-    mFlags = IsReliable() ? 1 : 0;
-}
-
 int32_t cDataUnit::FindAddr(const tUnitAddress& to) const {
     if (to.IsNull()) return -1;
     for (int32_t n = 0; n < MAX_ADDRS; ++n)
@@ -208,8 +195,31 @@ void cDataUnitReliable::Reset() {
         mAddrSequence[n] = FILL_SHORT;
         mPacked[n] = false;
         mQueued[n] = false;
+        mAcked[n] = false;
     }
     mAckCount = 0;
+}
+
+bool cDataUnitReliable::AddAck(const tUnitAddress& from) {
+    const int32_t index = FindAddr(from);
+    if (index < 0 || mAcked[index]) return false;
+    mAcked[index] = true;
+    ++mAckCount;
+    return true;
+}
+
+bool cDataUnitReliable::IsAckedBy(const tUnitAddress& from) const {
+    const int32_t index = FindAddr(from);
+    return index >= 0 && mAcked[index];
+}
+
+bool cDataUnitReliable::RemoveAddr(const tUnitAddress& to) {
+    const int32_t index = FindAddr(to);
+    if (index < 0) return false;
+    if (mAcked[index] && mAckCount > 0) --mAckCount;
+    mAddrSequence[index] = FILL_SHORT;
+    mPacked[index] = mQueued[index] = mAcked[index] = false;
+    return cDataUnit::RemoveAddr(to);
 }
 
 uint16_t cDataUnitReliable::GetSequenceNum(const tUnitAddress& to) const {
@@ -318,7 +328,7 @@ int32_t cDataUnitEvent::Unpack(const tDataUnitHeader& header, const uint8_t* uni
 void cDataUnitEvent::FakeAck(const tUnitAddress& to) {
     const int32_t index = FindAddr(to);
     if (index >= 0) mPacked[index] = true;
-    ++mAckCount;
+    AddAck(to);
     DetailLog("cDataUnitEvent::FakeAck # ack/addr (%d/%d) \n", mAckCount, mNumAddrs);
 }
 
@@ -755,14 +765,8 @@ int32_t cDataUnitProp::Unpack(const tDataUnitHeader& header, const uint8_t* unit
 
 // ---- Zombie ----
 
-void cDataUnitZombie::SetZombie(int32_t zombieId, const tZombieDeadReckonSnapshot& record) {
-    mZombieId = zombieId;
-    CopyZombieSyncRecord(mRecord, record);
-    mSize = static_cast<uint16_t>(record.GetTargetKind() != 0 ? tZombieDeadReckonSnapshot::MAX_WIRE_SIZE
-                                                              : tZombieDeadReckonSnapshot::MIN_WIRE_SIZE);
-}
-
-int32_t cDataUnitZombie::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity) {
+// The record's writer goes inline here: a frame packs up to a few hundred zombie units.
+[[gnu::flatten]] int32_t cDataUnitZombie::Pack(const tUnitAddress&, uint8_t* out, int32_t capacity) {
     return PackAs(mSequence, out, capacity,
                   [this](uint8_t* at, int32_t room) { return cDataUnitZombie::PackPayload(at, room); });
 }

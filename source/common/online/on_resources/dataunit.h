@@ -103,9 +103,20 @@ public:
     virtual void Reset();
     virtual bool RemoveAddr(const tUnitAddress& to);
 
-    // Fills the header (fill bytes first), copies the first count destinations (at most 4) and takes
-    // the reliable flag from the kind's table.
-    void SetHeaderAndAddrs(const tUnitAddress* addrs, int32_t count, int32_t size, int32_t kind);
+    // Fills the header (the sequence field with the fill value), copies the first count destinations
+    // (at most 4) and takes the reliable flag from the kind's table (what IsReliable answers for every
+    // class a store fills). Inline: a store fills many units a frame.
+    void SetHeaderAndAddrs(const tUnitAddress* addrs, int32_t count, int32_t size, int32_t kind) {
+        const int32_t used = addrs == nullptr || count < 0 ? 0 : (count > MAX_ADDRS ? MAX_ADDRS : count);
+        int32_t n = 0;
+        for (; n < used; ++n) mAddrs[n] = addrs[n];
+        for (; n < MAX_ADDRS; ++n) mAddrs[n] = tUnitAddress();
+        mNumAddrs = used;
+        mSequence = FILL_SHORT;
+        mSize = static_cast<uint16_t>(size);
+        mKind = static_cast<uint8_t>(kind);
+        mFlags = IsDataUnitKindReliable(kind) ? 1 : 0;
+    }
     // Rebuilds the unit the header names inside storage and unpacks it: null (logged) for an unknown
     // kind, a size beyond the bytes present or a payload its kind refuses. The unit lives in storage
     // and is ended with Destroy.
@@ -141,7 +152,12 @@ public:
     bool IsQueuedToAny() const;
     bool IsPackedFor(const tUnitAddress& to) const;
     int32_t GetAckCount() const { return mAckCount; }
-    void AddAck() { ++mAckCount; }
+    // The destination's acknowledgement: true when it counts, false for an address the unit does not
+    // (or no longer) go to and for a destination that acknowledged it before.
+    bool AddAck(const tUnitAddress& from);
+    bool IsAckedBy(const tUnitAddress& from) const;
+    // A removed destination takes its acknowledgement with it: the unit then waits only for the others.
+    bool RemoveAddr(const tUnitAddress& to) override;
 
 protected:
     // Packs for the destination with its number and marks it packed; -1 for an unknown destination.
@@ -151,6 +167,7 @@ protected:
     uint16_t mAddrSequence[MAX_ADDRS] = {FILL_SHORT, FILL_SHORT, FILL_SHORT, FILL_SHORT};
     bool mPacked[MAX_ADDRS] = {};
     bool mQueued[MAX_ADDRS] = {};
+    bool mAcked[MAX_ADDRS] = {};
     int32_t mAckCount = 0;
 };
 
@@ -380,7 +397,12 @@ public:
     int32_t GetTotalSize() const override { return GetSize() + GetHeaderLen(); }
     void Reset() override { mZombieId = NO_ZOMBIE; }
     // The zombie's id (its resource id, 13 bits) and its record; the payload size follows the target.
-    void SetZombie(int32_t zombieId, const tZombieDeadReckonSnapshot& record);
+    void SetZombie(int32_t zombieId, const tZombieDeadReckonSnapshot& record) {
+        mZombieId = zombieId;
+        CopyZombieSyncRecord(mRecord, record);
+        mSize = static_cast<uint16_t>(record.GetTargetKind() != 0 ? tZombieDeadReckonSnapshot::MAX_WIRE_SIZE
+                                                                  : tZombieDeadReckonSnapshot::MIN_WIRE_SIZE);
+    }
 
     int32_t GetZombieId() const { return mZombieId; }
     const tZombieDeadReckonSnapshot& GetRecord() const { return mRecord; }

@@ -303,7 +303,7 @@ bool cEndPoint2::Accept(const uint8_t address[4], uint16_t dataPort, uint16_t si
     bool entered = false;
     // Repeated until the peer acknowledges it.
     if (mRetransmitList.GetCount() < mRetransmitList.GetCapacity())
-        entered = mRetransmitList.Append(header, nullptr, 0, GetRetransmitTimeout());
+        entered = mRetransmitList.Append(header, nullptr, 0, GetRetransmitTimeout(), PeerUnitAddress());
     mAcceptor = nullptr;
     return entered;
 }
@@ -646,7 +646,7 @@ void cEndPoint2::HandleSynSent(const tReliableLayerHeader& header) {
             if (!QueueHeader(ack, "HandleIncomingDataSynSent isack header q is full\n")) return;
             ack.offset = static_cast<uint16_t>(ack.GetSize() - 2);
             // Repeated until the peer's acknowledgement shows it arrived.
-            if (!mRetransmitList.Append(ack, nullptr, 0, GetRetransmitTimeout())) {
+            if (!mRetransmitList.Append(ack, nullptr, 0, GetRetransmitTimeout(), PeerUnitAddress())) {
                 GM_ENDPOINT_LOG(LEVEL_FAILURE, "HandleIncomingDataSynSent no retransmit node for the ACK\n");
                 SetState(STATE_ERROR);
                 return;
@@ -1152,7 +1152,8 @@ bool cEndPoint2::TryEnqueueReliableData(const tReliableLayerHeader& header, cDat
             if (units[n] != nullptr && units[n]->GetSequenceNum(to) != header.mSequenceNum)
                 units[n]->SetSequenceNum(to, header.mSequenceNum);
     }
-    const bool entered = mRetransmitList.Append(header, units, count, GetRetransmitTimeout(), reliableSize);
+    const bool entered =
+        mRetransmitList.Append(header, units, count, GetRetransmitTimeout(), reliableSize, PeerUnitAddress());
     if (VerboseLevel() >= LEVEL_DETAIL && cOnlineLog::Get().WantsLines()) {
         char flags[32];
         header.GetFlagText(flags, sizeof(flags));

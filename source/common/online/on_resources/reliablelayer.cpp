@@ -320,11 +320,15 @@ int32_t cReliableLayer::Send(cDataUnit* unit, int32_t size) {
     const int32_t count = unit->GetNumAddrs();
     const tUnitAddress* addrs = unit->GetAddrs();
     int32_t result = 0;
-    for (int32_t n = 0; n < count; ++n) {
+    // A peer that left leaves a cleared entry in the table, not necessarily the last: the destinations
+    // are the entries in use, wherever they stand.
+    for (int32_t entry = 0, n = 0; entry < cDataUnit::MAX_ADDRS && n < count; ++entry) {
+        if (addrs[entry].IsNull()) continue;
+        const tUnitAddress& to = addrs[entry];
         cEndPoint2* target = nullptr;
         for (cEndPoint2* endpoint : mEndPoints)
-            if (endpoint != nullptr && FromBytes(endpoint->GetPeerAddress()) == addrs[n].mAddress &&
-                endpoint->GetSignallingPort() == addrs[n].mPort) {
+            if (endpoint != nullptr && FromBytes(endpoint->GetPeerAddress()) == to.mAddress &&
+                endpoint->GetSignallingPort() == to.mPort) {
                 target = endpoint;
                 break;
             }
@@ -336,17 +340,17 @@ int32_t cReliableLayer::Send(cDataUnit* unit, int32_t size) {
             stop = true;
             if (unit->GetType() == DATA_UNIT_EVENT) {
                 uint8_t address[4];
-                ToBytes(addrs[n].mAddress, address);
+                ToBytes(to.mAddress, address);
                 char text[24];
                 std::snprintf(text, sizeof(text), "%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
                 GM_LAYER_LOG(1, "Can't find any endpoint w addr (%s) to send this event. Will fake ack and up layer will clean "
                     "up.\n",
                     text);
-                static_cast<cDataUnitEvent*>(unit)->FakeAck(addrs[n]);
+                static_cast<cDataUnitEvent*>(unit)->FakeAck(to);
                 sent = size;
             }
         }
-        if (n == 0)
+        if (n++ == 0)
             result = sent;
         else if (sent != result)
             result = -1;

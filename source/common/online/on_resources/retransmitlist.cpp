@@ -21,17 +21,17 @@ bool cRetransmitList::Init(int32_t capacity, int32_t heap, cRetransmitUnitOwner*
     return mPool != nullptr && mPool->GetCapacity() == capacity;
 }
 
-bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count,
-                             float timeout) {
+bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count, float timeout,
+                             const tUnitAddress& peer) {
     int32_t reliableSize = 0;
     if (units != nullptr && count < tRetransmitNode::MAX_NUM_DATA_UNITS)
         for (int32_t n = 0; n < count; ++n)
             if (units[n] != nullptr) reliableSize += units[n]->GetTotalSize();
-    return Append(header, units, count, timeout, reliableSize);
+    return Append(header, units, count, timeout, reliableSize, peer);
 }
 
-bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count,
-                             float timeout, int32_t reliableSize) {
+bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count, float timeout,
+                             int32_t reliableSize, const tUnitAddress& peer) {
     if (mPool == nullptr) return false;
     const int32_t handle = mPool->AllocateHandle();
     if (handle < 0) return false;
@@ -42,6 +42,7 @@ bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* cons
     node.mHeader.offset = 0;
     node.mHeader.mPadding = 0;
     node.mReliableSize = 0;
+    node.mPeer = peer;
     node.mRepeats = 0;
     node.mSkips = 0;
     node.mNumUnits = 0;
@@ -64,7 +65,7 @@ bool cRetransmitList::Append(const tReliableLayerHeader& header, cDataUnit* cons
 }
 
 void cRetransmitList::HandOver(tRetransmitNode& node) {
-    if (mOwner != nullptr && node.mNumUnits > 0) mOwner->OnUnitsAcknowledged(node.mUnits, node.mNumUnits);
+    if (mOwner != nullptr && node.mNumUnits > 0) mOwner->OnUnitsAcknowledged(node.mPeer, node.mUnits, node.mNumUnits);
     node.mNumUnits = 0;
 }
 

@@ -5,15 +5,15 @@
 #include <cstdint>
 
 #include "library/systemlib/templates/refmanager.h"
+#include "source/common/online/on_resources/dataunit.h"
 #include "source/common/online/on_resources/reliablelayerpacket.h"
 
-class cDataUnit;
-
 // Told of the units of every node that leaves the list: they are delivered, or given up with the list.
+// A unit may go to several peers, so the owner learns which peer's copy this was.
 class cRetransmitUnitOwner {
 public:
     virtual ~cRetransmitUnitOwner() = default;
-    virtual void OnUnitsAcknowledged(cDataUnit* const* units, int32_t count) = 0;
+    virtual void OnUnitsAcknowledged(const tUnitAddress& from, cDataUnit* const* units, int32_t count) = 0;
 };
 
 struct tRetransmitNode : cRefCounted {
@@ -24,6 +24,9 @@ struct tRetransmitNode : cRefCounted {
     int32_t mNumUnits = 0;
     tReliableLayerHeader mHeader;
     int32_t mReliableSize = 0;
+    // The peer the units were packed for, taken when the node is entered: the endpoint forgets its
+    // peer before it clears its list.
+    tUnitAddress mPeer;
     uint8_t mRepeats = 0;
     uint8_t mSkips = 0;
     int32_t mPrevious = -1;
@@ -39,12 +42,13 @@ public:
 
     // Makes the pool of capacity nodes ("retransmit node list") and an empty list.
     bool Init(int32_t capacity, int32_t heap, cRetransmitUnitOwner* owner);
-    // Enters a datagram's header and units with its time-out at the tail; false when no node is free.
-    // 80 or more units are more than a node keeps: asserted, and the node keeps none.
-    bool Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count, float timeout);
+    // Enters a datagram's header and the units packed for the peer with its time-out at the tail; false
+    // when no node is free. 80 or more units are more than a node keeps: asserted, and the node keeps none.
+    bool Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count, float timeout,
+                const tUnitAddress& peer);
     // The same for a caller that has the sum of the units' total sizes at hand.
     bool Append(const tReliableLayerHeader& header, cDataUnit* const* units, int32_t count, float timeout,
-                int32_t reliableSize);
+                int32_t reliableSize, const tUnitAddress& peer);
     // Unlinks the node, hands its units to the owner and gives the node back.
     void Remove(int32_t node);
     // Every node's units to the owner, every node back; the list is empty.

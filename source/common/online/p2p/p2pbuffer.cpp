@@ -16,12 +16,11 @@ namespace {
 
 const char* const STATE_NAMES[cP2PBuffer::NUM_STATES] = {"Allocated", "Initialized", "Error", "Inactive"};
 
-// The online log's verbose level through a reference taken once: a silenced line costs a load and a
-// compare, not a call. The level is tested before the call: the per-unit lines are many and seldom wanted.
-inline int32_t VerboseLevel() {
-    static const cOnlineLog& log = cOnlineLog::Get();
-    return log.GetVerboseLevel();
-}
+// The online log's verbose level through a reference taken once, at start-up: a silenced line costs a
+// load and a compare, not a call nor a first-use check. The level is tested before the call: the
+// per-unit lines are many and seldom wanted.
+const cOnlineLog& gLog = cOnlineLog::Get();
+inline int32_t VerboseLevel() { return gLog.GetVerboseLevel(); }
 
 #define GM_P2P_LOG(parent, level, ...)                                                                      \
     do {                                                                                                    \
@@ -265,10 +264,11 @@ void cNFSSendInfo::Advance() {
     GM_P2P_LOG(mParent, 3, "nfs buffer headindex %d num_advances %d size after adv %d\n", mHead, advanced, mQueued);
 }
 
-bool cNFSSendInfo::AccountAck(const cDataUnitNFS& unit) {
+bool cNFSSendInfo::AccountAck(const cDataUnitNFS& unit, bool counts) {
     const int32_t handle = static_cast<int32_t>(unit.GetHeaderWord() & 0xFF);
     if (handle >= NUM_HANDLES || mHandles[handle].mHandle == -1) return false;
     tHandleEntry& entry = mHandles[handle];
+    if (!counts) return true;
     ++entry.mAcknowledged;
     if (entry.mLastStored != 0 && entry.mAcknowledged == entry.mStored) {
         GM_P2P_LOG(mParent, 3, "p2pbuffer nfs->CleanAndTrySend\n");
@@ -281,7 +281,9 @@ bool cNFSSendInfo::AccountAck(const cDataUnitNFS& unit) {
 void cNFSSendInfo::Clean(const tUnitAddress& address) {
     for (int32_t n = 0; n < mQueued; ++n) {
         cDataUnitNFS& unit = mUnits[(mHead + n) % mCapacity];
-        if (unit.RemoveAddr(address)) AccountAck(unit);
+        // A segment the peer acknowledged before it left was counted for its handle then.
+        const bool acknowledged = unit.IsAckedBy(address);
+        if (unit.RemoveAddr(address)) AccountAck(unit, !acknowledged);
     }
     Advance();
 }
@@ -567,26 +569,37 @@ bool cP2PBuffer::HasAnyData() const {
     return false;
 }
 
+namespace {
+
+// The unit and its size asked of its own class: a unit per call, many a frame, and no call through the
+// table for the size.
+template <typename tUnit>
+[[gnu::always_inline]] inline cDataUnit* Found(tUnit* unit, int32_t* total) {
+    *total = unit != nullptr ? unit->GetTotalSize() : 0;
+    return unit;
+}
+
+}  // namespace
+
 bool cP2PBuffer::GetSendData(int32_t kind, int32_t bufferSize, cDataUnit** unit, int32_t* size) {
     cDataUnit* found = nullptr;
+    int32_t total = 0;
     bool ok = true;
     if (mState == STATE_INITIALIZED) {
         switch (kind) {
-            case DATA_UNIT_EVENT: found = mEventSendInfo.Retrieve(bufferSize); break;
+            case DATA_UNIT_EVENT: found = Found(mEventSendInfo.Retrieve(bufferSize), &total); break;
             case DATA_UNIT_NFS:
                 mNFSSendInfo.Pull(bufferSize, mInit.mLinkManager);
-                found = mNFSSendInfo.Retrieve(bufferSize);
-                GM_P2P_SELF_LOG(4, "GetOutboundDataByLinkID mNFSSendInfo.Retrieve out_data_size %d\n",
-                                found != nullptr ? found->GetTotalSize() : 0);
+                found = Found(mNFSSendInfo.Retrieve(bufferSize), &total);
+                GM_P2P_SELF_LOG(4, "GetOutboundDataByLinkID mNFSSendInfo.Retrieve out_data_size %d\n", total);
                 break;
-            case DATA_UNIT_PLAYER: found = mPlayerSendInfo.Retrieve(bufferSize); break;
-            case DATA_UNIT_PROP: found = mPropSendInfo.Retrieve(bufferSize); break;
-            case DATA_UNIT_ZOMBIE: found = mZombieSendInfo.Retrieve(bufferSize); break;
-            case DATA_UNIT_VOICE: found = mVoiceSendInfo.Retrieve(bufferSize); break;
+            case DATA_UNIT_PLAYER: found = Found(mPlayerSendInfo.Retrieve(bufferSize), &total); break;
+            case DATA_UNIT_PROP: found = Found(mPropSendInfo.Retrieve(bufferSize), &total); break;
+            case DATA_UNIT_ZOMBIE: found = Found(mZombieSendInfo.Retrieve(bufferSize), &total); break;
+            case DATA_UNIT_VOICE: found = Found(mVoiceSendInfo.Retrieve(bufferSize), &total); break;
             default: ok = false; break;
         }
     }
-    const int32_t total = found != nullptr ? found->GetTotalSize() : 0;
     if (unit != nullptr) *unit = found;
     if (size != nullptr) *size = total;
     GM_P2P_SELF_LOG(4, "GetSendData %s, buffer_size %d, out_data_size %d\n", GetDataUnitKindName(kind), bufferSize,
@@ -594,21 +607,23 @@ bool cP2PBuffer::GetSendData(int32_t kind, int32_t bufferSize, cDataUnit** unit,
     return ok;
 }
 
-void cP2PBuffer::OnUnitsAcknowledged(cDataUnit* const* units, int32_t count) { AcknowledgeUnits(units, count); }
+void cP2PBuffer::OnUnitsAcknowledged(const tUnitAddress& from, cDataUnit* const* units, int32_t count) {
+    AcknowledgeUnits(from, units, count);
+}
 
-bool cP2PBuffer::AcknowledgeUnits(cDataUnit* const* units, int32_t count) {
+bool cP2PBuffer::AcknowledgeUnits(const tUnitAddress& from, cDataUnit* const* units, int32_t count) {
     if (mState != STATE_INITIALIZED || units == nullptr) return true;
     for (int32_t n = 0; n < count; ++n) {
         cDataUnit* unit = units[n];
         if (unit == nullptr) continue;
         if (unit->GetType() == DATA_UNIT_EVENT) {
-            static_cast<cDataUnitEvent*>(unit)->AddAck();
+            static_cast<cDataUnitEvent*>(unit)->AddAck(from);
             mEventSendInfo.Advance();
         } else if (unit->GetType() == DATA_UNIT_NFS) {
             cDataUnitNFS* segment = static_cast<cDataUnitNFS*>(unit);
-            segment->AddAck();
+            const bool counts = segment->AddAck(from);
             mNFSSendInfo.Advance();
-            if (!mNFSSendInfo.AccountAck(*segment)) return false;
+            if (!mNFSSendInfo.AccountAck(*segment, counts)) return false;
         }
     }
     return true;

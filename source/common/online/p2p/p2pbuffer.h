@@ -70,8 +70,9 @@ public:
     cDataUnitNFS* store(const tNFSSegment& segment, const tSendDestinations& to);
     cDataUnitNFS* Retrieve(int32_t bufferSize);
     void Advance();
-    // One more acknowledgement for the unit's handle; false when the handle is not one the ring keeps.
-    bool AccountAck(const cDataUnitNFS& unit);
+    // The unit's acknowledgement for its handle, counted only when it is a destination's first (counts);
+    // false when the handle is not one the ring keeps.
+    bool AccountAck(const cDataUnitNFS& unit, bool counts);
     void Clean(const tUnitAddress& address);
 
     bool HasQueued() const { return mQueued > 0; }
@@ -227,9 +228,11 @@ public:
     // The next unit of the kind that fits the buffer (none: size 0); false for a failure or a kind that is
     // never stored here.
     bool GetSendData(int32_t kind, int32_t bufferSize, cDataUnit** unit, int32_t* size);
-    void OnUnitsAcknowledged(cDataUnit* const* units, int32_t count) override;
+    // The units one peer acknowledged (or that its endpoint gave up): each counts once per destination,
+    // and not at all for a peer the unit no longer goes to.
+    void OnUnitsAcknowledged(const tUnitAddress& from, cDataUnit* const* units, int32_t count) override;
     // The same with its result: false when a file unit's handle is not one the ring keeps.
-    bool AcknowledgeUnits(cDataUnit* const* units, int32_t count);
+    bool AcknowledgeUnits(const tUnitAddress& from, cDataUnit* const* units, int32_t count);
     // The peer left: it is no longer waited on by any event or file unit.
     void CleanDataToAddr(const tUnitAddress& address);
     // The player, prop and zombie states not sent this frame are dropped.

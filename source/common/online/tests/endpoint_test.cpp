@@ -58,7 +58,11 @@ public:
 
 class cUnitOwner : public cRetransmitUnitOwner {
 public:
-    void OnUnitsAcknowledged(cDataUnit* const*, int32_t count) override { mAcknowledged += count; }
+    void OnUnitsAcknowledged(const tUnitAddress& from, cDataUnit* const*, int32_t count) override {
+        mAcknowledged += count;
+        mFrom = from;
+    }
+    tUnitAddress mFrom;
     int32_t mAcknowledged = 0;
 };
 

@@ -114,9 +114,9 @@ TEST_F(P2PBufferTest, EventRingRefusesWhenFullAndReusesTheSlotOnceTheHeadIsAckno
 
     // One of two destinations is not enough; the second releases the head and its slot.
     cDataUnit* acknowledged[] = {head};
-    EXPECT_TRUE(buffer.AcknowledgeUnits(acknowledged, 1));
+    EXPECT_TRUE(buffer.AcknowledgeUnits(PEER_A, acknowledged, 1));
     EXPECT_EQ(buffer.StoreEvent(Envelope(161), EVENT_BYTE, To({PEER_A})), nullptr);
-    buffer.OnUnitsAcknowledged(acknowledged, 1);
+    buffer.OnUnitsAcknowledged(PEER_B, acknowledged, 1);
     EXPECT_TRUE(buffer.HasEventRoom(1));
     EXPECT_EQ(buffer.StoreEvent(Envelope(162), EVENT_BYTE, To({PEER_A})), head) << "the freed slot";
     EXPECT_EQ(head->GetMessage().mWord, 162u);
@@ -145,10 +145,65 @@ TEST_F(P2PBufferTest, EventWhoseDestinationsAllLeftIsSkippedAndReleased) {
     EXPECT_NE(third, nullptr);
     EXPECT_EQ(Take(DATA_UNIT_EVENT), fourth) << "the removed unit is skipped";
     cDataUnit* acknowledged[] = {second, fourth};
-    buffer.OnUnitsAcknowledged(acknowledged, 2);
+    buffer.OnUnitsAcknowledged(PEER_A, acknowledged, 2);
     EXPECT_EQ(buffer.GetEventSendInfo().mQueued, 0);
     EXPECT_EQ(buffer.GetEventSendInfo().mFullyRemoved, 0);
     EXPECT_EQ(buffer.GetEventSendInfo().mHandedOut, 0);
+}
+
+// A peer that acknowledged an event and then left takes its acknowledgement with it: the event waits for
+// the peer that has not acknowledged it, whichever of the leaving peer's endpoint and its entries goes
+// first; a peer's acknowledgement counts once.
+TEST_F(P2PBufferTest, AnEventWaitsForItsOtherPeerWhenOneThatAcknowledgedItLeaves) {
+    cP2PBuffer& buffer = Started();
+    for (bool endpointFirst : {true, false}) {
+        SCOPED_TRACE(endpointFirst ? "the endpoint gives the unit up, then the peer's entries go"
+                                   : "the peer's entries go, then its endpoint gives the unit up");
+        cDataUnitEvent* unit = buffer.StoreEvent(Envelope(1), EVENT_BYTE, To({PEER_A, PEER_B}));
+        ASSERT_NE(unit, nullptr);
+        ASSERT_EQ(Take(DATA_UNIT_EVENT), unit);
+        cDataUnit* acknowledged[] = {unit};
+        if (endpointFirst) {
+            buffer.OnUnitsAcknowledged(PEER_A, acknowledged, 1);
+            buffer.OnUnitsAcknowledged(PEER_A, acknowledged, 1);
+            EXPECT_EQ(unit->GetAckCount(), 1) << "one peer, one acknowledgement";
+            buffer.CleanDataToAddr(PEER_A);
+        } else {
+            buffer.CleanDataToAddr(PEER_A);
+            buffer.OnUnitsAcknowledged(PEER_A, acknowledged, 1);
+        }
+        EXPECT_EQ(buffer.GetEventSendInfo().mQueued, 1) << "PEER_B has not acknowledged it";
+        EXPECT_EQ(unit->GetAckCount(), 0);
+        buffer.OnUnitsAcknowledged(PEER_B, acknowledged, 1);
+        EXPECT_EQ(buffer.GetEventSendInfo().mQueued, 0);
+        EXPECT_EQ(buffer.GetEventSendInfo().mHandedOut, 0);
+    }
+}
+
+// A segment its peer acknowledged before leaving counts once for its handle: the handle's last
+// segment still finishes the transfer.
+TEST_F(P2PBufferTest, ASegmentAcknowledgedBeforeItsPeerLeftCountsOnceForItsHandle) {
+    cAnyMesh mesh;
+    SetOnlineSessionState(false, &mesh);
+    mFiles.Add(7, 100, false);
+    mFiles.Add(7, 100, false);
+    cP2PBuffer& buffer = Started();
+    cDataUnit* first = Take(DATA_UNIT_NFS);
+    cDataUnit* second = Take(DATA_UNIT_NFS);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    cDataUnit* acknowledged[] = {second};
+    EXPECT_TRUE(buffer.AcknowledgeUnits(PEER_A, acknowledged, 1));
+    buffer.CleanDataToAddr(PEER_A);
+    EXPECT_EQ(buffer.GetNFSSendInfo().GetQueued(), 0);
+
+    // The transfer goes on to the peer now on link 0 and ends with its last segment.
+    mLinks.SetPeer(0, PEER_B, 0);
+    mFiles.Add(7, 100, true);
+    cDataUnit* last = Take(DATA_UNIT_NFS);
+    ASSERT_NE(last, nullptr);
+    cDataUnit* lastAcknowledged[] = {last};
+    EXPECT_TRUE(buffer.AcknowledgeUnits(PEER_B, lastAcknowledged, 1));
+    EXPECT_EQ(mFiles.mCleaned, (std::vector<int32_t>{7}));
 }
 
 TEST_F(P2PBufferTest, PropsAndZombiesGoNewestFirstAndPlayersByActorIndex) {
@@ -219,14 +274,14 @@ TEST_F(P2PBufferTest, FileSegmentsArePulledForLinkZeroAndALeavingPeerCountsAsAck
 
     // Handle 5's two segments: one acknowledged, the other's peer leaves; only then is it cleaned.
     cDataUnit* first[] = {sent[0]};
-    EXPECT_TRUE(buffer.AcknowledgeUnits(first, 1));
+    EXPECT_TRUE(buffer.AcknowledgeUnits(PEER_A, first, 1));
     EXPECT_TRUE(mFiles.mCleaned.empty());
     buffer.CleanDataToAddr(PEER_A);
     EXPECT_EQ(mFiles.mCleaned, (std::vector<int32_t>{5, 6}));
     EXPECT_EQ(buffer.GetNFSSendInfo().GetQueued(), 0);
 
     // A handle the ring does not keep ends the acknowledgement with failure.
-    EXPECT_FALSE(buffer.AcknowledgeUnits(first, 1));
+    EXPECT_FALSE(buffer.AcknowledgeUnits(PEER_A, first, 1));
     EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
 }
 

@@ -334,11 +334,18 @@ TEST(ReliableLayerContainers, TheReceiveStreamWrapsWholeEntriesOnlyWhenTheReader
 namespace {
 
 struct tOwner : cRetransmitUnitOwner {
-    void OnUnitsAcknowledged(cDataUnit* const* units, int32_t count) override {
-        for (int32_t n = 0; n < count; ++n) mUnits.push_back(units[n]);
+    void OnUnitsAcknowledged(const tUnitAddress& from, cDataUnit* const* units, int32_t count) override {
+        for (int32_t n = 0; n < count; ++n) {
+            mUnits.push_back(units[n]);
+            mFrom.push_back(from);
+        }
     }
     std::vector<cDataUnit*> mUnits;
+    std::vector<tUnitAddress> mFrom;
 };
+
+constexpr tUnitAddress PEER_ONE{0x7F000002u, 4000};
+constexpr tUnitAddress PEER_TWO{0x7F000003u, 4001};
 
 }  // namespace
 
@@ -352,12 +359,12 @@ TEST(ReliableLayerContainers, TheRetransmitListKeepsItsNodesInOrderAndHandsTheir
     cDataUnit* const second[] = {&units[1], &units[2]};
     tReliableLayerHeader header = tReliableLayerHeader::MakeAck(1, 0);
     header.offset = 99;
-    ASSERT_TRUE(list.Append(header, first, 1, 0.5f));
+    ASSERT_TRUE(list.Append(header, first, 1, 0.5f, PEER_ONE));
     header.mSequenceNum = 2;
-    ASSERT_TRUE(list.Append(header, second, 2, 0.5f));
+    ASSERT_TRUE(list.Append(header, second, 2, 0.5f, PEER_TWO));
     header.mSequenceNum = 3;
-    ASSERT_TRUE(list.Append(header, nullptr, 0, 0.5f));
-    EXPECT_FALSE(list.Append(header, nullptr, 0, 0.5f)) << "the pool holds three nodes";
+    ASSERT_TRUE(list.Append(header, nullptr, 0, 0.5f, PEER_ONE));
+    EXPECT_FALSE(list.Append(header, nullptr, 0, 0.5f, PEER_ONE)) << "the pool holds three nodes";
     EXPECT_EQ(list.GetCount(), 3);
     tRetransmitNode* middle = list.GetNode(list.GetNode(list.GetHead())->mNext);
     ASSERT_NE(middle, nullptr);
@@ -368,6 +375,7 @@ TEST(ReliableLayerContainers, TheRetransmitListKeepsItsNodesInOrderAndHandsTheir
     // Removing the middle node hands over its two units and keeps the order of the others.
     list.Remove(list.GetNode(list.GetHead())->mNext);
     EXPECT_EQ(owner.mUnits, (std::vector<cDataUnit*>{&units[1], &units[2]}));
+    EXPECT_TRUE(owner.mFrom[0] == PEER_TWO && owner.mFrom[1] == PEER_TWO) << "the node's peer comes with its units";
     EXPECT_EQ(list.GetNode(list.GetHead())->mHeader.mSequenceNum, 1);
     EXPECT_EQ(list.GetNode(list.GetTail())->mHeader.mSequenceNum, 3);
     EXPECT_EQ(list.GetNode(list.GetHead())->mNext, list.GetTail());
@@ -382,13 +390,13 @@ TEST(ReliableLayerContainers, TheRetransmitListKeepsItsNodesInOrderAndHandsTheir
     EXPECT_EQ(owner.mUnits.size(), 3u);
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.GetHead(), -1);
-    for (int32_t n = 0; n < 3; ++n) EXPECT_TRUE(list.Append(header, nullptr, 0, 0.5f)) << n;
+    for (int32_t n = 0; n < 3; ++n) EXPECT_TRUE(list.Append(header, nullptr, 0, 0.5f, PEER_ONE)) << n;
 
     // 80 units are more than a node keeps.
     std::vector<cDataUnit*> many(80, &units[0]);
     list.Clear();
     testsupport::cAssertRecorder::Clear();
-    ASSERT_TRUE(list.Append(header, many.data(), 80, 0.5f));
+    ASSERT_TRUE(list.Append(header, many.data(), 80, 0.5f, PEER_ONE));
     EXPECT_TRUE(testsupport::cAssertRecorder::Saw("try to cache more reliable than available sp"));
     EXPECT_EQ(list.GetNode(list.GetHead())->mNumUnits, 0);
 

@@ -31,7 +31,11 @@ void ToBytes(uint32_t address, uint8_t bytes[4]) {
 
 class cCountingOwner : public cRetransmitUnitOwner {
 public:
-    void OnUnitsAcknowledged(cDataUnit* const*, int32_t count) override { mAcknowledged += count; }
+    void OnUnitsAcknowledged(const tUnitAddress& from, cDataUnit* const*, int32_t count) override {
+        mAcknowledged += count;
+        mFrom = from;
+    }
+    tUnitAddress mFrom;
     int32_t mAcknowledged = 0;
 };
 
@@ -244,6 +248,18 @@ TEST(ReliableLayerRouting, AHandedOverEndpointRebindsItsPeerAndStrangersAreNever
     cDataUnit::Destroy(received);
     EXPECT_EQ(client.RecvData(storage, 512, &received), 0);
 
+    // The peer's acknowledgement hands an event back named by the peer it went to.
+    tBroadcastMessage message;
+    message.mFlags = tBroadcastMessage::FLAG_NO_POSITION | 1u;
+    const uint8_t eventByte[1] = {0x42};
+    cDataUnitEvent event;
+    event.SetHeaderAndAddrs(&toClient, 1, message.GetWireSize(), DATA_UNIT_EVENT);
+    ASSERT_TRUE(event.SetEvent(message, eventByte, 1));
+    ASSERT_EQ(host.Send(&event, event.GetTotalSize()), event.GetTotalSize());
+    const int32_t before = rig.mOwner.mAcknowledged;
+    ASSERT_TRUE(rig.FramesUntil([&] { return rig.mOwner.mAcknowledged > before; }, 50));
+    EXPECT_TRUE(rig.mOwner.mFrom == toClient);
+
     // Datagrams of the client's current numbers from a stranger's port, an RBD naming the stranger's
     // port, and the same to the listener: ignored, the connection stays as it was.
     cHwSocket* stranger = rig.MakeStranger();
@@ -273,7 +289,8 @@ TEST(ReliableLayerRouting, AHandedOverEndpointRebindsItsPeerAndStrangersAreNever
 }
 
 // An event unit whose first destination has no endpoint is fake-acknowledged there and goes no
-// further; another kind counts -1; a unit for the open peer goes to its endpoint.
+// further; another kind counts -1; a unit for the open peer goes to its endpoint, also when a
+// destination before it in the table was removed (a peer that left).
 TEST(ReliableLayerRouting, UnitsGoToTheirDestinationsEndpointsOrAreFakeAcknowledged) {
     // The units outlive the endpoints that hold them.
     std::vector<std::unique_ptr<cDataUnit>> units;
@@ -296,10 +313,12 @@ TEST(ReliableLayerRouting, UnitsGoToTheirDestinationsEndpointsOrAreFakeAcknowled
         int32_t mResult;  // 0: the unit's size
         int32_t mAcks;
         int32_t mQueued;
+        bool mFirstLeft;
     } cases[] = {
-        {"event, first has none", DATA_UNIT_EVENT, {missing, peer}, 2, 0, 1, 0},
-        {"event to the peer, then none", DATA_UNIT_EVENT, {peer, missing}, 2, 0, 1, 1},
-        {"zombie, first has none", DATA_UNIT_ZOMBIE, {missing, peer}, 2, -1, 0, 0},
+        {"event, first has none", DATA_UNIT_EVENT, {missing, peer}, 2, 0, 1, 0, false},
+        {"event to the peer, then none", DATA_UNIT_EVENT, {peer, missing}, 2, 0, 1, 1, false},
+        {"zombie, first has none", DATA_UNIT_ZOMBIE, {missing, peer}, 2, -1, 0, 0, false},
+        {"event, first left", DATA_UNIT_EVENT, {missing, peer}, 2, 0, 0, 1, true},
     };
     int32_t queued = 0;
     for (const tCase& c : cases) {
@@ -309,6 +328,7 @@ TEST(ReliableLayerRouting, UnitsGoToTheirDestinationsEndpointsOrAreFakeAcknowled
             units.push_back(std::make_unique<cDataUnitZombie>());
         std::unique_ptr<cDataUnit>& unit = units.back();
         unit->SetHeaderAndAddrs(c.mAddrs, c.mCount, 20, c.mKind);
+        if (c.mFirstLeft) ASSERT_TRUE(unit->RemoveAddr(c.mAddrs[0])) << c.mName;
         const int32_t result = host.Send(unit.get(), unit->GetTotalSize());
         EXPECT_EQ(result, c.mResult == 0 ? unit->GetTotalSize() : c.mResult) << c.mName;
         if (c.mKind == DATA_UNIT_EVENT) {
