@@ -1294,13 +1294,12 @@ int32_t cEndPoint2::Send(cDataUnit* unit) {
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "Send data_size %d data_type %s\n", unit->GetTotalSize(),
                     GetTrafficClassName(reliable ? 1 : 0));
     if (!reliable) {
-        cQueue<cDataUnit*>& queue = unit->GetType() == DATA_UNIT_VOICE ? mVoiceQueue : mUnreliableQueue;
-        if (queue.Full()) {
+        if (mUnreliableQueue.Full()) {
             GM_ENDPOINT_LOG(LEVEL_DECISION, "Cant send unreliable send q is full!!!\n");
             return 0;
         }
         GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tBuildAck unreliable data_size %d\n", unit->GetTotalSize());
-        queue.Enqueue(unit);
+        mUnreliableQueue.Enqueue(unit);
         return unit->GetTotalSize();
     }
     if (mReliableQueue.Full()) {
@@ -1314,6 +1313,20 @@ int32_t cEndPoint2::Send(cDataUnit* unit) {
     static_cast<cDataUnitReliable*>(unit)->MarkQueued(PeerUnitAddress());
     GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tBuildHeader reliable data_size %d\n", unit->GetTotalSize());
     mReliableQueue.Enqueue(unit);
+    return unit->GetTotalSize();
+}
+
+int32_t cEndPoint2::SendVoice(cDataUnit* unit) {
+    if (mState != STATE_OPEN || unit == nullptr) return -1;
+    GM_ENDPOINT_LOG(LEVEL_DETAIL, "SendVoice data_size %d, data_type %s, voice data q used %d\n", unit->GetTotalSize(),
+                    GetTrafficClassName(unit->IsReliable() ? 1 : 0), mVoiceQueue.Used());
+    if (mVoiceQueue.Full()) {
+        GM_ENDPOINT_LOG(LEVEL_DETAIL, "\tvoice data q is full. voice data q used %d\n", mVoiceQueue.Used());
+        return 0;
+    }
+    if (unit->IsReliable()) return 0;
+    mVoiceQueue.Enqueue(unit);
+    sVoiceUnitsSent.fetch_add(1, std::memory_order_relaxed);
     return unit->GetTotalSize();
 }
 
@@ -1493,8 +1506,8 @@ void cEndPoint2::SendDataPacket(cSocket* socket, float seconds) {
     // An endpoint that is not open and has nothing queued, nothing to repeat and no heartbeat sends
     // nothing and cannot expire: a layer's spare endpoints cost only this test a frame (the walk would
     // give only its detail lines).
-    if (mState != STATE_OPEN && !mHeartbeat.mRunning && mHeartbeat.mExpireTimer != nullptr &&
-        mHeaderQueue.IsEmpty() && mRetransmitList.GetCount() == 0 && VerboseLevel() < LEVEL_DETAIL) {
+    if (mState != STATE_OPEN && !mHeartbeat.mRunning && mHeartbeat.mExpireTimer != nullptr && mHeaderQueue.IsEmpty() &&
+        mRetransmitList.GetCount() == 0 && VerboseLevel() < LEVEL_DETAIL) {
         if (gConfig.online_endptr_stats_type != 0) {
             mStatsRate.Update(seconds);
             if (mStatsRate.GetRate() > mStatsHighest) mStatsHighest = mStatsRate.GetRate();

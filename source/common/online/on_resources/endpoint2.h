@@ -10,6 +10,7 @@
 // names), and every unit is checked against the bytes left in its part before it is stored.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -147,7 +148,11 @@ public:
 
     // The send side.
     int32_t Send(cDataUnit* unit);
+    // Queues a voice unit behind the unreliable data; 0 for a reliable unit or a full voice queue.
+    int32_t SendVoice(cDataUnit* unit);
     int32_t GetFreeUnits(bool reliable) const;
+    // Voice units queued by every endpoint of the process, for the statistics pages.
+    static inline std::atomic<uint32_t> sVoiceUnitsSent{0};
     // Drops the unreliable units not sent yet; the voice and reliable queues keep theirs.
     void FlushUnreliableQueue() { mUnreliableQueue.Clear(); }
     bool QueueAck();

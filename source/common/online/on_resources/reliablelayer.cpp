@@ -38,15 +38,15 @@ inline int32_t VerboseLevel() {
 }
 
 // The level is tested before the call: the per-frame lines are many and are seldom wanted.
-#define GM_LAYER_LOG(level, ...)                                                \
-    do {                                                                        \
-        if (!gFinal && (level) <= VerboseLevel()) Log(level, __VA_ARGS__);      \
+#define GM_LAYER_LOG(level, ...)                                           \
+    do {                                                                   \
+        if (!gFinal && (level) <= VerboseLevel()) Log(level, __VA_ARGS__); \
     } while (0)
 
 // The same gate for the pool's and the routing's lines, which run for every datagram.
-#define GM_POOL_LOG(level, ...)                                                 \
-    do {                                                                        \
-        if (!gFinal && (level) <= VerboseLevel()) PoolLog(level, __VA_ARGS__);  \
+#define GM_POOL_LOG(level, ...)                                                \
+    do {                                                                       \
+        if (!gFinal && (level) <= VerboseLevel()) PoolLog(level, __VA_ARGS__); \
     } while (0)
 
 void PoolLog(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -159,7 +159,8 @@ uint16_t cReliableLayer::GetLocalPort() const {
 
 bool cReliableLayer::CreateNBindSocket(uint16_t localPort) {
     if (mSocket != nullptr) {
-        GM_LAYER_LOG(1, "cReliableLayer::CreateNBindSocket failed try to create another socket when you have one already\n");
+        GM_LAYER_LOG(
+            1, "cReliableLayer::CreateNBindSocket failed try to create another socket when you have one already\n");
         return false;
     }
     cSocket* socket = mConstruction.mSocketManager != nullptr
@@ -192,8 +193,9 @@ bool cReliableLayer::CreateNBindSocket(uint16_t localPort) {
     }
     // A bind to the zero address is a bind to this copy's instance address.
     if (IsZeroAddress(address)) ToBytes(sockets::GetInstanceAddress(), address);
-    GM_LAYER_LOG(2, "cReliableLayer::CreateNBindSocket socket created bind to: %d.%d.%d.%d:%d (network order %d)\n", address[0],
-        address[1], address[2], address[3], GetLocalPort() != 0 ? GetLocalPort() : localPort, networkOrder);
+    GM_LAYER_LOG(2, "cReliableLayer::CreateNBindSocket socket created bind to: %d.%d.%d.%d:%d (network order %d)\n",
+                 address[0], address[1], address[2], address[3], GetLocalPort() != 0 ? GetLocalPort() : localPort,
+                 networkOrder);
     return true;
 }
 
@@ -325,13 +327,7 @@ int32_t cReliableLayer::Send(cDataUnit* unit, int32_t size) {
     for (int32_t entry = 0, n = 0; entry < cDataUnit::MAX_ADDRS && n < count; ++entry) {
         if (addrs[entry].IsNull()) continue;
         const tUnitAddress& to = addrs[entry];
-        cEndPoint2* target = nullptr;
-        for (cEndPoint2* endpoint : mEndPoints)
-            if (endpoint != nullptr && FromBytes(endpoint->GetPeerAddress()) == to.mAddress &&
-                endpoint->GetSignallingPort() == to.mPort) {
-                target = endpoint;
-                break;
-            }
+        cEndPoint2* target = FindEndpointTo(to);
         int32_t sent = -1;
         bool stop = false;
         if (target != nullptr) {
@@ -343,7 +339,9 @@ int32_t cReliableLayer::Send(cDataUnit* unit, int32_t size) {
                 ToBytes(to.mAddress, address);
                 char text[24];
                 std::snprintf(text, sizeof(text), "%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
-                GM_LAYER_LOG(1, "Can't find any endpoint w addr (%s) to send this event. Will fake ack and up layer will clean "
+                GM_LAYER_LOG(
+                    1,
+                    "Can't find any endpoint w addr (%s) to send this event. Will fake ack and up layer will clean "
                     "up.\n",
                     text);
                 static_cast<cDataUnitEvent*>(unit)->FakeAck(to);
@@ -357,6 +355,35 @@ int32_t cReliableLayer::Send(cDataUnit* unit, int32_t size) {
         if (stop) break;
     }
     return result;
+}
+
+int32_t cReliableLayer::SendVoice(cDataUnit* unit, int32_t size) {
+    (void)size;
+    if (mState != STATE_INITIALIZED || unit == nullptr) return 0;
+    const int32_t count = unit->GetNumAddrs();
+    const tUnitAddress* addrs = unit->GetAddrs();
+    int32_t result = 0;
+    for (int32_t entry = 0, n = 0; entry < cDataUnit::MAX_ADDRS && n < count; ++entry) {
+        if (addrs[entry].IsNull()) continue;
+        ++n;
+        cEndPoint2* target = FindEndpointTo(addrs[entry]);
+        if (target == nullptr) return -1;
+        const int32_t sent = target->SendVoice(unit);
+        if (result == 0) {
+            result = sent;
+        } else if (sent != result) {
+            return -1;
+        }
+    }
+    return result;
+}
+
+cEndPoint2* cReliableLayer::FindEndpointTo(const tUnitAddress& to) const {
+    for (cEndPoint2* endpoint : mEndPoints)
+        if (endpoint != nullptr && FromBytes(endpoint->GetPeerAddress()) == to.mAddress &&
+            endpoint->GetSignallingPort() == to.mPort)
+            return endpoint;
+    return nullptr;
 }
 
 int32_t cReliableLayer::RecvData(tReceivedUnitStorage& storage, int32_t capacity, cDataUnit** unit,
@@ -388,7 +415,8 @@ int32_t cReliableLayer::RecvData(tReceivedUnitStorage& storage, int32_t capacity
                                             sizeof(storage.mBytes));
         if (made == nullptr) return -1;
         // The sender is the endpoint's peer, whatever the unit's record says: unreliable units keep none.
-        if (sender != nullptr) *sender = tUnitAddress{FromBytes(endpoint->GetPeerAddress()), endpoint->GetSignallingPort()};
+        if (sender != nullptr)
+            *sender = tUnitAddress{FromBytes(endpoint->GetPeerAddress()), endpoint->GetSignallingPort()};
         if (unit != nullptr)
             *unit = made;
         else
@@ -408,7 +436,7 @@ bool cReliableLayer::IsAcceptMsg(const cEndPoint2& endpoint, const uint8_t* data
 bool cReliableLayer::IsAcceptMsg(const cEndPoint2& endpoint, const tReliableLayerHeader& header,
                                  const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort) {
     GM_POOL_LOG(3, "IsAcceptMsg from %d.%d.%d.%d:(signaling port %d) %16llx\n", address[0], address[1], address[2],
-            address[3], signallingPort, static_cast<unsigned long long>(header.mPeerId));
+                address[3], signallingPort, static_cast<unsigned long long>(header.mPeerId));
     // The sockets report no signalling port: the peer is known by its address and data port.
     const bool samePeer = std::memcmp(address, endpoint.GetPeerAddress(), 4) == 0 && dataPort == endpoint.GetDataPort();
     const int32_t state = endpoint.GetState();
@@ -462,11 +490,10 @@ void cReliableLayer::ReadSocket() {
             break;
         }
         tNetSimInfo& simulation = mSocket->GetSimulation();
-        if (size > 0 && simulation.mInitialised && simulation.mMode != tNetSimInfo::MODE_NONE &&
-            !simulation.CanRecv())
+        if (size > 0 && simulation.mInitialised && simulation.mMode != tNetSimInfo::MODE_NONE && !simulation.CanRecv())
             break;
-        GM_LAYER_LOG(4, "\tRecvDataFrom recv_size %d peer_addr %d.%d.%d.%d:%d \n", size, address[0], address[1], address[2],
-            address[3], dataPort);
+        GM_LAYER_LOG(4, "\tRecvDataFrom recv_size %d peer_addr %d.%d.%d.%d:%d \n", size, address[0], address[1],
+                     address[2], address[3], dataPort);
         if (size <= 0) {
             // A datagram larger than the buffer was dropped by the socket: it counts as a full one, and
             // the reading goes on.
@@ -474,8 +501,8 @@ void cReliableLayer::ReadSocket() {
             // on, and a dropped one counts as full against the budget.
             if (dataPort != 0) {
                 ++mNumIgnored;
-                GM_LAYER_LOG(1, "\tan empty or oversized datagram from %d.%d.%d.%d:%d was dropped\n", address[0], address[1],
-                    address[2], address[3], dataPort);
+                GM_LAYER_LOG(1, "\tan empty or oversized datagram from %d.%d.%d.%d:%d was dropped\n", address[0],
+                             address[1], address[2], address[3], dataPort);
                 total += RECV_BUFFER_SIZE;
                 continue;
             }
@@ -502,12 +529,13 @@ void cReliableLayer::ReadSocket() {
         if (!taken) {
             ++mNumIgnored;
             GM_LAYER_LOG(1, "!!!!Packet is ignored. It is okay if this is a client that is already connected!!!!\n");
-            GM_LAYER_LOG(1, "\tignored %d bytes from %d.%d.%d.%d:%d\n", size, address[0], address[1], address[2], address[3],
-                dataPort);
+            GM_LAYER_LOG(1, "\tignored %d bytes from %d.%d.%d.%d:%d\n", size, address[0], address[1], address[2],
+                         address[3], dataPort);
         }
     }
     mLastRecvBytes = total;
-    GM_LAYER_LOG(4, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "okay", total, calls);
+    GM_LAYER_LOG(4, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "okay", total,
+                 calls);
 }
 
 void cReliableLayer::UpdateMiscAndRecv() {
@@ -523,7 +551,8 @@ void cReliableLayer::UpdateMiscAndRecv() {
     if (mSocket != nullptr && mSocket->HasFlags(cSocket::FLAG_READABLE)) {
         ReadSocket();
     } else {
-        GM_LAYER_LOG(4, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "NOT okay", 0u, 0u);
+        GM_LAYER_LOG(4, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "NOT okay", 0u,
+                     0u);
     }
 }
 
@@ -557,7 +586,7 @@ void cReliableLayer::HandleEvent(cNetEvent& event) {
             continue;
         ReleaseSlot(n, false);
         GM_LAYER_LOG(2, "cReliableLayer::HandleEvent removed endpoint w addr %d.%d.%d.%d\n", connection.mPeerAddress[0],
-            connection.mPeerAddress[1], connection.mPeerAddress[2], connection.mPeerAddress[3]);
+                     connection.mPeerAddress[1], connection.mPeerAddress[2], connection.mPeerAddress[3]);
         return;
     }
 }
@@ -651,8 +680,8 @@ int32_t cReliableLayer::GetFreeUnits(bool reliable) const {
 
 bool cReliableLayer::HasFullyOpenPeer(const uint8_t address[4], uint16_t signallingPort) const {
     for (cEndPoint2* endpoint : mEndPoints)
-        if (endpoint != nullptr && endpoint->IsFullyOpen() && std::memcmp(endpoint->GetPeerAddress(), address, 4) == 0 &&
-            endpoint->GetSignallingPort() == signallingPort)
+        if (endpoint != nullptr && endpoint->IsFullyOpen() &&
+            std::memcmp(endpoint->GetPeerAddress(), address, 4) == 0 && endpoint->GetSignallingPort() == signallingPort)
             return true;
     return false;
 }

@@ -109,11 +109,12 @@ public:
     // Queues the unit with the endpoint of each destination (voice units go to the voice queues); the
     // size queued, 0 when not initialised, -1 when the destinations' results differ or one has no endpoint.
     int32_t Send(cDataUnit* unit, int32_t size);
+    // The voice twin: each destination's endpoint queues the unit as voice; no acknowledgement is faked.
+    int32_t SendVoice(cDataUnit* unit, int32_t size);
     // The next received unit rebuilt in the storage: its size with the unit header, 0 when nothing
     // waits, -1 when it does not fit the capacity.
     // The sender, when asked for, is the peer's address and signalling port, as destinations name it.
-    int32_t RecvData(tReceivedUnitStorage& storage, int32_t capacity, cDataUnit** unit,
-                     tUnitAddress* sender = nullptr);
+    int32_t RecvData(tReceivedUnitStorage& storage, int32_t capacity, cDataUnit** unit, tUnitAddress* sender = nullptr);
 
     void UpdateMiscAndRecv();
     void UpdateSend();
@@ -127,15 +128,17 @@ public:
     void SetHeartbeatExpireTime(float milliseconds);
 
     // Whether the endpoint with its acceptor and state may take the datagram from the sender.
-    static bool IsAcceptMsg(const cEndPoint2& endpoint, const uint8_t* datagram, int32_t size,
-                            const uint8_t address[4], uint16_t dataPort, uint16_t signallingPort);
+    static bool IsAcceptMsg(const cEndPoint2& endpoint, const uint8_t* datagram, int32_t size, const uint8_t address[4],
+                            uint16_t dataPort, uint16_t signallingPort);
     // The same over a header already read from the datagram: each datagram's header is read once.
     static bool IsAcceptMsg(const cEndPoint2& endpoint, const tReliableLayerHeader& header, const uint8_t address[4],
                             uint16_t dataPort, uint16_t signallingPort);
 
     int32_t GetState() const { return mState; }
     int32_t GetNumEndPoints() const { return mNumEndPoints; }
-    cEndPoint2* GetEndPoint(int32_t slot) const { return slot >= 0 && slot < MAX_ENDPOINTS ? mEndPoints[slot] : nullptr; }
+    cEndPoint2* GetEndPoint(int32_t slot) const {
+        return slot >= 0 && slot < MAX_ENDPOINTS ? mEndPoints[slot] : nullptr;
+    }
     cSocket* GetSocket() const { return mSocket; }
     // The bound port of the layer's socket, 0 without one.
     uint16_t GetLocalPort() const;
@@ -166,6 +169,8 @@ private:
     // The endpoint for Listen and Connect: an attached one in Close, else a fresh one from the pool.
     cEndPoint2* GetEndPointForOpen();
     int32_t SlotOf(const cEndPoint2* endpoint) const;
+    // The attached endpoint whose peer address and port a destination names; none when no slot has it.
+    cEndPoint2* FindEndpointTo(const tUnitAddress& to) const;
     void ReleaseSlot(int32_t slot, bool raiseEvent);
     void ReadSocket();
 

@@ -206,7 +206,9 @@ bool cConnectionGameClient::SendDataType(int32_t reliable, int32_t budget) {
             continue;
         }
         if (size > MAX_UNIT_SIZE) return false;
-        const int32_t sent = mLayer != nullptr ? mLayer->Send(unit, size) : 0;
+        int32_t sent = 0;
+        if (mLayer != nullptr)
+            sent = unit->GetType() == DATA_UNIT_VOICE ? mLayer->SendVoice(unit, size) : mLayer->Send(unit, size);
         --budget;
         if (sent != size) {
             LogLevelled(1, "RL Send failed\n");

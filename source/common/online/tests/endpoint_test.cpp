@@ -885,7 +885,7 @@ TEST(EndPointAssembly, TheDatagramsPartsAndOffsetsFollowTheQueuesAndTheVoiceShar
     host.Send(one.get());
     host.Send(two.get());
     host.Send(padding.get());
-    host.Send(voice.get());
+    host.SendVoice(voice.get());
     EXPECT_EQ(host.GetFreeUnits(true), 98);
     EXPECT_EQ(host.GetFreeUnits(false), 198);
     const uint16_t next = host.GetNextSendSequence();
@@ -905,7 +905,7 @@ TEST(EndPointAssembly, TheDatagramsPartsAndOffsetsFollowTheQueuesAndTheVoiceShar
         fill.push_back(Padding(100));
         host.Send(fill.back().get());
     }
-    host.Send(voice.get());
+    host.SendVoice(voice.get());
     host.SendDataPacket(rig.mSockets[1], 0.016f);
     const auto shared = rig.Take(1);
     ASSERT_FALSE(shared.empty());

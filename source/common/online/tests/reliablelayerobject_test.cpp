@@ -138,9 +138,8 @@ public:
 };
 
 tUnitAddress UnitAddress(const uint8_t address[4], uint16_t port) {
-    return tUnitAddress{(uint32_t{address[0]} << 24) | (uint32_t{address[1]} << 16) | (uint32_t{address[2]} << 8) |
-                            address[3],
-                        port};
+    return tUnitAddress{
+        (uint32_t{address[0]} << 24) | (uint32_t{address[1]} << 16) | (uint32_t{address[2]} << 8) | address[3], port};
 }
 
 }  // namespace
@@ -171,7 +170,8 @@ TEST(ReliableLayerOpening, ListenConnectAndAcceptFollowTheirRules) {
         uint16_t mLocal;
         const uint8_t* mAddress;
         uint16_t mPeer;
-    } cases[] = {{"no local port", 0, rig.mAddress, 5679}, {"no peer port", 1000, rig.mAddress, 0},
+    } cases[] = {{"no local port", 0, rig.mAddress, 5679},
+                 {"no peer port", 1000, rig.mAddress, 0},
                  {"zero address", 1000, zero, 5679}};
     cReliableLayer& refused = rig.MakeLayer("refused");
     for (const tCase& c : cases) {
@@ -265,8 +265,8 @@ TEST(ReliableLayerRouting, AHandedOverEndpointRebindsItsPeerAndStrangersAreNever
     cHwSocket* stranger = rig.MakeStranger();
     ASSERT_NE(stranger, nullptr);
     cRecordingSink log;
-    tReliableLayerHeader data = tReliableLayerHeader::MakeAck(clientEnd->GetNextSendSequence(),
-                                                              clientEnd->GetReceivedCumulative());
+    tReliableLayerHeader data =
+        tReliableLayerHeader::MakeAck(clientEnd->GetNextSendSequence(), clientEnd->GetReceivedCumulative());
     tReliableLayerHeader rebind = data;
     rebind.mFlags |= tReliableLayerHeader::FLAG_RBD;
     rebind.mNewPortNum = stranger->GetBoundPort();
@@ -338,6 +338,49 @@ TEST(ReliableLayerRouting, UnitsGoToTheirDestinationsEndpointsOrAreFakeAcknowled
         EXPECT_EQ(host.GetFreeUnits(true), freeBefore - queued) << c.mName;
     }
     EXPECT_TRUE(log.Saw("Can't find any endpoint w addr (10.9.8.7) to send this event."));
+}
+
+// Voice goes through the layer's voice send into each destination's voice queue: a destination without
+// an endpoint fails the send (no acknowledgement is faked for voice), a reliable unit is refused, and a
+// full voice queue takes no more.
+TEST(ReliableLayerRouting, VoiceUnitsGoToTheirEndpointsVoiceQueues) {
+    std::vector<std::unique_ptr<cDataUnit>> units;
+    cLayerRig rig;
+    ASSERT_TRUE(rig.mAllocated);
+    cReliableLayer& listener = rig.MakeLayer("listener");
+    cReliableLayer& host = rig.MakeLayer("host");
+    cReliableLayer& client = rig.MakeLayer("client");
+    ASSERT_TRUE(rig.OpenPair(listener, host, client));
+    const uint8_t nobody[4] = {10, 9, 8, 7};
+    const tUnitAddress peer = UnitAddress(rig.mAddress, 0);
+    const tUnitAddress missing = UnitAddress(nobody, 0);
+    const auto voice = [&](const tUnitAddress* addrs, int32_t count) {
+        auto unit = std::make_unique<cDataUnitVoice>();
+        unit->SetHeaderAndAddrs(addrs, count, 0, DATA_UNIT_VOICE);
+        const uint64_t muster[3] = {};
+        const uint8_t talk[12] = {};
+        EXPECT_TRUE(unit->SetVoice(1, muster, talk, 12));
+        units.push_back(std::move(unit));
+        return units.back().get();
+    };
+    const int32_t freeBefore = host.GetFreeUnits(false);
+    const uint32_t sentBefore = cEndPoint2::sVoiceUnitsSent.load();
+    cDataUnit* toPeer = voice(&peer, 1);
+    EXPECT_EQ(host.SendVoice(toPeer, toPeer->GetTotalSize()), toPeer->GetTotalSize());
+    EXPECT_EQ(host.GetFreeUnits(false), freeBefore - 1) << "the voice queue counts among the unreliable room";
+    EXPECT_EQ(cEndPoint2::sVoiceUnitsSent.load(), sentBefore + 1);
+    const tUnitAddress both[2] = {peer, missing};
+    cDataUnit* half = voice(both, 2);
+    EXPECT_EQ(host.SendVoice(half, half->GetTotalSize()), -1) << "a destination without an endpoint";
+    auto event = std::make_unique<cDataUnitEvent>();
+    event->SetHeaderAndAddrs(&peer, 1, 20, DATA_UNIT_EVENT);
+    EXPECT_EQ(host.SendVoice(event.get(), event->GetTotalSize()), 0) << "a reliable unit is not voice";
+    EXPECT_EQ(event->GetAckCount(), 0);
+    // The queue holds the send queue's size; the next unit finds it full.
+    int32_t taken = 2;
+    while (host.SendVoice(voice(&peer, 1), 50) > 0) ++taken;
+    EXPECT_EQ(taken, 100);
+    EXPECT_EQ(host.SendVoice(voice(&peer, 1), 50), 0);
 }
 
 // Five datagrams of 1000 bytes wait: a frame reads while it is below 2528 bytes (three), the next the
