@@ -3540,7 +3540,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
 
     } else if (Is(command, "saveload")) {
         // An operation of the save and load wrapper over the save device ("saveload <operation> [value]
-        // [slot]", the slot 0 unless given); the reply is its done event's name, or the dialog it showed.
+        // [slot]", the slot 0 unless given); the reply is "saveload:" and its done event's name, or the
+        // dialog it showed.
         // "saveload options" reports the options record.
         cFESaveLoadWrapper* wrapper = cFESaveLoadWrapper::Get();
         cGameOptions* options = cGameOptions::Instance();
@@ -4597,7 +4598,9 @@ void cCustomTestManager::OnSaveLoadDone(const char* name) {
                   header.mMissionDetail, header.mDay, header.mHour, header.mMinute, header.mLevel);
         }
     }
-    Send(name);
+    char reply[64];
+    std::snprintf(reply, sizeof(reply), "saveload:%s", name);
+    Send(reply);
 }
 
 void cCustomTestManager::OnOnlineEvent(int32_t kind, int32_t value, int32_t action) {

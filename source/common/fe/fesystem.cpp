@@ -29,6 +29,7 @@
 #include "source/common/fe/gameoptions.h"
 #include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/flow/flow.h"
+#include "source/common/storage/savedevice.h"
 
 namespace {
 
@@ -165,6 +166,7 @@ cFESystem::cFESystem(void* structuresBlock, void* assetsBlock, const tSettings& 
     if (!gFinal) mRecordPool = operator new[](RECORD_POOL_COUNT* RECORD_BYTES, MAP_FE, heap, MEM_PERM);
     mSynchroniser = new (MAP_FE, heap, MEM_PERM) cFESynchronizer;
     mSaveLoadWrapper = new (MAP_FE, heap, MEM_PERM) cFESaveLoadWrapper;
+    cSaveDevice::SetBufferHeap(heap);
     cFESaveLoadWrapper::SetInstance(mSaveLoadWrapper);
     mCommandQueue = new (MAP_FE, heap, MEM_PERM) cFEDelayedCommandQueue(COMMAND_QUEUE_CAPACITY);
     if (manager != nullptr) {
@@ -198,6 +200,9 @@ cFESystem::~cFESystem() {
     delete mSoundPlayer;
     delete[] static_cast<uint8_t*>(mRecordPool);
     delete mSaveLoadWrapper;
+    // The save device's buffers lived in the structures heap.
+    cSaveDevice::FreeBuffers();
+    cSaveDevice::SetBufferHeap(0);
     delete mSynchroniser;
     delete mCommandQueue;
     cFEPackManager::DestroyGlobal();

@@ -472,6 +472,7 @@ void cFESaveLoadWrapper::FinishOperation() {
 }
 
 void cFESaveLoadWrapper::FailOperation() {
+    dbLog("[SAVE] Operation %d failed\n", mOperation);
     switch (mOperation) {
         case OP_BOOT:
             ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_BOOTUP_LOAD_FAILED, 0);
