@@ -51,7 +51,6 @@ void ResetHeader(tSaveSlotSummaryEntry& header) {
 }  // namespace
 
 void cGameOptions::SetPlatform(const tPlatform& platform) { gPlatform = platform; }
-const cGameOptions::tPlatform& cGameOptions::GetPlatform() { return gPlatform; }
 
 cGameOptions::cGameOptions() { ResetSlotHeaders(); }
 

@@ -43,7 +43,6 @@ public:
         bool (*mReadGamerName)(int32_t controller, char* name, int32_t size) = nullptr;
     };
     static void SetPlatform(const tPlatform& platform);
-    static const tPlatform& GetPlatform();
 
     static cGameOptions* Instance();
     // The one record, made once in the front end's structures heap.

@@ -77,7 +77,7 @@ cFESaveLoadWrapper::tWorld MakeGameWorld() {
     return world;
 }
 
-cFESaveLoadWrapper::tWorld gDefaultWorld = MakeGameWorld();
+const cFESaveLoadWrapper::tWorld gGameWorld = MakeGameWorld();
 
 bool IsLoad(int32_t operation) {
     return operation == cFESaveLoadWrapper::OP_LOAD_CHARACTER || operation == cFESaveLoadWrapper::OP_LOAD_GAME;
@@ -91,10 +91,7 @@ int32_t CurrentSlot(const cGameOptions* options) {
 
 }  // namespace
 
-void cFESaveLoadWrapper::SetDefaultWorld(const tWorld& world) { gDefaultWorld = world; }
-const cFESaveLoadWrapper::tWorld& cFESaveLoadWrapper::GetDefaultWorld() { return gDefaultWorld; }
-
-cFESaveLoadWrapper::cFESaveLoadWrapper() : cFESaveLoadWrapper(gDefaultWorld) {}
+cFESaveLoadWrapper::cFESaveLoadWrapper() : cFESaveLoadWrapper(gGameWorld) {}
 
 cFESaveLoadWrapper::cFESaveLoadWrapper(const tWorld& world) : mWorld(world) {
     SafeStrCopy(mContainerName, cSaveDevice::GetSaveKindString(CONTAINER_FULL), sizeof(mContainerName));

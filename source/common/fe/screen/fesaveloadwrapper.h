@@ -70,9 +70,7 @@ public:
         // Told of each done event by name (the test interpreter's reply).
         void (*mDone)(const char* name) = nullptr;
     };
-    static void SetDefaultWorld(const tWorld& world);
-    static const tWorld& GetDefaultWorld();
-
+    // Over the game's own answers.
     cFESaveLoadWrapper();
     explicit cFESaveLoadWrapper(const tWorld& world);
     ~cFESaveLoadWrapper() override;
