@@ -1,9 +1,12 @@
 // Fuzz target of the save loader: the first byte picks the path. Even: the bytes are a save file,
-// read and verified by the save device from a temporary save folder. Odd: the bytes are a payload whose
+// read and verified by the save device from a temporary save folder. 1: the bytes are a payload whose
 // sections (unlocks, statistics, a slot's character and world) are read into the profile and the
-// economy values, which must then hold only values in their ranges.
+// economy values, which must then hold only values in their ranges. 3: the bytes begin a front-end
+// payload whose front area (the options record, the slot-header table, each slot's header values and
+// the profile) the save and load wrapper reads; options it takes must be in range.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,12 +18,15 @@
 #include "library/systemlib/common/debug.h"
 #include "platform/online/protect.h"
 #include "source/common/economy/economyvalues.h"
+#include "source/common/fe/gameoptions.h"
+#include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 #include "source/common/storage/savedevice.h"
 
 namespace {
 std::string gFolder;
+cFESaveLoadWrapper* gWrapper = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -38,6 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     cGameData::Create();
     // The world section ends with the economy values' record.
     cEconomyValues::Create();
+    gWrapper = new cFESaveLoadWrapper(cFESaveLoadWrapper::tWorld());
     return 0;
 }
 
@@ -62,6 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 cGameData::Instance()->ReadSlot(cSaveDevice::GetPayload(0), size_t(cSaveDevice::GetPayloadSize()), 0);
         }
         cSaveDevice::FreeBuffers();
+    } else if ((data[0] & 3) == 3) {
+        std::vector<uint8_t> payload(size_t(cSaveDevice::FRONT_END_PAYLOAD_SIZE), 0);
+        std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), payload.size())), payload.begin());
+        cGameData::Instance()->GetTracker()->ResetAll();
+        cGameOptions options;
+        options.mMusicLevel = 4;
+        const bool read = gWrapper->ReadFrontArea(payload.data(), int32_t(payload.size()), options, true);
+        if (read && !options.IsValid()) __builtin_trap();
+        if (!read && options.mMusicLevel != 4) __builtin_trap();
+        if (!cGameData::Instance()->GetTracker()->IsValid()) __builtin_trap();
     } else {
         cGameData& game = *cGameData::Instance();
         game.GetTracker()->ResetAll();

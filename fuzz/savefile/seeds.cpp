@@ -10,6 +10,8 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "platform/online/protect.h"
+#include "source/common/fe/gameoptions.h"
+#include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 #include "source/common/storage/savedevice.h"
@@ -60,6 +62,17 @@ int main(int argc, char** argv) {
         if (status != 0x60000) return 1;
         const std::vector<uint8_t> bytes = ReadWhole(save);
         if (!WriteSeed(folder, names[i], pathBytes[i], bytes.data(), bytes.size())) return 1;
+    }
+    // The wrapper's front area of a payload: the options record, the slot-header table and the profile.
+    {
+        std::vector<uint8_t> payload(size_t(cSaveDevice::FRONT_END_PAYLOAD_SIZE), 0);
+        cFESaveLoadWrapper wrapper{cFESaveLoadWrapper::tWorld()};
+        cGameOptions options;
+        options.mMusicLevel = 7;
+        options.mSlotHeaders.mEntries[1].mFilled = 1;
+        options.mSlotHeaders.mEntries[1].mLevel = 6;
+        if (!wrapper.WriteFrontArea(payload.data(), int32_t(payload.size()), options)) return 1;
+        if (!WriteSeed(folder, "front_area", 3, payload.data(), size_t(cGameData::FRONT_AREA_SIZE))) return 1;
     }
     std::vector<uint8_t> area(4000, 0);
     if (!game.WriteSlotCharacter(area.data(), area.size(), cGameData::MODE_WRITE)) return 1;

@@ -903,7 +903,7 @@ public:
     }
     virtual void EndTheatreVisit(bool) {}
     // The player's game data taking the scene.
-    virtual void GameDataTakeScene(cScene*) {}  // neutral until front end
+    virtual void GameDataTakeScene(cScene*) {}
 
     // ---- Minigames and battles: one operation of a minigame's or a battle sequence's object ----
     // By default only the microgame start and stop reach an object: the booth of the prop.

@@ -141,6 +141,8 @@
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/fesavedialog.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/fe/gameoptions.h"
+#include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/storage/gamedata.h"
@@ -3536,6 +3538,33 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             entry.mMissionDetail, entry.mDay, entry.mHour, entry.mMinute, entry.mLevel);
         Send("save_game");
 
+    } else if (Is(command, "saveload")) {
+        // An operation of the save and load wrapper over the save device ("saveload <operation> [value]
+        // [slot]", the slot 0 unless given); the reply is "saveload:" and its done event's name, or the
+        // dialog it showed.
+        // "saveload options" reports the options record.
+        cFESaveLoadWrapper* wrapper = cFESaveLoadWrapper::Get();
+        cGameOptions* options = cGameOptions::Instance();
+        if (wrapper == nullptr || options == nullptr) {
+            SendError("no front end");
+            return;
+        }
+        if (count >= 2 && Is(words[1], "options")) {
+            dbLog("[SAVE] Options: music %d, sound %d, subtitles %d, tutorials %d, sensitivity %.2f, vibration %d, "
+                  "current slot %d\n",
+                  options->mMusicLevel, options->mSoundLevel, options->mSubtitles, options->mTutorials,
+                  double(options->mCameraSensitivity), options->mVibration, options->mSlotHeaders.mCurrentIndex);
+            Send("save_options");
+            return;
+        }
+        int32_t operation = -1, value = 0, slot = 0;
+        if (count < 2 || !ParseInt(words[1], &operation) || (count >= 3 && !ParseInt(words[2], &value)) ||
+            (count >= 4 && (!ParseInt(words[3], &slot) || slot < 0 || slot >= cGameData::NUM_SLOTS))) {
+            SendError("saveload <operation> [value] [slot]");
+            return;
+        }
+        options->mSlotHeaders.mCurrentIndex = slot;
+        if (!wrapper->StartOperation(operation, value != 0)) SendError("the operation did not start");
     } else if (Is(command, "progresssave")) {
         // The progress record's skills and outfit through the character section of a save slot (the
         // section whose progress piece keeps them): the list holds 85001, 85023 and 85019 and the third
@@ -4555,6 +4584,23 @@ void cCustomTestManager::OnDialogCreated(uint32_t nameHash) {
     char text[128];
     std::snprintf(text, sizeof(text), "dialog_created_%s", name);
     Send(text);
+}
+
+void cCustomTestManager::OnSaveLoadDone(const char* name) {
+    if (mState == STATE_NOT_CONNECTED || name == nullptr) return;
+    if (const cGameOptions* options = cGameOptions::Instance()) {
+        const int32_t slot = options->mSlotHeaders.mCurrentIndex;
+        if (slot >= 0 && slot < tSaveSlotSummary::NUM_ENTRIES) {
+            const tSaveSlotSummaryEntry& header = options->mSlotHeaders.mEntries[slot];
+            dbLog("[SAVE] Slot %d header: filled %d, title %d, plain %d, from mission %d, detail %d, day %d %02d:%02d, "
+                  "level %d\n",
+                  slot, header.mFilled, header.mTitle, header.mPlainTitle, header.mTitleFromMission,
+                  header.mMissionDetail, header.mDay, header.mHour, header.mMinute, header.mLevel);
+        }
+    }
+    char reply[64];
+    std::snprintf(reply, sizeof(reply), "saveload:%s", name);
+    Send(reply);
 }
 
 void cCustomTestManager::OnOnlineEvent(int32_t kind, int32_t value, int32_t action) {

@@ -133,6 +133,8 @@ public:
     void OnMinigameStarted(int32_t number);
     void OnMinigameFinished();
     void OnDialogCreated(uint32_t nameHash);
+    // The save and load wrapper's done event ("SaveDone", "Full_Load_Done" ...): the reply of "saveload".
+    void OnSaveLoadDone(const char* name);
     // Every mission that starts and stops (with whether it succeeded); "getmissions" answers with the
     // last ones, oldest first.
     static constexpr int32_t MAX_MISSION_REPORTS = 16;

@@ -13,8 +13,8 @@ void cFESaveDialog::FillSaveSummary(bool withStoryState) {
 }
 
 void cFESaveDialog::FillSaveSummary(bool withStoryState, const tSaveStoryState& state) {
-    if (mSummary.mCurrentIndex < 0 || mSummary.mCurrentIndex >= tSaveSlotSummary::NUM_ENTRIES) return;
-    tSaveSlotSummaryEntry& entry = mSummary.mEntries[mSummary.mCurrentIndex];
+    if (mSummary->mCurrentIndex < 0 || mSummary->mCurrentIndex >= tSaveSlotSummary::NUM_ENTRIES) return;
+    tSaveSlotSummaryEntry& entry = mSummary->mEntries[mSummary->mCurrentIndex];
     mLastFilled = &entry;
     entry.mFilled = 1;
     entry.mLevel = state.mLevel;

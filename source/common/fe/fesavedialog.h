@@ -54,6 +54,10 @@ struct tSaveStoryState {
 
 class cFESaveDialog {
 public:
+    cFESaveDialog() = default;
+    // It points at its own summary until one is attached.
+    cFESaveDialog(const cFESaveDialog&) = delete;
+    cFESaveDialog& operator=(const cFESaveDialog&) = delete;
     static constexpr int32_t TITLE_NO_STORY = 32057;
     static constexpr int32_t TITLE_TUTORIAL2_MIREL = 442;
     static constexpr int32_t TITLE_DEFAULT = 50343;
@@ -74,15 +78,22 @@ public:
     void FillSaveSummary(bool withStoryState, const tSaveStoryState& state);
 
     // The entry the next fill writes: the slot being saved (0 to 2); 3 or more fills nothing.
-    void SelectEntry(int32_t index) { mSummary.mCurrentIndex = index; }
-    tSaveSlotSummary& GetSummary() { return mSummary; }
-    const tSaveSlotSummary& GetSummary() const { return mSummary; }
+    void SelectEntry(int32_t index) { mSummary->mCurrentIndex = index; }
+    tSaveSlotSummary& GetSummary() { return *mSummary; }
+    const tSaveSlotSummary& GetSummary() const { return *mSummary; }
+    // The summary filled from here on: the options record's slot headers once it exists; null gives the
+    // dialog's own back.
+    void AttachSummary(tSaveSlotSummary* summary) {
+        mSummary = summary != nullptr ? summary : &mOwnSummary;
+        mLastFilled = nullptr;
+    }
     // The entry last filled; null before any.
     const tSaveSlotSummaryEntry* GetLastFilled() const { return mLastFilled; }
     static int32_t GetEndingTitle(int32_t endingType);
 
 private:
-    tSaveSlotSummary mSummary;
+    tSaveSlotSummary mOwnSummary;
+    tSaveSlotSummary* mSummary = &mOwnSummary;
     const tSaveSlotSummaryEntry* mLastFilled = nullptr;
     tStoryStateReader mReader = nullptr;
     void* mReaderContext = nullptr;

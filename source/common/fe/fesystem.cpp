@@ -21,17 +21,15 @@
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/game.h"
+#include "source/common/fe/fesavedialog.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/fesoundplayer.h"
 #include "source/common/fe/fesynchronizer.h"
+#include "source/common/fe/gameoptions.h"
+#include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/flow/flow.h"
-
-// The save and load wrapper: idle until the save screens that start its operations.
-class cFESaveLoadWrapper {
-public:
-    void UpdateScreen() {}
-};
+#include "source/common/storage/savedevice.h"
 
 namespace {
 
@@ -54,7 +52,7 @@ tFrontEndHeap gFrontEndHeaps[3] = {
 };
 
 cFESystem* gFESystem = nullptr;
-cGameOptionsRecord* gGameOptions = nullptr;
+cGameOptions* gGameOptions = nullptr;
 
 constexpr int32_t RECORD_POOL_COUNT = 30;
 constexpr int32_t RECORD_BYTES = 60;
@@ -168,6 +166,8 @@ cFESystem::cFESystem(void* structuresBlock, void* assetsBlock, const tSettings& 
     if (!gFinal) mRecordPool = operator new[](RECORD_POOL_COUNT* RECORD_BYTES, MAP_FE, heap, MEM_PERM);
     mSynchroniser = new (MAP_FE, heap, MEM_PERM) cFESynchronizer;
     mSaveLoadWrapper = new (MAP_FE, heap, MEM_PERM) cFESaveLoadWrapper;
+    cSaveDevice::SetBufferHeap(heap);
+    cFESaveLoadWrapper::SetInstance(mSaveLoadWrapper);
     mCommandQueue = new (MAP_FE, heap, MEM_PERM) cFEDelayedCommandQueue(COMMAND_QUEUE_CAPACITY);
     if (manager != nullptr) {
         manager->SetCommandQueue(mCommandQueue);
@@ -200,6 +200,9 @@ cFESystem::~cFESystem() {
     delete mSoundPlayer;
     delete[] static_cast<uint8_t*>(mRecordPool);
     delete mSaveLoadWrapper;
+    // The save device's buffers lived in the structures heap.
+    cSaveDevice::FreeBuffers();
+    cSaveDevice::SetBufferHeap(0);
     delete mSynchroniser;
     delete mCommandQueue;
     cFEPackManager::DestroyGlobal();
@@ -346,7 +349,7 @@ void cFESystem::UpdateFrame(float seconds) {
         if (const cGame* game = cGame::Instance()) manager->SetTimeValue(game->GetActiveObjectTime());
         manager->Update(seconds);
     }
-    if (mSaveLoadWrapper != nullptr) mSaveLoadWrapper->UpdateScreen();
+    if (mSaveLoadWrapper != nullptr) mSaveLoadWrapper->Update();
     if (mSynchroniser != nullptr) mSynchroniser->Update(seconds);
 }
 
@@ -461,13 +464,22 @@ void cFESystem::Shutdown() {
     cFEMovieHooks::sMayStart = nullptr;
 }
 
-cGameOptionsRecord* cGameOptionsRecord::Instance() { return gGameOptions; }
+cGameOptions* cGameOptions::Instance() { return gGameOptions; }
 
-cGameOptionsRecord* cGameOptionsRecord::Create() {
+cGameOptions* cGameOptions::Create() {
     if (gGameOptions) return gGameOptions;
     int32_t heap = gFrontEndHeaps[0].mHeap >= 0 ? gFrontEndHeaps[0].mHeap : 0;
-    gGameOptions = new (MAP_FE, heap, MEM_PERM) cGameOptionsRecord;
+    gGameOptions = new (MAP_FE, heap, MEM_PERM) cGameOptions;
+    // The save dialog's summary is the record's slot headers from here on.
+    GetSaveDialog().AttachSummary(&gGameOptions->mSlotHeaders);
     return gGameOptions;
+}
+
+void cGameOptions::Destroy() {
+    if (gGameOptions == nullptr) return;
+    GetSaveDialog().AttachSummary(nullptr);
+    delete gGameOptions;
+    gGameOptions = nullptr;
 }
 
 void CreateFESystem() {
@@ -494,8 +506,7 @@ void CreateFESystem() {
 }
 
 void DestroyFrontEnd() {
-    delete gGameOptions;
-    gGameOptions = nullptr;
+    cGameOptions::Destroy();
     delete gFESystem;
     gFESystem = nullptr;
     for (tFrontEndHeap& heap : gFrontEndHeaps) {

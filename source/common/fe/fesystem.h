@@ -154,12 +154,6 @@ private:
     static inline tEventHook mDialogEventHook = nullptr;
 };
 
-class cGameOptionsRecord {
-public:
-    static cGameOptionsRecord* Instance();
-    static cGameOptionsRecord* Create();
-};
-
 // The front end's set-up step of start-up: its three heaps, then the front-end system in the first;
 // the system stays null when that fails (no front end then).
 void CreateFESystem();

@@ -39,6 +39,7 @@ constexpr const char* SAVE_KIND_STRINGS[cSaveDevice::NUM_SAVE_KINDS * 3] = {"sav
 char gSaveRoot[PATH_LENGTH] = "saves/";
 char gSaveFolder[PATH_LENGTH] = "saves/";
 char gEnteredText[cSaveDevice::ENTERED_TEXT_LENGTH] = {};
+int32_t gBufferHeap = 0;
 
 // Every path byte keeps its code point: bytes 0x80..0xFF become the two-byte form of U+0080..U+00FF.
 // The read, the write, the folders and the listing all use this one mapping. False when it does not fit.
@@ -209,6 +210,8 @@ void cSaveDevice::SetRootFolder(const char* root) {
 }
 
 const char* cSaveDevice::GetSaveFolder() { return gSaveFolder; }
+
+void cSaveDevice::SetBufferHeap(int32_t heap) { gBufferHeap = heap > 0 ? heap : 0; }
 
 void cSaveDevice::SetListener(cSaveDeviceListener* listener) {
     if (mInstance != nullptr) mInstance->mListener = listener;
@@ -465,9 +468,10 @@ void cSaveDevice::AllocateBuffer(int32_t payloadSize) {
     tSaveDeviceData& data = *mInstance->mData;
     size_t n = 0;
     online::ProtectData(0, nullptr, 4, nullptr, 0, &n);
-    data.mChecksumCopy = static_cast<uint8_t*>(operator new[](n, MAP_AI, 0, MEM_PERM, 128));
+    // The front end's heap takes both: the primary heap refuses lasting blocks while a level plays.
+    data.mChecksumCopy = static_cast<uint8_t*>(operator new[](n, MAP_AI, gBufferHeap, MEM_PERM, 128));
     const size_t total = size_t(payloadSize) + 2 * n + 4;
-    data.mBuffer = static_cast<uint8_t*>(operator new[](total, MAP_FE, 0, MEM_PERM, 128));
+    data.mBuffer = static_cast<uint8_t*>(operator new[](total, MAP_FE, gBufferHeap, MEM_PERM, 128));
     if (data.mChecksumCopy == nullptr || data.mBuffer == nullptr) {
         dbLog("Save: no memory for a container of %zu bytes\n", total);
         FreeBuffers();

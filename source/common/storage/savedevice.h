@@ -58,6 +58,8 @@ public:
     static const char* GetSaveFolder();
 
     static void SetListener(cSaveDeviceListener* listener);  // not owned; null clears
+    // The heap the container buffers come from (the front end's once it exists; 0 before).
+    static void SetBufferHeap(int32_t heap);
     // Rebuilds and creates the save folder; a system error code when a folder can neither be made nor
     // already exists (the previous folder is kept), else a positive value.
     static int32_t CreateSaveFolder();

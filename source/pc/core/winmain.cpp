@@ -7,6 +7,7 @@
 #include <new>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/common/audiomixer.h"
 #include "library/frontendlib/common/feeventmanager.h"
 #include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/bulkrenderer.h"
@@ -34,18 +35,21 @@
 #include "source/common/core/config.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/controller.h"
+#include "source/common/core/inputdevice.h"
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
 #include "source/common/core/gamestartup.h"
 #include "source/common/core/harnesschannel.h"
 #include "source/common/core/scene.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/fe/gameoptions.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/online.h"
 #include "source/common/online/loopbacksession.h"
 #include "library/movielib/common/frontendmoviemanager.h"
+#include "platform/online/protect.h"
 #include "platform/online/service.h"
 #include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/postprocess.h"
@@ -202,6 +206,42 @@ uint16_t gHarnessPort = 0;
 bool gHarnessAnyPort = false;
 bool gHarnessOpen = false;
 cHarnessChannel gHarnessChannel;
+
+// What the options record asks of the machine: the pads, the display mode, the mixer and the user.
+int32_t CountPresentPads() {
+    int32_t pads = 0;
+    for (int32_t slot = 0; slot < cController::MAX_SLOTS; ++slot)
+        if (cController::GetDeviceKind(slot) == DEVICE_KIND_PAD) ++pads;
+    return pads;
+}
+
+bool ReadCurrentMode(int32_t& width, int32_t& height, int32_t& refresh, bool& fullscreen, bool& vsync) {
+    const tVideoSettings settings = GetVideoSettings();
+    width = settings.mWidth;
+    height = settings.mHeight;
+    refresh = settings.mRefresh;
+    fullscreen = settings.mFullScreen != 0;
+    vsync = settings.mVerticalSync != 0;
+    return true;
+}
+
+void SetMixerChannelVolume(const char* channel, float decibels) {
+    if (cAudioMixer* mixer = cAudioMixer::Instance()) mixer->SetChannelVolume(channel, decibels);
+}
+
+bool ReadGamerName(int32_t, char* name, int32_t size) {
+    return online::IsUserSignedIn(0) && online::GetUserName(0, name, size_t(size));
+}
+
+void CreateGameOptions() {
+    cGameOptions::tPlatform platform;
+    platform.mPadCount = CountPresentPads;
+    platform.mCurrentMode = ReadCurrentMode;
+    platform.mSetChannelVolume = SetMixerChannelVolume;
+    platform.mReadGamerName = ReadGamerName;
+    cGameOptions::SetPlatform(platform);
+    if (!cGameOptions::Instance()) cGameOptions::Create();
+}
 
 }  // namespace
 
@@ -373,7 +413,7 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     }
     GameFlowStartUp();
     TraceStartupStep("WinMain", "game options");
-    if (!cGameOptionsRecord::Instance()) cGameOptionsRecord::Create();
+    CreateGameOptions();
     TraceStartupStep("WinMain", "audio engine");
     StartAudioEngine();
     TraceStartupStep("WinMain", "main loop");

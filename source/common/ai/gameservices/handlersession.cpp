@@ -97,6 +97,11 @@ void cGameHandlerServices::ShowBlackUnderlay() {
     if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->SetBlackUnderlay(true, false);
 }
 
+void cGameHandlerServices::GameDataTakeScene(cScene* scene) {
+    cGameData* data = cGameData::Instance();
+    if (cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr) tracker->mScene = scene;
+}
+
 int32_t cGameHandlerServices::GetFrontEndScreen() { return cFEManager::GetCurrentScreenId(); }
 
 void cGameHandlerServices::ShowWaitingNotice() { ShowSafeWaitForRemote(nullptr); }

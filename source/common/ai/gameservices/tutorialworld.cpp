@@ -17,7 +17,10 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/controller.h"
+#include "source/common/core/inputdevice.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/gameoptions.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
@@ -96,6 +99,17 @@ bool cGameTutorialWorld::AreTutorialsSuppressed() {
     cAIManager* ai = GetGameServicesAI();
     const cMissionTimerDisplay* hud = ai != nullptr ? ai->GetMissionTimerDisplay() : nullptr;
     return hud != nullptr && hud->IsSuppressed();
+}
+
+bool cGameTutorialWorld::IsTutorialOptionOff() {
+    const cGameOptions* options = cGameOptions::Instance();
+    return options != nullptr && options->mTutorials == 0;
+}
+
+bool cGameTutorialWorld::UsesAlternativeControls() {
+    const cGameOptions* options = cGameOptions::Instance();
+    return options != nullptr && options->mController >= 0 && options->mController < cGameOptions::NO_CONTROLLER &&
+           cController::GetDeviceKind(options->mController) == DEVICE_KIND_PAD;
 }
 
 void InstallTutorialWorld() { cTutorialManager::SetDefaultWorld(&gWorld); }

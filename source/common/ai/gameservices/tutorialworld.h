@@ -20,6 +20,10 @@ public:
     bool IsOfItemKind(const cProp* prop, int32_t kind) override;
     bool IsGameObjectOfKind(const cProp* prop, int32_t kind) override;
     bool AreTutorialsSuppressed() override;
+    // The options record's tutorials switch.
+    bool IsTutorialOptionOff() override;
+    // The alternative button texts go with a pad as the record's active controller.
+    bool UsesAlternativeControls() override;
 };
 
 void InstallTutorialWorld();

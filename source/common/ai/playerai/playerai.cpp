@@ -47,6 +47,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/onlinesession.h"
@@ -463,8 +464,9 @@ int32_t cPlayerAI::GetMissionState() const {
 }
 
 bool cPlayerAI::IsFrontEndSaveFlagSet() const {
-    // The front end's flag that keeps the other player's ride out of a save is the front end's own.
-    return false;
+    // The front end's flag that keeps the other player's ride out of a save: the save and load wrapper
+    // runs an operation.
+    return cFESaveLoadWrapper::IsSaveFlagSet();
 }
 
 

@@ -19,9 +19,9 @@ public:
     // The in-game HUD holds tutorials back.
     virtual bool AreTutorialsSuppressed() { return false; }
     // The front end's own "tutorials off" option, beside the setting.
-    virtual bool IsTutorialOptionOff() { return false; }  // neutral until front end
+    virtual bool IsTutorialOptionOff() { return false; }
     // The alternative control scheme shows other button texts.
-    virtual bool UsesAlternativeControls() { return false; }  // neutral until front end
+    virtual bool UsesAlternativeControls() { return false; }
     virtual bool IsStoryHalted() = 0;
     virtual bool IsGameOver() = 0;
     virtual int32_t GetCurrentLevel() = 0;

@@ -13440,6 +13440,76 @@ TEST_F(ProcessTest, ASaveFillsTheSlotSummaryWithTheSampleMissionsTitle) {
         << output;
 }
 
+// In play the save and load wrapper saves the game through the save device ("saveload 4") into the save
+// folder, its slot header carrying the summary the game state manager's save step fills ("savegame"
+// reports the same); "saveload 7" loads it back through the post-load states to the in-game set. A copy
+// whose options record was damaged is refused with the failed load's dialog and the options in memory
+// stay as they were.
+TEST_F(ProcessTest, TheWrapperSavesTheGameToTheSaveFolderAndLoadsItBackButRefusesADamagedCopy) {
+    cHarnessRun run(*this, 30000);
+    std::string replies;
+    bool ok = run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog(LEVEL_READY_LINE) && run.AwaitLog("[MISSION] Mission SampleMenuMission ended in state 2");
+    // The wrapper's save, then the save step alone for the story state of the same moment.
+    const char* saved = ok ? AwaitNamedReply(run, "saveload 4\n", "saveload", &replies, "error:") : nullptr;
+    ok = saved != nullptr && std::strncmp(saved, "SaveDone", 8) == 0 && run.Send("savegame\n") &&
+         run.AwaitLog("[SAVE] Save of slot 0:");
+    std::string sent = replies;
+    // The save file the wrapper wrote, wherever the user's folder put it.
+    std::filesystem::path file;
+    const std::filesystem::path documents = mFolder.File("Documents");
+    if (ok && std::filesystem::exists(documents))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(documents))
+            if (entry.path().filename() == "gravemarch2.sav") file = entry.path();
+    const char* loaded = ok && !file.empty() ? AwaitNamedReply(run, "saveload 7\n", "saveload", &replies, "error:") : nullptr;
+    ok = loaded != nullptr && std::strncmp(loaded, "Full_Load_Done", 14) == 0 && run.Send("saveload options\n") &&
+         run.AwaitLog("[SAVE] Options: ");
+    sent += replies;
+    // The damaged copy: the music level's byte, right after the checksum's protected copy and the version.
+    if (ok) {
+        std::vector<char> bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const size_t protectedSize = bytes.size() > 303004 ? (bytes.size() - 303004) / 2 : 0;
+        ok = protectedSize > 0;
+        if (ok) {
+            bytes[protectedSize + 4] = char(11);
+            std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+        }
+    }
+    ok = ok && run.Send("saveload 7\n") && run.AwaitLog("[SAVE] Operation 7 failed\n") &&
+         run.Send("saveload options\n") && run.AwaitLog("[SAVE] Options: ", 2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << file << "\n" << sent << "\n" << output;
+    // The header of the written slot is the summary the save step filled.
+    const size_t summary = output.find("[SAVE] Save of slot 0: written 1, summary filled 1, title ");
+    const size_t header = output.find("[SAVE] Slot 0 header: filled 1, title ");
+    ASSERT_NE(summary, std::string::npos) << output;
+    ASSERT_NE(header, std::string::npos) << output;
+    const auto tail = [&output](size_t line) {
+        const size_t title = output.find("title ", line);
+        return output.substr(title, output.find('\n', title) - title);
+    };
+    const std::string fromSummary = tail(summary);
+    const std::string fromHeader = tail(header);
+    EXPECT_EQ(fromHeader, fromSummary) << output;
+    // The load ran to the in-game set and reported its end once; the damaged copy reported none.
+    const size_t done = output.find("[SAVE] Full_Load_Done\n");
+    EXPECT_EQ(output.find("[SAVE] Full_Load_Done\n", done + 1), std::string::npos) << output;
+    EXPECT_LT(output.find("[SAVE] Operation 7 starts"), done) << output;
+    // The options in memory after the good load and after the damaged one.
+    const size_t first = output.find("[SAVE] Options: ");
+    const size_t second = output.rfind("[SAVE] Options: ");
+    ASSERT_NE(first, second) << output;
+    EXPECT_EQ(output.substr(first, output.find('\n', first) - first),
+              output.substr(second, output.find('\n', second) - second))
+        << output;
+}
+
 // The sample crowd's event brings more zombies into the camera's view than its tuning lets update; a
 // zombie moved 130 m ahead of the camera is then the farthest, stops updating and, beyond the far
 // distance, is left by the selection as a sprite: the frame renders the sprite sheet's target and draws

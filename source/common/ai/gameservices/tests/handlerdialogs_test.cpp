@@ -1,5 +1,6 @@
 // The negotiations' front-end notices through the game's handler services: the partner's wait notice
-// shows once however often it is asked for and closes by its key, and the open dialog closes.
+// shows once however often it is asked for and closes by its key, and the open dialog closes; the
+// session's scene reaches the player's game data.
 #include <gtest/gtest.h>
 
 #include "library/frontendlib/common/femanager.h"
@@ -7,6 +8,8 @@
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 TEST(HandlerDialogs, TheWaitNoticeShowsOnceAndClosesAndTheOpenDialogCloses) {
     const bool made = cFEManager::Instance() == nullptr;
@@ -38,4 +41,16 @@ TEST(HandlerDialogs, TheWaitNoticeShowsOnceAndClosesAndTheOpenDialogCloses) {
     cFEDialogManager::SetHooks({});
     cFEScreenFactory::SetTestHooks({});
     if (made) cFEManager::Destroy();
+}
+
+// A level transition's finish hands the scene to the player data tracker.
+TEST(HandlerSession, ThePlayerDataTrackerTakesTheSceneOfTheTransition) {
+    cGameData::Create();
+    cGameHandlerServices handlers;
+    int32_t scene = 0;
+    handlers.GameDataTakeScene(reinterpret_cast<cScene*>(&scene));
+    EXPECT_EQ(cGameData::Instance()->GetTracker()->mScene, &scene);
+    handlers.GameDataTakeScene(nullptr);
+    EXPECT_EQ(cGameData::Instance()->GetTracker()->mScene, nullptr);
+    cGameData::Destroy();
 }

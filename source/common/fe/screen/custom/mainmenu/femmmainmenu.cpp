@@ -17,6 +17,7 @@
 #include "source/common/core/inputdevice.h"
 #include "source/common/fe/fegamedata.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/fe/gameoptions.h"
 #include "source/common/flow/flow.h"
 #include "source/common/storage/gamedata.h"
 
@@ -126,6 +127,7 @@ void cFEMMPressStart::Advance(int32_t slot) {
                                       kind == DEVICE_KIND_KEYBOARD_MOUSE);
     cFEGameData::SetActiveController(chosen);
     if (cGameData* data = cGameData::Instance()) data->SetControllerIndex(chosen);
+    if (cGameOptions* options = cGameOptions::Instance()) options->SetController(chosen);
     // The local player follows the front end's controller (the synchroniser's notice).
     cGame* game = cGame::Instance();
     cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;

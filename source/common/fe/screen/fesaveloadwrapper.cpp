@@ -1,0 +1,591 @@
+// The save and load wrapper: its operations over the save device, step by step.
+#include "source/common/fe/screen/fesaveloadwrapper.h"
+
+#include <cstring>
+
+#include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/festringtable.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/stringname.h"
+#include "source/common/core/customtestmanager.h"
+#include "source/common/fe/fedialogkeys.h"
+#include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/fesystem.h"
+#include "source/common/fe/gameoptions.h"
+#include "source/common/fe/screen/custom/dialog/fedialogs.h"
+#include "source/common/flow/flow.h"
+#include "source/common/flow/gamestatemanager.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/guardedstream.h"
+
+namespace {
+
+constexpr uint32_t HASH_STORAGE = HashName("STORAGE");
+constexpr uint32_t HASH_SAVE_FILE = HashName("SaveFile");
+constexpr uint32_t HASH_LOAD_FILE = HashName("LoadFile");
+constexpr uint32_t HASH_SL_DLG_DOWN = HashName("SL_Dlg_down");
+
+// The device's result codes as the operations read them.
+constexpr uint32_t CODE_DONE = 0;
+constexpr uint32_t CODE_REFUSED = 2;
+constexpr uint32_t CODE_FAILED = 3;
+constexpr uint32_t CODE_NO_SPACE = 5;
+constexpr uint32_t CODE_CANCELLED = 6;
+constexpr uint32_t CODE_MISSING = 11;
+
+bool GameSaveStep(uint8_t* payload, int32_t size, int32_t slot) {
+    cFlow* flow = cFlow::Instance();
+    GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr;
+    if (manager != nullptr) return manager->SaveGame(payload, size_t(size), slot);
+    cGameData* data = cGameData::Instance();
+    return data != nullptr && data->WriteSlot(payload, size_t(size), slot);
+}
+
+void LogRespawn() { dbLog("[SAVE] The local player is asked to respawn after the load\n"); }
+
+void ShowFrontEndDialog(cFESaveLoadWrapper* owner, uint32_t key, const char* text) {
+    ShowDialog(key, owner, text, nullptr, 0);
+}
+
+bool IsFrontEndDialogOpen(uint32_t key) {
+    cFEManager* manager = cFEManager::Instance();
+    return manager != nullptr && manager->GetDialogManager().IsDialogOpen(key);
+}
+
+void CloseFrontEndDialog(cFESaveLoadWrapper* owner, uint32_t key) {
+    if (cFEManager* manager = cFEManager::Instance()) manager->CloseDialogByKey(key, owner);
+}
+
+void SendToActiveFrontEndScreen(const tFEEventRecord& event) {
+    cFEScreenManager* screens = cFEScreenManager::Get();
+    cFEScreen* screen = screens != nullptr ? screens->GetActiveScreen() : nullptr;
+    if (screen != nullptr) screen->HandleEvent(event, 0);
+}
+
+void ReplyToTestInterpreter(const char* name) { GetCustomTestManager().OnSaveLoadDone(name); }
+
+cFESaveLoadWrapper::tWorld MakeGameWorld() {
+    cFESaveLoadWrapper::tWorld world;
+    world.mSaveGame = GameSaveStep;
+    world.mRespawnPlayer = LogRespawn;
+    world.mShowDialog = ShowFrontEndDialog;
+    world.mIsDialogOpen = IsFrontEndDialogOpen;
+    world.mCloseDialog = CloseFrontEndDialog;
+    world.mSendToActiveScreen = SendToActiveFrontEndScreen;
+    world.mDone = ReplyToTestInterpreter;
+    return world;
+}
+
+const cFESaveLoadWrapper::tWorld gGameWorld = MakeGameWorld();
+
+bool IsLoad(int32_t operation) {
+    return operation == cFESaveLoadWrapper::OP_LOAD_CHARACTER || operation == cFESaveLoadWrapper::OP_LOAD_GAME;
+}
+
+bool IsProbe(int32_t operation) { return operation >= cFESaveLoadWrapper::OP_BOOT && operation <= 2; }
+
+int32_t CurrentSlot(const cGameOptions* options) {
+    return options != nullptr ? options->mSlotHeaders.mCurrentIndex : cGameOptions::NO_SLOT;
+}
+
+}  // namespace
+
+cFESaveLoadWrapper::cFESaveLoadWrapper() : cFESaveLoadWrapper(gGameWorld) {}
+
+cFESaveLoadWrapper::cFESaveLoadWrapper(const tWorld& world) : mWorld(world) {
+    SafeStrCopy(mContainerName, cSaveDevice::GetSaveKindString(CONTAINER_FULL), sizeof(mContainerName));
+    cSaveDevice::SetListener(this);
+}
+
+cFESaveLoadWrapper::~cFESaveLoadWrapper() {
+    cSaveDevice::SetListener(nullptr);
+    if (sInstance == this) sInstance = nullptr;
+}
+
+
+void cFESaveLoadWrapper::MeasureLayout() {
+    if (mLayoutMeasured) return;
+    cGameOptions measured;
+    cGuardedStream options = cGuardedStream::Counting();
+    measured.Serialize(options);
+    cGuardedStream table = cGuardedStream::Counting();
+    measured.SerializeSlotTable(table, false);
+    mOptionsSize = int32_t(options.GetPosition());
+    mHeaderTableSize = int32_t(table.GetPosition());
+    cGameData* data = cGameData::Instance();
+    mProfileSize = data != nullptr ? data->GetUnlocksSize(cGameData::MODE_WRITE) +
+                                         data->GetStatisticsSize(cGameData::MODE_WRITE)
+                                   : 0;
+    mSlotFirstPartSize = data != nullptr ? data->GetSlotCharacterSize(cGameData::MODE_WRITE) : 0;
+    // The tracker's second record group is not kept in the profile yet.
+    mSecondProfilePartSize = 0;
+    mLayoutMeasured = true;
+    dbLog("[SAVE] Save layout: options %d, slot headers %d, profile %d, slot first part %d\n", mOptionsSize,
+          mHeaderTableSize, mProfileSize, mSlotFirstPartSize);
+}
+
+bool cFESaveLoadWrapper::StartOperation(int32_t operation, bool value) {
+    if (mActive || operation < OP_BOOT || operation >= OP_NONE) return false;
+    // This build is the full game alone: there is no other edition's save to read or merge.
+    if (operation >= OP_CONVERT_OTHER_EDITION) {
+        dbLog("[SAVE] Operation %d needs another edition's save; none exists in this build\n", operation);
+        return false;
+    }
+    mActive = true;
+    mOperation = operation;
+    mValue = value;
+    mProbeCount = 0;
+    mHeldSave = false;
+    mWriteRequested = mReadRequested = false;
+    MeasureLayout();
+    if (mOptionsSize + mHeaderTableSize + mProfileSize + mSecondProfilePartSize > SLOT_BASE ||
+        mSlotFirstPartSize <= 0 || mSlotFirstPartSize > SLOT_SIZE) {
+        dbLog("[SAVE] The save's parts do not fit their areas; nothing is saved or loaded\n");
+        FailOperation();
+        return false;
+    }
+    cSaveDevice::SetListener(this);
+    cSaveDevice::CreateSaveFolder();
+    dbLog("[SAVE] Operation %d starts (value %d)\n", operation, value ? 1 : 0);
+    if (IsProbe(operation)) {
+        mOptionsApplied = false;
+        mProbe = 0;
+        mStep = STEP_SELECT;
+        cSaveDevice::SelectDevice();
+    } else {
+        OpenContainer(CONTAINER_FULL);
+    }
+    return true;
+}
+
+void cFESaveLoadWrapper::OpenContainer(int32_t container) {
+    if (mProbeCount < MAX_PROBES) mProbes[mProbeCount++] = container;
+    mOpenContainer = container;
+    mStep = STEP_OPEN;
+    if (container != CONTAINER_FULL) {
+        // The other editions' containers are not in this build: the probe finds no save.
+        OnContainerOpened(container, false);
+        return;
+    }
+    cSaveDevice::BeginEnumerate(0, cSaveDevice::GetSaveKindString(CONTAINER_FULL));
+}
+
+void cFESaveLoadWrapper::OnSaveDeviceStatus(uint32_t status) {
+    if ((status & 0xffff) == cSaveDevice::RESULT_IN_PROGRESS) return;
+    tFEEventRecord event;
+    event.mKind = tFEEventRecord::KIND_NAMED;
+    event.mNameHash = HASH_STORAGE;
+    event.mValue = int32_t(status);
+    HandleEvent(event, 0);
+}
+
+bool cFESaveLoadWrapper::HandleEvent(const tFEEventRecord& event, uint32_t) {
+    if (event.mNameHash == HASH_STORAGE) {
+        const uint32_t status = uint32_t(event.mValue);
+        if (mActive) OnStorage(status >> 16, status & 0xffff);
+        return true;
+    }
+    if (event.mNameHash == HASH_SAVE_FILE) {
+        Write();
+        return true;
+    }
+    if (event.mNameHash == HASH_LOAD_FILE) {
+        Read();
+        return true;
+    }
+    if (event.mNameHash == HASH_SL_DLG_DOWN) {
+        if (mPostLoadState == POST_LOAD_READ)
+            mPostLoadState = POST_LOAD_DIALOG_CLOSED;
+        else
+            mContinueBoot = true;
+        return true;
+    }
+    return false;
+}
+
+void cFESaveLoadWrapper::OnStorage(uint32_t step, uint32_t code) {
+    if (code == CODE_DONE) {
+        switch (step) {
+            case cSaveDevice::OP_SELECT: OpenContainer(CONTAINER_PROLOGUE); break;
+            case cSaveDevice::OP_ENUMERATE: OnContainerOpened(mOpenContainer, cSaveDevice::GetFileCount() > 0); break;
+            case cSaveDevice::OP_READ: OnReadDone(); break;
+            case cSaveDevice::OP_FINISH_WRITE: {
+                if (mOperation != OP_SAVE_PROFILE_QUIET) ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_SAVE_DONE, TEXT_SAVE_DONE);
+                ReportDone("SaveDone");
+                EndOperation();
+                break;
+            }
+            default: break;
+        }
+        return;
+    }
+    if (code == CODE_REFUSED || code == CODE_MISSING || code == CODE_FAILED) {
+        if (step == cSaveDevice::OP_ENUMERATE && code != CODE_FAILED) {
+            ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_NO_FILE, 0);
+            EndOperation();
+        } else if (step == cSaveDevice::OP_READ) {
+            FailOperation();
+        } else if (step == cSaveDevice::OP_WRITE || step == cSaveDevice::OP_FINISH_WRITE) {
+            WriteFailed();
+        } else if (step == cSaveDevice::OP_SELECT) {
+            EndOperation();
+        }
+        return;
+    }
+    if (code == CODE_NO_SPACE) {
+        ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_NO_FREESPACE_PC, 0);
+        EndOperation();
+        return;
+    }
+    if (code == CODE_CANCELLED && mPostLoadState == POST_LOAD_IDLE) EndOperation();
+}
+
+void cFESaveLoadWrapper::OnContainerOpened(int32_t container, bool holdsSave) {
+    cGameOptions* options = cGameOptions::Instance();
+    if (IsProbe(mOperation)) {
+        // The full game probes the prologue's container first, then its own, whose save it reads.
+        if (container == CONTAINER_PROLOGUE) {
+            if (holdsSave && options != nullptr) options->mPrologueFound = 1;
+            OpenContainer(CONTAINER_FULL);
+            return;
+        }
+        mProbe = MAX_PROBES - 1;
+        if (holdsSave && options != nullptr) options->mFullFound = 1;
+        if (holdsSave)
+            mReadRequested = true;
+        else
+            FinishOperation();
+        return;
+    }
+    mHeldSave = holdsSave;
+    if (IsLoad(mOperation)) {
+        if (!holdsSave) {
+            ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_NO_FILE, 0);
+            EndOperation();
+            return;
+        }
+        ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS, TEXT_LOADING);
+        mReadRequested = true;
+        return;
+    }
+    ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS, TEXT_SAVING);
+    if (holdsSave)
+        mReadRequested = true;
+    else
+        mWriteRequested = true;
+}
+
+void cFESaveLoadWrapper::Read() {
+    mReadRequested = false;
+    if (!mActive) return;
+    if (cSaveDevice::GetPayloadSize() != FILE_SIZE) cSaveDevice::AllocateBuffer(FILE_SIZE);
+    SafeStrCopy(mTitle, cSaveDevice::GetSaveKindString(TITLE_FULL), sizeof(mTitle));
+    SafeStrCopy(mDescription, cSaveDevice::GetSaveKindString(DESCRIPTION_FULL), sizeof(mDescription));
+    mStep = STEP_READ;
+    ++mReadCount;
+    if (!cSaveDevice::BeginRead(mTitle)) {
+        dbLog("[SAVE] The save could not be read\n");
+        FailOperation();
+    }
+}
+
+bool cFESaveLoadWrapper::ReadSlotHeaders(const uint8_t* payload, int32_t size, cGameOptions& options) {
+    MeasureLayout();
+    if (payload == nullptr || size < FILE_SIZE) return false;
+    cGameOptions read(options);
+    cGuardedStream table = cGuardedStream::Reading(payload + mOptionsSize, size_t(mHeaderTableSize));
+    bool whole = read.SerializeSlotTable(table, false);
+    for (int32_t slot = 0; whole && slot < NUM_SLOTS; ++slot) {
+        cGuardedStream extra = cGuardedStream::Reading(payload + SLOT_BASE + SLOT_SIZE * slot,
+                                                       size_t(cGameOptions::SLOT_EXTRA_SIZE));
+        whole = read.SerializeSlotExtra(extra, slot, false);
+    }
+    if (!whole) {
+        dbLog("[SAVE] The save's slot headers are damaged\n");
+        return false;
+    }
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) options.mSlotHeaders.mEntries[slot] = read.mSlotHeaders.mEntries[slot];
+    options.mSlotUsedAny = read.mSlotUsedAny;
+    options.mLastSlot = read.mLastSlot;
+    return true;
+}
+
+bool cFESaveLoadWrapper::ReadFrontArea(const uint8_t* payload, int32_t size, cGameOptions& options, bool withProfile) {
+    MeasureLayout();
+    if (payload == nullptr || size < FILE_SIZE) return false;
+    cGameOptions read(options);
+    cGuardedStream record = cGuardedStream::Reading(payload, size_t(mOptionsSize));
+    bool whole = read.Serialize(record) && ReadSlotHeaders(payload, size, read);
+    cGameData* data = cGameData::Instance();
+    if (whole && withProfile && data != nullptr) {
+        const uint8_t* profile = payload + mOptionsSize + mHeaderTableSize;
+        const int32_t unlocks = data->GetUnlocksSize(cGameData::MODE_WRITE);
+        const size_t room = size_t(SLOT_BASE - mOptionsSize - mHeaderTableSize);
+        whole = unlocks >= 0 && size_t(unlocks) <= room && data->ReadUnlocks(profile, room, cGameData::MODE_READ) &&
+                data->ReadStatistics(profile + unlocks, room - size_t(unlocks), cGameData::MODE_READ);
+    }
+    if (!whole) {
+        dbLog("[SAVE] The save's front area is damaged; the options stay as they were\n");
+        return false;
+    }
+    options = read;
+    return true;
+}
+
+bool cFESaveLoadWrapper::WriteFrontArea(uint8_t* payload, int32_t size, cGameOptions& options) {
+    MeasureLayout();
+    if (payload == nullptr || size < FILE_SIZE) return false;
+    cGuardedStream record = cGuardedStream::Writing(payload, size_t(mOptionsSize));
+    cGuardedStream table = cGuardedStream::Writing(payload + mOptionsSize, size_t(mHeaderTableSize));
+    bool whole = options.Serialize(record) && options.SerializeSlotTable(table, false);
+    cGameData* data = cGameData::Instance();
+    if (whole && data != nullptr) {
+        uint8_t* profile = payload + mOptionsSize + mHeaderTableSize;
+        const int32_t unlocks = data->GetUnlocksSize(cGameData::MODE_WRITE);
+        const size_t room = size_t(SLOT_BASE - mOptionsSize - mHeaderTableSize);
+        whole = unlocks >= 0 && size_t(unlocks) <= room && data->WriteUnlocks(profile, room, cGameData::MODE_WRITE) &&
+                data->WriteStatistics(profile + unlocks, room - size_t(unlocks), cGameData::MODE_WRITE);
+    }
+    for (int32_t slot = 0; whole && slot < NUM_SLOTS; ++slot) {
+        cGuardedStream extra = cGuardedStream::Writing(payload + SLOT_BASE + SLOT_SIZE * slot,
+                                                       size_t(cGameOptions::SLOT_EXTRA_SIZE));
+        whole = options.SerializeSlotExtra(extra, slot, false);
+    }
+    return whole;
+}
+
+void cFESaveLoadWrapper::Write() {
+    mWriteRequested = false;
+    if (!mActive) return;
+    cGameOptions* options = cGameOptions::Instance();
+    if (options == nullptr) {
+        WriteFailed();
+        return;
+    }
+    options->mLastSlot = CurrentSlot(options);
+    SafeStrCopy(mTitle, cSaveDevice::GetSaveKindString(TITLE_FULL), sizeof(mTitle));
+    SafeStrCopy(mDescription, cSaveDevice::GetSaveKindString(DESCRIPTION_FULL), sizeof(mDescription));
+    if (!mHeldSave || cSaveDevice::GetPayloadSize() != FILE_SIZE) cSaveDevice::AllocateBuffer(FILE_SIZE);
+    uint8_t* payload = cSaveDevice::GetPayload(0);
+    bool written = payload != nullptr;
+    if (mOperation == OP_SAVE_SLOT || mOperation == OP_SAVE_GAME) {
+        const int32_t slot = CurrentSlot(options);
+        if (mValue) options->ResetSlotHeaders();
+        options->mSlotHeaders.mCurrentIndex = slot;
+        options->mLastSlot = slot;
+        // The game's save step fills the slot's header from the story state and writes the slot whole.
+        written = written && slot >= 0 && slot < NUM_SLOTS && mWorld.mSaveGame != nullptr &&
+                  mWorld.mSaveGame(payload, FILE_SIZE, slot);
+        if (written) {
+            options->mSlotHeaders.mEntries[slot].mFilled = 1;
+            options->mSlotUsedAny = 1;
+        }
+    } else if (mValue || !mHeldSave) {
+        options->ResetSlotHeaders();
+    }
+    written = written && WriteFrontArea(payload, FILE_SIZE, *options);
+    if (!written) {
+        dbLog("[SAVE] A part of the save could not be written\n");
+        WriteFailed();
+        return;
+    }
+    mStep = STEP_WRITE;
+    ++mWriteCount;
+    if (!cSaveDevice::BeginWrite(mTitle)) WriteFailed();
+}
+
+void cFESaveLoadWrapper::OnReadDone() {
+    cGameOptions* options = cGameOptions::Instance();
+    uint8_t* payload = cSaveDevice::GetPayload(0);
+    if (options == nullptr || payload == nullptr) {
+        FailOperation();
+        return;
+    }
+    if (IsProbe(mOperation)) {
+        if (!ReadFrontArea(payload, cSaveDevice::GetPayloadSize(), *options, mOperation == OP_BOOT)) {
+            FailOperation();
+            return;
+        }
+        FinishOperation();
+        return;
+    }
+    if (!IsLoad(mOperation)) {
+        // The save's own headers are kept: the slots not written now keep their summaries, whose values
+        // the write puts back at the start of each slot.
+        if (!ReadSlotHeaders(payload, cSaveDevice::GetPayloadSize(), *options)) {
+            FailOperation();
+            return;
+        }
+        mWriteRequested = true;
+        return;
+    }
+    const int32_t slot = CurrentSlot(options);
+    cGameData* data = cGameData::Instance();
+    mPostLoadState = POST_LOAD_READING;
+    // The options and the slot are each checked whole before either is taken.
+    cGameOptions read(*options);
+    cGuardedStream record = cGuardedStream::Reading(payload, size_t(mOptionsSize));
+    bool whole = read.Serialize(record) && slot >= 0 && slot < NUM_SLOTS && data != nullptr;
+    const uint8_t* start = payload + SLOT_BASE + SLOT_SIZE * slot;
+    if (whole && mOperation == OP_LOAD_GAME)
+        whole = data->ReadSlot(payload, size_t(cSaveDevice::GetPayloadSize()), slot);
+    else if (whole)
+        whole = data->ReadSlotCharacter(start, size_t(mSlotFirstPartSize), cGameData::MODE_READ);
+    if (!whole) {
+        mPostLoadState = POST_LOAD_IDLE;
+        FailOperation();
+        return;
+    }
+    *options = read;
+    options->mSlotHeaders.mCurrentIndex = slot;
+    mDialogClosedWanted = true;
+    if (mWorld.mCloseDialog != nullptr) mWorld.mCloseDialog(this, fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS);
+    if (mOperation == OP_LOAD_GAME) {
+        mPostLoadState = POST_LOAD_READ;
+        return;
+    }
+    mPostLoadState = POST_LOAD_IDLE;
+    FinishOperation();
+}
+
+void cFESaveLoadWrapper::FinishOperation() {
+    cGameOptions* options = cGameOptions::Instance();
+    switch (mOperation) {
+        case OP_BOOT:
+            if (options != nullptr) {
+                options->ReadPlatformSettings();
+                options->Apply(false);
+            }
+            mOptionsApplied = true;
+            ReportDone("Bootup_Done");
+            break;
+        case OP_CHOOSE_SAVE_DEVICE:
+        case OP_CHOOSE_LOAD_DEVICE: ReportDone("DeviceDone"); break;
+        case OP_LOAD_CHARACTER: mCharacterLoadWaiting = true; break;
+        default: break;
+    }
+    EndOperation();
+}
+
+void cFESaveLoadWrapper::FailOperation() {
+    dbLog("[SAVE] Operation %d failed\n", mOperation);
+    switch (mOperation) {
+        case OP_BOOT:
+            ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_BOOTUP_LOAD_FAILED, 0);
+            mOptionsApplied = true;
+            if (cGameOptions* options = cGameOptions::Instance()) options->SetDefaults();
+            break;
+        case OP_CHOOSE_SAVE_DEVICE: ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_SAVE_FLOW, 0); break;
+        case OP_CHOOSE_LOAD_DEVICE: ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_LOAD_FLOW, 0); break;
+        case OP_LOAD_CHARACTER:
+        case OP_LOAD_GAME: ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_SAVE_FLOW, 0); break;
+        default:
+            cSaveDevice::ClearBuffer();
+            if (mValue) {
+                // The unreadable save is replaced by fresh data.
+                mHeldSave = false;
+                mWriteRequested = true;
+                return;
+            }
+            ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_OVERWRITE_LOAD_FAIL, 0);
+            break;
+    }
+    EndOperation();
+}
+
+void cFESaveLoadWrapper::WriteFailed() {
+    ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_GAME_DATA_SAVE_FAIL, TEXT_SAVE_FAILED);
+    EndOperation();
+}
+
+void cFESaveLoadWrapper::EndOperation() {
+    if (mWorld.mCloseDialog != nullptr && !mDialogClosedWanted)
+        mWorld.mCloseDialog(this, fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS);
+    if (mPostLoadState == POST_LOAD_IDLE || mPostLoadState == POST_LOAD_READY) cSaveDevice::FreeBuffers();
+    mReadRequested = mWriteRequested = false;
+    mStep = STEP_NONE;
+    if (mPostLoadState != POST_LOAD_IDLE) return;
+    mActive = false;
+    mOperation = OP_NONE;
+}
+
+void cFESaveLoadWrapper::Cancel() {
+    mPostLoadState = POST_LOAD_IDLE;
+    mCharacterLoadWaiting = false;
+    mDialogClosedWanted = false;
+    cSaveDevice::FreeBuffers();
+    mReadRequested = mWriteRequested = false;
+    mActive = false;
+    mOperation = OP_NONE;
+}
+
+void cFESaveLoadWrapper::ReportDone(const char* name) {
+    dbLog("[SAVE] %s\n", name);
+    tFEEventRecord event;
+    event.mKind = tFEEventRecord::KIND_ACTION;
+    event.mNameHash = HashName(name);
+    if (mWorld.mSendToActiveScreen != nullptr) mWorld.mSendToActiveScreen(event);
+    if (mWorld.mDone != nullptr) mWorld.mDone(name);
+}
+
+void cFESaveLoadWrapper::ShowDialog(uint32_t key, int32_t textId) {
+    if (mWorld.mShowDialog == nullptr) return;
+    mWorld.mShowDialog(this, key, textId != 0 ? cFEStringTable::GetString(textId) : nullptr);
+}
+
+void cFESaveLoadWrapper::RunPostLoad() {
+    switch (mPostLoadState) {
+        case POST_LOAD_READ:
+            if (cFESystem::GetScreenSet() == cFESystem::SCREEN_SET_FRONT_END) {
+                cFESystem::SetScreenSet(cFESystem::SCREEN_SET_FE_TO_GAME);
+                mPostLoadState = POST_LOAD_WAIT_FOR_GAME;
+            }
+            break;
+        case POST_LOAD_DIALOG_CLOSED:
+            if (mWorld.mRespawnPlayer != nullptr) mWorld.mRespawnPlayer();
+            mPostLoadState = POST_LOAD_RESPAWNED;
+            break;
+        case POST_LOAD_RESPAWNED: mPostLoadState = POST_LOAD_WAIT_FOR_GAME; break;
+        case POST_LOAD_WAIT_FOR_GAME:
+            if (cFESystem::GetScreenSet() == cFESystem::SCREEN_SET_IN_GAME && !cFESystem::IsLoadingBlocking())
+                mPostLoadState = POST_LOAD_READY;
+            break;
+        case POST_LOAD_READY: {
+            mPostLoadState = POST_LOAD_IDLE;
+            ReportDone("Full_Load_Done");
+            EndOperation();
+            break;
+        }
+        default: break;
+    }
+}
+
+void cFESaveLoadWrapper::Update() {
+    // The device's step under way; its finished status comes back through the listener.
+    if (mActive && mStep != STEP_NONE) cSaveDevice::Update();
+    tFEEventRecord event;
+    if (mWriteRequested) {
+        event.mNameHash = HASH_SAVE_FILE;
+        HandleEvent(event, 0);
+    }
+    if (mReadRequested) {
+        event.mNameHash = HASH_LOAD_FILE;
+        HandleEvent(event, 0);
+    }
+    // The save dialog that was asked to close has gone: its close reaches the wrapper.
+    if (mDialogClosedWanted && (mWorld.mIsDialogOpen == nullptr ||
+                                !mWorld.mIsDialogOpen(fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS))) {
+        mDialogClosedWanted = false;
+        event.mNameHash = HASH_SL_DLG_DOWN;
+        HandleEvent(event, 0);
+    }
+    RunPostLoad();
+    if (mContinueBoot) {
+        mContinueBoot = false;
+        if (mCharacterLoadWaiting) {
+            mCharacterLoadWaiting = false;
+            ReportDone("Char_Load_Done");
+        }
+    }
+}
