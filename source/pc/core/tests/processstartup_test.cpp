@@ -4077,6 +4077,46 @@ TEST_F(LevelFrameTest, TheHudsKeepTheHitsPipsTheDrinkAndTheHeldPlankInThePlayFra
                                                 << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
+// The way into play, then the sample vending machine made player 0's target and a sample plank spawned
+// before the camera, raised by the test interpreter once play is at rest: the kept frame holds the
+// overlays HUD's prompt with the machine's price and a marker over the plank. The null device's dump is
+// pinned.
+const char* const OVERLAYS_FRAME_COMMANDS = " \"--level-frame-command=settarget 0 SampleVendingMachine\""
+                                            " \"--level-frame-command=spawnprop SamplePlank\"";
+const pinnedframe::cStoredValues LEVEL_FRAME_OVERLAYS_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe-overlays.txt",
+    std::string("The play frame with the overlays HUD's prompt at the sample vending machine and a marker over "
+                "a plank as pinned by source/pc/core/tests/processstartup_test.cpp; rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "overlays frame");
+
+TEST_F(LevelFrameTest, TheOverlaysHudKeepsThePromptAndTheMarkerInThePlayFrame) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + OVERLAYS_FRAME_COMMANDS,
+                              &run, &output))
+        << output;
+    const char* const order[] = {"command \"settarget 0 SampleVendingMachine\"",
+                                 "[FE] hud_overlays: prompt \"Use  \" price \"$50\"",
+                                 "[FE] hud_overlays: 1 markers", "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_OVERLAYS_VALUES.Rewrite("null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_OVERLAYS_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc")) << "the overlays frame's dump changed; if the change is meant, "
+                                                << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
+
 TEST_F(LevelFrameTest, TheInGameOverlaysMessageFramesGlReadBackIsPinned) {
     UseOwnGameFolder("display_fe_screen_info = true\n");
     tLevelFrameRun run;
@@ -11084,6 +11124,35 @@ TEST_F(ProcessTest, ThePlayerStatusHudShowsTheHitsPipsAndTheDrinkEffect) {
     std::sscanf(output.c_str() + line, "[FE] hud_player: effect 1 \"Quick feet\" in slot 0, %d seconds left", &left);
     EXPECT_GE(static_cast<float>(left) + 1.0f, seconds);
     EXPECT_GT(left, 0);
+}
+
+// In play, the sample vending machine made player 0's interaction target ("settarget") shows the
+// overlays HUD's prompt with the use text the player AI's prompt record holds (read back through
+// "getprompt") and the machine's price; a sample plank spawned before the camera lies near the player,
+// so the prop pass's proximity tracker lists it and a marker stands over it.
+TEST_F(ProcessTest, TheOverlaysHudShowsThePromptForTheTargetAndAMarkerOverANearbyItem) {
+    cHarnessRun run(*this, 30000);
+    std::string replies;
+    tHarnessZombie zombie;
+    bool ok = ConnectToUpdatingZombie(run, &zombie) && run.AwaitLog("[FLOW] Entering FEFlow") &&
+              run.Send("changeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog("[FE] hud_overlays: 0 markers") && AwaitProp(run, "SampleVendingMachine");
+    const bool targeted = ok && run.Send("settarget 0 SampleVendingMachine\n") &&
+                          run.AwaitLog("[PlayerAI] Player 0 targets SampleVendingMachine");
+    const std::string use = "[PlayerAI] Prompt: \"Use  \", value 1.00, too far 0, grappled 0\n";
+    const bool prompted = targeted && SendUntilLogged(run, "getprompt\n", use) &&
+                          run.AwaitLog("[FE] hud_overlays: prompt \"Use  \" price \"$50\"");
+    const bool marked = prompted && run.Send("spawnprop SamplePlank\n") && AwaitProp(run, "SamplePlank") &&
+                        run.AwaitLog("[FE] hud_overlays: 1 markers");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(targeted) << output;
+    EXPECT_TRUE(prompted) << output;
+    EXPECT_TRUE(marked) << output;
+    // The prompt came after the target was set, not before.
+    EXPECT_LT(output.find("[PlayerAI] Player 0 targets SampleVendingMachine"),
+              output.find("[FE] hud_overlays: prompt \"Use  \" price \"$50\""));
 }
 
 // The achievement check waits while the platform's service refuses awards (its timer runs on past two
