@@ -68,6 +68,7 @@ void ReadPrice(const cDynamicProp& prop, const cGameActor* player, cHudOverlaysW
 // combo-card table has no queries yet, so no item counts as an ingredient).
 void ReadItemMarker(cDynamicProp& prop, cHudOverlaysWorld::tMarkerEntry* out) {
     out->mObject = &prop;
+    out->mName = prop.GetName();
     out->mPosition = out->mPoint = PropPosition(prop);
     out->mMarkable = prop.mItemDef != nullptr && !prop.IsHeldOrAttached();
     if (prop.mItemDef != nullptr) out->mFrame = GetHudIconKind(*prop.mItemDef);
@@ -77,6 +78,7 @@ void ReadItemMarker(cDynamicProp& prop, cHudOverlaysWorld::tMarkerEntry* out) {
 // marker stands at the prompt's height above it.
 void ReadPropMarker(cDynamicProp& prop, cHudOverlaysWorld::tMarkerEntry* out) {
     out->mObject = &prop;
+    out->mName = prop.GetName();
     out->mPosition = PropPosition(prop);
     out->mPoint = out->mPosition + ACTOR_PROMPT_OFFSET;
     out->mMarkable = !prop.IsHeldOrAttached();

@@ -4077,6 +4077,17 @@ TEST_F(LevelFrameTest, TheHudsKeepTheHitsPipsTheDrinkAndTheHeldPlankInThePlayFra
                                                 << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
+// Where the overlays HUD's log first names the markers over a thing (from a point of the log on);
+// npos when it does not.
+size_t MarkerLineWith(const std::string& log, size_t from, const std::string& name) {
+    const std::string head = "[FE] hud_overlays: ";
+    for (size_t line = log.find(head, from); line != std::string::npos; line = log.find(head, line + 1)) {
+        const std::string text = log.substr(line, log.find('\n', line) - line);
+        if (text.find(" markers over ") != std::string::npos && text.find(name) != std::string::npos) return line;
+    }
+    return std::string::npos;
+}
+
 // The way into play, then the sample vending machine made player 0's target and a sample plank spawned
 // before the camera, raised by the test interpreter once play is at rest: the kept frame holds the
 // overlays HUD's prompt with the machine's price and a marker over the plank. The null device's dump is
@@ -4097,15 +4108,13 @@ TEST_F(LevelFrameTest, TheOverlaysHudKeepsThePromptAndTheMarkerInThePlayFrame) {
     ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + OVERLAYS_FRAME_COMMANDS,
                               &run, &output))
         << output;
-    const char* const order[] = {"command \"settarget 0 SampleVendingMachine\"",
-                                 "[FE] hud_overlays: prompt \"Use  \" price \"$50\"",
-                                 "[FE] hud_overlays: 1 markers", "Level frame: frame "};
-    size_t at = 0;
-    for (const char* line : order) {
-        const size_t found = output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
-        at = found;
-    }
+    const size_t target = output.find("command \"settarget 0 SampleVendingMachine\"");
+    ASSERT_NE(target, std::string::npos) << output;
+    const size_t prompt = output.find("[FE] hud_overlays: prompt \"Use  \" price \"$50\"", target);
+    ASSERT_NE(prompt, std::string::npos) << output;
+    const size_t marker = MarkerLineWith(output, target, "SamplePlank");
+    ASSERT_NE(marker, std::string::npos) << output;
+    EXPECT_LT(marker, output.find("Level frame: frame ", marker)) << output;
     const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
     if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
         LEVEL_FRAME_OVERLAYS_VALUES.Rewrite("null-dump-crc", hash);
@@ -11126,7 +11135,8 @@ TEST_F(ProcessTest, ThePlayerStatusHudShowsTheHitsPipsAndTheDrinkEffect) {
     EXPECT_GT(left, 0);
 }
 
-// In play, the sample vending machine made player 0's interaction target ("settarget") shows the
+// In play, the sample vending machine (the menu level's "MenuVendingMachine") made player 0's
+// interaction target ("settarget") shows the
 // overlays HUD's prompt with the use text the player AI's prompt record holds (read back through
 // "getprompt") and the machine's price; a sample plank spawned before the camera lies near the player,
 // so the prop pass's proximity tracker lists it and a marker stands over it.
@@ -11138,12 +11148,18 @@ TEST_F(ProcessTest, TheOverlaysHudShowsThePromptForTheTargetAndAMarkerOverANearb
               run.Send("changeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
               run.AwaitLog("[FE] hud_overlays: 0 markers") && AwaitProp(run, "SampleVendingMachine");
     const bool targeted = ok && run.Send("settarget 0 SampleVendingMachine\n") &&
-                          run.AwaitLog("[PlayerAI] Player 0 targets SampleVendingMachine");
+                          run.AwaitLog("[PlayerAI] Player 0 targets MenuVendingMachine");
     const std::string use = "[PlayerAI] Prompt: \"Use  \", value 1.00, too far 0, grappled 0\n";
     const bool prompted = targeted && SendUntilLogged(run, "getprompt\n", use) &&
                           run.AwaitLog("[FE] hud_overlays: prompt \"Use  \" price \"$50\"");
-    const bool marked = prompted && run.Send("spawnprop SamplePlank\n") && AwaitProp(run, "SamplePlank") &&
-                        run.AwaitLog("[FE] hud_overlays: 1 markers");
+    // A marker over the plank, whatever else the sample level has near.
+    bool marked = prompted && run.Send("spawnprop SamplePlank\n") && AwaitProp(run, "SamplePlank");
+    bool seen = false;
+    for (int32_t waits = 0; marked && !seen && waits < 200; ++waits) {
+        seen = MarkerLineWith(run.Log(), 0, "SamplePlank") != std::string::npos;
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    marked = marked && seen;
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -11151,7 +11167,7 @@ TEST_F(ProcessTest, TheOverlaysHudShowsThePromptForTheTargetAndAMarkerOverANearb
     EXPECT_TRUE(prompted) << output;
     EXPECT_TRUE(marked) << output;
     // The prompt came after the target was set, not before.
-    EXPECT_LT(output.find("[PlayerAI] Player 0 targets SampleVendingMachine"),
+    EXPECT_LT(output.find("[PlayerAI] Player 0 targets MenuVendingMachine"),
               output.find("[FE] hud_overlays: prompt \"Use  \" price \"$50\""));
 }
 

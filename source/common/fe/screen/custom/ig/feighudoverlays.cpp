@@ -415,8 +415,8 @@ void cFEIGHudOverlays::KeepNearest(cHudOverlaysWorld::tMarkers* markers) {
     }
 }
 
-void cFEIGHudOverlays::ShowMarker(int32_t slot, const void* object, const float position[2], float alpha, int32_t frame,
-                                  float scale) {
+void cFEIGHudOverlays::ShowMarker(int32_t slot, const void* object, const char* name, const float position[2], float alpha,
+                                  int32_t frame, float scale) {
     if (slot < 0 || slot >= NUM_MARKERS) return;
     tMarker& marker = mSlots[slot];
     Select(marker.mIcon, frame);
@@ -426,6 +426,7 @@ void cFEIGHudOverlays::ShowMarker(int32_t slot, const void* object, const float 
     marker.mSlot->mColour[3] = alpha;
     SetVisible(marker.mSlot, true);
     mMarked[slot] = object;
+    mMarkedNames[slot] = name;
 }
 
 void cFEIGHudOverlays::UpdateMarkers() {
@@ -434,6 +435,7 @@ void cFEIGHudOverlays::UpdateMarkers() {
         if (marker.mIcon != nullptr) marker.mIcon->mScaleX = marker.mIcon->mScaleY = 1.0f;
     }
     std::fill(mMarked, mMarked + NUM_MARKERS, nullptr);
+    std::fill(mMarkedNames, mMarkedNames + NUM_MARKERS, nullptr);
     if (mMarkers.mArenaWaiting) return;
     mMarkerMode = 0;
     KeepNearest(&mMarkers);
@@ -447,13 +449,13 @@ void cFEIGHudOverlays::UpdateMarkers() {
         const int32_t frame = IconFrame(item, mSlots[slot].mIcon, &scale);
         const float alpha = item.mLineOfSight && !item.mOccluded ? 1.0f : DIM_ALPHA;
         Project(item.mPoint, position);
-        ShowMarker(slot, item.mObject, position, alpha, frame, scale);
+        ShowMarker(slot, item.mObject, item.mName, position, alpha, frame, scale);
     }
     for (int32_t i = 0; i < mMarkers.mLocationCount; ++i, ++slot) {
         const cHudOverlaysWorld::tMarkerEntry& location = mMarkers.mLocations[i];
         if (!location.mMarkable || location.mObject == nullptr || location.mObject == mPrompt.mLocation) continue;
         Project(location.mPoint, position);
-        ShowMarker(slot, location.mObject, position, DIM_ALPHA,
+        ShowMarker(slot, location.mObject, location.mName, position, DIM_ALPHA,
                    location.mLocationKind == LOCATION_KIND_DOOR ? FRAME_LOCATION : FRAME_DEFAULT, 1.0f);
     }
     for (int32_t i = 0; i < mMarkers.mPropCount; ++i, ++slot) {
@@ -461,7 +463,7 @@ void cFEIGHudOverlays::UpdateMarkers() {
         if (!prop.mMarkable || prop.mObject == nullptr) continue;
         Project(prop.mPoint, position);
         if (prop.mFromModel) position[0] += mPromptOffsetX;
-        ShowMarker(slot, prop.mObject, position, DIM_ALPHA, FRAME_DEFAULT, 1.0f);
+        ShowMarker(slot, prop.mObject, prop.mName, position, DIM_ALPHA, FRAME_DEFAULT, 1.0f);
     }
     // The partner waiting for an interaction the prompt does not already offer.
     const bool offered = mMarkers.mPartnerInFront && mMarkers.mPartnerTransition;
@@ -469,19 +471,30 @@ void cFEIGHudOverlays::UpdateMarkers() {
         Project(mMarkers.mPartnerPosition, position);
         position[0] -= PARTNER_OFFSET_X;
         position[1] -= PARTNER_OFFSET_Y;
-        ShowMarker(std::min(slot, NUM_MARKERS - 1), nullptr, position, DIM_ALPHA, FRAME_DEFAULT, 1.0f);
+        ShowMarker(std::min(slot, NUM_MARKERS - 1), nullptr, "partner", position, DIM_ALPHA, FRAME_DEFAULT, 1.0f);
     }
     LogMarkers();
 }
 
-// The markers' count as shown, logged when it changes.
+// The markers as shown, by name, logged when they change.
 void cFEIGHudOverlays::LogMarkers() {
+    char line[sizeof(mLoggedMarkers)];
     int32_t shown = 0;
-    for (const tMarker& marker : mSlots)
-        if (marker.mSlot != nullptr && marker.mSlot->HasFlag(cFEWidget::VISIBLE)) ++shown;
-    if (shown == mLoggedMarkers) return;
-    mLoggedMarkers = shown;
-    dbLog("[FE] hud_overlays: %d markers\n", shown);
+    size_t used = 0;
+    line[0] = '\0';
+    for (int32_t slot = 0; slot < NUM_MARKERS; ++slot) {
+        const tMarker& marker = mSlots[slot];
+        if (marker.mSlot == nullptr || !marker.mSlot->HasFlag(cFEWidget::VISIBLE)) continue;
+        const char* name = mMarkedNames[slot] != nullptr ? mMarkedNames[slot] : "-";
+        const int written = std::snprintf(line + used, sizeof(line) - used, "%s%s", shown > 0 ? ", " : " over ", name);
+        if (written > 0) used = std::min(sizeof(line) - 1, used + static_cast<size_t>(written));
+        ++shown;
+    }
+    char logged[sizeof(mLoggedMarkers)];
+    std::snprintf(logged, sizeof(logged), "%d markers%s", shown, line);
+    if (std::strcmp(logged, mLoggedMarkers) == 0) return;
+    std::snprintf(mLoggedMarkers, sizeof(mLoggedMarkers), "%s", logged);
+    dbLog("[FE] hud_overlays: %s\n", mLoggedMarkers);
 }
 
 bool cFEIGHudOverlays::HandleEvent(const tFEEventRecord& event, uint32_t) {

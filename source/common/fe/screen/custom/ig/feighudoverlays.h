@@ -22,6 +22,7 @@ public:
     // One entry of a proximity list with the answers of its marker rules.
     struct tMarkerEntry {
         const void* mObject = nullptr;
+        const char* mName = nullptr;         // for the log
         COORD3 mPosition{0.0f, 0.0f, 0.0f};  // what the nearest are sorted by
         COORD3 mPoint{0.0f, 0.0f, 0.0f};     // where the marker stands
         bool mMarkable = false;              // the item, location or prop rules let it be marked
@@ -165,7 +166,8 @@ private:
     void ClearTargets();
     void UpdateMarkers();
     int32_t IconFrame(const cHudOverlaysWorld::tMarkerEntry& item, cFEWidget* icon, float* scale);
-    void ShowMarker(int32_t slot, const void* object, const float position[2], float alpha, int32_t frame, float scale);
+    void ShowMarker(int32_t slot, const void* object, const char* name, const float position[2], float alpha, int32_t frame,
+                    float scale);
     void LogMarkers();
     void LogPrompt(bool priced);
     void PlaceSurvivorIcon();
@@ -194,7 +196,8 @@ private:
     int32_t mMoneyGainTotal = 0;
     COORD3 mSurvivorPosition{0.0f, 0.0f, 0.0f};
     const void* mMarked[NUM_MARKERS] = {};
-    int32_t mLoggedMarkers = -1;
+    const char* mMarkedNames[NUM_MARKERS] = {};
+    char mLoggedMarkers[256] = {};
     char mLoggedPrompt[cHudOverlaysWorld::TEXT_LENGTH + PRICE_LENGTH + 16] = {};
 
     cFEWidget* mPropActions = nullptr;
