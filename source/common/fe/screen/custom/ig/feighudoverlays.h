@@ -150,7 +150,7 @@ public:
     }
 
     // The nine nearest of the candidates by squared distance, kinds kept, nearest first within each
-    // kind; the lists are rewritten in place. Exposed for the bench.
+    // kind; the lists are rewritten in place.
     static void KeepNearest(cHudOverlaysWorld::tMarkers* markers);
 
 private:
