@@ -16,6 +16,7 @@
 #include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
 #include "source/common/fe/screen/custom/ig/feighudmessages.h"
 #include "source/common/fe/screen/custom/ig/feighudinventory.h"
+#include "source/common/fe/screen/custom/ig/feighudoverlays.h"
 #include "source/common/fe/screen/custom/ig/feighudplayer.h"
 #include "source/common/fe/screen/custom/ig/feigmicrogamehud.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
@@ -56,7 +57,7 @@ namespace {
     X(23, "hud_inventory", cFEIGHudInventory) \
     X(24, "hud_missions", void)           \
     X(25, "hud_messages", cFEIGHudMessages)  \
-    X(26, "hud_overlays", void)           \
+    X(26, "hud_overlays", cFEIGHudOverlays) \
     X(27, "hud_online", void)             \
     X(28, "hud_cinematic", void)          \
     X(29, "hud_reticle", void)            \

@@ -445,6 +445,12 @@ void cVendingMachine::ReadStock() {
     mStockRead = true;
 }
 
+int32_t cVendingMachine::GetStock() const {
+    if (mStockRead) return mStock;
+    const cVendingMachineItem* definition = GetItemDefinition();
+    return definition != nullptr ? definition->mMaxToDispense : mStock;
+}
+
 void cVendingMachine::Update(float seconds) {
     ReadStock();
     mOwnerProp->Update(seconds);

@@ -156,7 +156,8 @@ public:
     void Dispense();
 
     const cVendingMachineItem* GetItemDefinition() const;
-    int32_t GetStock() const { return mStock; }
+    // The stock left; a machine not yet updated has its definition's full stock.
+    int32_t GetStock() const;
     float GetDispenseTime() const { return mDispenseTime; }
 
 private:

@@ -50,6 +50,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/calltrace.h"
+#include "source/common/core/proximitytracker.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/decalmanager.h"
@@ -499,6 +500,23 @@ void cEnvironmentManager::Update(float seconds) {
     EndOfFrame();
 }
 
+namespace {
+
+// A loose pick-up item is near as an item, a prop the pass marks as one asking for a marker; the
+// trigger locations' list is the trigger volumes' to fill, which carry no marker flag yet.
+void OfferNearby(cProximityTracker& nearby, int32_t player, cDynamicProp& prop) {
+    const tDynamicPropTransform& record = *prop.GetDynamicTransform();
+    if ((record.mFlag & tPropPass::FLAG_MARKED) != 0 && (record.mFlag3 & tPropPass::FLAG3_NOT_MARKED) == 0) {
+        nearby.Offer(player, cProximityTracker::MARKER_PROPS, &prop, record.mPosition);
+        return;
+    }
+    if (prop.mItemDef == nullptr || prop.mItemDef->AnswerQuery(ITEM_QUERY_PORTABLE) == nullptr || prop.IsHeldOrAttached())
+        return;
+    nearby.Offer(player, cProximityTracker::ITEMS, &prop, record.mPosition);
+}
+
+}  // namespace
+
 void cEnvironmentManager::UpdateDynamicProps(float seconds) {
     TrimDestroyList();
     // The marked props are counted afresh each pass.
@@ -509,6 +527,16 @@ void cEnvironmentManager::UpdateDynamicProps(float seconds) {
     services.GetFrame(*this, frame);
     const float radius = GetPropActivationRadius(frame.mArena, frame.mCinematic);
     const bool notices = !frame.mArena && frame.mLocalPlayer != nullptr && !gConfig.load_all_weapon_anims;
+    // The scene's proximity tracker is written afresh for this machine's player.
+    cProximityTracker* nearby = frame.mNearby;
+    const int32_t local = frame.mLocalIndex;
+    if (nearby != nullptr) {
+        nearby->Clear();
+        if (frame.mLocalPlayer != nullptr)
+            nearby->Begin(local, frame.mLocalPosition);
+        else
+            nearby = nullptr;
+    }
     int32_t active = 0;
     // A prop's frame may destroy props: each slot is read as it is reached.
     for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) {
@@ -547,6 +575,7 @@ void cEnvironmentManager::UpdateDynamicProps(float seconds) {
                 }
             }
         }
+        if (nearby != nullptr && (record.mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY) == 0) OfferNearby(*nearby, local, *dynamic);
         if ((record.mFlag & tPropPass::FLAG_MARKED) != 0 && (record.mFlag3 & tPropPass::FLAG3_NOT_MARKED) == 0) {
             ++mNumMarkedProps;
             const cProp* oldest = GetOldestMarkedProp();

@@ -15,6 +15,8 @@ constexpr const char* PROP_PRIORITY_COUNTER = "<> Prop UpdatePriorities";
 constexpr const char* PROP_UPDATE_COUNTER = "Dynamic Props Updating(num)";
 
 // What the pass reads of the rest of the game once a frame.
+class cProximityTracker;
+
 struct tPropPassFrame {
     // The view's position: the main view's camera, the cinematic camera's while one plays.
     COORD3 mCamera{0.0f, 0.0f, 0.0f};
@@ -29,6 +31,10 @@ struct tPropPassFrame {
     float mTuning[3] = {0.0f, 0.0f, 0.0f};
     // The props debug switch: the count is drawn on screen.
     bool mShowCount = false;
+    // The proximity tracker of the scene the pass runs for, written for the local player (index
+    // mLocalIndex); null: none is kept.
+    cProximityTracker* mNearby = nullptr;
+    int32_t mLocalIndex = 0;
 };
 
 // The pass's questions to the game. The game answers them (gameservices/proppassservices); tests

@@ -6,13 +6,19 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/core/game.h"
+#include "source/common/core/proximitytracker.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/renderview.h"
 
 namespace {
 cGamePropPassServices gServices;
+// What is near the players of the game's scene, written by its prop pass.
+cProximityTracker gNearby;
 }  // namespace
+
+cProximityTracker& GetGameProximityTracker() { return gNearby; }
 
 void cGamePropPassServices::GetFrame(cEnvironmentManager& manager, tPropPassFrame& frame) {
     // The local player, the reference point without a level and the camera without a view.
@@ -20,6 +26,10 @@ void cGamePropPassServices::GetFrame(cEnvironmentManager& manager, tPropPassFram
     cScene* scene = manager.GetScene();
     if (scene == nullptr) return;
     frame.mCinematic = scene->IsCinematicActive();
+    if (scene == GetGameServicesScene()) {
+        frame.mNearby = &gNearby;
+        frame.mLocalIndex = scene->GetLocalUserPlayer();
+    }
     const cMinigamesAssetManager* minigames = scene->GetMinigamesAssetManager();
     frame.mArena = minigames != nullptr && minigames->IsActiveOrMinigameRunning();
     const cGame* game = cGame::Instance();

@@ -247,7 +247,8 @@ void cPlayerTargetFinder::GatherUsables(const tPlayerView& player) {
                                   : static_cast<uint8_t>(CooldownAfter(view.mScore, mFrameCounter));
             continue;
         }
-        // The icon check is the in-game HUD's interaction icons', which take every object until built.
+        // The icon check is the overlays HUD's icon rule, which gives every object a frame (its own, a
+        // combo card's or the default), so no object fails it.
         if (view.mNeedsSight && !IsInFrontOf(player.mPosition, player.mHeading, view.mPoint)) continue;
         tEntry entry{view.mObject, view.mScore, DistanceSq(player.mPosition, view.mPoint),
                      KIND_USABLE,  slot,        list.mCount};

@@ -44,6 +44,9 @@ struct tInventoryInfo {
     // Set when the player takes the item of a take-out combo station.
     bool mTakeOut = false;
     int32_t mCycleRequest = CYCLE_NONE;
+    // The interaction prompt's marker mode as the HUD last told it: 2 while the target combines with
+    // the item in hand.
+    int32_t mPromptMarkerMode = 0;
 
     void Clear() { *this = tInventoryInfo{}; }
     cDynamicProp* GetItem(int32_t index) const;
@@ -124,6 +127,10 @@ public:
         return player >= 0 && player < NUM_PLAYERS ? &mInventories[player] : nullptr;
     }
     cDynamicProp* GetCurrentItem(cGameActor* actor) const;
+    // The HUD's prompt state for the player's record.
+    void SetPromptState(cGameActor* actor, int32_t markerMode) {
+        if (tInventoryInfo* record = GetInventoryInfo(actor)) record->mPromptMarkerMode = markerMode;
+    }
     cDynamicProp* GetInventoryItem(cGameActor* actor, int32_t index) const;
     int32_t GetInventoryItems(cGameActor* actor, cDynamicProp* out[NUM_SLOTS]) const;
     int32_t GetInventoryRecordValue(cGameActor* actor) const;

@@ -310,6 +310,8 @@ public:
         ++mLoadCount;
     }
     uint32_t GetLoadFlags() const { return mLoadFlags; }
+    // Arrivals or gifts wait to be handed out (the HUD's markers stand aside meanwhile).
+    bool HasQueuedWork() const { return mArrival.mCount > 0 || mGifts.mCount > 0; }
 
 private:
     // A queue of actors in arrival order.

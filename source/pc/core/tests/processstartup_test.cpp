@@ -4088,6 +4088,55 @@ TEST_F(LevelFrameTest, TheHudsKeepTheHitsPipsTheDrinkAndTheHeldPlankInThePlayFra
                                                 << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
+// Where the overlays HUD's log first names the markers over a thing (from a point of the log on);
+// npos when it does not.
+size_t MarkerLineWith(const std::string& log, size_t from, const std::string& name) {
+    const std::string head = "[FE] hud_overlays: ";
+    for (size_t line = log.find(head, from); line != std::string::npos; line = log.find(head, line + 1)) {
+        const std::string text = log.substr(line, log.find('\n', line) - line);
+        if (text.find(" markers over ") != std::string::npos && text.find(name) != std::string::npos) return line;
+    }
+    return std::string::npos;
+}
+
+// The way into play, then the sample vending machine made player 0's target and a sample plank spawned
+// before the camera, raised by the test interpreter once play is at rest: the kept frame holds the
+// overlays HUD's prompt with the machine's price and a marker over the plank. The null device's dump is
+// pinned.
+const char* const OVERLAYS_FRAME_COMMANDS = " \"--level-frame-command=settarget 0 SampleVendingMachine\""
+                                            " \"--level-frame-command=spawnprop SamplePlank\"";
+const pinnedframe::cStoredValues LEVEL_FRAME_OVERLAYS_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe-overlays.txt",
+    std::string("The play frame with the overlays HUD's prompt at the sample vending machine and a marker over "
+                "a plank as pinned by source/pc/core/tests/processstartup_test.cpp; rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "overlays frame");
+
+TEST_F(LevelFrameTest, TheOverlaysHudKeepsThePromptAndTheMarkerInThePlayFrame) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + OVERLAYS_FRAME_COMMANDS,
+                              &run, &output))
+        << output;
+    const size_t target = output.find("command \"settarget 0 SampleVendingMachine\"");
+    ASSERT_NE(target, std::string::npos) << output;
+    const size_t prompt = output.find("[FE] hud_overlays: prompt \"Use  \" price \"$50\"", target);
+    ASSERT_NE(prompt, std::string::npos) << output;
+    const size_t marker = MarkerLineWith(output, target, "SamplePlank");
+    ASSERT_NE(marker, std::string::npos) << output;
+    EXPECT_LT(marker, output.find("Level frame: frame ", marker)) << output;
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_OVERLAYS_VALUES.Rewrite("null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_OVERLAYS_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc")) << "the overlays frame's dump changed; if the change is meant, "
+                                                << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
+
 TEST_F(LevelFrameTest, TheInGameOverlaysMessageFramesGlReadBackIsPinned) {
     UseOwnGameFolder("display_fe_screen_info = true\n");
     tLevelFrameRun run;
@@ -11095,6 +11144,42 @@ TEST_F(ProcessTest, ThePlayerStatusHudShowsTheHitsPipsAndTheDrinkEffect) {
     std::sscanf(output.c_str() + line, "[FE] hud_player: effect 1 \"Quick feet\" in slot 0, %d seconds left", &left);
     EXPECT_GE(static_cast<float>(left) + 1.0f, seconds);
     EXPECT_GT(left, 0);
+}
+
+// In play, the sample vending machine (the menu level's "MenuVendingMachine") made player 0's
+// interaction target ("settarget") shows the
+// overlays HUD's prompt with the use text the player AI's prompt record holds (read back through
+// "getprompt") and the machine's price; a sample plank spawned before the camera lies near the player,
+// so the prop pass's proximity tracker lists it and a marker stands over it.
+TEST_F(ProcessTest, TheOverlaysHudShowsThePromptForTheTargetAndAMarkerOverANearbyItem) {
+    cHarnessRun run(*this, 30000);
+    std::string replies;
+    tHarnessZombie zombie;
+    bool ok = ConnectToUpdatingZombie(run, &zombie) && run.AwaitLog("[FLOW] Entering FEFlow") &&
+              run.Send("changeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog("[FE] hud_overlays: 0 markers") && AwaitProp(run, "SampleVendingMachine");
+    const bool targeted = ok && run.Send("settarget 0 SampleVendingMachine\n") &&
+                          run.AwaitLog("[PlayerAI] Player 0 targets MenuVendingMachine");
+    const std::string use = "[PlayerAI] Prompt: \"Use  \", value 1.00, too far 0, grappled 0\n";
+    const bool prompted = targeted && SendUntilLogged(run, "getprompt\n", use) &&
+                          run.AwaitLog("[FE] hud_overlays: prompt \"Use  \" price \"$50\"");
+    // A marker over the plank, whatever else the sample level has near.
+    bool marked = prompted && run.Send("spawnprop SamplePlank\n") && AwaitProp(run, "SamplePlank");
+    bool seen = false;
+    for (int32_t waits = 0; marked && !seen && waits < 200; ++waits) {
+        seen = MarkerLineWith(run.Log(), 0, "SamplePlank") != std::string::npos;
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    marked = marked && seen;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(targeted) << output;
+    EXPECT_TRUE(prompted) << output;
+    EXPECT_TRUE(marked) << output;
+    // The prompt came after the target was set, not before.
+    EXPECT_LT(output.find("[PlayerAI] Player 0 targets MenuVendingMachine"),
+              output.find("[FE] hud_overlays: prompt \"Use  \" price \"$50\""));
 }
 
 // The achievement check waits while the platform's service refuses awards (its timer runs on past two

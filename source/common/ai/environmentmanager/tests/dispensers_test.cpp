@@ -435,6 +435,7 @@ TEST_F(VendingMachineTest, ARemoteSaleLowersTheStockOnlyAndTheLastItemSellsOnce)
     EXPECT_EQ(machine->GetStock(), 0);
     mMachineServices.mMoney = 10;
     machine->Reset();
+    EXPECT_EQ(machine->GetStock(), 1) << "a machine not yet updated shows its full stock";
     machine->Update(0.0f);
     EXPECT_EQ(machine->GetStock(), 1) << "a reset fills it again";
     machine->Use(mActor.get());

@@ -125,6 +125,7 @@ void cFEIGOverlay::BindWidgets() {
     mHudMessages = Find(Find(root, "c_hud_messages"), "hud_messages");
     mHudPlayerScreen = Find(mHudPlayer, "hud_player");
     mHudInventoryScreen = Find(mHudInventory, "hud_inventory");
+    mHudOverlaysScreen = Find(mHudOverlays, "hud_overlays");
     mScreenFadeScreen = Find(Find(root, "c_screen_fade"), "ScreenFade");
     mPlaceholder = Find(root, "w_cine_placeholder");
     mScreenFade = Find(root, "c_screen_fade");
@@ -165,6 +166,7 @@ bool cFEIGOverlay::Enter(const tFENavParams* params) {
     EnterNested(mHudMessages);
     EnterNested(mHudPlayerScreen);
     EnterNested(mHudInventoryScreen);
+    EnterNested(mHudOverlaysScreen);
     EnterNested(mScreenFadeScreen);
     world->ResetTutorialDisplay();
     world->ClearHudQueuePause();

@@ -238,6 +238,7 @@ private:
     // The player status HUD and the screen fade read into their places.
     cFEWidget* mHudPlayerScreen = nullptr;
     cFEWidget* mHudInventoryScreen = nullptr;
+    cFEWidget* mHudOverlaysScreen = nullptr;
     cFEWidget* mScreenFadeScreen = nullptr;
     cFEWidget* mPlaceholder = nullptr;
     cFEWidget* mScreenFade = nullptr;
