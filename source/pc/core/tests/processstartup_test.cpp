@@ -4337,8 +4337,8 @@ TEST_F(LevelFrameTest, TheSampleArenasGlReadBackShowsAFigureInEachSheetCell) {
 // it in the main view under "gSelfIllumTexture". The null device's dumps are pinned. (The GL read-back
 // of these runs is not: the first mission's two level-up messages hold every command back for three
 // seconds of play, and the 700 and more frames on the software rasteriser take most of a test's limit.)
-const char* const MACHINE_FRAME_COMMANDS = " \"--level-frame-command=setplayerpos 0 21 0 9\""
-                                           " \"--level-frame-command=spawnprop SampleGiantBlackjack 22.6 0 16\""
+const char* const MACHINE_FRAME_COMMANDS = " \"--level-frame-command=setplayerpos 0 22 0 9\""
+                                           " \"--level-frame-command=spawnprop SampleGiantBlackjack 24.2 0 16\""
                                            " \"--level-frame-command=spawnprop SampleGiantBlackjackDeal 21 6 30\""
                                            " \"--level-frame-command=frames 10\""
                                            " \"--level-frame-command=settarget 0 SampleGiantBlackjackDeal\""
@@ -4349,7 +4349,7 @@ const char* const MACHINE_FRAME_COMMANDS = " \"--level-frame-command=setplayerpo
                                            // after the prop's 1.3 s spin: the frame is kept between.
                                            " \"--level-frame-command=frames 10\"";
 // The wheel turns fast for ten seconds of the screen's clock and then slows for about 85 frames.
-const char* const ROULETTE_FRAME_COMMANDS = " \"--level-frame-command=setplayerpos 0 21 0 9\""
+const char* const ROULETTE_FRAME_COMMANDS = " \"--level-frame-command=setplayerpos 0 22 0 9\""
                                             " \"--level-frame-command=spawnprop SampleGiantRoulette 21 0 16\""
                                             " \"--level-frame-command=spawnprop SampleGiantRouletteBet 21 6 30\""
                                             " \"--level-frame-command=spawnprop SampleGiantRouletteSpin 23 6 30\""
