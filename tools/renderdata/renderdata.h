@@ -253,6 +253,14 @@ extern const char* const SAMPLE_VAN_PATH;
 // up; written under SAMPLE_LAUNCHER_PATH.
 tModelFile SampleLauncher();
 extern const char* const SAMPLE_LAUNCHER_PATH;
+// The casino machines' model: a lit cabinet of 1.2 x 2 x 0.8 m ("slot_machineShape") with its collision
+// box, and a 2:1 screen slab through its front and back faces in two looks the machines switch between:
+// "slot_screen_staticShape", lit and dark, and "slot_screen_dynamicShape", drawn unlit with sampler 0
+// taking the texture pushed under SAMPLE_MACHINE_SCREEN_SAMPLER (its picture upright); written under
+// SAMPLE_MACHINE_PATH with its texture set beside it.
+tModelFile SampleMachine();
+extern const char* const SAMPLE_MACHINE_PATH;
+extern const char* const SAMPLE_MACHINE_SCREEN_SAMPLER;
 // A zombie of six part-named boxes over a skeleton with the bone chains of its six body segments, the
 // model cut bodies are drawn with; written under SAMPLE_CUT_ZOMBIE_PATH.
 tModelFile SampleCutZombie();

@@ -682,6 +682,48 @@ tModelFile SampleLevelMirror() {
     return model;
 }
 
+const char* const SAMPLE_MACHINE_PATH = "data/models/environment/props/slotmachine.big";
+const char* const SAMPLE_MACHINE_SCREEN_SAMPLER = "gSelfIllumTexture";
+
+tModelFile SampleMachine() {
+    using namespace graphics;
+    // The cabinet, lit and solid as the level's props are, casting its shadow. The meshes go by the
+    // names the machines show and hide them by.
+    const float lo[3] = {-0.6f, 0.0f, -0.4f}, hi[3] = {0.6f, 2.0f, 0.4f};
+    const std::vector<std::string> textures = {"slotmachine_cabinet", "slotmachine_screen"};
+    tModelFile model = LitBoxes("slotmachine", textures, {{{lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]}, 0}});
+    model.mMeshes[0].mName = "slot_machineShape";
+    CastShadows(model);
+    // The screen: a slab through the cabinet's upper half, a centimetre proud of its front and back, in
+    // the 2:1 shape of the machines' screen targets. Its idle face is lit and dark.
+    const std::array<float, 6> slab = {-0.5f, 1.1f, lo[2] - 0.01f, 0.5f, 1.6f, hi[2] + 0.01f};
+    model.mMeshes.push_back(LitBoxes("slot_screen_staticShape", textures, {{slab, 1}}).mMeshes[0]);
+    // The live face is unlit (the picture is its own light), and its one sampler takes the texture
+    // pushed under the screen's sampler name around the prop's draws: the render target the machine's
+    // screen layer draws into, nothing while no screen shows.
+    const float screenLo[3] = {slab[0], slab[1], slab[2]}, screenHi[3] = {slab[3], slab[4], slab[5]};
+    tModelMeshFile screen = BoxMesh("slot_screen_dynamicShape", screenLo, screenHi, 1, 0);
+    // The picture's first row is its top: the faces' second coordinate runs down from the slab's top.
+    tBytes& vertices = screen.mVertexBuffers[0].mData;
+    for (size_t at = 28; at + 4 <= vertices.size(); at += 32) {
+        float v = 0.0f;
+        std::memcpy(&v, &vertices[at], 4);
+        v = 1.0f - v;
+        std::memcpy(&vertices[at], &v, 4);
+    }
+    std::vector<uint32_t>& commands = screen.mStrips[0].mCommands;
+    commands.insert(commands.begin(),
+                    {MakeCommand(SET_DRAW_STATE, DEFAULT_DRAW_STATE_A), DEFAULT_DRAW_STATE_B,
+                     MakeCommand(SET_SHADER, 0), SampleShaderId("StaticStrip"), MakeCommand(SET_DYNAMIC_TEXTURE, 0),
+                     HashTextCrc(SAMPLE_MACHINE_SCREEN_SAMPLER), MakeCommand(SET_TEXTURE_STATE, PackSlotHandle(0, 0))});
+    model.mMeshes.push_back(screen);
+    tModelMeshFile collision = BoxMesh("slotmachine_collision", lo, hi, -1, 0);
+    collision.mCollision = true;
+    model.mMeshes.push_back(collision);
+    model.mLocators.push_back(Locator("effect_top", 1, 0.0f, hi[1], 0.0f, 0));
+    return model;
+}
+
 tModelFile SampleLevelCrate(const std::string& texture) {
     return LitBoxes("crate", {texture}, {{{-0.5f, 0.0f, -0.5f, 0.5f, 1.0f, 0.5f}, 0}});
 }
@@ -1138,6 +1180,11 @@ bool WriteSampleData(const std::string& root) {
     if (!WriteModelFile(root + "/" + SAMPLE_VAN_PATH, SampleVan())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_WEAPON_PATH, SampleWeapon())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_LAUNCHER_PATH, SampleLauncher())) return false;
+    // The casino machines' cabinet, dark red, and its idle screen, a dark slate.
+    if (!WriteModelFile(root + "/" + SAMPLE_MACHINE_PATH, SampleMachine()) ||
+        !WriteTextureSet(root + "/data/models/environment/props/slotmachine.tex",
+                         {SolidTexture("slotmachine_cabinet", 0xFF6A1C20u), SolidTexture("slotmachine_screen", 0xFF1C2430u)}))
+        return false;
     // The props' texture sets beside their models (a prop made at run time takes its model's set):
     // the zones' floor image under the name their material draws, so they look as before.
     for (const char* model :

@@ -464,12 +464,14 @@ void cFEScreenManager::Render(const MATRIX44& matrix) {
             layer.mScreen->Render(MATRIX44(), WHITE);
             continue;
         }
-        // The layer's screen is drawn into its own target and viewport, which are put back after.
+        // The layer's screen is drawn into its own target, in the front end's viewport of it (the render
+        // slot names no viewport: a machine's target has one), and the target and viewport are put back.
         cSubmitRender& render = cSubmitRender::Instance();
         const bool pushed = render.PushRenderState();
         const int32_t target = render.GetCurrentRenderTargetNumber();
         const int32_t viewport = render.GetCurrentViewportNumber();
-        render.SetCurrentRenderTarget(layer.mViewport, layer.mRenderSlot);
+        const int32_t frontEndViewport = cFEManager::Instance() != nullptr ? cFEManager::Instance()->GetViewport() : 0;
+        render.SetCurrentRenderTarget(layer.mViewport, frontEndViewport >= 0 ? frontEndViewport : 0);
         *render.GetProjectionMatrix() = GetLayerProjection();
         *render.GetViewMatrix() = MATRIX44();
         if (!logged) {

@@ -44,6 +44,7 @@ struct tLevelFrame {
     std::vector<uint32_t> mCrowdSheet;  // the sprite crowd's figure sheet, where a crowd draws one
     std::vector<std::string> mCommands;  // the test interpreter's lines, one after each settle
     size_t mNextCommand = 0;
+    int32_t mWaitLeft = 0;  // frames a "frames N" line still holds the next line back
 };
 tLevelFrame gLevelFrame;
 
@@ -148,8 +149,38 @@ bool SetLevelFrameSettleFrames(uint32_t frames) {
 
 void SetLevelFramePlay(bool play) { gLevelFrame.mPlay = play; }
 
+namespace {
+
+constexpr const char* WAIT_WORD = "frames ";
+
+// The count of a "frames N" line, 0 for a line of the interpreter's.
+int32_t WaitFrames(const std::string& line) {
+    if (line.compare(0, std::strlen(WAIT_WORD), WAIT_WORD) != 0) return 0;
+    const std::string count = line.substr(std::strlen(WAIT_WORD));
+    if (count.empty() || count.size() > 4 || count.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const int32_t frames = std::stoi(count);
+    return frames >= 1 && frames <= LEVEL_FRAME_MAX_WAIT_FRAMES ? frames : -1;
+}
+
+// The next line: a wait is taken here, any other goes to the test interpreter. True when it was a wait.
+bool RunNextCommand(tLevelFrame& frame, const char* stage) {
+    const std::string& line = frame.mCommands[frame.mNextCommand++];
+    const int32_t wait = WaitFrames(line);
+    if (wait > 0) {
+        dbLog("Level frame: %s after %u frames; %d frames before the next\n", stage, frame.mFrames, wait);
+        frame.mWaitLeft = wait;
+        return true;
+    }
+    dbLog("Level frame: %s after %u frames; command \"%s\"\n", stage, frame.mFrames, line.c_str());
+    GetCustomTestManager().HandleLine(line.c_str());
+    return false;
+}
+
+}  // namespace
+
 bool AddLevelFrameCommand(const char* line) {
     if (line == nullptr || line[0] == '\0' || std::strlen(line) >= LEVEL_FRAME_COMMAND_LENGTH) return false;
+    if (WaitFrames(line) < 0) return false;
     gLevelFrame.mCommands.emplace_back(line);
     return true;
 }
@@ -166,6 +197,11 @@ void AfterLevelFrame() {
     tLevelFrame& frame = gLevelFrame;
     if (frame.mStage == eStage::Off || frame.mStage == eStage::Kept) return;
     ++frame.mFrames;
+    // A wait counts frames whatever else is at rest.
+    if (frame.mWaitLeft > 0) {
+        --frame.mWaitLeft;
+        return;
+    }
     if (frame.mStage == eStage::Waiting) {
         if (!LevelIsSettled()) return;
         // The main menu's picture shows the front end's screen too: it waits for the front end to be at
@@ -173,9 +209,7 @@ void AfterLevelFrame() {
         if (!frame.mPlay && !cFESystem::IsSettled()) return;
         // In play the commands wait for play.
         if (!frame.mPlay && frame.mNextCommand < frame.mCommands.size()) {
-            const std::string& line = frame.mCommands[frame.mNextCommand++];
-            dbLog("Level frame: settled after %u frames; command \"%s\"\n", frame.mFrames, line.c_str());
-            GetCustomTestManager().HandleLine(line.c_str());
+            RunNextCommand(frame, "settled");
             return;
         }
         if (frame.mPlay) {
@@ -200,10 +234,8 @@ void AfterLevelFrame() {
         // The commands run in play, each once the game and the front end are at rest again; the frames
         // counted after the last show what it brought about.
         if (frame.mNextCommand < frame.mCommands.size()) {
-            const std::string& line = frame.mCommands[frame.mNextCommand++];
-            dbLog("Level frame: in play after %u frames; command \"%s\"\n", frame.mFrames, line.c_str());
-            GetCustomTestManager().HandleLine(line.c_str());
-            if (frame.mNextCommand < frame.mCommands.size()) return;
+            const bool wait = RunNextCommand(frame, "in play");
+            if (wait || frame.mNextCommand < frame.mCommands.size()) return;
         }
         dbLog("Level frame: in play after %u frames; %d frames more\n", frame.mFrames, frame.mSettleFrames);
         frame.mStage = eStage::Settling;

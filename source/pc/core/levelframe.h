@@ -34,7 +34,11 @@ void SetLevelFramePlay(bool play);
 // A line of the test interpreter's own commands, handed to it once the level and the front end are
 // settled; each waits for the settle again, in the order given, before the kept frame. False for an
 // empty line or one longer than the interpreter takes.
+// The line "frames N" is the level frame's own: N frames (1 to LEVEL_FRAME_MAX_WAIT_FRAMES) are drawn
+// before the next line, or before the settle frames after the last, so that what a command started (a
+// machine's spin, a round's deal) runs its course in the fixed clock; false for any other count.
 constexpr int32_t LEVEL_FRAME_COMMAND_LENGTH = 256;
+constexpr int32_t LEVEL_FRAME_MAX_WAIT_FRAMES = 1200;
 bool AddLevelFrameCommand(const char* line);
 bool IsCapturingLevelFrame();
 // The kept frame could not be written: the run ends with a failure status rather than success.

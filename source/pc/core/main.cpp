@@ -51,7 +51,8 @@ const char HELP_TEXT[] =
     "                      (\"ButtonPress COMMAND_FRONTEND_DOWN\", \"navigate TitleScreen\") run once the\n"
     "                      level and the front end are at rest; repeatable, run in order, each\n"
     "                      waiting for the rest again, before the kept frame (with\n"
-    "                      --level-frame-play, once in play)\n"
+    "                      --level-frame-play, once in play); the line \"frames N\" (1 to 1200) draws\n"
+    "                      N frames before the next line instead\n"
     "  --level-frame-play  with --level-frame, keep a frame of play instead: once the level is in, a\n"
     "                      story game starts as the title menu starts one, and the frame is kept once\n"
     "                      the gameplay camera has taken the view; the commands then run in play\n"
@@ -143,8 +144,10 @@ int main(int argc, char** argv) {
             }
         } else if (std::strncmp(argument, "--level-frame-command=", 22) == 0) {
             if (!AddLevelFrameCommand(argument + 22)) {
-                std::fprintf(stderr, "gravemarch2: --level-frame-command needs a line of fewer than %d characters\n",
-                             LEVEL_FRAME_COMMAND_LENGTH);
+                std::fprintf(stderr,
+                             "gravemarch2: --level-frame-command needs a line of fewer than %d characters, a wait "
+                             "\"frames N\" a count from 1 to %d\n",
+                             LEVEL_FRAME_COMMAND_LENGTH, LEVEL_FRAME_MAX_WAIT_FRAMES);
                 return 2;
             }
             commands = true;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "library/renderlib/common/boneslots.h"
 #include "library/renderlib/common/commandbuffer.h"
@@ -17,6 +19,7 @@
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 
 namespace {
@@ -637,4 +640,51 @@ TEST(RenderSampleData, TheSampleBodiesDrawSolidWhateverDrewBefore) {
         }
         EXPECT_GT(drawn, 0) << name;
     }
+}
+
+// The casino machines' model: the meshes go by the names the machines show and hide them by, the cabinet
+// and the idle screen are lit through their materials, and the live screen's one sampler takes the texture
+// pushed under the screen's sampler name (no material texture over it), drawn solid; its picture's top
+// row is at the slab's top.
+TEST(RenderSampleData, TheMachineModelsLiveScreenSamplesThePushedScreenTexture) {
+    const tModelFile model = SampleMachine();
+    const uint32_t screen = HashTextCrc(SAMPLE_MACHINE_SCREEN_SAMPLER);
+    std::vector<std::string> names;
+    for (const tModelMeshFile& mesh : model.mMeshes) {
+        names.push_back(mesh.mName);
+        if (mesh.mCollision) continue;
+        ASSERT_EQ(mesh.mStrips.size(), 1u) << mesh.mName;
+        const std::vector<uint32_t>& commands = mesh.mStrips[0].mCommands;
+        int32_t dynamic = 0, textures = 0;
+        for (size_t i = 0; i < commands.size(); i += 1 + GetCommandExtraWords(CommandOpcode(commands[i]))) {
+            const uint32_t opcode = CommandOpcode(commands[i]);
+            if (opcode == SET_DYNAMIC_TEXTURE && CommandArgument(commands[i]) == 0) {
+                ASSERT_LT(i + 1, commands.size());
+                EXPECT_EQ(commands[i + 1], screen) << mesh.mName;
+                ++dynamic;
+            }
+            if (opcode == SET_TEXTURE && CommandSlot(commands[i]) == 0) ++textures;
+        }
+        ASSERT_GE(commands.size(), 2u);
+        EXPECT_EQ(commands[0], MakeCommand(SET_DRAW_STATE, DEFAULT_DRAW_STATE_A)) << mesh.mName;
+        const bool live = mesh.mName == "slot_screen_dynamicShape";
+        EXPECT_EQ(dynamic, live ? 1 : 0) << mesh.mName;
+        EXPECT_EQ(textures, live ? 0 : 1) << mesh.mName;
+        if (!live) continue;
+        // The second texture coordinate of the front face's corners: 0 at the top, 1 at the bottom.
+        const tBytes& vertices = mesh.mVertexBuffers[0].mData;
+        int32_t front = 0;
+        for (size_t at = 0; at + 32 <= vertices.size(); at += 32) {
+            float y = 0.0f, normal = 0.0f, v = 0.0f;
+            std::memcpy(&y, &vertices[at + 4], 4);
+            std::memcpy(&normal, &vertices[at + 20], 4);
+            std::memcpy(&v, &vertices[at + 28], 4);
+            if (normal != 1.0f) continue;
+            ++front;
+            EXPECT_EQ(v, y > 1.35f ? 0.0f : 1.0f) << "at byte " << at;
+        }
+        EXPECT_EQ(front, 4);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"slot_machineShape", "slot_screen_staticShape",
+                                               "slot_screen_dynamicShape", "slotmachine_collision"}));
 }

@@ -63,6 +63,11 @@ uint32_t& Flag3(cDynamicProp& owner) { return owner.GetDynamicTransform()->mFlag
 
 void SetMeshHidden(cTransModel& instance, int32_t mesh, bool hidden) {
     if (mesh < 0 || mesh >= 64) return;
+    // The draw leaves out the meshes the instance's entries mark hidden; the bit set only mirrors them.
+    if (hidden)
+        instance.HideMesh(mesh);
+    else
+        instance.ShowMesh(mesh);
     const uint64_t bit = uint64_t{1} << mesh;
     instance.mHiddenMeshes = hidden ? (instance.mHiddenMeshes | bit) : (instance.mHiddenMeshes & ~bit);
 }

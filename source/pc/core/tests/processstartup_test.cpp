@@ -3892,6 +3892,7 @@ TEST_F(LevelFrameTest, ItsCommandsRunInOrderEachOnceTheFrontEndIsAtRest) {
     ASSERT_TRUE(RunLevelFrame("",
                               "--headless --graphics=null --level-frame-settle=1"
                               " \"--level-frame-command=ButtonPress COMMAND_FRONTEND_DOWN\""
+                              " \"--level-frame-command=frames 3\""
                               " \"--level-frame-command=navigate TitleScreen\"",
                               &run, &output))
         << output;
@@ -3899,6 +3900,7 @@ TEST_F(LevelFrameTest, ItsCommandsRunInOrderEachOnceTheFrontEndIsAtRest) {
         "[FE] Screen set 4 shows PressStart (layout pressstart.txt)",
         "Level frame: settled after ",
         "[FE] Screen PressStart: focus moves from block 1 to block 2",
+        "; 3 frames before the next\n",
         "command \"navigate TitleScreen\"",
         "[FE] Shows screen TitleScreen (layout titlescreen.txt)",
         "Level frame: the main-menu level is in and streaming is idle after ",
@@ -3909,9 +3911,20 @@ TEST_F(LevelFrameTest, ItsCommandsRunInOrderEachOnceTheFrontEndIsAtRest) {
         ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
         at = found;
     }
+    // The wait is the level frame's own line: the interpreter never sees it.
+    EXPECT_EQ(output.find("command \"frames 3\""), std::string::npos) << output;
     std::string refused;
     EXPECT_EQ(RunGameUnchecked("", "--headless --level-frame-command=navigate", &refused), 2) << refused;
     EXPECT_NE(refused.find("--level-frame-command needs --level-frame=DIR"), std::string::npos) << refused;
+    // A wait of no frames, of more than the limit or of no count is refused with the option.
+    const std::string folder = mFolder.File("levelframe");
+    for (const char* wait : {"frames 0", "frames 1201", "frames x", "frames ", "frames 10x"}) {
+        EXPECT_EQ(RunGameUnchecked("", "--headless --level-frame=\"" + folder + "\" \"--level-frame-command=" + wait + "\"",
+                                   &refused),
+                  2)
+            << wait << "\n" << refused;
+        EXPECT_NE(refused.find("a wait \"frames N\" a count from 1 to 1200"), std::string::npos) << refused;
+    }
 }
 
 TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
@@ -4370,6 +4383,133 @@ TEST_F(LevelFrameTest, TheSampleArenasGlReadBackShowsAFigureInEachSheetCell) {
             EXPECT_GE(clear, CELL * CELL / 2) << "cell (" << row << ", " << column << ") is not see-through";
         }
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
+// ---- The casino machines' faces on their props ----
+//
+// In play the hero is put in the yard before the level's slot machine, the sample giant blackjack
+// machine's display spawned beside it and its deal button out of view: the button is pressed and the slot
+// machine played ("settarget", "useslotmachine"), and the frame is kept with the round mid-way (dealt, not
+// settled) and the slot machine's reels at rest, before the prop closes its screen. A second run keeps
+// the sample giant roulette's display at its result, its bet and start buttons out of view: the betting
+// opened, a bet placed, the wheel spun and its ball come to rest. Each machine's screen layer draws into
+// its target (the giant screen's 21, the first slot screen's 23), and the machines' live screens sample
+// it in the main view under "gSelfIllumTexture". The null device's dumps are pinned. (The GL read-back
+// of these runs is not: the first mission's two level-up messages hold every command back for three
+// seconds of play, and the 700 and more frames on the software rasteriser take most of a test's limit.)
+const char* const MACHINE_FRAME_COMMANDS = " \"--level-frame-command=setplayerpos 0 22 0 9\""
+                                           " \"--level-frame-command=spawnprop SampleGiantBlackjack 24.2 0 16\""
+                                           " \"--level-frame-command=spawnprop SampleGiantBlackjackDeal 21 6 30\""
+                                           " \"--level-frame-command=frames 10\""
+                                           " \"--level-frame-command=settarget 0 SampleGiantBlackjackDeal\""
+                                           " \"--level-frame-command=useslotmachine 0\""
+                                           " \"--level-frame-command=settarget 0 SampleSlotMachine\""
+                                           " \"--level-frame-command=useslotmachine 0\""
+                                           // The reels rest about a second after the play, the screen goes
+                                           // after the prop's 1.3 s spin: the frame is kept between.
+                                           " \"--level-frame-command=frames 10\"";
+// The wheel turns fast for ten seconds of the screen's clock and then slows for about 85 frames.
+const char* const ROULETTE_FRAME_COMMANDS = " \"--level-frame-command=setplayerpos 0 22 0 9\""
+                                            " \"--level-frame-command=spawnprop SampleGiantRoulette 21 0 16\""
+                                            " \"--level-frame-command=spawnprop SampleGiantRouletteBet 21 6 30\""
+                                            " \"--level-frame-command=spawnprop SampleGiantRouletteSpin 23 6 30\""
+                                            " \"--level-frame-command=frames 10\""
+                                            " \"--level-frame-command=settarget 0 SampleGiantRouletteSpin\""
+                                            " \"--level-frame-command=useslotmachine 0\""
+                                            " \"--level-frame-command=settarget 0 SampleGiantRouletteBet\""
+                                            " \"--level-frame-command=useslotmachine 0\""
+                                            " \"--level-frame-command=settarget 0 SampleGiantRouletteSpin\""
+                                            " \"--level-frame-command=useslotmachine 0\""
+                                            " \"--level-frame-command=frames 700\"";
+const pinnedframe::cStoredValues LEVEL_FRAME_MACHINES_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe-machines.txt",
+    std::string("The play frames with the casino machines' screens on their props as pinned by "
+                "source/pc/core/tests/processstartup_test.cpp; rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "machine frame");
+
+// The lines in their order before the kept frame, and none of the lines that must not come before it.
+void ExpectInOrderBeforeTheKeptFrame(const std::string& output, std::initializer_list<const char*> order,
+                                     std::initializer_list<const char*> absent) {
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    const size_t kept = output.find("Level frame: frame ");
+    ASSERT_NE(kept, std::string::npos) << output;
+    for (const char* line : absent) EXPECT_GT(output.find(line), kept) << "\"" << line << "\" before the kept frame";
+}
+
+// The kept dump: a pass of each screen target, and in the main view as many draws of a live screen's
+// sampler, each under a pushed texture node.
+void ExpectTheMachineScreensInTheDump(const std::vector<uint8_t>& dump, std::initializer_list<const char*> targets) {
+    const std::string text(dump.begin(), dump.end());
+    for (const char* target : targets) EXPECT_NE(text.find(target), std::string::npos) << target << " drew nothing";
+    const size_t hdr = text.find("RenderTarget 57 (hdr) : ");
+    ASSERT_NE(hdr, std::string::npos);
+    const std::string mainView = text.substr(hdr, text.find("\nRenderTarget ", hdr) - hdr);
+    char sampler[96];
+    std::snprintf(sampler, sizeof(sampler), "SET_DYNAMIC_TEXTURE               (0x30) 0x000000 0x%08x\n",
+                  HashTextCrc("gSelfIllumTexture"));
+    int32_t screens = 0;
+    for (size_t at = mainView.find(sampler); at != std::string::npos; at = mainView.find(sampler, at + 1)) {
+        ++screens;
+        // The node's commands before its jump into the strip's list name the node the prop pushed.
+        const size_t node = mainView.rfind("SET_DYNAMIC_TEXTURE_STACK_NODE    (0x31) ", at);
+        ASSERT_NE(node, std::string::npos);
+        EXPECT_NE(mainView.compare(node + 41, 8, "0xffffff"), 0) << "a live screen drawn with no texture pushed";
+    }
+    EXPECT_EQ(screens, static_cast<int32_t>(targets.size())) << "one live screen drawn for each machine";
+}
+
+TEST_F(LevelFrameTest, TheCasinoMachinesScreensShowOnTheirPropsMidRoundAndAtRest) {
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + MACHINE_FRAME_COMMANDS,
+                              &run, &output))
+        << output;
+    ExpectInOrderBeforeTheKeptFrame(
+        output,
+        {"Level frame: in play after ", "[FE] Loaded layout em_huge_SampleGiantBlackjackDeal.txt (",
+         "[FE] Giant blackjack: dealt for 100, player ", "[FE] Slot machine screen of 3 reels: spin begins, win ",
+         "[FE] Slot machine screen of 3 reels: reels at rest"},
+        {"[FE] Giant blackjack: result ", "[FE] Destroyed screen slot_machine "});
+    ExpectTheMachineScreensInTheDump(run.mDump, {"\nRenderTarget 21 (OffscreenFE) : ", "\nRenderTarget 23 "});
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_MACHINES_VALUES.Rewrite("null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_MACHINES_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc")) << "the machines' frame's dump changed; if the change is meant, run "
+                                                << "with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
+
+TEST_F(LevelFrameTest, TheGiantRoulettesScreenShowsOnItsPropAtItsResult) {
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + ROULETTE_FRAME_COMMANDS,
+                              &run, &output))
+        << output;
+    ExpectInOrderBeforeTheKeptFrame(output,
+                                    {"Level frame: in play after ", "[Money] -500 awarded for reason 0: ",
+                                     "[FE] Giant roulette: the wheel spins with 1 bets",
+                                     "[FE] Giant roulette: pocket ", "Level frame: in play after "},
+                                    {});
+    ExpectTheMachineScreensInTheDump(run.mDump, {"\nRenderTarget 21 (OffscreenFE) : "});
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_MACHINES_VALUES.Rewrite("roulette-null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_MACHINES_VALUES.Read();
+    ASSERT_EQ(values.count("roulette-null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("roulette-null-dump-crc"))
+        << "the roulette's frame's dump changed; if the change is meant, run with " << LEVEL_FRAME_REWRITE
+        << "=1 and say why in the change";
 }
 
 // A device the platform layer does not have, or a level the table does not, is refused by its option,

@@ -318,6 +318,9 @@ TEST_F(SlotMachineTest, TheLookFollowsDistanceThenStateAndHidesTheMatchingMeshes
     machine->RefreshMeshes();
     const uint64_t idle = mInstances.back()->mHiddenMeshes;
     EXPECT_EQ(idle, 0b0101101u) << "meshes 0 2 3 5 hidden; the static screen, logo and trim show";
+    // What the draw leaves out is what the bits say.
+    for (int32_t mesh = 0; mesh < 6; ++mesh)
+        EXPECT_EQ(mInstances.back()->IsMeshHidden(mesh), ((idle >> mesh) & 1u) != 0) << "mesh " << mesh;
 
     machine->Activate(nullptr);
     EXPECT_EQ(machine->GetHiddenMeshMask(), 0xE0u | 0x54Au);
