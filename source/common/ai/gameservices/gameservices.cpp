@@ -61,6 +61,7 @@
 #include "source/common/ai/gameservices/hudmessageworld.h"
 #include "source/common/ai/gameservices/hudmessagesworld.h"
 #include "source/common/ai/gameservices/hudinventoryworld.h"
+#include "source/common/ai/gameservices/ighudworlds.h"
 #include "source/common/ai/gameservices/hudplayerworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/minigameservices.h"
@@ -173,6 +174,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallHudPlayerWorld();
         // The inventory HUD's record, items and slots.
         InstallHudInventoryWorld();
+        // The cinematic, online, watch and boss-battle HUDs' hub, players, clock and battles.
+        InstallInGameHudWorlds();
         // The achievement checks' platform service, progress and telemetry.
         InstallAchievementServices();
         // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
@@ -266,6 +269,7 @@ cGameServices::~cGameServices() {
         RemoveIGOverlayWorld();
         RemoveHudPlayerWorld();
         RemoveHudInventoryWorld();
+        RemoveInGameHudWorlds();
         RemoveHudMessagesWorld();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();
