@@ -63,6 +63,10 @@ void cGameHudCinematicWorld::Listen(cAVListener* listener, bool on) { ListenToHu
 
 bool cGameHudCinematicWorld::AreSubtitlesDisabled() { return gConfig.disable_subtitles; }
 
+bool cGameHudCinematicWorld::IsStereoscopicActive() {
+    return RenderObjectExists() && cSubmitRender::Instance().GetStereoState().IsActive();
+}
+
 void cGameHudCinematicWorld::SetBlackUnderlay(bool visible, bool lock) {
     if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->SetBlackUnderlay(visible, lock);
 }

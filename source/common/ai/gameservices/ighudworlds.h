@@ -11,8 +11,8 @@ class cGameHudCinematicWorld : public cHudCinematicWorld {
 public:
     void Listen(cAVListener* listener, bool on) override;
     bool AreSubtitlesDisabled() override;
-    // Stereoscopic output is never on here.
-    bool IsStereoscopicActive() override { return false; }
+    // The renderer's stereo state (never active on this platform).
+    bool IsStereoscopicActive() override;
     // The co-op client's two cinematic-skip flags come with the co-op client.
     bool AreBothSkipFlagsSet() override { return false; }     // neutral until online sessions
     // The peers' player names come with the session's peer list.

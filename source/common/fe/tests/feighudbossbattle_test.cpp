@@ -8,13 +8,13 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "library/frontendlib/common/widget/feanim.h"
 #include "library/frontendlib/common/widget/femeter.h"
 #include "library/frontendlib/common/widget/fetext.h"
 #include "library/frontendlib/testing/festringtesting.h"
+#include "library/systemlib/common/math.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/tests/samplelayouts.h"
@@ -57,7 +57,6 @@ public:
 
 const tFEStringEntry STRINGS[] = {{3141, "%d:%02d left"}, {3142, "only %d:%02d"}, {4329, "100% beaten"}};
 
-constexpr float PI = std::numbers::pi_v<float>;
 
 class FEIGHudBossBattleTest : public ::testing::Test {
 protected:

@@ -66,6 +66,15 @@ public:
     tWatchClock mClock;
 };
 
+// Every navigation the watch asks for is possible here; the screen keeps the request.
+class cOpenNavigation : public cFENavigationHandler {
+public:
+    bool CanGoTo(uint32_t) override { return true; }
+    bool CanGoBack() override { return true; }
+    void GoTo(uint32_t, const tFENavParams*) override {}
+    void GoBack(const tFENavParams*) override {}
+};
+
 const tFEStringEntry STRINGS[] = {{29, "%d:%02d am"}, {30, "%d:%02d pm"}};
 
 class FEIGHudWatchTest : public ::testing::Test {
@@ -96,6 +105,7 @@ protected:
     }
     cFEIGHudWatch* OpenWatch() {
         mWatch = Open("hud_watch.txt", cFEIGHudWatch::SCREEN_ID);
+        if (mWatch != nullptr) mWatch->SetNavigationHandler(&mNavigation);
         return mWatch != nullptr ? static_cast<cFEIGHudWatch*>(mWatch->GetCustomScreen()) : nullptr;
     }
     void AV(cAVListener* listener, int32_t id) {
@@ -108,6 +118,7 @@ protected:
     }
 
     cScriptedWatchWorld mWorld;
+    cOpenNavigation mNavigation;
     cFEScreenManager* mManager = nullptr;
     cFEScreen* mWatch = nullptr;
 };

@@ -11033,6 +11033,36 @@ TEST_F(ProcessTest, TheInGameOverlayHoldsTheMessageHudThatShowsTheGamesMessages)
     EXPECT_NE(output.find("[FE] IGOverlay cue InGameHudExit\n", ring), std::string::npos) << output;
 }
 
+// In play the game's event 14 raises the watch over the game: the watch is the current screen (54) and
+// its face shows the story clock "setgameclock" set, 2 pm of the first day, with the month 09. A cinematic
+// starting closes the watch through its close request: the overlay is current again and the watch's exit
+// cue is posted, and the sample cinematic's title card shows on the cinematic HUD in the overlay.
+TEST_F(ProcessTest, TheWatchOpensOverTheGameWithTheClockOnItsFaceAndACinematicClosesIt) {
+    UseOwnGameFolder("display_fe_screen_info = true\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 30000);
+    std::string replies;
+    bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog("[FE] Screen info: IGOverlay (20)") && run.AwaitLog(LEVEL_READY_LINE);
+    ok = ok && AwaitNamedReply(run, "setgameclock 50400\n", "gameclockset", &replies) != nullptr &&
+         run.Send("GameEvent 14\n") && run.AwaitLog("[FE] hud_watch opened\n") &&
+         run.AwaitLog("[FE] Screen info: hud_watch (54)") && run.AwaitLog("[FE] watch_face shows 09/");
+    const size_t opened = run.Log().size();
+    ok = ok && run.Send("playcinematic sample_card\n") && run.AwaitLog("[FE] hud_watch closes to the game\n") &&
+         run.AwaitLog("[FE] hud_watch cue HudWatchExit\n") && run.AwaitLog("[FE] Screen info: IGOverlay (20)", 2) &&
+         run.AwaitLog("[FE] hud_cinematic title card 1: \"Day one at the mall\"\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << replies << output;
+    const size_t face = output.find("[FE] watch_face shows 09/");
+    ASSERT_NE(face, std::string::npos) << output;
+    const std::string shown = output.substr(face, output.find('\n', face) - face);
+    EXPECT_NE(shown.find(" 2:0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PM"), std::string::npos) << shown;
+    EXPECT_LT(output.find("[FE] hud_watch cue HudWatchEnter\n"), face);
+    EXPECT_LT(opened, output.find("[FE] hud_watch cue HudWatchExit\n")) << "the watch stays until the cinematic";
+}
+
 // In play the player status HUD sits in the overlay's place with the player's pips: a zombie's hit
 // ("hurtplayer") takes health away and the lost pips play their decrease one after the other, the last
 // first; a drink effect given as eaten food ("giveeffect 1") shows in the HUD's first slot with its name

@@ -1,8 +1,6 @@
 // The boss-battle HUD's reactions to the battles' AV events, its radial timers and the beam's ends.
 #include "source/common/fe/screen/custom/ig/feighudbossbattle.h"
 
-#include <numbers>
-
 #include "library/frontendlib/common/festringformat.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/systemlib/common/debug.h"
@@ -13,8 +11,6 @@ namespace {
 
 using namespace feighud;
 
-constexpr float TWO_PI = 2.0f * std::numbers::pi_v<float>;
-constexpr float PI = std::numbers::pi_v<float>;
 
 constexpr uint32_t W_TEXT = HashName("w_text");
 constexpr uint32_t W_FLASHING_BUTTON = HashName("w_flashing_button");

@@ -1,6 +1,8 @@
 // The watch menu's results and map request, the watch face's date and time, and the time slate.
 #include "source/common/fe/screen/custom/ig/feighudwatch.h"
 
+#include <cstring>
+
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/festringformat.h"
 #include "library/frontendlib/common/festringtable.h"
@@ -209,10 +211,16 @@ bool cFEIGWatchFace::Update() {
     mHasClock = true;
     if (!mWorld->IsWatchRaised()) return true;
     // The table's texts are data: the hour and minute fill their conversions, never a printf format.
-    FormatText(mTimeBuffer, sizeof(mTimeBuffer), clock.mAM ? mFormatAM : mFormatPM, {clock.mHour12, clock.mMinute});
-    FormatText(mDateBuffer, sizeof(mDateBuffer), "%02d/%02d", {MONTH, clock.mCalendarDay});
+    char time[TEXT_LENGTH];
+    char date[TEXT_LENGTH];
+    FormatText(time, sizeof(time), clock.mAM ? mFormatAM : mFormatPM, {clock.mHour12, clock.mMinute});
+    FormatText(date, sizeof(date), "%02d/%02d", {MONTH, clock.mCalendarDay});
+    if (std::strcmp(time, mTimeBuffer) == 0 && std::strcmp(date, mDateBuffer) == 0) return true;
+    std::memcpy(mTimeBuffer, time, sizeof(mTimeBuffer));
+    std::memcpy(mDateBuffer, date, sizeof(mDateBuffer));
     SetText(mTime, mTimeBuffer);
     SetText(mDate, mDateBuffer);
+    if (!gFinal) dbLog("[FE] watch_face shows %s %s\n", mDateBuffer, mTimeBuffer);
     return true;
 }
 
