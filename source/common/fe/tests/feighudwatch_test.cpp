@@ -103,6 +103,16 @@ protected:
         mManager->AddScreen(screen, nullptr);
         return screen;
     }
+    // The manager goes with its screens, the watch's destructor with them.
+    void CloseAll() {
+        delete mManager;
+        mManager = nullptr;
+        mWatch = nullptr;
+    }
+    void Restart() {
+        CloseAll();
+        mManager = new cFEScreenManager(0);
+    }
     cFEIGHudWatch* OpenWatch() {
         mWatch = Open("hud_watch.txt", cFEIGHudWatch::SCREEN_ID);
         if (mWatch != nullptr) mWatch->SetNavigationHandler(&mNavigation);
@@ -227,6 +237,7 @@ TEST_F(FEIGHudWatchTest, OnlyTheFirstResultCountsAndEachLeadsToItsScreen) {
                            {110, 15, true, cFEIGHudWatch::CASE_FILES, "CaseFilesHudPoker", 1},
                            {15, 16, true, cFEIGHudWatch::BACK_TO_GAME, "PokerTableHud", 0}};
     for (const tCase& c : cases) {
+        Restart();
         mWorld = cScriptedWatchWorld();
         mWorld.mPoker = c.mPoker;
         cFEIGHudWatch* watch = OpenWatch();
@@ -240,8 +251,6 @@ TEST_F(FEIGHudWatchTest, OnlyTheFirstResultCountsAndEachLeadsToItsScreen) {
         EXPECT_EQ(mWorld.Count("close request"), c.mCloseRequests) << c.mFirst;
         EXPECT_EQ(mWorld.Count("suspend CaseFile"), c.mResult == cFEIGHudWatch::CASE_FILES ? 1 : 0) << c.mFirst;
         EXPECT_EQ(mWorld.Count("case file"), c.mResult == cFEIGHudWatch::CASE_FILES ? 1 : 0) << c.mFirst;
-        mManager->RemoveScreen(mWatch);
-        cFEScreenFactory::DestroyScreen(mWatch);
     }
 }
 
@@ -262,6 +271,7 @@ TEST_F(FEIGHudWatchTest, GoingToTheMapKeepsTheExitCueAndTheMapTargetWhileClosing
     };
     const tCase cases[] = {{false, false, nullptr}, {true, false, "MapWatch"}, {true, true, "MapPause"}};
     for (const tCase& c : cases) {
+        Restart();
         mWorld = cScriptedWatchWorld();
         mWorld.mNetwork = c.mNetwork;
         cFEIGHudWatch* watch = OpenWatch();
@@ -273,8 +283,7 @@ TEST_F(FEIGHudWatchTest, GoingToTheMapKeepsTheExitCueAndTheMapTargetWhileClosing
             EXPECT_FALSE(watch->Update());
         }
         EXPECT_EQ(mWorld.Count("map commit"), c.mNetwork ? 1 : 0);
-        mManager->RemoveScreen(mWatch);
-        cFEScreenFactory::DestroyScreen(mWatch);
+        CloseAll();
         EXPECT_EQ(mWorld.Count("cue HudWatchExit"), c.mMap ? 0 : 1) << (c.mMode != nullptr ? c.mMode : "closed");
         EXPECT_EQ(mWorld.Count("map target cleared"), c.mMap ? 0 : 1);
         EXPECT_EQ(mWorld.Count("hud off"), 1);
@@ -339,7 +348,6 @@ TEST_F(FEIGHudWatchTest, TheTimeSlateShowsZeroTimeOnTimeUpAndItsEndHidesItsParts
     EXPECT_FALSE(hud->HandleEvent({tFEEventRecord::KIND_NAMED, HashName("End_Anim"), 0, 0}, 0));
     for (const char* name : {"five_minutes_left", "one_minute_left", "overtime_unlocked", "info"})
         EXPECT_FALSE(Shown(slate, name)) << name;
-    mManager->RemoveScreen(slate);
-    cFEScreenFactory::DestroyScreen(slate);
+    CloseAll();
     EXPECT_EQ(mWorld.Count("cue TimeSlateExit"), 1);
 }

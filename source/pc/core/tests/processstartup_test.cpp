@@ -11033,8 +11033,8 @@ TEST_F(ProcessTest, TheInGameOverlayHoldsTheMessageHudThatShowsTheGamesMessages)
     EXPECT_NE(output.find("[FE] IGOverlay cue InGameHudExit\n", ring), std::string::npos) << output;
 }
 
-// In play the game's event 14 raises the watch over the game: the watch is the current screen (54) and
-// its face shows the story clock "setgameclock" set, 2 pm of the first day, with the month 09. A cinematic
+// In play the game's event 14 raises the watch over the game: the watch is the current screen, so its face's
+// layer draws (only while screen 54 is current), and the face shows the story clock "setgameclock" set, 2 pm of the first day, with the month 09. A cinematic
 // starting closes the watch through its close request: the overlay is current again and the watch's exit
 // cue is posted, and the sample cinematic's title card shows on the cinematic HUD in the overlay.
 TEST_F(ProcessTest, TheWatchOpensOverTheGameWithTheClockOnItsFaceAndACinematicClosesIt) {
@@ -11046,10 +11046,12 @@ TEST_F(ProcessTest, TheWatchOpensOverTheGameWithTheClockOnItsFaceAndACinematicCl
               run.AwaitLog("[FE] Screen info: IGOverlay (20)") && run.AwaitLog(LEVEL_READY_LINE);
     ok = ok && AwaitNamedReply(run, "setgameclock 50400\n", "gameclockset", &replies) != nullptr &&
          run.Send("GameEvent 14\n") && run.AwaitLog("[FE] hud_watch opened\n") &&
-         run.AwaitLog("[FE] Screen info: hud_watch (54)") && run.AwaitLog("[FE] watch_face shows 09/");
+         run.AwaitLog("[FE] Shows screen hud_watch (layout hud_watch.txt)\n") &&
+         run.AwaitLog("[FE] Render layer 5: watch_face into viewport 22") && run.AwaitLog("[FE] watch_face shows 09/");
     const size_t opened = run.Log().size();
     ok = ok && run.Send("playcinematic sample_card\n") && run.AwaitLog("[FE] hud_watch closes to the game\n") &&
-         run.AwaitLog("[FE] hud_watch cue HudWatchExit\n") && run.AwaitLog("[FE] Screen info: IGOverlay (20)", 2) &&
+         run.AwaitLog("[FE] hud_watch cue HudWatchExit\n") &&
+         run.AwaitLog("[FE] Shows screen IGOverlay (layout igoverlay.txt)\n", 2) &&
          run.AwaitLog("[FE] hud_cinematic title card 1: \"Day one at the mall\"\n");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -11060,6 +11062,7 @@ TEST_F(ProcessTest, TheWatchOpensOverTheGameWithTheClockOnItsFaceAndACinematicCl
     EXPECT_NE(shown.find(" 2:0"), std::string::npos) << shown;
     EXPECT_NE(shown.find("PM"), std::string::npos) << shown;
     EXPECT_LT(output.find("[FE] hud_watch cue HudWatchEnter\n"), face);
+    EXPECT_LT(output.find("[CONTROLLER] Controller state is now 32\n"), face) << "the watch has the pads";
     EXPECT_LT(opened, output.find("[FE] hud_watch cue HudWatchExit\n")) << "the watch stays until the cinematic";
 }
 
