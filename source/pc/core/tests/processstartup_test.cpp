@@ -4092,6 +4092,41 @@ TEST_F(LevelFrameTest, TheInGameOverlaysMessageFramesGlReadBackIsPinned) {
     ExpectPinnedPicture(run, LEVEL_FRAME_MESSAGE_TGA, LEVEL_FRAME_MESSAGE_VALUES);
 }
 
+// In play, the watch the game's event 14 raises stands over the game in the kept frame, its face's layer
+// drawn with it: its null-device dump is pinned, and is not the plain in-game frame's.
+TEST_F(LevelFrameTest, TheOpenWatchIsKeptOverTheGame) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("",
+                              "--headless --graphics=null --level-frame-play"
+                              " \"--level-frame-command=GameEvent 14\"",
+                              &run, &output))
+        << output;
+    const char* const order[] = {"[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)",
+                                 "Level frame: in play after ", "command \"GameEvent 14\"", "[FE] hud_watch opened",
+                                 "[FE] Render layer 5: watch_face into viewport 22", "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found + 1;
+    }
+    EXPECT_EQ(output.substr(0, at).find("[FE] hud_watch cue HudWatchExit"), std::string::npos)
+        << "the watch is still up when the frame is kept";
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_PLAY_VALUES.Rewrite("watch-null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_PLAY_VALUES.Read();
+    ASSERT_EQ(values.count("watch-null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_NE(hash, values.at("null-dump-crc")) << "the watch added nothing to the in-game frame";
+    EXPECT_EQ(hash, values.at("watch-null-dump-crc"))
+        << "the open watch's frame changed; if the change is meant, run with " << LEVEL_FRAME_REWRITE
+        << "=1 and say why in the change";
+}
+
 // In play, the time skip the in-game overlay shows for the game's event 152 (raised by the test
 // interpreter once play is at rest) stands over the HUD in the kept frame: its null-device dump is pinned,
 // and is not the plain in-game frame's.
