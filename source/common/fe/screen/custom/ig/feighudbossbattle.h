@@ -81,8 +81,6 @@ public:
     int32_t GetLastFireworkAnnounced() const { return mLastFireworkAnnounced; }
     bool IsKCActive() const { return mKCActive; }
     bool IsTimerShown() const { return mTimerShown; }
-    const char* GetTimerText() const { return mTimerBuffer; }
-    const char* GetMessageText() const { return mMessageBuffer; }
 
 private:
     cFEWidget* Bind(uint32_t nameHash) const;

@@ -90,7 +90,6 @@ public:
     // layout has none).
     cFEWidget* BindMissionWidgets();
     cFEWidget* GetMissionsWidget() const { return mMissions; }
-    cFEWidget* GetMapButton() const { return mMapButton; }
     int32_t GetResult() const { return mResult; }
     bool IsMapRequested() const { return mMapRequested; }
     bool IsLeaving() const { return mLeaving; }
@@ -123,9 +122,6 @@ public:
 
     bool Init() override;
     bool Update() override;
-
-    const char* GetDateText() const { return mDateBuffer; }
-    const char* GetTimeText() const { return mTimeBuffer; }
 
 private:
     cHudWatchWorld* mWorld = nullptr;

@@ -18,8 +18,6 @@ inline void Show(cFEWidget* widget, bool shown) {
     if (widget != nullptr) widget->SetFlag(cFEWidget::VISIBLE, shown);
 }
 
-inline bool IsShown(const cFEWidget* widget) { return widget != nullptr && widget->HasFlag(cFEWidget::VISIBLE); }
-
 inline void SetState(cFEWidget* widget, uint32_t states) {
     if (widget != nullptr) widget->SetState(states);
 }
@@ -52,14 +50,6 @@ inline void SetIndex(cFEWidget* widget, int32_t index) {
         static_cast<cFEMeter*>(widget)->GetSelection().SetIndex(index, true);
     else if (widget->GetType() == FE_TYPE_BITMAP_LIST)
         static_cast<cFEBitmapList*>(widget)->GetSelection().SetIndex(index, true);
-}
-
-inline int32_t GetIndex(cFEWidget* widget) {
-    if (widget == nullptr) return -1;
-    if (widget->GetType() == FE_TYPE_METER) return static_cast<cFEMeter*>(widget)->GetSelection().GetIndex();
-    if (widget->GetType() == FE_TYPE_BITMAP_LIST)
-        return static_cast<cFEBitmapList*>(widget)->GetSelection().GetIndex();
-    return -1;
 }
 
 // The n-th widget child that is not an animation: a container's numbered parts, whatever animations
