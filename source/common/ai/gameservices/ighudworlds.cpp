@@ -79,7 +79,8 @@ bool cGameHudCinematicWorld::GetPartnerKillCount(int32_t* count) {
     if (actors == nullptr || count == nullptr) return false;
     const int32_t other = scene->GetLocalUserPlayer() == 0 ? 1 : 0;
     const cGameActor* partner = actors->GetPlayer(other);
-    const cPlayerAttributes* attributes = partner != nullptr ? scene->GetPlayerAttributes(partner->GetPlayerIndex()) : nullptr;
+    const cPlayerAttributes* attributes =
+        partner != nullptr ? scene->GetPlayerAttributes(partner->GetPlayerIndex()) : nullptr;
     if (attributes == nullptr) return false;
     *count = attributes->GetLevel(0);
     return true;
@@ -185,8 +186,7 @@ bool cGameHudBossBattleWorld::IsBossShow() {
     return diva != nullptr && diva->IsBossShow();
 }
 
-bool cGameHudBossBattleWorld::FindBeamEnds(const void** first, const void** second, COORD3* firstAt,
-                                           COORD3* secondAt) {
+bool cGameHudBossBattleWorld::FindBeamEnds(const void** first, const void** second, COORD3* firstAt, COORD3* secondAt) {
     cScene* scene = GetGameServicesScene();
     const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
     if (actors == nullptr) return false;

@@ -14,7 +14,7 @@ public:
     // The renderer's stereo state (never active on this platform).
     bool IsStereoscopicActive() override;
     // The co-op client's two cinematic-skip flags come with the co-op client.
-    bool AreBothSkipFlagsSet() override { return false; }     // neutral until online sessions
+    bool AreBothSkipFlagsSet() override { return false; }  // neutral until online sessions
     // The peers' player names come with the session's peer list.
     const char* GetPartnerPeerName() override { return nullptr; }  // neutral until online sessions
     void SetBlackUnderlay(bool visible, bool lock) override;

@@ -14,8 +14,8 @@
 #include "library/frontendlib/common/widget/femeter.h"
 #include "library/frontendlib/common/widget/fetext.h"
 #include "library/frontendlib/testing/festringtesting.h"
-#include "library/systemlib/common/math.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/math.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/tests/samplelayouts.h"
 
@@ -56,7 +56,6 @@ public:
 };
 
 const tFEStringEntry STRINGS[] = {{3141, "%d:%02d left"}, {3142, "only %d:%02d"}, {4329, "100% beaten"}};
-
 
 class FEIGHudBossBattleTest : public ::testing::Test {
 protected:
@@ -100,7 +99,9 @@ protected:
     cFEWidget* Widget(const char* name) const { return mScreen->FindChild(HashName(name)); }
     static bool Shown(const cFEWidget* widget) { return widget != nullptr && widget->HasFlag(cFEWidget::VISIBLE); }
     static int32_t Index(cFEWidget* widget) {
-        return widget != nullptr && widget->GetType() == FE_TYPE_METER ? static_cast<cFEMeter*>(widget)->GetSelection().GetIndex() : -1;
+        return widget != nullptr && widget->GetType() == FE_TYPE_METER
+                   ? static_cast<cFEMeter*>(widget)->GetSelection().GetIndex()
+                   : -1;
     }
     bool Playing(const char* widget, const char* anim) const {
         cFEWidget* found = Widget(widget)->FindChildByNameAndType(HashName(anim), FE_TYPE_ANIM);

@@ -45,7 +45,10 @@ public:
 };
 
 const tFEStringEntry STRINGS[] = {
-    {17, "%s wants to skip"}, {19, "Waiting for %s"}, {700, "The mall, day one"}, {701, "Subtitle line"},
+    {17, "%s wants to skip"},
+    {19, "Waiting for %s"},
+    {700, "The mall, day one"},
+    {701, "Subtitle line"},
 };
 
 class FEIGHudCinematicTest : public ::testing::Test {
@@ -99,8 +102,9 @@ protected:
 TEST_F(FEIGHudCinematicTest, StartsHiddenListeningAndWithTheUnderlayOff) {
     ASSERT_NE(mHud, nullptr);
     EXPECT_EQ(mWorld.mListens, (std::vector<std::pair<cAVListener*, bool>>{{mHud, true}}));
-    for (const char* name : {"w_subtitles", "w_title_card", "w_title_card_variation1", "w_title_card_variation2",
-                             "w_title_card_variation3", "w_skip_request", "w_skip_wait", "w_fadetoblack", "dialog_sample"})
+    for (const char* name :
+         {"w_subtitles", "w_title_card", "w_title_card_variation1", "w_title_card_variation2",
+          "w_title_card_variation3", "w_skip_request", "w_skip_wait", "w_fadetoblack", "dialog_sample"})
         EXPECT_FALSE(Shown(name)) << name;
     EXPECT_EQ(mWorld.mUnderlay, (std::vector<std::pair<bool, bool>>{{false, false}}));
 }
@@ -207,7 +211,9 @@ TEST_F(FEIGHudCinematicTest, APartnerNameTooLongForTheBannerOrNoPartnerShowsPlay
         size_t mLength;
         const char* mExpected;
     };
-    const tCase cases[] = {{false, 0, "Waiting for Player"}, {true, 127, nullptr}, {true, 128, "Waiting for Player"},
+    const tCase cases[] = {{false, 0, "Waiting for Player"},
+                           {true, 127, nullptr},
+                           {true, 128, "Waiting for Player"},
                            {true, 300, "Waiting for Player"}};
     for (const tCase& c : cases) {
         mWorld.mHasPeer = c.mHasPeer;
@@ -215,7 +221,8 @@ TEST_F(FEIGHudCinematicTest, APartnerNameTooLongForTheBannerOrNoPartnerShowsPlay
         mHud->Reset();
         Named("CinematicSkipWait");
         // A name that fits is shown, cut by the banner's 128-character text.
-        const std::string expected = c.mExpected != nullptr ? c.mExpected : ("Waiting for " + mWorld.mPeer).substr(0, 127);
+        const std::string expected =
+            c.mExpected != nullptr ? c.mExpected : ("Waiting for " + mWorld.mPeer).substr(0, 127);
         EXPECT_EQ(Text("w_skip_wait"), expected) << c.mLength;
     }
 }
@@ -234,7 +241,8 @@ TEST_F(FEIGHudCinematicTest, ThePartnersKillCountShowsOnlyWhileTheNetworkGameIsC
     cFEScreen* online = Open("hud_online.txt", cFEIGHudOnline::SCREEN_ID);
     ASSERT_NE(online, nullptr);
     cFEWidget* kills = online->FindChild(HashName("remote_kills"));
-    auto* text = static_cast<cFEText*>(online->FindChildByNameAndType(HashName("remote_zombies_killed_text"), FE_TYPE_TEXT));
+    auto* text =
+        static_cast<cFEText*>(online->FindChildByNameAndType(HashName("remote_zombies_killed_text"), FE_TYPE_TEXT));
     ASSERT_NE(kills, nullptr);
     ASSERT_NE(text, nullptr);
     struct tCase {
@@ -244,8 +252,11 @@ TEST_F(FEIGHudCinematicTest, ThePartnersKillCountShowsOnlyWhileTheNetworkGameIsC
         bool mShown;
         const char* mText;
     };
-    const tCase cases[] = {{false, true, 12, false, ""}, {true, true, 12, true, "12"}, {true, false, 3, false, "12"},
-                           {true, true, 4053, true, "4053"}, {false, true, 99, false, "4053"}};
+    const tCase cases[] = {{false, true, 12, false, ""},
+                           {true, true, 12, true, "12"},
+                           {true, false, 3, false, "12"},
+                           {true, true, 4053, true, "4053"},
+                           {false, true, 99, false, "4053"}};
     for (const tCase& c : cases) {
         mWorld.mConnected = c.mConnected;
         mWorld.mHasPartner = c.mHasPartner;

@@ -155,8 +155,8 @@ TEST_F(FEIGHudWatchTest, BindMissionWidgetsFindsBothInTheScreensTree) {
 TEST_F(FEIGHudWatchTest, OpeningTakesThePadsTurnsTheCameraAndHidesTheListWithoutMissions) {
     cFEIGHudWatch* watch = OpenWatch();
     ASSERT_NE(watch, nullptr);
-    const std::vector<std::string> opening = {"state 32", "listen", "missions open", "hud on", "cue HudWatchEnter",
-                                              "watch animation", "camera 14"};
+    const std::vector<std::string> opening = {"state 32",          "listen",          "missions open", "hud on",
+                                              "cue HudWatchEnter", "watch animation", "camera 14"};
     EXPECT_EQ(std::vector<std::string>(mWorld.mCalls.begin(), mWorld.mCalls.begin() + 7), opening);
     EXPECT_FALSE(Shown(mWatch, "button_map")) << "no map yet";
     EXPECT_FALSE(Shown(mWatch, "hud_missions"));

@@ -11,7 +11,6 @@ namespace {
 
 using namespace feighud;
 
-
 constexpr uint32_t W_TEXT = HashName("w_text");
 constexpr uint32_t W_FLASHING_BUTTON = HashName("w_flashing_button");
 constexpr uint32_t W_BOSS_TIMER = HashName("w_boss_timer");
@@ -72,8 +71,8 @@ void SetTexture(cFEWidget* widget, int32_t texture) {
 
 QUAT cFEIGHudBossBattle::RotateAboutScreenAxis(const QUAT& orientation, float angle) {
     // No turn about X and Y, then the angle about the screen's Z.
-    const QUAT turn = QUAT::Multiply(QUAT::FromEuler(0.0f, 0.0f, 0.0f),
-                                     QUAT::FromAxisAngle(COORD3(0.0f, 0.0f, 1.0f), angle, false));
+    const QUAT turn =
+        QUAT::Multiply(QUAT::FromEuler(0.0f, 0.0f, 0.0f), QUAT::FromAxisAngle(COORD3(0.0f, 0.0f, 1.0f), angle, false));
     return QUAT::Multiply(orientation, turn);
 }
 
@@ -227,9 +226,17 @@ void cFEIGHudBossBattle::ShowTaunt(const tAVEvent& event) {
     const int32_t first = ValueOf(event, 1);
     const int32_t second = ValueOf(event, 2);
     switch (kind) {
-        case 0: FormatText(mMessageBuffer, sizeof(mMessageBuffer), cFEStringTable::GetString(STRING_TAUNT_0), {first, second}); break;
-        case 1: FormatText(mMessageBuffer, sizeof(mMessageBuffer), cFEStringTable::GetString(STRING_TAUNT_1), {first, second}); break;
-        case 4: FormatText(mMessageBuffer, sizeof(mMessageBuffer), "%s", {cFEStringTable::GetString(STRING_TAUNT_4)}); break;
+        case 0:
+            FormatText(mMessageBuffer, sizeof(mMessageBuffer), cFEStringTable::GetString(STRING_TAUNT_0),
+                       {first, second});
+            break;
+        case 1:
+            FormatText(mMessageBuffer, sizeof(mMessageBuffer), cFEStringTable::GetString(STRING_TAUNT_1),
+                       {first, second});
+            break;
+        case 4:
+            FormatText(mMessageBuffer, sizeof(mMessageBuffer), "%s", {cFEStringTable::GetString(STRING_TAUNT_4)});
+            break;
         default: break;
     }
     SetText(mBossMessageText, mMessageBuffer);
