@@ -227,14 +227,15 @@ TEST_F(FEIGHudCinematicTest, APartnerNameTooLongForTheBannerOrNoPartnerShowsPlay
     }
 }
 
-TEST_F(FEIGHudCinematicTest, TheUnderlayGoesOnAtTheFinishAndOffWithTheLockWhenTheCutSceneStarts) {
+TEST_F(FEIGHudCinematicTest, TheUnderlayGoesOffWithTheLockWhenTheCutSceneStartsAndTheFinishLeavesIt) {
     mWorld.mUnderlay.clear();
     EXPECT_TRUE(Named("CineFinish"));
+    EXPECT_TRUE(mWorld.mUnderlay.empty()) << "nothing would switch it off again";
     const tAVEvent start(cFEIGHudCinematic::AV_CUTSCENE_START);
     mHud->OnAVEvent(&start);
     const tAVEvent other(5);
     mHud->OnAVEvent(&other);
-    EXPECT_EQ(mWorld.mUnderlay, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}}));
+    EXPECT_EQ(mWorld.mUnderlay, (std::vector<std::pair<bool, bool>>{{false, true}}));
 }
 
 TEST_F(FEIGHudCinematicTest, ThePartnersKillCountShowsOnlyWhileTheNetworkGameIsConnected) {

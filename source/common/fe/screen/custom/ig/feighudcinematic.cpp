@@ -169,7 +169,9 @@ bool cFEIGHudCinematic::HandleEvent(const tFEEventRecord& event, uint32_t) {
         mSkipBannerShown = true;
         ShowBanner(mSkipWait, mSkipWaitText, STRING_SKIP_WAIT);
     } else if (name == EV_CINE_FINISH) {
-        if (mWorld != nullptr) mWorld->SetBlackUnderlay(true, false);
+        // Taken, but the black underlay stays as it is: nothing in the game switches it off after an
+        // exclusive cinematic's finish (the cut-scene's end, AV 108, comes only for the zombification
+        // scene), and the overlay hides itself while it shows, so play would stay black without a HUD.
     } else {
         for (int32_t n = 0; n < NUM_TITLE_CARDS; ++n) {
             if (name == TITLE_CARD_STARTS[n]) {
