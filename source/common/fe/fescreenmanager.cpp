@@ -206,9 +206,6 @@ void cFEScreenManager::OnScreenSetChanged() {
     }
     cFESystem::RunScreenSetFlow(set);
     LoadScreenSetPaths(set);
-    // The watch models of the level bind the face's texture from play's start, with the in-game pack the
-    // set's first screen has brought.
-    if (set == cFESystem::SCREEN_SET_IN_GAME) EnsureWatchFace();
 }
 
 // ---- Loading screen ----

@@ -102,6 +102,10 @@ void cGameHudWatchWorld::SetHudScreenActive(bool active) {
     if (cFESystem* system = cFESystem::Instance()) system->mHudActive = active;
 }
 
+void cGameHudWatchWorld::EnsureWatchFace() {
+    if (cFEScreenManager* screens = cFEScreenManager::Get()) screens->EnsureWatchFace();
+}
+
 void cGameHudWatchWorld::StartWatchAnimation() {
     cGameActor* player = LocalPlayer();
     cAIManager* ai = GetGameServicesAI();

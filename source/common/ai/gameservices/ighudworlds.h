@@ -33,6 +33,7 @@ public:
     void NotifyMissionManager(bool) override {}                // neutral until in-game screens
     int32_t GetAvailableMissionCount() override { return 0; }  // neutral until in-game screens
     void SetHudScreenActive(bool active) override;
+    void EnsureWatchFace() override;
     // The local player takes up the watch unless the toggle already raised it.
     void StartWatchAnimation() override;
     void SetCameraMode(int32_t mode) override;

@@ -28,6 +28,7 @@ public:
     void NotifyMissionManager(bool open) override { mCalls.push_back(open ? "missions open" : "missions closed"); }
     int32_t GetAvailableMissionCount() override { return mMissions; }
     void SetHudScreenActive(bool active) override { mCalls.push_back(active ? "hud on" : "hud off"); }
+    void EnsureWatchFace() override { mCalls.push_back("face"); }
     void StartWatchAnimation() override { mCalls.push_back("watch animation"); }
     void SetCameraMode(int32_t mode) override { mCalls.push_back("camera " + std::to_string(mode)); }
     void RequestWatchClose() override { mCalls.push_back("close request"); }
@@ -155,9 +156,9 @@ TEST_F(FEIGHudWatchTest, BindMissionWidgetsFindsBothInTheScreensTree) {
 TEST_F(FEIGHudWatchTest, OpeningTakesThePadsTurnsTheCameraAndHidesTheListWithoutMissions) {
     cFEIGHudWatch* watch = OpenWatch();
     ASSERT_NE(watch, nullptr);
-    const std::vector<std::string> opening = {"state 32",          "listen",          "missions open", "hud on",
+    const std::vector<std::string> opening = {"state 32",          "listen",          "missions open", "hud on", "face",
                                               "cue HudWatchEnter", "watch animation", "camera 14"};
-    EXPECT_EQ(std::vector<std::string>(mWorld.mCalls.begin(), mWorld.mCalls.begin() + 7), opening);
+    EXPECT_EQ(std::vector<std::string>(mWorld.mCalls.begin(), mWorld.mCalls.begin() + 8), opening);
     EXPECT_FALSE(Shown(mWatch, "button_map")) << "no map yet";
     EXPECT_FALSE(Shown(mWatch, "hud_missions"));
     EXPECT_FALSE(Shown(mWatch, "button_setguidearrow"));

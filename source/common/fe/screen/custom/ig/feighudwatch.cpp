@@ -79,6 +79,7 @@ bool cFEIGHudWatch::Init() {
     Show(mMapButton, mWorld->HasMapFlag());
     mWorld->NotifyMissionManager(true);
     mWorld->SetHudScreenActive(true);
+    mWorld->EnsureWatchFace();
     mWorld->PostAudioEvent("HudWatchEnter");
     mWorld->StartWatchAnimation();
     mWorld->SetCameraMode(CAMERA_MODE_WATCH);

@@ -33,6 +33,8 @@ public:
     virtual void NotifyMissionManager(bool watchOpen) = 0;
     virtual int32_t GetAvailableMissionCount() = 0;
     virtual void SetHudScreenActive(bool active) = 0;
+    // The watch face's layer, made the first time the watch opens.
+    virtual void EnsureWatchFace() = 0;
     // The player's watch animation object, and the camera director's mode.
     virtual void StartWatchAnimation() = 0;
     virtual void SetCameraMode(int32_t mode) = 0;
