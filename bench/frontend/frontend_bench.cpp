@@ -886,6 +886,7 @@ struct tInGameHud {
         static std::string player = InGameLayout("hud_player.txt");
         static std::string inventory = InGameLayout("hud_inventory.txt");
         static std::string fade = InGameLayout("screenfade.txt");
+        static std::string cinematic = InGameLayout("hud_cinematic.txt");
         cFEScreenFactory::tTestHooks hooks;
         hooks.mLayoutText = [](const char* layout) -> const char* {
             if (std::strcmp(layout, "igoverlay.txt") == 0) return overlay.c_str();
@@ -893,6 +894,7 @@ struct tInGameHud {
             if (std::strcmp(layout, "hud_player.txt") == 0) return player.c_str();
             if (std::strcmp(layout, "hud_inventory.txt") == 0) return inventory.c_str();
             if (std::strcmp(layout, "screenfade.txt") == 0) return fade.c_str();
+            if (std::strcmp(layout, "hud_cinematic.txt") == 0) return cinematic.c_str();
             return nullptr;
         };
         cFEScreenFactory::SetTestHooks(hooks);

@@ -671,10 +671,15 @@ AI_MANAGER_THROTTLED(209, OnWatchModeEnter, 1)
 AI_MANAGER_THROTTLED(210, OnCinematicInterrupt, 1)
 #undef AI_MANAGER_THROTTLED
 
-void cAIManager::NotifyListenersSlot210(cGameActor* actor) {
+void cAIManager::NotifyWatchClose(cGameActor* actor) {
     for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) {
         listener->OnCinematicInterrupt(actor);
     }
+}
+
+void cAIManager::NotifyMapCommit(cGameActor* actor) {
+    dbLog("[AI] Map committed from the watch\n");
+    NotifyWatchClose(actor);
 }
 
 void cAIManager::OnNotify92(cGameActor* actor, tAIWord a1) {

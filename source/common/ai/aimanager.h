@@ -258,8 +258,12 @@ public:
     // A listener owned elsewhere that ends before this manager leaves the list and its member slot.
     void ReleaseListener(cAIInterface* listener);
 
-    // Walks the list with 210 directly, without the throttle.
-    void NotifyListenersSlot210(cGameActor* actor);
+    // The watch-close request: every listener hears 210, the watch mode's end, directly and without the
+    // throttle, so a request right after the watch opened is not lost (the AV manager answers with AV 15).
+    void NotifyWatchClose(cGameActor* actor);
+    // The watch committed to the map in a network game: the map does not pause play there, so the
+    // player's watch mode ends through the listeners as the watch closes to the map.
+    void NotifyMapCommit(cGameActor* actor);
 
     // Called from the physics threads: false when the contact was not queued (a repeat or a full ring).
     bool QueueContact(cPhysicsObject* first, cPhysicsObject* second, const tPhysicsContact& contact);

@@ -14,10 +14,13 @@
 #include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
 #include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
+#include "source/common/fe/screen/custom/ig/feighudbossbattle.h"
+#include "source/common/fe/screen/custom/ig/feighudcinematic.h"
 #include "source/common/fe/screen/custom/ig/feighudmessages.h"
 #include "source/common/fe/screen/custom/ig/feighudinventory.h"
 #include "source/common/fe/screen/custom/ig/feighudoverlays.h"
 #include "source/common/fe/screen/custom/ig/feighudplayer.h"
+#include "source/common/fe/screen/custom/ig/feighudwatch.h"
 #include "source/common/fe/screen/custom/ig/feigmicrogamehud.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
 #include "source/common/fe/screen/custom/ig/feigscreenfade.h"
@@ -58,8 +61,8 @@ namespace {
     X(24, "hud_missions", void)           \
     X(25, "hud_messages", cFEIGHudMessages)  \
     X(26, "hud_overlays", cFEIGHudOverlays) \
-    X(27, "hud_online", void)             \
-    X(28, "hud_cinematic", void)          \
+    X(27, "hud_online", cFEIGHudOnline)   \
+    X(28, "hud_cinematic", cFEIGHudCinematic) \
     X(29, "hud_reticle", void)            \
     X(30, "hud_radar", void)              \
     X(31, "IGTransition", cFEIGTransition)\
@@ -85,14 +88,14 @@ namespace {
     X(51, "hud_missions_paper_pro", void) \
     X(52, "hud_infobar", void)            \
     X(53, "Tutorials", void)              \
-    X(54, "hud_watch", void)              \
-    X(55, "watch_face", void)             \
-    X(56, "hud_timeslate", void)          \
+    X(54, "hud_watch", cFEIGHudWatch)     \
+    X(55, "watch_face", cFEIGWatchFace)   \
+    X(56, "hud_timeslate", cFEIGHudTimeSlate) \
     X(57, "game_end", void)               \
     X(58, "hud_combo_card", void)         \
     X(59, "IGClothing", void)             \
     X(60, "hud_quellix", void)            \
-    X(61, "hud_bossbattle", void)         \
+    X(61, "hud_bossbattle", cFEIGHudBossBattle) \
     X(62, "hud_comboroomkey", void)       \
     X(63, "hud_bikeparts", void)          \
     X(64, "Bike_parts", void)             \

@@ -98,6 +98,7 @@ public:
         AV_EVENT_MONEY_COLLECTED = 11,
         AV_EVENT_PHONE = 12,
         AV_EVENT_CAMERA_DEFAULT = 13,
+        AV_EVENT_WATCH_ENTER = 14,
         AV_EVENT_COMBO_BIKE_EXIT = 15,
         AV_EVENT_HUD_OPEN = 16,
         AV_EVENT_HUD_CLOSE = 17,
@@ -249,6 +250,8 @@ public:
     void OnNotify206(tAIWord) override;
     void OnIncomingCall(cGameActor* actor) override;
     void OnNotify208(cGameActor* actor) override;
+    // The watch raised: the watch HUD opens on AV 14 and the camera turns to the watch.
+    void OnWatchModeEnter(cGameActor* actor) override;      // 209
     void OnCinematicInterrupt(cGameActor* actor) override;  // 210
 
     // Combat results: the hit-body sound of a blow on a zombie by an actor (59, with the attacker's

@@ -572,6 +572,11 @@ void cAVManager::OnNotify208(cGameActor*) {
     mCameraDirector->SwitchToDefaultMode();
 }
 
+void cAVManager::OnWatchModeEnter(cGameActor*) {
+    PostEvent(AV_EVENT_WATCH_ENTER);
+    if (mCameraDirector->GetMode() != MODE_COMBO_BIKE) mCameraDirector->SetMode(MODE_COMBO_BIKE);
+}
+
 void cAVManager::OnCinematicInterrupt(cGameActor*) {
     PostEvent(AV_EVENT_COMBO_BIKE_EXIT);
     // The ride's own camera mode is kept only while the bike still carries the player.

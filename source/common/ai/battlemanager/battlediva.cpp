@@ -414,7 +414,4 @@ void cBattleDiva::SpawnEffectAt(int32_t effect, const COORD3& point) {
 
 bool cBattleDiva::IsHostOrOffline() const { return ::IsHostOrOffline(); }
 
-void cBattleDiva::SetBossShow(bool on) {
-    // neutral until in-game screens: the HUD hides its widgets by this flag once it is built.
-    mBossShow = on;
-}
+void cBattleDiva::SetBossShow(bool on) { mBossShow = on; }

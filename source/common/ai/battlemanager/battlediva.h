@@ -117,8 +117,10 @@ public:
     cLevelBossNode* mNodes[NUM_NODE_LISTS][MAX_NODES] = {};
     int32_t mNodeCounts[NUM_NODE_LISTS] = {};
     tScheduleEntry mSchedule[NUM_PLAYERS][NUM_ENTRIES];
-    // The HUD's boss-show flag as the battle last set it.
+    // The HUD's boss-show flag as the battle last set it: the boss-battle HUD keeps some of its widgets
+    // off the stage while it is set.
     bool mBossShow = false;
+    bool IsBossShow() const { return mBossShow; }
     // What the battle keeps for the local player and the diva's logic beyond her flag bytes: the player
     // is in the battle, the result of its last diva game (0 won, 1 lost, -1 none), and where the diva
     // hangs from her position.

@@ -35,12 +35,12 @@ public:
     virtual bool GetNodeHeightBounds(const cDynamicProp&, int32_t, float&, float&) { return false; }
     // The member of the game's object table the watch objects copy their marker from: the watch face
     // the front end draws, whose render texture is the game's self-illumination texture.
-    virtual tObjectReference GetWatchMarkerSource() { return tObjectReference(); }  // neutral until front end
+    virtual tObjectReference GetWatchMarkerSource() { return tObjectReference(); }
     // The shader constant state around a watch's draw: the constant of the name hash takes that
     // texture. Like the slot machines' screens, the texture is a front-end render target, so the push
     // has nothing to bind before the front end draws one (and no marker is set until then).
-    virtual void PushSelfIllumination(uint32_t) {}  // neutral until front end
-    virtual void PopShaderConstants() {}            // neutral until front end
+    virtual void PushSelfIllumination(uint32_t) {}
+    virtual void PopShaderConstants() {}
 };
 void SetWorldObjectServices(cWorldObjectServices* services);
 cWorldObjectServices& GetWorldObjectServices();

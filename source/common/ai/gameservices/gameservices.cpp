@@ -62,6 +62,7 @@
 #include "source/common/ai/gameservices/hudmessagesworld.h"
 #include "source/common/ai/gameservices/hudinventoryworld.h"
 #include "source/common/ai/gameservices/hudoverlaysworld.h"
+#include "source/common/ai/gameservices/ighudworlds.h"
 #include "source/common/ai/gameservices/hudplayerworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/minigameservices.h"
@@ -176,6 +177,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallHudInventoryWorld();
         // The overlays HUD's prompt, proximity lists and struggle.
         InstallHudOverlaysWorld();
+        // The cinematic, online, watch and boss-battle HUDs' hub, players, clock and battles.
+        InstallInGameHudWorlds();
         // The achievement checks' platform service, progress and telemetry.
         InstallAchievementServices();
         // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
@@ -270,6 +273,7 @@ cGameServices::~cGameServices() {
         RemoveHudPlayerWorld();
         RemoveHudInventoryWorld();
         RemoveHudOverlaysWorld();
+        RemoveInGameHudWorlds();
         RemoveHudMessagesWorld();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();

@@ -163,30 +163,37 @@ uint32_t cGameSlotMachineServices::GetScreenTextureName() {
     return name;
 }
 
-void cGameSlotMachineServices::PushScreenTexture(int32_t viewport) {
+void PushRenderTargetConstant(uint32_t name, int32_t renderTarget) {
     if (!RenderObjectExists()) return;
     cSubmitRender& render = cSubmitRender::Instance();
     cDynamicTextureSetBuilder* builder = render.GetDynamicTextureSetBuilder();
     if (builder == nullptr) return;
-    const bool screenViewport = viewport == cSlotMachineHuge::SCREEN_VIEWPORT ||
-                                (viewport >= cSlotMachine::FIRST_SCREEN_VIEWPORT &&
-                                 viewport < cSlotMachine::FIRST_SCREEN_VIEWPORT + cSlotMachine::NUM_SCREEN_SLOTS);
-    if (!screenViewport) {
+    // An empty push keeps the pops balanced when there is nothing to bind.
+    if (renderTarget < 0) {
         builder->PushHandle(-1);
         return;
     }
     builder->Begin();
-    builder->Add(GetScreenTextureName(), render.GetRenderTargetValue(viewport, 0));
+    builder->Add(name, render.GetRenderTargetValue(renderTarget, 0));
     builder->PushHandle(builder->Build());
 }
 
-void cGameSlotMachineServices::PopScreenTexture() {
+void PopRenderTargetConstant() {
     if (!RenderObjectExists()) return;
     cDynamicTextureSetBuilder* builder = cSubmitRender::Instance().GetDynamicTextureSetBuilder();
     if (builder == nullptr) return;
     const int32_t set = builder->PopHandle();
     if (set >= 0) builder->AddRelease(set);
 }
+
+void cGameSlotMachineServices::PushScreenTexture(int32_t viewport) {
+    const bool screenViewport = viewport == cSlotMachineHuge::SCREEN_VIEWPORT ||
+                                (viewport >= cSlotMachine::FIRST_SCREEN_VIEWPORT &&
+                                 viewport < cSlotMachine::FIRST_SCREEN_VIEWPORT + cSlotMachine::NUM_SCREEN_SLOTS);
+    PushRenderTargetConstant(GetScreenTextureName(), screenViewport ? viewport : -1);
+}
+
+void cGameSlotMachineServices::PopScreenTexture() { PopRenderTargetConstant(); }
 
 void InstallSlotMachineServices() { SetSlotMachineServices(&gSlotMachineServices); }
 

@@ -65,5 +65,10 @@ public:
 };
 
 // One process-wide set, in while any scene's services are.
+// A shader constant of the name bound to a front-end render target's texture, pushed on the render
+// object's dynamic texture sets around a prop's draw (a target below 0 pushes an empty set), and popped.
+void PushRenderTargetConstant(uint32_t name, int32_t renderTarget);
+void PopRenderTargetConstant();
+
 void InstallSlotMachineServices();
 void RemoveSlotMachineServices();

@@ -4,9 +4,14 @@
 #include "library/renderlib/common/animationposer.h"
 #include "library/renderlib/common/model.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
+#include "source/common/ai/gameservices/slotmachineservices.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/fescreenmanager.h"
 
 namespace {
 
@@ -60,6 +65,24 @@ int32_t cGameWorldObjectServices::SpawnEffect(int32_t effectId, const COORD3& po
 void cGameWorldObjectServices::StopEffect(int32_t handle) {
     if (cAIManager* ai = GameSceneAI(); ai != nullptr && handle >= 0) ai->StopEffect(handle);
 }
+
+tObjectReference cGameWorldObjectServices::GetWatchMarkerSource() {
+    tObjectReference marker;
+    const cFEScreenManager* screens = cFEScreenManager::Get();
+    const cScene* scene = GetGameServicesScene();
+    const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    if (screens == nullptr || screens->GetWatchFace() == nullptr || actors == nullptr) return marker;
+    marker.SetActor(actors->GetPlayer(scene->GetLocalUserPlayer()));
+    return marker;
+}
+
+void cGameWorldObjectServices::PushSelfIllumination(uint32_t name) {
+    const cFEScreenManager* screens = cFEScreenManager::Get();
+    const bool face = screens != nullptr && screens->GetWatchFace() != nullptr;
+    PushRenderTargetConstant(name, face ? cFEScreenManager::WATCH_FACE_VIEWPORT : -1);
+}
+
+void cGameWorldObjectServices::PopShaderConstants() { PopRenderTargetConstant(); }
 
 void InstallWorldObjectServices() { SetWorldObjectServices(&gWorldObjectServices); }
 

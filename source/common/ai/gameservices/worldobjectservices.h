@@ -1,5 +1,6 @@
-// The game's answers to what the small world objects ask: their model's animation and node bounds, and
-// the safe-house gate's sparks through the game scene's effects. Process-wide.
+// The game's answers to what the small world objects ask: their model's animation and node bounds, the
+// safe-house gate's sparks through the game scene's effects, and the watch face's texture on the watch
+// models. Process-wide.
 #pragma once
 
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
@@ -17,6 +18,12 @@ public:
     void StopEffect(int32_t handle) override;
     // A clothing rack turned full circle completes its interaction: the rack collection hears of it.
     void OnFullTurn(cDynamicProp& prop) override;
+    // The watch face the front end draws in its watch layer is worn by the local player: the marker
+    // names that player while the face exists, and none before the front end has made it.
+    tObjectReference GetWatchMarkerSource() override;
+    // The constant bound to the watch face's render texture around a watch's draw, and its pop.
+    void PushSelfIllumination(uint32_t name) override;
+    void PopShaderConstants() override;
 };
 
 void InstallWorldObjectServices();

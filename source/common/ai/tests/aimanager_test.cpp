@@ -315,10 +315,11 @@ TEST_F(AIManager, ThrottledPairsShareOneStampPerActor) {
     EXPECT_EQ(listener.CountCalls(207), 1);
     EXPECT_EQ(listener.CountCalls(208), 1);
     EXPECT_EQ(listener.CountCalls(209), 1);
-    // The direct walk of 210 ignores the throttle.
-    mManager->NotifyListenersSlot210(&actor);
-    mManager->NotifyListenersSlot210(&actor);
-    EXPECT_EQ(listener.CountCalls(210), 2);
+    // The watch-close request and the map commit walk 210 directly, past the throttle.
+    mManager->NotifyWatchClose(&actor);
+    mManager->NotifyWatchClose(&actor);
+    mManager->NotifyMapCommit(&actor);
+    EXPECT_EQ(listener.CountCalls(210), 3);
 }
 
 // ---- Deferred contacts ----

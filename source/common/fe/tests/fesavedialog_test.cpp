@@ -173,23 +173,6 @@ TEST(SaveDialog, TheReaderGivesTheStoryStateAndWithoutOneOnlyTheNoStoryTitleIsFi
     EXPECT_EQ(read.GetSummary().mEntries[0].mDay, 3);
 }
 
-TEST(HudScreen, BindMissionWidgetsFindsBothInTheScreensTree) {
-    cFEHudScreen hud;
-    EXPECT_EQ(hud.BindMissionWidgets(), nullptr) << "without a screen there is neither";
-    static const char LAYOUT[] =
-        "cFEScreen hud { cFEWidget hud_health { } cFEWidget watch { cFEButton button_map { } } "
-        "cFEWidget hud_missions { } }";
-    cFEWidget* root = LoadLayoutText(LAYOUT, sizeof(LAYOUT) - 1, "hud.txt", 0, MEM_TEMP);
-    ASSERT_NE(root, nullptr);
-    hud.SetScreen(static_cast<cFEScreen*>(root));
-    cFEWidget* map = hud.BindMissionWidgets();
-    ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->mNameHash, HashName("button_map"));
-    ASSERT_NE(hud.GetMissionsWidget(), nullptr);
-    EXPECT_EQ(hud.GetMissionsWidget()->mNameHash, HashName("hud_missions"));
-    delete root;
-}
-
 std::vector<int32_t> gDestroyed;
 
 class cRecordedPart : public cFEPart {

@@ -102,7 +102,7 @@ TEST_F(FEScreenFactoryTest, TheTableHoldsAHundredRowsWithTheirIdsInOrder) {
         const std::string name(c.mName);
         const bool built = (c.mId >= 40 && c.mId <= 45) || c.mId >= 93 || name == "IGOverlay" ||
                            name == "hud_messages" || name == "hud_player" || name == "hud_inventory" || name == "ScreenFade" ||
-                           name == "IGTransition";
+                           name == "IGTransition" || name == "hud_watch" || name == "watch_face";
         EXPECT_EQ(row->mMake != nullptr, built) << c.mName;
     }
     EXPECT_EQ(cFEScreenFactory::FindRow(HashName("Loading")), nullptr);

@@ -4165,6 +4165,41 @@ TEST_F(LevelFrameTest, TheInGameOverlaysMessageFramesGlReadBackIsPinned) {
     ExpectPinnedPicture(run, LEVEL_FRAME_MESSAGE_TGA, LEVEL_FRAME_MESSAGE_VALUES);
 }
 
+// In play, the watch the game's event 14 raises stands over the game in the kept frame, its face's layer
+// drawn with it: its null-device dump is pinned, and is not the plain in-game frame's.
+TEST_F(LevelFrameTest, TheOpenWatchIsKeptOverTheGame) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("",
+                              "--headless --graphics=null --level-frame-play"
+                              " \"--level-frame-command=GameEvent 14\"",
+                              &run, &output))
+        << output;
+    const char* const order[] = {"[FE] Screen set 7 shows IGOverlay (layout igoverlay.txt)",
+                                 "Level frame: in play after ", "command \"GameEvent 14\"", "[FE] hud_watch opened",
+                                 "[FE] Render layer 5: watch_face into viewport 22", "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found + 1;
+    }
+    EXPECT_EQ(output.substr(0, at).find("[FE] hud_watch cue HudWatchExit"), std::string::npos)
+        << "the watch is still up when the frame is kept";
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_PLAY_VALUES.Rewrite("watch-null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_PLAY_VALUES.Read();
+    ASSERT_EQ(values.count("watch-null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_NE(hash, values.at("null-dump-crc")) << "the watch added nothing to the in-game frame";
+    EXPECT_EQ(hash, values.at("watch-null-dump-crc"))
+        << "the open watch's frame changed; if the change is meant, run with " << LEVEL_FRAME_REWRITE
+        << "=1 and say why in the change";
+}
+
 // In play, the time skip the in-game overlay shows for the game's event 152 (raised by the test
 // interpreter once play is at rest) stands over the HUD in the kept frame: its null-device dump is pinned,
 // and is not the plain in-game frame's.
@@ -11231,6 +11266,39 @@ TEST_F(ProcessTest, TheInGameOverlayHoldsTheMessageHudThatShowsTheGamesMessages)
     ASSERT_NE(ring, std::string::npos) << output;
     EXPECT_EQ(output.find("[FE] IGOverlay cue ", ring + 1), output.find("[FE] IGOverlay cue InGameHudExit\n", ring)) << output;
     EXPECT_NE(output.find("[FE] IGOverlay cue InGameHudExit\n", ring), std::string::npos) << output;
+}
+
+// In play the game's event 14 raises the watch over the game: the watch is the current screen, so its face's
+// layer draws (only while screen 54 is current), and the face shows the story clock "setgameclock" set, 2 pm of the first day, with the month 09. A cinematic
+// starting closes the watch through its close request: the overlay is current again and the watch's exit
+// cue is posted, and the sample cinematic's title card shows on the cinematic HUD in the overlay.
+TEST_F(ProcessTest, TheWatchOpensOverTheGameWithTheClockOnItsFaceAndACinematicClosesIt) {
+    UseOwnGameFolder("display_fe_screen_info = true\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 30000);
+    std::string replies;
+    bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog("[FE] Screen info: IGOverlay (20)") && run.AwaitLog(LEVEL_READY_LINE);
+    ok = ok && AwaitNamedReply(run, "setgameclock 50400\n", "gameclockset", &replies) != nullptr &&
+         run.Send("GameEvent 14\n") && run.AwaitLog("[FE] hud_watch opened\n") &&
+         run.AwaitLog("[FE] Shows screen hud_watch (layout hud_watch.txt)\n") &&
+         run.AwaitLog("[FE] Render layer 5: watch_face into viewport 22") && run.AwaitLog("[FE] watch_face shows 09/");
+    const size_t opened = run.Log().size();
+    ok = ok && run.Send("playcinematic sample_card\n") && run.AwaitLog("[FE] hud_watch closes to the game\n") &&
+         run.AwaitLog("[FE] hud_watch cue HudWatchExit\n") &&
+         run.AwaitLog("[FE] Shows screen IGOverlay (layout igoverlay.txt)\n", 2) &&
+         run.AwaitLog("[FE] hud_cinematic title card 1: \"Day one at the mall\"\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << replies << output;
+    const size_t face = output.find("[FE] watch_face shows 09/");
+    ASSERT_NE(face, std::string::npos) << output;
+    const std::string shown = output.substr(face, output.find('\n', face) - face);
+    EXPECT_NE(shown.find(" 2:0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PM"), std::string::npos) << shown;
+    EXPECT_LT(output.find("[FE] hud_watch cue HudWatchEnter\n"), face);
+    EXPECT_LT(output.find("[CONTROLLER] Controller state is now 32\n"), face) << "the watch has the pads";
+    EXPECT_LT(opened, output.find("[FE] hud_watch cue HudWatchExit\n")) << "the watch stays until the cinematic";
 }
 
 // In play the player status HUD sits in the overlay's place with the player's pips: a zombie's hit

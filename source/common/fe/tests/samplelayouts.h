@@ -1,0 +1,43 @@
+// The sample's in-game layouts for the HUD tests: read from the sample data once and handed to the screen
+// factory by name, so each test makes its screen as the game does.
+#pragma once
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "source/common/fe/fescreen.h"
+
+namespace samplelayouts {
+
+inline std::map<std::string, std::string>& Texts() {
+    static std::map<std::string, std::string> texts;
+    return texts;
+}
+
+// The factory reads the named in-game layouts from the sample; false when one of them is missing.
+inline bool Install(std::initializer_list<const char*> files) {
+    Texts().clear();
+    for (const char* file : files) {
+        std::ifstream in(std::string(GM_SAMPLE_LAYOUTS_DIR) + "/ingame/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (text.str().empty()) return false;
+        Texts()[file] = text.str();
+    }
+    cFEScreenFactory::tTestHooks hooks;
+    hooks.mLayoutText = [](const char* layout) -> const char* {
+        auto found = Texts().find(layout);
+        return found != Texts().end() ? found->second.c_str() : nullptr;
+    };
+    cFEScreenFactory::SetTestHooks(hooks);
+    return true;
+}
+
+inline void Remove() {
+    cFEScreenFactory::SetTestHooks({});
+    Texts().clear();
+}
+
+}  // namespace samplelayouts
