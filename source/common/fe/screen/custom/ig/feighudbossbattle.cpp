@@ -5,7 +5,7 @@
 #include "library/frontendlib/common/festringtable.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
-#include "source/common/fe/screen/custom/ig/feighudwidgets_local.h"
+#include "source/common/fe/screen/custom/ig/feighudwidgets.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 
 namespace {
 
-using ighud::Child;
-using ighud::ClearState;
-using ighud::SetState;
-using ighud::SetText;
-using ighud::SetVisible;
-using ighud::TextChild;
-using ighud::ValueOf;
+using feighud::Child;
+using feighud::ClearState;
+using feighud::SetState;
+using feighud::SetText;
+using feighud::Show;
+using feighud::TextChild;
+using feighud::ValueOf;
 
 constexpr int32_t AV_ITEM_PICKED_UP = 25;
 constexpr int32_t AV_INVENTORY_CHANGED = 29;
@@ -90,7 +90,7 @@ bool cFEIGHudInventory::Init() {
          slot = cFEWidget::NextWidget(slot)) {
         if (slot->GetType() == FE_TYPE_ANIM) continue;
         if (bound >= mSlotWidgets) {
-            SetVisible(slot, false);
+            Show(slot, false);
             continue;
         }
         tSlotWidgets& entry = mSlots[bound++];
@@ -107,10 +107,10 @@ bool cFEIGHudInventory::Init() {
     SetState(mBackground, FE_STATE_ENTER);
     std::snprintf(mAmmoBuffer, sizeof(mAmmoBuffer), "0");
     SetText(mAmmoText, mAmmoBuffer);
-    SetVisible(mAmmoText, false);
-    SetVisible(mInfiniteAmmo, false);
+    Show(mAmmoText, false);
+    Show(mInfiniteAmmo, false);
     RefreshMedicine();
-    if (mWorld != nullptr && mWorld->HidesMedicineContainer()) SetVisible(mMedicineContainer, false);
+    if (mWorld != nullptr && mWorld->HidesMedicineContainer()) Show(mMedicineContainer, false);
     return true;
 }
 
@@ -147,17 +147,17 @@ void cFEIGHudInventory::SetCombo(cFEWidget* combo, int32_t mark) {
     switch (mark) {
         case 0:
             ClearState(combo, FE_STATE_ENTER);
-            SetVisible(combo, false);
+            Show(combo, false);
             break;
         case 1:
-            SetVisible(combo, true);
+            Show(combo, true);
             ClearState(combo, FE_STATE_ENTER);
             break;
         case 2:
             SetState(combo, FE_STATE_ENTER);
-            SetVisible(combo, true);
+            Show(combo, true);
             break;
-        default: SetVisible(combo, false); break;
+        default: Show(combo, false); break;
     }
 }
 
@@ -180,7 +180,7 @@ void cFEIGHudInventory::SetUpgrades(cFEWidget* upgrades, const cHudInventoryWorl
     const int32_t level = GetUpgradeLevel(item);
     if (level > 0 && upgrades->GetType() == FE_TYPE_METER)
         static_cast<cFEMeter*>(upgrades)->GetSelection().SetIndex(level, false);
-    SetVisible(upgrades, level > 0);
+    Show(upgrades, level > 0);
 }
 
 void cFEIGHudInventory::ShowAmount(const cHudInventoryWorld::tItem& item) {
@@ -212,8 +212,8 @@ void cFEIGHudInventory::ShowAmount(const cHudInventoryWorld::tItem& item) {
         default: break;
     }
     SetText(mAmmoText, mAmmoBuffer);
-    SetVisible(mAmmoText, number);
-    SetVisible(mInfiniteAmmo, infinite);
+    Show(mAmmoText, number);
+    Show(mInfiniteAmmo, infinite);
 }
 
 // The next occupied slot after start, wrapping; -1 when none but start is.
@@ -236,20 +236,20 @@ void cFEIGHudInventory::Refresh() {
 
     SetIcon(mCurrentIcon, item.mPresent ? item.mIcon : nullptr);
     const bool iconShown = !bare && !mInventory.mBusyHands;
-    SetVisible(mCurrentIcon, iconShown);
-    SetVisible(mFrameImage, iconShown);
+    Show(mCurrentIcon, iconShown);
+    Show(mFrameImage, iconShown);
 
     if (!item.mPresent || bare) {
         if (mGlow != nullptr) std::copy(GLOW_COLOURS[2], GLOW_COLOURS[2] + 4, mGlow->mColour);
         SetState(mCurrent, FE_STATE_NORMAL);
-        SetVisible(mAmmoText, false);
-        SetVisible(mInfiniteAmmo, false);
-        SetVisible(mFrameImage, false);
-        SetVisible(mCurrentCombo, false);
-        SetVisible(mCurrentUpgrades, false);
-        SetVisible(mCurrentJuice, false);
+        Show(mAmmoText, false);
+        Show(mInfiniteAmmo, false);
+        Show(mFrameImage, false);
+        Show(mCurrentCombo, false);
+        Show(mCurrentUpgrades, false);
+        Show(mCurrentJuice, false);
     } else {
-        SetVisible(mFrameImage, iconShown);
+        Show(mFrameImage, iconShown);
         ShowAmount(item);
         ClearState(mCurrent, FE_STATE_NORMAL | FE_STATE_SELECT);
         SetState(mCurrent, item.mNearlyUsedUp ? FE_STATE_SELECT : FE_STATE_NORMAL);
@@ -259,7 +259,7 @@ void cFEIGHudInventory::Refresh() {
         if (mGlow != nullptr) std::copy(GLOW_COLOURS[glow], GLOW_COLOURS[glow] + 4, mGlow->mColour);
         SetCombo(mCurrentCombo, mInventory.mComboMarks[current]);
         SetUpgrades(mCurrentUpgrades, item);
-        SetVisible(mCurrentJuice, item.mJuice);
+        Show(mCurrentJuice, item.mJuice);
         count -= 1;
     }
     LogHand(item.mPresent && !bare ? item.mIcon : nullptr);
@@ -268,13 +268,13 @@ void cFEIGHudInventory::Refresh() {
     if (!mCollapsed) {
         for (int32_t i = 0; i <= mSlotCount - 2 && i < mSlotWidgets; ++i) {
             tSlotWidgets& entry = mSlots[i];
-            SetVisible(entry.mSlot, true);
+            Show(entry.mSlot, true);
             if (i >= count || next < 0) {
                 SetIcon(entry.mIcon, nullptr);
                 ClearState(entry.mCombo, FE_STATE_ENTER);
-                SetVisible(entry.mCombo, false);
-                SetVisible(entry.mUpgrades, false);
-                SetVisible(entry.mJuice, false);
+                Show(entry.mCombo, false);
+                Show(entry.mUpgrades, false);
+                Show(entry.mJuice, false);
                 continue;
             }
             const cHudInventoryWorld::tItem& listed = mInventory.mSlots[next];
@@ -282,15 +282,15 @@ void cFEIGHudInventory::Refresh() {
             SetIcon(entry.mIcon, listed.mIcon);
             SetState(entry.mSlot, FE_STATE_NORMAL);
             SetUpgrades(entry.mUpgrades, listed);
-            SetVisible(entry.mJuice, listed.mJuice);
+            Show(entry.mJuice, listed.mJuice);
             next = NextOccupied(next);
         }
         if (item.mPresent && !bare) SetCombo(mCurrentCombo, mInventory.mComboMarks[current]);
         const bool large = mSlotCount > LARGE_BORDER_SLOTS;
-        SetVisible(mLargeBorder, large);
-        SetVisible(mSmallBorder, !large);
+        Show(mLargeBorder, large);
+        Show(mSmallBorder, !large);
     }
-    for (int32_t i = mSlotCount - 1 < 0 ? 0 : mSlotCount - 1; i < mSlotWidgets; ++i) SetVisible(mSlots[i].mSlot, false);
+    for (int32_t i = mSlotCount - 1 < 0 ? 0 : mSlotCount - 1; i < mSlotWidgets; ++i) Show(mSlots[i].mSlot, false);
 }
 
 // The hand's picture and amount as the HUD shows them, logged when they change.
@@ -334,7 +334,7 @@ void cFEIGHudInventory::OnAVEvent(const tAVEvent* event) {
             if (mSlotCount < 0) mSlotCount = 0;
             Refresh();
             break;
-        case AV_MEDICINE_CONTAINER_OFF: SetVisible(mMedicineContainer, false); break;
+        case AV_MEDICINE_CONTAINER_OFF: Show(mMedicineContainer, false); break;
         default: break;
     }
 }

@@ -17,12 +17,12 @@
 
 namespace {
 
-using ighud::ClearState;
-using ighud::Restart;
-using ighud::SetState;
-using ighud::SetText;
-using ighud::SetVisible;
-using ighud::ValueOf;
+using feighud::ClearState;
+using feighud::Restart;
+using feighud::SetState;
+using feighud::SetText;
+using feighud::Show;
+using feighud::ValueOf;
 
 constexpr uint32_t W_SINGLE_LINE = HashName("w_single_line");
 constexpr uint32_t W_TEXT = HashName("w_text");
@@ -283,11 +283,11 @@ void cFEIGHudMessages::Show(const tHudMessage& message) {
         case 7: ShowSlate(message, false); break;
         case 8:
             SetText(mSlateText3, message.Text());
-            SetVisible(mSlateText3, true);
+            Show(mSlateText3, true);
             ClearState(mSlate, FE_STATE_TRIGGER);
             Restart(mSlate, FE_STATE_ENTER);
-            SetVisible(mSlateText1, false);
-            SetVisible(mSlateText2, false);
+            Show(mSlateText1, false);
+            Show(mSlateText2, false);
             break;
         case 9: ShowSlate(message, true); break;
         default: break;
@@ -321,11 +321,11 @@ void cFEIGHudMessages::ShowSlate(const tHudMessage& message, bool deadline) {
         mBombSlate = true;
         SetText(mSlateText1, message.Text());
         SetText(mSlateText2, time);
-        SetVisible(mSlateText1, true);
-        SetVisible(mSlateText2, true);
+        Show(mSlateText1, true);
+        Show(mSlateText2, true);
         ClearState(mSlate, FE_STATE_ENTER);
         Restart(mSlate, FE_STATE_TRIGGER);
-        SetVisible(mSlateText3, false);
+        Show(mSlateText3, false);
     }
     PostCue("TimeSlateAppear");
 }

@@ -15,8 +15,18 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/fe/screen/custom/ig/feighudwidgets.h"
 
 namespace {
+
+using feighud::SetState;
+using feighud::ClearState;
+using feighud::Restart;
+using feighud::Show;
+using feighud::Child;
+using feighud::TextChild;
+using feighud::SetText;
+using feighud::ValueOf;
 
 constexpr int32_t STRING_SEPARATOR = 21;
 constexpr int32_t STRING_PRICE = 3100;
@@ -47,41 +57,11 @@ constexpr float RED[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 // The case the prompt shows, first match wins.
 enum ePromptCase : int32_t { CASE_NONE, CASE_PARTNER, CASE_LINKED, CASE_TARGET, CASE_LOCATION };
 
-void SetState(cFEWidget* widget, uint32_t states) {
-    if (widget != nullptr) widget->SetState(states);
-}
-
-void ClearState(cFEWidget* widget, uint32_t states) {
-    if (widget != nullptr) widget->ClearState(states);
-}
-
-void Restart(cFEWidget* widget, uint32_t state) {
-    ClearState(widget, state);
-    SetState(widget, state);
-}
-
-void SetVisible(cFEWidget* widget, bool visible) {
-    if (widget != nullptr) widget->SetFlag(cFEWidget::VISIBLE, visible);
-}
-
 void Place(cFEWidget* widget, float x, float y) {
     if (widget == nullptr) return;
     widget->mX = x;
     widget->mY = y;
     widget->SetFlag(cFEWidget::TRANSFORM_DIRTY, true);
-}
-
-cFEWidget* Child(cFEWidget* parent, const char* name) {
-    return parent != nullptr ? parent->FindChild(HashName(name)) : nullptr;
-}
-
-cFEText* TextChild(cFEWidget* parent, const char* name) {
-    cFEWidget* widget = parent != nullptr ? parent->FindChildByNameAndType(HashName(name), FE_TYPE_TEXT) : nullptr;
-    return static_cast<cFEText*>(widget);
-}
-
-void SetText(cFEText* text, const char* value) {
-    if (text != nullptr) text->SetText(value);
 }
 
 void SetColour(cFEWidget* widget, const float colour[4]) {
@@ -96,14 +76,6 @@ void Select(cFEWidget* widget, int32_t index) {
 }
 
 void Project(const COORD3& world, float out[2]) { ProjectToScreen(out, world, false); }
-
-// An event's n-th value, whether it carries a payload or the handlers' words; 0 for none.
-int32_t ValueOf(const tAVEvent& event, int32_t n) {
-    if (const tAVEventData* data = event.GetData()) return data->mValues[n];
-    if (const auto* words = dynamic_cast<const tAVValuesEvent*>(&event))
-        return n < words->mCount ? static_cast<int32_t>(words->mValues[n]) : 0;
-    return 0;
-}
 
 float SquaredDistance(const COORD3& a, const COORD3& b) {
     const float x = a.x - b.x;
@@ -162,8 +134,8 @@ bool cFEIGHudOverlays::Init() {
     BindWidgets();
     const float* colour = mText != nullptr ? mText->mColour : WHITE;
     std::copy(colour, colour + 4, mDefaultTextColour);
-    SetVisible(Child(mGrapple, "w_attack"), false);
-    SetVisible(mSurvivorIcon, false);
+    Show(Child(mGrapple, "w_attack"), false);
+    Show(mSurvivorIcon, false);
     mGainText[0] = mLossText[0] = '\0';
     SetText(mGetMoneyText, mGainText);
     SetText(mLoseMoneyText, mLossText);
@@ -177,14 +149,14 @@ void cFEIGHudOverlays::ClearTargets() {
 bool cFEIGHudOverlays::Update() {
     if (mWorld == nullptr) return true;
     if (mWorld->ShowsStrugglePrompt()) {
-        SetVisible(mGrapple, true);
+        Show(mGrapple, true);
         SetState(mGrapple, FE_STATE_TRIGGER);
     } else {
         ClearState(mGrapple, FE_STATE_TRIGGER);
-        SetVisible(mGrapple, false);
+        Show(mGrapple, false);
     }
     // The party keeps no tracked survivor yet: the edge tracker stays hidden, the icon follows AV 131.
-    SetVisible(mSurvivorTracker, false);
+    Show(mSurvivorTracker, false);
     return true;
 }
 
@@ -197,7 +169,7 @@ void cFEIGHudOverlays::PreRender() {
     UpdateMarkers();
     PlaceSurvivorIcon();
     if (mWorld->SafeHouseBusy())
-        for (tMarker& marker : mSlots) SetVisible(marker.mSlot, false);
+        for (tMarker& marker : mSlots) Show(marker.mSlot, false);
 }
 
 void cFEIGHudOverlays::PlaceSurvivorIcon() {
@@ -226,8 +198,8 @@ void cFEIGHudOverlays::PromptColour(const cHudOverlaysWorld::tPrompt& prompt, in
 }
 
 void cFEIGHudOverlays::UpdatePrompt() {
-    SetVisible(mClosestItem, false);
-    SetVisible(mPriceWidget != nullptr ? mPriceWidget->mParent : nullptr, false);
+    Show(mClosestItem, false);
+    Show(mPriceWidget != nullptr ? mPriceWidget->mParent : nullptr, false);
     mPrompt = cHudOverlaysWorld::tPrompt();
     if (!mWorld->GetPrompt(&mPrompt) || mPrompt.mArenaWaiting) return;
     const cHudOverlaysWorld::tPrompt& prompt = mPrompt;
@@ -283,7 +255,7 @@ void cFEIGHudOverlays::UpdatePrompt() {
             }
             SetColour(mPriceWidget, red ? RED : WHITE);
         }
-        SetVisible(mPriceWidget != nullptr ? mPriceWidget->mParent : nullptr, prompt.mPrice != 0);
+        Show(mPriceWidget != nullptr ? mPriceWidget->mParent : nullptr, prompt.mPrice != 0);
         if (prompt.mSpecialStatus && !prompt.mNeedsTogether) dimmed = true;
     } else if (prompt.mLocation != nullptr && prompt.mLocationPrompt) {
         which = CASE_LOCATION;
@@ -334,7 +306,7 @@ void cFEIGHudOverlays::PlacePrompt(const cHudOverlaysWorld::tPrompt& prompt, con
         }
     }
     Place(mClosestItem, position[0], position[1]);
-    SetVisible(mClosestItem, true);
+    Show(mClosestItem, true);
     LogPrompt(prompt.mPrice != 0);
     if (mClosestItem == nullptr) return;
     if (dimmed || prompt.mKnockedOut) {
@@ -424,14 +396,14 @@ void cFEIGHudOverlays::ShowMarker(int32_t slot, const void* object, const char* 
     if (marker.mSlot == nullptr) return;
     Place(marker.mSlot, position[0], position[1]);
     marker.mSlot->mColour[3] = alpha;
-    SetVisible(marker.mSlot, true);
+    Show(marker.mSlot, true);
     mMarked[slot] = object;
     mMarkedNames[slot] = name;
 }
 
 void cFEIGHudOverlays::UpdateMarkers() {
     for (tMarker& marker : mSlots) {
-        SetVisible(marker.mSlot, false);
+        Show(marker.mSlot, false);
         if (marker.mIcon != nullptr) marker.mIcon->mScaleX = marker.mIcon->mScaleY = 1.0f;
     }
     std::fill(mMarked, mMarked + NUM_MARKERS, nullptr);
@@ -522,8 +494,8 @@ void cFEIGHudOverlays::WriteMoney(cFEText* text, char* buffer, int32_t stringId,
 void cFEIGHudOverlays::MoneyChanged(int32_t amount) {
     if (amount == 0) return;
     if (amount > 0) {
-        SetVisible(mLoseMoney, false);
-        SetVisible(mGetMoney, true);
+        Show(mLoseMoney, false);
+        Show(mGetMoney, true);
         Restart(mGetMoney, FE_STATE_INCREASE);
         // Kept from overflowing: the total is what the pop-up shows.
         mMoneyGainTotal = amount > INT32_MAX - mMoneyGainTotal ? INT32_MAX : mMoneyGainTotal + amount;
@@ -531,8 +503,8 @@ void cFEIGHudOverlays::MoneyChanged(int32_t amount) {
         dbLog("[FE] hud_overlays: money gained, shows %s\n", mGainText);
         return;
     }
-    SetVisible(mGetMoney, false);
-    SetVisible(mLoseMoney, true);
+    Show(mGetMoney, false);
+    Show(mLoseMoney, true);
     WriteMoney(mLoseMoneyText, mLossText, STRING_LOSS, amount == INT32_MIN ? INT32_MAX : -amount);
     Restart(mLoseMoney, FE_STATE_DECREASE);
     dbLog("[FE] hud_overlays: money lost, shows %s\n", mLossText);
@@ -542,9 +514,9 @@ void cFEIGHudOverlays::OnAVEvent(const tAVEvent* event) {
     if (event == nullptr) return;
     switch (event->mId) {
         case AV_MONEY_CHANGED: MoneyChanged(ValueOf(*event, 0)); break;
-        case AV_SURVIVOR_ICON_OFF: SetVisible(mSurvivorIcon, false); break;
+        case AV_SURVIVOR_ICON_OFF: Show(mSurvivorIcon, false); break;
         case AV_SURVIVOR_ICON:
-            SetVisible(mSurvivorIcon, ValueOf(*event, 0) != 0);
+            Show(mSurvivorIcon, ValueOf(*event, 0) != 0);
             if (const tAVEventData* data = event->GetData()) mSurvivorPosition = data->mPosition;
             break;
         case AV_GRAPPLE_END:

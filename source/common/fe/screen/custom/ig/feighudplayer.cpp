@@ -19,14 +19,14 @@
 
 namespace {
 
-using ighud::Child;
-using ighud::ClearState;
-using ighud::Restart;
-using ighud::SetState;
-using ighud::SetText;
-using ighud::SetVisible;
-using ighud::TextChild;
-using ighud::ValueOf;
+using feighud::Child;
+using feighud::ClearState;
+using feighud::Restart;
+using feighud::SetState;
+using feighud::SetText;
+using feighud::Show;
+using feighud::TextChild;
+using feighud::ValueOf;
 
 constexpr int32_t STRING_SEPARATOR = 21;
 constexpr int32_t STRING_MONEY = 3100;
@@ -150,7 +150,7 @@ bool cFEIGHudPlayer::Init() {
             drink.mBuffer[0] = '\0';
             SetText(drink.mName, "");
             drink.mEffectId = -1;
-            SetVisible(widget, false);
+            Show(widget, false);
         }
     for (; slot < cHudPlayerWorld::NUM_EFFECTS; ++slot) mDrinks[slot] = tDrink();
     if (mAltCubes) SetCubeTexture(ALT_CUBE_TEXTURE);
@@ -171,13 +171,13 @@ void cFEIGHudPlayer::Reset() {
     mKoShown = false;
     ReadState();
     if (!mState.mKnockedOut) {
-        SetVisible(mKoBar, false);
+        Show(mKoBar, false);
         return;
     }
     SetKnockOutMeter(mState.mKnockOutValue);
     Restart(mHealthPips, FE_STATE_DISABLE);
     if (cFEWidget* enter = Child(mHealthPips, "ko_bar_enter")) enter->SkipToEnd(FE_STATE_DISABLE);
-    SetVisible(mHealthPips, false);
+    Show(mHealthPips, false);
     Restart(mKoBar, FE_STATE_FOCUS);
     if (cFEWidget* enter = Child(mKoBar, "ko_bar_enter")) enter->SkipToEnd(FE_STATE_FOCUS);
     SetState(mHeartbeat, FE_STATE_DISABLE);
@@ -218,9 +218,9 @@ void cFEIGHudPlayer::UpdatePips() {
     if (pips == mDisplayedPips) {
         mLastHealth = health;
         for (int32_t i = 0; i < mPipCount; ++i) {
-            SetVisible(mPips[i].mPip, true);
+            Show(mPips[i].mPip, true);
             if (i >= pips || health <= 0.0f) {
-                SetVisible(mPips[i].mPip, false);
+                Show(mPips[i].mPip, false);
                 Flash(i, false);
             }
             const int32_t rest = static_cast<int32_t>(health) % 100;
@@ -246,7 +246,7 @@ void cFEIGHudPlayer::UpdatePips() {
 void cFEIGHudPlayer::GainStep() {
     if (mStepIndex >= 0 && mStepIndex < MAX_PIPS) {
         cFEWidget* pip = mPips[mStepIndex].mPip;
-        SetVisible(pip, true);
+        Show(pip, true);
         Flash(mStepIndex, false);
         Restart(pip, FE_STATE_INCREASE);
     }
@@ -299,7 +299,7 @@ void cFEIGHudPlayer::UpdateDrinks() {
         if (id < 0) {
             if (drink.mEffectId >= 0 || IsShown(drink.mWidget)) {
                 ClearState(drink.mWidget, FE_STATE_TRIGGER);
-                SetVisible(drink.mWidget, false);
+                Show(drink.mWidget, false);
                 drink.mEffectId = -1;
             }
             continue;
@@ -310,7 +310,7 @@ void cFEIGHudPlayer::UpdateDrinks() {
             SetText(drink.mName, drink.mBuffer);
             if (drink.mEffectId < 0) {
                 Restart(drink.mWidget, FE_STATE_ENTER);
-                SetVisible(drink.mWidget, true);
+                Show(drink.mWidget, true);
             }
             dbLog("[FE] hud_player: effect %d \"%s\" in slot %d, %d seconds left\n", id, drink.mBuffer, i,
                   static_cast<int32_t>(mState.mEffectSeconds[i]));
@@ -374,7 +374,7 @@ void cFEIGHudPlayer::WriteKills() {
 }
 
 void cFEIGHudPlayer::ShowPipCount() {
-    for (int32_t i = 0; i < MAX_PIPS; ++i) SetVisible(mPips[i].mPip, i < mPipCount);
+    for (int32_t i = 0; i < MAX_PIPS; ++i) Show(mPips[i].mPip, i < mPipCount);
 }
 
 void cFEIGHudPlayer::SetCubeTexture(const char* name) {
@@ -410,7 +410,7 @@ bool cFEIGHudPlayer::HandleEvent(const tFEEventRecord& event, uint32_t) {
             if (mGaining) {
                 GainStep();
             } else if (mLosing) {
-                if (mStepIndex >= 0 && mStepIndex < MAX_PIPS) SetVisible(mPips[mStepIndex].mPip, false);
+                if (mStepIndex >= 0 && mStepIndex < MAX_PIPS) Show(mPips[mStepIndex].mPip, false);
                 LossStep();
             }
             return true;
@@ -450,10 +450,10 @@ bool cFEIGHudPlayer::HandleEvent(const tFEEventRecord& event, uint32_t) {
                 mTallySoundHeld = false;
             }
             return true;
-        case EV_LIFE_SHOW: SetVisible(mHealthPips, true); return true;
-        case EV_LIFE_HIDE: SetVisible(mHealthPips, false); return true;
-        case EV_KO_SHOW: SetVisible(mKoBar, true); return true;
-        case EV_KO_HIDE: SetVisible(mKoBar, false); return true;
+        case EV_LIFE_SHOW: Show(mHealthPips, true); return true;
+        case EV_LIFE_HIDE: Show(mHealthPips, false); return true;
+        case EV_KO_SHOW: Show(mKoBar, true); return true;
+        case EV_KO_HIDE: Show(mKoBar, false); return true;
         default: return false;
     }
 }
