@@ -14,6 +14,7 @@
 #include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
 #include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
+#include "source/common/fe/screen/custom/ig/feighudinfobar.h"
 #include "source/common/fe/screen/custom/ig/feighudmessages.h"
 #include "source/common/fe/screen/custom/ig/feighudinventory.h"
 #include "source/common/fe/screen/custom/ig/feighudplayer.h"
@@ -82,7 +83,7 @@ namespace {
     X(49, "map_loading", void)            \
     X(50, "hud_missions_paper", void)     \
     X(51, "hud_missions_paper_pro", void) \
-    X(52, "hud_infobar", void)            \
+    X(52, "hud_infobar", cFEIGHudInfoBar) \
     X(53, "Tutorials", void)              \
     X(54, "hud_watch", void)              \
     X(55, "watch_face", void)             \
