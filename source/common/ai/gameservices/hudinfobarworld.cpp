@@ -36,9 +36,9 @@ bool cGameHudInfoBarWorld::IsPlayerGrabbed() {
     return player != nullptr && player->GetStatusInfo().mGrappled;
 }
 
-// The scene's struggle counters (the grab's buttons, the battle button, the two others) come with the
-// player's struggles; until then no prompt shows.
-cHudInfoBarWorld::tStruggle cGameHudInfoBarWorld::GetStruggle(eStruggle) { return {}; }  // neutral until the scene's struggle counters
+// The scene keeps no struggle counters yet (the grab's button set and presses, the battle button's
+// count and time, the two other struggles): until it does no prompt shows.
+cHudInfoBarWorld::tStruggle cGameHudInfoBarWorld::GetStruggle(eStruggle) { return {}; }  // neutral until struggle counters
 
 bool cGameHudInfoBarWorld::IsKeyboardPrompt() { return cFEPackManager::GetPCIcons(); }
 
