@@ -1,7 +1,9 @@
 // The info bar answered by the game scene, the item manager's combo cards and the front end's packs.
 #include "source/common/ai/gameservices/hudinfobarworld.h"
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fepackmanager.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
@@ -57,9 +59,11 @@ bool cGameHudInfoBarWorld::GetComboCard(int32_t index, char* name, size_t size, 
 cBigFile* cGameHudInfoBarWorld::CardArchive() {
     if (!mCardsTried) {
         mCardsTried = true;
-        const cFEPackManager* packs = cFEPackManager::Instance();
-        const int32_t heap = packs != nullptr ? packs->GetHeaps().mStructures : 0;
-        if (!mCards.LoadHeader(CARD_TEXTURES, MAP_FE_TEXTURE, heap, MEM_PERM))
+        // Read in play: the front end's heap and its allocation mode, as its other objects are.
+        const cFEManager* fe = cFEManager::Instance();
+        const int32_t heap = fe != nullptr ? fe->GetHeap() : 0;
+        const uint32_t mode = fe != nullptr ? fe->GetAllocationMode() : MEM_PERM;
+        if (!mCards.LoadHeader(CARD_TEXTURES, MAP_FE_TEXTURE, heap, mode))
             dbPrintf("[FE] combo card pictures \"%s\" not loaded\n", CARD_TEXTURES);
     }
     return mCards.GetNumFiles() > 0 ? &mCards : nullptr;
@@ -74,7 +78,13 @@ int32_t cGameHudInfoBarWorld::LoadCardPicture(const char* file) {
     cFEPackManager* packs = cFEPackManager::Instance();
     cBigFile* archive = CardArchive();
     if (packs == nullptr || archive == nullptr) return -1;
-    return packs->LoadTextureFile(archive, file);
+    // The picture's image is read in play: into the front end's heap, with its allocation mode.
+    const cFEManager* fe = cFEManager::Instance();
+    cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, fe != nullptr ? fe->GetHeap() : 0,
+                                 fe != nullptr ? fe->GetAllocationMode() : MEM_PERM);
+    const int32_t texture = packs->LoadTextureFile(archive, file);
+    cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
+    return texture;
 }
 
 // Two frames on: the draw thread has finished with the picture before it goes.
