@@ -3979,11 +3979,10 @@ TEST_F(LevelFrameTest, TheInGameSetsFirstScreenIsKeptAfterTheWayIntoPlay) {
 
 // The way into play, then the game's event 22 raised by the test interpreter once play is at rest: the
 // in-game overlay is the screen, its HUD drawn over the gameplay view, and the message HUD shows the
-// scoop message when the frame is kept (the two level-up messages the level's first mission queues show
-// first, one after each of the commands that follow). The null device's dump and the GL read-back are
-// pinned.
+// scoop message when the frame is kept (of the two level-up messages the level's first mission queues,
+// the first shows while the info bar runs the level-up's line before play is at rest, the second after
+// the event, until the command that follows). The null device's dump and the GL read-back are pinned.
 const char* const MESSAGE_FRAME_COMMANDS = " \"--level-frame-command=GameEvent 22\""
-                                           " \"--level-frame-command=gethudmessage\""
                                            " \"--level-frame-command=gethudmessage\"";
 const std::string LEVEL_FRAME_MESSAGE_TGA = LEVEL_FRAME_DIR + "/levelframe-message.tga";
 const pinnedframe::cStoredValues LEVEL_FRAME_MESSAGE_VALUES(
