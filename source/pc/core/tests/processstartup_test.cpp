@@ -4020,6 +4020,13 @@ TEST_F(LevelFrameTest, TheInGameOverlayKeepsAGameEventsMessageInThePlayFrame) {
                               &run, &output))
         << output;
     ExpectTheScoopMessageInTheFrame(output);
+    // The level-up's line ran on the info bar, closed by its own line, before play came to rest.
+    const size_t line = output.find("[FE] hud_infobar line of kind 2: ");
+    const size_t closing = output.find("[FE] hud_infobar line of kind 5: text 2130 ", line);
+    const size_t done = output.find("[FE] hud_infobar ticker done\n", closing);
+    EXPECT_NE(line, std::string::npos) << output;
+    EXPECT_NE(closing, std::string::npos) << output;
+    EXPECT_LT(done, output.find("command \"GameEvent 22\"")) << output;
     const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
     if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
         LEVEL_FRAME_MESSAGE_VALUES.Rewrite("null-dump-crc", hash);

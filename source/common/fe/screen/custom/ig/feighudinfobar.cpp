@@ -213,6 +213,8 @@ void cFEIGHudInfoBar::StartTicker() {
 void cFEIGHudInfoBar::ShowLineText() {
     const char* text = cFEStringTable::GetString(mCurrent.mTextId);
     SetText(mTickerText, text != nullptr ? text : " ");
+    dbLog("[FE] hud_infobar line of kind %d: text %d \"%s\"\n", mCurrent.mKind, mCurrent.mTextId,
+             text != nullptr ? text : " ");
 }
 
 bool cFEIGHudInfoBar::FormCardPicture(int32_t value, char* out, size_t size, int32_t* nameString) const {
@@ -342,6 +344,7 @@ bool cFEIGHudInfoBar::HandleEvent(const tFEEventRecord& event, uint32_t) {
             mLineTime = mLineWait = 0.0f;
             if (cMissionTimerDisplay* queue = Queue()) queue->FinishAVRequest();
             mTickerShowing = false;
+            dbLog("[FE] hud_infobar ticker done\n");
             return true;
         case EV_PP_DONE:
             if (mRingCount > 0) {
