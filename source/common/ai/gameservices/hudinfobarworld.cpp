@@ -87,10 +87,10 @@ int32_t cGameHudInfoBarWorld::LoadCardPicture(const char* file) {
     return texture;
 }
 
-// Two frames on: the draw thread has finished with the picture before it goes.
+// A frame's delay, as the bitmaps' own: the draw thread may still hold a draw of the picture.
 void cGameHudInfoBarWorld::ReleaseCardPicture(int32_t* texture) {
     if (cFEPackManager* packs = cFEPackManager::Instance()) {
-        packs->ReleaseTexture(texture, 2);
+        packs->ReleaseTexture(texture, 1);
     } else if (texture != nullptr) {
         *texture = -1;
     }
