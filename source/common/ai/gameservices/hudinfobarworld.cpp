@@ -87,10 +87,11 @@ int32_t cGameHudInfoBarWorld::LoadCardPicture(const char* file) {
     return texture;
 }
 
-// A frame's delay, as the bitmaps' own: the draw thread may still hold a draw of the picture.
-void cGameHudInfoBarWorld::ReleaseCardPicture(int32_t* texture) {
+// A frame's delay, as the bitmaps' own, while the draw thread may still hold a draw of the picture; at
+// once when its draws are done, so that a level's end finds none of it left.
+void cGameHudInfoBarWorld::ReleaseCardPicture(int32_t* texture, bool drawsDone) {
     if (cFEPackManager* packs = cFEPackManager::Instance()) {
-        packs->ReleaseTexture(texture, 1);
+        packs->ReleaseTexture(texture, drawsDone ? 0 : 1);
     } else if (texture != nullptr) {
         *texture = -1;
     }

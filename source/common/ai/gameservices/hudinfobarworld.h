@@ -15,7 +15,7 @@ public:
     bool IsKeyboardPrompt() override;
     bool GetComboCard(int32_t index, char* name, size_t size, int32_t* nameString) override;
     int32_t LoadCardPicture(const char* file) override;
-    void ReleaseCardPicture(int32_t* texture) override;
+    void ReleaseCardPicture(int32_t* texture, bool drawsDone) override;
     // Lets the pictures' archive go; the next picture reads it again.
     void CloseCardArchive();
 

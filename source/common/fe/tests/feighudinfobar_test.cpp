@@ -47,8 +47,9 @@ public:
         mLoaded.emplace_back(file);
         return -1;
     }
-    void ReleaseCardPicture(int32_t* texture) override {
+    void ReleaseCardPicture(int32_t* texture, bool drawsDone) override {
         ++mReleases;
+        mLastReleaseAtOnce = drawsDone;
         *texture = -1;
     }
 
@@ -61,6 +62,7 @@ public:
     std::map<int32_t, std::string> mNames;
     std::vector<std::string> mLoaded;
     int32_t mReleases = 0;
+    bool mLastReleaseAtOnce = false;
 };
 
 // The queue's own questions; its reactions go to the info bar as the hub would hand them on.
@@ -198,6 +200,7 @@ TEST_F(FEIGHudInfoBarTest, EnteringListensLoadsTheDefaultPictureAndLeavingLetsBo
     mScreen = nullptr;
     EXPECT_EQ(mWorld.mListens.back(), std::make_pair(listener, false));
     EXPECT_EQ(mWorld.mReleases, 1);
+    EXPECT_TRUE(mWorld.mLastReleaseAtOnce) << "the screen's draws are done when it goes";
 }
 
 // A waiting line starts the ticker for kinds 0 to 4; the closing kind and an empty queue show nothing.
@@ -324,6 +327,7 @@ TEST_F(FEIGHudInfoBarTest, ACardValueNamesItsPictureOrNone) {
     mQueue.QueueAVRequest({0, 1001, 105, 0});
     EXPECT_EQ(mWorld.mLoaded, std::vector<std::string>{"card5_no.qzt"});
     EXPECT_EQ(mWorld.mReleases, releases + 1);
+    EXPECT_FALSE(mWorld.mLastReleaseAtOnce) << "the shown picture may still be drawn";
     EXPECT_TRUE(Shown("w_combo_card_ticker"));
     cFEWidget* name = Widget("w_combo_card_ticker")->FindChildByNameAndType(HashName("w_combocard_name"), FE_TYPE_TEXT);
     EXPECT_STREQ(static_cast<cFEText*>(name)->GetText(), "Card five");

@@ -96,7 +96,8 @@ bool IsGrabTutorial(int32_t text) { return text == STRING_GRAB_TUTORIAL || text 
 cFEIGHudInfoBar::~cFEIGHudInfoBar() {
     if (mWorld != nullptr) {
         if (mListening) mWorld->Listen(this, false);
-        mWorld->ReleaseCardPicture(&mCardTexture);
+        // The screen manager has waited for the draws before it destroys a screen.
+        mWorld->ReleaseCardPicture(&mCardTexture, true);
     }
 }
 
@@ -248,7 +249,7 @@ bool cFEIGHudInfoBar::SetCardPicture(int32_t value) {
     char file[PICTURE_NAME_LENGTH];
     int32_t nameString = 0;
     if (mWorld == nullptr || !FormCardPicture(value, file, sizeof(file), &nameString)) return false;
-    mWorld->ReleaseCardPicture(&mCardTexture);
+    mWorld->ReleaseCardPicture(&mCardTexture, false);
     mCardTexture = mWorld->LoadCardPicture(file);
     if (mCardPicture != nullptr && mCardPicture->GetType() == FE_TYPE_BITMAP)
         static_cast<cFEBitmap*>(mCardPicture)->SetTexture(mCardTexture);

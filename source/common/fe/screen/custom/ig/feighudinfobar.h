@@ -44,8 +44,9 @@ public:
     // A picture of the combo-card texture set by its file name: a texture handle with one reference,
     // -1 without one.
     virtual int32_t LoadCardPicture(const char* file) = 0;
-    // Drops the reference of a picture and sets the handle to -1.
-    virtual void ReleaseCardPicture(int32_t* texture) = 0;
+    // Drops the reference of a picture and sets the handle to -1; with a frame's delay while the draw
+    // thread may still draw it, at once when its draws are known to be done.
+    virtual void ReleaseCardPicture(int32_t* texture, bool drawsDone) = 0;
 };
 
 class cFEIGHudInfoBar : public cFECustomScreen, public cAVListener {
