@@ -138,6 +138,17 @@ bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layou
         if (!bigpack::WriteArchive(frontend + pack.mName + ".big", entries)) return false;
         if (!renderdata::WriteTextureSet(frontend + pack.mName + ".tex", images)) return false;
     }
+    // The info bar's combo-card pictures: the default card and the sample card, each with the "_no"
+    // form of a card not yet owned.
+    std::vector<renderdata::tNamedImage> cards;
+    for (const char* card : {"comboc_oarsaw", "SampleNailedPlankCard"})
+        for (const char* suffix : {".qzt", "_no.qzt"}) {
+            cards.push_back({std::string(card) + suffix,
+                             renderdata::QztBytes(renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4,
+                                                                          renderdata::SolidPixels(4, 4, colour)))});
+            colour += 0x00102030u;
+        }
+    if (!renderdata::WriteTextureSet(frontend + "combocards.tex", cards)) return false;
     return WriteSampleFonts(gameFolder, fontCodes);
 }
 

@@ -16,6 +16,7 @@
 #include "source/common/fe/screen/custom/ig/feigemhugevideopoker.h"
 #include "source/common/fe/screen/custom/ig/feighudbossbattle.h"
 #include "source/common/fe/screen/custom/ig/feighudcinematic.h"
+#include "source/common/fe/screen/custom/ig/feighudinfobar.h"
 #include "source/common/fe/screen/custom/ig/feighudmessages.h"
 #include "source/common/fe/screen/custom/ig/feighudinventory.h"
 #include "source/common/fe/screen/custom/ig/feighudoverlays.h"
@@ -86,7 +87,7 @@ namespace {
     X(49, "map_loading", void)            \
     X(50, "hud_missions_paper", void)     \
     X(51, "hud_missions_paper_pro", void) \
-    X(52, "hud_infobar", void)            \
+    X(52, "hud_infobar", cFEIGHudInfoBar) \
     X(53, "Tutorials", void)              \
     X(54, "hud_watch", cFEIGHudWatch)     \
     X(55, "watch_face", cFEIGWatchFace)   \

@@ -63,6 +63,7 @@
 #include "source/common/ai/gameservices/hudinventoryworld.h"
 #include "source/common/ai/gameservices/hudoverlaysworld.h"
 #include "source/common/ai/gameservices/ighudworlds.h"
+#include "source/common/ai/gameservices/hudinfobarworld.h"
 #include "source/common/ai/gameservices/hudplayerworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/minigameservices.h"
@@ -171,6 +172,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallIGOverlayWorld();
         // The message HUD's queue, hub, clock and session.
         InstallHudMessagesWorld();
+        // The info bar's queue, hub, player grab and combo-card pictures.
+        InstallHudInfoBarWorld();
         // The player status HUD's record and status, and the fades' and transition's hub.
         InstallHudPlayerWorld();
         // The inventory HUD's record, items and slots.
@@ -274,6 +277,7 @@ cGameServices::~cGameServices() {
         RemoveHudInventoryWorld();
         RemoveHudOverlaysWorld();
         RemoveInGameHudWorlds();
+        RemoveHudInfoBarWorld();
         RemoveHudMessagesWorld();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();

@@ -1,7 +1,9 @@
 // The HUD's message feed: its queues, its state values and the story clock's two messages.
 #include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -324,10 +326,15 @@ void cMissionTimerDisplay::Build(const tAVEventData& data, cHudMessageWorld& wor
             SetText(&message, text);
             break;
         }
-        case 102:
-            QueueAVRequest({3, values[0], -1, values[1]});
+        case 102: {
+            // The ticker's broadcast carries its duration in the record's float field; a duration
+            // that comes as a second value keeps it. Whole seconds, so that a short one still waits.
+            const int32_t seconds =
+                values[1] != 0 ? values[1] : static_cast<int32_t>(std::ceil(std::max(0.0f, data.mPosition.x)));
+            QueueAVRequest({3, values[0], -1, seconds});
             world.RaiseReaction(AV_REQUEST_WAITING, 0);
             return;
+        }
         case 103: {
             if (HasPartnerMessage()) return;
             message = NewMessage(id, 0, 0, static_cast<uint32_t>(values[1]));

@@ -465,6 +465,26 @@ TEST_F(HudMessageQueue, TimedHintsComeOutFirstAndRequestsKeepTheirOrder) {
     EXPECT_EQ(mWorld.mReactions.back(), (std::pair<int32_t, int32_t>{129, 0}));
 }
 
+// The ticker's broadcast puts its duration in the record's float field: the info bar's line waits
+// that many whole seconds, a fraction rounded up.
+TEST_F(HudMessageQueue, TheTickersDurationComesFromItsFloatField) {
+    const struct {
+        float mSeconds;
+        int32_t mWait;
+    } cases[] = {{4.0f, 4}, {2.5f, 3}, {0.0f, 0}, {-1.0f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mSeconds);
+        mQueue.ClearQueues();
+        tAVEventData ticker = Event(102, {13});
+        ticker.mPosition = COORD3(c.mSeconds, 0.0f, 0.0f);
+        Raise(ticker);
+        const tHudAVRequest request = mQueue.PeekAVRequest();
+        EXPECT_EQ(request.mKind, 3);
+        EXPECT_EQ(request.mId, 13);
+        EXPECT_EQ(request.mExtra, c.mWait);
+    }
+}
+
 // The follow-ups when a message closes: the points tutorial, the level-up tutorial holding everything
 // when accepted, and when refused the waiting no-box message raising 104 with its value.
 TEST_F(HudMessageQueue, ClosingRunsTheFollowUps) {

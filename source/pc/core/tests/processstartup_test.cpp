@@ -4003,11 +4003,10 @@ TEST_F(LevelFrameTest, TheInGameSetsFirstScreenIsKeptAfterTheWayIntoPlay) {
 
 // The way into play, then the game's event 22 raised by the test interpreter once play is at rest: the
 // in-game overlay is the screen, its HUD drawn over the gameplay view, and the message HUD shows the
-// scoop message when the frame is kept (the two level-up messages the level's first mission queues show
-// first, one after each of the commands that follow). The null device's dump and the GL read-back are
-// pinned.
+// scoop message when the frame is kept (of the two level-up messages the level's first mission queues,
+// the first shows while the info bar runs the level-up's line before play is at rest, the second after
+// the event, until the command that follows). The null device's dump and the GL read-back are pinned.
 const char* const MESSAGE_FRAME_COMMANDS = " \"--level-frame-command=GameEvent 22\""
-                                           " \"--level-frame-command=gethudmessage\""
                                            " \"--level-frame-command=gethudmessage\"";
 const std::string LEVEL_FRAME_MESSAGE_TGA = LEVEL_FRAME_DIR + "/levelframe-message.tga";
 const pinnedframe::cStoredValues LEVEL_FRAME_MESSAGE_VALUES(
@@ -4045,6 +4044,13 @@ TEST_F(LevelFrameTest, TheInGameOverlayKeepsAGameEventsMessageInThePlayFrame) {
                               &run, &output))
         << output;
     ExpectTheScoopMessageInTheFrame(output);
+    // The level-up's line ran on the info bar, closed by its own line, before play came to rest.
+    const size_t line = output.find("[FE] hud_infobar line of kind 2: ");
+    const size_t closing = output.find("[FE] hud_infobar line of kind 5: text 2130 ", line);
+    const size_t done = output.find("[FE] hud_infobar ticker done\n", closing);
+    EXPECT_NE(line, std::string::npos) << output;
+    EXPECT_NE(closing, std::string::npos) << output;
+    EXPECT_LT(done, output.find("command \"GameEvent 22\"")) << output;
     const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
     if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
         LEVEL_FRAME_MESSAGE_VALUES.Rewrite("null-dump-crc", hash);
