@@ -283,11 +283,11 @@ void cFEIGHudMessages::Show(const tHudMessage& message) {
         case 7: ShowSlate(message, false); break;
         case 8:
             SetText(mSlateText3, message.Text());
-            Show(mSlateText3, true);
+            feighud::Show(mSlateText3, true);
             ClearState(mSlate, FE_STATE_TRIGGER);
             Restart(mSlate, FE_STATE_ENTER);
-            Show(mSlateText1, false);
-            Show(mSlateText2, false);
+            feighud::Show(mSlateText1, false);
+            feighud::Show(mSlateText2, false);
             break;
         case 9: ShowSlate(message, true); break;
         default: break;
@@ -321,11 +321,11 @@ void cFEIGHudMessages::ShowSlate(const tHudMessage& message, bool deadline) {
         mBombSlate = true;
         SetText(mSlateText1, message.Text());
         SetText(mSlateText2, time);
-        Show(mSlateText1, true);
-        Show(mSlateText2, true);
+        feighud::Show(mSlateText1, true);
+        feighud::Show(mSlateText2, true);
         ClearState(mSlate, FE_STATE_ENTER);
         Restart(mSlate, FE_STATE_TRIGGER);
-        Show(mSlateText3, false);
+        feighud::Show(mSlateText3, false);
     }
     PostCue("TimeSlateAppear");
 }
