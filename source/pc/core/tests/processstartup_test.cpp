@@ -14120,6 +14120,35 @@ TEST_F(KeyboardPlayTest, TheAttackKeyAloneBeatsTheChefInHisBattle) {
     EXPECT_TRUE(fought(log)) << "he never left Idle for his fight\n" << log;
 }
 
+// The sample money booth offered to a person by the target finder alone: in play entered by the keys,
+// the hero, put before the booth's near face and turned to it (the test interpreter, as the chef's
+// battle test puts him a pace from the chef), gets it as a prop candidate in front of him, and what
+// the finder announces becomes his use target, which the use key acts on. No test command names it.
+TEST_F(KeyboardPlayTest, TheTargetFinderOffersTheMoneyBoothToTheHeroBeforeItsFace) {
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
+    ASSERT_TRUE(EnterPlay(run) && AwaitProp(run, "SampleMoneyBooth")) << run.Log();
+    std::string replies;
+    // The sample places the booth, a crate a metre wide on its base, at 8,0,6 on the menu room's
+    // floor: he stands just clear of its near face, within its use distance (0.914411) of its middle.
+    const COORD3 booth(8.0f, 0.0f, 6.0f);
+    ASSERT_TRUE(run.Send("setplayerpos 0 8 0 5.12\nsetplayerheading 0 0\n")) << run.Log();
+    COORD3 hero;
+    ASSERT_TRUE(SettledPosition(run, replies, hero)) << run.Log();
+    EXPECT_LT(Flat(hero, booth), 0.914411f);
+    // The finder's answer ("gettarget": searches, prop candidates, the finder's prop and the use
+    // target, as instance ids): a prop candidate that became his use target.
+    std::vector<float> target;
+    bool offered = false;
+    for (int32_t asks = 0; run.Running() && asks < 100 && !offered; ++asks) {
+        offered = run.AskValues(true, replies, "gettarget\n", "target:", target) && target.size() >= 4 &&
+                  target[1] >= 1.0f && target[2] >= 0.0f && target[3] == target[2];
+        if (!offered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(run.Finish(), 0);
+    ASSERT_TRUE(offered) << "no prop candidate in front of the booth; the hero at " << hero.x << "," << hero.z << "\n"
+                         << run.Output();
+}
+
 // A pad (SDL's own virtual pad) presses start: it plays through the keyboard's slot, its A starts the
 // story game and its left stick runs the hero.
 TEST_F(KeyboardPlayTest, APadClaimsTheControllerAndItsStickMovesTheHero) {
