@@ -14120,11 +14120,13 @@ TEST_F(KeyboardPlayTest, TheAttackKeyAloneBeatsTheChefInHisBattle) {
     EXPECT_TRUE(fought(log)) << "he never left Idle for his fight\n" << log;
 }
 
-// The sample money booth offered to a person by the target finder alone: in play entered by the keys,
-// the hero, put before the booth's near face and turned to it (the test interpreter, as the chef's
-// battle test puts him a pace from the chef), gets it as a prop candidate in front of him, and what
-// the finder announces becomes his use target, which the use key acts on. No test command names it.
-TEST_F(KeyboardPlayTest, TheTargetFinderOffersTheMoneyBoothToTheHeroBeforeItsFace) {
+// The sample money booth used by a person: in play entered by the keys, the hero, put before the
+// booth's near face and turned to it (the test interpreter, as the chef's battle test puts him a pace
+// from the chef), is offered it by the target finder alone: a prop candidate in front of him that
+// becomes his use target, with no test command naming it. E (pressed until the booth takes it) enters
+// it for its price, and once its count-down is over, M over and over fills its meter, and its end pays
+// him for the presses.
+TEST_F(KeyboardPlayTest, TheUseKeyEntersTheMoneyBoothAndItsButtonEarnsThePay) {
     cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
     ASSERT_TRUE(EnterPlay(run) && AwaitProp(run, "SampleMoneyBooth")) << run.Log();
     std::string replies;
@@ -14144,29 +14146,8 @@ TEST_F(KeyboardPlayTest, TheTargetFinderOffersTheMoneyBoothToTheHeroBeforeItsFac
                   target[1] >= 1.0f && target[2] >= 0.0f && target[3] == target[2];
         if (!offered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(run.Finish(), 0);
     ASSERT_TRUE(offered) << "no prop candidate in front of the booth; the hero at " << hero.x << "," << hero.z << "\n"
-                         << run.Output();
-}
-
-// The sample money booth used by a person: the hero stands before it as above and the finder offers
-// it; E (pressed until the booth takes it) enters it for its price, and once its count-down is over,
-// M over and over fills its meter, and its end pays him for the presses.
-TEST_F(KeyboardPlayTest, TheUseKeyEntersTheMoneyBoothAndItsButtonEarnsThePay) {
-    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
-    ASSERT_TRUE(EnterPlay(run) && AwaitProp(run, "SampleMoneyBooth")) << run.Log();
-    std::string replies;
-    ASSERT_TRUE(run.Send("setplayerpos 0 8 0 5.12\nsetplayerheading 0 0\n")) << run.Log();
-    COORD3 hero;
-    ASSERT_TRUE(SettledPosition(run, replies, hero)) << run.Log();
-    std::vector<float> target;
-    bool offered = false;
-    for (int32_t asks = 0; run.Running() && asks < 100 && !offered; ++asks) {
-        offered = run.AskValues(true, replies, "gettarget\n", "target:", target) && target.size() >= 4 &&
-                  target[1] >= 1.0f && target[2] >= 0.0f && target[3] == target[2];
-        if (!offered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(offered) << run.Log();
+                         << run.Log();
     // Each press held a fifth of a second for a slow frame, and let go for more than the half second
     // within which a second use is refused.
     const std::string started = "[Economy] Microgame 2 started at MenuMoneyBooth";
