@@ -239,6 +239,9 @@ void WriteLightAttackWindow(cGraphText& graph, const std::string& name, int32_t 
 }
 
 // ---- The casual idle's prop and combat events ----
+// The idle's act window: its key and its length, the whole idle.
+constexpr uint32_t IDLE_ACT_WINDOW_KEY = 428752543u;
+constexpr int32_t IDLE_ACT_WINDOW_FRAMES = 1000;
 // The idle every actor starts in plays its animation as its chooser's first choice (reference 0),
 // once, with an attack window, a traffic cone's spawn, a release and a limb IK window, so that every run
 // plays them on the actors it drives. The cone has no body, so the menu's crates still touch the ground
@@ -247,6 +250,12 @@ void WriteLightAttackWindow(cGraphText& graph, const std::string& name, int32_t 
 bool WriteSampleEventRef(cGraphText& graph, const std::string& state) {
     if (state != "CasualIdle") return false;
     OpenOneShotRef(graph, "0", state + "_Anim.anm");
+    // The window in which a standing actor may act on what it faces: without it the on-foot logic
+    // turns an idle player to a target he already faces, press after press, and never uses it.
+    graph.Object(2, "cAnimEvent", Number(static_cast<int32_t>(IDLE_ACT_WINDOW_KEY)));
+    graph.Property(2, "Time", Number(0));
+    graph.Property(2, "Duration", Number(IDLE_ACT_WINDOW_FRAMES));
+    graph.Close(2);
     WriteLightAttackWindow(graph, "CasualIdle_Attack", 1, 3, "HandToHandAttack");
     graph.Object(2, "cSpawnDynamicPropEvent", "CasualIdle_SpawnCone");
     graph.Property(2, "Time", Number(2));

@@ -402,11 +402,15 @@ void cDynamicProp::UpdateBoundingRadius() {
     tDynamicPropTransform* record = GetDynamicTransform();
     if (record == nullptr) return;
     float radius = tDynamicPropTransform::MIN_BOUNDING_RADIUS;
-    const cModel* model = mModelInstance != nullptr ? mModelInstance->GetModel() : nullptr;
-    if (model != nullptr) {
-        // The box is centred on the model's origin: its corner is the half extents.
-        const COORD3& half = model->mBoxHalfExtents;
-        radius = std::max(radius, std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z));
+    // The instance's own box, which every drawn model has; the collision-box record only some do, so
+    // a plain prop sized by it kept the least radius whatever its size, and was out of reach when used.
+    const tModelBox* box = mModelInstance != nullptr ? &mModelInstance->GetLocalBox() : nullptr;
+    if (box != nullptr && !box->IsEmpty()) {
+        // The corner of the largest extent on each axis from the model's origin.
+        const COORD3 corner(std::max(std::fabs(box->mMin.x), std::fabs(box->mMax.x)),
+                            std::max(std::fabs(box->mMin.y), std::fabs(box->mMax.y)),
+                            std::max(std::fabs(box->mMin.z), std::fabs(box->mMax.z)));
+        radius = std::max(radius, std::sqrt(corner.x * corner.x + corner.y * corner.y + corner.z * corner.z));
     }
     record->mBoundingRadius = radius;
 }

@@ -14500,6 +14500,76 @@ TEST_F(KeyboardPlayTest, TheAttackKeyAloneBeatsTheChefInHisBattle) {
     EXPECT_TRUE(fought(log)) << "he never left Idle for his fight\n" << log;
 }
 
+// The sample money booth used by a person: in play entered by the keys, the hero, put before the
+// booth's near face and turned to it (the test interpreter, as the chef's battle test puts him a pace
+// from the chef), is offered it by the target finder alone: a prop candidate in front of him that
+// becomes his use target, with no test command naming it. E (pressed until the booth takes it) enters
+// it for its price, and once its count-down is over, M over and over fills its meter, and its end pays
+// him for the presses.
+TEST_F(KeyboardPlayTest, TheUseKeyEntersTheMoneyBoothAndItsButtonEarnsThePay) {
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
+    ASSERT_TRUE(EnterPlay(run) && AwaitProp(run, "SampleMoneyBooth")) << run.Log();
+    std::string replies;
+    // The sample places the booth, a crate a metre wide on its base, at 8,0,6 on the menu room's
+    // floor: he stands just clear of its near face, within its use distance (0.914411) of its middle.
+    const COORD3 booth(8.0f, 0.0f, 6.0f);
+    ASSERT_TRUE(run.Send("setplayerpos 0 8 0 5.12\nsetplayerheading 0 0\n")) << run.Log();
+    COORD3 hero;
+    ASSERT_TRUE(SettledPosition(run, replies, hero)) << run.Log();
+    EXPECT_LT(Flat(hero, booth), 0.914411f);
+    // The finder's answer ("gettarget": searches, prop candidates, the finder's prop and the use
+    // target, as instance ids): a prop candidate that became his use target.
+    std::vector<float> target;
+    bool offered = false;
+    for (int32_t asks = 0; run.Running() && asks < 100 && !offered; ++asks) {
+        offered = run.AskValues(true, replies, "gettarget\n", "target:", target) && target.size() >= 4 &&
+                  target[1] >= 1.0f && target[2] >= 0.0f && target[3] == target[2];
+        if (!offered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(offered) << "no prop candidate in front of the booth; the hero at " << hero.x << "," << hero.z << "\n"
+                         << run.Log();
+    // Each press held a fifth of a second for a slow frame, and let go for more than the half second
+    // within which a second use is refused.
+    const std::string started = "[Economy] Microgame 2 started at MenuMoneyBooth";
+    for (int32_t presses = 0; run.Running() && presses < 10 && run.Log().find(started) == std::string::npos;
+         ++presses) {
+        mDisplay->Send("keydown e");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        mDisplay->Send("keyup e");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    ASSERT_NE(run.Log().find(started), std::string::npos) << "E did not start the booth\n" << run.Log();
+    // M counts only once the count-down is over; then it is mashed until the booth ends its game.
+    ASSERT_TRUE(run.AwaitLog("[MoneyBooth] MenuMoneyBooth: count-down over")) << run.Log();
+    const auto over = [&] { return run.Log().find(" presses pay ") != std::string::npos; };
+    while (run.Running() && !over()) {
+        mDisplay->Send("keydown m");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        mDisplay->Send("keyup m");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const bool ended = over();
+    EXPECT_EQ(run.Finish(), 0);
+    const std::string& log = run.Output();
+    ASSERT_TRUE(ended) << "the booth never ended its game\n" << log;
+    const std::string paid = "[MoneyBooth] MenuMoneyBooth: ";
+    const size_t line = log.rfind(paid, log.find(" presses pay "));
+    ASSERT_NE(line, std::string::npos) << log;
+    int32_t presses = 0, money = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + line + paid.size(), "%d presses pay %d", &presses, &money), 2)
+        << log.substr(line, 120);
+    EXPECT_GT(presses, 0) << "no press of M was counted";
+    EXPECT_GT(money, 0);
+    // The price taken as he entered, the pay awarded as the game ended.
+    const size_t entered = log.find(started);
+    const size_t price = log.find("[Money] -100 awarded for reason 0: ");
+    ASSERT_NE(price, std::string::npos) << log;
+    EXPECT_LT(price, entered);
+    const size_t award = log.find("[Money] " + std::to_string(money) + " awarded", entered);
+    EXPECT_NE(award, std::string::npos) << log.substr(entered);
+    EXPECT_LT(award, line) << "paid as the game ended";
+}
+
 // A pad (SDL's own virtual pad) presses start: it plays through the keyboard's slot, its A starts the
 // story game and its left stick runs the hero.
 TEST_F(KeyboardPlayTest, APadClaimsTheControllerAndItsStickMovesTheHero) {

@@ -493,6 +493,40 @@ TEST_F(DynamicPropTest, NamesCommandsAndSnapValues) {
     prop->HandleCommand(nullptr);
 }
 
+// The bounding radius is the corner of the instance's own box: the largest extent on each axis from
+// the model's origin, the collision mesh left out. A model with no collision-box record (a plain box
+// prop stood on its base) is sized by its meshes all the same; a box inside 0.2 keeps the least radius.
+TEST_F(DynamicPropTest, TheBoundingRadiusIsTheCornerOfTheInstancesBox) {
+    struct tCase {
+        const char* mName;
+        COORD3 mMin, mMax;
+        float mRadius;
+    };
+    const tCase cases[] = {
+        {"a crate on its base", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, std::sqrt(1.5f)},
+        {"off the origin", {-2.0f, -0.5f, 0.0f}, {1.0f, 0.25f, 3.0f}, std::sqrt(4.0f + 0.25f + 9.0f)},
+        {"a pebble", {-0.01f, 0.0f, -0.01f}, {0.01f, 0.02f, 0.01f}, 0.2f},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        tModelMesh meshes[2];
+        meshes[0].mBoxMin = c.mMin;
+        meshes[0].mBoxMax = c.mMax;
+        // A collision mesh far larger than the drawn one counts for nothing.
+        meshes[1].mCollision = true;
+        meshes[1].mBoxMin = COORD3(-9.0f, -9.0f, -9.0f);
+        meshes[1].mBoxMax = COORD3(9.0f, 9.0f, 9.0f);
+        cModel model;
+        model.SetMeshes(meshes, 2);
+        cTransModel instance(&model);
+        cDynamicProp* prop = Make();
+        prop->mModelInstance = &instance;
+        prop->UpdateBoundingRadius();
+        EXPECT_NEAR(prop->GetDynamicTransform()->mBoundingRadius, c.mRadius, 1e-5f);
+        prop->mModelInstance = nullptr;
+    }
+}
+
 // ---- The per-frame work ----
 
 TEST_F(DynamicPropTest, UpdateFadesAtMostPointSixASecond) {
