@@ -4508,7 +4508,11 @@ void ExpectTheMachineScreensInTheDump(const std::vector<uint8_t>& dump, std::ini
 TEST_F(LevelFrameTest, TheCasinoMachinesScreensShowOnTheirPropsMidRoundAndAtRest) {
     tLevelFrameRun run;
     std::string output;
-    ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + MACHINE_FRAME_COMMANDS,
+    // One frame after the last wait: the money pop-ups of the two plays hold each command back until they
+    // fade, and the slot machine's screen does not outlast the usual sixty frames more.
+    ASSERT_TRUE(RunLevelFrame("",
+                              std::string("--headless --graphics=null --level-frame-play --level-frame-settle=1") +
+                                  MACHINE_FRAME_COMMANDS,
                               &run, &output))
         << output;
     ExpectInOrderBeforeTheKeptFrame(
