@@ -22,10 +22,9 @@
 #include "source/common/audio/audiomanager.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/tests/samplelayouts.h"
 
 namespace {
-
-std::string gLayout;
 
 class cScriptedInfoBarWorld : public cHudInfoBarWorld {
 public:
@@ -39,7 +38,8 @@ public:
     bool GetComboCard(int32_t index, char* name, size_t size, int32_t* nameString) override {
         if (index < 0 || index >= 50) return false;
         const auto named = mNames.find(index);
-        std::snprintf(name, size, "%s", named != mNames.end() ? named->second.c_str() : ("card" + std::to_string(index)).c_str());
+        std::snprintf(name, size, "%s",
+                      named != mNames.end() ? named->second.c_str() : ("card" + std::to_string(index)).c_str());
         *nameString = 700 + index;
         return true;
     }
@@ -96,16 +96,9 @@ public:
 };
 
 const tFEStringEntry STRINGS[] = {
-    {21, ","},
-    {700, "Card zero"},
-    {705, "Card five"},
-    {1001, "Line one"},
-    {1002, "Line two"},
-    {2130, "That is all"},
-    {2131, "More cards"},
-    {2132, "Break free!"},
-    {3101, "+%s"},
-    {9501, "Shake free!"},
+    {21, ","},          {700, "Card zero"},    {705, "Card five"},   {1001, "Line one"},
+    {1002, "Line two"}, {2130, "That is all"}, {2131, "More cards"}, {2132, "Break free!"},
+    {3101, "+%s"},      {9501, "Shake free!"},
 };
 
 const uint32_t NEXT_LINE = HashName("next_line");
@@ -116,17 +109,8 @@ const uint32_t PP_DONE = HashName("PP_Done");
 class FEIGHudInfoBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream in(std::string(GM_SAMPLE_LAYOUTS_DIR) + "/ingame/hud_infobar.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        gLayout = text.str();
-        ASSERT_FALSE(gLayout.empty());
+        ASSERT_TRUE(samplelayouts::Install({"hud_infobar.txt"}));
         ASSERT_TRUE(festringtesting::SetTable(STRINGS, static_cast<int32_t>(sizeof(STRINGS) / sizeof(STRINGS[0]))));
-        cFEScreenFactory::tTestHooks hooks;
-        hooks.mLayoutText = [](const char* layout) -> const char* {
-            return std::string(layout) == "hud_infobar.txt" ? gLayout.c_str() : nullptr;
-        };
-        cFEScreenFactory::SetTestHooks(hooks);
         mQueue.SetWorld(&mQueueWorld);
         mQueue.Init();
         mWorld.mQueue = &mQueue;
@@ -145,7 +129,7 @@ protected:
         mQueueWorld.mHud = nullptr;
         delete mManager;
         cFEIGHudInfoBar::SetDefaultWorld(nullptr);
-        cFEScreenFactory::SetTestHooks({});
+        samplelayouts::Remove();
         festringtesting::SetTable(nullptr, 0);
     }
     void Run(int32_t frames) {
@@ -210,7 +194,7 @@ TEST_F(FEIGHudInfoBarTest, EachKindOfLineStartsTheTickerOrNot) {
         bool mShows;
         bool mCard;
     };
-    const tCase cases[] = {{0, true, true},  {1, true, false}, {2, true, false}, {3, true, false},
+    const tCase cases[] = {{0, true, true},  {1, true, false},  {2, true, false}, {3, true, false},
                            {4, true, false}, {5, false, false}, {6, false, false}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mKind);
@@ -311,9 +295,9 @@ TEST_F(FEIGHudInfoBarTest, ACardValueNamesItsPictureOrNone) {
         const char* mPicture;  // "" for none
     };
     const std::string fits = mWorld.mNames[7] + ".qzt";
-    const tCase cases[] = {{0, "card0.qzt"},     {49, "card49.qzt"}, {50, ""},  {99, ""},
-                           {105, "card5_no.qzt"}, {149, "card49_no.qzt"}, {150, ""}, {-1, ""},
-                           {7, fits.c_str()},    {8, ""}};
+    const tCase cases[] = {
+        {0, "card0.qzt"},       {49, "card49.qzt"}, {50, ""}, {99, ""},          {105, "card5_no.qzt"},
+        {149, "card49_no.qzt"}, {150, ""},          {-1, ""}, {7, fits.c_str()}, {8, ""}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mValue);
         char picture[cFEIGHudInfoBar::PICTURE_NAME_LENGTH];

@@ -16,15 +16,9 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/itemdefqueries.h"
+#include "source/common/fe/tests/samplelayouts.h"
 
 namespace {
-
-std::string ReadLayout(const char* name) {
-    std::ifstream in(std::string(GM_SAMPLE_LAYOUTS_DIR) + "/ingame/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class cScriptedInventoryWorld : public cHudInventoryWorld {
 public:
@@ -64,7 +58,7 @@ protected:
         cFEIGHudInventory::SetDefaultWorld(nullptr);
     }
     void Open() {
-        const std::string layout = ReadLayout("hud_inventory.txt");
+        const std::string layout = samplelayouts::Read("hud_inventory.txt");
         cFEWidget* root =
             LoadLayoutText(layout.c_str(), static_cast<int32_t>(layout.size()), "hud_inventory.txt", 0, MEM_TEMP);
         ASSERT_NE(root, nullptr);

@@ -23,10 +23,9 @@
 #include "source/common/audio/audiomanager.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/tests/samplelayouts.h"
 
 namespace {
-
-std::string gLayout;
 
 class cScriptedMessagesWorld : public cHudMessagesWorld {
 public:
@@ -109,17 +108,8 @@ tHudMessage Message(int32_t kind, const char* text, const char* second = "", uin
 class FEIGHudMessagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream in(std::string(GM_SAMPLE_LAYOUTS_DIR) + "/ingame/hud_messages.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        gLayout = text.str();
-        ASSERT_FALSE(gLayout.empty());
+        ASSERT_TRUE(samplelayouts::Install({"hud_messages.txt"}));
         ASSERT_TRUE(festringtesting::SetTable(STRINGS, static_cast<int32_t>(sizeof(STRINGS) / sizeof(STRINGS[0]))));
-        cFEScreenFactory::tTestHooks hooks;
-        hooks.mLayoutText = [](const char* layout) -> const char* {
-            return std::string(layout) == "hud_messages.txt" ? gLayout.c_str() : nullptr;
-        };
-        cFEScreenFactory::SetTestHooks(hooks);
         mQueue.SetWorld(&mQueueWorld);
         mQueue.Init();
         mWorld.mQueue = &mQueue;
@@ -131,7 +121,7 @@ protected:
     void TearDown() override {
         delete mManager;
         cFEIGHudMessages::SetDefaultWorld(nullptr);
-        cFEScreenFactory::SetTestHooks({});
+        samplelayouts::Remove();
         festringtesting::SetTable(nullptr, 0);
         cFEManager::ShowColouredSlate(0, 0);
     }

@@ -18,17 +18,11 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/core/proximitytracker.h"
+#include "source/common/fe/tests/samplelayouts.h"
 
 namespace {
 
 const tFEStringEntry STRINGS[] = {{21, ","}, {3100, "$%s"}, {3111, "-$%s"}};
-
-std::string ReadLayout(const char* name) {
-    std::ifstream in(std::string(GM_SAMPLE_LAYOUTS_DIR) + "/ingame/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class cScriptedOverlaysWorld : public cHudOverlaysWorld {
 public:
@@ -77,7 +71,7 @@ protected:
         festringtesting::SetTable(nullptr, 0);
     }
     void Open() {
-        const std::string layout = ReadLayout("hud_overlays.txt");
+        const std::string layout = samplelayouts::Read("hud_overlays.txt");
         cFEWidget* root =
             LoadLayoutText(layout.c_str(), static_cast<int32_t>(layout.size()), "hud_overlays.txt", 0, MEM_TEMP);
         ASSERT_NE(root, nullptr);
@@ -99,7 +93,9 @@ protected:
         auto* text = static_cast<cFEText*>(parent->FindChildByNameAndType(HashName(name), FE_TYPE_TEXT));
         return text != nullptr ? text->GetText() : "<none>";
     }
-    const float* Colour(cFEWidget* parent, const char* name) const { return parent->FindChild(HashName(name))->mColour; }
+    const float* Colour(cFEWidget* parent, const char* name) const {
+        return parent->FindChild(HashName(name))->mColour;
+    }
     int32_t PromptFrame() const {
         auto* icon = static_cast<cFEBitmapList*>(Prompt()->FindChild(HashName("w_icon1")));
         return icon->GetSelection().GetIndex();
@@ -120,7 +116,9 @@ protected:
     cFEWidget* Slot(int32_t n) const {
         return Widget("w_icons")->FindChild(HashName(("w_marker" + std::to_string(n)).c_str()));
     }
-    cFEBitmapList* SlotIcon(int32_t n) const { return static_cast<cFEBitmapList*>(Slot(n)->FindChild(HashName("w_icon1"))); }
+    cFEBitmapList* SlotIcon(int32_t n) const {
+        return static_cast<cFEBitmapList*>(Slot(n)->FindChild(HashName("w_icon1")));
+    }
     void AV(int32_t id, int32_t value) {
         tAVEventData event(id);
         event.mValues[0] = value;
@@ -167,8 +165,8 @@ TEST_F(FEIGHudOverlaysTest, ThePromptTakesTheFirstOfItsFourCasesThatApplies) {
     const void* target = &gObjects[2];
     const void* location = &gObjects[3];
     const tCase cases[] = {
-        {true, true, true, true, 0, partner, 5},  {false, true, true, true, 0, linked, 5},
-        {false, false, true, true, 0, target, 3}, {false, false, false, true, 0, location, 5},
+        {true, true, true, true, 0, partner, 5},     {false, true, true, true, 0, linked, 5},
+        {false, false, true, true, 0, target, 3},    {false, false, false, true, 0, location, 5},
         {false, false, false, true, 4, location, 6}, {false, false, false, false, 0, nullptr, 0},
     };
     for (const tCase& c : cases) {
@@ -185,7 +183,8 @@ TEST_F(FEIGHudOverlaysTest, ThePromptTakesTheFirstOfItsFourCasesThatApplies) {
         mWorld.mPrompt.mLocationPrompt = c.mLocation;
         mWorld.mPrompt.mLocationKind = c.mLocationKind;
         Frame();
-        SCOPED_TRACE(::testing::Message() << c.mPartner << c.mLinked << c.mTarget << c.mLocation << " kind " << c.mLocationKind);
+        SCOPED_TRACE(::testing::Message()
+                     << c.mPartner << c.mLinked << c.mTarget << c.mLocation << " kind " << c.mLocationKind);
         EXPECT_EQ(Shown(Prompt()), c.mShows != nullptr);
         EXPECT_EQ(mHud->GetPromptTarget(), c.mShows);
         if (c.mShows != nullptr) {
@@ -207,19 +206,54 @@ TEST_F(FEIGHudOverlaysTest, TheNamesColourFollowsTheCaseTheRecordAndTheArea) {
     const tCase cases[] = {
         {"plain target", TARGET, [](cHudOverlaysWorld::tPrompt&) {}, false},
         {"record's colour mode 1", TARGET, [](cHudOverlaysWorld::tPrompt& p) { p.mColourMode = 1; }, true},
-        {"players apart", TARGET, [](cHudOverlaysWorld::tPrompt& p) { p.mNeedsTogether = true; p.mTogether = false; }, true},
+        {"players apart", TARGET,
+         [](cHudOverlaysWorld::tPrompt& p) {
+             p.mNeedsTogether = true;
+             p.mTogether = false;
+         },
+         true},
         {"players together", TARGET, [](cHudOverlaysWorld::tPrompt& p) { p.mNeedsTogether = true; }, false},
         {"shared use not ready", TARGET, [](cHudOverlaysWorld::tPrompt& p) { p.mSharedUse = true; }, true},
-        {"survivor too dear", LINKED, [](cHudOverlaysWorld::tPrompt& p) { p.mLinkedPrice = 500; p.mMoney = 499; }, true},
-        {"survivor affordable", LINKED, [](cHudOverlaysWorld::tPrompt& p) { p.mLinkedPrice = 500; p.mMoney = 500; }, false},
+        {"survivor too dear", LINKED,
+         [](cHudOverlaysWorld::tPrompt& p) {
+             p.mLinkedPrice = 500;
+             p.mMoney = 499;
+         },
+         true},
+        {"survivor affordable", LINKED,
+         [](cHudOverlaysWorld::tPrompt& p) {
+             p.mLinkedPrice = 500;
+             p.mMoney = 500;
+         },
+         false},
         {"partner refused", PARTNER, [](cHudOverlaysWorld::tPrompt& p) { p.mPartnerAllowed = false; }, true},
         {"partner allowed", PARTNER, [](cHudOverlaysWorld::tPrompt&) {}, false},
-        {"area kind 55", LOCATION, [](cHudOverlaysWorld::tPrompt& p) { p.mArea = true; p.mAreaKind = 55; }, true},
+        {"area kind 55", LOCATION,
+         [](cHudOverlaysWorld::tPrompt& p) {
+             p.mArea = true;
+             p.mAreaKind = 55;
+         },
+         true},
         {"area for all, one away", LOCATION,
-         [](cHudOverlaysWorld::tPrompt& p) { p.mArea = true; p.mAreaAllPlayers = true; p.mPlayersInRange = false; }, true},
+         [](cHudOverlaysWorld::tPrompt& p) {
+             p.mArea = true;
+             p.mAreaAllPlayers = true;
+             p.mPlayersInRange = false;
+         },
+         true},
         {"area kind 3, one away", LOCATION,
-         [](cHudOverlaysWorld::tPrompt& p) { p.mArea = true; p.mAreaKind = 3; p.mPlayersInRange = false; }, true},
-        {"area for all, all near", LOCATION, [](cHudOverlaysWorld::tPrompt& p) { p.mArea = true; p.mAreaAllPlayers = true; }, false},
+         [](cHudOverlaysWorld::tPrompt& p) {
+             p.mArea = true;
+             p.mAreaKind = 3;
+             p.mPlayersInRange = false;
+         },
+         true},
+        {"area for all, all near", LOCATION,
+         [](cHudOverlaysWorld::tPrompt& p) {
+             p.mArea = true;
+             p.mAreaAllPlayers = true;
+         },
+         false},
         {"location colour mode 1 ignored", LOCATION, [](cHudOverlaysWorld::tPrompt& p) { p.mColourMode = 1; }, false},
     };
     for (const tCase& c : cases) {
@@ -228,9 +262,18 @@ TEST_F(FEIGHudOverlaysTest, TheNamesColourFollowsTheCaseTheRecordAndTheArea) {
         cHudOverlaysWorld::tPrompt& p = mWorld.mPrompt;
         switch (c.mCase) {
             case TARGET: Target(&gObjects[0], "Act"); break;
-            case LINKED: p.mLinked = &gObjects[1]; p.mLinkedUsable = true; break;
-            case PARTNER: p.mPartner = &gObjects[2]; p.mPartnerPossible = true; break;
-            case LOCATION: p.mLocation = &gObjects[3]; p.mLocationPrompt = true; break;
+            case LINKED:
+                p.mLinked = &gObjects[1];
+                p.mLinkedUsable = true;
+                break;
+            case PARTNER:
+                p.mPartner = &gObjects[2];
+                p.mPartnerPossible = true;
+                break;
+            case LOCATION:
+                p.mLocation = &gObjects[3];
+                p.mLocationPrompt = true;
+                break;
         }
         c.mSet(p);
         Frame();
@@ -369,8 +412,8 @@ TEST_F(FEIGHudOverlaysTest, TheNineNearestAreMarkedButNotTheTargetAndTheFarthest
         const char* mWhat;
         int32_t mItems;
         int32_t mLocations;
-        int32_t mTarget;     // -1: none
-        int32_t mUnmarked;   // the object left out, -1: none
+        int32_t mTarget;    // -1: none
+        int32_t mUnmarked;  // the object left out, -1: none
     };
     // Items 0..n-1 lie 1, 2, .. units away; locations beyond them.
     const tCase cases[] = {

@@ -21,17 +21,11 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/fe/screen/custom/ig/feigscreenfade.h"
+#include "source/common/fe/tests/samplelayouts.h"
 
 namespace {
 
 const tFEStringEntry STRINGS[] = {{21, ","}, {3100, "$%s"}, {4053, "%d kills"}};
-
-std::string ReadLayout(const char* name) {
-    std::ifstream in(std::string(GM_SAMPLE_LAYOUTS_DIR) + "/ingame/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class cScriptedPlayerWorld : public cHudPlayerWorld, public cIGFadeWorld {
 public:
@@ -98,7 +92,7 @@ protected:
     void OpenPlayer(float health, int32_t blocks) {
         mWorld.mState.mHealth = health;
         mWorld.mState.mHealthBlocks = blocks;
-        mHud.Open(ReadLayout("hud_player.txt"), "hud_player.txt", cFEIGHudPlayer::SCREEN_ID);
+        mHud.Open(samplelayouts::Read("hud_player.txt"), "hud_player.txt", cFEIGHudPlayer::SCREEN_ID);
     }
     void Frame() {
         mHud.mScreen->Update(1.0f / 30.0f);
@@ -145,7 +139,7 @@ TEST_F(FEIGHudPlayerTest, TheLastBlockFlashesOnlyWhenAtMostHalfFull) {
         cLayoutFixture<cFEIGHudPlayer> hud;
         mWorld.mState.mHealth = c.mHealth;
         mWorld.mState.mHealthBlocks = c.mBlocks;
-        hud.Open(ReadLayout("hud_player.txt"), "hud_player.txt", cFEIGHudPlayer::SCREEN_ID);
+        hud.Open(samplelayouts::Read("hud_player.txt"), "hud_player.txt", cFEIGHudPlayer::SCREEN_ID);
         hud.mScreen->Update(1.0f / 30.0f);
         EXPECT_EQ(hud.mCustom->GetDisplayedPips(), c.mPips);
         EXPECT_EQ(hud.Playing("pip0", "Flash"), c.mFlashes);
@@ -244,16 +238,16 @@ TEST(FEIGScreenFadeTest, EachFadeSetsItsStateAndTheTransitionHandsOverOnce) {
     cFEIGScreenFade::SetDefaultWorld(&world);
     {
         cLayoutFixture<cFEIGScreenFade> fade;
-        fade.Open(ReadLayout("screenfade.txt"), "screenfade.txt", cFEIGScreenFade::SCREEN_ID);
+        fade.Open(samplelayouts::Read("screenfade.txt"), "screenfade.txt", cFEIGScreenFade::SCREEN_ID);
         EXPECT_TRUE(world.mListening);
         struct tCase {
             int32_t mAV;
             const char* mWidget;
             const char* mAnim;
         };
-        for (const tCase& c : {tCase{113, "w_fadein", "In"}, tCase{114, "w_fadeout", "Out"},
-                               tCase{115, "w_fadeinlong", "In"}, tCase{116, "w_fadeoutlong", "Out"},
-                               tCase{117, "w_instant_black", "Black"}}) {
+        for (const tCase& c :
+             {tCase{113, "w_fadein", "In"}, tCase{114, "w_fadeout", "Out"}, tCase{115, "w_fadeinlong", "In"},
+              tCase{116, "w_fadeoutlong", "Out"}, tCase{117, "w_instant_black", "Black"}}) {
             SCOPED_TRACE(c.mAV);
             EXPECT_FALSE(fade.Playing(c.mWidget, c.mAnim));
             tAVEvent event(c.mAV);
@@ -268,7 +262,7 @@ TEST(FEIGScreenFadeTest, EachFadeSetsItsStateAndTheTransitionHandsOverOnce) {
     EXPECT_FALSE(world.mListening);
     {
         cLayoutFixture<cFEIGTransition> transition;
-        transition.Open(ReadLayout("igtransition.txt"), "igtransition.txt", cFEIGTransition::SCREEN_ID);
+        transition.Open(samplelayouts::Read("igtransition.txt"), "igtransition.txt", cFEIGTransition::SCREEN_ID);
         transition.mScreen->Update(1.0f / 30.0f);
         EXPECT_TRUE(transition.mFlow.mTargets.empty());
         tAVEvent ready(3), other(4);

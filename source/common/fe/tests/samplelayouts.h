@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "source/common/fe/fescreen.h"
 
@@ -16,15 +17,21 @@ inline std::map<std::string, std::string>& Texts() {
     return texts;
 }
 
+// One in-game layout's text from the sample; empty when it is missing.
+inline std::string Read(const char* file) {
+    std::ifstream in(std::string(GM_SAMPLE_LAYOUTS_DIR) + "/ingame/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // The factory reads the named in-game layouts from the sample; false when one of them is missing.
 inline bool Install(std::initializer_list<const char*> files) {
     Texts().clear();
     for (const char* file : files) {
-        std::ifstream in(std::string(GM_SAMPLE_LAYOUTS_DIR) + "/ingame/" + file);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (text.str().empty()) return false;
-        Texts()[file] = text.str();
+        std::string text = Read(file);
+        if (text.empty()) return false;
+        Texts()[file] = std::move(text);
     }
     cFEScreenFactory::tTestHooks hooks;
     hooks.mLayoutText = [](const char* layout) -> const char* {
