@@ -592,7 +592,7 @@ int32_t cAudioMixer::Load(const char* folder) {
         return 0;
     }
     const bool read = LoadText(text, static_cast<int32_t>(size));
-    cMemSystem::Free(text);
+    operator delete[](text);  // routed by address: a game heap or the standard one
     AudioLibLog(AUDIOLOG_GENERAL, read ? AUDIOLOG_INFO : AUDIOLOG_ERROR, "AudioMixer : %s read, %d channels%s", path,
                 mChannelCount, read ? "" : " (the text has errors)");
     return 1;

@@ -600,7 +600,7 @@ int32_t cAudioCurveStore::Load(const char* rootPath) {
         return -1;
     }
     const int32_t count = LoadText(text, static_cast<int32_t>(size));
-    cMemSystem::Free(text);
+    operator delete[](text);  // routed by address: a game heap or the standard one
     return count;
 }
 
