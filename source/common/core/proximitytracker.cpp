@@ -13,7 +13,7 @@ void cProximityTracker::Clear() {
 }
 
 // An insertion into the short sorted list: nearest first, the farthest falls off a full list.
-void cProximityTracker::Offer(int32_t player, int32_t list, void* object, const COORD3& position) {
+void cProximityTracker::Offer(int32_t player, int32_t list, void* object, const COORD3& position, uint64_t key) {
     if (!Valid(player, list) || object == nullptr) return;
     tPlayerLists& lists = mPlayers[player];
     const COORD3 d = position - lists.mPosition;
@@ -26,7 +26,7 @@ void cProximityTracker::Offer(int32_t player, int32_t list, void* object, const 
     if (at >= LIST_LENGTH) return;
     const int32_t last = count < LIST_LENGTH ? count : LIST_LENGTH - 1;
     for (int32_t i = last; i > at; --i) entries[i] = entries[i - 1];
-    entries[at] = {object, distanceSq};
+    entries[at] = {object, distanceSq, key};
     if (count < LIST_LENGTH) ++count;
 }
 
@@ -37,4 +37,9 @@ int32_t cProximityTracker::GetCount(int32_t player, int32_t list) const {
 void* cProximityTracker::GetEntry(int32_t player, int32_t list, int32_t index) const {
     if (!Valid(player, list) || index < 0 || index >= mPlayers[player].mCounts[list]) return nullptr;
     return mPlayers[player].mEntries[list][index].mObject;
+}
+
+uint64_t cProximityTracker::GetKey(int32_t player, int32_t list, int32_t index) const {
+    if (!Valid(player, list) || index < 0 || index >= mPlayers[player].mCounts[list]) return 0;
+    return mPlayers[player].mEntries[list][index].mKey;
 }

@@ -17,18 +17,22 @@ public:
 
     // A new frame's lists for the player, around its position.
     void Begin(int32_t player, const COORD3& position);
-    // An object near the position it gives; kept when in range and among the nearest of its list.
-    void Offer(int32_t player, int32_t list, void* object, const COORD3& position);
+    // An object near the position it gives; kept when in range and among the nearest of its list. The key
+    // is the offerer's: what lets a reader tell that the object still lives when it reads the lists later.
+    void Offer(int32_t player, int32_t list, void* object, const COORD3& position, uint64_t key = 0);
     void Clear();
 
     int32_t GetCount(int32_t player, int32_t list) const;
     // Nearest first; null past the count.
     void* GetEntry(int32_t player, int32_t list, int32_t index) const;
+    // The entry's key as offered; 0 past the count.
+    uint64_t GetKey(int32_t player, int32_t list, int32_t index) const;
 
 private:
     struct tEntry {
         void* mObject = nullptr;
         float mDistanceSq = 0.0f;
+        uint64_t mKey = 0;
     };
     struct tPlayerLists {
         COORD3 mPosition{0.0f, 0.0f, 0.0f};

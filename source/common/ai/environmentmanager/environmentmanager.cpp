@@ -15,17 +15,17 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/environmentmanager/icongroupmanager.h"
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+#include "source/common/ai/environmentmanager/icongroupmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
-#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/proppass.h"
 #include "source/common/ai/environmentmanager/proprenderpass.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
@@ -48,8 +48,8 @@
 #include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
-#include "source/common/core/config.h"
 #include "source/common/core/calltrace.h"
+#include "source/common/core/config.h"
 #include "source/common/core/proximitytracker.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -506,13 +506,17 @@ namespace {
 // trigger locations' list is the trigger volumes' to fill, which carry no marker flag yet.
 void OfferNearby(cProximityTracker& nearby, int32_t player, cDynamicProp& prop) {
     const tDynamicPropTransform& record = *prop.GetDynamicTransform();
+    // The prop's slot and generation: a reader after the prop went resolves it to nothing.
+    const tPropHandle handle = tPropHandle::Of(&prop);
+    const uint64_t key = (static_cast<uint64_t>(handle.mGeneration) << 32) | static_cast<uint32_t>(handle.mSlot);
     if ((record.mFlag & tPropPass::FLAG_MARKED) != 0 && (record.mFlag3 & tPropPass::FLAG3_NOT_MARKED) == 0) {
-        nearby.Offer(player, cProximityTracker::MARKER_PROPS, &prop, record.mPosition);
+        nearby.Offer(player, cProximityTracker::MARKER_PROPS, &prop, record.mPosition, key);
         return;
     }
-    if (prop.mItemDef == nullptr || prop.mItemDef->AnswerQuery(ITEM_QUERY_PORTABLE) == nullptr || prop.IsHeldOrAttached())
+    if (prop.mItemDef == nullptr || prop.mItemDef->AnswerQuery(ITEM_QUERY_PORTABLE) == nullptr ||
+        prop.IsHeldOrAttached())
         return;
-    nearby.Offer(player, cProximityTracker::ITEMS, &prop, record.mPosition);
+    nearby.Offer(player, cProximityTracker::ITEMS, &prop, record.mPosition, key);
 }
 
 }  // namespace
@@ -575,7 +579,8 @@ void cEnvironmentManager::UpdateDynamicProps(float seconds) {
                 }
             }
         }
-        if (nearby != nullptr && (record.mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY) == 0) OfferNearby(*nearby, local, *dynamic);
+        if (nearby != nullptr && (record.mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY) == 0)
+            OfferNearby(*nearby, local, *dynamic);
         if ((record.mFlag & tPropPass::FLAG_MARKED) != 0 && (record.mFlag3 & tPropPass::FLAG3_NOT_MARKED) == 0) {
             ++mNumMarkedProps;
             const cProp* oldest = GetOldestMarkedProp();

@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/pawnshopdisplay.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/gameservices/proppassservices.h"
@@ -84,6 +85,22 @@ void ReadPropMarker(cDynamicProp& prop, cHudOverlaysWorld::tMarkerEntry* out) {
     out->mMarkable = !prop.IsHeldOrAttached();
 }
 
+// A listed prop, when it still lives: the lists are the last prop pass's, and a prop may have gone since.
+cDynamicProp* LiveProp(const cScene& scene, const cProximityTracker& nearby, int32_t player, int32_t list,
+                       int32_t index) {
+    const cAIManager* ai = scene.GetAIManager();
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    void* listed = nearby.GetEntry(player, list, index);
+    if (environment == nullptr || listed == nullptr) return nullptr;
+    const uint64_t key = nearby.GetKey(player, list, index);
+    tPropHandle handle;
+    handle.mManager = environment;
+    handle.mSlot = static_cast<int32_t>(static_cast<uint32_t>(key));
+    handle.mGeneration = static_cast<uint32_t>(key >> 32);
+    cDynamicProp* prop = handle.Get();
+    return prop == listed ? prop : nullptr;
+}
+
 }  // namespace
 
 void cGameHudOverlaysWorld::Listen(cAVListener* listener, bool on) { ListenToGameEventHub(listener, on); }
@@ -122,10 +139,11 @@ bool cGameHudOverlaysWorld::GetMarkers(tMarkers* out) {
     out->mPlayerPosition = player->GetPosition();
     if (const cPlayerDataTracker* tracker = Tracker()) out->mSpecialSkill = tracker->HasSpecialSkill();
     for (int32_t i = 0; i < nearby.GetCount(local, cProximityTracker::ITEMS) && out->mItemCount < LIST_LENGTH; ++i)
-        if (auto* prop = static_cast<cDynamicProp*>(nearby.GetEntry(local, cProximityTracker::ITEMS, i)))
+        if (cDynamicProp* prop = LiveProp(*scene, nearby, local, cProximityTracker::ITEMS, i))
             ReadItemMarker(*prop, &out->mItems[out->mItemCount++]);
-    for (int32_t i = 0; i < nearby.GetCount(local, cProximityTracker::MARKER_PROPS) && out->mPropCount < LIST_LENGTH; ++i)
-        if (auto* prop = static_cast<cDynamicProp*>(nearby.GetEntry(local, cProximityTracker::MARKER_PROPS, i)))
+    for (int32_t i = 0; i < nearby.GetCount(local, cProximityTracker::MARKER_PROPS) && out->mPropCount < LIST_LENGTH;
+         ++i)
+        if (cDynamicProp* prop = LiveProp(*scene, nearby, local, cProximityTracker::MARKER_PROPS, i))
             ReadPropMarker(*prop, &out->mProps[out->mPropCount++]);
     const cHumanStatusInfo& status = player->GetStatusInfo();
     if (const cGameActor* partner = status.FindNearbyPlayerWithFlag()) {

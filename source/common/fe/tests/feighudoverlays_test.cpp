@@ -520,12 +520,15 @@ TEST(ProximityTrackerTest, TheNineNearestInRangeAreKeptNearestFirst) {
     const int32_t order[] = {4, 9, 0, 7, 2, 8, 1, 6, 3, 5};
     for (int32_t n : order) tracker.Offer(1, cProximityTracker::ITEMS, &gObjects[n], {float(n + 1) * 0.9f, 0.0f, 0.0f});
     tracker.Offer(1, cProximityTracker::ITEMS, &gObjects[30], {cProximityTracker::RANGE + 0.1f, 0.0f, 0.0f});
-    tracker.Offer(1, cProximityTracker::MARKER_PROPS, &gObjects[31], {0.0f, 0.0f, 1.0f});
+    tracker.Offer(1, cProximityTracker::MARKER_PROPS, &gObjects[31], {0.0f, 0.0f, 1.0f}, 0x500000007ull);
     ASSERT_EQ(tracker.GetCount(1, cProximityTracker::ITEMS), cProximityTracker::LIST_LENGTH);
     for (int32_t i = 0; i < cProximityTracker::LIST_LENGTH; ++i)
         EXPECT_EQ(tracker.GetEntry(1, cProximityTracker::ITEMS, i), &gObjects[i]) << i;
     EXPECT_EQ(tracker.GetEntry(1, cProximityTracker::ITEMS, 9), nullptr);
     EXPECT_EQ(tracker.GetCount(1, cProximityTracker::MARKER_PROPS), 1);
+    // The offerer's key comes back with its entry, so a reader can tell a gone object.
+    EXPECT_EQ(tracker.GetKey(1, cProximityTracker::MARKER_PROPS, 0), 0x500000007ull);
+    EXPECT_EQ(tracker.GetKey(1, cProximityTracker::MARKER_PROPS, 1), 0u);
     EXPECT_EQ(tracker.GetCount(0, cProximityTracker::ITEMS), 0);
     EXPECT_EQ(tracker.GetCount(4, cProximityTracker::ITEMS), 0);
     tracker.Begin(1, {0.0f, 0.0f, 0.0f});
