@@ -338,7 +338,10 @@ bool cZombieRecordArray::IsLiveRecord(const cZombieInfo* zombie) {
     for (int32_t i = 0; i < sNumLiveArrays; ++i) {
         const cZombieRecordArray& array = *sLiveArrays[i];
         const auto begin = reinterpret_cast<uintptr_t>(array.mZombies);
-        if (at >= begin && at < begin + sizeof(cZombieInfo) * static_cast<size_t>(array.mCount)) return true;
+        // On a record's boundary too: an array made over part of a freed one holds the old address
+        // inside one of its records, where a read would take the middle of a record for a zombie.
+        if (at >= begin && at < begin + sizeof(cZombieInfo) * static_cast<size_t>(array.mCount))
+            return (at - begin) % sizeof(cZombieInfo) == 0;
     }
     return false;
 }

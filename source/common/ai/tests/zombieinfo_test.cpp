@@ -351,6 +351,10 @@ TEST(ZombieRecord, AHandleOutlivingItsArrayResolvesToNoneWithoutReadingIt) {
     second.TakeInUse(2);
     EXPECT_EQ(handle.Get(), nullptr);
     EXPECT_EQ(tZombieHandle::Of(&second[2]).Get(), &second[2]);
+    // A new array can lie over the old one at another offset: the old address then falls inside a record.
+    const auto* inside = reinterpret_cast<const cZombieInfo*>(reinterpret_cast<const char*>(&second[1]) + 8);
+    EXPECT_FALSE(cZombieRecordArray::IsLiveRecord(inside));
+    EXPECT_TRUE(cZombieRecordArray::IsLiveRecord(&second[1]));
 }
 
 TEST(ZombieRecord, SnapshotAndVariationWordsKeepTheirFields) {
