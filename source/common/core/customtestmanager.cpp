@@ -300,6 +300,26 @@ bool ParseFloat(const char* word, float* value) {
 
 bool Is(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
 
+// The save commands' round trip: slot 0 of a whole save payload written, the state forgotten as a new
+// game forgets it, and the slot read back.
+struct tSlotRoundTrip {
+    bool mWrote = false;
+    bool mRead = false;
+};
+
+template <typename Forget>
+tSlotRoundTrip RoundTripSlot0(cGameData& data, bool write, Forget forget) {
+    constexpr size_t SIZE = cGameData::SlotOffset(cGameData::NUM_SLOTS);
+    uint8_t* payload = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
+    std::memset(payload, 0, SIZE);
+    tSlotRoundTrip result;
+    result.mWrote = write && data.WriteSlot(payload, SIZE, 0);
+    forget();
+    result.mRead = result.mWrote && data.ReadSlot(payload, SIZE, 0);
+    delete[] payload;
+    return result;
+}
+
 // The game scene's zombie manager; none outside a game scene.
 cZombieManager* GameSceneZombies() {
     cGame* game = cGame::Instance();
@@ -3492,9 +3512,6 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("no level");
             return;
         }
-        constexpr size_t SIZE = cGameData::SlotOffset(cGameData::NUM_SLOTS);
-        uint8_t* payload = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
-        std::memset(payload, 0, SIZE);
         const auto states = [missions](char* out, size_t size) {
             size_t used = 0;
             out[0] = '\0';
@@ -3508,13 +3525,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         };
         char before[512], after[512];
         states(before, sizeof(before));
-        const bool wrote = data->WriteSlot(payload, SIZE, 0);
-        missions->Reset();
-        const bool read = wrote && data->ReadSlot(payload, SIZE, 0);
+        const tSlotRoundTrip trip = RoundTripSlot0(*data, true, [missions] { missions->Reset(); });
         states(after, sizeof(after));
-        dbLog("[MISSION] Save of slot 0: written %d, read back %d, states kept %d: %s\n", wrote ? 1 : 0, read ? 1 : 0,
-              std::strcmp(before, after) == 0 ? 1 : 0, after);
-        delete[] payload;
+        dbLog("[MISSION] Save of slot 0: written %d, read back %d, states kept %d: %s\n", trip.mWrote ? 1 : 0,
+              trip.mRead ? 1 : 0, std::strcmp(before, after) == 0 ? 1 : 0, after);
         Send("mission_save");
     } else if (Is(command, "savegame")) {
         // The game saved into slot 0 of a save payload through the game state manager's save step,
@@ -3622,20 +3636,16 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         const int32_t keys = values->GetKeyCount();
         const int32_t purchases = gQuellixPurchaseCount;
         const bool firstVisit = cEconomyValues::IsPawnShopFirstVisit();
-        constexpr size_t SIZE = cGameData::SlotOffset(cGameData::NUM_SLOTS);
-        uint8_t* payload = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
-        std::memset(payload, 0, SIZE);
-        const bool wrote = set && data->WriteSlot(payload, SIZE, 0);
-        values->Clear();
-        cEconomyValues::SetPawnShopFirstVisit(!firstVisit);
-        const bool read = wrote && data->ReadSlot(payload, SIZE, 0);
+        const tSlotRoundTrip trip = RoundTripSlot0(*data, set, [values, firstVisit] {
+            values->Clear();
+            cEconomyValues::SetPawnShopFirstVisit(!firstVisit);
+        });
         const bool kept = values->GetValue(key) == value && values->GetKeyCount() == keys &&
                           gQuellixPurchaseCount == purchases && cEconomyValues::IsPawnShopFirstVisit() == firstVisit;
         dbLog("[ECONOMY] Save of slot 0: written %d, read back %d, values kept %d: %s %d, %d keys, %d Quellix "
               "purchases, first visit %d\n",
-              wrote ? 1 : 0, read ? 1 : 0, kept ? 1 : 0, words[1], values->GetValue(key), values->GetKeyCount(),
-              gQuellixPurchaseCount, cEconomyValues::IsPawnShopFirstVisit() ? 1 : 0);
-        delete[] payload;
+              trip.mWrote ? 1 : 0, trip.mRead ? 1 : 0, kept ? 1 : 0, words[1], values->GetValue(key),
+              values->GetKeyCount(), gQuellixPurchaseCount, cEconomyValues::IsPawnShopFirstVisit() ? 1 : 0);
         Send("economy_save");
     } else if (Is(command, "clocksave")) {
         // The story clock saved into slot 0 of a save payload with the rest of the AI save order, set
@@ -3648,18 +3658,12 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("no level");
             return;
         }
-        constexpr size_t SIZE = cGameData::SlotOffset(cGameData::NUM_SLOTS);
-        uint8_t* payload = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
-        std::memset(payload, 0, SIZE);
         char before[48], after[48];
         clock->FormatDebugLine(before, sizeof(before));
-        const bool wrote = data->WriteSlot(payload, SIZE, 0);
-        clock->Reset();
-        const bool read = wrote && data->ReadSlot(payload, SIZE, 0);
+        const tSlotRoundTrip trip = RoundTripSlot0(*data, true, [clock] { clock->Reset(); });
         clock->FormatDebugLine(after, sizeof(after));
-        dbLog("[CLOCK] Save of slot 0: written %d, read back %d, clock kept %d: %s\n", wrote ? 1 : 0, read ? 1 : 0,
-              std::strcmp(before, after) == 0 ? 1 : 0, after);
-        delete[] payload;
+        dbLog("[CLOCK] Save of slot 0: written %d, read back %d, clock kept %d: %s\n", trip.mWrote ? 1 : 0,
+              trip.mRead ? 1 : 0, std::strcmp(before, after) == 0 ? 1 : 0, after);
         Send("clock_save");
     } else if (Is(command, "propfacecam") && count >= 2) {
         cProp* prop = FindProp(words[1]);
