@@ -661,21 +661,22 @@ void BM_FrontEndFrame(benchmark::State& state) {
     cDrawRender::DrawInstance()->EndFrame();
 }
 
-void BM_DirectFrontEndDraws(benchmark::State& state) {
-    tFrontEnd& frontEnd = FrontEnd();
+// The reference of a screen frame: the same quads and texts drawn straight through the renderer.
+void DrawDirectly(benchmark::State& state, const std::vector<tFrontEnd::tQuad>& quads,
+                  const std::vector<tFrontEnd::tText>& texts) {
     cDynamicRenderer& renderer = *cSubmitRender::Instance().GetDynamicRenderer();
     cSubmitRender& render = cSubmitRender::Instance();
     cSubmitRender::tTextDrawArguments arguments;
-    arguments.mShader = frontEnd.mTextShader;
+    arguments.mShader = FrontEnd().mTextShader;
     const float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     const MATRIX44 identity;
     cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
     cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
     for (auto _ : state) {
         for (int32_t frame = 0; frame < FRAMES_PER_ROUND; ++frame) {
-            for (const tFrontEnd::tQuad& quad : frontEnd.mQuads)
+            for (const tFrontEnd::tQuad& quad : quads)
                 renderer.DrawWithMatrix(quad.mInstance, quad.mTexture, 0, quad.mColour, quad.mWorld);
-            for (const tFrontEnd::tText& text : frontEnd.mTexts) {
+            for (const tFrontEnd::tText& text : texts) {
                 COORD3 pen(0.1f, 0.1f, 0.0f);
                 render.DrawText(text.mFont, pen, colour, text.mText.c_str(), static_cast<int32_t>(text.mText.size()),
                                 arguments, 1.0f, identity, FE_SCREEN_ASPECT);
@@ -684,6 +685,11 @@ void BM_DirectFrontEndDraws(benchmark::State& state) {
         NextFrame(state);
     }
     cDrawRender::DrawInstance()->EndFrame();
+}
+
+void BM_DirectFrontEndDraws(benchmark::State& state) {
+    tFrontEnd& frontEnd = FrontEnd();
+    DrawDirectly(state, frontEnd.mQuads, frontEnd.mTexts);
 }
 
 // There and back: two transitions an iteration.
@@ -981,27 +987,7 @@ void BM_InGameHudFrame(benchmark::State& state) {
 
 void BM_DirectInGameHudDraws(benchmark::State& state) {
     tInGameHud& hud = InGameHud();
-    cDynamicRenderer& renderer = *cSubmitRender::Instance().GetDynamicRenderer();
-    cSubmitRender& render = cSubmitRender::Instance();
-    cSubmitRender::tTextDrawArguments arguments;
-    arguments.mShader = FrontEnd().mTextShader;
-    const float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const MATRIX44 identity;
-    cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
-    cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
-    for (auto _ : state) {
-        for (int32_t frame = 0; frame < FRAMES_PER_ROUND; ++frame) {
-            for (const tFrontEnd::tQuad& quad : hud.mQuads)
-                renderer.DrawWithMatrix(quad.mInstance, quad.mTexture, 0, quad.mColour, quad.mWorld);
-            for (const tFrontEnd::tText& text : hud.mTexts) {
-                COORD3 pen(0.1f, 0.1f, 0.0f);
-                render.DrawText(text.mFont, pen, colour, text.mText.c_str(), static_cast<int32_t>(text.mText.size()),
-                                arguments, 1.0f, identity, FE_SCREEN_ASPECT);
-            }
-        }
-        NextFrame(state);
-    }
-    cDrawRender::DrawInstance()->EndFrame();
+    DrawDirectly(state, hud.mQuads, hud.mTexts);
 }
 
 // 500 widgets, each with a looping animation of X, Y, ScaleX and A over three linear key frames a second
