@@ -149,7 +149,8 @@ bool cFEStyledText::LoadStyledText(const char* stylesFile, const char* linesFile
     Parse(styles, lines);
     operator delete[](styles);
     operator delete[](lines);
-    dbLog("[FE] Styled text: %d styles and %d lines from %s and %s\n", mStyleCount, mLineCount, stylesFile, linesFile);
+    dbLog("[FE] Styled text: %d styles and %d lines from %s and %s\n", GetStyleCount(), GetLineCount(), stylesFile,
+          linesFile);
     return true;
 }
 

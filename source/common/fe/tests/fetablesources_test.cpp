@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/frontendlib/common/festringtable.h"
 #include "library/systemlib/common/stringname.h"
 
 namespace {
@@ -104,8 +105,9 @@ TEST(ListTextSource, RowsShowTheirNumberGroupedOrTheirTextAndNothingPastTheEnd) 
     EXPECT_TRUE(numbers.SetRowValue(0, 1234567));
     EXPECT_TRUE(numbers.SetRowValue(1, 42));
     EXPECT_FALSE(numbers.SetRowValue(10, 1)) << "ten slots";
-    // Without a string table the separator is empty.
-    EXPECT_STREQ(numbers.GetValue(0, 0).mText, "1234567");
+    // The separator is whatever string 21 reads (the no-text mark without a string table).
+    const std::string separator = cFEStringTable::GetString(cFEListTextSource::ROW_STRING);
+    EXPECT_EQ(std::string(numbers.GetValue(0, 0).mText), "1" + separator + "234" + separator + "567");
     EXPECT_STREQ(numbers.GetValue(1, 0).mText, "42");
     EXPECT_STREQ(numbers.GetValue(3, 0).mText, "");
     EXPECT_STREQ(numbers.GetValue(-1, 0).mText, "");
