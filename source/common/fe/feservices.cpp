@@ -42,7 +42,8 @@ void QuitOnlineGame() {
         world.FlushZombieAmbience();
         world.PostAudioEvent("QuitGame");
         world.RefreshPlayerData();
-        if (!world.HasOnlineObject() || world.IsCoopSessionReady() || !IsQuitting(world.RequestOnlineQuit(QUIT_AS_HOST)))
+        if (!world.HasOnlineObject() || world.IsCoopSessionReady() ||
+            !IsQuitting(world.RequestOnlineQuit(QUIT_AS_HOST)))
             ReturnToTitle();
         else
             world.ShowLoading(HashName("BlackLoad"), true);

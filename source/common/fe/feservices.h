@@ -12,7 +12,7 @@ public:
     // The name of the session peer in that slot; null when the client has none there.
     virtual const char* GetSessionPeerName(int32_t) { return nullptr; }  // neutral until online sessions
     // The client's session flag and the synchroniser's pending-recreate flag cleared.
-    virtual void ClearSessionFlags() {}                 // neutral until online sessions
+    virtual void ClearSessionFlags() {}                    // neutral until online sessions
     virtual int32_t GetSessionPlayerCount() { return 1; }  // neutral until online sessions
     virtual bool IsCoopSessionReady() { return false; }    // neutral until online sessions
     // The online object asked to quit (3 as host or offline, 7 as client); its answer, 0 without one.

@@ -8,16 +8,17 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 
-const char* const cFEFriendsColumnSource::COLUMN_NAMES[NUM_COLUMNS] = {"Index",      "ID",          "Name",
-                                                                        "Status",     "InviteSent", "MessageSent",
-                                                                        "VoiceSent"};
+const char* const cFEFriendsColumnSource::COLUMN_NAMES[NUM_COLUMNS] = {
+    "Index", "ID", "Name", "Status", "InviteSent", "MessageSent", "VoiceSent"};
 
 namespace {
 cFEFriendsWorld gNeutralFriends;
 cFEFriendsWorld* gFriends = &gNeutralFriends;
 }  // namespace
 
-void cFEFriendsColumnSource::SetWorld(cFEFriendsWorld* world) { gFriends = world != nullptr ? world : &gNeutralFriends; }
+void cFEFriendsColumnSource::SetWorld(cFEFriendsWorld* world) {
+    gFriends = world != nullptr ? world : &gNeutralFriends;
+}
 
 cFEFriendsColumnSource* cFEFriendsColumnSource::Create(const char* tableName, const char* columnName, int32_t heap) {
     if (tableName == nullptr || columnName == nullptr || std::strcmp(tableName, TABLE_NAME) != 0) return nullptr;

@@ -65,9 +65,10 @@ public:
     void PostAudioEvent(const char* name) override { mSteps.push_back(std::string("cue ") + name); }
     void RefreshPlayerData() override { mSteps.push_back("refresh"); }
     void ShowLoading(uint32_t kind, bool fade) override {
-        mSteps.push_back(std::string("loading ") + (kind == HashName("BlackLoad")   ? "BlackLoad"
-                                                    : kind == HashName("HideBlack") ? "HideBlack"
-                                                                                    : "?") +
+        mSteps.push_back(std::string("loading ") +
+                         (kind == HashName("BlackLoad")   ? "BlackLoad"
+                          : kind == HashName("HideBlack") ? "HideBlack"
+                                                          : "?") +
                          (fade ? " fade" : ""));
     }
     void ClearPendingName() override { mSteps.push_back("pending name"); }
@@ -108,9 +109,19 @@ TEST(FEServices, QuittingTheGameGoesToTheTitleOrShowsTheLoadingScreenWhileTheSes
         std::vector<std::string> mSteps;
     };
     const tCase cases[] = {
-        {"two players, the host's quit answers 2", 2, true, true, false, 2,
+        {"two players, the host's quit answers 2",
+         2,
+         true,
+         true,
+         false,
+         2,
          {"session flags", "quit 3", "loading HideBlack fade", "pending name"}},
-        {"two players, a client's quit answers 3", 2, false, true, false, 3,
+        {"two players, a client's quit answers 3",
+         2,
+         false,
+         true,
+         false,
+         3,
          {"session flags", "quit 7", "loading HideBlack fade", "pending name"}},
         {"two players, the quit answers 1", 2, true, true, false, 1,
          with(with({"session flags", "quit 3"}, TITLE), {"pending name"})},
@@ -140,8 +151,8 @@ TEST(FEServices, QuittingTheGameGoesToTheTitleOrShowsTheLoadingScreenWhileTheSes
     world.mDialog = true;
     world.mDemo = true;
     feservices::ReturnToTitle();
-    EXPECT_EQ(world.mSteps,
-              (std::vector<std::string>{"dialogs", "target TitleScreen 1,0", "hud", "movies", "screen ThanksForPlaying"}));
+    EXPECT_EQ(world.mSteps, (std::vector<std::string>{"dialogs", "target TitleScreen 1,0", "hud", "movies",
+                                                      "screen ThanksForPlaying"}));
     feservices::SetWorld(nullptr);
 }
 

@@ -50,8 +50,7 @@ TEST(FEStyledText, TheStylesReaderKeepsFiveBlocksAndSkipsWhatIsMalformed) {
         int32_t mLastId;  // the id of the last style kept
     };
     const tCase cases[] = {
-        {"a sixth block is ignored",
-         "Text{} Header1{} Header2{} Header3{} CustomAction{} Text{ Scale = 2 }", 5, 0, 4},
+        {"a sixth block is ignored", "Text{} Header1{} Header2{} Header3{} CustomAction{} Text{ Scale = 2 }", 5, 0, 4},
         {"a block of another name is read over", "Footer { R = 1 } Header3 { }", 1, 0, 3},
         {"a key without its equals sign drops the block to its brace", "Text { R 1 G = 1 } Header1 { }", 1, 1, 1},
         {"a nested block goes with it", "Text { R = { G = 1 } B = 1 } Header2 { }", 1, 1, 2},
@@ -81,13 +80,13 @@ TEST(FEStyledText, LinesTakeTheirBlocksStyleAndAnEndingBackslashJoinsTheNextQuot
         std::vector<std::string> mExpected;
     };
     const tCase cases[] = {
-        {"quoted lines and empty ones", "Header1 { \"Title\" * } Text { \"one\" \"two\" }",
+        {"quoted lines and empty ones",
+         "Header1 { \"Title\" * } Text { \"one\" \"two\" }",
          {"1:Title", "1:", "0:one", "0:two"}},
         {"a joined line", "Text { \"first \\\" \"second\" \"third\" }", {"0:first second", "0:third"}},
         {"a join runs on while each part asks for it", "Text { \"a\\\" \"b\\\" \"c\" }", {"0:abc"}},
         {"a join with nothing after it", "Text { \"alone\\\" }", {"0:alone"}},
-        {"a block of another name and bare words are read over", "Credits { \"x\" } Header3 { word \"y\" }",
-         {"3:y"}},
+        {"a block of another name and bare words are read over", "Credits { \"x\" } Header3 { word \"y\" }", {"3:y"}},
         {"a nested block inside a block is read over", "CustomAction { { \"x\" } \"z\" }", {"4:z"}},
         {"a block cut off keeps what it read", "Text { \"kept\"", {"0:kept"}},
     };

@@ -49,10 +49,10 @@ TEST_F(FriendsTableTest, OnlyTheTableNamedFriendsGetsItsSevenColumns) {
         int32_t mExpected;  // the column, -1 for no source
     };
     const tCase cases[] = {
-        {"Friends", "Index", 0},       {"Friends", "ID", 1},          {"Friends", "Name", 2},
-        {"Friends", "Status", 3},      {"Friends", "InviteSent", 4},  {"Friends", "MessageSent", 5},
-        {"Friends", "VoiceSent", 6},   {"Friends", "Gamertag", -1},   {"Players", "Name", -1},
-        {"friends", "Name", -1},       {nullptr, "Name", -1},         {"Friends", nullptr, -1},
+        {"Friends", "Index", 0},     {"Friends", "ID", 1},         {"Friends", "Name", 2},
+        {"Friends", "Status", 3},    {"Friends", "InviteSent", 4}, {"Friends", "MessageSent", 5},
+        {"Friends", "VoiceSent", 6}, {"Friends", "Gamertag", -1},  {"Players", "Name", -1},
+        {"friends", "Name", -1},     {nullptr, "Name", -1},        {"Friends", nullptr, -1},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(std::string(c.mTable ? c.mTable : "null") + "." + (c.mColumn ? c.mColumn : "null"));

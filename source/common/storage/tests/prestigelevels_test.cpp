@@ -431,8 +431,8 @@ TEST_F(PrestigeTest, CollectiblesMatchTheirNamesExactlyAndCollectedItemsCountTow
 TEST_F(PrestigeTest, RefreshDerivedKeepsEachKeptSkillOnceWithItsNewFlagClear) {
     ASSERT_TRUE(mTracker.SetLevel(7));
     // 85019 twice (a load can bring a second copy), two kept skills with "new" set, two others.
-    const cPlayerDataTracker::tSkillSlot held[] = {
-        {85005, 1}, {85019, 1}, {85024, 1}, {90001, 0}, {85019, 0}, {85009, 1}};
+    const cPlayerDataTracker::tSkillSlot held[] = {{85005, 1}, {85019, 1}, {85024, 1},
+                                                   {90001, 0}, {85019, 0}, {85009, 1}};
     for (int32_t n = 0; n < 6; ++n) mTracker.mSkillSlots[n + 3] = held[n];
     mTracker.RefreshDerived();
     EXPECT_EQ(mTracker.GetDerivedValue(), 700);
@@ -456,10 +456,8 @@ TEST_F(PrestigeTest, AComboCardsFirstUnlockRaisesItsReactionAndRecountsTheCollec
         std::vector<int32_t> mEvent;  // the id, then its values; empty for none
     };
     const tCase cases[] = {
-        {"shown", 12, true, true, {104, 12}},
-        {"told by a notice", 13, false, true, {98, 3146, 13}},
-        {"the second time", 12, false, false, {}},
-        {"out of range", 50, true, false, {}},
+        {"shown", 12, true, true, {104, 12}},      {"told by a notice", 13, false, true, {98, 3146, 13}},
+        {"the second time", 12, false, false, {}}, {"out of range", 50, true, false, {}},
         {"negative", -1, true, false, {}},
     };
     int32_t recounts = 0;
