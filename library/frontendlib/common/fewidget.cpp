@@ -258,6 +258,31 @@ void cFEWidget::Reset() {
 
 bool cFEWidget::Update(float) { return true; }
 
+float cFEWidget::GetRelativeHeight() const {
+    if (mParent == nullptr) return mHeight;
+    return mParent->mHeight != 0.0f ? mHeight / mParent->mHeight : 0.0f;
+}
+
+float cFEWidget::GetRelativeWidth() const {
+    if (mParent == nullptr) return mWidth;
+    return mParent->mWidth != 0.0f ? mWidth / mParent->mWidth : 0.0f;
+}
+
+float cFEWidget::GetEffectiveColour(int32_t component) const {
+    float value = mColour[component];
+    for (const cFEWidget* w = mParent; w != nullptr; w = w->mParent) value *= w->mColour[component];
+    return value;
+}
+
+void cFEWidget::GetEffectiveScale(float* sx, float* sy) const {
+    *sx = mScaleX;
+    *sy = mScaleY;
+    for (const cFEWidget* w = mParent; w != nullptr; w = w->mParent) {
+        *sx *= w->mScaleX;
+        *sy *= w->mScaleY;
+    }
+}
+
 MATRIX44 cFEWidget::ComputeLocalTransform() const {
     const bool corner = HasFlag(CORNER_SCALING);
     const COORD3 shift = corner ? mPivot : COORD3{mPivot.x * mScaleX, mPivot.y * mScaleY, mPivot.z};

@@ -160,6 +160,16 @@ public:
     // The nearest screen at or above this widget (a sub-screen manager ends the search).
     cFEScreen* FindEnclosingScreen(bool includeSelf);
 
+    // Sizes as fractions of the parent's (the own size for a root); a parent of size 0 gives 0.
+    float GetRelativeHeight() const;
+    float GetRelativeWidth() const;
+    // A colour component (0 red .. 3 alpha) or the scale as drawn: the own value times every ancestor's.
+    float GetEffectiveRed() const { return GetEffectiveColour(0); }
+    float GetEffectiveGreen() const { return GetEffectiveColour(1); }
+    float GetEffectiveBlue() const { return GetEffectiveColour(2); }
+    float GetEffectiveAlpha() const { return GetEffectiveColour(3); }
+    void GetEffectiveScale(float* sx, float* sy) const;
+
     // The transform from the widget's local units to its parent's.
     MATRIX44 ComputeLocalTransform() const;
     // The hit quad as of the last render.
@@ -182,6 +192,7 @@ public:
     float mHeight = 1.0f;
 
 private:
+    float GetEffectiveColour(int32_t component) const;
     bool ApplyCommonValue(uint32_t keyHash, const cTextSpan& value, bool runTimeFlag);
     void ComputeHitQuad();
 

@@ -56,6 +56,52 @@ TEST(FEWidget, SizesBecomeAbsoluteAndARootScreenFillsTheViewWhateverItsLayoutSay
     delete root;
 }
 
+// The inheritance queries over a three-deep chain built by hand, so every field is the test's own.
+TEST(FEWidget, RelativeSizesAndEffectiveColourAndScaleFollowTheParentChain) {
+    cFEWidget root, middle, leaf;
+    middle.mParent = &root;
+    leaf.mParent = &middle;
+    root.mWidth = 2.0f;
+    root.mHeight = 1.0f;
+    middle.mWidth = 1.0f;
+    middle.mHeight = 0.5f;
+    leaf.mWidth = 0.25f;
+    leaf.mHeight = 0.1f;
+    const float colours[3][4] = {{0.5f, 1.0f, 0.8f, 0.5f}, {0.5f, 0.5f, 1.0f, 0.5f}, {1.0f, 0.2f, 0.5f, 0.4f}};
+    cFEWidget* chain[3] = {&root, &middle, &leaf};
+    for (int32_t i = 0; i < 3; ++i) std::memcpy(chain[i]->mColour, colours[i], sizeof(colours[i]));
+    root.mScaleX = 2.0f;
+    middle.mScaleY = 3.0f;
+    leaf.mScaleX = 0.5f;
+    leaf.mScaleY = -1.0f;
+    struct tCase {
+        const cFEWidget* widget;
+        float relativeWidth, relativeHeight, red, green, blue, alpha, scaleX, scaleY;
+    };
+    const tCase cases[] = {
+        {&root, 2.0f, 1.0f, 0.5f, 1.0f, 0.8f, 0.5f, 2.0f, 1.0f},  // a root gives its own values
+        {&middle, 0.5f, 0.5f, 0.25f, 0.5f, 0.8f, 0.25f, 2.0f, 3.0f},
+        {&leaf, 0.25f, 0.2f, 0.25f, 0.1f, 0.4f, 0.1f, 1.0f, -3.0f},
+    };
+    for (const tCase& c : cases) {
+        EXPECT_FLOAT_EQ(c.widget->GetRelativeWidth(), c.relativeWidth);
+        EXPECT_FLOAT_EQ(c.widget->GetRelativeHeight(), c.relativeHeight);
+        EXPECT_FLOAT_EQ(c.widget->GetEffectiveRed(), c.red);
+        EXPECT_FLOAT_EQ(c.widget->GetEffectiveGreen(), c.green);
+        EXPECT_FLOAT_EQ(c.widget->GetEffectiveBlue(), c.blue);
+        EXPECT_FLOAT_EQ(c.widget->GetEffectiveAlpha(), c.alpha);
+        float sx = 0.0f, sy = 0.0f;
+        c.widget->GetEffectiveScale(&sx, &sy);
+        EXPECT_FLOAT_EQ(sx, c.scaleX);
+        EXPECT_FLOAT_EQ(sy, c.scaleY);
+    }
+    // A parent of no height gives 0, not a division by zero.
+    middle.mHeight = 0.0f;
+    EXPECT_EQ(leaf.GetRelativeHeight(), 0.0f);
+    leaf.mParent = nullptr;
+    middle.mParent = nullptr;
+}
+
 TEST(FEWidget, RotationKeysComposeAndCornerScalingKeepsTheLeftEdge) {
     cFEWidget* root = Load(
         "cFEWidget r { cFEWidget spun { RotZ = 0.5 RotZ = 0.5 } cFEWidget corner { W = 0.5 ScaleX = 2 CornerScaling = "

@@ -25,6 +25,7 @@
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/fesoundplayer.h"
+#include "source/common/fe/festyledtext.h"
 #include "source/common/fe/fesynchronizer.h"
 #include "source/common/fe/gameoptions.h"
 #include "source/common/fe/screen/fesaveloadwrapper.h"
@@ -169,6 +170,8 @@ cFESystem::cFESystem(void* structuresBlock, void* assetsBlock, const tSettings& 
     cSaveDevice::SetBufferHeap(heap);
     cFESaveLoadWrapper::SetInstance(mSaveLoadWrapper);
     mCommandQueue = new (MAP_FE, heap, MEM_PERM) cFEDelayedCommandQueue(COMMAND_QUEUE_CAPACITY);
+    // The credits' styled text is read once, so a damaged file is told at start-up and not on the screen.
+    cFEStyledText::LoadCredits(heap);
     if (manager != nullptr) {
         manager->SetCommandQueue(mCommandQueue);
         // The layouts' movie boxes open their movies on the front end's two heaps.
@@ -205,6 +208,7 @@ cFESystem::~cFESystem() {
     cSaveDevice::SetBufferHeap(0);
     delete mSynchroniser;
     delete mCommandQueue;
+    cFEStyledText::FreeCredits();
     cFEPackManager::DestroyGlobal();
     cFEManager::Destroy();
 }

@@ -200,7 +200,7 @@ bool cGameData::SerializeUnlocks(cGuardedStream& stream, uint32_t mode) {
 }
 
 bool cGameData::SerializeStatisticsSection(cGuardedStream& stream, uint32_t mode) {
-    return stream.Values(mTarget->mProgressFlags) && mTarget->SerializeStatistics(stream, mode);
+    return mTarget->SerializeSecondPart(stream, mode);
 }
 
 bool cGameData::SerializeSlotCharacter(cGuardedStream& stream, uint32_t mode) {

@@ -567,10 +567,44 @@ bool cPlayerDataTracker::HasSkill(int32_t skillId) const {
     return false;
 }
 
-int32_t cPlayerDataTracker::CountSkill(int32_t skillId) const {
+int32_t cPlayerDataTracker::CountKey(int32_t skillId) const {
     int32_t count = 0;
     for (const tSkillSlot& slot : mSkillSlots)
         if (slot.mSkillId == skillId) ++count;
+    return count;
+}
+
+void cPlayerDataTracker::RefreshDerived() {
+    mDerivedValue = mLevel * 100;
+    bool held[NUM_PERSISTENT_SKILLS] = {};
+    for (int32_t kept = 0; kept < NUM_PERSISTENT_SKILLS; ++kept) held[kept] = HasSkill(PERSISTENT_SKILLS[kept]);
+    for (tSkillSlot& slot : mSkillSlots) slot = tSkillSlot{0, 0};
+    // Each kept skill once, whatever number of slots held it, so the combo hint cannot pile up.
+    int32_t next = 0;
+    for (int32_t kept = 0; kept < NUM_PERSISTENT_SKILLS; ++kept)
+        if (held[kept]) mSkillSlots[next++] = tSkillSlot{PERSISTENT_SKILLS[kept], 0};
+}
+
+bool cPlayerDataTracker::UnlockComboCard(int32_t card, bool shown) {
+    if (!SetComboValue(card, 0)) return false;
+    if (shown)
+        PostAV(AV_EVENT_COMBO_CARD_SHOWN, {card});
+    else
+        PostAV(AV_EVENT_LEVEL_REWARD, {COMBO_CARD_UNLOCKED_TEXT, card});
+    mLastComboCard = card;
+    gServices->CheckCollectionAwards();
+    return true;
+}
+
+void cPlayerDataTracker::UnlockComboCardsQuietly(int32_t lastCard) {
+    bool any = false;
+    for (int32_t card = 0; card <= lastCard && card < NUM_COMBO_ENTRIES; ++card) any |= SetComboValue(card, 0);
+    if (any) gServices->CheckCollectionAwards();
+}
+
+int32_t cPlayerDataTracker::CountCollected() const {
+    int32_t count = 0;
+    for (const tComboEntry& entry : mComboEntries) count += entry.mValues[0] != 0 || entry.mValues[2] != 0;
     return count;
 }
 
@@ -730,6 +764,20 @@ bool cPlayerDataTracker::SerializeStatistics(cGuardedStream& stream, uint32_t) {
         if (!stream.Value(s.mGroup8First[i]) || !stream.Value(s.mGroup8Second[i])) return false;
     return stream.Value(s.mByte) && Carry(stream, s.mGroup9) && Carry(stream, s.mGroup10) &&
            Carry(stream, s.mGroup11) && stream.Value(mMoneyEarnedFromSource1);
+}
+
+bool cPlayerDataTracker::SerializeSecondPart(cGuardedStream& stream, uint32_t mode) {
+    return stream.Values(mProgressFlags) && SerializeStatistics(stream, mode);
+}
+
+int32_t cPlayerDataTracker::GetSaveSize(uint32_t mode) {
+    cGuardedStream counting = cGuardedStream::Counting();
+    return Serialize(counting, mode) ? static_cast<int32_t>(counting.GetPosition()) : -1;
+}
+
+int32_t cPlayerDataTracker::GetSecondPartSize(uint32_t mode) {
+    cGuardedStream counting = cGuardedStream::Counting();
+    return SerializeSecondPart(counting, mode) ? static_cast<int32_t>(counting.GetPosition()) : -1;
 }
 
 int32_t cPlayerDataTracker::PostNextLoadingMessage(tLoadingMessagePoster post) {

@@ -105,8 +105,17 @@ public:
     int32_t GetComboCardState(int32_t card) const {
         return card >= 0 && card < NUM_COMBO_ENTRIES ? mComboEntries[card].mValues[0] : 0;
     }
-    // The card coloured (unlocked); true the first time. A number out of range changes nothing.
-    bool UnlockComboCard(int32_t card) { return SetComboValue(card, 0); }
+    // The card coloured (unlocked); true the first time, which also raises the card's reaction (104
+    // with the card when shown, else 98 with text 3146 and the card), keeps it as the last unlocked and
+    // recounts the collection awards. A number out of range changes nothing.
+    static constexpr int32_t AV_EVENT_COMBO_CARD_SHOWN = 104;
+    static constexpr int32_t COMBO_CARD_UNLOCKED_TEXT = 3146;
+    bool UnlockComboCard(int32_t card, bool shown);
+    // Every card up to the last coloured at once, with one recount and no reactions (the start-up's
+    // grant of every card would otherwise queue one message a card).
+    void UnlockComboCardsQuietly(int32_t lastCard);
+    // How many of the 50 cards are coloured or built.
+    int32_t CountCollected() const;
     // The card built at a workbench (the entry's third value); true the first time.
     bool MarkComboCardBuilt(int32_t card) { return SetComboValue(card, 2); }
     bool IsComboCardBuilt(int32_t card) const {
@@ -157,8 +166,12 @@ public:
     static constexpr int32_t AV_EVENT_MONEY = 97;
     void AddMoney(int32_t amount, int32_t reason, bool set);
     bool HasSkill(int32_t skillId) const;
-    // How many of the key-item slots hold the id (the medicine is kept as one entry a dose).
-    int32_t CountSkill(int32_t skillId) const;
+    // How many of the 64 key-item slots hold the id (the medicine is kept as one entry a dose).
+    int32_t CountKey(int32_t skillId) const;
+    // After a load or a quit: the derived value from the level, and the skill slots emptied but for the
+    // kept skills, each put back once with its "new" flag clear.
+    void RefreshDerived();
+    int32_t GetDerivedValue() const { return mDerivedValue; }
     // The story missions finished in network games: a name is kept once (by its HashDataCrc, 0 marking
     // a free entry) up to 19 of them. The number kept after the call; 0 for a null name.
     static constexpr int32_t NUM_COOP_STORY_MISSIONS = 19;
@@ -214,6 +227,11 @@ public:
     static bool IsOutfitPartName(const char* name);
     bool SerializeProgress(cGuardedStream& stream, uint32_t mode);
     bool SerializeStatistics(cGuardedStream& stream, uint32_t mode);
+    // The sizes the save layout measures: the stats stream, and the second record group (the 24
+    // progress flags, then the statistics stream) that the profile keeps.
+    int32_t GetSaveSize(uint32_t mode);
+    int32_t GetSecondPartSize(uint32_t mode);
+    bool SerializeSecondPart(cGuardedStream& stream, uint32_t mode);
     // Every value with a stated range inside it; names are terminated by the stream.
     bool IsValid() const;
 
@@ -272,6 +290,7 @@ public:
     cStringName mCoopStoryMissionNames[NUM_COOP_STORY_MISSIONS];
     uint32_t mStakeLevel = 0;
     int32_t mClothingChange = -1;  // not stored
+    int32_t mDerivedValue = 0;     // the level times 100, set by RefreshDerived; not stored
 
     // ---- One-time prestige awards ----
     static constexpr int32_t NUM_ONCE_AWARD_KINDS = 6;

@@ -247,20 +247,11 @@ void cFEMeter::OnValueChanged(int32_t value) {
     }
 }
 
-void cFEMeter::EffectiveScale(float* sx, float* sy) const {
-    *sx = mScaleX;
-    *sy = mScaleY;
-    for (const cFEWidget* w = mParent; w != nullptr; w = w->mParent) {
-        *sx *= w->mScaleX;
-        *sy *= w->mScaleY;
-    }
-}
-
 void cFEMeter::RecomputeFill() {
     mFlags |= TRANSFORM_DIRTY;
     float sx = 1.0f;
     float sy = 1.0f;
-    EffectiveScale(&sx, &sy);
+    GetEffectiveScale(&sx, &sy);
     // The count stops at the largest integer: a layout may give that as its rate.
     if (mFillStep < std::numeric_limits<int32_t>::max()) ++mFillStep;
     const float f = GetFraction();

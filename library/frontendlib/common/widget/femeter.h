@@ -60,8 +60,6 @@ private:
     void RecomputeFill();
     void PlaceThumb();
     void MakeQuads();
-    // The meter's scale times its ancestors'.
-    void EffectiveScale(float* sx, float* sy) const;
 
     cFESelection mSelection;
     int32_t mTexture = -1;

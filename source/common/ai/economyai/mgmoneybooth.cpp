@@ -230,7 +230,7 @@ void cWhispererMachineHandler::Engage(cDynamicProp* prop) {
     mPhase = PHASE_AWARD;
     if (tracker != nullptr) {
         const int32_t card = told ? PROPHECIES[counter].mComboCard : 0;
-        if (card != 0 && tracker->UnlockComboCard(card)) dbLog("[Whisperer] Combo card %d unlocked\n", card);
+        if (card != 0 && tracker->UnlockComboCard(card, false)) dbLog("[Whisperer] Combo card %d unlocked\n", card);
         tracker->SetProphecyCounter(told ? counter + 1 : NUM_PROPHECIES);
     }
     dbLog("[Whisperer] %s tells prophecy %d: %d prestige points\n", MicroGamePropName(prop), counter, mPrestige);

@@ -36,6 +36,7 @@
 #include "source/common/ai/gameservices/helicopterservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/igoverlayworld.h"
+#include "source/common/ai/gameservices/feservicesworld.h"
 #include "source/common/ai/gameservices/itemslotservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/playerweaponservices.h"
@@ -164,6 +165,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPlayerDataTrackerServices();
         // The tutorials' filter, pages and heads-up messages.
         InstallTutorialWorld();
+        // The front end's shared services: the quit to the title and what it stops.
+        InstallFEServicesWorld();
         // The prestige award rules' and the giant dice's game.
         InstallPrestigeAwardWorld();
         // The HUD's message feed's clock and missions.
@@ -281,6 +284,7 @@ cGameServices::~cGameServices() {
         RemoveHudMessagesWorld();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();
+        RemoveFEServicesWorld();
         RemoveTutorialWorld();
         RemovePlayerDataTrackerServices();
         RemoveSessionPlayerSource();

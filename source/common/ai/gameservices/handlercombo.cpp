@@ -43,7 +43,7 @@ void cGameHandlerServices::UnlockComboCard(cGameActor* actor, const char* name) 
         const cComboCardTracker::tCardEntry* entry = cards->GetEntry(index);
         const auto* card = entry != nullptr ? static_cast<const cComboCardItem*>(entry->mCard) : nullptr;
         if (card == nullptr || card->GetName() == nullptr || std::strcmp(card->GetName(), name) != 0) continue;
-        if (tracker->UnlockComboCard(card->mCardIndexNumber))
+        if (tracker->UnlockComboCard(card->mCardIndexNumber, true))
             dbLog("[PlayerHandlers] Combo card %d (%s) unlocked\n", card->mCardIndexNumber, name);
         return;
     }

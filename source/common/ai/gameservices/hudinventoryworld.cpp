@@ -85,7 +85,7 @@ constexpr int32_t MEDICINE_ITEM = 85001;
 int32_t cGameHudInventoryWorld::GetMedicineCount() {
     const cGameData* data = cGameData::Instance();
     const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
-    return tracker != nullptr ? tracker->CountSkill(MEDICINE_ITEM) : 0;
+    return tracker != nullptr ? tracker->CountKey(MEDICINE_ITEM) : 0;
 }
 
 // The chapter kind that hides the container is the mission notebook's.

@@ -247,7 +247,7 @@ void cGamePrestigeAwardWorld::CountKill(const tPrestigeKill& kill) {
 
 void cGamePrestigeAwardWorld::GrantAllComboCards() {
     cPlayerDataTracker* tracker = Tracker();
-    for (int32_t card = 0; tracker != nullptr && card <= cComboCardItem::LAST_CARD; ++card) tracker->UnlockComboCard(card);
+    if (tracker != nullptr) tracker->UnlockComboCardsQuietly(cComboCardItem::LAST_CARD);
 }
 
 int32_t cGamePrestigeAwardWorld::GetActionAnimState(const cGameActor* attacker) {

@@ -663,7 +663,7 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
             break;
         case 18: PlaceGift(scene, playerE); break;
         case 19:
-            if (tracker != nullptr) tracker->UnlockComboCard(v);
+            if (tracker != nullptr) tracker->UnlockComboCard(v, false);
             break;
         case 20:
             if (v == KEY_ITEM_WITH_SOUND && playerL != nullptr)

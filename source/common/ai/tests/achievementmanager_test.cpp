@@ -60,7 +60,7 @@ TEST_F(AchievementManagerTest, OwnedCardsAreCountedByTheirComboItemsKind) {
         for (const tCards& cards : c.mCards)
             for (int32_t n = 0; n < cards.mCount; ++n, ++card) {
                 mManager.SetCardCategory(card, cards.mKind);
-                if (cards.mOwned) tracker.UnlockComboCard(card);
+                if (cards.mOwned) tracker.UnlockComboCard(card, false);
             }
         mManager.CheckCollectionAwards(tracker);
         EXPECT_EQ(mManager.GetAwarded(), c.mExpected);

@@ -21,6 +21,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
+#include "source/common/fe/feservices.h"
 #include "source/common/flow/flow.h"
 
 namespace {
@@ -508,6 +509,7 @@ TEST_F(TimeManager, TheEndingPointsChooseTheEndingByTheKeyMissions) {
         Clock().Reset();
         Clock().SetTime(c.mNow);
         Clock().mFinalPhase = c.mFinalPhase;
+        feservices::SetGameStateFlag(true);
         for (int32_t k = 0; k < 5; ++k) Missions().GetKeyMission(k)->mState = c.mStates[k];
         Missions().SetStoryIntact(c.mIntact);
         Missions().mStoryAbandoned = c.mAbandoned;
@@ -517,6 +519,8 @@ TEST_F(TimeManager, TheEndingPointsChooseTheEndingByTheKeyMissions) {
         if (c.mType < 0) {
             EXPECT_EQ(CountSent(cMissionTriggerBroadcastEvent::TYPE, 11), 0) << c.mWhat;
             EXPECT_FALSE(Clock().mGameOver) << c.mWhat;
+            EXPECT_TRUE(feservices::IsGameStateFlagSet()) << "no ending keeps the front end's flag: " << c.mWhat;
+            feservices::SetGameStateFlag(false);
             continue;
         }
         ASSERT_EQ(CountSent(cMissionTriggerBroadcastEvent::TYPE, 11), 1) << c.mWhat;
@@ -532,6 +536,7 @@ TEST_F(TimeManager, TheEndingPointsChooseTheEndingByTheKeyMissions) {
         EXPECT_EQ(Clock().mOvertimeFailed, c.mType == 0 && c.mAsLevel) << c.mWhat;
         EXPECT_EQ(CountSent(cPlayCinematicBroadcastEvent::TYPE), c.mAsLevel ? 0 : 1) << c.mWhat;
         EXPECT_EQ(CountSent(cQuitOnlineBroadcastEvent::TYPE), 1) << "offline: " << c.mWhat;
+        EXPECT_FALSE(feservices::IsGameStateFlagSet()) << "the front end's flag, offline: " << c.mWhat;
         // Game over: no second ending.
         Sent().clear();
         Clock().CheckStoryEndings();

@@ -20,6 +20,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
+#include "source/common/fe/feservices.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/onlinesession.h"
@@ -353,7 +354,7 @@ void cTimeManager::EndGame(const tClockEnding& ending) {
             quit.mRoutingMode = BROADCAST_NORMAL;
             broadcasts->Broadcast(quit, __FILE__, __LINE__);
         }
-        // The front end's game-side state flag is cleared here once the front end is built.
+        feservices::SetGameStateFlag(false);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -445,6 +446,8 @@ void cFESaveLoadWrapper::OnReadDone() {
         mPostLoadState = POST_LOAD_READ;
         return;
     }
+    // A character load keeps the level's derived value and only the skills the progress carries over.
+    if (cPlayerDataTracker* tracker = data->GetTracker()) tracker->RefreshDerived();
     mPostLoadState = POST_LOAD_IDLE;
     FinishOperation();
 }

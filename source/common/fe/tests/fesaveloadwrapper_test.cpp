@@ -172,11 +172,13 @@ TEST_F(SaveLoadWrapperTest, ASavedSlotLoadsBackThroughThePostLoadStates) {
     EXPECT_EQ(cGameOptions::Instance()->mMusicLevel, 10) << "the saved options";
     EXPECT_EQ(mWrapper->GetOperation(), cFESaveLoadWrapper::OP_NONE);
 
-    // A character load reports only once its dialog is down.
+    // A character load reports only once its dialog is down, and refreshes the tracker's derived value.
     gRecord = tRecord();
+    cGameData::Instance()->GetTracker()->mDerivedValue = 0;
     ASSERT_TRUE(mWrapper->StartOperation(cFESaveLoadWrapper::OP_LOAD_CHARACTER, false));
     Run();
     EXPECT_EQ(gRecord.mDone, std::vector<std::string>{"Char_Load_Done"});
+    EXPECT_EQ(cGameData::Instance()->GetTracker()->GetDerivedValue(), 1200);
 }
 
 TEST_F(SaveLoadWrapperTest, ASecondSlotSaveKeepsTheFirstSlotsHeaderAndData) {

@@ -87,6 +87,25 @@ TEST_F(GameDataTest, StatsStreamAfterResetIsTheKnownTwoHundredFiveBytes) {
     EXPECT_EQ(bytes[205], 0xAA);
 }
 
+TEST_F(GameDataTest, TheTrackersSizesAreItsStatsStreamAndTheProfilesSecondRecordGroup) {
+    EXPECT_EQ(mTracker->GetSaveSize(WRITE), 205);
+    // The 24 progress flags, then the statistics stream: the statistics section the profile keeps.
+    EXPECT_EQ(mTracker->GetSecondPartSize(WRITE), 24 + 520 * 4 + 5);
+    EXPECT_EQ(mTracker->GetSecondPartSize(WRITE), mData->GetStatisticsSize(WRITE));
+    FillTracker();
+    std::vector<uint8_t> area(size_t(mTracker->GetSecondPartSize(WRITE)));
+    cGuardedStream writing = cGuardedStream::Writing(area.data(), area.size());
+    ASSERT_TRUE(mTracker->SerializeSecondPart(writing, WRITE));
+    cPlayerDataTracker copy;
+    cGuardedStream reading = cGuardedStream::Reading(area.data(), area.size() - 1);
+    EXPECT_FALSE(copy.SerializeSecondPart(reading, READ)) << "a short part fails";
+    reading = cGuardedStream::Reading(area.data(), area.size());
+    ASSERT_TRUE(copy.SerializeSecondPart(reading, READ));
+    EXPECT_EQ(copy.GetProgressFlag(3), 1);
+    EXPECT_EQ(copy.mStatistics.mGroup11[97], 31);
+    EXPECT_EQ(copy.mMoneyEarnedFromSource1, 42);
+}
+
 TEST_F(GameDataTest, DefaultsOfTheRecord) {
     EXPECT_EQ(mTracker->GetProgressFlag(16), 0);
     EXPECT_EQ(mTracker->GetProgressFlag(17), 1);

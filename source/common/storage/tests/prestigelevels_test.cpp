@@ -30,6 +30,7 @@ public:
     void ReportPrestige(int32_t amount, int32_t messageId) override { mReports.emplace_back(amount, messageId); }
     void OnLevelUp(int32_t level, int32_t) override { mLevels.push_back(level); }
     void AwardAchievement(int32_t id) override { mAchievements.push_back(id); }
+    void CheckCollectionAwards() override { ++mRecounts; }
     // The messages of the level-up notices (AV event 98), in order.
     std::vector<int32_t> LevelMessages() const {
         std::vector<int32_t> messages;
@@ -50,6 +51,7 @@ public:
     std::vector<int32_t> mLevels;
     std::vector<int32_t> mAchievements;
     std::vector<std::pair<int32_t, int32_t>> mReports;  // the telemetry records: amount, message
+    int32_t mRecounts = 0;
 };
 
 class PrestigeTest : public ::testing::Test {
@@ -376,8 +378,8 @@ TEST_F(PrestigeTest, TheSkillListKeepsTheComboHintOnceAndSkill599Apart) {
     EXPECT_EQ(mTracker.AddSkill(85019, false), 0);
     EXPECT_EQ(mTracker.AddSkill(85005, true), 1);
     EXPECT_EQ(mTracker.AddSkill(85005, true), 2);
-    EXPECT_EQ(mTracker.CountSkill(85005), 2) << "each dose of an item is its own entry";
-    EXPECT_EQ(mTracker.CountSkill(85019), 1);
+    EXPECT_EQ(mTracker.CountKey(85005), 2) << "each dose of an item is its own entry";
+    EXPECT_EQ(mTracker.CountKey(85019), 1);
     EXPECT_EQ(mTracker.AddSkill(599, false), 0);
     EXPECT_EQ(mTracker.mSkill599, 1);
     EXPECT_FALSE(mTracker.HasSkill(599));
@@ -395,7 +397,7 @@ TEST_F(PrestigeTest, TheSkillListKeepsTheComboHintOnceAndSkill599Apart) {
     for (int32_t n = 6; n < 64; ++n) mTracker.AddSkill(90000 + n, true);
     EXPECT_EQ(mTracker.AddSkill(85002, true), 64) << "a full list";
     EXPECT_FALSE(mTracker.HasSkill(85002));
-    EXPECT_EQ(mTracker.CountSkill(85002), 0);
+    EXPECT_EQ(mTracker.CountKey(85002), 0);
 }
 
 TEST_F(PrestigeTest, CollectiblesMatchTheirNamesExactlyAndCollectedItemsCountTowardsTheirAchievements) {
@@ -423,3 +425,67 @@ TEST_F(PrestigeTest, CollectiblesMatchTheirNamesExactlyAndCollectedItemsCountTow
 }
 
 }  // namespace
+
+// ---- The services the front end calls ----
+
+TEST_F(PrestigeTest, RefreshDerivedKeepsEachKeptSkillOnceWithItsNewFlagClear) {
+    ASSERT_TRUE(mTracker.SetLevel(7));
+    // 85019 twice (a load can bring a second copy), two kept skills with "new" set, two others.
+    const cPlayerDataTracker::tSkillSlot held[] = {{85005, 1}, {85019, 1}, {85024, 1},
+                                                   {90001, 0}, {85019, 0}, {85009, 1}};
+    for (int32_t n = 0; n < 6; ++n) mTracker.mSkillSlots[n + 3] = held[n];
+    mTracker.RefreshDerived();
+    EXPECT_EQ(mTracker.GetDerivedValue(), 700);
+    const cPlayerDataTracker::tSkillSlot expected[] = {{85019, 0}, {85009, 0}, {85024, 0}};
+    for (int32_t n = 0; n < cPlayerDataTracker::NUM_SKILL_SLOTS; ++n) {
+        SCOPED_TRACE(n);
+        const cPlayerDataTracker::tSkillSlot want = n < 3 ? expected[n] : cPlayerDataTracker::tSkillSlot{0, 0};
+        EXPECT_EQ(mTracker.mSkillSlots[n].mSkillId, want.mSkillId);
+        EXPECT_EQ(mTracker.mSkillSlots[n].mFlag, want.mFlag);
+    }
+    EXPECT_EQ(mTracker.CountKey(85019), 1);
+    EXPECT_EQ(mTracker.CountKey(85005), 0) << "a skill not kept is gone";
+}
+
+TEST_F(PrestigeTest, AComboCardsFirstUnlockRaisesItsReactionAndRecountsTheCollection) {
+    struct tCase {
+        const char* mName;
+        int32_t mCard;
+        bool mShown;
+        bool mFirst;
+        std::vector<int32_t> mEvent;  // the id, then its values; empty for none
+    };
+    const tCase cases[] = {
+        {"shown", 12, true, true, {104, 12}},      {"told by a notice", 13, false, true, {98, 3146, 13}},
+        {"the second time", 12, false, false, {}}, {"out of range", 50, true, false, {}},
+        {"negative", -1, true, false, {}},
+    };
+    int32_t recounts = 0;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mServices.mEvents.clear();
+        EXPECT_EQ(mTracker.UnlockComboCard(c.mCard, c.mShown), c.mFirst);
+        std::vector<int32_t> event;
+        if (!mServices.mEvents.empty()) {
+            event.push_back(mServices.mEvents[0].mId);
+            event.insert(event.end(), mServices.mEvents[0].mValues.begin(), mServices.mEvents[0].mValues.end());
+        }
+        EXPECT_EQ(event, c.mEvent);
+        if (c.mFirst) {
+            ++recounts;
+            EXPECT_EQ(mTracker.mLastComboCard, c.mCard);
+        }
+        EXPECT_EQ(mServices.mRecounts, recounts);
+    }
+    EXPECT_EQ(mTracker.mLastComboCard, 13);
+    // Coloured or built both count; the default middle value does not.
+    EXPECT_TRUE(mTracker.MarkComboCardBuilt(40));
+    EXPECT_TRUE(mTracker.MarkComboCardBuilt(12));
+    EXPECT_EQ(mTracker.CountCollected(), 3);
+    // The quiet grant: no reaction, one recount.
+    mServices.mEvents.clear();
+    mTracker.UnlockComboCardsQuietly(49);
+    EXPECT_TRUE(mServices.mEvents.empty());
+    EXPECT_EQ(mServices.mRecounts, recounts + 1);
+    EXPECT_EQ(mTracker.CountCollected(), 50);
+}

@@ -541,6 +541,18 @@ TEST_F(ProcessTest, SaveFolderIsLoggedAsTheFileSystemPath) {
         << output;
 }
 
+// The front end reads the credits' styled text of the sample at start-up: its five styles and its
+// lines, the line that ends in a backslash joined with the next.
+TEST_F(ProcessTest, TheFrontEndReadsTheSampleCreditsStyledTextAtStartUp) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=1", &output), 0) << output;
+    EXPECT_NE(output.find("[FE] Styled text: 5 styles and 8 lines from data/frontend/credits_styles.txt and "
+                          "data/frontend/credits.txt\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("malformed blocks or values skipped"), std::string::npos) << output;
+}
+
 // The audio manager's start-up creates the engine over its heap and starts the audio thread: the
 // messaging pools, the thread's model and its start logged in that order inside the manager's step, and
 // the run ends through the shutdown, which joins the thread, with success.

@@ -1090,7 +1090,7 @@ TEST_F(ComboCards, TheGameMarksABuiltCardOnceAndUnlocksTheWingManCardForTheLocal
     AddCard(3, spiked.get(), "Bat", "Nails");
     AddCard(49, last.get(), "Rope", "Hook");
     AddCard(7, coloured.get(), "Pan", "Oil");
-    ASSERT_TRUE(data.UnlockComboCard(7));
+    ASSERT_TRUE(data.UnlockComboCard(7, true));
     cComboCardItem* wingMan = AddCard(12, nullptr, "Wing", "Man");
     wingMan->SetName("WingMan_card", 12);
     cAVManager* av = mWorld.Scene().GetAIManager()->GetAVManager();

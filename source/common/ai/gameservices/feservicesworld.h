@@ -1,0 +1,25 @@
+// The game's answers to the front end's shared services: its online object, sounds, progress record,
+// loading screen, missions, dialogs, navigation, movies and flow.
+#pragma once
+
+#include "source/common/fe/feservices.h"
+
+class cGameFEServicesWorld : public cFEServicesWorld {
+public:
+    bool HasOnlineObject() override;
+    bool IsHostOrOffline() override;
+    void FlushZombieAmbience() override;
+    void PostAudioEvent(const char* name) override;
+    void RefreshPlayerData() override;
+    void ShowLoading(uint32_t kind, bool fade) override;
+    void ClearPendingName() override;
+    bool IsDialogOpen() override;
+    void DismissDialogs() override;
+    void SetNavigationTarget(uint32_t node, int32_t first, int32_t second) override;
+    void StopBackendMovies() override;
+    void GoToScreen(const char* name) override;
+    void SetFlow(int32_t flow) override;
+};
+
+void InstallFEServicesWorld();
+void RemoveFEServicesWorld();

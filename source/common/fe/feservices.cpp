@@ -1,0 +1,71 @@
+// The front end's shared services.
+#include "source/common/fe/feservices.h"
+
+#include <cstring>
+
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/ratingsystem.h"
+#include "source/common/core/enginestartup.h"
+
+namespace {
+cFEServicesWorld gNeutralWorld;
+cFEServicesWorld* gWorld = &gNeutralWorld;
+bool gGameStateFlag = false;
+}  // namespace
+
+namespace feservices {
+
+void SetWorld(cFEServicesWorld* world) { gWorld = world != nullptr ? world : &gNeutralWorld; }
+
+const char* GetPeerDisplayName(int32_t maxLength, bool firstSlot) {
+    const char* name = gWorld->GetSessionPeerName(firstSlot ? 0 : 1);
+    if (name == nullptr || maxLength <= 0) return DEFAULT_PEER_NAME;
+    // Shorter than the maximum: the name is looked at no further than that.
+    const void* end = std::memchr(name, '\0', static_cast<size_t>(maxLength));
+    return end != nullptr ? name : DEFAULT_PEER_NAME;
+}
+
+namespace {
+// The quit's answers that mean the session is going down and the loading screen covers it.
+bool IsQuitting(int32_t answer) { return answer == 2 || answer == 3; }
+}  // namespace
+
+void QuitOnlineGame() {
+    cFEServicesWorld& world = *gWorld;
+    world.ClearSessionFlags();
+    if (world.GetSessionPlayerCount() > 1) {
+        if (IsQuitting(world.RequestOnlineQuit(world.IsHostOrOffline() ? QUIT_AS_HOST : QUIT_AS_CLIENT)))
+            world.ShowLoading(HashName("HideBlack"), true);
+        else
+            ReturnToTitle();
+    } else {
+        world.FlushZombieAmbience();
+        world.PostAudioEvent("QuitGame");
+        world.RefreshPlayerData();
+        if (!world.HasOnlineObject() || world.IsCoopSessionReady() ||
+            !IsQuitting(world.RequestOnlineQuit(QUIT_AS_HOST)))
+            ReturnToTitle();
+        else
+            world.ShowLoading(HashName("BlackLoad"), true);
+    }
+    world.ClearPendingName();
+}
+
+void ReturnToTitle() {
+    cFEServicesWorld& world = *gWorld;
+    if (world.IsDialogOpen()) world.DismissDialogs();
+    world.SetNavigationTarget(HashName("TitleScreen"), 1, 0);
+    world.ClearSceneHudFlag();
+    world.StopBackendMovies();
+    if (world.WantsThanksForPlaying())
+        world.GoToScreen("ThanksForPlaying");
+    else
+        world.SetFlow(LOAD_FE_FLOW);
+}
+
+bool IsRatingRestricted() { return gRatingSystem != nullptr && gRatingSystem->GetContentVariant(); }
+
+void SetGameStateFlag(bool on) { gGameStateFlag = on; }
+bool IsGameStateFlagSet() { return gGameStateFlag; }
+
+}  // namespace feservices
