@@ -183,10 +183,6 @@ cDataUnit* cDataUnit::Create(const tDataUnitHeader& header, const uint8_t* unit,
     return maker.mBuild(storage, header, unit, GetHeaderLen() + header.mSize, static_cast<int32_t>(storageSize));
 }
 
-void cDataUnit::Destroy(cDataUnit* unit) {
-    if (unit != nullptr) unit->~cDataUnit();
-}
-
 // ---- Reliable units ----
 
 void cDataUnitReliable::Reset() {

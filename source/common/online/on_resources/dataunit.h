@@ -122,7 +122,10 @@ public:
     // and is ended with Destroy.
     static cDataUnit* Create(const tDataUnitHeader& header, const uint8_t* unit, int32_t length, void* storage,
                              size_t storageSize);
-    static void Destroy(cDataUnit* unit);
+    // Inline: every unit handed up is ended here, and the end is one virtual call.
+    static void Destroy(cDataUnit* unit) {
+        if (unit != nullptr) unit->~cDataUnit();
+    }
 
 protected:
     // The index of the destination in the table, -1 when it is not there.

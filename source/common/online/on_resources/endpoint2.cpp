@@ -487,11 +487,9 @@ void cEndPoint2::SetHeartbeatExpireTime(float milliseconds) {
     mHeartbeat.mExpireTime = milliseconds;
 }
 
-void cEndPoint2::UpdateMisc() {
-    if (mState < STATE_CLOSE || mState > STATE_CLOSE_WAIT) return;
-    // With no connection timer and no heartbeat running both checks return at once: a layer's spare
-    // endpoints cost only this test a frame (the heartbeat's try would give only its detail line).
-    if (!mConnectionTimerRunning && !mHeartbeat.mRunning && VerboseLevel() < LEVEL_DETAIL) return;
+// With no connection timer and no heartbeat running both checks return at once, which is why the
+// inline test lets a spare endpoint skip them (the heartbeat's try would give only its detail line).
+void cEndPoint2::UpdateMiscChecks() {
     CheckConnectionTime();
     TrySendHeartbeat();
     if (mState == STATE_ERROR) HandleError();
@@ -1501,13 +1499,9 @@ void cEndPoint2::ProcessSends(cSocket* socket, float seconds, uint32_t now) {
     }
 }
 
-void cEndPoint2::SendDataPacket(cSocket* socket, float seconds) {
-    if (mState < STATE_CLOSE || mState > STATE_CLOSE_WAIT) return;
-    // An endpoint that is not open and has nothing queued, nothing to repeat and no heartbeat sends
-    // nothing and cannot expire: a layer's spare endpoints cost only this test a frame (the walk would
-    // give only its detail lines).
-    if (mState != STATE_OPEN && !mHeartbeat.mRunning && mHeartbeat.mExpireTimer != nullptr && mHeaderQueue.IsEmpty() &&
-        mRetransmitList.GetCount() == 0 && VerboseLevel() < LEVEL_DETAIL) {
+void cEndPoint2::SendFrame(cSocket* socket, float seconds) {
+    // A spare endpoint only steps its statistics rate (the walk would give only its detail lines).
+    if (IsSpareForSend() && VerboseLevel() < LEVEL_DETAIL) {
         if (gConfig.online_endptr_stats_type != 0) {
             mStatsRate.Update(seconds);
             if (mStatsRate.GetRate() > mStatsHighest) mStatsHighest = mStatsRate.GetRate();

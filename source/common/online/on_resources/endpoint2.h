@@ -15,6 +15,8 @@
 #include <cstdint>
 
 #include "library/systemlib/templates/queue.h"
+#include "source/common/core/config.h"
+#include "source/common/online/on_core/onlinelog.h"
 #include "source/common/online/on_events/netevent.h"
 #include "source/common/online/on_resources/dataunit.h"
 #include "source/common/online/on_resources/endpointpacing.h"
@@ -140,7 +142,13 @@ public:
     // At the tick of the update that asks.
     bool HasHeartbeat(uint32_t now);
     void SetHeartbeatExpireTime(float milliseconds);
-    void UpdateMisc();
+    // The frame's checks: the connection time and the heartbeat. A spare endpoint (no timer and no
+    // heartbeat running) has none to make, and the test is inline so that a layer's spares cost no call.
+    void UpdateMisc() {
+        if (mState < STATE_CLOSE || mState > STATE_CLOSE_WAIT) return;
+        if (!mConnectionTimerRunning && !mHeartbeat.mRunning && !WantsDetailLines()) return;
+        UpdateMiscChecks();
+    }
     void HandleError();
     void Reset(bool notify);
     void Free();
@@ -156,7 +164,13 @@ public:
     // Drops the unreliable units not sent yet; the voice and reliable queues keep theirs.
     void FlushUnreliableQueue() { mUnreliableQueue.Clear(); }
     bool QueueAck();
-    void SendDataPacket(cSocket* socket, float seconds);
+    // The frame's send update. An endpoint that is not open and has nothing queued, nothing to repeat
+    // and no heartbeat sends nothing and cannot expire; its test is inline, as the checks' above.
+    void SendDataPacket(cSocket* socket, float seconds) {
+        if (mState < STATE_CLOSE || mState > STATE_CLOSE_WAIT) return;
+        if (IsSpareForSend() && !WantsDetailLines() && !WantsStatsRate()) return;
+        SendFrame(socket, seconds);
+    }
 
     int32_t GetState() const { return mState; }
     bool IsAccepted() const { return mAccepted; }
@@ -193,6 +207,21 @@ public:
     bool IsInSendWindow();
 
 private:
+    // The level of the per-frame detail lines.
+    static constexpr int32_t DETAIL_LEVEL = 4;
+    // The online log asks for the endpoints' detail lines; read through a reference taken once.
+    static bool WantsDetailLines() {
+        static const cOnlineLog& log = cOnlineLog::Get();
+        return log.GetVerboseLevel() >= DETAIL_LEVEL;
+    }
+    // The statistics rate is kept: every frame steps it, even a spare endpoint's.
+    static bool WantsStatsRate() { return gConfig.online_endptr_stats_type != 0; }
+    bool IsSpareForSend() const {
+        return mState != STATE_OPEN && !mHeartbeat.mRunning && mHeartbeat.mExpireTimer != nullptr &&
+               mHeaderQueue.IsEmpty() && mRetransmitList.GetCount() == 0;
+    }
+    void UpdateMiscChecks();
+    void SendFrame(cSocket* socket, float seconds);
     void SetState(int32_t state);
     void Log(int32_t level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     void ClearAll();
@@ -246,6 +275,22 @@ private:
 
     int32_t mState = STATE_NONE;
     int32_t mPreviousState = STATE_CLOSE;
+    // What the frame functions' first tests read stands together behind the state, so that a spare
+    // endpoint's frame reads few lines of it.
+    bool mConnectionTimerRunning = false;
+    bool mAccepted = false;
+    struct tHeartbeat {
+        bool mDue = false;
+        bool mRunning = false;
+        bool mSendNow = false;
+        uint16_t mSequence = NO_HEARTBEAT_SEQ;
+        float mExpireTime = 4700.0f;
+        cNetTimer* mIntervalTimer = nullptr;
+        cNetTimer* mExpireTimer = nullptr;
+    } mHeartbeat;
+
+    cHeaderQueue mHeaderQueue;
+    cRetransmitList mRetransmitList;
     tAllocInfo mAllocInfo;
     tInitInfo mInitInfo;
     int32_t mWindowSize = 15;
@@ -255,7 +300,6 @@ private:
     uint16_t mSignallingPort = 0;
     uint64_t mPeerId = 0;
     cEndPointAcceptor* mAcceptor = nullptr;
-    bool mAccepted = false;
     // Where the endpoint came from into Syn Recvd: a reset there sends it back.
     int32_t mSynRecvdFrom = STATE_LISTEN;
 
@@ -270,25 +314,12 @@ private:
     bool mHasAnsweredOutOfWindow = false;
 
     cNetTimer* mConnectionTimer = nullptr;
-    bool mConnectionTimerRunning = false;
     cNetTimer* mRetransmitTimer = nullptr;
 
-    struct tHeartbeat {
-        bool mDue = false;
-        bool mRunning = false;
-        bool mSendNow = false;
-        uint16_t mSequence = NO_HEARTBEAT_SEQ;
-        float mExpireTime = 4700.0f;
-        cNetTimer* mIntervalTimer = nullptr;
-        cNetTimer* mExpireTimer = nullptr;
-    } mHeartbeat;
-
-    cHeaderQueue mHeaderQueue;
     cQueue<cDataUnit*> mReliableQueue;
     cQueue<cDataUnit*> mUnreliableQueue;
     cQueue<cDataUnit*> mVoiceQueue;
     cReliableLayerPacketQueue mRecvStream;
-    cRetransmitList mRetransmitList;
     tOutOfSeqSlot* mSlots = nullptr;
     // The slots that hold a group waiting for the gap before it.
     int32_t mUsedSlots = 0;

@@ -43,6 +43,14 @@ inline int32_t VerboseLevel() {
         if (!gFinal && (level) <= VerboseLevel()) Log(level, __VA_ARGS__); \
     } while (0)
 
+// The frame functions' trace lines (level 4) ask the level once per call: nothing in a frame raises
+// it that far (a connection's start raises it to the state lines only).
+inline bool WantsTrace() { return !gFinal && VerboseLevel() >= 4; }
+#define GM_LAYER_TRACE(trace, ...)      \
+    do {                                \
+        if (trace) Log(4, __VA_ARGS__); \
+    } while (0)
+
 // The same gate for the pool's and the routing's lines, which run for every datagram.
 #define GM_POOL_LOG(level, ...)                                                \
     do {                                                                       \
@@ -389,12 +397,16 @@ cEndPoint2* cReliableLayer::FindEndpointTo(const tUnitAddress& to) const {
 int32_t cReliableLayer::RecvData(tReceivedUnitStorage& storage, int32_t capacity, cDataUnit** unit,
                                  tUnitAddress* sender) {
     if (unit != nullptr) *unit = nullptr;
+    // The cursor advances with every slot tried; after a full round with nothing waiting it is back
+    // where it started.
+    int32_t cursor = mRecvCursor;
     for (int32_t tries = 0; tries < MAX_ENDPOINTS; ++tries) {
-        cEndPoint2* endpoint = mEndPoints[mRecvCursor];
-        mRecvCursor = mRecvCursor + 1 == MAX_ENDPOINTS ? 0 : mRecvCursor + 1;
+        cEndPoint2* endpoint = mEndPoints[cursor];
+        cursor = cursor + 1 == MAX_ENDPOINTS ? 0 : cursor + 1;
         if (endpoint == nullptr || !endpoint->IsFullyOpen()) continue;
         cReliableLayerPacketQueue& stream = endpoint->GetRecvStream();
         if (stream.GetCount() == 0) continue;
+        mRecvCursor = cursor;
         const int32_t length = stream.PeekLength();
         GM_LAYER_LOG(4, "Recv deq_size: %d\n", length);
         if (length > capacity) {
@@ -473,7 +485,7 @@ bool cReliableLayer::IsAcceptMsg(const cEndPoint2& endpoint, const tReliableLaye
     return false;
 }
 
-void cReliableLayer::ReadSocket() {
+void cReliableLayer::ReadSocket(bool trace) {
     uint8_t datagram[RECV_BUFFER_SIZE];
     uint32_t total = 0;
     uint32_t calls = 0;
@@ -492,8 +504,8 @@ void cReliableLayer::ReadSocket() {
         tNetSimInfo& simulation = mSocket->GetSimulation();
         if (size > 0 && simulation.mInitialised && simulation.mMode != tNetSimInfo::MODE_NONE && !simulation.CanRecv())
             break;
-        GM_LAYER_LOG(4, "\tRecvDataFrom recv_size %d peer_addr %d.%d.%d.%d:%d \n", size, address[0], address[1],
-                     address[2], address[3], dataPort);
+        GM_LAYER_TRACE(trace, "\tRecvDataFrom recv_size %d peer_addr %d.%d.%d.%d:%d \n", size, address[0], address[1],
+                       address[2], address[3], dataPort);
         if (size <= 0) {
             // A datagram larger than the buffer was dropped by the socket: it counts as a full one, and
             // the reading goes on.
@@ -516,7 +528,7 @@ void cReliableLayer::ReadSocket() {
         for (int32_t n = 0; n < MAX_ENDPOINTS && !taken && readable; ++n) {
             cEndPoint2* endpoint = mEndPoints[n];
             if (endpoint == nullptr) continue;
-            GM_LAYER_LOG(4, "\tendpoint idx %d\n", n);
+            GM_LAYER_TRACE(trace, "\tendpoint idx %d\n", n);
             if (!IsAcceptMsg(*endpoint, header, address, dataPort, signallingPort)) continue;
             taken = true;
             const int32_t state = endpoint->GetState();
@@ -534,45 +546,53 @@ void cReliableLayer::ReadSocket() {
         }
     }
     mLastRecvBytes = total;
-    GM_LAYER_LOG(4, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "okay", total,
-                 calls);
+    GM_LAYER_TRACE(trace, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "okay",
+                   total, calls);
 }
 
 void cReliableLayer::UpdateMiscAndRecv() {
-    GM_LAYER_LOG(4, "UpdateMisc\n");
+    const bool trace = WantsTrace();
+    GM_LAYER_TRACE(trace, "UpdateMisc\n");
     if (mState != STATE_INITIALIZED) return;
     for (int32_t n = 0; n < MAX_ENDPOINTS; ++n) {
         if (mEndPoints[n] == nullptr) continue;
-        GM_LAYER_LOG(4, "\tidx %d\n", n);
+        GM_LAYER_TRACE(trace, "\tidx %d\n", n);
         mEndPoints[n]->UpdateMisc();
     }
-    GM_LAYER_LOG(4, "UpdateRecv begins mNumEndPoints %d\n", mNumEndPoints);
+    GM_LAYER_TRACE(trace, "UpdateRecv begins mNumEndPoints %d\n", mNumEndPoints);
     mLastRecvBytes = 0;
     if (mSocket != nullptr && mSocket->HasFlags(cSocket::FLAG_READABLE)) {
-        ReadSocket();
+        ReadSocket(trace);
     } else {
-        GM_LAYER_LOG(4, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n", "NOT okay", 0u,
-                     0u);
+        GM_LAYER_TRACE(trace, "UpdateRecv ends %s to recv total_recv_size %u num_times_recv_data_called %u\n",
+                       "NOT okay", 0u, 0u);
     }
 }
 
 void cReliableLayer::UpdateSend() {
     const int64_t now = kernel::ReadPerformanceCounter();
     const int64_t frequency = kernel::GetPerformanceFrequency();
-    const float seconds = mHasSent && frequency > 0
-                              ? static_cast<float>(static_cast<double>(now - static_cast<int64_t>(mLastSendUpdate)) /
-                                                   static_cast<double>(frequency))
-                              : 0.0f;
+    // The frequency does not change: its inverse is worked out once, and each frame's interval is a
+    // multiplication rather than a division.
+    if (frequency != mSendFrequency) {
+        mSendFrequency = frequency;
+        mSecondsPerTick = frequency > 0 ? 1.0 / static_cast<double>(frequency) : 0.0;
+    }
+    const float seconds =
+        mHasSent
+            ? static_cast<float>(static_cast<double>(now - static_cast<int64_t>(mLastSendUpdate)) * mSecondsPerTick)
+            : 0.0f;
     mLastSendUpdate = static_cast<uint64_t>(now);
     mHasSent = true;
     if (mSocket == nullptr || mState != STATE_INITIALIZED) return;
-    GM_LAYER_LOG(4, "UpdateSend begins mNumEndPoints %d\n", mNumEndPoints);
+    const bool trace = WantsTrace();
+    GM_LAYER_TRACE(trace, "UpdateSend begins mNumEndPoints %d\n", mNumEndPoints);
     for (int32_t n = 0; n < MAX_ENDPOINTS; ++n) {
         if (mEndPoints[n] == nullptr) continue;
-        GM_LAYER_LOG(4, "UpdateSend idx %d\n", n);
+        GM_LAYER_TRACE(trace, "UpdateSend idx %d\n", n);
         mEndPoints[n]->SendDataPacket(mSocket, seconds);
     }
-    GM_LAYER_LOG(4, "UpdateSend ends\n");
+    GM_LAYER_TRACE(trace, "UpdateSend ends\n");
 }
 
 void cReliableLayer::HandleEvent(cNetEvent& event) {

@@ -172,7 +172,8 @@ private:
     // The attached endpoint whose peer address and port a destination names; none when no slot has it.
     cEndPoint2* FindEndpointTo(const tUnitAddress& to) const;
     void ReleaseSlot(int32_t slot, bool raiseEvent);
-    void ReadSocket();
+    // trace: the frame's trace lines are wanted.
+    void ReadSocket(bool trace);
 
     tConstruction mConstruction;
     tInit mInit;
@@ -186,6 +187,8 @@ private:
     int32_t mRecvCursor = 0;
     int32_t mListenerSlot = -1;
     uint64_t mLastSendUpdate = 0;
+    int64_t mSendFrequency = 0;
+    double mSecondsPerTick = 0.0;
     bool mHasSent = false;
     uint32_t mInitialisedAt = 0;
     uint32_t mLastRecvBytes = 0;

@@ -575,6 +575,42 @@ TEST(EndPointHeartbeat, AHandshakeThatTakesTooLongEndsInErrorAndAListenerWaitsFo
     EXPECT_EQ(listener[1].GetState(), cEndPoint2::STATE_LISTEN);
 }
 
+// A spare endpoint's frame is skipped by an inline test, and only at the quiet levels: a connecting
+// endpoint still times out, a listener still waits, and at the detail level the spare's checks run and
+// give their lines.
+TEST(EndPointHeartbeat, OnlyASpareEndpointsFrameIsSkippedAndOnlyWhileTheDetailLinesAreSilent) {
+    enum eStart { SPARE, CONNECTING, LISTENING };
+    const struct {
+        const char* mName;
+        eStart mStart;
+        int32_t mLevel;
+        int32_t mState;
+        bool mSends;
+        const char* mLine;
+    } cases[] = {
+        {"spare, quiet", SPARE, cOnlineLog::DEFAULT_VERBOSE_LEVEL, cEndPoint2::STATE_CLOSE, false, nullptr},
+        {"spare, detail", SPARE, 4, cEndPoint2::STATE_CLOSE, false, "TrySendHeartbeat\n"},
+        {"connecting, quiet", CONNECTING, cOnlineLog::DEFAULT_VERBOSE_LEVEL, cEndPoint2::STATE_ERROR, true,
+         "CheckConnectionTime takes too long to connect"},
+        {"listening, quiet", LISTENING, cOnlineLog::DEFAULT_VERBOSE_LEVEL, cEndPoint2::STATE_LISTEN, false, nullptr},
+    };
+    for (const auto& one : cases) {
+        // Nobody answers: side 1 is never initialised.
+        cEndPointRig rig;
+        rig.Init(0, 10);
+        if (one.mStart == CONNECTING) ASSERT_TRUE(rig[0].Connect(ADDRESS_B, PORT_B, 0)) << one.mName;
+        if (one.mStart == LISTENING) ASSERT_TRUE(rig[0].Listen(nullptr)) << one.mName;
+        cOnlineLog::Get().SetVerboseLevel(one.mLevel);
+        rig.mSink.mText.clear();
+        const uint32_t before = rig.mSockets[0]->GetAttempts();
+        // Past the longest connection time (10 s).
+        for (int32_t n = 0; n < 11; ++n) rig.Frame(1000);
+        EXPECT_EQ(rig[0].GetState(), one.mState) << one.mName;
+        EXPECT_EQ(rig.mSockets[0]->GetAttempts() > before, one.mSends) << one.mName;
+        if (one.mLine != nullptr) EXPECT_TRUE(rig.mSink.Saw(one.mLine)) << one.mName << rig.mSink.mText;
+    }
+}
+
 TEST(EndPointHeartbeat, TheHeaderQueueHoldsNineAndAFullQueueEndsInErrorWithItsText) {
     cEndPointRig rig;
     rig.Init(1, 2000);
