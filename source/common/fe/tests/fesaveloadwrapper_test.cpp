@@ -97,6 +97,15 @@ protected:
         return false;
     }
     std::string SavePath() const { return mTemp.Path() + "/saves/gravemarch2.sav"; }
+    // The saved file's payload: after the protected checksum and the version, before the checksum again.
+    std::vector<uint8_t> SavedPayload() const {
+        std::ifstream in(SavePath(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const size_t payload = size_t(cSaveDevice::FRONT_END_PAYLOAD_SIZE);
+        if (bytes.size() < payload + 4) return {};
+        const size_t start = (bytes.size() - 4 - payload) / 2 + 4;
+        return {bytes.begin() + std::ptrdiff_t(start), bytes.begin() + std::ptrdiff_t(start + payload)};
+    }
     void SaveSlot(int32_t slot, int32_t level) {
         cGameData::Instance()->GetTracker()->mLevel = level;
         cGameData::Instance()->GetTracker()->mMoney = 4500;
@@ -177,6 +186,35 @@ TEST_F(SaveLoadWrapperTest, ASavedSlotLoadsBackThroughThePostLoadStates) {
     ASSERT_TRUE(mWrapper->StartOperation(cFESaveLoadWrapper::OP_LOAD_CHARACTER, false));
     Run();
     EXPECT_EQ(gRecord.mDone, std::vector<std::string>{"Char_Load_Done"});
+}
+
+TEST_F(SaveLoadWrapperTest, TheProfilesSecondPartFollowsTheProfileAndComesBackWithEachLoad) {
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    tracker->mProgressFlags[3] = 1;
+    tracker->mStatistics.mGroup1[0] = 77;
+    SaveSlot(0, 6);
+    // The second part: the 24 progress flags, then the lifetime statistics, right after the profile.
+    const int32_t second = 56 + 77 + mWrapper->GetProfileSize();
+    EXPECT_EQ(mWrapper->GetSecondProfilePartSize(), cGameData::Instance()->GetStatisticsSize(cGameData::MODE_WRITE));
+    EXPECT_LE(second + mWrapper->GetSecondProfilePartSize(), 3000);
+    const std::vector<uint8_t> payload = SavedPayload();
+    ASSERT_EQ(payload.size(), size_t(cSaveDevice::FRONT_END_PAYLOAD_SIZE));
+    EXPECT_EQ(payload[second + 3], 1);
+    EXPECT_EQ(payload[second + 24], 77);
+
+    // Both loads of a slot take the part back with it.
+    const int32_t loads[] = {cFESaveLoadWrapper::OP_LOAD_CHARACTER, cFESaveLoadWrapper::OP_LOAD_GAME};
+    for (int32_t op : loads) {
+        tracker->mProgressFlags[3] = 0;
+        tracker->mStatistics.mGroup1[0] = 5;
+        cGameOptions::Instance()->mSlotHeaders.mCurrentIndex = 0;
+        gRecord = tRecord();
+        ASSERT_TRUE(mWrapper->StartOperation(op, false));
+        Run();
+        ASSERT_EQ(gRecord.mDone.size(), 1u) << op;
+        EXPECT_EQ(tracker->mProgressFlags[3], 1) << op;
+        EXPECT_EQ(tracker->mStatistics.mGroup1[0], 77) << op;
+    }
 }
 
 TEST_F(SaveLoadWrapperTest, ASecondSlotSaveKeepsTheFirstSlotsHeaderAndData) {
