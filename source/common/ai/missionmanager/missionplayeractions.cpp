@@ -153,7 +153,7 @@ bool IsActivePlayer(const cGameActor* actor) { return actor != nullptr && !actor
 }  // namespace
 
 float cMissionAmbientNPCDialog::DurationOf(int32_t characters) {
-    return static_cast<float>(characters / 6) * 0.45f + 1.0f;
+    return GetTextLengthDisplayTime(characters);
 }
 
 void cMissionAmbientNPCDialog::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) {

@@ -8,7 +8,10 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/core/customtestmanager.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/fesystem.h"
@@ -42,6 +45,13 @@ bool GameSaveStep(uint8_t* payload, int32_t size, int32_t slot) {
     return data != nullptr && data->WriteSlot(payload, size_t(size), slot);
 }
 
+void ResetGameButtons() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    if (cPlayerInterface* buttons = scene != nullptr ? scene->GetPlayerInterface() : nullptr)
+        buttons->ResetControllerRecords();
+}
+
 void LogRespawn() { dbLog("[SAVE] The local player is asked to respawn after the load\n"); }
 
 void ShowFrontEndDialog(cFESaveLoadWrapper* owner, uint32_t key, const char* text) {
@@ -68,6 +78,7 @@ void ReplyToTestInterpreter(const char* name) { GetCustomTestManager().OnSaveLoa
 cFESaveLoadWrapper::tWorld MakeGameWorld() {
     cFESaveLoadWrapper::tWorld world;
     world.mSaveGame = GameSaveStep;
+    world.mResetButtons = ResetGameButtons;
     world.mRespawnPlayer = LogRespawn;
     world.mShowDialog = ShowFrontEndDialog;
     world.mIsDialogOpen = IsFrontEndDialogOpen;
@@ -131,6 +142,8 @@ bool cFESaveLoadWrapper::StartOperation(int32_t operation, bool value) {
         dbLog("[SAVE] Operation %d needs another edition's save; none exists in this build\n", operation);
         return false;
     }
+    // No press made before the operation carries into the game after it.
+    if (mWorld.mResetButtons != nullptr) mWorld.mResetButtons();
     mActive = true;
     mOperation = operation;
     mValue = value;

@@ -59,6 +59,8 @@ public:
     struct tWorld {
         // The game written into a slot of the payload through the save step that fills its header.
         bool (*mSaveGame)(uint8_t* payload, int32_t size, int32_t slot) = nullptr;
+        // The player's button records cleared as an operation starts.
+        void (*mResetButtons)() = nullptr;
         // The broadcast that respawns the local player after a load.
         void (*mRespawnPlayer)() = nullptr;
         // A dialog by key with its text, and whether one is open; a dialog closed.

@@ -17,6 +17,7 @@
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/systemlib/common/hash.h"
+#include "library/audiolib/common/audioevent.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/controller.h"
 #include "source/common/fe/fedialogkeys.h"
@@ -239,6 +240,23 @@ TEST(FESoundPlayerTest, OneOrdinaryCuePlaysPerInputAndTheAlwaysCuesPlayRegardles
     const cAudioManager::tNamedPost* newest = audio.GetNamedPost(kept - 1);
     ASSERT_NE(newest, nullptr);
     EXPECT_STREQ(newest->mName, "FEScroll");
+}
+
+TEST(FESoundPlayerTest, TheScreensPreparedEventsAndTheMinigameStartReachTheAudioManager) {
+    cAudioManager& audio = cAudioManager::Instance();
+    const int32_t events = audio.GetPostedEventCount();
+    const int32_t named = audio.GetNamedPostCount();
+    PostFrontEndAudioEvent(cAudioEvent("GameStart"));
+    PlayMinigameStart();
+    ASSERT_EQ(audio.GetPostedEventCount(), events + 1);
+    ASSERT_EQ(audio.GetNamedPostCount(), named + 1);
+    const cAudioEvent* event = audio.GetPostedEvent(std::min(events, cAudioManager::NUM_KEPT_EVENTS - 1));
+    ASSERT_NE(event, nullptr);
+    EXPECT_STREQ(event->GetName(), "GameStart");
+    const cAudioManager::tNamedPost* post =
+        audio.GetNamedPost(std::min(named, cAudioManager::NUM_KEPT_POSTS - 1));
+    ASSERT_NE(post, nullptr);
+    EXPECT_STREQ(post->mName, "MinigameStart");
 }
 
 TEST_F(FEDialogsTest, TheMessagePicksItsPanelByLengthAndTheButtonCountItsGroup) {

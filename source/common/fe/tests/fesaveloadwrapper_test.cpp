@@ -29,6 +29,7 @@ struct tRecord {
     std::vector<std::string> mDone;
     std::vector<uint32_t> mOpenDialogs;
     int32_t mRespawns = 0;
+    int32_t mButtonResets = 0;
 };
 tRecord gRecord;
 
@@ -46,6 +47,7 @@ bool SaveWithSummary(uint8_t* payload, int32_t size, int32_t slot) {
 cFESaveLoadWrapper::tWorld RecordingWorld() {
     cFESaveLoadWrapper::tWorld world;
     world.mSaveGame = SaveWithSummary;
+    world.mResetButtons = [] { ++gRecord.mButtonResets; };
     world.mRespawnPlayer = [] { ++gRecord.mRespawns; };
     world.mShowDialog = [](cFESaveLoadWrapper*, uint32_t key, const char*) {
         gRecord.mDialogs.push_back(key);
@@ -126,7 +128,9 @@ TEST_F(SaveLoadWrapperTest, TheFirstOperationMeasuresTheLayoutAndTheBootProbesTh
     EXPECT_EQ(mWrapper->GetHeaderTableSize(), 77);
     EXPECT_GT(mWrapper->GetProfileSize(), 0);
     EXPECT_LE(56 + 77 + mWrapper->GetProfileSize(), 3000);
+    EXPECT_EQ(gRecord.mButtonResets, 1) << "the player's buttons are cleared as it starts";
     EXPECT_FALSE(mWrapper->StartOperation(cFESaveLoadWrapper::OP_SAVE_SLOT, false)) << "one at a time";
+    EXPECT_EQ(gRecord.mButtonResets, 1) << "a refused operation changes nothing";
     Run();
     ASSERT_EQ(mWrapper->GetProbeCount(), 2);
     EXPECT_EQ(mWrapper->GetProbe(0), 31901);
