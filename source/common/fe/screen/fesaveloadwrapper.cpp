@@ -331,9 +331,9 @@ bool cFESaveLoadWrapper::ReadFrontArea(const uint8_t* payload, int32_t size, cGa
     bool whole = read.Serialize(record) && ReadSlotHeaders(payload, size, read);
     cGameData* data = cGameData::Instance();
     if (whole && withProfile && data != nullptr)
-        whole = data->ReadUnlocks(payload + mOptionsSize + mHeaderTableSize, size_t(mProfileSize),
-                                  cGameData::MODE_READ) &&
-                ReadSecondProfilePart(payload, size);
+        whole =
+            data->ReadUnlocks(payload + mOptionsSize + mHeaderTableSize, size_t(mProfileSize), cGameData::MODE_READ) &&
+            ReadSecondProfilePart(payload, size);
     if (!whole) {
         dbLog("[SAVE] The save's front area is damaged; the options stay as they were\n");
         return false;

@@ -1,10 +1,10 @@
 // The game's dialogs: the key table's requests, the dialog factory over the sample layouts, the sound
 // player's one cue per input, and the dialog classes' messages, back answers, timers, hours and keyboard.
-#include <algorithm>
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/common/audioevent.h"
 #include "library/frontendlib/common/fedialogmanager.h"
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fescreen.h"
 #include "library/systemlib/common/hash.h"
-#include "library/audiolib/common/audioevent.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/controller.h"
 #include "source/common/fe/fedialogkeys.h"
@@ -253,8 +253,7 @@ TEST(FESoundPlayerTest, TheScreensPreparedEventsAndTheMinigameStartReachTheAudio
     const cAudioEvent* event = audio.GetPostedEvent(std::min(events, cAudioManager::NUM_KEPT_EVENTS - 1));
     ASSERT_NE(event, nullptr);
     EXPECT_STREQ(event->GetName(), "GameStart");
-    const cAudioManager::tNamedPost* post =
-        audio.GetNamedPost(std::min(named, cAudioManager::NUM_KEPT_POSTS - 1));
+    const cAudioManager::tNamedPost* post = audio.GetNamedPost(std::min(named, cAudioManager::NUM_KEPT_POSTS - 1));
     ASSERT_NE(post, nullptr);
     EXPECT_STREQ(post->mName, "MinigameStart");
 }
