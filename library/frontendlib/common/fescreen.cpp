@@ -323,6 +323,16 @@ bool cFEScreen::OnEvent(const tFEEventRecord& event, uint32_t flags) {
 
 // ---- Focus ----
 
+void NextControllerSlot(int32_t& slot) {
+    const bool split = gHooks.mSplitInput != nullptr && gHooks.mSplitInput();
+    if (split && slot == 7)
+        slot = cFEScreen::NUM_SLOTS;
+    else if (split && slot == cFEScreen::NUM_SLOTS - 1)
+        slot = 0;
+    else
+        ++slot;
+}
+
 int32_t cFEScreen::SlotAt(int32_t index) const {
     if (gHooks.mSplitInput != nullptr && gHooks.mSplitInput()) return (index + 8) % NUM_SLOTS;
     return index;

@@ -282,3 +282,8 @@ private:
     bool mActive = false;
     cFEEdit* mEdit = nullptr;
 };
+
+// A per-controller loop's next slot: one on, or with the split-input hook answering true the first
+// eight slots only (7 goes to 16, the loop's end) and 15 back to 0, so a loop from 8 visits the other
+// half first and then the first.
+void NextControllerSlot(int32_t& slot);

@@ -388,3 +388,12 @@ size_t SubstituteNumber(char* out, size_t outSize, const char* text, int32_t num
 }
 
 const char* GetDisplayNameText(int32_t displayNameId) { return cFEStringTable::GetString(displayNameId); }
+
+float GetTextLengthDisplayTime(int32_t length) {
+    return static_cast<float>((length > 0 ? length : 0) / 6) * 0.45f + 1.0f;
+}
+
+float GetTextDisplayTime(int32_t stringId) {
+    const char* text = cFEStringTable::GetString(stringId);
+    return GetTextLengthDisplayTime(text != nullptr ? static_cast<int32_t>(std::strlen(text)) : 0);
+}

@@ -17,6 +17,8 @@ public:
     static constexpr const char* NO_TEXT = " ";
     // The text shown for a name that has no string.
     static constexpr const char* MISSING_NAME = "Missing Name";
+    // The text shown for a description that has no string.
+    static constexpr const char* MISSING_DESCRIPTION = "Missing description";
     static constexpr const char* DEFAULT_FOLDER = "data/frontend";
     // The file a downloaded package carries its tables under (the language's own file is read).
     static constexpr const char* DOWNLOADED_TABLE_FILE = "str_en.qzs";
@@ -114,3 +116,8 @@ size_t SubstituteNumber(char* out, size_t outSize, const char* text, int32_t num
 
 // The string-table text of an object's display-name id (" " for none).
 const char* GetDisplayNameText(int32_t displayNameId);
+
+// Seconds to show a text of that many characters: its whole sixths x 0.45, plus one second.
+float GetTextLengthDisplayTime(int32_t length);
+// The same for the text of a string id in the active tables.
+float GetTextDisplayTime(int32_t stringId);

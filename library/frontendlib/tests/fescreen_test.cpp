@@ -264,6 +264,28 @@ TEST_F(FEScreenTest, SlotsAreVisitedFromEightWithTheSplitHook) {
     EXPECT_EQ(Block("b")->mState, FE_STATE_NORMAL);
 }
 
+TEST_F(FEScreenTest, AControllerLoopWithTheSplitHookVisitsOnlyItsHalf) {
+    const std::vector<int32_t> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const std::vector<int32_t> fromEight = {8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7};
+    struct tCase {
+        bool mSplit;
+        int32_t mStart;
+        std::vector<int32_t> mVisits;
+    } cases[] = {
+        {false, 0, all},
+        {true, 0, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {true, 8, fromEight},
+        {false, 8, {8, 9, 10, 11, 12, 13, 14, 15}},
+    };
+    for (const tCase& c : cases) {
+        gSplit = c.mSplit;
+        std::vector<int32_t> visits;
+        for (int32_t slot = c.mStart; slot != cFEScreen::NUM_SLOTS && visits.size() < 40; NextControllerSlot(slot))
+            visits.push_back(slot);
+        EXPECT_EQ(visits, c.mVisits) << "split " << c.mSplit << " from " << c.mStart;
+    }
+}
+
 TEST_F(FEScreenTest, ActionsRunInOrderAndFocusActionsFollowTheirTargets) {
     cFEScreen* screen = Make(
         "cFEScreen s {"

@@ -82,6 +82,20 @@ TEST_F(FEStringTable, LooksIdsUpAcrossTheTablesInOrderAndAnswersASpaceForOthers)
     EXPECT_STREQ(cFEStringTable::GetString(3), " ");
 }
 
+TEST_F(FEStringTable, ATextShowsForItsWholeSixthsTimesZeroPointFourFivePlusOneSecond) {
+    const std::string sixty(60, 'x');
+    WriteTable(mFolder.Path(), "en", {{10, sixty}, {11, "eleven char"}, {12, "twelve chars"}});
+    cFEStringTable set(0);
+    ASSERT_TRUE(Load(set, 0));
+    const struct {
+        int32_t mId;
+        float mSeconds;
+    } cases[] = {{10, 5.5f}, {11, 1.45f}, {12, 1.9f}, {13, 1.0f}, {0, 1.0f}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(GetTextDisplayTime(c.mId), c.mSeconds) << c.mId;
+    EXPECT_FLOAT_EQ(GetTextLengthDisplayTime(5), 1.0f);
+    EXPECT_FLOAT_EQ(GetTextLengthDisplayTime(-3), 1.0f);
+}
+
 TEST_F(FEStringTable, RefusesTablesThatWouldBeReadOutsideTheirImage) {
     fedata::tBytes good;
     ASSERT_TRUE(fedata::MakeStringTable({{5, "five"}, {9, "nine"}}, &good));

@@ -14,3 +14,7 @@ bool cFESoundPlayer::PlaySound(const char* name, uint32_t flags) {
     dbLog("[FE] Sound %s\n", name);
     return true;
 }
+
+void PostFrontEndAudioEvent(const cAudioEvent& event) { cAudioManager::Instance().PostEvent(event, 0); }
+
+void PlayMinigameStart() { cAudioManager::Instance().PostEventByName("MinigameStart"); }

@@ -6,6 +6,13 @@
 
 #include <cstdint>
 
+class cAudioEvent;
+
+// A prepared audio event of a screen, posted through the audio manager.
+void PostFrontEndAudioEvent(const cAudioEvent& event);
+// "MinigameStart" by name, as the game-show screens start a minigame.
+void PlayMinigameStart();
+
 class cFESoundPlayer {
 public:
     static constexpr int32_t OUTSIDE_INPUT = 148;

@@ -127,6 +127,11 @@ void cGameOptions::Apply(bool startupValuesOnly) {
     ApplyMouse();
 }
 
+void cGameOptions::ApplyVideo() {
+    if (gPlatform.mApplyVideo != nullptr)
+        gPlatform.mApplyVideo(mScreenWidth, mScreenHeight, mFullscreen != 0, mVSync != 0, mRefreshRate, mBrightness);
+}
+
 void cGameOptions::ApplyMouse() {
     if (mPadOnly != 0 && CountPads() > 0) mMouseEnabled = false;
 }

@@ -41,6 +41,9 @@ public:
         bool (*mReadProfileSetting)(uint32_t id, int32_t& value) = nullptr;
         // The active user's gamer name (16 bytes) when signed in; false otherwise.
         bool (*mReadGamerName)(int32_t controller, char* name, int32_t size) = nullptr;
+        // The video mode and brightness given to the renderer, with its current adapter values.
+        void (*mApplyVideo)(int32_t width, int32_t height, bool fullscreen, bool vsync, int32_t refresh,
+                            float brightness) = nullptr;
     };
     static void SetPlatform(const tPlatform& platform);
 
@@ -57,6 +60,8 @@ public:
     void SetDefaults();
     // With "enable_options_overrides" on and the flag set only the start-up values are copied in.
     void Apply(bool startupValuesOnly);
+    // The record's video mode (size, refresh, full screen, vertical sync) and brightness to the renderer.
+    void ApplyVideo();
     void ApplyMouse();
     void SetSoundLevel(int32_t level);
     void ResetSlotHeaders();

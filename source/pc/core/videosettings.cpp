@@ -324,6 +324,14 @@ bool ApplyVideoSettingLevel(int32_t width, int32_t height, bool fullScreen, bool
     return true;
 }
 
+void ApplyOptionsVideo(int32_t width, int32_t height, bool fullScreen, bool verticalSync, int32_t refresh,
+                       float brightness) {
+    const tVideoSettings current = GetVideoSettings();
+    ApplyVideoSettingLevel(width, height, fullScreen, verticalSync, refresh, current.mMultisampling, brightness,
+                           current.mZombieCounts, current.mCombinedBlur, current.mTextureFiltering,
+                           current.mShadowQuality, true);
+}
+
 bool InitRenderTargets() {
     cSubmitRender& render = cSubmitRender::Instance();
     cDrawRender& draw = static_cast<cDrawRender&>(render);

@@ -50,6 +50,11 @@ bool ApplyVideoSettingLevel(int32_t width, int32_t height, bool fullScreen, bool
                             int32_t multisampling, float gamma, int32_t zombieCounts, int32_t combinedBlur,
                             int32_t textureFiltering, int32_t shadowQuality, bool updateSceneView);
 
+// The options record's video mode and brightness (as gamma) with the renderer's current multisampling
+// and profile selections, the scene view updated: ApplyVideoSettingLevel's answer to the options.
+void ApplyOptionsVideo(int32_t width, int32_t height, bool fullScreen, bool verticalSync, int32_t refresh,
+                       float brightness);
+
 // The render targets with their viewports, layers, callbacks and draw order, the viewport pools and the
 // configured render target numbers (after CreateRenderObject). False when the pools cannot be made.
 bool InitRenderTargets();

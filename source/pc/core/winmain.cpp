@@ -239,6 +239,7 @@ void CreateGameOptions() {
     platform.mCurrentMode = ReadCurrentMode;
     platform.mSetChannelVolume = SetMixerChannelVolume;
     platform.mReadGamerName = ReadGamerName;
+    platform.mApplyVideo = ApplyOptionsVideo;
     cGameOptions::SetPlatform(platform);
     if (!cGameOptions::Instance()) cGameOptions::Create();
 }

@@ -287,6 +287,18 @@ void cAVManager::StopMovieTexture(int32_t movie, const char*) {
     if (movie == mScoreboardMovie) mScoreboardMovie = -1;
 }
 
+void cAVManager::StartScoreboardMovie() {
+    if (mScoreboardMovie != cBackendMovieManager::NO_MOVIE) return;
+    mScoreboardMovie = StartMovieTexture(cSequencer::SCOREBOARD_MOVIE, cSequencer::MOVIE_TEXTURE, true);
+}
+
+int32_t cAVManager::StopScoreboardMovie() {
+    if (mScoreboardMovie == cBackendMovieManager::NO_MOVIE) return -1;
+    StopMovieTexture(mScoreboardMovie, cSequencer::MOVIE_TEXTURE);
+    mScoreboardMovie = cBackendMovieManager::NO_MOVIE;
+    return 0;
+}
+
 // ---- Zombie effects ----
 
 void cAVManager::ParseZombieEffects(const char* text, int32_t (&ids)[NUM_ZOMBIE_EFFECTS]) {

@@ -537,6 +537,10 @@ public:
     // The last notice value the missions sent (928: the state that holds the inventory column out).
     int32_t GetLastNoticeValue() const { return mLastNoticeValue; }
     int32_t GetScoreboardMovie() const { return mScoreboardMovie; }
+    // The game show's scoreboard loop on the world's movie surface, started when none runs; stopping
+    // answers 0, or -1 when none ran.
+    void StartScoreboardMovie();
+    int32_t StopScoreboardMovie();
     void SetScoreboardMovie(int32_t movie) { mScoreboardMovie = movie; }
 
 protected:

@@ -86,14 +86,9 @@ void cSequencer::BroadcastWinner(int32_t winner) {
     broadcasts->Broadcast(event, __FILE__, __LINE__);
 }
 
-void cSequencer::StopScoreboard() {
-    const int32_t scoreboard = mManager->GetScoreboardMovie();
-    if (scoreboard != cBackendMovieManager::NO_MOVIE) mManager->StopMovieTexture(scoreboard, MOVIE_TEXTURE);
-}
+void cSequencer::StopScoreboard() { mManager->StopScoreboardMovie(); }
 
-void cSequencer::StartScoreboard() {
-    mManager->SetScoreboardMovie(mManager->StartMovieTexture(SCOREBOARD_MOVIE, MOVIE_TEXTURE, true));
-}
+void cSequencer::StartScoreboard() { mManager->StartScoreboardMovie(); }
 
 void cSequencer::RunRandomizerWinner() {
     cCameraDirector* camera = mManager->GetCameraDirector();
@@ -107,7 +102,7 @@ void cSequencer::RunRandomizerWinner() {
     }
     if (Advance(MovieEnded(mWinnerMovie))) {
         mManager->StopMovieTexture(mWinnerMovie, MOVIE_TEXTURE);
-        if (mManager->GetScoreboardMovie() == cBackendMovieManager::NO_MOVIE) StartScoreboard();
+        StartScoreboard();
         audio.PostEventByName("MinigamePlayerRandomizerWinner");
         camera->StartCutList("hamstroball_random_sequence_3", 2, 4);
     }

@@ -64,7 +64,7 @@ float cDialogueManager::LineSeconds(int32_t length) {
 }
 
 int32_t cDialogueManager::SubtitleSeconds(int32_t length) {
-    return static_cast<int32_t>(static_cast<float>(length / 6) * 0.45f + 1.0f);
+    return static_cast<int32_t>(GetTextLengthDisplayTime(length));
 }
 
 int32_t cDialogueManager::TextLength(int32_t text) {

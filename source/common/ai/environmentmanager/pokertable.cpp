@@ -77,18 +77,21 @@ int32_t cPokerTable::GetTableKind() const {
     return -1;
 }
 
-bool cPokerTable::CanSit(const cGameActor&) const {
+bool cPokerTable::CanSit(const cGameActor& actor) const {
+    // A player already busy with another object takes no seat.
+    if (GetPokerTableSeatServices().HasEngagement(actor)) return false;
     // The survivors take a seat until the player has beaten all three of them.
     if (GetTableKind() == KIND_SURVIVOR) return !GetPokerTableSeatServices().AreAllPokerFlagsSet();
     // The strip table opens no seat once nobody is left to strip, as its set-up would not.
     if (GetTableKind() == KIND_STRIP) return GetPokerTableSeatServices().CountStripCandidates() > 0;
-    return true;
+    return false;
 }
 
 void cPokerTable::Use(cGameActor* actor) {
     if (actor == nullptr) return;
     cPokerTableSeatServices& services = GetPokerTableSeatServices();
-    if (services.HasEngagement(*actor)) return;
+    // A prop of another name is no poker table: it neither seats nor refuses.
+    if (services.HasEngagement(*actor) || GetTableKind() < 0) return;
     const cPokerTableItem* item = GetPokerTableItem();
     const int32_t buyIn = item != nullptr ? item->mCost : 0;
     const int32_t money = services.GetPlayerMoney();
@@ -108,11 +111,9 @@ void cPokerTable::Use(cGameActor* actor) {
     const int32_t kind = GetTableKind();
     if (kind == KIND_SURVIVOR) {
         if (hostOrOffline && gPokerStakesOn) services.AwardPlayerMoney(*mOwnerProp, actor, -buyIn);
-    } else if (kind == KIND_STRIP) {
+    } else {
         // The strip table's buy-in does not depend on the stakes switch.
         if (hostOrOffline) services.AwardPlayerMoney(*mOwnerProp, actor, -buyIn);
-    } else {
-        return;
     }
     dbLog("[Poker] A seat at %s is taken (kind %d, buy-in %d)\n", name, kind, buyIn);
     services.SetTableStart(*mOwnerProp);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/fescreen.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/interface/playerdebugmenus.h"
@@ -138,8 +139,15 @@ cPlayerInterface::cPlayerInterface(cScene* scene) : cInterface(PLAYER_INTERFACE_
     Init();
 }
 
-void cPlayerInterface::Init() {
-    for (tSlot& slot : mSlots) {
+void cPlayerInterface::Init() { ResetControllerRecords(); }
+
+void cPlayerInterface::ResetControllerRecords() {
+    // The front end's controller loop; with split input it starts in the second half so that it still
+    // reaches every slot.
+    int32_t first = 0;
+    if (cFEScreen::GetHooks().mSplitInput != nullptr && cFEScreen::GetHooks().mSplitInput()) first = 8;
+    for (int32_t index = first; index != NUM_PLAYER_SLOTS; NextControllerSlot(index)) {
+        tSlot& slot = mSlots[index];
         std::memset(&slot.mMove, 0, sizeof(slot.mMove));
         std::memset(&slot.mLook, 0, sizeof(slot.mLook));
         for (tActionRecord& record : slot.mActions) record.Reset();

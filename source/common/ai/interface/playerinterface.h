@@ -73,6 +73,9 @@ public:
     // The scene supplies the clock and the player actors; none (tests) reads the clock set by SetNow.
     explicit cPlayerInterface(cScene* scene = nullptr);
     void Init();
+    // Every slot's sticks, action records, flags and tap rates back to their cleared state (an
+    // operation of the save and load wrapper starts with this, so no press carries over).
+    void ResetControllerRecords();
     void Update(float dt) override;
 
     // ---- Per slot, per frame ----

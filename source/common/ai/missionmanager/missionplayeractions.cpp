@@ -152,9 +152,7 @@ float DistanceSquared(const COORD3& a, const COORD3& b) {
 bool IsActivePlayer(const cGameActor* actor) { return actor != nullptr && !actor->IsInactive(); }
 }  // namespace
 
-float cMissionAmbientNPCDialog::DurationOf(int32_t characters) {
-    return static_cast<float>(characters / 6) * 0.45f + 1.0f;
-}
+float cMissionAmbientNPCDialog::DurationOf(int32_t characters) { return GetTextLengthDisplayTime(characters); }
 
 void cMissionAmbientNPCDialog::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) {
     if (scene == nullptr || record.mPlayerId != scene->GetLocalUserPlayer()) return;

@@ -478,6 +478,29 @@ TEST_F(Sequencer, AWinnerMoviePlayingHoldsTheSecondStepAndEachColourHasItsMovieA
     EXPECT_TRUE(testsupport::cAssertRecorder::Take().empty());
 }
 
+TEST_F(Sequencer, TheScoreboardLoopStartsOnceAndStoppingItTwiceAnswersZeroThenMinusOne) {
+    struct tCase {
+        bool mFilePresent;
+        int32_t mFirstStop;
+    } cases[] = {{false, -1}, {true, 0}};  // the file is made for the second
+    for (const tCase& c : cases) {
+        if (c.mFilePresent) Movie("kxr_scoreboard_1.bik");
+        av->StartScoreboardMovie();
+        const int32_t movie = av->GetScoreboardMovie();
+        EXPECT_EQ(movie != cBackendMovieManager::NO_MOVIE, c.mFilePresent);
+        av->StartScoreboardMovie();
+        EXPECT_EQ(av->GetScoreboardMovie(), movie) << "one loop at a time";
+        if (c.mFilePresent) {
+            EXPECT_EQ(Movies().GetMovieState(movie), cBackendMovieManager::STATE_PLAYING);
+            EXPECT_TRUE(Movies().GetPlayer(movie)->IsLooping());
+        }
+        EXPECT_EQ(av->StopScoreboardMovie(), c.mFirstStop) << "present " << c.mFilePresent;
+        EXPECT_EQ(av->StopScoreboardMovie(), -1);
+        if (c.mFilePresent) EXPECT_EQ(Movies().GetMovieState(movie), cBackendMovieManager::STATE_STOPPED);
+        testsupport::cAssertRecorder::Take();  // a missing file's
+    }
+}
+
 TEST_F(Sequencer, OnAClientTheWinnerIsNotBroadcast) {
     SetOnlineSessionState(false, nullptr);
     sequencer->Start(cSequencer::SCRIPT_RANDOMIZER_WINNER);

@@ -8,7 +8,10 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/core/customtestmanager.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/fesystem.h"
@@ -43,6 +46,13 @@ bool GameSaveStep(uint8_t* payload, int32_t size, int32_t slot) {
     return data != nullptr && data->WriteSlot(payload, size_t(size), slot);
 }
 
+void ResetGameButtons() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    if (cPlayerInterface* buttons = scene != nullptr ? scene->GetPlayerInterface() : nullptr)
+        buttons->ResetControllerRecords();
+}
+
 void LogRespawn() { dbLog("[SAVE] The local player is asked to respawn after the load\n"); }
 
 void ShowFrontEndDialog(cFESaveLoadWrapper* owner, uint32_t key, const char* text) {
@@ -69,6 +79,7 @@ void ReplyToTestInterpreter(const char* name) { GetCustomTestManager().OnSaveLoa
 cFESaveLoadWrapper::tWorld MakeGameWorld() {
     cFESaveLoadWrapper::tWorld world;
     world.mSaveGame = GameSaveStep;
+    world.mResetButtons = ResetGameButtons;
     world.mRespawnPlayer = LogRespawn;
     world.mShowDialog = ShowFrontEndDialog;
     world.mIsDialogOpen = IsFrontEndDialogOpen;
@@ -115,15 +126,14 @@ void cFESaveLoadWrapper::MeasureLayout() {
     mOptionsSize = int32_t(options.GetPosition());
     mHeaderTableSize = int32_t(table.GetPosition());
     cGameData* data = cGameData::Instance();
-    mProfileSize = data != nullptr ? data->GetUnlocksSize(cGameData::MODE_WRITE) +
-                                         data->GetStatisticsSize(cGameData::MODE_WRITE)
-                                   : 0;
+    mProfileSize = data != nullptr ? data->GetUnlocksSize(cGameData::MODE_WRITE) : 0;
     mSlotFirstPartSize = data != nullptr ? data->GetSlotCharacterSize(cGameData::MODE_WRITE) : 0;
-    // The tracker's second record group is not kept in the profile yet.
-    mSecondProfilePartSize = 0;
+    // The profile's second part is the tracker's second record group: its progress flags and lifetime
+    // statistics, which the game's statistics section carries.
+    mSecondProfilePartSize = data != nullptr ? data->GetStatisticsSize(cGameData::MODE_WRITE) : 0;
     mLayoutMeasured = true;
-    dbLog("[SAVE] Save layout: options %d, slot headers %d, profile %d, slot first part %d\n", mOptionsSize,
-          mHeaderTableSize, mProfileSize, mSlotFirstPartSize);
+    dbLog("[SAVE] Save layout: options %d, slot headers %d, profile %d and %d, slot first part %d\n", mOptionsSize,
+          mHeaderTableSize, mProfileSize, mSecondProfilePartSize, mSlotFirstPartSize);
 }
 
 bool cFESaveLoadWrapper::StartOperation(int32_t operation, bool value) {
@@ -133,6 +143,8 @@ bool cFESaveLoadWrapper::StartOperation(int32_t operation, bool value) {
         dbLog("[SAVE] Operation %d needs another edition's save; none exists in this build\n", operation);
         return false;
     }
+    // No press made before the operation carries into the game after it.
+    if (mWorld.mResetButtons != nullptr) mWorld.mResetButtons();
     mActive = true;
     mOperation = operation;
     mValue = value;
@@ -319,19 +331,27 @@ bool cFESaveLoadWrapper::ReadFrontArea(const uint8_t* payload, int32_t size, cGa
     cGuardedStream record = cGuardedStream::Reading(payload, size_t(mOptionsSize));
     bool whole = read.Serialize(record) && ReadSlotHeaders(payload, size, read);
     cGameData* data = cGameData::Instance();
-    if (whole && withProfile && data != nullptr) {
-        const uint8_t* profile = payload + mOptionsSize + mHeaderTableSize;
-        const int32_t unlocks = data->GetUnlocksSize(cGameData::MODE_WRITE);
-        const size_t room = size_t(SLOT_BASE - mOptionsSize - mHeaderTableSize);
-        whole = unlocks >= 0 && size_t(unlocks) <= room && data->ReadUnlocks(profile, room, cGameData::MODE_READ) &&
-                data->ReadStatistics(profile + unlocks, room - size_t(unlocks), cGameData::MODE_READ);
-    }
+    if (whole && withProfile && data != nullptr)
+        whole =
+            data->ReadUnlocks(payload + mOptionsSize + mHeaderTableSize, size_t(mProfileSize), cGameData::MODE_READ) &&
+            ReadSecondProfilePart(payload, size);
     if (!whole) {
         dbLog("[SAVE] The save's front area is damaged; the options stay as they were\n");
         return false;
     }
     options = read;
     return true;
+}
+
+bool cFESaveLoadWrapper::ReadSecondProfilePart(const uint8_t* payload, int32_t size) {
+    MeasureLayout();
+    cGameData* data = cGameData::Instance();
+    if (payload == nullptr || size < FILE_SIZE || data == nullptr) return false;
+    // Read within its measured size: a part that would run on is damaged.
+    const uint8_t* part = payload + mOptionsSize + mHeaderTableSize + mProfileSize;
+    if (data->ReadStatistics(part, size_t(mSecondProfilePartSize), cGameData::MODE_READ)) return true;
+    dbLog("[SAVE] The save's second profile part is damaged\n");
+    return false;
 }
 
 bool cFESaveLoadWrapper::WriteFrontArea(uint8_t* payload, int32_t size, cGameOptions& options) {
@@ -343,10 +363,8 @@ bool cFESaveLoadWrapper::WriteFrontArea(uint8_t* payload, int32_t size, cGameOpt
     cGameData* data = cGameData::Instance();
     if (whole && data != nullptr) {
         uint8_t* profile = payload + mOptionsSize + mHeaderTableSize;
-        const int32_t unlocks = data->GetUnlocksSize(cGameData::MODE_WRITE);
-        const size_t room = size_t(SLOT_BASE - mOptionsSize - mHeaderTableSize);
-        whole = unlocks >= 0 && size_t(unlocks) <= room && data->WriteUnlocks(profile, room, cGameData::MODE_WRITE) &&
-                data->WriteStatistics(profile + unlocks, room - size_t(unlocks), cGameData::MODE_WRITE);
+        whole = data->WriteUnlocks(profile, size_t(mProfileSize), cGameData::MODE_WRITE) &&
+                data->WriteStatistics(profile + mProfileSize, size_t(mSecondProfilePartSize), cGameData::MODE_WRITE);
     }
     for (int32_t slot = 0; whole && slot < NUM_SLOTS; ++slot) {
         cGuardedStream extra = cGuardedStream::Writing(payload + SLOT_BASE + SLOT_SIZE * slot,
@@ -427,7 +445,8 @@ void cFESaveLoadWrapper::OnReadDone() {
     // The options and the slot are each checked whole before either is taken.
     cGameOptions read(*options);
     cGuardedStream record = cGuardedStream::Reading(payload, size_t(mOptionsSize));
-    bool whole = read.Serialize(record) && slot >= 0 && slot < NUM_SLOTS && data != nullptr;
+    bool whole = read.Serialize(record) && slot >= 0 && slot < NUM_SLOTS && data != nullptr &&
+                 ReadSecondProfilePart(payload, cSaveDevice::GetPayloadSize());
     const uint8_t* start = payload + SLOT_BASE + SLOT_SIZE * slot;
     if (whole && mOperation == OP_LOAD_GAME)
         whole = data->ReadSlot(payload, size_t(cSaveDevice::GetPayloadSize()), slot);

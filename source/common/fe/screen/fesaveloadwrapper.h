@@ -59,6 +59,8 @@ public:
     struct tWorld {
         // The game written into a slot of the payload through the save step that fills its header.
         bool (*mSaveGame)(uint8_t* payload, int32_t size, int32_t slot) = nullptr;
+        // The player's button records cleared as an operation starts.
+        void (*mResetButtons)() = nullptr;
         // The broadcast that respawns the local player after a load.
         void (*mRespawnPlayer)() = nullptr;
         // A dialog by key with its text, and whether one is open; a dialog closed.
@@ -99,6 +101,7 @@ public:
     int32_t GetOptionsSize() const { return mOptionsSize; }
     int32_t GetHeaderTableSize() const { return mHeaderTableSize; }
     int32_t GetProfileSize() const { return mProfileSize; }
+    int32_t GetSecondProfilePartSize() const { return mSecondProfilePartSize; }
     int32_t GetSlotFirstPartSize() const { return mSlotFirstPartSize; }
     // The containers opened by the last operation, in order (string ids).
     int32_t GetProbeCount() const { return mProbeCount; }
@@ -112,6 +115,9 @@ public:
     bool ReadFrontArea(const uint8_t* payload, int32_t size, cGameOptions& options, bool withProfile);
     // The stored slot-header table and each slot's header values alone, checked whole.
     bool ReadSlotHeaders(const uint8_t* payload, int32_t size, cGameOptions& options);
+    // The profile's second part (the tracker's progress flags and lifetime statistics) read from a
+    // payload; a load of a slot takes it with the slot. False for a damaged part.
+    bool ReadSecondProfilePart(const uint8_t* payload, int32_t size);
     // The front area and each slot's header values written into a payload.
     bool WriteFrontArea(uint8_t* payload, int32_t size, cGameOptions& options);
 

@@ -1,10 +1,10 @@
 // The game's dialogs: the key table's requests, the dialog factory over the sample layouts, the sound
 // player's one cue per input, and the dialog classes' messages, back answers, timers, hours and keyboard.
-#include <algorithm>
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/common/audioevent.h"
 #include "library/frontendlib/common/fedialogmanager.h"
 #include "library/frontendlib/common/fefocusable.h"
 #include "library/frontendlib/common/femanager.h"
@@ -239,6 +240,22 @@ TEST(FESoundPlayerTest, OneOrdinaryCuePlaysPerInputAndTheAlwaysCuesPlayRegardles
     const cAudioManager::tNamedPost* newest = audio.GetNamedPost(kept - 1);
     ASSERT_NE(newest, nullptr);
     EXPECT_STREQ(newest->mName, "FEScroll");
+}
+
+TEST(FESoundPlayerTest, TheScreensPreparedEventsAndTheMinigameStartReachTheAudioManager) {
+    cAudioManager& audio = cAudioManager::Instance();
+    const int32_t events = audio.GetPostedEventCount();
+    const int32_t named = audio.GetNamedPostCount();
+    PostFrontEndAudioEvent(cAudioEvent("GameStart"));
+    PlayMinigameStart();
+    ASSERT_EQ(audio.GetPostedEventCount(), events + 1);
+    ASSERT_EQ(audio.GetNamedPostCount(), named + 1);
+    const cAudioEvent* event = audio.GetPostedEvent(std::min(events, cAudioManager::NUM_KEPT_EVENTS - 1));
+    ASSERT_NE(event, nullptr);
+    EXPECT_STREQ(event->GetName(), "GameStart");
+    const cAudioManager::tNamedPost* post = audio.GetNamedPost(std::min(named, cAudioManager::NUM_KEPT_POSTS - 1));
+    ASSERT_NE(post, nullptr);
+    EXPECT_STREQ(post->mName, "MinigameStart");
 }
 
 TEST_F(FEDialogsTest, TheMessagePicksItsPanelByLengthAndTheButtonCountItsGroup) {

@@ -29,6 +29,7 @@ struct tRecord {
     std::vector<std::string> mDone;
     std::vector<uint32_t> mOpenDialogs;
     int32_t mRespawns = 0;
+    int32_t mButtonResets = 0;
 };
 tRecord gRecord;
 
@@ -46,6 +47,7 @@ bool SaveWithSummary(uint8_t* payload, int32_t size, int32_t slot) {
 cFESaveLoadWrapper::tWorld RecordingWorld() {
     cFESaveLoadWrapper::tWorld world;
     world.mSaveGame = SaveWithSummary;
+    world.mResetButtons = [] { ++gRecord.mButtonResets; };
     world.mRespawnPlayer = [] { ++gRecord.mRespawns; };
     world.mShowDialog = [](cFESaveLoadWrapper*, uint32_t key, const char*) {
         gRecord.mDialogs.push_back(key);
@@ -97,6 +99,15 @@ protected:
         return false;
     }
     std::string SavePath() const { return mTemp.Path() + "/saves/gravemarch2.sav"; }
+    // The saved file's payload: after the protected checksum and the version, before the checksum again.
+    std::vector<uint8_t> SavedPayload() const {
+        std::ifstream in(SavePath(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const size_t payload = size_t(cSaveDevice::FRONT_END_PAYLOAD_SIZE);
+        if (bytes.size() < payload + 4) return {};
+        const size_t start = (bytes.size() - 4 - payload) / 2 + 4;
+        return {bytes.begin() + std::ptrdiff_t(start), bytes.begin() + std::ptrdiff_t(start + payload)};
+    }
     void SaveSlot(int32_t slot, int32_t level) {
         cGameData::Instance()->GetTracker()->mLevel = level;
         cGameData::Instance()->GetTracker()->mMoney = 4500;
@@ -117,7 +128,9 @@ TEST_F(SaveLoadWrapperTest, TheFirstOperationMeasuresTheLayoutAndTheBootProbesTh
     EXPECT_EQ(mWrapper->GetHeaderTableSize(), 77);
     EXPECT_GT(mWrapper->GetProfileSize(), 0);
     EXPECT_LE(56 + 77 + mWrapper->GetProfileSize(), 3000);
+    EXPECT_EQ(gRecord.mButtonResets, 1) << "the player's buttons are cleared as it starts";
     EXPECT_FALSE(mWrapper->StartOperation(cFESaveLoadWrapper::OP_SAVE_SLOT, false)) << "one at a time";
+    EXPECT_EQ(gRecord.mButtonResets, 1) << "a refused operation changes nothing";
     Run();
     ASSERT_EQ(mWrapper->GetProbeCount(), 2);
     EXPECT_EQ(mWrapper->GetProbe(0), 31901);
@@ -179,6 +192,35 @@ TEST_F(SaveLoadWrapperTest, ASavedSlotLoadsBackThroughThePostLoadStates) {
     Run();
     EXPECT_EQ(gRecord.mDone, std::vector<std::string>{"Char_Load_Done"});
     EXPECT_EQ(cGameData::Instance()->GetTracker()->GetDerivedValue(), 1200);
+}
+
+TEST_F(SaveLoadWrapperTest, TheProfilesSecondPartFollowsTheProfileAndComesBackWithEachLoad) {
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    tracker->mProgressFlags[3] = 1;
+    tracker->mStatistics.mGroup1[0] = 77;
+    SaveSlot(0, 6);
+    // The second part: the 24 progress flags, then the lifetime statistics, right after the profile.
+    const int32_t second = 56 + 77 + mWrapper->GetProfileSize();
+    EXPECT_EQ(mWrapper->GetSecondProfilePartSize(), cGameData::Instance()->GetStatisticsSize(cGameData::MODE_WRITE));
+    EXPECT_LE(second + mWrapper->GetSecondProfilePartSize(), 3000);
+    const std::vector<uint8_t> payload = SavedPayload();
+    ASSERT_EQ(payload.size(), size_t(cSaveDevice::FRONT_END_PAYLOAD_SIZE));
+    EXPECT_EQ(payload[second + 3], 1);
+    EXPECT_EQ(payload[second + 24], 77);
+
+    // Both loads of a slot take the part back with it.
+    const int32_t loads[] = {cFESaveLoadWrapper::OP_LOAD_CHARACTER, cFESaveLoadWrapper::OP_LOAD_GAME};
+    for (int32_t op : loads) {
+        tracker->mProgressFlags[3] = 0;
+        tracker->mStatistics.mGroup1[0] = 5;
+        cGameOptions::Instance()->mSlotHeaders.mCurrentIndex = 0;
+        gRecord = tRecord();
+        ASSERT_TRUE(mWrapper->StartOperation(op, false));
+        Run();
+        ASSERT_EQ(gRecord.mDone.size(), 1u) << op;
+        EXPECT_EQ(tracker->mProgressFlags[3], 1) << op;
+        EXPECT_EQ(tracker->mStatistics.mGroup1[0], 77) << op;
+    }
 }
 
 TEST_F(SaveLoadWrapperTest, ASecondSlotSaveKeepsTheFirstSlotsHeaderAndData) {

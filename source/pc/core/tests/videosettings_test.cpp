@@ -15,6 +15,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/window/window.h"
 #include "source/common/core/config.h"
+#include "source/common/fe/gameoptions.h"
 #include "source/pc/core/winmain.h"
 
 namespace {
@@ -251,30 +252,73 @@ TEST_F(VideoSettingsTest, RenderTargetsAndShaderArchives) {
 
 namespace {
 
+// A headless render device of 1280 x 720 with the save folder in the test's folder.
+class VideoModeTest : public VideoSettingsTest {
+protected:
+    void SetUp() override {
+        SafeStrCopy(mSavedFolder, gSaveFolderPath, sizeof(mSavedFolder));
+        SafeStrCopy(gSaveFolderPath, mTemp.Path().c_str(), sizeof(gSaveFolderPath));
+        window::SelectDriver(window::eDriver::Headless);
+        ASSERT_TRUE(CreateRenderObject());
+        cSubmitRender& render = cSubmitRender::Instance();
+        render.SetModeChangePumpSeconds(0.0f);
+        render.SetInterface(new graphics::cNullInterface());
+        tDisplaySettings display;
+        display.mWidth = 1280;
+        display.mHeight = 720;
+        render.SetDisplaySettings(display);
+        ASSERT_TRUE(render.InitDevice(1280, 720, 0, 0, 0));
+    }
+    void TearDown() override {
+        DestroyRenderObject();
+        cSubmitRender::Instance().SetModeChangePumpSeconds(2.0f);
+        window::SelectDriver(window::eDriver::Automatic);
+        SafeStrCopy(gSaveFolderPath, mSavedFolder, sizeof(gSaveFolderPath));
+    }
+    char mSavedFolder[SAVE_FOLDER_PATH_LENGTH] = {};
+};
+
 // With a device, applied settings become a video mode change: the next frame resets the device with
 // the new size.
-TEST_F(VideoSettingsTest, AppliedSettingsChangeTheVideoModeOfAnInitialisedDevice) {
-    char savedFolder[SAVE_FOLDER_PATH_LENGTH];
-    SafeStrCopy(savedFolder, gSaveFolderPath, sizeof(savedFolder));
-    SafeStrCopy(gSaveFolderPath, mTemp.Path().c_str(), sizeof(gSaveFolderPath));
-    window::SelectDriver(window::eDriver::Headless);
-    ASSERT_TRUE(CreateRenderObject());
+TEST_F(VideoModeTest, AppliedSettingsChangeTheVideoModeOfAnInitialisedDevice) {
     cSubmitRender& render = cSubmitRender::Instance();
-    render.SetModeChangePumpSeconds(0.0f);
-    render.SetInterface(new graphics::cNullInterface());
-    tDisplaySettings display;
-    display.mWidth = 1280;
-    display.mHeight = 720;
-    render.SetDisplaySettings(display);
-    ASSERT_TRUE(render.InitDevice(1280, 720, 0, 0, 0));
     EXPECT_TRUE(ApplyVideoSettingLevel(1024, 768, false, false, 60, 0, 1.0f, ZOMBIE_COUNTS_ONE, COMBINED_BLUR_ENABLED,
                                        TF_ANISOX4, SHADOW_QUALITY_LOW, false));
     EXPECT_TRUE(render.IsForceReset());
     EXPECT_EQ(render.GetPresentParameters().mBackBufferWidth, 1024u);
-    DestroyRenderObject();
-    render.SetModeChangePumpSeconds(2.0f);
-    window::SelectDriver(window::eDriver::Automatic);
-    SafeStrCopy(gSaveFolderPath, savedFolder, sizeof(gSaveFolderPath));
+}
+
+// The options record's mode and brightness reach the device; the renderer's own selections stay.
+TEST_F(VideoModeTest, TheOptionsVideoModeIsAppliedToTheRendererWithItsCurrentSelections) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    ASSERT_TRUE(ApplyVideoSettingLevel(1280, 720, false, true, 60, 0, 1.0f, ZOMBIE_COUNTS_TWOFOLD,
+                                       COMBINED_BLUR_DISABLED, TF_ANISOX16, SHADOW_QUALITY_LOW, false));
+    const tVideoSettings selected = GetVideoSettings();
+    cGameOptions::tPlatform platform;
+    platform.mApplyVideo = ApplyOptionsVideo;
+    cGameOptions::SetPlatform(platform);
+    cGameOptions options;
+    options.mScreenWidth = 800;
+    options.mScreenHeight = 600;
+    options.mRefreshRate = 75;
+    options.mFullscreen = 0;
+    options.mVSync = 0;
+    options.mBrightness = 1.5f;
+    options.ApplyVideo();
+    cGameOptions::SetPlatform({});
+    EXPECT_TRUE(render.IsForceReset());
+    EXPECT_EQ(render.GetPresentParameters().mBackBufferWidth, 800u);
+    EXPECT_EQ(render.GetPresentParameters().mBackBufferHeight, 600u);
+    const tVideoSettings applied = GetVideoSettings();
+    EXPECT_EQ(applied.mRefresh, 75);
+    EXPECT_EQ(applied.mVerticalSync, 0);
+    EXPECT_FLOAT_EQ(applied.mGamma, 1.5f);
+    EXPECT_EQ(applied.mMultisampling, selected.mMultisampling);
+    EXPECT_EQ(applied.mZombieCounts, selected.mZombieCounts);
+    EXPECT_EQ(applied.mCombinedBlur, selected.mCombinedBlur);
+    EXPECT_EQ(applied.mTextureFiltering, selected.mTextureFiltering);
+    EXPECT_EQ(applied.mShadowQuality, selected.mShadowQuality);
+    EXPECT_EQ(ReadVideoSettings(mTemp.File("rendersettings.ini").c_str()).mWidth, 800) << "saved for the next start";
 }
 
 }  // namespace

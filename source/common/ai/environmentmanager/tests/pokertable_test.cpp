@@ -160,6 +160,13 @@ TEST_F(PokerTableTest, TheStripTableChargesWhateverTheStakesAndOtherTablesDoNoth
     EXPECT_FALSE(strip->CanSit(mPlayer));
     mServices.mAllFlags = false;
     EXPECT_TRUE(survivor->CanSit(mPlayer));
+    // A table of another name is never available, and no table is to a player busy with something else.
+    EXPECT_FALSE(other->CanSit(mPlayer));
+    mServices.mStripCandidates = 1;
+    mServices.mEngaged = true;
+    EXPECT_FALSE(survivor->CanSit(mPlayer));
+    EXPECT_FALSE(strip->CanSit(mPlayer));
+    mServices.mEngaged = false;
 }
 
 TEST_F(PokerTableTest, HoldsFiveSeatsAndAsksForItsDefinitionOnce) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/fescreen.h"
 #include "library/systemlib/common/thread.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
@@ -139,6 +140,27 @@ TEST_F(PlayerInterfaceTest, AResetRecordAndTheSceneObject) {
     const uint32_t before = mInput->GetUpdateCount();
     mWorld->Scene().UpdateSubObjects(DT);
     EXPECT_EQ(mInput->GetUpdateCount(), before + 1);
+}
+
+TEST_F(PlayerInterfaceTest, ResettingTheControllerRecordsClearsEverySlotWithOrWithoutSplitInput) {
+    const tFEScreenHooks saved = cFEScreen::GetHooks();
+    for (const bool split : {false, true}) {
+        tFEScreenHooks hooks = saved;
+        hooks.mSplitInput = split ? +[] { return true; } : nullptr;
+        cFEScreen::SetHooks(hooks);
+        for (const int32_t slot : {0, 7, 8, 15}) {
+            mInput->SetActionState(slot, 5, true);
+            mInput->SetActionTime(slot, 5, 3.0f);
+        }
+        mInput->ResetControllerRecords();
+        for (const int32_t slot : {0, 7, 8, 15}) {
+            const cPlayerInterface::tActionRecord& record = mInput->GetSlot(slot)->mActions[5];
+            EXPECT_EQ(record.mPressed, 0) << "split " << split << " slot " << slot;
+            EXPECT_EQ(record.mLastPressTime, -9999.0f) << "split " << split << " slot " << slot;
+            EXPECT_EQ(record.mThresholdFired, 1) << "split " << split << " slot " << slot;
+        }
+    }
+    cFEScreen::SetHooks(saved);
 }
 
 TEST_F(PlayerInterfaceTest, ABufferedPressCountsForItsWindowUntilCleared) {

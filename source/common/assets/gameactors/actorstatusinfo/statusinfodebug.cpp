@@ -82,7 +82,7 @@ const char* WeaponName(const cActorStatusInfo& status, int32_t propId) {
     const cDynamicProp* dynamic = static_cast<const cDynamicProp*>(prop->AsDynamicProp());
     const cPhysicsItem* item =
         dynamic != nullptr && dynamic->mItemDef != nullptr ? dynamic->mItemDef->As<cPhysicsItem>() : nullptr;
-    return GetActorDisplayName(item != nullptr ? item->mDisplayName : 0);
+    return GetItemDisplayName(item != nullptr ? item->mDisplayName : 0);
 }
 
 // The durability's change: the props keep no earlier durability to compare with yet, so it reads 0.
@@ -116,6 +116,12 @@ const char* GetAnimStateDebugName(int32_t state) {
 
 const char* GetActorDisplayName(int32_t nameId) {
     return nameId == 0 ? cFEStringTable::MISSING_NAME : cFEStringTable::GetString(nameId);
+}
+
+const char* GetItemDisplayName(int32_t nameId) { return GetActorDisplayName(nameId); }
+
+const char* GetItemDescription(int32_t descriptionId) {
+    return descriptionId == 0 ? cFEStringTable::MISSING_DESCRIPTION : cFEStringTable::GetString(descriptionId);
 }
 
 void cActorStatusInfo::DrawDamageLog(float position[2], float lineHeight) const {

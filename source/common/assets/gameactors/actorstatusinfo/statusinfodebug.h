@@ -13,6 +13,9 @@ const char* GetLeanStateName(int32_t mode);
 const char* GetAnimStateDebugName(int32_t state);
 // The front-end string of a name id, or "Missing Name" for the id 0.
 const char* GetActorDisplayName(int32_t nameId);
+// An item's name the same way; its description, or "Missing description" for the id 0.
+const char* GetItemDisplayName(int32_t nameId);
+const char* GetItemDescription(int32_t descriptionId);
 // "NPC_ACTION_..." of an NPC action status; "?" outside the 26.
 const char* GetNPCActionStatusName(int32_t status);
 // The text a display prints in place of a name outside its table.

@@ -148,6 +148,9 @@ TEST_F(DebugDisplay, DamageKindAndStateNamesFallBackOutsideTheirTables) {
     EXPECT_STREQ(GetNPCActionStatusName(25), "NPC_ACTION_JUMPLANDING");
     EXPECT_STREQ(GetNPCActionStatusName(26), "?");
     EXPECT_STREQ(GetActorDisplayName(0), "Missing Name");
+    EXPECT_STREQ(GetItemDisplayName(0), "Missing Name");
+    EXPECT_STREQ(GetItemDescription(0), "Missing description");
+    EXPECT_STREQ(GetItemDescription(123456), " ") << "an id without a string reads as the tables' blank";
 }
 
 TEST_F(DebugDisplay, StatusBlocksDrawTheirTextsInOrder) {

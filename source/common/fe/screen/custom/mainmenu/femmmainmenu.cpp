@@ -13,9 +13,10 @@
 #include "source/common/core/controlmap.h"
 #include "source/common/core/controlmapdata.h"
 #include "source/common/core/game.h"
-#include "source/common/core/scene.h"
 #include "source/common/core/inputdevice.h"
+#include "source/common/core/scene.h"
 #include "source/common/fe/fegamedata.h"
+#include "source/common/fe/fesoundplayer.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/gameoptions.h"
 #include "source/common/flow/flow.h"
@@ -132,7 +133,7 @@ void cFEMMPressStart::Advance(int32_t slot) {
     cGame* game = cGame::Instance();
     cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
     if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr) ai->OnLocalControllerChanged(chosen, chosen);
-    cAudioManager::Instance().PostEvent(cAudioEvent("PressStart"), 0);
+    PostFrontEndAudioEvent(cAudioEvent("PressStart"));
     dbLog("[FE] Press start: controller %d claimed (pressed on slot %d)\n", chosen, slot);
     Proceed(chosen);
 }
@@ -198,7 +199,7 @@ bool cFEMMMainMenu::OnEvent(const char* name, int32_t controller) {
 void cFEMMMainMenu::StartGame(int32_t controller) {
     if (mStarted || !cController::IsDeviceActive(controller)) return;
     if (cGameData* data = cGameData::Instance()) data->SetControllerIndex(controller);
-    cAudioManager::Instance().PostEvent(cAudioEvent("GameStart"), 0);
+    PostFrontEndAudioEvent(cAudioEvent("GameStart"));
     mStarted = true;
     dbLog("[FE] Title menu: story game started with controller %d\n", controller);
     cFESystem::SetScreenSet(FE_TO_GAME_SCREEN_SET);
