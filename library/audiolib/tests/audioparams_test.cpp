@@ -179,21 +179,24 @@ TEST(AudioParams, TheNameTableFollowsRemovalsResetsAndReuseUnderLoad) {
     constexpr int32_t CAPACITY = 64;
     cAudioParamStore store;
     LoadStore("cAudioParamStore S\n{\nMaxParams = 64\n}\n", &store);
-    uint32_t names[CAPACITY];
-    float model[CAPACITY];
-    bool held[CAPACITY] = {};
-    for (int32_t i = 0; i < CAPACITY; ++i) names[i] = HashName(("P" + std::to_string(i)).c_str());
+    // Four times as many names as slots, so that over the run every part of the table is some name's
+    // first probe, its end and the wrap round to its start among them.
+    constexpr int32_t NAMES = 4 * CAPACITY;
+    uint32_t names[NAMES];
+    float model[NAMES];
+    bool held[NAMES] = {};
+    for (int32_t i = 0; i < NAMES; ++i) names[i] = HashName(("P" + std::to_string(i)).c_str());
     int32_t resets = 0;
     uint32_t seed = 12345u;
     const auto next = [&seed](uint32_t range) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % range;
     };
-    for (int32_t step = 0; step < 3000; ++step) {
-        const int32_t at = static_cast<int32_t>(next(CAPACITY));
+    for (int32_t step = 0; step < 4000; ++step) {
+        const int32_t at = static_cast<int32_t>(next(NAMES));
         const uint32_t op = next(10);
         const int32_t count = store.GetCount();
-        if (op < 5 && (held[at] || count < CAPACITY)) {
+        if (op < 6 && (held[at] || count < CAPACITY)) {
             const float value = static_cast<float>(step);
             store.Set(names[at], value);
             held[at] = true;
@@ -211,7 +214,7 @@ TEST(AudioParams, TheNameTableFollowsRemovalsResetsAndReuseUnderLoad) {
         }
         float value = 0.0f;
         int32_t expected = resets;
-        for (int32_t i = 0; i < CAPACITY; ++i) {
+        for (int32_t i = 0; i < NAMES; ++i) {
             ASSERT_EQ(store.Find(names[i], &value), held[i]) << "step " << step << " name " << i;
             if (!held[i]) continue;
             ++expected;
