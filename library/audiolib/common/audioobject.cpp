@@ -280,10 +280,9 @@ int32_t cAudioObject::CountWatches() const {
     return count;
 }
 
-void cAudioObject::NotifyWatchers(uint32_t paramHash, const char* paramName, float value) {
-    // Nearly every object is watched by nobody: a change of one takes no lock. A watch added while
-    // this runs is told of the next change, as it would be had it come just after the walk.
-    if (mWatches.load(std::memory_order_acquire) == nullptr) return;
+void cAudioObject::PostToWatchers(uint32_t paramHash, const char* paramName, float value) {
+    // A watch added while this runs is told of the next change, as it would be had it come just after
+    // the walk.
     cMutexLock hold(GetParameterWatchMutex());
     for (const tParameterWatch* watch = mWatches.load(std::memory_order_relaxed); watch != nullptr;
          watch = watch->mNext) {

@@ -223,7 +223,10 @@ public:
     // Posts "parameter changed" (kind 1280) to every watcher of the parameter (or of every parameter):
     // "Object" the object's id and "Param" the parameter's name hash, never a pointer, as the watcher
     // handles it later and the object may be gone by then; "ParamName" and "Value" for the report.
-    void NotifyWatchers(uint32_t paramHash, const char* paramName, float value);
+    // Nearly every object is watched by nobody: a change of one then costs a load, no call and no lock.
+    void NotifyWatchers(uint32_t paramHash, const char* paramName, float value) {
+        if (mWatches.load(std::memory_order_acquire) != nullptr) PostToWatchers(paramHash, paramName, value);
+    }
 
     // The parameter block.
     float mVolume = 0.0f;
@@ -246,6 +249,8 @@ private:
     // Changed only under the watch lock; read without it only to see whether anyone watches at all.
     std::atomic<tParameterWatch*> mWatches{nullptr};
     cAudioObjectHandle mPlainHandle;
+
+    void PostToWatchers(uint32_t paramHash, const char* paramName, float value);
 };
 
 // A watch filter that takes every parameter.

@@ -87,16 +87,46 @@ void cAudioParamStore::SetValueForKey(const tAudioKey& key, const cTextSpan& val
 bool cAudioParamStore::MakePool() {
     if (mSlots != nullptr) return true;
     const size_t size = static_cast<size_t>(mCapacity > 0 ? mCapacity : 1);
+    uint32_t bits = 1;
+    while ((size_t{1} << bits) < 2 * size) ++bits;
     mSlots.reset(new (std::nothrow) tParam[size]);
     mIndex.reset(new (std::nothrow) tParam*[size]());
-    mIndexHashes.reset(new (std::nothrow) uint32_t[size]());
-    if (mSlots == nullptr || mIndex == nullptr || mIndexHashes == nullptr) {
+    mByName.reset(new (std::nothrow) tParam*[size_t{1} << bits]());
+    if (mSlots == nullptr || mIndex == nullptr || mByName == nullptr) {
         mSlots.reset();
         mIndex.reset();
-        mIndexHashes.reset();
+        mByName.reset();
         return false;
     }
+    mByNameMask = (1u << bits) - 1u;
+    mByNameShift = 32 - bits;
     return true;
+}
+
+void cAudioParamStore::EnterName(tParam* param) {
+    if (param->mNameHash == RESET_HASH) return;
+    uint32_t at = HomeOf(param->mNameHash);
+    while (mByName[at] != nullptr) at = (at + 1) & mByNameMask;
+    mByName[at] = param;
+}
+
+void cAudioParamStore::DropName(const tParam* param) {
+    if (param->mNameHash == RESET_HASH || mByName == nullptr) return;
+    uint32_t hole = HomeOf(param->mNameHash);
+    while (mByName[hole] != param) {
+        if (mByName[hole] == nullptr) return;
+        hole = (hole + 1) & mByNameMask;
+    }
+    // Close the gap: a later entry of the same run moves back into it unless its home lies
+    // (cyclically) after the gap, so every entry stays reachable from its home without a marker.
+    for (uint32_t at = (hole + 1) & mByNameMask; mByName[at] != nullptr; at = (at + 1) & mByNameMask) {
+        const uint32_t home = HomeOf(mByName[at]->mNameHash);
+        const bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+        if (stays) continue;
+        mByName[hole] = mByName[at];
+        hole = at;
+    }
+    mByName[hole] = nullptr;
 }
 
 cAudioParamStore::tParam* cAudioParamStore::TakeSlot(uint32_t nameHash) {
@@ -117,8 +147,8 @@ cAudioParamStore::tParam* cAudioParamStore::TakeSlot(uint32_t nameHash) {
         param->mOwner = this;
         ++mUsed;
         if (mUsed > mHighWater) mHighWater = mUsed;
-        mIndexHashes[mCount] = nameHash;
         mIndex[mCount++] = param;
+        EnterName(param);
         return param;
     }
     return nullptr;
@@ -138,13 +168,9 @@ bool cAudioParamStore::OnBlockEnd() {
     return true;
 }
 
-cAudioParamStore::tParam* cAudioParamStore::FindParam(uint32_t nameHash) const {
-    // A parameter is mostly read and written in pairs (a curve reads the value it then sets): the one
-    // found last is tried first. Only a parameter in use keeps its name, so a freed or reset one is
-    // never taken for another.
-    if (mLastFound != nullptr && mLastFound->mNameHash == nameHash && mLastFound->mUsed) return mLastFound;
+cAudioParamStore::tParam* cAudioParamStore::FindInIndex(uint32_t nameHash) const {
     for (int32_t i = 0; i < mCount; ++i)
-        if (mIndexHashes[i] == nameHash) return mLastFound = mIndex[i];
+        if (mIndex[i]->mNameHash == nameHash) return mIndex[i];
     return nullptr;
 }
 
@@ -163,14 +189,10 @@ cAudioParamStore::tParam* cAudioParamStore::Add(uint32_t nameHash) {
     return param;
 }
 
-float cAudioParamStore::Get(uint32_t nameHash) const {
-    const tParam* param = FindParam(nameHash);
-    if (param == nullptr) {
-        AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: Attempted to get non-existent parameter (%d)",
-                    static_cast<int32_t>(nameHash));
-        return 0.0f;
-    }
-    return param->mCurrent;
+float cAudioParamStore::MissingValue(uint32_t nameHash) const {
+    AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "Warning: Attempted to get non-existent parameter (%d)",
+                static_cast<int32_t>(nameHash));
+    return 0.0f;
 }
 
 void cAudioParamStore::Set(uint32_t nameHash, float value) {
@@ -215,10 +237,8 @@ void cAudioParamStore::SetClamped(tParam* param, float value, bool notify) {
 void cAudioParamStore::Reset(tParam* param) {
     if (param == nullptr) return;
     const uint32_t nameHash = param->mNameHash;
-    param->mNameHash = 0xFFFFFFFFu;
-    const int32_t at = IndexOf(param);
-    if (at >= 0) mIndexHashes[at] = param->mNameHash;
-    mLastFound = nullptr;  // reset parameters are found in index order, as the search finds them
+    DropName(param);
+    param->mNameHash = RESET_HASH;
     const cAudioParamDef& def = DefOf(*param);
     const float value = ClampInto(def, def.mDefault);
     if (value == param->mCurrent) return;
@@ -227,15 +247,13 @@ void cAudioParamStore::Reset(tParam* param) {
 }
 
 void cAudioParamStore::Remove(uint32_t nameHash) {
-    for (int32_t i = 0; i < mCount; ++i) {
-        if (mIndexHashes[i] != nameHash) continue;
-        tParam* param = mIndex[i];
+    tParam* param = FindParam(nameHash);
+    const int32_t i = param != nullptr ? IndexOf(param) : -1;
+    if (i >= 0) {
         Reset(param);
         --mCount;
         mIndex[i] = mIndex[mCount];
-        mIndexHashes[i] = mIndexHashes[mCount];
         mIndex[mCount] = nullptr;
-        mIndexHashes[mCount] = 0;
         param->mUsed = false;
         --mUsed;
         return;

@@ -37,8 +37,12 @@ public:
     // The parameter of that name, or a new one with the "UnboundedGeneric" range; none when the pool
     // is full (logged).
     tParam* Add(uint32_t nameHash);
-    // The current value; 0 for an unknown name (logged).
-    float Get(uint32_t nameHash) const;
+    // The current value; 0 for an unknown name (logged). Inline, as the lookup: curves, conditions and
+    // the global reader read parameters many times a frame.
+    float Get(uint32_t nameHash) const {
+        const tParam* param = FindParam(nameHash);
+        return param != nullptr ? param->mCurrent : MissingValue(nameHash);
+    }
     // Adds the parameter when missing, clamps the value into its range and stores it when it changed,
     // notifying the watchers.
     void Set(uint32_t nameHash, float value);
@@ -59,20 +63,37 @@ public:
     int32_t GetCount() const { return mCount; }
 
 private:
+    static constexpr uint32_t RESET_HASH = 0xFFFFFFFFu;
+
     bool MakePool();
     // A free slot under the name, appended to the index; none when the pool is full (logged).
     tParam* TakeSlot(uint32_t nameHash);
-    tParam* FindParam(uint32_t nameHash) const;
+    tParam* FindParam(uint32_t nameHash) const {
+        if (nameHash == RESET_HASH || mByName == nullptr) return FindInIndex(nameHash);
+        for (uint32_t at = HomeOf(nameHash);; at = (at + 1) & mByNameMask) {
+            tParam* param = mByName[at];
+            if (param == nullptr || param->mNameHash == nameHash) return param;
+        }
+    }
+    // The first parameter of the name in index order (the one answer for the reset name, -1).
+    tParam* FindInIndex(uint32_t nameHash) const;
+    float MissingValue(uint32_t nameHash) const;
     // Where the index holds the parameter; -1 when it does not.
     int32_t IndexOf(const tParam* param) const;
+    // The name table's first probe for a hash.
+    uint32_t HomeOf(uint32_t nameHash) const { return (nameHash * 0x9E3779B1u) >> mByNameShift; }
+    void EnterName(tParam* param);
+    void DropName(const tParam* param);
 
     int32_t mCapacity = DEFAULT_CAPACITY;
     std::unique_ptr<tParam[]> mSlots;
     std::unique_ptr<tParam*[]> mIndex;
-    // The name hashes of the index's parameters in index order, so that the linear search reads one
-    // short run of words rather than a slot per entry.
-    std::unique_ptr<uint32_t[]> mIndexHashes;
-    mutable tParam* mLastFound = nullptr;  // the parameter FindParam found last
+    // The parameters in use by name hash: open addressing over twice the capacity, so a lookup costs a
+    // probe or two however full the store is. The index keeps its order (removal moves the last entry
+    // into the gap); a reset parameter's name (-1) stays out of the table, so the index answers it.
+    std::unique_ptr<tParam*[]> mByName;
+    uint32_t mByNameMask = 0;
+    uint32_t mByNameShift = 32;
     int32_t mCount = 0;
     int32_t mUsed = 0;
     int32_t mNextSearch = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "library/audiolib/common/audiomessagehandler.h"
 #include "library/audiolib/common/audioparamcurve.h"
@@ -168,6 +169,63 @@ TEST(AudioParams, LookupsFollowTheIndexThroughRemovalsResetsAndReusedSlots) {
     EXPECT_FALSE(store.Find(HashName("E"), &value));
     for (const char* name : {"C", "D"}) EXPECT_TRUE(store.Find(HashName(name), &value)) << name;
     EXPECT_EQ(store.GetCount(), 4);
+}
+
+// The name table beside the index: a store half full of names that share probe runs, taken through
+// sets, removals, resets and reuse in a fixed pseudo-random order, must answer every name exactly as a
+// plain model does. Reset parameters keep their slot under the name -1, the first answering for it.
+TEST(AudioParams, TheNameTableFollowsRemovalsResetsAndReuseUnderLoad) {
+    cAudioMessagingScope scope;
+    constexpr int32_t CAPACITY = 64;
+    cAudioParamStore store;
+    LoadStore("cAudioParamStore S\n{\nMaxParams = 64\n}\n", &store);
+    // Four times as many names as slots, so that over the run every part of the table is some name's
+    // first probe, its end and the wrap round to its start among them.
+    constexpr int32_t NAMES = 4 * CAPACITY;
+    uint32_t names[NAMES];
+    float model[NAMES];
+    bool held[NAMES] = {};
+    for (int32_t i = 0; i < NAMES; ++i) names[i] = HashName(("P" + std::to_string(i)).c_str());
+    int32_t resets = 0;
+    uint32_t seed = 12345u;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int32_t step = 0; step < 4000; ++step) {
+        const int32_t at = static_cast<int32_t>(next(NAMES));
+        const uint32_t op = next(10);
+        const int32_t count = store.GetCount();
+        if (op < 6 && (held[at] || count < CAPACITY)) {
+            const float value = static_cast<float>(step);
+            store.Set(names[at], value);
+            held[at] = true;
+            model[at] = value;
+        } else if (op < 8 && held[at]) {
+            store.Remove(names[at]);
+            held[at] = false;
+        } else if (op == 8 && held[at]) {
+            store.Reset(store.Add(names[at]));
+            held[at] = false;
+            ++resets;
+        } else if (op == 9 && resets > 0) {
+            store.Remove(0xFFFFFFFFu);  // frees the first reset parameter
+            --resets;
+        }
+        float value = 0.0f;
+        int32_t expected = resets;
+        for (int32_t i = 0; i < NAMES; ++i) {
+            ASSERT_EQ(store.Find(names[i], &value), held[i]) << "step " << step << " name " << i;
+            if (!held[i]) continue;
+            ++expected;
+            ASSERT_EQ(value, model[i]) << "step " << step << " name " << i;
+        }
+        ASSERT_EQ(store.GetCount(), expected) << "step " << step;
+        ASSERT_EQ(store.Find(0xFFFFFFFFu, &value), resets > 0) << "step " << step;
+    }
+    // Neither a full pool nor a name the store lost: nothing was logged.
+    const std::vector<std::string> lines = scope.Log().Lines();
+    EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 TEST(AudioParams, TheGlobalReaderAsksItsSourcesInOrder) {

@@ -590,6 +590,10 @@ TEST_F(ProcessTest, TheSceneGraphFileAndACachedFileLoadIntoTreesThatPathsName) {
         << run.Log();
     ASSERT_TRUE(run.AskValues(true, replies, "audioobject SceneGraph/NoSuchScene\n", "audioobject:", values, &missing))
         << run.Log();
+    std::string selector;
+    ASSERT_TRUE(
+        run.AskValues(true, replies, "audioobject SceneGraph/Default/Stings\n", "audioobject:", values, &selector))
+        << run.Log();
     // The global reader answers the store's parameters, kept inside their ranges, and no other name.
     std::string weather, unknown;
     ASSERT_TRUE(run.AskValues(true, replies, "audioparam Weather 7\n", "audioparam:", values, &weather)) << run.Log();
@@ -600,6 +604,7 @@ TEST_F(ProcessTest, TheSceneGraphFileAndACachedFileLoadIntoTreesThatPathsName) {
     EXPECT_EQ(params, "cAudioParamStore," + std::to_string(HashName("GlobalParams")) + ",4,");
     EXPECT_EQ(cached, "cAudioObject," + std::to_string(HashName("CachedSample")) + ",2,");
     EXPECT_EQ(missing, "none,");
+    EXPECT_EQ(selector, "cAudioObjectSelector," + std::to_string(HashName("Stings")) + ",3,");
     EXPECT_EQ(run.Finish(), 0);
     const std::string& output = run.Output();
     const size_t attempt = output.find("AudioObjectCache: Attempting to load data/audio/sgcache_sample.txt.");
