@@ -307,16 +307,13 @@ protected:
         tAudioEngineOptions options;
         options.mEnableRemoteLink = remoteLink;
         EXPECT_TRUE(engine->Init(tAudioEngineConfig(), options));
-        engine->RegisterHandler(&mGame);
+        // Only the forward target, not registered: what reaches it was posted to destination 0.
         engine->GetOwnDispatcher().SetForwardTarget(&mGame);
         return *engine;
     }
     void Stop() {
         mGame.mMessages.clear();
-        if (cAudioEngine* engine = cAudioEngine::Instance()) {
-            engine->UnregisterHandler(&mGame);
-            engine->GetOwnDispatcher().SetForwardTarget(nullptr);
-        }
+        if (cAudioEngine* engine = cAudioEngine::Instance()) engine->GetOwnDispatcher().SetForwardTarget(nullptr);
         cAudioEngine::ShutdownAudioLibrary();
     }
     // What reached the game's handler since the last call.
