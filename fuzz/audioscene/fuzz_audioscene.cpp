@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzzsupport.h"
 #include "library/audiolib/common/audioconfig.h"
 #include "library/audiolib/common/audioengine.h"
 #include "library/audiolib/common/audiokeywords.h"
@@ -108,7 +109,7 @@ void AnswerScenes(cAudioSceneGraph& graph, uint32_t kind, int32_t step) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = Setup();
-    if (!ready) return 0;
+    fuzzsupport::Check(ready);  // an engine that cannot start would make every run a silent no-op
     const std::vector<char> text(data, data + (size > 1u << 20 ? 1u << 20 : size));
     gBanks->mLoads.clear();
     gBanks->mUnloads.clear();

@@ -11,6 +11,7 @@
 #include "library/audiolib/common/audioparams.h"
 #include "library/audiolib/common/audioserialiser.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/textscan.h"
 #include "library/systemlib/common/timer.h"
 
 namespace {
@@ -27,6 +28,12 @@ int32_t gNestedDeliveries = 0;
 bool gNestingCut = false;
 
 bool TakesEvents(const cAudioSceneObject& scene) { return scene.IsAlwaysActive() || scene.IsActive(); }
+
+// "true" in any case, and nothing else.
+bool IsTrueText(const cTextSpan& value) {
+    return value.GetText() != nullptr && value.GetLength() == 4 &&
+           CompareTokenNoCase(value.GetText(), value.GetLength(), "true") == 0;
+}
 
 }  // namespace
 
@@ -132,7 +139,7 @@ void cAudioActionKeyword::SetValueForKey(const tAudioKey& key, const cTextSpan& 
     switch (KEYS.Find(key)) {
         case 0: mEventToFire = value.ToHash(); break;
         case 1: mTargetHandler = value.ToHash(); break;
-        case 2: mInheritBoundVars = value.ToBool(); break;
+        case 2: mInheritBoundVars = IsTrueText(value); break;
         case 3: mSendTo = value.ToInt(); break;
         default: cAudioAction::SetValueForKey(key, value); break;
     }

@@ -84,6 +84,12 @@ TEST(AudioAction, KeysAreReadAndParentConditionsReadTheParentsParameter) {
     EXPECT_EQ(action.mConditionValue, 0.25f);
     EXPECT_EQ(action.mPlaybackPercentage, 40);
     EXPECT_EQ(action.mConditionVariable, HashName("Danger"));
+    // Only "true" in any case is true.
+    for (const char* text : {"TRUE", "t", "\"\"", "yes"}) {
+        cAudioActionKeyword keyword;
+        LoadInto(std::string("InheritBoundVars = ") + text, &keyword);
+        EXPECT_EQ(keyword.mInheritBoundVars, std::strcmp(text, "TRUE") == 0) << text;
+    }
     cNotingAction defaults;
     LoadInto("TriggerEvent = \"\"", &defaults);
     EXPECT_EQ(defaults.mTriggerEvent, 0u);
