@@ -1,5 +1,5 @@
 // Writes the scene graph fuzz target's seeds: the sample "scenegraph.txt" and a few small graphs whose
-// scenes, proxies and scenarios reach the script's paths.
+// scenes, proxies, scenarios and keyword actions reach the script's paths.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +30,28 @@ int main(int argc, char** argv) {
              "cAudioScenario Rain\n{\nActivationVariable = Weather\nActivationValue = 1\n}\n"
              "cAudioObjectProxy Loop { TargetURL = SceneGraph:MainMenu }\n}\n"
              "cAudioObjectProxy Default { TargetURL = SceneGraph:Default }\n}\n") &&
+         ok;
+    // Keyword actions on the script's events in every routing, one that fires its own trigger at once,
+    // crossings of the parameter the script sets, a percentage and a parent parameter no scene has.
+    ok = fuzzsupport::WriteTextSeed(
+             folder / "actions.txt",
+             "cAudioSceneObject SceneGraph\n{\ncAudioParamStore GlobalParams\n{\nMaxParams = 2\n"
+             "cAudioParamDef Weather { Max = 4 }\n}\n"
+             "cAudioScene System { }\ncAudioScene GlobalFrontEnd { }\ncAudioScene Default { }\n"
+             "cAudioScene MainMenu\n{\n"
+             "cAudioActionKeyword Start\n{\nTriggerEvent = StartLevel\nEventToFire = Music\nSendTo = 3\n}\n"
+             "cAudioActionKeyword Back\n{\nTriggerEvent = Music\nEventToFire = pulse\nSendTo = 0\n"
+             "InheritBoundVars = true\ncAudioEventFieldInt Count\n{\nEventFieldInt = Count\nEventValue = 2\n}\n}\n"
+             "cAudioActionKeyword Mix\n{\nTriggerEvent = pulse\nEventToFire = exit\nSendTo = 2\n"
+             "TargetHandler = Mixer\n}\n"
+             "cAudioActionKeyword Store\n{\nTriggerEvent = enter\nEventToFire = Load\nSendTo = 1\n"
+             "TargetHandler = AudioStore\n}\n"
+             "cAudioActionKeyword Loop\n{\nTriggerEvent = Music\nEventToFire = Music\nSendTo = 3\n}\n"
+             "cAudioActionKeyword Rain\n{\nConditionVariable = Weather\nConditionOperator = 6\n"
+             "ConditionValue = 1.5\nEventToFire = StartLevel\nSendTo = 0\n}\n"
+             "cAudioActionKeyword Half\n{\nTriggerEvent = exit\nPlaybackPercentage = 50\nEventToFire = enter\n}\n"
+             "cAudioActionKeyword Orphan\n{\nTriggerEvent = pulse\nConditionVariable = \"Parent:Volume\"\n"
+             "EventToFire = pulse\nSendTo = 3\n}\n}\n}\n") &&
          ok;
     return ok ? 0 : 1;
 }

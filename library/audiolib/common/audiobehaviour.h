@@ -154,9 +154,30 @@ public:
     AUDIO_OBJECT_CLASS(cAudioActionKeyOnMix, cAudioAction)
 };
 
+// Turns the event it reacts to into another keyword: delivered at once to the object serving its
+// children ("SendTo" 3), or posted back to the game's engine-message handler as "SubmitKeyword" with
+// the fields its children describe (0: into the scene graph, 1: to "TargetHandler", 2: both).
 class cAudioActionKeyword : public cAudioAction {
 public:
     AUDIO_OBJECT_CLASS(cAudioActionKeyword, cAudioAction)
+    enum : int32_t { SEND_TO_SCENE_GRAPH = 0, SEND_TO_TARGET = 1, SEND_TO_BOTH = 2, SEND_TO_CURRENT_HANDLER = 3 };
+    // Keywords delivered at once may make other keyword actions fire at once: the ninth delivery nested
+    // in one another is dropped, and so is every other one until the outermost returns.
+    static constexpr int32_t MAX_NESTED_DELIVERIES = 8;
+
+    // "EventToFire", "TargetHandler", "InheritBoundVars", "SendTo", then the action's keys.
+    void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
+    void Execute(const cAudioMessage& event) override;
+
+    uint32_t mEventToFire = 0;
+    uint32_t mTargetHandler = 0;
+    bool mInheritBoundVars = false;
+    int32_t mSendTo = SEND_TO_SCENE_GRAPH;
+
+private:
+    void DeliverToCurrentHandler();
+    // Each child's field in child order, the target, the routing and the inherited fields.
+    void BuildSubmitKeyword(const cAudioMessage& event, cAudioMessage& message) const;
 };
 
 class cAudioActionLoad : public cAudioAction {

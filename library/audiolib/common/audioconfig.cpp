@@ -133,10 +133,6 @@ void cAudioScene::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     }
 }
 
-void cAudioAction::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
-    cAudioObject::SetValueForKey(key, value);
-}
-
 void cAudioActionLoadEx::SetValueForKey(const tAudioKey& key, const cTextSpan& value) {
     static const tKeyTable KEYS{"LoadEvent", "UnloadEvent", "BankId", "UnloadDeferTime"};
     switch (KEYS.Find(key)) {

@@ -136,12 +136,29 @@ cAudioBankRequests& GetAudioBankRequests();
 // None: the engine's store again.
 void SetAudioBankRequests(cAudioBankRequests* requests);
 
-// The base of every action: the keys it does not know go to the object base.
+// The base of every action: it waits for one keyword, tests its condition and its playback percentage,
+// performs its effect (Execute) and then tells its children with an "action" event. Crossing conditions
+// are also polled every update, so a parameter that crosses fires the action without any event.
 class cAudioAction : public cAudioSceneObject {
 public:
     static constexpr uint32_t CLASS_HASH = HashName("cAudioAction");
     static constexpr const char* CLASS_NAME = "cAudioAction";
+    // The condition operators.
+    enum : int32_t {
+        EQUAL = 0,
+        GREATER = 1,
+        LESS = 2,
+        GREATER_EQUAL = 3,
+        LESS_EQUAL = 4,
+        NOT_EQUAL = 5,
+        CROSSES_ABOVE = 6,
+        CROSSES_BELOW = 7
+    };
+    static constexpr int32_t RANDOM_STREAM = 3;
 
+    // "TriggerEvent", "ConditionOperator", "ConditionValue", "PlaybackPercentage", then the base, then
+    // "ConditionVariable": "Parent:" and a name reads that parameter of the object being loaded as this
+    // action's parent, any other text a global parameter.
     void SetValueForKey(const tAudioKey& key, const cTextSpan& value) override;
     // An action always takes events.
     cAudioAction() : cAudioSceneObject(ALWAYS_ACTIVE) {}
@@ -151,6 +168,29 @@ public:
     cAudioObject* IsA(uint32_t classHash) const override {
         return classHash == CLASS_HASH ? AsObject() : cAudioSceneObject::IsA(classHash);
     }
+    // Polls a crossing condition; the children are not updated.
+    void Update(float seconds) override;
+    using cAudioSceneObject::Update;
+    // The trigger, the condition, the percentage, Execute, then "action" to the children.
+    void HandleEvent(const cAudioMessage& event) override;
+    // The kind's effect; the base has none.
+    virtual void Execute(const cAudioMessage& /*event*/) {}
+
+    bool HasCondition() const { return mConditionVariable != 0 || mConditionParam != nullptr; }
+    // False without a condition; a crossing operator remembers the value it saw.
+    bool TestCondition();
+    // 100 or more always; below, a draw of the random stream modulo 100 no greater than the percentage.
+    bool TestPlaybackPercentage() const;
+
+    uint32_t mTriggerEvent = 0;
+    uint32_t mConditionVariable = 0;
+    int32_t mConditionOperator = EQUAL;
+    float mConditionValue = 0.0f;
+    // The parent's parameter: the object that answers it and the parameter's name hash.
+    cAudioObject* mConditionParam = nullptr;
+    uint32_t mConditionParamName = 0;
+    int32_t mPlaybackPercentage = 100;
+    float mLastConditionValue = 0.0f;
 };
 
 class cAudioActionLoadEx : public cAudioAction {

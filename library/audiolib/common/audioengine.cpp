@@ -553,6 +553,29 @@ int32_t cAudioEngine::RegisterNamedHandler(uint32_t nameHash, int32_t value) {
     return 0;
 }
 
+uint32_t cAudioEngine::ResolveHandler(uint32_t nameHash) const {
+    static constexpr uint32_t MIXER = HashName("Mixer");
+    static constexpr uint32_t AUDIO_STORE = HashName("AudioStore");
+    static constexpr uint32_t TELME_TRANSMITTER = HashName("TelmeTransmitter");
+    static constexpr uint32_t CROWD_ENGINE = HashName("cCrowdEngineEx");
+    const auto idOf = [](const cAudioMessageHandler* handler) {
+        return handler != nullptr ? static_cast<uint32_t>(handler->GetToken()) : 0u;
+    };
+    if (nameHash == MIXER) return idOf(cAudioMixer::Instance());
+    if (nameHash == AUDIO_STORE) return idOf(cAudioStore::Instance());
+    if (nameHash == TELME_TRANSMITTER && mRemoteLink != nullptr) return idOf(mRemoteLink);
+    // The crowd engine is not made yet: the game's start-up will hand it to the engine as a module.
+    if (nameHash == CROWD_ENGINE) return 0;
+    if (nameHash == 0) return 0;
+    for (const tNamedHandler& entry : mNamedHandlers)
+        if (entry.mNameHash == nameHash) return static_cast<uint32_t>(entry.mValue);
+    return 0;
+}
+
+int32_t cAudioEngine::PostToMainThread(const cAudioMessage& message, int32_t destination) {
+    return PostToOwnDispatcher(message, destination);
+}
+
 int32_t cAudioEngine::Shutdown() {
     cAudioMessage flush(AUDIOMSG_FLUSH);
     flush.SetBool("Shutdown", true);

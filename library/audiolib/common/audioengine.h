@@ -194,6 +194,13 @@ public:
     // A name hash and its value in the first free of the eight places; -5 for a name already there, -6
     // when all are taken.
     int32_t RegisterNamedHandler(uint32_t nameHash, int32_t value);
+    // The id of the engine object a handler name stands for: "Mixer", "AudioStore", "TelmeTransmitter"
+    // (only while the remote link exists), "cCrowdEngineEx", then the registered names in order; 0 for
+    // a name nothing answers (a zero hash never matches).
+    uint32_t ResolveHandler(uint32_t nameHash) const;
+    // Queues a message for the main thread without waiting: the own dispatcher delivers it during the
+    // game's per-frame step, destination 0 to the game's engine-message handler.
+    int32_t PostToMainThread(const cAudioMessage& message, int32_t destination);
 
     // The store's messages. Nothing is posted for no name (or hash 0, or no data).
     int32_t LoadAsset(const char* name, int32_t bank, int32_t priority, bool wait, int32_t refCount, int32_t handler,

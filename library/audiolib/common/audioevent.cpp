@@ -17,6 +17,10 @@ void cAudioEvent::SetName(const char* name) {
     std::snprintf(mName, sizeof(mName), "%s", name);
 }
 
+const char* cAudioEvent::GetDisplayName() const {
+    return mName[0] != '\0' ? mName : cAudioMessage::GetDisplayName();
+}
+
 void cAudioEvent::SetEmitter(cAudioEmitter* emitter) {
     static constexpr uint32_t KEY_EMITTER = HashName("Emitter");
     if (emitter != nullptr) SetObject(KEY_EMITTER, emitter);

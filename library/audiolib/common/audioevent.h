@@ -30,6 +30,8 @@ public:
     // kind 0 and keeps the name there was.
     void SetName(const char* name);
     const char* GetName() const { return mName; }
+    // The stored name; without one, the kind as "#%d".
+    const char* GetDisplayName() const override;
 
     // An "Emitter" field; nothing for no emitter.
     void SetEmitter(cAudioEmitter* emitter);

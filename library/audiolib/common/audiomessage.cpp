@@ -1,6 +1,7 @@
 // Audio messages, their field lists and the messaging pools.
 #include "library/audiolib/common/audiomessage.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "library/audiolib/common/audiolog.h"
@@ -141,6 +142,13 @@ cAudioMessage& cAudioMessage::operator=(const cAudioMessage& other) {
     mKind = other.mKind;
     mFields = list;
     return *this;
+}
+
+const char* cAudioMessage::GetDisplayName() const {
+    // One buffer for every caller, as the logs that use it print the text at once.
+    static char name[16];
+    std::snprintf(name, sizeof(name), "#%d", static_cast<int32_t>(mKind));
+    return name;
 }
 
 void cAudioMessage::ReleaseFields() {

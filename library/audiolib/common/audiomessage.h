@@ -84,6 +84,9 @@ public:
     // The message in the text form, through a writer; and fields read from a reader's text, appended.
     virtual void Describe(cAudioMessageSerialiser& writer) const;
     virtual void Serialise(cAudioMessageSerialiser& reader);
+    // How logs name the message: "#" and the kind, in one shared buffer valid until the next call; an
+    // event with a stored name gives that name.
+    virtual const char* GetDisplayName() const;
 
     uint32_t GetKind() const { return mKind; }
     void SetKind(uint32_t kind) { mKind = kind; }

@@ -173,6 +173,12 @@ float cAudioMixerChannel::GetParamValue(uint32_t paramHash) const {
     return slot >= 0 ? mSlots[slot].mPublished : 0.0f;
 }
 
+cAudioObject* cAudioMixerChannel::FindParam(uint32_t paramHash) {
+    const bool named = paramHash == keyword::ACTIVE || paramHash == keyword::VOLUME || paramHash == keyword::MUTE ||
+                       paramHash == keyword::SOLO || ReadableSlot(paramHash) >= 0;
+    return named ? this : nullptr;
+}
+
 void cAudioMixerChannel::SetParamValue(uint32_t paramHash, float value) {
     if (paramHash == keyword::MASTER_VOLUME) {
         mMasterVolume = value;

@@ -53,6 +53,8 @@ public:
     // "Priority", "Instances" and "ActiveVoiceCount", each once.
     void AppendReportedParams(tAudioParamSlotList& list) override;
     float GetParamValue(uint32_t paramHash) const override;
+    // The channel itself for every parameter GetParamValue reads by name; none for another name.
+    cAudioObject* FindParam(uint32_t paramHash) override;
     // "MasterVolume", "Mute" and "Solo"; other names are ignored.
     void SetParamValue(uint32_t paramHash, float value) override;
 

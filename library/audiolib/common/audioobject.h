@@ -158,7 +158,8 @@ public:
     // The first reserved operation: the slots the remote tool's state report lists. Only the mixer
     // channel has any.
     virtual void AppendReportedParams(tAudioParamSlotList& /*list*/) {}
-    // The object's own parameter of that name; the base has none.
+    // The object that answers its own parameter of that name through GetParamValue (the object
+    // itself); the base has none.
     virtual cAudioObject* FindParam(uint32_t /*nameHash*/) { return nullptr; }
     virtual void Reserved13() {}
     // Reads the block at the reader's position into this object: nothing when the block names another
@@ -427,6 +428,7 @@ public:
     void LeaveBlock(int32_t saved) { mPendingSku = saved; }
     // The object whose child is being loaded.
     cAudioObject* SetLoadingParent(cAudioObject* parent);
+    cAudioObject* GetLoadingParent() const { return mLoadingParent; }
     // Noted by an object's Load when the block names another class.
     void NoteClassMismatch(const tAudioKey& classKey);
 
