@@ -204,6 +204,7 @@ void cFESyncServices::TellBusy(bool busy) {
 }
 
 // The platform's sign-in is not built: the one local user counts as signed in.
+// neutral until online sessions
 bool cFESyncServices::ActiveUserCanSeeFriends() { return true; }
 
 void cFESyncServices::RaiseQuitOnline() {

@@ -167,7 +167,6 @@ public:
     int32_t GetPendingKind() const { return mPendingKind; }
     bool IsAcceptInvitePending() const { return mAcceptInvitePending; }
     int32_t GetInviteState() const { return mInviteState; }
-    const char* GetRaisedText() const { return mText; }
 
     // ---- The quit timer ----
     void StartQuitTimer();
