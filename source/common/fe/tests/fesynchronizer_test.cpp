@@ -143,6 +143,26 @@ TEST_F(FESynchronizerTest, KindOutsideTheTableIsDroppedAndTouchesNothing) {
     EXPECT_STREQ(fesync::GetNoticeName(42), "ONLINE_EVENT_DIALOG_NONE");
 }
 
+// Every raise names the raised and the new kind; a refused one says it is dropped.
+TEST_F(FESynchronizerTest, RaisesAreLoggedWithTheirKindNames) {
+    testing::internal::CaptureStdout();
+    mSync.RaiseDialog(-1, 0);
+    mSync.RaiseDialog(3, 0);
+    mSync.RaiseDialog(4, 0);
+    mSync.RaiseDialog(10, 0);
+    mSync.RaiseDialog(10, 0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string expected =
+        "[FESYNC] RaiseDialog discarding invalid dialog!\n"
+        "[FESYNC] RaiseDialog ONLINE_EVENT_DIALOG_NONE -> ONLINE_HOST_LOST_CONNECTION\n"
+        "[FESYNC] RaiseDialog ONLINE_HOST_LOST_CONNECTION -> ONLINE_SESSION_LOST_CLIENT\n"
+        "[FESYNC] RaiseDialog discarding!\n"
+        "[FESYNC] RaiseDialog ONLINE_HOST_LOST_CONNECTION -> ONLINE_EVENT_ACCEPT_INVITE\n"
+        "[FESYNC] RaiseDialog ONLINE_HOST_LOST_CONNECTION -> ONLINE_EVENT_ACCEPT_INVITE\n"
+        "[FESYNC] RaiseDialog discarding!\n";
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(FESynchronizerTest, ReplacingNoticeClosesTheOldDialogAndSwitchesViewportNames) {
     mServices.mFlow = cFlow::FLOW_GAMEPLAY;
     mSync.RaiseDialog(3, 0);
