@@ -292,6 +292,18 @@ void cFESynchronizer::CloseHostConfirmDialog() {
     mCurrent->mServices->ResumeViewports("ON_HOST_CONFIRM_COOP_JOIN");
 }
 
+void cFESynchronizer::ShowExchangingDataDialog() {
+    if (!IsSyncDialogOpen()) mServices->ShowDialog(fedialogkeys::HASH_DLG_EXCHANGING_GAME_DATA, this, nullptr);
+}
+
+void cFESynchronizer::CloseExchangingDataDialog() {
+    mServices->CloseDialog(fedialogkeys::HASH_DLG_EXCHANGING_GAME_DATA, this);
+}
+
+bool cFESynchronizer::IsHostConfirmOpen() const {
+    return mServices->IsDialogOpen(fedialogkeys::HASH_DLG_ON_HOST_CONFIRM_COOP_JOIN);
+}
+
 bool cFESynchronizer::IsSyncDialogOpen() const {
     return mServices->IsDialogOpen(fedialogkeys::HASH_DLG_EXCHANGING_GAME_DATA);
 }

@@ -190,7 +190,12 @@ public:
     // runs (none yet: the kinds are the online notifications' change).
     bool NotifySyncedScreens(int32_t kind, const void* data);
 
+    // The data exchange of a joining partner: "DlgExchangingGameData" shown and closed, owned by the
+    // synchroniser; open while shown or queued.
+    void ShowExchangingDataDialog();
+    void CloseExchangingDataDialog();
     bool IsSyncDialogOpen() const;
+    bool IsHostConfirmOpen() const;
 
     // ---- Called by the game without a synchroniser at hand ----
     static bool IsWaitDisplayShown() { return mWaitDisplayShown; }

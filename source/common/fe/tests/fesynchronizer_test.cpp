@@ -443,6 +443,16 @@ TEST_F(FESynchronizerTest, TenSyncedScreensAndTheEleventhRefused) {
     EXPECT_EQ(mSync.AddSyncedScreen(nullptr), -1);
 }
 
+TEST_F(FESynchronizerTest, ExchangingDataDialogShowsOnceAndCloses) {
+    EXPECT_FALSE(mSync.IsSyncDialogOpen());
+    mSync.ShowExchangingDataDialog();
+    EXPECT_TRUE(mSync.IsSyncDialogOpen());
+    mSync.ShowExchangingDataDialog();  // already open
+    mSync.CloseExchangingDataDialog();
+    EXPECT_EQ(mServices.mCalls, (tCalls{"show DlgExchangingGameData", "close DlgExchangingGameData"}));
+    EXPECT_FALSE(mSync.IsHostConfirmOpen());
+}
+
 // The busy tell's order: the first rule that holds decides.
 TEST(FESynchronizerBusyTest, BusyRulesInOrder) {
     struct tCase {
