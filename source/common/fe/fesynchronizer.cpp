@@ -114,20 +114,16 @@ bool cFESyncServices::IsDialogOpen(uint32_t key) {
     return dialogs != nullptr && dialogs->IsDialogOpen(key);
 }
 
-namespace {
-tFENavParams gTargetParams;
-}
-
 void cFESyncServices::SetNavigationTarget(uint32_t name, const tFENavParams& params) {
     if (cFEManager* manager = cFEManager::Instance()) manager->SetNavigationTarget(name);
-    gTargetParams = params;
+    mTargetParams = params;
 }
 
 void cFESyncServices::GoToTarget() {
     const cFEManager* manager = cFEManager::Instance();
     cFEScreenManager* screens = cFEScreenManager::Get();
     if (manager == nullptr || screens == nullptr || manager->GetNavigationTarget() == 0) return;
-    screens->GoTo(manager->GetNavigationTarget(), &gTargetParams);
+    screens->GoTo(manager->GetNavigationTarget(), &mTargetParams);
 }
 
 void cFESyncServices::GoToScreen(uint32_t name) {
@@ -218,18 +214,14 @@ void cFESyncServices::RaiseQuitOnline() {
 
 // ---- The synchroniser ----
 
-cFESynchronizer::cFESynchronizer(cFESyncServices* services) : mServices(services) {
-    if (mServices == nullptr) {
-        mServices = new cFESyncServices;
-        mOwnsServices = true;
-    }
+cFESynchronizer::cFESynchronizer(cFESyncServices* services)
+    : mServices(services != nullptr ? services : &mGameServices) {
     if (mCurrent == nullptr) mCurrent = this;
 }
 
 cFESynchronizer::~cFESynchronizer() {
     Detach();
     if (mCurrent == this) mCurrent = nullptr;
-    if (mOwnsServices) delete mServices;
 }
 
 void cFESynchronizer::AttachTracker() {
@@ -282,7 +274,6 @@ void cFESynchronizer::ResetPendingLayer() {
 void cFESynchronizer::ShowRemoteWaitDialog() {
     ++mRemoteWaitRequests;
     dbLog("[FE] Synchroniser: remote-wait dialog\n");
-    ShowSafeWaitForRemote(mCurrent);
 }
 
 void cFESynchronizer::CloseHostConfirmDialog() {

@@ -134,6 +134,7 @@ public:
     bool GetToldBusy() const { return mToldBusy; }
 
 private:
+    tFENavParams mTargetParams;
     bool mToldBusy = false;
     bool mToldOnce = false;
 };
@@ -217,7 +218,9 @@ public:
     static void ShowPendingLayer();
     static void ResetPendingLayer();
     static bool IsPendingLayerShown() { return mPendingLayerShown; }
-    // The remote-wait dialog asked for and the host's co-op join dialog closed.
+    // The remote-wait dialog asked for (logged: the overlay asks for it outside a co-op game too, where
+    // no partner is waited for; it shows once the co-op client tells the two apart) and the host's
+    // co-op join dialog closed.
     static void ShowRemoteWaitDialog();
     static void CloseHostConfirmDialog();
     static int32_t GetRemoteWaitDialogRequests() { return mRemoteWaitRequests; }
@@ -234,8 +237,8 @@ private:
     void ShowSaveConfirm();
     void HandleAnswer(uint32_t key, uint32_t answer);
 
+    cFESyncServices mGameServices;
     cFESyncServices* mServices;
-    bool mOwnsServices = false;
     bool mAttached = false;
     cEventTracker* mTracker = nullptr;
 
