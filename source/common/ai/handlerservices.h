@@ -726,7 +726,7 @@ public:
     virtual void CloseMenuScreen() {}                   // neutral until front end
     virtual void HideBlackUnderlay() {}
     virtual void ReleaseFrontEndHolds() {}              // neutral until front end
-    virtual void TellFrontEndSynchroniser(bool) {}      // neutral until front end
+    virtual void TellFrontEndSynchroniser(bool) {}
     virtual bool GetCaseFileProfileFlag() { return false; }  // neutral until front end
     virtual void SetCaseFileProfileFlag() {}  // neutral until front end
     // The synchronisation object looks at an operation's marks after a request changed them.

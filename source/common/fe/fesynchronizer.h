@@ -1,27 +1,204 @@
-// The front-end synchroniser as the game side reads it: the wait display shown while a load runs,
-// the close of the loading display once the game is ready, and the handler of the online event
-// tracker, which it pumps once a frame.
+// The front-end synchroniser: it keeps the front end in step with the online session and the
+// platform's system events. It raises the online notices (one at a time, by their win rules, with one
+// notice kept behind an accept-invite question), suspends and resumes the viewports around them, and
+// carries out the answers; it runs the quit timer of an online game and the system-menu pause, tells
+// the online object once a frame whether this machine is busy, and keeps the synchronised screens that
+// hear online notifications first. It also shows the wait display while a load runs and closes the
+// loading display once the game is ready, and pumps the online event tracker.
 #pragma once
 
+#include <cstdint>
+
+#include "library/frontendlib/common/fenavigationhandler.h"
+#include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/festringformat.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/online/on_events/eventtracker.h"
 
-class cFESynchronizer : public cOnlineEventHandler {
+class cNetTimer;
+
+// The eleven notices, -1 for none.
+namespace fesync {
+inline constexpr int32_t NOTICE_NONE = -1;
+inline constexpr int32_t NOTICE_SESSION_DESTROY = 0;
+inline constexpr int32_t NOTICE_HOST_MIGRATION = 1;
+inline constexpr int32_t NOTICE_DLC_INSTALLED = 2;
+inline constexpr int32_t NOTICE_HOST_LOST_CONNECTION = 3;
+inline constexpr int32_t NOTICE_SESSION_LOST_CLIENT = 4;
+inline constexpr int32_t NOTICE_ONLINE_MENU = 5;
+inline constexpr int32_t NOTICE_MAIN_MENU = 6;
+inline constexpr int32_t NOTICE_LOGOUT = 7;
+inline constexpr int32_t NOTICE_PROFILE = 8;
+inline constexpr int32_t NOTICE_DLC_REMOVED = 9;
+inline constexpr int32_t NOTICE_ACCEPT_INVITE = 10;
+inline constexpr int32_t NUM_NOTICES = 11;
+inline constexpr int32_t MAX_SYNCED_SCREENS = 10;
+inline constexpr int32_t TEXT_LENGTH = 512;
+inline constexpr float QUIT_TIMER_MILLIS = 2000.0f;
+inline constexpr int32_t NO_INVITE_USER = 16;
+// The string of the save question a lost client's host is asked in play, and of the mini pause menu.
+inline constexpr int32_t SAVE_CONFIRM_TEXT = 32200;
+inline constexpr int32_t MINI_PAUSE_TEXT = 39723;
+// The player's animation state in which the friends list does not open.
+inline constexpr int32_t NO_FRIENDS_ANIM_STATE = 313;
+// The screens whose own logic takes the lost client's save answer.
+inline constexpr int32_t SCREEN_MAP_ALL = 47;
+inline constexpr int32_t SCREEN_POKER_TABLE = 39;
+inline constexpr uint32_t CONTROLLER_STATE_FRONT_END = 4;
+inline constexpr const char* QUIT_TIMER_NAME = "fesynchronizer quit timer";
+inline constexpr const char* SYSTEM_MENU = "SystemMenu";
+inline constexpr const char* LOST_PROGRESS = "LostProgress";
+
+struct tNotice {
+    const char* mName;
+    uint32_t mKey;             // its dialog
+    const char* mViewportName; // null: it never suspends the viewports
+};
+// The notice of a kind, null outside 0..10.
+const tNotice* GetNotice(int32_t kind);
+// The log name of a kind, "ONLINE_EVENT_DIALOG_NONE" for -1 and any kind outside 0..10.
+const char* GetNoticeName(int32_t kind);
+// Whether a new kind wins over the raised one (neither is 10, both are in 0..10).
+bool Outranks(int32_t raised, int32_t kind);
+}  // namespace fesync
+
+// What the synchroniser reads to decide whether this machine is busy, in the order it is read.
+struct tFESyncBusyInputs {
+    bool mBusyOverride = false;
+    int32_t mLoadingState = 0;
+    bool mSaveLoadWorking = false;
+    bool mFileSystemBusy = false;
+    bool mExclusiveCinematic = false;
+    bool mFlowIsFrontEnd = false;
+    bool mGameStateBusy = false;
+    bool mHasMinigame = false;
+    bool mFrontEndMovie = false;
+    int32_t mMinigameState = 0;
+    int32_t mArenaKind = 0;
+};
+bool IsLocalSideBusy(const tFESyncBusyInputs& in);
+
+class cFESynchronizer;
+
+// The online listener of a synchronised screen: it hears each online notification before the
+// synchroniser does, and answers true to keep it.
+class cFEOnlineListener {
 public:
-    ~cFESynchronizer() override { Detach(); }
+    virtual ~cFEOnlineListener() = default;
+    virtual bool OnOnlineNotification(int32_t kind, const void* data) = 0;
+};
+
+// What the synchroniser asks of the game and the online object. The game's one form answers over the
+// built objects; the tests give a recording one.
+class cFESyncServices {
+public:
+    virtual ~cFESyncServices() = default;
+    // ---- The game ----
+    virtual bool GameExists();
+    virtual int32_t GetFlow();
+    virtual void SuspendViewports(const char* name);
+    virtual void ResumeViewports(const char* name);
+    virtual bool ShowDialog(uint32_t key, cFEEventHandler* owner, const char* text);
+    virtual void CloseDialog(uint32_t key, cFEEventHandler* owner);
+    virtual bool IsDialogOpen(uint32_t key);
+    // The node the front end goes to next, with its parameters; GoToTarget goes there now.
+    virtual void SetNavigationTarget(uint32_t name, const tFENavParams& params);
+    virtual void GoToTarget();
+    virtual void GoToScreen(uint32_t name);
+    virtual void SetFlow(int32_t flow);
+    virtual void SetControllerState(uint32_t state);
+    virtual void PushControllerOverride(uint32_t state, const char* owner);
+    virtual void ReleaseControllerOverride(const char* owner);
+    virtual bool IsCursorShown();
+    virtual void SetCursorShown(bool shown);
+    virtual int32_t GetActiveScreenId();
+    virtual void SendToActiveScreen(const tFEEventRecord& event);
+    virtual int32_t GetPlayerAnimState();
+    virtual void StopMovies();
+    virtual void FlushZombiance() {}  // neutral until game audio
+    virtual void PostAudioCue(const char*) {}  // neutral until game audio
+    virtual void ClearGameShowEvents() {}  // neutral until menus
+    virtual void RefreshPlayerCollision() {}  // neutral until online sessions
+    virtual tFESyncBusyInputs ReadBusyInputs();
+    // ---- The online object ----
+    virtual bool HasOnline();
+    // The stand-in keeps the state and logs each change once.
+    virtual void TellBusy(bool busy);
+    virtual bool IsCoopSessionReady() { return false; }  // neutral until online sessions
+    virtual bool IsHosting() { return false; }  // neutral until online sessions
+    virtual void StartHosting() {}  // neutral until online sessions
+    virtual bool ActiveUserCanSeeFriends();
+    virtual void OpenSignIn() {}  // neutral until online sessions
+    virtual void ContinueWithChatDisabled() {}  // neutral until online sessions
+    virtual void RaiseQuitOnline();
+    bool GetToldBusy() const { return mToldBusy; }
+
+private:
+    tFENavParams mTargetParams;
+    bool mToldBusy = false;
+    bool mToldOnce = false;
+};
+
+class cFESynchronizer : public cOnlineEventHandler, public cFEEventHandler {
+public:
+    // The services are the game's own unless given; they outlive the synchroniser.
+    explicit cFESynchronizer(cFESyncServices* services = nullptr);
+    ~cFESynchronizer() override;
+    // The one the front-end system made, null before and after.
+    static cFESynchronizer* Get() { return mCurrent; }
+
     // It listens to the online system from Attach to Detach: its handler goes on the online object's
-    // event tracker, now or at the first frame the tracker exists.
+    // event tracker, now or at the first frame the tracker exists; the quit timer is made here.
     void Attach();
     void Detach();
     bool IsAttached() const { return mAttached; }
     // Whether its handler is the tracker's.
     bool HasTracker() const { return mTracker != nullptr && mTracker == cEventTracker::GetCurrent(); }
-    // Its frame: the tracker's events are dispatched to it, never held (the front end's screens that
-    // hold them come with the online sessions' front end, as do its dialogs and the quit timer).
+    // Its frame: the busy tell, the tracker's events, the host ask, the quit timer's expiry.
     void Update(float seconds);
-    // Each dispatched event is logged by its description; the front end's screens take them later.
+    // Each dispatched event is logged by its description.
     void HandleOnlineEvent(cNetEvent& event) override;
 
+    // ---- Notices ----
+    void RaiseDialog(int32_t kind, int32_t textId, std::initializer_list<tFEFormatArg> args = {});
+    void DismissRaisedDialogs();
+    // Dialog answers and the named events; true when handled.
+    bool HandleEvent(const tFEEventRecord& event, uint32_t flags) override;
+    int32_t GetRaisedKind() const { return mRaisedKind; }
+    int32_t GetPendingKind() const { return mPendingKind; }
+    bool IsAcceptInvitePending() const { return mAcceptInvitePending; }
+    int32_t GetInviteState() const { return mInviteState; }
+
+    // ---- The quit timer ----
+    void StartQuitTimer();
+    bool IsQuitTimerArmed() const { return mQuitTimerArmed; }
+    // The quit-timer client: the timer of this synchroniser fired.
+    void OnTimer(int32_t timerId);
+    // The quit of an online game committed: a connected game ends when the quit timer fires, an
+    // unconnected one was ended by the quit itself.
+    void OnQuitCommitted(bool connected);
+
+    // ---- The system menu ----
+    // 1: the platform guide opened; 0: closed.
+    void OnSystemMenu(int32_t state);
+    bool IsSystemMenuOpen() const { return mSystemMenuOpen; }
+
+    // ---- Synchronised screens ----
+    // The slot, -1 when all ten are used (the screen then hears nothing).
+    int32_t AddSyncedScreen(cFEOnlineListener* screen);
+    void RemoveSyncedScreen(cFEOnlineListener* screen);
+    // True when a synchronised screen kept the notification; otherwise the synchroniser's own handling
+    // runs (none yet: the kinds are the online notifications' change).
+    bool NotifySyncedScreens(int32_t kind, const void* data);
+
+    // The data exchange of a joining partner: "DlgExchangingGameData" shown and closed, owned by the
+    // synchroniser; open while shown or queued.
+    void ShowExchangingDataDialog();
+    void CloseExchangingDataDialog();
+    bool IsSyncDialogOpen() const;
+    bool IsHostConfirmOpen() const;
+
+    // ---- Called by the game without a synchroniser at hand ----
     static bool IsWaitDisplayShown() { return mWaitDisplayShown; }
     static void ShowWaitDisplay() { mWaitDisplayShown = true; }
     // The wait display and the loading screen go.
@@ -30,30 +207,76 @@ public:
         if (cFEScreenManager* fe = cFEScreenManager::Get(); fe != nullptr && fe->IsLoadingBlocking())
             fe->BeginLoading();
     }
-    // A front-end event for the synchroniser ({6, "LaunchFriends"} from the friends key): kept and
-    // logged; the dialogs that answer it come with the online sessions.
+    // A front-end event for the synchroniser ({6, "LaunchFriends"} from the friends key): counted,
+    // logged and handled by the current synchroniser.
     static void PostEvent(const tFEEventRecord& event);
     static int32_t GetPostedEventCount() { return mPostedEvents; }
-    // The pending layer the remote player's notices wait in: shown while a stage hides the HUD, reset
-    // when the HUD comes back. Its notices come with the online sessions' front end.
-    static void ShowPendingLayer() { mPendingLayerShown = true; }
-    static void ResetPendingLayer() { mPendingLayerShown = false; }
+    static const tFEEventRecord& GetLastPostedEvent() { return mLastPostedEvent; }
+    // The pending layer the remote player's notices wait in: the screen manager's layer 3 shows while
+    // a stage hides the HUD and hides again when the HUD comes back.
+    static constexpr int32_t PENDING_LAYER = 3;
+    static void ShowPendingLayer();
+    static void ResetPendingLayer();
     static bool IsPendingLayerShown() { return mPendingLayerShown; }
-    // The remote-wait dialog asked for and the host's co-op join dialog closed: logged; the dialogs
-    // come with the online sessions' front end.
+    // The remote-wait dialog asked for (logged: the overlay asks for it outside a co-op game too, where
+    // no partner is waited for; it shows once the co-op client tells the two apart) and the host's
+    // co-op join dialog closed.
     static void ShowRemoteWaitDialog();
     static void CloseHostConfirmDialog();
     static int32_t GetRemoteWaitDialogRequests() { return mRemoteWaitRequests; }
-    static const tFEEventRecord& GetLastPostedEvent() { return mLastPostedEvent; }
 
 private:
     void AttachTracker();
+    bool InGameFlow();
+    bool SuspendsViewports(int32_t kind);
+    void Suspend(int32_t kind);
+    void Resume(int32_t kind);
+    void ShowNotice(int32_t kind, int32_t textId, std::initializer_list<tFEFormatArg> args);
+    void AnswerNotice(int32_t kind);
+    void ReturnToTarget(uint32_t target);
+    void ShowSaveConfirm();
+    void HandleAnswer(uint32_t key, uint32_t answer);
 
+    cFESyncServices mGameServices;
+    cFESyncServices* mServices;
     bool mAttached = false;
     cEventTracker* mTracker = nullptr;
+
+    cFEOnlineListener* mSyncedScreens[fesync::MAX_SYNCED_SCREENS] = {};
+    int32_t mRaisedKind = fesync::NOTICE_NONE;
+    int32_t mRaisedTextId = 0;
+    int32_t mPendingKind = fesync::NOTICE_NONE;
+    int32_t mPendingTextId = 0;
+    int32_t mInviteState = 0;
+    int32_t mInviteUser = fesync::NO_INVITE_USER;
+    uint32_t mStartScreen = 0;
+    cNetTimer* mQuitTimer = nullptr;
+    bool mQuitTimerArmed = false;
+    float mQuitTimerMillis = fesync::QUIT_TIMER_MILLIS;
+    bool mSystemMenuOpen = false;
+    bool mAcceptInvitePending = false;
+    uint8_t mSavedInputFlags = 0;
+    // The raised notice's text: a queued dialog copies it, and nothing points at a temporary.
+    char mText[fesync::TEXT_LENGTH] = {};
+
+    static inline cFESynchronizer* mCurrent = nullptr;
     static inline bool mWaitDisplayShown = false;
     static inline bool mPendingLayerShown = false;
     static inline int32_t mRemoteWaitRequests = 0;
     static inline int32_t mPostedEvents = 0;
     static inline tFEEventRecord mLastPostedEvent;
+};
+
+// The base of the screens that hear online notifications first: it registers with the current
+// synchroniser while it lives.
+class cFESyncedScreen : public cFECustomScreen, public cFEOnlineListener {
+public:
+    cFESyncedScreen();
+    ~cFESyncedScreen() override;
+    bool OnOnlineNotification(int32_t, const void*) override { return false; }
+    int32_t GetSyncSlot() const { return mSyncSlot; }
+
+private:
+    cFESynchronizer* mSynchroniser = nullptr;
+    int32_t mSyncSlot = -1;
 };

@@ -392,6 +392,7 @@ public:
     void ShowBlackUnderlay() override;
     // The front end's current screen id (20 the in-game overlay), -1 for none.
     int32_t GetFrontEndScreen() override;
+    void TellFrontEndSynchroniser(bool connected) override;
     // The player data tracker takes the scene a level transition finished in.
     void GameDataTakeScene(cScene* scene) override;
     // The partner's wait notice ("DlgOnSafeWaitForRemote") shown once and closed; the top dialog closed

@@ -16,6 +16,7 @@
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/feeventnames.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/fesynchronizer.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
 #include "source/common/storage/gamedata.h"
@@ -103,6 +104,10 @@ void cGameHandlerServices::GameDataTakeScene(cScene* scene) {
 }
 
 int32_t cGameHandlerServices::GetFrontEndScreen() { return cFEManager::GetCurrentScreenId(); }
+
+void cGameHandlerServices::TellFrontEndSynchroniser(bool connected) {
+    if (cFESynchronizer* synchroniser = cFESynchronizer::Get()) synchroniser->OnQuitCommitted(connected);
+}
 
 void cGameHandlerServices::ShowWaitingNotice() { ShowSafeWaitForRemote(nullptr); }
 

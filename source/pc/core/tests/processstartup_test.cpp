@@ -4946,6 +4946,12 @@ void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder
         EXPECT_NE(log.find(line + "(2)", at), std::string::npos) << log;
     }
     EXPECT_NE(client.Log().find("Loopback session: user 1 heard the peer's greeting"), std::string::npos);
+    // Both copies run the front-end synchroniser (its busy tell reaches the online side) and raise no notice.
+    for (int32_t user = 0; user < 2; ++user) {
+        const std::string log = games[user]->Log();
+        EXPECT_NE(log.find("[FESYNC] Local side "), std::string::npos) << log;
+        EXPECT_EQ(log.find("[FESYNC] RaiseDialog"), std::string::npos) << log;
+    }
     // The units went over a connection of the reliable layer: the host's handshake, the client's rebind.
     const std::string hostEnd = host.Log(), clientEnd = client.Log();
     EXPECT_NE(hostEnd.find("cEndPoint: Listen -> Syn Recvd"), std::string::npos) << hostEnd;
@@ -14681,6 +14687,47 @@ TEST_F(ProcessTest, TheScreenSetsFollowTheGameFromStartUpIntoPlayThroughTheLoadi
     // The in-game set is the one the flows reach play with.
     EXPECT_LT(output.find("[FE] Screen set 7 (InGame)"), output.find("[FLOW] Entering GameplayFlow")) << output;
     EXPECT_EQ(output.find("showed no screen"), std::string::npos) << output;
+}
+
+// The front-end synchroniser made at start-up tells the online side each frame whether this machine is
+// busy: on the way into play it is busy while the loading screen shows and no longer once it has gone,
+// each change logged once by the online stand-in, with no notice raised.
+TEST_F(ProcessTest, TheSynchroniserTellsTheOnlineSideItIsBusyWhileTheLoadingScreenShows) {
+    const std::string BUSY = "[FESYNC] Local side busy\n", IDLE = "[FESYNC] Local side not busy\n";
+    const std::string SHOWN = "[FE] Loading state 0 -> 3\n", GONE = "[FE] Loading state 4 -> 0\n";
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)") &&
+              run.AwaitLog("[FE] LoadingDeactivate\n") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog(GONE, 2) && run.AwaitLog(LEVEL_READY_LINE);
+    // The tell after the loading screen has gone.
+    for (int32_t tries = 0; ok && tries < 200; ++tries) {
+        const std::string log = run.Log();
+        const size_t gone = log.rfind(GONE);
+        if (gone != std::string::npos && log.find(IDLE, gone) != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+    ASSERT_TRUE(ok) << run.Output();
+    const std::string& output = run.Output();
+    const size_t shown = output.find(SHOWN);
+    ASSERT_NE(shown, std::string::npos) << output;
+    const size_t gone = output.find(GONE, shown);
+    ASSERT_NE(gone, std::string::npos) << output;
+    // Busy was told before the loading screen went and not taken back while it showed.
+    const size_t busy = output.rfind(BUSY, gone);
+    ASSERT_NE(busy, std::string::npos) << output;
+    const size_t idleBefore = output.rfind(IDLE, gone);
+    EXPECT_TRUE(idleBefore == std::string::npos || (idleBefore < busy && idleBefore < shown)) << output;
+    EXPECT_NE(output.find(IDLE, gone), std::string::npos) << output;
+    // Each change once: the tells alternate.
+    std::string last;
+    for (size_t at = output.find("[FESYNC] Local side "); at != std::string::npos;
+         at = output.find("[FESYNC] Local side ", at + 1)) {
+        const std::string told = output.substr(at, output.find('\n', at) - at);
+        EXPECT_NE(told, last) << output;
+        last = told;
+    }
+    EXPECT_EQ(output.find("[FESYNC] RaiseDialog"), std::string::npos) << output;
 }
 
 // In play ("changeflow cFEToGameFlow") the in-game overlay hears the game's event 152 raised by the test
