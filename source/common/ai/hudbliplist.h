@@ -32,8 +32,8 @@ public:
         int32_t mKind = KIND_HIDDEN;
     };
 
-    // The scene's players into the player entries (the local player's and the partner's, by their
-    // index); an index without a player is emptied.
+    // The scene's local player, and in a network session its co-op partner, into the player entries
+    // by their index; every other entry is emptied.
     void WritePlayers(const cScene* scene);
 
     tObjectEntry mObjects[NUM_OBJECTS];

@@ -1,5 +1,6 @@
 // The radar's blip list as the AI manager keeps it: every entry starts hidden, and each update writes the
-// scene's players into the player entries, an index without a player (or without a scene) hidden.
+// scene's local player into its player entry (offline, the partner's stays hidden), and none without a
+// scene.
 #include "source/common/ai/hudbliplist.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,6 @@
 
 namespace {
 
-void ExpectScenePlayers(const cHudBlipList& list, const cScene& scene) {
-    for (int32_t j = 0; j < cHudBlipList::NUM_PLAYERS; ++j) {
-        SCOPED_TRACE(j);
-        const cGameActor* player = scene.GetPlayer(j);
-        EXPECT_EQ(list.mPlayers[j].mActor, player);
-        EXPECT_EQ(list.mPlayers[j].mKind, player != nullptr ? cHudBlipList::KIND_PLAYER : cHudBlipList::KIND_HIDDEN);
-    }
-}
-
 TEST(HudBlipList, TheAIManagersUpdateWritesTheScenesPlayersAndLeavesTheOtherListsHidden) {
     gametest::cGameWorld world;
     cAIManager& ai = *world.Scene().GetAIManager();
@@ -28,7 +20,13 @@ TEST(HudBlipList, TheAIManagersUpdateWritesTheScenesPlayersAndLeavesTheOtherList
     for (const auto& entry : list.mPlayers) EXPECT_EQ(entry.mActor, nullptr);
     ASSERT_NE(world.Scene().GetPlayer(0), nullptr);
     ai.Update(1.0f / 30.0f);
-    ExpectScenePlayers(list, world.Scene());
+    // Offline only the local player shows: the other player actors stand unused.
+    const int32_t local = world.Scene().GetLocalUserPlayer();
+    for (int32_t j = 0; j < cHudBlipList::NUM_PLAYERS; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(list.mPlayers[j].mActor, j == local ? world.Scene().GetPlayer(j) : nullptr);
+        EXPECT_EQ(list.mPlayers[j].mKind, j == local ? cHudBlipList::KIND_PLAYER : cHudBlipList::KIND_HIDDEN);
+    }
     // Without a scene every player entry goes.
     list.WritePlayers(nullptr);
     for (const auto& entry : list.mPlayers) {

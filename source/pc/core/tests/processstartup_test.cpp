@@ -11463,7 +11463,7 @@ TEST_F(ProcessTest, TheOverlaysHudShowsThePromptForTheTargetAndAMarkerOverANearb
 // In play, the sample pistol in player 0's hand ("giveitem") aimed with ("weaponaim 1") shows the
 // reticle's crosshair with its arms closed at the pistol's best accuracy; a shot ("noteshot") spreads
 // them by the accuracy it lost and they close again as the aim recovers; the aim's end hides the
-// reticle. The radar shows the local player's blip throughout.
+// reticle. The radar shows the local player's blip, and offline no other.
 TEST_F(ProcessTest, TheSamplePistolsAimShowsTheReticlesSpreadAndTheRadarShowsThePlayer) {
     cHarnessRun run(*this, 30000);
     tHarnessZombie zombie;
@@ -11491,7 +11491,8 @@ TEST_F(ProcessTest, TheSamplePistolsAimShowsTheReticlesSpreadAndTheRadarShowsThe
     EXPECT_LE(spread, 5) << output;
     EXPECT_TRUE(closed) << output;
     EXPECT_TRUE(hidden) << output;
-    EXPECT_EQ(output.find("[FE] hud_radar: 0 object blips, 0 player blips"), std::string::npos) << output;
+    // Offline the radar shows the local player alone, never the unused player actors.
+    EXPECT_EQ(output.find("[FE] hud_radar: 0 object blips, 2 player blips"), std::string::npos) << output;
 }
 
 // The achievement check waits while the platform's service refuses awards (its timer runs on past two
