@@ -1183,42 +1183,8 @@ void BM_PartialSortOfTheDistances(benchmark::State& state) {
     }
 }
 
-void BM_InGameHudFrame(benchmark::State& state) {
-    tInGameHud& hud = InGameHud();
-    const MATRIX44 identity;
-    cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
-    cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
-    for (auto _ : state) {
-        for (int32_t frame = 0; frame < FRAMES_PER_ROUND; ++frame) hud.Frame(identity);
-        NextFrame(state);
-    }
-    cDrawRender::DrawInstance()->EndFrame();
-}
-
-void BM_DirectInGameHudDraws(benchmark::State& state) {
-    tInGameHud& hud = InGameHud();
-    cDynamicRenderer& renderer = *cSubmitRender::Instance().GetDynamicRenderer();
-    cSubmitRender& render = cSubmitRender::Instance();
-    cSubmitRender::tTextDrawArguments arguments;
-    arguments.mShader = FrontEnd().mTextShader;
-    const float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const MATRIX44 identity;
-    cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
-    cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
-    for (auto _ : state) {
-        for (int32_t frame = 0; frame < FRAMES_PER_ROUND; ++frame) {
-            for (const tFrontEnd::tQuad& quad : hud.mQuads)
-                renderer.DrawWithMatrix(quad.mInstance, quad.mTexture, 0, quad.mColour, quad.mWorld);
-            for (const tFrontEnd::tText& text : hud.mTexts) {
-                COORD3 pen(0.1f, 0.1f, 0.0f);
-                render.DrawText(text.mFont, pen, colour, text.mText.c_str(), static_cast<int32_t>(text.mText.size()),
-                                arguments, 1.0f, identity, FE_SCREEN_ASPECT);
-            }
-        }
-        NextFrame(state);
-    }
-    cDrawRender::DrawInstance()->EndFrame();
-}
+void BM_InGameHudFrame(benchmark::State& state) { RunHudFrames(state, InGameHud()); }
+void BM_DirectInGameHudDraws(benchmark::State& state) { DrawHudDirectly(state, InGameHud()); }
 
 // 500 widgets, each with a looping animation of X, Y, ScaleX and A over three linear key frames a second
 // long, started at phases spread over the second so that frames are passed on every update.
