@@ -16,8 +16,11 @@
 // by a column beside std::sort of the same values (within 1.5 times). And one in-game HUD frame (the
 // overlay, the message, player status and inventory HUDs and the fade updated and drawn with a message
 // showing, a drink running and three items carried) beside drawing the same quads and
-// texts in a plain loop (within 1.5 times, and under 0.5 ms). "--game_heap" runs them all on the game's
-// own heap.
+// texts in a plain loop (within 1.5 times, and under 0.5 ms); the same frame with the overlays HUD (a
+// prompt and the markers over 27 candidates), the aiming reticle and the radar's 104 blips read into their
+// places, under the same targets. And the overlays HUD's marker pass over 300 candidates (in sets of 25,
+// the most its three lists hold: squared distances and the nine nearest) beside std::partial_sort of the
+// same distances (within 1.5 times). "--game_heap" runs them all on the game's own heap.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -60,7 +63,10 @@
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/screen/custom/ig/feighudinventory.h"
 #include "source/common/fe/screen/custom/ig/feighudmessages.h"
+#include "source/common/fe/screen/custom/ig/feighudoverlays.h"
 #include "source/common/fe/screen/custom/ig/feighudplayer.h"
+#include "source/common/fe/screen/custom/ig/feighudradar.h"
+#include "source/common/fe/screen/custom/ig/feighudreticle.h"
 #include "source/common/fe/screen/custom/ig/feigscreenfade.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
 #include "tools/fedata/fedata.h"
@@ -874,19 +880,115 @@ public:
     float mNow = 100.0f;
 };
 
+// The overlays HUD's candidates: 25 a set (9 items, 8 locations, 8 props) at spread places about the player.
+cHudOverlaysWorld::tMarkers MarkerSet(uint32_t* seed) {
+    auto next = [seed]() {
+        *seed = *seed * 1664525u + 1013904223u;
+        return static_cast<float>(*seed >> 8) / static_cast<float>(1u << 24) * 40.0f - 20.0f;
+    };
+    static int gThings[27];
+    cHudOverlaysWorld::tMarkers markers;
+    markers.mPlayerPosition = {1.0f, 0.0f, -2.0f};
+    cHudOverlaysWorld::tMarkerEntry* lists[3] = {markers.mItems, markers.mLocations, markers.mProps};
+    int32_t* counts[3] = {&markers.mItemCount, &markers.mLocationCount, &markers.mPropCount};
+    const int32_t sizes[3] = {9, 8, 8};
+    for (int32_t kind = 0; kind < 3; ++kind) {
+        for (int32_t i = 0; i < sizes[kind]; ++i) {
+            cHudOverlaysWorld::tMarkerEntry& entry = lists[kind][i];
+            entry.mObject = &gThings[kind * 9 + i];
+            entry.mName = "thing";
+            entry.mPosition = {next(), next() * 0.1f, next()};
+            entry.mPoint = entry.mPosition;
+            entry.mMarkable = true;
+        }
+        *counts[kind] = sizes[kind];
+    }
+    return markers;
+}
+
+class cBenchOverlaysWorld : public cHudOverlaysWorld {
+public:
+    cBenchOverlaysWorld() {
+        uint32_t seed = 7u;
+        mMarkers = MarkerSet(&seed);
+        // The prompt at the nearest-listed item with a price, which then takes no marker.
+        std::snprintf(mPrompt.mText, TEXT_LENGTH, "%s", "Use");
+        mPrompt.mTarget = mMarkers.mItems[0].mObject;
+        mPrompt.mTargetUsable = true;
+        mPrompt.mTargetMarker = mMarkers.mItems[0];
+        mPrompt.mTargetMarker.mName = "Vending machine";
+        mPrompt.mTargetPoint = mMarkers.mItems[0].mPoint;
+        mPrompt.mMoney = 500;
+        mPrompt.mPrice = 50;
+    }
+    void Listen(cAVListener*, bool) override {}
+    bool GetPrompt(tPrompt* out) override {
+        *out = mPrompt;
+        return true;
+    }
+    bool GetMarkers(tMarkers* out) override {
+        *out = mMarkers;
+        return true;
+    }
+    void NotifyPromptState(int32_t) override {}
+    bool ShowsStrugglePrompt() override { return false; }
+    bool SafeHouseBusy() override { return false; }
+    void ClearQueueWaiting() override {}
+    tPrompt mPrompt;
+    tMarkers mMarkers;
+};
+
+class cBenchReticleWorld : public cHudReticleWorld {
+public:
+    bool GetAim(tAim* out) override {
+        out->mAiming = true;
+        out->mMode = 0;
+        out->mX = 0.52f;
+        out->mY = 0.47f;
+        out->mAccuracy = mAccuracy;
+        out->mMaxSpread = 8;
+        mAccuracy = mAccuracy < 0.3f ? 1.0f : mAccuracy - 0.05f;
+        return true;
+    }
+    bool PushEffectParams(float) override { return false; }
+    void PopEffectParams() override {}
+    float mAccuracy = 1.0f;
+};
+
+// Every object blip and one player shown, spread over the radar's area.
+class cBenchRadarWorld : public cHudRadarWorld {
+public:
+    bool GetBlip(eList list, int32_t index, COORD3* position, int32_t* kind) override {
+        if (list == eList::PLAYERS && index > 0) return false;
+        const float spread = static_cast<float>(index % 10);
+        *position = {spread * 9.0f - 45.0f, 0.0f, static_cast<float>(index / 10) * 13.0f - 65.0f};
+        *kind = index % 3 == 0 ? 1 : 0;
+        return true;
+    }
+};
+
 struct tInGameHud {
     cBenchOverlayWorld mOverlayWorld;
     cBenchPlayerWorld mPlayerWorld;
     cBenchInventoryWorld mInventoryWorld;
     cBenchMessagesWorld mMessagesWorld;
     cBenchQueueWorld mQueueWorld;
+    cBenchOverlaysWorld mOverlaysWorld;
+    cBenchReticleWorld mReticleWorld;
+    cBenchRadarWorld mRadarWorld;
     cMissionTimerDisplay mQueue{nullptr};
     cFEScreen* mScreen = nullptr;
     std::vector<tFrontEnd::tQuad> mQuads;
     std::vector<tFrontEnd::tText> mTexts;
+    // The overlays HUD, the reticle and the radar are read into their places only in this HUD's frame.
+    static inline bool sWithOverlays = false;
 
-    tInGameHud() {
+    explicit tInGameHud(bool overlays) {
         FrontEnd();  // the renderer, the fonts and the packs
+        sWithOverlays = overlays;
+        static std::string overlaysLayout = InGameLayout("hud_overlays.txt");
+        static std::string reticle = InGameLayout("hud_reticle.txt");
+        static std::string radar = InGameLayout("hud_radar.txt");
         static std::string overlay = InGameLayout("igoverlay.txt");
         static std::string messages = InGameLayout("hud_messages.txt");
         static std::string player = InGameLayout("hud_player.txt");
@@ -901,6 +1003,10 @@ struct tInGameHud {
             if (std::strcmp(layout, "hud_inventory.txt") == 0) return inventory.c_str();
             if (std::strcmp(layout, "screenfade.txt") == 0) return fade.c_str();
             if (std::strcmp(layout, "hud_cinematic.txt") == 0) return cinematic.c_str();
+            if (!sWithOverlays) return nullptr;
+            if (std::strcmp(layout, "hud_overlays.txt") == 0) return overlaysLayout.c_str();
+            if (std::strcmp(layout, "hud_reticle.txt") == 0) return reticle.c_str();
+            if (std::strcmp(layout, "hud_radar.txt") == 0) return radar.c_str();
             return nullptr;
         };
         cFEScreenFactory::SetTestHooks(hooks);
@@ -915,6 +1021,9 @@ struct tInGameHud {
         cFEIGHudPlayer::SetDefaultWorld(&mPlayerWorld);
         cFEIGScreenFade::SetDefaultWorld(&mPlayerWorld);
         cFEIGHudInventory::SetDefaultWorld(&mInventoryWorld);
+        cFEIGHudOverlays::SetDefaultWorld(overlays ? &mOverlaysWorld : nullptr);
+        cFEIGHudReticle::SetDefaultWorld(overlays ? &mReticleWorld : nullptr);
+        cFEIGHudRadar::SetDefaultWorld(overlays ? &mRadarWorld : nullptr);
         mScreen = cFEScreenFactory::CreateScreen("igoverlay.txt", 0, MEM_PERM);
         if (mScreen == nullptr || mScreen->GetCustomScreen() == nullptr) std::abort();
         int32_t counter = 1;
@@ -969,12 +1078,16 @@ struct tInGameHud {
 };
 
 tInGameHud& InGameHud() {
-    static tInGameHud hud;
+    static tInGameHud hud(false);
     return hud;
 }
 
-void BM_InGameHudFrame(benchmark::State& state) {
-    tInGameHud& hud = InGameHud();
+tInGameHud& OverlaysHud() {
+    static tInGameHud hud(true);
+    return hud;
+}
+
+void RunHudFrames(benchmark::State& state, tInGameHud& hud) {
     const MATRIX44 identity;
     cDrawRender::DrawInstance()->BeginFrame(1.0f / 60.0f);
     cDrawRender::DrawInstance()->SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
@@ -985,10 +1098,77 @@ void BM_InGameHudFrame(benchmark::State& state) {
     cDrawRender::DrawInstance()->EndFrame();
 }
 
-void BM_DirectInGameHudDraws(benchmark::State& state) {
-    tInGameHud& hud = InGameHud();
-    DrawDirectly(state, hud.mQuads, hud.mTexts);
+void DrawHudDirectly(benchmark::State& state, tInGameHud& hud) { DrawDirectly(state, hud.mQuads, hud.mTexts); }
+
+void BM_OverlaysHudFrame(benchmark::State& state) { RunHudFrames(state, OverlaysHud()); }
+void BM_DirectOverlaysHudDraws(benchmark::State& state) { DrawHudDirectly(state, OverlaysHud()); }
+
+// 300 candidates in twelve sets of 25.
+constexpr int32_t MARKER_SETS = 12;
+const std::vector<cHudOverlaysWorld::tMarkers>& MarkerSets() {
+    static const std::vector<cHudOverlaysWorld::tMarkers> sets = [] {
+        std::vector<cHudOverlaysWorld::tMarkers> made;
+        uint32_t seed = 11u;
+        for (int32_t i = 0; i < MARKER_SETS; ++i) made.push_back(MarkerSet(&seed));
+        return made;
+    }();
+    return sets;
 }
+
+// The pass on a copy of each set, as the HUD runs it on the lists it is handed each frame.
+void BM_MarkerPass(benchmark::State& state) {
+    const std::vector<cHudOverlaysWorld::tMarkers>& sets = MarkerSets();
+    cHudOverlaysWorld::tMarkers work;
+    for (auto _ : state) {
+        for (const cHudOverlaysWorld::tMarkers& set : sets) {
+            work = set;
+            cFEIGHudOverlays::KeepNearest(&work);
+            benchmark::DoNotOptimize(work.mItemCount);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same copies, squared distances and nine nearest by std::partial_sort, written back by kind.
+void BM_PartialSortOfTheDistances(benchmark::State& state) {
+    const std::vector<cHudOverlaysWorld::tMarkers>& sets = MarkerSets();
+    cHudOverlaysWorld::tMarkers work;
+    struct tCandidate {
+        const cHudOverlaysWorld::tMarkerEntry* mEntry;
+        float mDistance;
+        int32_t mKind;
+    };
+    for (auto _ : state) {
+        for (const cHudOverlaysWorld::tMarkers& set : sets) {
+            work = set;
+            cHudOverlaysWorld::tMarkerEntry* lists[3] = {work.mItems, work.mLocations, work.mProps};
+            int32_t* counts[3] = {&work.mItemCount, &work.mLocationCount, &work.mPropCount};
+            tCandidate candidates[27];
+            int32_t n = 0;
+            for (int32_t kind = 0; kind < 3; ++kind)
+                for (int32_t i = 0; i < *counts[kind]; ++i) {
+                    const COORD3 d{lists[kind][i].mPosition.x - work.mPlayerPosition.x,
+                                   lists[kind][i].mPosition.y - work.mPlayerPosition.y,
+                                   lists[kind][i].mPosition.z - work.mPlayerPosition.z};
+                    candidates[n++] = {&lists[kind][i], d.x * d.x + d.y * d.y + d.z * d.z, kind};
+                }
+            std::partial_sort(candidates, candidates + 9, candidates + n,
+                              [](const tCandidate& a, const tCandidate& b) { return a.mDistance < b.mDistance; });
+            cHudOverlaysWorld::tMarkerEntry kept[3][9];
+            int32_t keptCount[3] = {};
+            for (int32_t i = 0; i < 9; ++i) kept[candidates[i].mKind][keptCount[candidates[i].mKind]++] = *candidates[i].mEntry;
+            for (int32_t kind = 0; kind < 3; ++kind) {
+                std::copy(kept[kind], kept[kind] + keptCount[kind], lists[kind]);
+                *counts[kind] = keptCount[kind];
+            }
+            benchmark::DoNotOptimize(work.mItemCount);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_InGameHudFrame(benchmark::State& state) { RunHudFrames(state, InGameHud()); }
+void BM_DirectInGameHudDraws(benchmark::State& state) { DrawHudDirectly(state, InGameHud()); }
 
 // 500 widgets, each with a looping animation of X, Y, ScaleX and A over three linear key frames a second
 // long, started at phases spread over the second so that frames are passed on every update.
@@ -1282,6 +1462,10 @@ BENCHMARK(BM_FrontEndFrame)->Name("FrontEndFrame");
 BENCHMARK(BM_DirectFrontEndDraws)->Name("DirectFrontEndDraws");
 BENCHMARK(BM_InGameHudFrame)->Name("InGameHudFrame");
 BENCHMARK(BM_DirectInGameHudDraws)->Name("DirectInGameHudDraws");
+BENCHMARK(BM_OverlaysHudFrame)->Name("OverlaysHudFrame");
+BENCHMARK(BM_DirectOverlaysHudDraws)->Name("DirectOverlaysHudDraws");
+BENCHMARK(BM_MarkerPass)->Name("MarkerPass");
+BENCHMARK(BM_PartialSortOfTheDistances)->Name("PartialSortOfTheDistances");
 BENCHMARK(BM_NormalTransition)->Name("NormalTransition");
 BENCHMARK(BM_DirectLayoutLoads)->Name("DirectLayoutLoads");
 BENCHMARK(BM_DirectLayoutLoadsAfterDraws)->Name("DirectLayoutLoadsAfterDraws");
@@ -1365,6 +1549,19 @@ int main(int argc, char** argv) {
                 "one in-game HUD frame with a message, the player status and the inventory showing: %.0f ns, its quads and texts drawn directly: %.0f ns, "
                 "ratio %.2f\n",
                 hudFrame / FRAMES_PER_ROUND, hudDraws / FRAMES_PER_ROUND, hudFrame / hudDraws);
+        const double overlaysFrame = times.GetTime("OverlaysHudFrame");
+        const double overlaysDraws = times.GetTime("DirectOverlaysHudDraws");
+        if (overlaysFrame > 0.0 && overlaysDraws > 0.0)
+            std::printf(
+                "the same frame with the overlays HUD's prompt and markers, the reticle and the radar: %.0f ns, its "
+                "quads and texts drawn directly: %.0f ns, ratio %.2f\n",
+                overlaysFrame / FRAMES_PER_ROUND, overlaysDraws / FRAMES_PER_ROUND, overlaysFrame / overlaysDraws);
+        const double markerPass = times.GetTime("MarkerPass");
+        const double partialSort = times.GetTime("PartialSortOfTheDistances");
+        if (markerPass > 0.0 && partialSort > 0.0)
+            std::printf("the marker pass over 300 candidates: %.2f us, std::partial_sort of the same distances: %.2f us, "
+                        "ratio %.2f\n",
+                        markerPass / 1000.0, partialSort / 1000.0, markerPass / partialSort);
         const double transition = times.GetTime("NormalTransition");
         const double loads = times.GetTime("DirectLayoutLoads");
         if (transition > 0.0 && loads > 0.0)

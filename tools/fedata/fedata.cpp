@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "tools/bigpack/bigpack.h"
 #include "tools/renderdata/renderdata.h"
@@ -97,12 +98,18 @@ bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layou
          {"ingame", "hud_msg_panel", "hud_key_item", "hud_locked", "hud_slate", "hud_survivor_card", "hud_ppbonus",
           "hud_dialog_box", "hud_button_skip", "HUD_healthcube", "HUD_healthcube_alt", "HUD_healthcube_blank",
           "HUD_blister", "HUD_drink", "HUD_inv_frame", "HUD_inv_glow", "HUD_inv_infinite", "HUD_inv_combo",
-          "HUD_inv_border_small", "HUD_inv_border_large", "HUD_inv_medicine", "HUD_icon_plank"}},
+          "HUD_inv_border_small", "HUD_inv_border_large", "HUD_inv_medicine", "HUD_icon_plank",
+          "HUD_reticle_circle", "HUD_reticle_shotgun", "HUD_reticle_sniper", "HUD_radar", "HUD_radar_blip"}},
         {"startup", {"startup"}},
         {"gameshow", {"gameshow"}},
         {"golfbooth", {"golfbooth"}},
         {"lwnhud", {"lwnhud"}},
     };
+    // The reticle's and the radar's pictures have colours of their own (white takes the widget's), so
+    // that the other pictures keep theirs.
+    const std::vector<std::pair<std::string, uint32_t>> ownColours = {
+        {"HUD_reticle_circle", 0xffffffffu}, {"HUD_reticle_shotgun", 0xffffffffu},
+        {"HUD_reticle_sniper", 0x60000000u}, {"HUD_radar", 0xff183018u}, {"HUD_radar_blip", 0xffffffffu}};
     uint32_t colour = 0xff203040u;
     for (const tPack& pack : packs) {
         const std::string about = std::string("front-end pack ") + pack.mName + "\n";
@@ -110,12 +117,13 @@ bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layou
             {std::string(pack.mName) + ".txt", tBytes(about.begin(), about.end()), 0}};
         std::vector<renderdata::tNamedImage> images;
         for (const std::string& texture : pack.mTextures) {
-            images.push_back(
-                {texture + ".qzt", renderdata::QztBytes(renderdata::MakeTexture(
-                                       renderdata::QZT_A8R8G8B8, 4, 4,
-                                       // white, so that a shape shows its own colour
-                                       renderdata::SolidPixels(4, 4, texture == "blank" ? 0xffffffffu : colour)))});
-            colour += 0x00102030u;
+            const auto own = std::find_if(ownColours.begin(), ownColours.end(),
+                                          [&texture](const auto& entry) { return entry.first == texture; });
+            // white, so that a shape shows its own colour
+            const uint32_t pixel = own != ownColours.end() ? own->second : texture == "blank" ? 0xffffffffu : colour;
+            images.push_back({texture + ".qzt", renderdata::QztBytes(renderdata::MakeTexture(
+                                                    renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, pixel)))});
+            if (own == ownColours.end()) colour += 0x00102030u;
         }
         // The pack's layouts, in name order so that the archive is the same from run to run.
         const std::filesystem::path layouts = std::filesystem::path(layoutFolder) / pack.mName;

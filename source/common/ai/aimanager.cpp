@@ -791,6 +791,7 @@ void cAIManager::Update(float dt) {
     cAchievementManager::Instance().Update(dt);
     // The re-seats a loaded save asks for wait on their rides once a frame.
     if (cPlayerAI* player = GameMember<cPlayerAI>(AI_MEMBER_PLAYER_AI)) player->ProcessPendingReattach();
+    mHudBlipList.WritePlayers(mScene);
     DrainContacts();
     AddSubmitMilliseconds("cAIManager::Update(ms)", TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
 }

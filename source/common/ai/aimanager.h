@@ -15,6 +15,7 @@
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/hitservices.h"
+#include "source/common/ai/hudbliplist.h"
 #include "source/common/assets/contentmanifest.h"
 #include "source/common/online/onlineaisync.h"
 
@@ -346,6 +347,8 @@ public:
     cPropTracker* GetPropTracker() const;
     cPrestigePointsManager* GetPrestigePointsManager() const;
     cMissionTimerDisplay* GetMissionTimerDisplay() const;
+    // The radar's blips: the players' entries follow the scene's players each update.
+    cHudBlipList& GetHudBlipList() { return mHudBlipList; }
     cOnlineAI* GetOnlineAI() const;
     // The actors whose character registration finished visibly, kept in step with the session.
     cOnlineAISync& GetOnlineAISync() { return mOnlineAISync; }
@@ -530,6 +533,7 @@ public:
 
 private:
     cOnlineAISync mOnlineAISync;
+    cHudBlipList mHudBlipList;
     bool CoolDownReaction(tHitInfo& hit);
 
     template <typename T>

@@ -21,6 +21,8 @@
 #include "source/common/fe/screen/custom/ig/feighudinventory.h"
 #include "source/common/fe/screen/custom/ig/feighudoverlays.h"
 #include "source/common/fe/screen/custom/ig/feighudplayer.h"
+#include "source/common/fe/screen/custom/ig/feighudradar.h"
+#include "source/common/fe/screen/custom/ig/feighudreticle.h"
 #include "source/common/fe/screen/custom/ig/feighudwatch.h"
 #include "source/common/fe/screen/custom/ig/feigmicrogamehud.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
@@ -64,8 +66,8 @@ namespace {
     X(26, "hud_overlays", cFEIGHudOverlays) \
     X(27, "hud_online", cFEIGHudOnline)   \
     X(28, "hud_cinematic", cFEIGHudCinematic) \
-    X(29, "hud_reticle", void)            \
-    X(30, "hud_radar", void)              \
+    X(29, "hud_reticle", cFEIGHudReticle) \
+    X(30, "hud_radar", cFEIGHudRadar)     \
     X(31, "IGTransition", cFEIGTransition)\
     X(32, "IGPause", void)                \
     X(33, "IGAutoSave", void)             \

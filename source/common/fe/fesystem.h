@@ -85,6 +85,8 @@ public:
     static bool SendCustomAction(uint32_t action, uint32_t argument);
     bool mHudActive = false;
     bool mLobbyFlag = false;
+    // The sniper scope's mode: set by the reticle while it shows the sniper reticle.
+    static inline bool mSniperMode = false;
 
     // The screen sets: each groups the screens of one phase of the game with its path files. 0 is no
     // set.

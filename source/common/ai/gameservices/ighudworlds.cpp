@@ -1,6 +1,7 @@
 // The in-game HUDs' worlds answered by the game scene, its AI managers and the front end.
 #include "source/common/ai/gameservices/ighudworlds.h"
 
+#include "library/frontendlib/common/fewidget.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
@@ -9,7 +10,10 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/ai/hudbliplist.h"
 #include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -26,12 +30,15 @@
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/protoshaderconstantmanager.h"
 
 namespace {
 
 cGameHudCinematicWorld gCinematicWorld;
 cGameHudWatchWorld gWatchWorld;
 cGameHudBossBattleWorld gBossBattleWorld;
+cGameHudReticleWorld gReticleWorld;
+cGameHudRadarWorld gRadarWorld;
 
 // The tug-of-war's ends by the NPC's definition: the first end, the second, and the one that is both.
 constexpr int32_t BEAM_FIRST_END = 50052;
@@ -226,6 +233,66 @@ void cGameHudBossBattleWorld::SetBeamEnds(const void* first, const void* second,
     mEnds.mSecondAt = secondAt;
 }
 
+bool cGameHudReticleWorld::GetAim(tAim* out) {
+    cScene* scene = GetGameServicesScene();
+    cAIManager* ai = GetGameServicesAI();
+    const cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    const auto* weapons =
+        ai != nullptr ? static_cast<const cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
+    if (out == nullptr || player == nullptr || weapons == nullptr) return false;
+    const cWeaponAim& aim = weapons->GetAim();
+    out->mAiming = aim.AimTargetIsValid(player);
+    out->mMode = aim.mReticleType;
+    float at[2];
+    ProjectToScreen(at, aim.mAimPoint, false);
+    out->mX = at[0];
+    out->mY = at[1];
+    for (int32_t i = 0; i < 4; ++i) out->mColour[i] = aim.mReticleColour[i];
+    out->mAccuracy = aim.mAccuracy;
+    out->mMaxSpread = cWeaponAim::RETICLE_MAX_SPREAD;
+    return true;
+}
+
+bool cGameHudReticleWorld::PushEffectParams(float value) {
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    return constants != nullptr && constants->PushEffectParams(COORD4(value, 0.0f, 0.0f, 0.0f));
+}
+
+void cGameHudReticleWorld::PopEffectParams() {
+    if (cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance()) constants->PopEffectParams();
+}
+
+bool cGameHudRadarWorld::GetBlip(eList list, int32_t index, COORD3* position, int32_t* kind) {
+    cAIManager* ai = GetGameServicesAI();
+    if (ai == nullptr || position == nullptr || kind == nullptr || index < 0) return false;
+    const cHudBlipList& blips = ai->GetHudBlipList();
+    switch (list) {
+        case eList::OBJECTS: {
+            if (index >= cHudBlipList::NUM_OBJECTS || blips.mObjects[index].mObject == nullptr) return false;
+            *position = blips.mObjects[index].mObject->GetPosition();
+            *kind = blips.mObjects[index].mKind;
+            return true;
+        }
+        case eList::ZOMBIES: {
+            if (index >= cHudBlipList::NUM_ZOMBIES || blips.mZombies[index].mZombie == nullptr) return false;
+            *position = blips.mZombies[index].mZombie->GetPosition();
+            *kind = blips.mZombies[index].mKind;
+            return true;
+        }
+        case eList::PLAYERS: {
+            if (index >= cHudBlipList::NUM_PLAYERS || blips.mPlayers[index].mActor == nullptr) return false;
+            // A player that left the scene since the last AI update is not read.
+            cScene* scene = GetGameServicesScene();
+            const cGameActor* actor = blips.mPlayers[index].mActor;
+            if (scene == nullptr || static_cast<const cGameActor*>(scene->GetPlayer(index)) != actor) return false;
+            *position = actor->GetPosition();
+            *kind = blips.mPlayers[index].mKind;
+            return true;
+        }
+    }
+    return false;
+}
+
 void InstallInGameHudWorlds() {
     cFEIGHudCinematic::SetDefaultWorld(&gCinematicWorld);
     cFEIGHudOnline::SetDefaultWorld(&gCinematicWorld);
@@ -233,6 +300,8 @@ void InstallInGameHudWorlds() {
     cFEIGWatchFace::SetDefaultWorld(&gWatchWorld);
     cFEIGHudTimeSlate::SetDefaultWorld(&gWatchWorld);
     cFEIGHudBossBattle::SetDefaultWorld(&gBossBattleWorld);
+    cFEIGHudReticle::SetDefaultWorld(&gReticleWorld);
+    cFEIGHudRadar::SetDefaultWorld(&gRadarWorld);
 }
 
 void RemoveInGameHudWorlds() {
@@ -242,4 +311,6 @@ void RemoveInGameHudWorlds() {
     cFEIGWatchFace::SetDefaultWorld(nullptr);
     cFEIGHudTimeSlate::SetDefaultWorld(nullptr);
     cFEIGHudBossBattle::SetDefaultWorld(nullptr);
+    cFEIGHudReticle::SetDefaultWorld(nullptr);
+    cFEIGHudRadar::SetDefaultWorld(nullptr);
 }

@@ -1,10 +1,12 @@
 // The game's answers for the cinematic and online HUDs, the watch with its face and the time slate, and
-// the boss-battle HUD: the scene's AV hub and players, the AI manager's notifications, the story clock,
-// the battles and the front end's screen manager.
+// the boss-battle HUD, the reticle and the radar: the scene's AV hub and players, the AI manager's
+// notifications, aim and blips, the story clock, the battles and the front end's screen manager.
 #pragma once
 
 #include "source/common/fe/screen/custom/ig/feighudbossbattle.h"
 #include "source/common/fe/screen/custom/ig/feighudcinematic.h"
+#include "source/common/fe/screen/custom/ig/feighudradar.h"
+#include "source/common/fe/screen/custom/ig/feighudreticle.h"
 #include "source/common/fe/screen/custom/ig/feighudwatch.h"
 
 class cGameHudCinematicWorld : public cHudCinematicWorld {
@@ -74,6 +76,20 @@ public:
 
 private:
     tBeamEnds mEnds;
+};
+
+class cGameHudReticleWorld : public cHudReticleWorld {
+public:
+    // The weapon manager's aim for the local player, its aim point projected through the front end's camera.
+    bool GetAim(tAim* out) override;
+    bool PushEffectParams(float value) override;
+    void PopEffectParams() override;
+};
+
+class cGameHudRadarWorld : public cHudRadarWorld {
+public:
+    // The AI manager's blip list; a player entry is read only while it is still the scene's player.
+    bool GetBlip(eList list, int32_t index, COORD3* position, int32_t* kind) override;
 };
 
 void InstallInGameHudWorlds();

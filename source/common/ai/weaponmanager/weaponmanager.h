@@ -35,6 +35,8 @@ public:
     static constexpr int32_t AV_AIM_ENDED = 40;
     // The reticle type of the close-range guns whose first hit decides the whole shot up close.
     static constexpr int32_t RETICLE_CLOSE_RANGE = 4;
+    // The reticle tuning's widest spread of the crosshair's arms, as their frame index.
+    static constexpr int32_t RETICLE_MAX_SPREAD = 8;
 
     // What the aiming camera hands over each frame: where it stands and where it looks.
     struct tView {

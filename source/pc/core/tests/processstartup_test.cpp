@@ -4173,6 +4173,66 @@ TEST_F(LevelFrameTest, TheOverlaysHudKeepsThePromptAndTheMarkerInThePlayFrame) {
                                                 << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
+// The reticle's log names the crosshair's spread ("... spread N") from a point of the log on: the first
+// spread above 0 there, or -1 for none.
+int32_t FirstCrosshairSpread(const std::string& log, size_t from) {
+    const std::string head = "[FE] hud_reticle: reticle_crosshair spread ";
+    for (size_t line = log.find(head, from); line != std::string::npos; line = log.find(head, line + 1)) {
+        const int32_t spread = std::atoi(log.c_str() + line + head.size());
+        if (spread > 0) return spread;
+    }
+    return -1;
+}
+
+// The way into play, then the sample pistol taken into the hand, aimed and fired once, raised by the
+// test interpreter once play is at rest, the frame kept the frame after the shot: the reticle's
+// crosshair stands with its arms spread by the shot's lost accuracy and the radar shows the local
+// player's blip. The null device's dump is pinned.
+const char* const RETICLE_FRAME_COMMANDS = " \"--level-frame-command=spawnprop SamplePistol\""
+                                           " \"--level-frame-command=giveitem SamplePistol\""
+                                           " \"--level-frame-command=weaponaim 1\""
+                                           " \"--level-frame-command=noteshot\"";
+const pinnedframe::cStoredValues LEVEL_FRAME_RETICLE_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe-reticle.txt",
+    std::string("The play frame with the reticle's spread crosshair after a shot of the sample pistol and the "
+                "radar's player blip as pinned by source/pc/core/tests/processstartup_test.cpp; rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "reticle frame");
+
+TEST_F(LevelFrameTest, TheReticlesSpreadCrosshairAndTheRadarsPlayerBlipAreKeptInThePlayFrame) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("",
+                              std::string("--headless --graphics=null --level-frame-play --level-frame-settle=1") +
+                                  RETICLE_FRAME_COMMANDS,
+                              &run, &output))
+        << output;
+    const size_t radar = output.find("[FE] hud_radar: 0 object blips, 1 player blips");
+    ASSERT_NE(radar, std::string::npos) << output;
+    const size_t aimed = output.find("command \"weaponaim 1\"");
+    ASSERT_NE(aimed, std::string::npos) << output;
+    const size_t steady = output.find("[FE] hud_reticle: reticle_crosshair spread 0", aimed);
+    ASSERT_NE(steady, std::string::npos) << output;
+    const size_t shot = output.find("command \"noteshot\"", steady);
+    ASSERT_NE(shot, std::string::npos) << output;
+    const size_t kept = output.find("Level frame: frame ", shot);
+    ASSERT_NE(kept, std::string::npos) << output;
+    // The shot took the pistol from 0.9 to 0.3: the arms open to 5 of their 8 frames, or 4 a frame on.
+    const int32_t spread = FirstCrosshairSpread(output.substr(0, kept), shot);
+    EXPECT_GE(spread, 4) << output;
+    EXPECT_LE(spread, 5) << output;
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_RETICLE_VALUES.Rewrite("null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_RETICLE_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc")) << "the reticle frame's dump changed; if the change is meant, "
+                                                << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
+
 TEST_F(LevelFrameTest, TheInGameOverlaysMessageFramesGlReadBackIsPinned) {
     UseOwnGameFolder("display_fe_screen_info = true\n");
     tLevelFrameRun run;
@@ -11421,6 +11481,41 @@ TEST_F(ProcessTest, TheOverlaysHudShowsThePromptForTheTargetAndAMarkerOverANearb
     // The prompt came after the target was set, not before.
     EXPECT_LT(output.find("[PlayerAI] Player 0 targets MenuVendingMachine"),
               output.find("[FE] hud_overlays: prompt \"Use  \" price \"$50\""));
+}
+
+// In play, the sample pistol in player 0's hand ("giveitem") aimed with ("weaponaim 1") shows the
+// reticle's crosshair with its arms closed at the pistol's best accuracy; a shot ("noteshot") spreads
+// them by the accuracy it lost and they close again as the aim recovers; the aim's end hides the
+// reticle. The radar shows the local player's blip, and offline no other.
+TEST_F(ProcessTest, TheSamplePistolsAimShowsTheReticlesSpreadAndTheRadarShowsThePlayer) {
+    cHarnessRun run(*this, 30000);
+    tHarnessZombie zombie;
+    bool ok = ConnectToUpdatingZombie(run, &zombie) && run.AwaitLog("[FLOW] Entering FEFlow") &&
+              run.Send("changeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog("[FE] hud_radar: 0 object blips, 1 player blips") && run.AwaitLog("[FE] hud_reticle: hidden");
+    const bool held = ok && run.Send("spawnprop SamplePistol\n") && AwaitProp(run, "SamplePistol") &&
+                      SendUntilLogged(run, "giveitem SamplePistol\ngetinventory\n", "items SamplePistol");
+    const bool aimed = held && run.Send("weaponaim 1\n") &&
+                       run.AwaitLog("[FE] hud_reticle: reticle_crosshair spread 0");
+    const size_t before = run.Log().size();
+    const bool shot = aimed && SendUntilLogged(run, "noteshot\n", "[WEAPONS] Shot noted: accuracy 0.300") &&
+                      run.AwaitLog("[WEAPONS] Aim back to its best 0.900 after 6 updates\n");
+    const bool closed = shot && run.AwaitLog("[FE] hud_reticle: reticle_crosshair spread 0", 2);
+    const bool hidden = closed && run.Send("weaponaim 0\n") && run.AwaitLog("[FE] hud_reticle: hidden", 2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(held) << output;
+    EXPECT_TRUE(aimed) << output;
+    ASSERT_TRUE(shot) << output;
+    // The shot took the pistol from 0.9 to 0.3: the arms opened to 5 of their 8 frames, or 4 a frame on.
+    const int32_t spread = FirstCrosshairSpread(output, output.find("[WEAPONS] Shot noted: accuracy 0.300", before));
+    EXPECT_GE(spread, 4) << output;
+    EXPECT_LE(spread, 5) << output;
+    EXPECT_TRUE(closed) << output;
+    EXPECT_TRUE(hidden) << output;
+    // Offline the radar shows the local player alone, never the unused player actors.
+    EXPECT_EQ(output.find("[FE] hud_radar: 0 object blips, 2 player blips"), std::string::npos) << output;
 }
 
 // The achievement check waits while the platform's service refuses awards (its timer runs on past two
