@@ -367,7 +367,7 @@ cBroadcastManager* GameBroadcasts() {
 }
 
 // "spawnnpc seconds name [x y z]": the NPC of that definition in a free slot, at the position or
-// at player 0's, idle, marked and still for two seconds more than asked.
+// 2.5 m ahead of player 0, idle, marked and still for two seconds more than asked.
 void SpawnTestNPC(const char* const* words, int32_t count) {
     float seconds = 0.0f;
     cScene* scene = GameScene();
@@ -380,7 +380,10 @@ void SpawnTestNPC(const char* const* words, int32_t count) {
             !ParseFloat(words[5], &position.z))
             return;
     } else if (cPlayerActor* player = FindPlayer(0)) {
-        position = player->GetPosition();
+        // Without a point the NPC stands where the player looks, a couple of metres ahead.
+        constexpr float AHEAD = 2.5f;
+        const float heading = player->GetHeading();
+        position = player->GetPosition() + COORD3(std::sin(heading), 0.0f, std::cos(heading)) * AHEAD;
     } else {
         return;
     }
