@@ -161,7 +161,6 @@ public:
     const cFEKeyFrame* GetFirstFrame() const { return mFirstFrame; }
     bool IsBorrowing() const { return mBorrowed; }
     // Played once, or over and over from its first key frame.
-    bool IsLooping() const { return mLoop; }
     void SetLooping(bool on) { mLoop = on; }
 
 private:

@@ -102,7 +102,7 @@ bool cGameHudNpcWorld::GetFrame(tFrame* out) {
             if (const cGameActor* npc = registry->GetEntry(i)) FillNpc(*npc, *registry, i, party, &out->mNpcs[i]);
     }
     // The party keeps no prop entries of its own yet: no held prop takes a plate.
-    out->mPartyPropCount = 0;  // neutral until party prop entries
+    out->mPartyPropCount = 0;
 
     out->mPropCount = 0;
     const cMissionManager* missions = ai->GetMissionManager();
@@ -116,7 +116,7 @@ bool cGameHudNpcWorld::GetFrame(tFrame* out) {
         const cPhysicsItem* physics = dynamic_cast<const cPhysicsItem*>(item);
         prop.mProp = watched;
         prop.mItemName = item != nullptr ? item->GetName() : nullptr;
-        prop.mName = item != nullptr ? DisplayName(item->mDisplayName) : nullptr;
+        prop.mName = physics != nullptr ? DisplayName(physics->mDisplayName) : nullptr;
         const tPropTransform* transform = watched->GetEmbeddedRecord();
         prop.mPosition = transform != nullptr ? transform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
         prop.mHeight = watched->GetHeight();
@@ -129,7 +129,7 @@ bool cGameHudNpcWorld::GetFrame(tFrame* out) {
         }
     }
     // The show and the arena minigames keep no player plates yet.
-    out->mShowRunning = false;  // neutral until minigame players
+    out->mShowRunning = false;
     out->mArena = false;
     return true;
 }
@@ -138,14 +138,15 @@ void cGameHudNpcWorld::Project(const COORD3& point, float out[4]) { ProjectToScr
 
 float cGameHudNpcWorld::GetSeconds() { return GetSecondsSinceStart(); }
 
-// The view is pointed at the subject; its texture is its render target's.
+// The view is pointed at the subject's look-at point; its texture is its render target's.
 int32_t cGameHudNpcWorld::SetPortrait(int32_t view, const void* subject, const COORD3& lookAt) {
     cGame* game = cGame::Instance();
     const int32_t last = cFEIGHudNPC::FIRST_PORTRAIT_VIEW + cFEIGHudNPC::MAX_PORTRAITS - 1;
     if (game == nullptr || view < cFEIGHudNPC::FIRST_PORTRAIT_VIEW || view > last) return -1;
     auto* portrait = static_cast<cObjectRenderView*>(game->GetViewport(view));
     if (portrait == nullptr) return -1;
-    portrait->AttachSceneObject(static_cast<cSceneBase*>(const_cast<cGameActor*>(static_cast<const cGameActor*>(subject))));
+    // The views draw the links of props' extensions; an actor is framed by its look-at point alone.
+    (void)subject;
     portrait->mFirstObject = nullptr;
     portrait->mSecondObject = nullptr;
     portrait->mTargetPoint = lookAt;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "library/frontendlib/common/widget/feanim.h"
 #include "library/frontendlib/common/widget/febitmap.h"
