@@ -366,8 +366,10 @@ cBroadcastManager* GameBroadcasts() {
     return ai ? ai->GetBroadcastManager() : nullptr;
 }
 
+const cCameraRecord& MainCamera();
+
 // "spawnnpc seconds name [x y z]": the NPC of that definition in a free slot, at the position or
-// 2.5 m ahead of player 0, idle, marked and still for two seconds more than asked.
+// 2.5 m beyond player 0 as the main camera looks, idle, marked and still for two seconds more than asked.
 void SpawnTestNPC(const char* const* words, int32_t count) {
     float seconds = 0.0f;
     cScene* scene = GameScene();
@@ -380,10 +382,12 @@ void SpawnTestNPC(const char* const* words, int32_t count) {
             !ParseFloat(words[5], &position.z))
             return;
     } else if (cPlayerActor* player = FindPlayer(0)) {
-        // Without a point the NPC stands where the player looks, a couple of metres ahead.
+        // Without a point the NPC stands a couple of metres beyond the player as the main camera looks.
         constexpr float AHEAD = 2.5f;
-        const float heading = player->GetHeading();
-        position = player->GetPosition() + COORD3(std::sin(heading), 0.0f, std::cos(heading)) * AHEAD;
+        const cCameraRecord& camera = MainCamera();
+        COORD3 ahead(camera.mLook.x, 0.0f, camera.mLook.z);
+        ahead.Normalize();
+        position = player->GetPosition() + ahead * AHEAD;
     } else {
         return;
     }

@@ -2,6 +2,10 @@
 // missions' watched props, the online partner, the front end's camera and the object views.
 #include "source/common/ai/gameservices/hudnpcworld.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/fewidget.h"
 #include "library/physicslib/common/physicsobject.h"
@@ -32,7 +36,11 @@ cGameHudNpcWorld gHudNpc;
 constexpr float SIGHT_RADIUS = 0.01f;
 constexpr float SIGHT_RAISE = 0.5f;
 
-const char* DisplayName(int32_t id) { return id != 0 ? GetDisplayNameText(id) : nullptr; }
+// The table's text of a display name; none (the plate's "Missing Name") for no id or an id without text.
+const char* DisplayName(int32_t id) {
+    const char* text = id != 0 ? GetDisplayNameText(id) : nullptr;
+    return text != nullptr && std::strcmp(text, " ") != 0 && text[0] != '\0' ? text : nullptr;
+}
 
 void FillNpc(const cGameActor& actor, const cNPCManager& registry, int32_t index, const cNPCPartyManager* party,
              cHudNpcWorld::tNpc* out) {
@@ -134,7 +142,19 @@ bool cGameHudNpcWorld::GetFrame(tFrame* out) {
     return true;
 }
 
-void cGameHudNpcWorld::Project(const COORD3& point, float out[4]) { ProjectToScreenDepth(out, point); }
+// Through the main view's camera this frame: the front end's own camera matrix is not fed from the game's
+// view in play, and the plates stand over what the player sees.
+void cGameHudNpcWorld::Project(const COORD3& point, float out[4]) {
+    cGame* game = cGame::Instance();
+    cRenderView* view = game != nullptr ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+    if (view == nullptr) {
+        ProjectToScreenDepth(out, point);
+        return;
+    }
+    const cFEManager* fe = cFEManager::Instance();
+    ProjectToScreenDepth(view->GetViewProjection(), fe != nullptr ? fe->GetDisplayAspect() : FE_SCREEN_ASPECT, out,
+                         point);
+}
 
 float cGameHudNpcWorld::GetSeconds() { return GetSecondsSinceStart(); }
 

@@ -4176,11 +4176,15 @@ TEST_F(LevelFrameTest, TheSpawnedSurvivorsHealthPlateIsKeptInThePlayFrame) {
         << output;
     const size_t spawned = output.find("command \"spawnnpc 1 SampleSurvivor\"");
     ASSERT_NE(spawned, std::string::npos) << output;
-    const size_t plate = output.find("[FE] hud_npc NPC plate 0 shows Sample Survivor at 100\n", spawned);
+    // The plate is the survivor's registry entry's, after the mission's own survivor.
+    const size_t plate = output.find(" shows Sample Survivor at 100\n", spawned);
     ASSERT_NE(plate, std::string::npos) << output;
+    const size_t line = output.rfind("[FE] hud_npc NPC plate ", plate);
+    ASSERT_NE(line, std::string::npos) << output;
+    const std::string hides = output.substr(line, plate - line) + " hides";
     const size_t kept = output.find("Level frame: frame ", plate);
     ASSERT_NE(kept, std::string::npos) << output;
-    EXPECT_EQ(output.find("[FE] hud_npc NPC plate 0 hides", plate), std::string::npos) << output;
+    EXPECT_EQ(output.find(hides, plate), std::string::npos) << output;
     const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
     if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
         LEVEL_FRAME_NPC_PLATE_VALUES.Rewrite("null-dump-crc", hash);
@@ -11482,13 +11486,21 @@ TEST_F(ProcessTest, TheAchievementCheckWaitsForThePlatformThenGrantsTheKillChain
 // party member whose plate stays while the player is put in the yard, away from it.
 TEST_F(ProcessTest, ASpawnedSurvivorsHealthPlateShowsDrainsAfterABlowAndStaysWhenLed) {
     cHarnessRun run(*this, 30000);
-    const std::string shows = "[FE] hud_npc NPC plate 0 shows Sample Survivor at 100\n";
-    const std::string reached = "[FE] hud_npc plate 0 red reaches 50 after ";
+    const std::string shows = " shows Sample Survivor at 100\n";
     bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
               run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
               run.AwaitLog(LEVEL_READY_LINE) && run.Send("spawnnpc 1 SampleSurvivor\n") && run.AwaitLog(shows);
-    ok = ok && run.Send("hitnpc SampleSurvivor 75\n") &&
-         run.AwaitLog("[FE] hud_npc plate 0 falls to 50, red holds at 100\n") && run.AwaitLog(reached);
+    // The plate is the survivor's registry entry's, after the mission's own survivor.
+    int plate = -1;
+    if (ok) {
+        const std::string log = run.Log();
+        const size_t line = log.rfind("[FE] hud_npc NPC plate ", log.find(shows));
+        ok = line != std::string::npos && std::sscanf(log.c_str() + line, "[FE] hud_npc NPC plate %d", &plate) == 1;
+    }
+    const std::string name = "[FE] hud_npc plate " + std::to_string(plate);
+    const std::string reached = name + " red reaches 50 after ";
+    ok = ok && run.Send("hitnpc SampleSurvivor 75\n") && run.AwaitLog(name + " falls to 50, red holds at 100\n") &&
+         run.AwaitLog(reached);
     ok = ok && run.Send("leadnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor follows player");
     const size_t led = run.Log().size();
     ok = ok && run.Send("setplayerpos 0 22 0 9\n");
@@ -11507,7 +11519,7 @@ TEST_F(ProcessTest, ASpawnedSurvivorsHealthPlateShowsDrainsAfterABlowAndStaysWhe
     // Half a second held, then fifty a second for the fifty lost.
     EXPECT_GE(after, 1.45f) << log;
     EXPECT_LT(after, 2.5f) << log;
-    EXPECT_EQ(log.find("[FE] hud_npc NPC plate 0 hides", led), std::string::npos) << log;
+    EXPECT_EQ(log.find("[FE] hud_npc NPC plate " + std::to_string(plate) + " hides", led), std::string::npos) << log;
 }
 
 // A sample survivor in the player's party struck by the local player ("hitnpc", the game's actor-hit
