@@ -1010,14 +1010,15 @@ void BM_DirectInGameHudDraws(benchmark::State& state) {
 
 // The health plates over ten NPCs, five protected props and the partner: the layout root's pre-draw
 // placing them through one camera (projection, the edge clamp, the distance fade and lift), beside a
-// plain loop projecting the same points with the same camera matrix, clamping and fading them the same
-// way into an array.
+// plain loop projecting the same points with the same camera matrix (the heads, the raised prop points
+// and the edge markers' points), clamping and fading them the same way into an array.
 class cBenchNpcWorld : public cHudNpcWorld {
 public:
     cBenchNpcWorld() {
         const MATRIX44 projection = MATRIX44::MakePerspective(60.0f, FE_SCREEN_ASPECT, 0.1f, 200.0f);
-        const MATRIX44 view = MATRIX44::MakeRigidInverse(COORD3(0.0f, 2.0f, -6.0f), COORD3(1.0f, 0.0f, 0.0f),
-                                                         COORD3(0.0f, 1.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f));
+        // From behind the player along +z: look, up and side.
+        const MATRIX44 view = MATRIX44::MakeRigidInverse(COORD3(0.0f, 2.0f, -6.0f), COORD3(0.0f, 0.0f, 1.0f),
+                                                         COORD3(0.0f, 1.0f, 0.0f), COORD3(1.0f, 0.0f, 0.0f));
         MATRIX44::Multiply(projection, view, mCamera);
         mFrame.mLevel = 0;
         mFrame.mOnlineCoop = true;
@@ -1060,10 +1061,7 @@ public:
         }
     }
     void Listen(cAVListener*, bool) override {}
-    bool GetFrame(tFrame* out) override {
-        *out = mFrame;
-        return true;
-    }
+    const tFrame* GetFrame() override { return &mFrame; }
     void Project(const COORD3& point, float out[4]) override {
         ProjectToScreenDepth(mCamera, FE_SCREEN_ASPECT, out, point);
     }
@@ -1096,20 +1094,29 @@ struct tNpcPlates {
         cFEScreenFactory::SetTestHooks(hooks);
         cFEIGHudNPC::SetDefaultWorld(&mWorld);
         mScreen = cFEScreenFactory::CreateScreen("hud_npc.txt", 0, MEM_PERM);
-        cFEIGHudNPC::SetDefaultWorld(nullptr);
-        cFEScreenFactory::SetTestHooks({});
         if (mScreen == nullptr || mScreen->GetCustomScreen() == nullptr) std::abort();
         int32_t counter = 1;
         if (!mScreen->Activate(nullptr, &counter, nullptr)) std::abort();
+        cFEIGHudNPC::SetDefaultWorld(nullptr);
+        cFEScreenFactory::SetTestHooks({});
         mHud = static_cast<cFEIGHudNPC*>(mScreen->GetCustomScreen());
         const cHudNpcWorld::tFrame& frame = mWorld.mFrame;
         mPoints.push_back(frame.mPartners[0].mHead);
-        for (int32_t i = 0; i < frame.mNpcCount; ++i) mPoints.push_back(frame.mNpcs[i].mHead);
+        for (int32_t i = 0; i < frame.mNpcCount; ++i) {
+            mPoints.push_back(frame.mNpcs[i].mHead);
+            // A party member out of view is marked at its position raised by the up vector.
+            if (frame.mNpcs[i].mPartyMember && !frame.mNpcs[i].mInView)
+                mPoints.push_back(frame.mNpcs[i].mPosition + COORD3(0.0f, 1.0f, 0.0f));
+        }
         for (int32_t i = 0; i < frame.mPropCount; ++i)
             mPoints.push_back(frame.mProps[i].mPosition + COORD3(0.0f, frame.mProps[i].mHeight + 0.3f, 0.0f));
         mHud->PreRender();
-        if (mHud->GetNpcTarget(0) == nullptr || mHud->GetPropTarget(0) == nullptr || mHud->GetPortraitCount() == 0)
+        // Plates over NPCs and props, and edge markers with portraits: the pass does all of its work.
+        if (mHud->GetNpcTarget(0) == nullptr || mHud->GetPropTarget(0) == nullptr || mHud->GetPortraitCount() == 0) {
+            std::fprintf(stderr, "the plates' pass placed nothing: NPC %d, prop %d, portraits %d\n",
+                         mHud->GetNpcTarget(0) != nullptr, mHud->GetPropTarget(0) != nullptr, mHud->GetPortraitCount());
             std::abort();
+        }
     }
 };
 

@@ -69,7 +69,10 @@ void FillNpc(const cGameActor& actor, const cNPCManager& registry, int32_t index
 
 void cGameHudNpcWorld::Listen(cAVListener* listener, bool on) { ListenToGameEventHub(listener, on); }
 
-bool cGameHudNpcWorld::GetFrame(tFrame* out) {
+const cHudNpcWorld::tFrame* cGameHudNpcWorld::GetFrame() { return Fill(&mFrame) ? &mFrame : nullptr; }
+
+// Every entry counted is filled afresh: the record is kept between frames.
+bool cGameHudNpcWorld::Fill(tFrame* out) {
     cScene* scene = GetGameServicesScene();
     cAIManager* ai = GetGameServicesAI();
     const cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
@@ -88,6 +91,7 @@ bool cGameHudNpcWorld::GetFrame(tFrame* out) {
             if (other == nullptr || !other->IsActive() || !other->IsRemote()) continue;
             const cHumanStatusInfo& status = other->GetStatusInfo();
             tPartner& partner = out->mPartners[out->mPartnerCount++];
+            partner = tPartner();
             partner.mActor = other;
             partner.mPosition = status.GetPosition();
             partner.mHead = status.GetHeadPosition();
@@ -106,8 +110,10 @@ bool cGameHudNpcWorld::GetFrame(tFrame* out) {
     out->mNpcCount = 0;
     if (registry != nullptr) {
         out->mNpcCount = std::min(registry->GetCount(), NUM_NPCS);
-        for (int32_t i = 0; i < out->mNpcCount; ++i)
+        for (int32_t i = 0; i < out->mNpcCount; ++i) {
+            out->mNpcs[i] = tNpc();
             if (const cGameActor* npc = registry->GetEntry(i)) FillNpc(*npc, *registry, i, party, &out->mNpcs[i]);
+        }
     }
     // The party keeps no prop entries of its own yet: no held prop takes a plate.
     out->mPartyPropCount = 0;
@@ -118,6 +124,7 @@ bool cGameHudNpcWorld::GetFrame(tFrame* out) {
     const bool haveCamera = cNPCManagerWorld().GetMainCameraPosition(scene, camera);
     for (int32_t slot = 0; missions != nullptr && slot < cMissionManager::NUM_WATCHED_PROPS; ++slot) {
         tProp& prop = out->mProps[out->mPropCount++];
+        prop = tProp();
         const cDynamicProp* watched = missions->GetWatchedProp(slot);
         if (watched == nullptr) continue;
         const cBaseItem* item = watched->mItemDef;

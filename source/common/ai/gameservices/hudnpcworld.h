@@ -9,13 +9,17 @@ class cGameActor;
 class cGameHudNpcWorld : public cHudNpcWorld {
 public:
     void Listen(cAVListener* listener, bool on) override;
-    bool GetFrame(tFrame* out) override;
+    const tFrame* GetFrame() override;
     void Project(const COORD3& point, float out[4]) override;
     float GetSeconds() override;
     int32_t SetPortrait(int32_t view, const void* subject, const COORD3& lookAt) override;
     void SetHudMarker(const void* partner, const float position[4]) override;
     void ClearHudMarker(const void* partner) override;
     void MarkSeenOnHud(const void* npc, int32_t level) override;
+
+private:
+    bool Fill(tFrame* out);
+    tFrame mFrame;
 };
 
 // Whether the actor stands where a party exit decides, and then whether all the players are there.

@@ -25,10 +25,7 @@ namespace {
 class cScriptedNpcWorld : public cHudNpcWorld {
 public:
     void Listen(cAVListener* listener, bool on) override { mListens.emplace_back(listener, on); }
-    bool GetFrame(tFrame* out) override {
-        *out = mFrame;
-        return mHaveGame;
-    }
+    const tFrame* GetFrame() override { return mHaveGame ? &mFrame : nullptr; }
     void Project(const COORD3& point, float out[4]) override {
         out[0] = point.x;
         out[1] = point.y;

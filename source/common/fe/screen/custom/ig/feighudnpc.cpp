@@ -10,6 +10,7 @@
 
 #include "library/frontendlib/common/widget/feanim.h"
 #include "library/frontendlib/common/widget/febitmap.h"
+#include "library/frontendlib/common/widget/femeter.h"
 #include "library/frontendlib/common/widget/fetext.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/assets/levelnames.h"
@@ -19,7 +20,6 @@ namespace {
 
 using feighud::Child;
 using feighud::PartOf;
-using feighud::SetIndex;
 using feighud::SetText;
 using feighud::Show;
 using feighud::TextChild;
@@ -95,9 +95,13 @@ void Place(cFEWidget* widget, float x, float y, float alpha) {
     widget->SetFlag(cFEWidget::TRANSFORM_DIRTY, true);
 }
 
-void SetFrame(cFEWidget* meter, int32_t frame) { SetIndex(meter, frame); }
+// A meter's frame, rebuilt only when it changes: most frames the plates show what they showed.
+void SetFrame(cFEWidget* meter, int32_t frame) {
+    if (meter != nullptr && meter->GetType() == FE_TYPE_METER)
+        static_cast<cFEMeter*>(meter)->GetSelection().SetIndex(frame, false);
+}
 
-bool SameName(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+bool SameName(const char* a, const char* b) { return a != nullptr && a[0] == b[0] && std::strcmp(a, b) == 0; }
 
 }  // namespace
 
@@ -159,6 +163,21 @@ bool cFEIGHudNPC::Init() {
     return true;
 }
 
+void cFEIGHudNPC::SetDisplayState(tPlateWidgets& plate, uint32_t state) {
+    if (plate.mDisplayState == state) return;
+    feighud::SetState(plate.mPlate, state);
+    plate.mDisplayState = state;
+}
+
+void cFEIGHudNPC::SetCorner(tPlateWidgets& plate, bool on) {
+    if (plate.mCorner == on) return;
+    if (on)
+        feighud::SetState(plate.mPlate, STATE_CORNER);
+    else
+        feighud::ClearState(plate.mPlate, STATE_CORNER);
+    plate.mCorner = on;
+}
+
 void cFEIGHudNPC::HideAll() {
     mCornerCount = 0;
     mPortraitCount = 0;
@@ -167,7 +186,7 @@ void cFEIGHudNPC::HideAll() {
     mPartner.mShown = nullptr;
     for (tPlateWidgets& plate : mNpcPlates) {
         Show(plate.mPlate, false);
-        feighud::SetState(plate.mPlate, FE_STATE_NORMAL);
+        SetDisplayState(plate, FE_STATE_NORMAL);
         plate.mShown = nullptr;
     }
     for (tPlateWidgets& plate : mPropPlates) {
@@ -228,9 +247,7 @@ bool OffScreen(const float point[4]) {
 }
 }  // namespace
 
-bool cFEIGHudNPC::IsOffScreen(const COORD3& worldPos) {
-    if (mWorld == nullptr) return true;
-    float point[4];
+bool cFEIGHudNPC::IsOffScreen(const COORD3& worldPos, float point[4]) {
     mWorld->Project(worldPos, point);
     return OffScreen(point);
 }
@@ -300,10 +317,11 @@ void cFEIGHudNPC::DrawPlate(const tPlateRecord& record) {
     if (plate == nullptr || plate->mPlate == nullptr) return;
     // The name is set again only when it changes: the text lays itself out anew on each set.
     const char* name = record.mName != nullptr ? record.mName : MISSING_NAME;
-    if (std::strncmp(plate->mNameBuffer, name, sizeof(plate->mNameBuffer) - 1) != 0) {
+    if (name != plate->mNameSource && std::strncmp(plate->mNameBuffer, name, sizeof(plate->mNameBuffer) - 1) != 0) {
         std::snprintf(plate->mNameBuffer, sizeof(plate->mNameBuffer), "%s", name);
         SetText(plate->mName, plate->mNameBuffer);
     }
+    plate->mNameSource = name;
     // Each target's first frame on a plate is logged, not every frame it stays.
     if (plate->mLast != record.mTarget)
         dbLog("[FE] hud_npc %s plate %d shows %s at %d\n",
@@ -330,17 +348,17 @@ void cFEIGHudNPC::DrawPlate(const tPlateRecord& record) {
         }
         Show(plate->mPortrait, true);
         Show(plate->mFrame, true);
-        if (npc) feighud::ClearState(plate->mPlate, STATE_CORNER);
+        if (npc) SetCorner(*plate, false);
     } else if (record.mMode == MODE_CORNER && npc) {
         Place(plate->mPlate, CORNER_X, CORNER_Y - (mPlateHeight + CORNER_GAP) * static_cast<float>(mCornerCount),
               record.mAlpha);
         ++mCornerCount;
         hideMarker();
-        feighud::SetState(plate->mPlate, STATE_CORNER);
+        SetCorner(*plate, true);
     } else {
         Place(plate->mPlate, record.mX, record.mY, record.mAlpha);
         hideMarker();
-        if (npc) feighud::ClearState(plate->mPlate, STATE_CORNER);
+        if (npc) SetCorner(*plate, false);
     }
     Show(plate->mDoor, record.mDoor);
     plate->mShown = plate->mLast = record.mTarget;
@@ -360,14 +378,14 @@ void cFEIGHudNPC::LiftOverHead(float lift, float point[4]) const {
 void cFEIGHudNPC::PreRender() {
     HideAll();
     if (mWorld == nullptr) return;
-    static cHudNpcWorld::tFrame frame;
-    frame = cHudNpcWorld::tFrame();
-    if (!mWorld->GetFrame(&frame)) {
+    const cHudNpcWorld::tFrame* targets = mWorld->GetFrame();
+    if (targets == nullptr) {
         // A plate whose target left keeps no drain for the next one.
         for (tPlateWidgets& plate : mNpcPlates) plate.mLast = nullptr;
         for (tPlateWidgets& plate : mPropPlates) plate.mLast = nullptr;
         return;
     }
+    const cHudNpcWorld::tFrame& frame = *targets;
     if (frame.mArena && !mArenaTrimmed) {
         // The arena's first four plates are name tags: no meters, no backing.
         for (int32_t i = 0; i < 4; ++i) {
@@ -419,18 +437,17 @@ void cFEIGHudNPC::UpdatePartner(const cHudNpcWorld::tFrame& frame) {
         record.mTarget = partner.mActor;
         record.mLookAt = partner.mPosition + MARKER_OFFSET;
         float point[4];
-        if (!partner.mInView || IsOffScreen(partner.mHead)) {
+        if (!IsOffScreen(partner.mHead, point) && partner.mInView) {
+            const float d2 = GroundDistanceSquared(frame.mPlayerPosition, partner.mPosition);
+            record.mAlpha = DistanceAlpha(d2);
+            point[1] -= DistanceLift(d2, NPC_LIFT);
+            mWorld->SetHudMarker(partner.mActor, point);
+            record.mMode = MODE_ON_SCREEN;
+        } else {
             mWorld->ClearHudMarker(partner.mActor);
             mWorld->Project(partner.mPosition + MARKER_OFFSET, point);
             record.mMode = MODE_EDGE;
             record.mAlpha = 1.0f;
-        } else {
-            const float d2 = GroundDistanceSquared(frame.mPlayerPosition, partner.mPosition);
-            record.mAlpha = DistanceAlpha(d2);
-            mWorld->Project(partner.mHead, point);
-            point[1] -= DistanceLift(d2, NPC_LIFT);
-            mWorld->SetHudMarker(partner.mActor, point);
-            record.mMode = MODE_ON_SCREEN;
         }
         record.mX = point[0];
         record.mY = point[1];
@@ -468,17 +485,15 @@ void cFEIGHudNPC::UpdateNpcs(const cHudNpcWorld::tFrame& frame) {
         if (npc.mDead || npc.mStatusState == DEAD_STATUS_STATE || (npc.mBaseAlpha <= 0.0f && !special)) continue;
 
         float point[4];
-        mWorld->Project(npc.mHead, point);
-        const bool onScreen = !OffScreen(point) && (npc.mInView || special);
+        const bool onScreen = !IsOffScreen(npc.mHead, point) && (npc.mInView || special);
         const bool party = npc.mPartyMember;
         const float d2 = GroundDistanceSquared(frame.mPlayerPosition, npc.mPosition);
-        const float distance = std::sqrt(d2);
         tPlateRecord record;
         record.mIndex = i;
         record.mTarget = npc.mActor;
         if (npc.mFollowsPlayer || onScreen) {
             const bool wanted = party || (npc.mInView && !npc.mScreened) || special || battle;
-            if (!wanted || (!party && !special && distance > npc.mFadeOut)) continue;
+            if (!wanted || (!party && !special && d2 > npc.mFadeOut * npc.mFadeOut)) continue;
             float alpha = npc.mBaseAlpha;
             if (special) {
                 alpha = d2 <= SPECIAL_FADE_START
@@ -486,7 +501,8 @@ void cFEIGHudNPC::UpdateNpcs(const cHudNpcWorld::tFrame& frame) {
                             : std::max(0.0f, 1.0f - (d2 - SPECIAL_FADE_START) / (SPECIAL_FADE_OUT - SPECIAL_FADE_START));
                 if (npc.mScreened) alpha = std::min(alpha, 0.5f);
             } else {
-                if (distance > npc.mFadeStart) {
+                if (d2 > npc.mFadeStart * npc.mFadeStart) {
+                    const float distance = std::sqrt(d2);
                     const float span = npc.mFadeOut - npc.mFadeStart;
                     const float left = span > 0.0f ? (npc.mFadeOut - distance) / span : 0.0f;
                     alpha *= std::clamp(left, 0.0f, 1.0f);
@@ -544,8 +560,7 @@ void cFEIGHudNPC::UpdateProps(const cHudNpcWorld::tFrame& frame) {
         if (SameName(prop.mItemName, VAN)) health = health * 0.5f + 50.0f;
         if (SameName(prop.mItemName, VAN_DAMAGED)) health *= 0.5f;
         float point[4];
-        mWorld->Project(prop.mPosition + MARKER_OFFSET * (prop.mHeight + PROP_RAISE), point);
-        if (OffScreen(point)) continue;
+        if (IsOffScreen(prop.mPosition + MARKER_OFFSET * (prop.mHeight + PROP_RAISE), point)) continue;
         tPlateRecord record;
         record.mIsProp = true;
         record.mIndex = i;

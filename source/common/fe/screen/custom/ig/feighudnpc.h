@@ -105,8 +105,8 @@ public:
 
     virtual ~cHudNpcWorld() = default;
     virtual void Listen(cAVListener* listener, bool on) = 0;
-    // False without a game to show.
-    virtual bool GetFrame(tFrame* out) = 0;
+    // This frame's targets, kept by the world until its next call; null without a game to show.
+    virtual const tFrame* GetFrame() = 0;
     // The point through the front end's camera: screen fractions x, y (y down), depth z and w.
     virtual void Project(const COORD3& point, float out[4]) = 0;
     virtual float GetSeconds() = 0;
@@ -180,7 +180,8 @@ public:
     void DrawPlate(const tPlateRecord& record);
     // The point on the border rectangle 0.15..0.85 by 0.2..0.85 and the arrow towards the target.
     static tEdgePoint ClampToEdge(float x, float y, float z);
-    bool IsOffScreen(const COORD3& worldPos);
+    // The point projected (x, y, depth, w into point) lies outside the screen or behind the camera.
+    bool IsOffScreen(const COORD3& worldPos, float point[4]);
     // A player plate's alpha and an on-screen plate's lift by squared ground distance.
     static float DistanceAlpha(float d2);
     static float DistanceLift(float d2, float top);
@@ -205,13 +206,20 @@ private:
         cFEWidget* mFrame = nullptr;
         cFEWidget* mDoor = nullptr;
         char mNameBuffer[NAME_LENGTH] = {};
+        const char* mNameSource = nullptr;  // the text the buffer was last copied from
         tDrain mDrain;
         const void* mShown = nullptr;
         const void* mLast = nullptr;
+        // The states this screen gave the plate: a state goes down the whole plate, so it is set only
+        // when it changes.
+        uint32_t mDisplayState = 0;
+        bool mCorner = false;
     };
 
     void BindPlate(tPlateWidgets& plate, cFEWidget* root, bool portrait);
     void HideAll();
+    static void SetDisplayState(tPlateWidgets& plate, uint32_t state);
+    static void SetCorner(tPlateWidgets& plate, bool on);
     tPlateWidgets* PlateOf(const tPlateRecord& record);
     void SetMeters(tPlateWidgets& plate, const tPlateRecord& record, bool prop);
     void SetAnimations(bool playOnce, uint32_t finalState);
