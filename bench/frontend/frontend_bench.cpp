@@ -1042,7 +1042,8 @@ public:
             npc.mPartyMember = aside;
             npc.mTypeId = 60000 + i;
             npc.mName = "Survivor";
-            npc.mPosition = aside ? COORD3(-30.0f, 0.0f, static_cast<float>(i)) : COORD3(static_cast<float>(i) - 5.0f, 0.0f, 6.0f + i);
+            const float n = static_cast<float>(i);
+            npc.mPosition = aside ? COORD3(-30.0f, 0.0f, n) : COORD3(n - 5.0f, 0.0f, 6.0f + n);
             npc.mHead = npc.mPosition + COORD3(0.0f, 1.8f, 0.0f);
             npc.mHealth = 100.0f + 5.0f * i;
             npc.mMaxHealth = 150.0f;

@@ -139,8 +139,8 @@ bool cGameHudNpcWorld::Fill(tFrame* out) {
         prop.mMaxHealth = physics != nullptr ? physics->mDurability : 0.0f;
         if (haveCamera) {
             tShapeCastHit hit;
-            prop.mSightClear = !WorldSphereCast(nullptr, camera, prop.mPosition + COORD3(0.0f, SIGHT_RAISE, 0.0f),
-                                                SIGHT_RADIUS, &hit);
+            prop.mSightClear =
+                !WorldSphereCast(nullptr, camera, prop.mPosition + COORD3(0.0f, SIGHT_RAISE, 0.0f), SIGHT_RADIUS, &hit);
         }
     }
     // The show and the arena minigames keep no player plates yet.

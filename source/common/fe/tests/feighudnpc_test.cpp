@@ -187,10 +187,9 @@ TEST(FEIGHudNPCDistance, AlphaFadesToHalfAndLiftRisesToItsTop) {
         float mPropLift;
     };
     const tCase cases[] = {
-        {0.0f, 1.0f, 0.0f, 0.0f},           {10.0f, 1.0f, 0.0f, 0.0f},
-        {80.0f, 1.0f, 0.015f, 0.0075f},     {150.0f, 1.0f, 0.03f, 0.015f},
-        {334.45905f, 1.0f, 0.03f, 0.015f},  {600.0f, 0.5534f, 0.03f, 0.015f},
-        {1000.0f, 0.5f, 0.03f, 0.015f},     {5000.0f, 0.5f, 0.03f, 0.015f},
+        {0.0f, 1.0f, 0.0f, 0.0f},       {10.0f, 1.0f, 0.0f, 0.0f},         {80.0f, 1.0f, 0.015f, 0.0075f},
+        {150.0f, 1.0f, 0.03f, 0.015f},  {334.45905f, 1.0f, 0.03f, 0.015f}, {600.0f, 0.5534f, 0.03f, 0.015f},
+        {1000.0f, 0.5f, 0.03f, 0.015f}, {5000.0f, 0.5f, 0.03f, 0.015f},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mD2);
@@ -310,7 +309,9 @@ TEST_F(FEIGHudNPCTest, TheTypeRulesDecideWhichNpcsGetAPlate) {
         {"the same NPC in another level", LEVEL_NONE,
          [](cHudNpcWorld::tNpc& n, cHudNpcWorld::tFrame&) { n.mTypeId = 50508, n.mInView = false; }, false},
         {"50310 screened while its battle runs", LEVEL_NONE,
-         [](cHudNpcWorld::tNpc& n, cHudNpcWorld::tFrame& f) { n.mTypeId = 50310, n.mScreened = true, f.mBattleState = 1; },
+         [](cHudNpcWorld::tNpc& n, cHudNpcWorld::tFrame& f) {
+             n.mTypeId = 50310, n.mScreened = true, f.mBattleState = 1;
+         },
          true},
         {"50310 screened without its battle", LEVEL_NONE,
          [](cHudNpcWorld::tNpc& n, cHudNpcWorld::tFrame&) { n.mTypeId = 50310, n.mScreened = true; }, false},

@@ -226,8 +226,7 @@ cFEIGHudNPC::tEdgePoint cFEIGHudNPC::ClampToEdge(float x, float y, float z) {
         y = EDGE_BOTTOM;
         vertical = ARROW_BOTTOM;
     }
-    if (horizontal >= 0 && vertical >= 0)
-        return {x, y, std::fabs(x) > std::fabs(y) ? horizontal : vertical};
+    if (horizontal >= 0 && vertical >= 0) return {x, y, std::fabs(x) > std::fabs(y) ? horizontal : vertical};
     if (horizontal >= 0) return {x, y, horizontal};
     if (vertical >= 0) return {x, y, vertical};
     // Inside the rectangle: out to its nearest border.
@@ -265,7 +264,8 @@ float cFEIGHudNPC::DistanceLift(float d2, float top) {
 
 cFEIGHudNPC::tPlateWidgets* cFEIGHudNPC::PlateOf(const tPlateRecord& record) {
     if (record.mIsPartner) return &mPartner;
-    if (record.mIsProp) return record.mIndex >= 0 && record.mIndex < NUM_PROP_PLATES ? &mPropPlates[record.mIndex] : nullptr;
+    if (record.mIsProp)
+        return record.mIndex >= 0 && record.mIndex < NUM_PROP_PLATES ? &mPropPlates[record.mIndex] : nullptr;
     return record.mIndex >= 0 && record.mIndex < NUM_NPC_PLATES ? &mNpcPlates[record.mIndex] : nullptr;
 }
 
@@ -325,8 +325,10 @@ void cFEIGHudNPC::DrawPlate(const tPlateRecord& record) {
     // Each target's first frame on a plate is logged, not every frame it stays.
     if (plate->mLast != record.mTarget)
         dbLog("[FE] hud_npc %s plate %d shows %s at %d\n",
-              record.mIsPartner ? "partner" : record.mIsProp ? "prop" : "NPC", record.mIndex, plate->mNameBuffer,
-              Frame(record.mHealth));
+              record.mIsPartner ? "partner"
+              : record.mIsProp  ? "prop"
+                                : "NPC",
+              record.mIndex, plate->mNameBuffer, Frame(record.mHealth));
     if (!(record.mIsPartner && record.mDowned)) SetMeters(*plate, record, record.mIsProp);
 
     const bool npc = !record.mIsPartner && !record.mIsProp;
@@ -392,7 +394,8 @@ void cFEIGHudNPC::PreRender() {
             tPlateWidgets& plate = mNpcPlates[i];
             Show(plate.mRed, false);
             Show(plate.mMeter, false);
-            for (const char* part : {"outline", "black", "fade", "w_name_backing"}) Show(Child(plate.mPlate, part), false);
+            for (const char* part : {"outline", "black", "fade", "w_name_backing"})
+                Show(Child(plate.mPlate, part), false);
         }
         mArenaTrimmed = true;
     }
@@ -496,9 +499,10 @@ void cFEIGHudNPC::UpdateNpcs(const cHudNpcWorld::tFrame& frame) {
             if (!wanted || (!party && !special && d2 > npc.mFadeOut * npc.mFadeOut)) continue;
             float alpha = npc.mBaseAlpha;
             if (special) {
-                alpha = d2 <= SPECIAL_FADE_START
-                            ? 1.0f
-                            : std::max(0.0f, 1.0f - (d2 - SPECIAL_FADE_START) / (SPECIAL_FADE_OUT - SPECIAL_FADE_START));
+                alpha =
+                    d2 <= SPECIAL_FADE_START
+                        ? 1.0f
+                        : std::max(0.0f, 1.0f - (d2 - SPECIAL_FADE_START) / (SPECIAL_FADE_OUT - SPECIAL_FADE_START));
                 if (npc.mScreened) alpha = std::min(alpha, 0.5f);
             } else {
                 if (d2 > npc.mFadeStart * npc.mFadeStart) {
@@ -634,7 +638,6 @@ void cFEIGHudNPC::OnAVEvent(const tAVEvent* event) {
             SetAnimations(true, FE_STATE_FOCUS);
             mReviveThreshold = 0.0f;
             break;
-        default:
-            break;
+        default: break;
     }
 }
