@@ -20,7 +20,9 @@
 // prompt and the markers over 27 candidates), the aiming reticle and the radar's 104 blips read into their
 // places, under the same targets. And the overlays HUD's marker pass over 300 candidates (in sets of 25,
 // the most its three lists hold: squared distances and the nine nearest) beside std::partial_sort of the
-// same distances (within 1.5 times). "--game_heap" runs them all on the game's own heap.
+// same distances (within 1.5 times); and the health plates placed over ten NPCs, five props and the partner
+// beside a plain loop projecting, clamping and fading the same points with the same camera (within 1.5
+// times). "--game_heap" runs them all on the game's own heap.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -61,6 +63,7 @@
 #include "platform/window/window.h"
 #include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/fe/fescreen.h"
+#include "source/common/fe/screen/custom/ig/feighudnpc.h"
 #include "source/common/fe/screen/custom/ig/feighudinventory.h"
 #include "source/common/fe/screen/custom/ig/feighudmessages.h"
 #include "source/common/fe/screen/custom/ig/feighudoverlays.h"
@@ -995,6 +998,7 @@ struct tInGameHud {
         static std::string inventory = InGameLayout("hud_inventory.txt");
         static std::string fade = InGameLayout("screenfade.txt");
         static std::string cinematic = InGameLayout("hud_cinematic.txt");
+        static std::string plates = InGameLayout("hud_npc.txt");
         cFEScreenFactory::tTestHooks hooks;
         hooks.mLayoutText = [](const char* layout) -> const char* {
             if (std::strcmp(layout, "igoverlay.txt") == 0) return overlay.c_str();
@@ -1003,6 +1007,7 @@ struct tInGameHud {
             if (std::strcmp(layout, "hud_inventory.txt") == 0) return inventory.c_str();
             if (std::strcmp(layout, "screenfade.txt") == 0) return fade.c_str();
             if (std::strcmp(layout, "hud_cinematic.txt") == 0) return cinematic.c_str();
+            if (std::strcmp(layout, "hud_npc.txt") == 0) return plates.c_str();
             if (!sWithOverlays) return nullptr;
             if (std::strcmp(layout, "hud_overlays.txt") == 0) return overlaysLayout.c_str();
             if (std::strcmp(layout, "hud_reticle.txt") == 0) return reticle.c_str();
@@ -1163,6 +1168,161 @@ void BM_PartialSortOfTheDistances(benchmark::State& state) {
             }
             benchmark::DoNotOptimize(work.mItemCount);
         }
+        benchmark::ClobberMemory();
+    }
+}
+
+// The health plates over ten NPCs, five protected props and the partner: the layout root's pre-draw
+// placing them through one camera (projection, the edge clamp, the distance fade and lift), beside a
+// plain loop projecting the same points with the same camera matrix (the heads, the raised prop points
+// and the edge markers' points), clamping and fading them the same way into an array.
+class cBenchNpcWorld : public cHudNpcWorld {
+public:
+    cBenchNpcWorld() {
+        const MATRIX44 projection = MATRIX44::MakePerspective(60.0f, FE_SCREEN_ASPECT, 0.1f, 200.0f);
+        // From behind the player along +z: look, up and side.
+        const MATRIX44 view = MATRIX44::MakeRigidInverse(COORD3(0.0f, 2.0f, -6.0f), COORD3(0.0f, 0.0f, 1.0f),
+                                                         COORD3(0.0f, 1.0f, 0.0f), COORD3(1.0f, 0.0f, 0.0f));
+        MATRIX44::Multiply(projection, view, mCamera);
+        mFrame.mLevel = 0;
+        mFrame.mOnlineCoop = true;
+        mFrame.mPartnerCount = 1;
+        cHudNpcWorld::tPartner& partner = mFrame.mPartners[0];
+        partner.mActor = &mTargets[15];
+        partner.mName = "Partner";
+        partner.mPosition = COORD3(2.0f, 0.0f, 8.0f);
+        partner.mHead = COORD3(2.0f, 1.8f, 8.0f);
+        partner.mInView = true;
+        partner.mHealth = 400.0f;
+        partner.mMaxHealth = 600.0f;
+        mFrame.mNpcCount = NUM_NPCS;
+        for (int32_t i = 0; i < NUM_NPCS; ++i) {
+            tNpc& npc = mFrame.mNpcs[i];
+            // Every third one a party member off to the side, an edge marker.
+            const bool aside = i % 3 == 2;
+            npc.mActor = &mTargets[i];
+            npc.mPresent = npc.mActive = true;
+            npc.mInView = !aside;
+            npc.mPartyMember = aside;
+            npc.mTypeId = 60000 + i;
+            npc.mName = "Survivor";
+            const float n = static_cast<float>(i);
+            npc.mPosition = aside ? COORD3(-30.0f, 0.0f, n) : COORD3(n - 5.0f, 0.0f, 6.0f + n);
+            npc.mHead = npc.mPosition + COORD3(0.0f, 1.8f, 0.0f);
+            npc.mHealth = 100.0f + 5.0f * i;
+            npc.mMaxHealth = 150.0f;
+        }
+        mFrame.mPropCount = NUM_PROPS;
+        for (int32_t i = 0; i < NUM_PROPS; ++i) {
+            tProp& prop = mFrame.mProps[i];
+            prop.mProp = &mTargets[10 + i];
+            prop.mItemName = i == 0 ? "merc_van" : "crate";
+            prop.mName = "Prop";
+            prop.mPosition = COORD3(static_cast<float>(i) * 2.0f - 4.0f, 0.0f, 12.0f);
+            prop.mHeight = 1.0f;
+            prop.mHealth = 30.0f + 10.0f * i;
+            prop.mMaxHealth = 100.0f;
+            prop.mSightClear = true;
+        }
+    }
+    void Listen(cAVListener*, bool) override {}
+    const tFrame* GetFrame() override { return &mFrame; }
+    void Project(const COORD3& point, float out[4]) override {
+        ProjectToScreenDepth(mCamera, FE_SCREEN_ASPECT, out, point);
+    }
+    float GetSeconds() override { return mNow; }
+    int32_t SetPortrait(int32_t, const void*, const COORD3&) override { return -1; }
+    void SetHudMarker(const void*, const float*) override {}
+    void ClearHudMarker(const void*) override {}
+    void MarkSeenOnHud(const void*, int32_t) override {}
+
+    MATRIX44 mCamera;
+    tFrame mFrame;
+    float mNow = 1.0f;
+    int mTargets[16] = {};
+};
+
+struct tNpcPlates {
+    cBenchNpcWorld mWorld;
+    cFEScreen* mScreen = nullptr;
+    cFEIGHudNPC* mHud = nullptr;
+    // The points the plates stand over, as the pass projects them.
+    std::vector<COORD3> mPoints;
+
+    tNpcPlates() {
+        FrontEnd();
+        static std::string plates = InGameLayout("hud_npc.txt");
+        cFEScreenFactory::tTestHooks hooks;
+        hooks.mLayoutText = [](const char* layout) -> const char* {
+            return std::strcmp(layout, "hud_npc.txt") == 0 ? plates.c_str() : nullptr;
+        };
+        cFEScreenFactory::SetTestHooks(hooks);
+        cFEIGHudNPC::SetDefaultWorld(&mWorld);
+        mScreen = cFEScreenFactory::CreateScreen("hud_npc.txt", 0, MEM_PERM);
+        if (mScreen == nullptr || mScreen->GetCustomScreen() == nullptr) std::abort();
+        int32_t counter = 1;
+        if (!mScreen->Activate(nullptr, &counter, nullptr)) std::abort();
+        cFEIGHudNPC::SetDefaultWorld(nullptr);
+        cFEScreenFactory::SetTestHooks({});
+        mHud = static_cast<cFEIGHudNPC*>(mScreen->GetCustomScreen());
+        const cHudNpcWorld::tFrame& frame = mWorld.mFrame;
+        mPoints.push_back(frame.mPartners[0].mHead);
+        for (int32_t i = 0; i < frame.mNpcCount; ++i) {
+            mPoints.push_back(frame.mNpcs[i].mHead);
+            // A party member out of view is marked at its position raised by the up vector.
+            if (frame.mNpcs[i].mPartyMember && !frame.mNpcs[i].mInView)
+                mPoints.push_back(frame.mNpcs[i].mPosition + COORD3(0.0f, 1.0f, 0.0f));
+        }
+        for (int32_t i = 0; i < frame.mPropCount; ++i)
+            mPoints.push_back(frame.mProps[i].mPosition + COORD3(0.0f, frame.mProps[i].mHeight + 0.3f, 0.0f));
+        mHud->PreRender();
+        // Plates over NPCs and props, and edge markers with portraits: the pass does all of its work.
+        if (mHud->GetNpcTarget(0) == nullptr || mHud->GetPropTarget(0) == nullptr || mHud->GetPortraitCount() == 0) {
+            std::fprintf(stderr, "the plates' pass placed nothing: NPC %d, prop %d, portraits %d\n",
+                         mHud->GetNpcTarget(0) != nullptr, mHud->GetPropTarget(0) != nullptr, mHud->GetPortraitCount());
+            std::abort();
+        }
+    }
+};
+
+tNpcPlates& NpcPlates() {
+    static tNpcPlates plates;
+    return plates;
+}
+
+void BM_NpcPlatePass(benchmark::State& state) {
+    tNpcPlates& plates = NpcPlates();
+    for (auto _ : state) {
+        plates.mHud->PreRender();
+        plates.mWorld.mNow += 1.0f / 60.0f;
+    }
+}
+
+void BM_PlainPlateProjection(benchmark::State& state) {
+    tNpcPlates& plates = NpcPlates();
+    const COORD3 player(0.0f, 0.0f, 0.0f);
+    struct tPlaced {
+        float mX, mY, mAlpha;
+        int32_t mArrow;
+    };
+    std::vector<tPlaced> placed(plates.mPoints.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < plates.mPoints.size(); ++i) {
+            const COORD3& point = plates.mPoints[i];
+            float out[4];
+            ProjectToScreenDepth(plates.mWorld.mCamera, FE_SCREEN_ASPECT, out, point);
+            const bool off = out[0] < 0.0f || out[0] > 1.0f || out[1] < 0.0f || out[1] > 1.0f || out[2] > 1.0f;
+            const float dx = point.x - player.x;
+            const float dz = point.z - player.z;
+            const float d2 = dx * dx + dz * dz;
+            if (off) {
+                const cFEIGHudNPC::tEdgePoint edge = cFEIGHudNPC::ClampToEdge(out[0], out[1], out[2]);
+                placed[i] = {edge.mX, edge.mY, 1.0f, edge.mArrow};
+            } else {
+                placed[i] = {out[0], out[1] - cFEIGHudNPC::DistanceLift(d2, 0.03f), cFEIGHudNPC::DistanceAlpha(d2), -1};
+            }
+        }
+        benchmark::DoNotOptimize(placed.data());
         benchmark::ClobberMemory();
     }
 }
@@ -1466,6 +1626,8 @@ BENCHMARK(BM_OverlaysHudFrame)->Name("OverlaysHudFrame");
 BENCHMARK(BM_DirectOverlaysHudDraws)->Name("DirectOverlaysHudDraws");
 BENCHMARK(BM_MarkerPass)->Name("MarkerPass");
 BENCHMARK(BM_PartialSortOfTheDistances)->Name("PartialSortOfTheDistances");
+BENCHMARK(BM_NpcPlatePass)->Name("NpcPlatePass");
+BENCHMARK(BM_PlainPlateProjection)->Name("PlainPlateProjection");
 BENCHMARK(BM_NormalTransition)->Name("NormalTransition");
 BENCHMARK(BM_DirectLayoutLoads)->Name("DirectLayoutLoads");
 BENCHMARK(BM_DirectLayoutLoadsAfterDraws)->Name("DirectLayoutLoadsAfterDraws");
@@ -1562,6 +1724,13 @@ int main(int argc, char** argv) {
             std::printf("the marker pass over 300 candidates: %.2f us, std::partial_sort of the same distances: %.2f us, "
                         "ratio %.2f\n",
                         markerPass / 1000.0, partialSort / 1000.0, markerPass / partialSort);
+        const double platePass = times.GetTime("NpcPlatePass");
+        const double plainPlates = times.GetTime("PlainPlateProjection");
+        if (platePass > 0.0 && plainPlates > 0.0)
+            std::printf(
+                "the health plates over 10 NPCs, 5 props and the partner placed: %.0f ns, the same points "
+                "projected, clamped and faded in a plain loop: %.0f ns, ratio %.2f\n",
+                platePass, plainPlates, platePass / plainPlates);
         const double transition = times.GetTime("NormalTransition");
         const double loads = times.GetTime("DirectLayoutLoads");
         if (transition > 0.0 && loads > 0.0)

@@ -93,13 +93,15 @@ bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layou
         {"loading", {"loading"}},
         {"mainmenu", {"mainmenu"}},
         // "ingame" carries the message HUD's panels, the player status HUD's cubes, blisters and drinks, and
-        // the inventory HUD's frame, glow, borders, signs and the sample items' icons.
+        // the inventory HUD's frame, glow, borders, signs and the sample items' icons, and the health plates'
+        // arrows, portrait frame and door icon.
         {"ingame",
          {"ingame", "hud_msg_panel", "hud_key_item", "hud_locked", "hud_slate", "hud_survivor_card", "hud_ppbonus",
           "hud_dialog_box", "hud_button_skip", "HUD_healthcube", "HUD_healthcube_alt", "HUD_healthcube_blank",
           "HUD_blister", "HUD_drink", "HUD_inv_frame", "HUD_inv_glow", "HUD_inv_infinite", "HUD_inv_combo",
-          "HUD_inv_border_small", "HUD_inv_border_large", "HUD_inv_medicine", "HUD_icon_plank",
-          "HUD_reticle_circle", "HUD_reticle_shotgun", "HUD_reticle_sniper", "HUD_radar", "HUD_radar_blip"}},
+          "HUD_inv_border_small", "HUD_inv_border_large", "HUD_inv_medicine", "HUD_icon_plank", "HUD_npc_arrow",
+          "HUD_npc_frame", "HUD_npc_door", "HUD_reticle_circle", "HUD_reticle_shotgun", "HUD_reticle_sniper",
+          "HUD_radar", "HUD_radar_blip"}},
         {"startup", {"startup"}},
         {"gameshow", {"gameshow"}},
         {"golfbooth", {"golfbooth"}},

@@ -517,6 +517,28 @@ void ProjectToScreen(float out[2], const COORD3& worldPos, bool keepBehind) {
     ProjectWith(CameraMatrix(), DisplayAspect(), out, worldPos, keepBehind);
 }
 
+void ProjectToScreenDepth(const MATRIX44& camera, float aspect, float out[4], const COORD3& worldPos) {
+    const COORD4 clip = camera.TransformCOORD4({worldPos.x, worldPos.y, worldPos.z, 1.0f});
+    if (clip.w == 0.0f) {
+        out[0] = out[1] = -10000.0f;
+        out[2] = 2.0f;
+        out[3] = 0.0f;
+        return;
+    }
+    const float inverse = 1.0f / clip.w;
+    float y = clip.y * inverse;
+    if (std::fabs(aspect - FE_SCREEN_ASPECT) > 0.01f) y /= aspect * 0.5625f;
+    out[0] = (clip.x * inverse + 1.0f) * 0.5f;
+    out[1] = 1.0f - (y + 1.0f) * 0.5f;
+    // Behind the camera w is negative: the depth reads above 1 whatever the projection's near plane.
+    out[2] = clip.w < 0.0f ? 2.0f : clip.z * inverse;
+    out[3] = clip.w;
+}
+
+void ProjectToScreenDepth(float out[4], const COORD3& worldPos) {
+    ProjectToScreenDepth(CameraMatrix(), DisplayAspect(), out, worldPos);
+}
+
 COORD3 UnprojectFromScreen(float u, float v, float depth, const MATRIX44& viewProjection) {
     MATRIX44 inverse = viewProjection;
     if (inverse.Invert() == 0.0f) return {0.0f, 0.0f, 0.0f};

@@ -386,8 +386,10 @@ cBroadcastManager* GameBroadcasts() {
     return ai ? ai->GetBroadcastManager() : nullptr;
 }
 
+const cCameraRecord& MainCamera();
+
 // "spawnnpc seconds name [x y z]": the NPC of that definition in a free slot, at the position or
-// at player 0's, idle, marked and still for two seconds more than asked.
+// 2.5 m beyond player 0 as the main camera looks, idle, marked and still for two seconds more than asked.
 void SpawnTestNPC(const char* const* words, int32_t count) {
     float seconds = 0.0f;
     cScene* scene = GameScene();
@@ -400,7 +402,12 @@ void SpawnTestNPC(const char* const* words, int32_t count) {
             !ParseFloat(words[5], &position.z))
             return;
     } else if (cPlayerActor* player = FindPlayer(0)) {
-        position = player->GetPosition();
+        // Without a point the NPC stands a couple of metres beyond the player as the main camera looks.
+        constexpr float AHEAD = 2.5f;
+        const cCameraRecord& camera = MainCamera();
+        COORD3 ahead(camera.mLook.x, 0.0f, camera.mLook.z);
+        ahead.Normalize();
+        position = player->GetPosition() + ahead * AHEAD;
     } else {
         return;
     }

@@ -17,6 +17,7 @@
 #include "source/common/fe/screen/custom/ig/feighudbossbattle.h"
 #include "source/common/fe/screen/custom/ig/feighudcinematic.h"
 #include "source/common/fe/screen/custom/ig/feighudinfobar.h"
+#include "source/common/fe/screen/custom/ig/feighudnpc.h"
 #include "source/common/fe/screen/custom/ig/feighudmessages.h"
 #include "source/common/fe/screen/custom/ig/feighudinventory.h"
 #include "source/common/fe/screen/custom/ig/feighudoverlays.h"
@@ -83,7 +84,7 @@ namespace {
     X(43, "em_hugeslots", cFEIGEMHugeSlots)  \
     X(44, "slot_machine", cFEIGSlotMachine)  \
     X(45, "video_slots", cFEIGSlotMachine)   \
-    X(46, "hud_npc", void)                \
+    X(46, "hud_npc", cFEIGHudNPC)         \
     X(47, "map_all", void)                \
     X(48, "map_prologue", void)           \
     X(49, "map_loading", void)            \

@@ -160,6 +160,8 @@ public:
     uint32_t GetAnimateMask() const { return mAnimate; }
     const cFEKeyFrame* GetFirstFrame() const { return mFirstFrame; }
     bool IsBorrowing() const { return mBorrowed; }
+    // Played once, or over and over from its first key frame.
+    void SetLooping(bool on) { mLoop = on; }
 
 private:
     cFEKeyFrame* OwnFirstFrame() const { return static_cast<cFEKeyFrame*>(mFirstChild); }

@@ -65,6 +65,7 @@
 #include "source/common/ai/gameservices/hudoverlaysworld.h"
 #include "source/common/ai/gameservices/ighudworlds.h"
 #include "source/common/ai/gameservices/hudinfobarworld.h"
+#include "source/common/ai/gameservices/hudnpcworld.h"
 #include "source/common/ai/gameservices/hudplayerworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/minigameservices.h"
@@ -177,6 +178,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallHudMessagesWorld();
         // The info bar's queue, hub, player grab and combo-card pictures.
         InstallHudInfoBarWorld();
+        // The health plates' registry, props, partner, camera and portraits.
+        InstallHudNpcWorld();
         // The player status HUD's record and status, and the fades' and transition's hub.
         InstallHudPlayerWorld();
         // The inventory HUD's record, items and slots.
@@ -281,6 +284,7 @@ cGameServices::~cGameServices() {
         RemoveHudOverlaysWorld();
         RemoveInGameHudWorlds();
         RemoveHudInfoBarWorld();
+        RemoveHudNpcWorld();
         RemoveHudMessagesWorld();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();

@@ -4233,6 +4233,46 @@ TEST_F(LevelFrameTest, TheReticlesSpreadCrosshairAndTheRadarsPlayerBlipAreKeptIn
                                                 << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
 }
 
+// The way into play, then the sample survivor spawned ahead of the player once play is at rest: the kept
+// frame holds its health plate over its head. The null device's dump is pinned.
+const char* const NPC_PLATE_FRAME_COMMANDS = " \"--level-frame-command=spawnnpc 1 SampleSurvivor\""
+                                             " \"--level-frame-command=frames 10\"";
+const pinnedframe::cStoredValues LEVEL_FRAME_NPC_PLATE_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe-npcplate.txt",
+    std::string("The play frame with the sample survivor's health plate as pinned by "
+                "source/pc/core/tests/processstartup_test.cpp; rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "health plate frame");
+
+TEST_F(LevelFrameTest, TheSpawnedSurvivorsHealthPlateIsKeptInThePlayFrame) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + NPC_PLATE_FRAME_COMMANDS,
+                              &run, &output))
+        << output;
+    const size_t spawned = output.find("command \"spawnnpc 1 SampleSurvivor\"");
+    ASSERT_NE(spawned, std::string::npos) << output;
+    // The plate is the survivor's registry entry's, after the mission's own survivor.
+    const size_t plate = output.find(" shows Sample Survivor at 100\n", spawned);
+    ASSERT_NE(plate, std::string::npos) << output;
+    const size_t line = output.rfind("[FE] hud_npc NPC plate ", plate);
+    ASSERT_NE(line, std::string::npos) << output;
+    const std::string hides = output.substr(line, plate - line) + " hides";
+    const size_t kept = output.find("Level frame: frame ", plate);
+    ASSERT_NE(kept, std::string::npos) << output;
+    EXPECT_EQ(output.find(hides, plate), std::string::npos) << output;
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_NPC_PLATE_VALUES.Rewrite("null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_NPC_PLATE_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc")) << "the health plate frame's dump changed; if the change is meant, "
+                                                << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
+
 TEST_F(LevelFrameTest, TheInGameOverlaysMessageFramesGlReadBackIsPinned) {
     UseOwnGameFolder("display_fe_screen_info = true\n");
     tLevelFrameRun run;
@@ -11556,6 +11596,48 @@ TEST_F(ProcessTest, TheAchievementCheckWaitsForThePlatformThenGrantsTheKillChain
     EXPECT_EQ(whileClosed, "") << "nothing is granted while the platform refuses";
     ASSERT_TRUE(awarded) << replies << output;
     for (const char* other : {",2,", ",3,", ",4,"}) EXPECT_EQ(granted.find(other), std::string::npos) << granted;
+}
+
+// In play the sample survivor spawned ahead of the player ("spawnnpc") gets its health plate, logged once
+// with its full health; the player's blow ("hitnpc") drops the plate's green part at once while its red
+// part holds half a second and then falls fifty a second after it; led by the player ("leadnpc") it is a
+// party member whose plate stays while the player is put in the yard, away from it.
+TEST_F(ProcessTest, ASpawnedSurvivorsHealthPlateShowsDrainsAfterABlowAndStaysWhenLed) {
+    cHarnessRun run(*this, 30000);
+    const std::string shows = " shows Sample Survivor at 100\n";
+    bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog(LEVEL_READY_LINE) && run.Send("spawnnpc 1 SampleSurvivor\n") && run.AwaitLog(shows);
+    // The plate is the survivor's registry entry's, after the mission's own survivor.
+    int plate = -1;
+    if (ok) {
+        const std::string log = run.Log();
+        const size_t line = log.rfind("[FE] hud_npc NPC plate ", log.find(shows));
+        ok = line != std::string::npos && std::sscanf(log.c_str() + line, "[FE] hud_npc NPC plate %d", &plate) == 1;
+    }
+    const std::string name = "[FE] hud_npc plate " + std::to_string(plate);
+    const std::string reached = name + " red reaches 50 after ";
+    ok = ok && run.Send("hitnpc SampleSurvivor 75\n") && run.AwaitLog(name + " falls to 50, red holds at 100\n") &&
+         run.AwaitLog(reached);
+    ok = ok && run.Send("leadnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor follows player");
+    const size_t led = run.Log().size();
+    ok = ok && run.Send("setplayerpos 0 22 0 9\n");
+    // A few frames' worth of asks, each answered after a frame.
+    for (int32_t ask = 1; ok && ask <= 5; ++ask) {
+        ok = run.Send("getnpcpos SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor at ", ask);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string log = run.Log();
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(log.find(shows), log.rfind(shows)) << "the plate is logged once while it stays\n" << log;
+    float after = 0.0f;
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find(reached) + reached.size(), "%f", &after), 1) << log;
+    // Half a second held, then fifty a second for the fifty lost.
+    EXPECT_GE(after, 1.45f) << log;
+    EXPECT_LT(after, 2.5f) << log;
+    EXPECT_EQ(log.find("[FE] hud_npc NPC plate " + std::to_string(plate) + " hides", led), std::string::npos) << log;
 }
 
 // A sample survivor in the player's party struck by the local player ("hitnpc", the game's actor-hit

@@ -137,6 +137,9 @@ public:
 
     cStringName mAssetFilename;
     int32_t mDisplayName = 0;
+    // The HUD showed a plate of this type, last in that level (-1 never).
+    bool mSeenOnHud = false;
+    int32_t mSeenOnHudLevel = -1;
     int32_t mFullName = 0;
     int32_t mDescription = 0;
     cStringName* mPortraitTextureName = nullptr;

@@ -275,6 +275,14 @@ public:
     void SetMoveTarget(int32_t kind, const COORD3& from, const COORD3& to);
     int32_t GetMoveTarget(COORD3& from, COORD3& to) const;
     void SetItemAction(const tItemAction* action, int32_t value);
+    // Where the HUD drew the partner's plate this frame (screen x, y, depth z and w); the HUD clears the
+    // flag itself while the plate is off screen.
+    void SetHudMarker(const float position[4]) {
+        for (int32_t i = 0; i < 4; ++i) mHudMarker[i] = position[i];
+        mHudMarkerValid = 1;
+    }
+    float mHudMarker[4] = {};
+    uint8_t mHudMarkerValid = 0;
     const COORD3& GetPosition() const { return mPosition; }
     const COORD3& GetPushVelocity() const { return mPushVelocity; }
     void ClearPushVelocity();
