@@ -119,6 +119,14 @@ public:
     }
     const MATRIX44& GetCameraMatrix() const { return mCamera; }
     void SetCameraMatrix(const MATRIX44& camera) { mCamera = camera; }
+    // The game's view of the frame being drawn: world points (markers, prompts, the aim) are projected
+    // through it onto the screen. Without one the front end's own camera serves.
+    void SetWorldCamera(const MATRIX44& viewProjection) {
+        mWorldCamera = viewProjection;
+        mHasWorldCamera = true;
+    }
+    void ClearWorldCamera() { mHasWorldCamera = false; }
+    const MATRIX44& GetWorldCamera() const { return mHasWorldCamera ? mWorldCamera : mCamera; }
     float GetDisplayAspect() const { return mDisplayAspect; }
     void SetDisplayAspect(float aspect) { mDisplayAspect = aspect; }
     // The two heaps the front end's movies are opened with; movie boxes queue their movie once it is set.
@@ -227,6 +235,8 @@ private:
     float mRealFrameTime = 0.0f;
     float mTimeValue = 0.0f;
     MATRIX44 mCamera = DefaultCameraMatrix();
+    MATRIX44 mWorldCamera;
+    bool mHasWorldCamera = false;
     float mDisplayAspect = 1.7777778f;
     uint32_t mNavigationTarget = 0;
     int32_t mViewport = -1;

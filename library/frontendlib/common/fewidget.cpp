@@ -513,8 +513,14 @@ void ProjectWith(const MATRIX44& camera, float aspect, float out[2], const COORD
 }
 }  // namespace
 
+// World points go through the game's view of the frame when the game has handed one over.
+static const MATRIX44& WorldCameraMatrix() {
+    if (const cFEManager* manager = cFEManager::Instance()) return manager->GetWorldCamera();
+    return cFEManager::DefaultCameraMatrix();
+}
+
 void ProjectToScreen(float out[2], const COORD3& worldPos, bool keepBehind) {
-    ProjectWith(CameraMatrix(), DisplayAspect(), out, worldPos, keepBehind);
+    ProjectWith(WorldCameraMatrix(), DisplayAspect(), out, worldPos, keepBehind);
 }
 
 void ProjectToScreenDepth(const MATRIX44& camera, float aspect, float out[4], const COORD3& worldPos) {
@@ -536,7 +542,7 @@ void ProjectToScreenDepth(const MATRIX44& camera, float aspect, float out[4], co
 }
 
 void ProjectToScreenDepth(float out[4], const COORD3& worldPos) {
-    ProjectToScreenDepth(CameraMatrix(), DisplayAspect(), out, worldPos);
+    ProjectToScreenDepth(WorldCameraMatrix(), DisplayAspect(), out, worldPos);
 }
 
 COORD3 UnprojectFromScreen(float u, float v, float depth, const MATRIX44& viewProjection) {

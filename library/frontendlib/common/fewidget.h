@@ -205,11 +205,11 @@ private:
 bool LayoutBool(const cTextSpan& value);
 // True when the widget and every ancestor have Visible set.
 bool IsVisibleInTree(const cFEWidget* widget);
-// A world position through the front end's camera to screen fractions (y down); (-10000, -10000) for
-// a point behind the camera unless keepBehind.
+// A world position to screen fractions (y down) through the game's view the front-end manager holds
+// (its own camera without one); (-10000, -10000) for a point behind the camera unless keepBehind.
 void ProjectToScreen(float out[2], const COORD3& worldPos, bool keepBehind);
 // The same with the depth kept: screen fractions x and y, the depth z / w (above 1 behind the camera)
-// and w, through the given camera matrix and display aspect; the front end's own without them.
+// and w, through the given camera matrix and display aspect; as above without them.
 void ProjectToScreenDepth(float out[4], const COORD3& worldPos);
 void ProjectToScreenDepth(const MATRIX44& camera, float aspect, float out[4], const COORD3& worldPos);
 // Screen fractions and a depth in front of the camera back to the world, through the inverse of the

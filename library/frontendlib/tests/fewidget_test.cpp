@@ -261,6 +261,29 @@ TEST(FEWidget, ProjectionOffTheBackAndOnAFourByThreeDisplay) {
     EXPECT_NEAR(again[1], 0.25f, 1e-4f);
 }
 
+// The game hands over its view of the frame: world points go through it, and through the front end's
+// own camera again once it is taken back.
+TEST(FEWidget, WorldPointsProjectThroughTheGamesViewWhileOneIsHandedOver) {
+    ASSERT_NE(cFEManager::Create({}), nullptr);
+    cFEManager& manager = *cFEManager::Instance();
+    MATRIX44 view;  // a point's clip position is the point with its x halved
+    view.At(0, 0) = 0.5f;
+    manager.SetWorldCamera(view);
+    float out[2];
+    ProjectToScreen(out, {0.4f, 0.2f, 0.5f}, false);
+    EXPECT_NEAR(out[0], (0.2f + 1.0f) * 0.5f, 1e-5f);
+    EXPECT_NEAR(out[1], 1.0f - (0.2f + 1.0f) * 0.5f, 1e-5f);
+    float depth[4];
+    ProjectToScreenDepth(depth, {0.4f, 0.2f, 0.5f});
+    EXPECT_NEAR(depth[0], out[0], 1e-5f);
+    EXPECT_NEAR(depth[2], 0.5f, 1e-5f);
+    manager.ClearWorldCamera();
+    const float rootZ = cFEScreen::GetRootZ();
+    ProjectToScreen(out, {0.0f, 0.25f, rootZ}, false);
+    EXPECT_NEAR(out[1], 0.75f, 1e-5f);
+    cFEManager::Destroy();
+}
+
 TEST(FELayout, TheReadersRulesOnWholeLayouts) {
     struct tCase {
         const char* mText;

@@ -520,6 +520,13 @@ void cGame::Render(float elapsedSeconds) {
             mCurrentViewport = i;
             if (mViewports[i]) mViewports[i]->PostUpdate();
         }
+        // The HUD's world markers stand over what the main view shows this frame.
+        if (cFEManager* frontEnd = cFEManager::Instance()) {
+            if (mViewports[MAIN_VIEWPORT] != nullptr)
+                frontEnd->SetWorldCamera(mViewports[MAIN_VIEWPORT]->GetViewProjection());
+            else
+                frontEnd->ClearWorldCamera();
+        }
     }
     // The views' passes for this frame: the level's octree queries test their frustums, and the shadow
     // tests of objects read the cascade ranges.

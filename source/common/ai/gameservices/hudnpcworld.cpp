@@ -149,19 +149,8 @@ bool cGameHudNpcWorld::Fill(tFrame* out) {
     return true;
 }
 
-// Through the main view's camera this frame: the front end's own camera matrix is not fed from the game's
-// view in play, and the plates stand over what the player sees.
-void cGameHudNpcWorld::Project(const COORD3& point, float out[4]) {
-    cGame* game = cGame::Instance();
-    cRenderView* view = game != nullptr ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
-    if (view == nullptr) {
-        ProjectToScreenDepth(out, point);
-        return;
-    }
-    const cFEManager* fe = cFEManager::Instance();
-    ProjectToScreenDepth(view->GetViewProjection(), fe != nullptr ? fe->GetDisplayAspect() : FE_SCREEN_ASPECT, out,
-                         point);
-}
+// Through the main view's camera this frame, which the game hands the front end before it draws.
+void cGameHudNpcWorld::Project(const COORD3& point, float out[4]) { ProjectToScreenDepth(out, point); }
 
 float cGameHudNpcWorld::GetSeconds() { return GetSecondsSinceStart(); }
 
