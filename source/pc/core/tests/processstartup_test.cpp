@@ -736,11 +736,16 @@ TEST_F(ProcessTest, TheAudioStoreOpensTheStreamArchivesAndLoadsTheDefaultBank) {
 }
 
 // With "enable_audio_log" the game object starts the audio log: its file in the game's folder takes the
-// store's lines as the channel mirrors them.
+// store's lines as the channel mirrors them. The default bank's load starts before the game object opens
+// the file and may end before it too, at the audio thread's pace; the level's scene loads its bank well
+// after, so its lines are the ones that must be there.
 TEST_F(ProcessTest, TheAudioLogFileHoldsTheStoresMirroredLines) {
     UseOwnGameFolder("enable_audio_log = true\n");
-    std::string output;
-    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    {
+        cHarnessRun run(*this, 20000);
+        ASSERT_TRUE(run.AwaitLog("[AUDIOLIB] Storage: 2/2 assets loaded from streamfx.big")) << run.Log();
+        ASSERT_EQ(run.Finish(), 0) << run.Output();
+    }
     namespace fs = std::filesystem;
     std::string log;
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(mExecutable).parent_path())) {
@@ -751,11 +756,9 @@ TEST_F(ProcessTest, TheAudioLogFileHoldsTheStoresMirroredLines) {
         log += text.str();
     }
     ASSERT_FALSE(log.empty()) << "no audio log file";
-    // The default bank's load starts before the game object opens the file, so which of its lines come
-    // first depends on the audio thread: a mirrored storage line of the bank, in the file's own form, is
-    // what must be there.
-    EXPECT_NE(log.find("aprtf,32,"), std::string::npos) << log;
-    EXPECT_NE(log.find("fx_main.big"), std::string::npos) << log;
+    // The level bank's storage lines, in the file's own form.
+    EXPECT_NE(log.find("aprtf,32,3,Storage: Load Request / AFS - data/audio/streamfx.big"), std::string::npos) << log;
+    EXPECT_NE(log.find("aprtf,32,3,Storage: 2/2 assets loaded from streamfx.big"), std::string::npos) << log;
     EXPECT_NE(log.find("\r\n"), std::string::npos) << log;
 }
 
