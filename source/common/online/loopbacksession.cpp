@@ -386,6 +386,10 @@ void cLoopbackSession::Close() {
         for (int32_t kind = 1; kind <= 2; ++kind)
             if (layer != nullptr && layer->GetStatsText(kind, text, sizeof(text)) > 0)
                 dbLog("Loopback session: user %d statistics %s", mUser, text);
+        // Whether anyone but the peer took endpoints: a stranger's SYNs are refused before the pool is asked.
+        if (LayersUsable() && mPool != nullptr)
+            dbLog("Loopback session: user %d holds %d of the %d pooled endpoints\n", mUser, mPool->GetNumUsed(),
+                  cEndPointPool::NUM_SLOTS);
         if (GetActiveSessionClient() == &mClient) SetActiveSessionClient(nullptr);
         if (GetConnectedMesh() == this) SetOnlineSessionState(true, nullptr);
     }

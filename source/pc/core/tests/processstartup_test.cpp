@@ -5442,6 +5442,8 @@ std::vector<uint8_t> CoopDatagram(const std::vector<uint8_t>& units, uint8_t ack
 // acknowledgement, then replays them as a burst; a fifth on a foreign address sends a rebind. The
 // client's layer (or, for a rebind from the host's address, its endpoint) drops each, logged with its
 // sender and size; its connection stays open, and it goes on following the host's zombie to a clean end.
+// A sixth, on the host's own address, floods the host's listening port with more SYNs than the endpoint
+// pool holds: the host's listener refuses each, logged, before any endpoint is taken for it.
 TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowingTheHost) {
     constexpr int32_t FRAMES = 1000;
     // The two share an online folder, where each publishes its identity under its instance address.
@@ -5513,6 +5515,25 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
                    static_cast<int32_t>(foreignRebind.size());
     if (foreign >= 0) sockets::Close(foreign);
     const std::string foreignName = "127.0.0.5:" + std::to_string(foreignAddress.mPort);
+    // The SYN flood at the port the host listens on, each with its own number and a non-zero peer id:
+    // one more than the online object's pool of four endpoints.
+    constexpr int32_t POOLED_ENDPOINTS = 4;
+    const int32_t hostPort = std::atoi(ports[0].c_str());
+    const int32_t flooder = sockets::CreateSocket(sockets::eSocketKind::Datagram);
+    ok = ok && hostPort > 0 && flooder >= 0 && sockets::Bind(flooder, {0x7F000002u, 0}) == 0;
+    sockets::tSocketAddress flooderAddress{};
+    ok = ok && sockets::GetLocalAddress(flooder, &flooderAddress) == 0;
+    const sockets::tSocketAddress toHost{0x7F000002u, static_cast<uint16_t>(hostPort)};
+    const std::vector<uint8_t> flood = control(0x01, 0, 0, 0, true);
+    for (int32_t n = 0; n <= POOLED_ENDPOINTS; ++n) {
+        std::vector<uint8_t> syn = flood;
+        syn[5] = static_cast<uint8_t>(n + 1);
+        syn.back() = static_cast<uint8_t>(0x10 + n);
+        ok = ok && sockets::SendTo(flooder, syn.data(), syn.size(), toHost) == static_cast<int32_t>(syn.size());
+    }
+    if (flooder >= 0) sockets::Close(flooder);
+    const std::string floodLine =
+        "ignored " + std::to_string(flood.size()) + " bytes from 127.0.0.2:" + std::to_string(flooderAddress.mPort) + "\n";
     const std::string forgedLine = " bytes from 127.0.0.2:" + std::to_string(forgerPort) + "\n";
     const auto ignoredLine = [](size_t size, const std::string& from) {
         return "ignored " + std::to_string(size) + " bytes from " + from + "\n";
@@ -5522,6 +5543,7 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
     for (const auto& lie : lies) ok = ok && client.AwaitLog(ignoredLine(lie.size(), strangerName));
     ok = ok && client.AwaitLog(ignoredLine(forged.back().size(), "127.0.0.2:" + std::to_string(forgerPort)));
     ok = ok && client.AwaitLog(ignoredLine(foreignRebind.size(), foreignName));
+    ok = ok && host.AwaitLog(floodLine);
     tCoopZombie before[2];
     for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
     const float toX = before[0].mX - 2.5f, toZ = before[0].mZ - 2.5f;
@@ -5564,6 +5586,17 @@ TEST_F(ProcessTest, AClientDropsOversizedEmptyAndLyingDatagramsAndKeepsFollowing
     EXPECT_EQ(forgedDrops, 2 * forged.size()) << endLog;
     EXPECT_EQ(endLog.find("-> Close Wait"), std::string::npos) << endLog;
     EXPECT_EQ(endLog.find("-> Error"), std::string::npos) << endLog;
+    // Every SYN of the flood was refused with its line, the host's pool lent out only what the session
+    // took, and the host never fell back to listening or a handshake for a stranger.
+    const std::string hostEnd = host.Log();
+    size_t floodDrops = 0;
+    for (size_t at2 = hostEnd.find(floodLine); at2 != std::string::npos; at2 = hostEnd.find(floodLine, at2 + 1))
+        ++floodDrops;
+    EXPECT_EQ(floodDrops, static_cast<size_t>(POOLED_ENDPOINTS + 1)) << hostEnd;
+    EXPECT_NE(hostEnd.find("Loopback session: user 0 holds 1 of the 4 pooled endpoints\n"), std::string::npos)
+        << hostEnd;
+    EXPECT_EQ(hostEnd.find("the endpoint pool is empty"), std::string::npos) << hostEnd;
+    EXPECT_EQ(hostEnd.find("-> Error"), std::string::npos) << hostEnd;
     for (const char* record : {"online/identity-127.0.0.2.rec", "online/identity-127.0.0.3.rec"})
         EXPECT_TRUE(std::filesystem::exists(mFolder.File(record))) << record;
 }
