@@ -350,7 +350,7 @@ void BM_LeastWork(benchmark::State& state) {
     } kept;
     uint8_t datagram[1264], received[2048];
     uint16_t nextSequence = 1, cumulative = 0;
-    int64_t delivered = 0, clocks = 0;
+    int64_t delivered = 0, refused = 0, clocks = 0;
     for (auto _ : state) {
         // The sender.
         for (auto& unit : units) sendQueue.Enqueue(unit.get());
@@ -395,7 +395,8 @@ void BM_LeastWork(benchmark::State& state) {
                 for (int32_t at = 0; at + 6 <= static_cast<int32_t>(slot->mLength);) {
                     tDataUnitHeader unit;
                     unit.Read(slot->mData + at, static_cast<int32_t>(slot->mLength) - at);
-                    recvStream.EnqueueUnit(slot->mData + at + 6, unit.mSize, unit.mReliable,
+                    // Kept with its unit header, as the endpoint keeps it: the hand-up rebuilds from both.
+                    recvStream.EnqueueUnit(slot->mData + at, 6 + unit.mSize, unit.mReliable,
                                            static_cast<uint8_t>(unit.mKind), static_cast<uint16_t>(unit.mSize),
                                            unit.mSequence, from, port);
                     at += 6 + unit.mSize;
@@ -414,7 +415,11 @@ void BM_LeastWork(benchmark::State& state) {
                     const int32_t total = header.mSize + cDataUnit::GetHeaderLen();
                     cDataUnit* made = cDataUnit::Create(header, cReliableLayerPacketQueue::GetData(record), total,
                                                         storage.mBytes, sizeof(storage.mBytes));
-                    if (made != nullptr) cDataUnit::Destroy(made);
+                    if (made == nullptr) {
+                        ++refused;
+                        continue;
+                    }
+                    cDataUnit::Destroy(made);
                 }
                 ++delivered;
             }
@@ -450,6 +455,7 @@ void BM_LeastWork(benchmark::State& state) {
     benchmark::DoNotOptimize(clocks);
     state.counters["units"] = static_cast<double>(delivered);
     gDelivered[3][layered ? 1 : 0] = static_cast<double>(delivered);
+    if (refused > 0) state.SkipWithError("a unit handed up did not rebuild");
     kernel::SetPerformanceCounterSource(nullptr);
 }
 BENCHMARK(BM_LeastWork)->Name("LeastWork")->Arg(0)->Arg(1)->Iterations(GROUPS);
