@@ -216,9 +216,12 @@ void BM_LayerGroups(benchmark::State& state) {
         }
     tReceivedUnitStorage storage;
     int64_t delivered = 0;
+    // As the layer's owner takes them: as many units as its endpoints hold after the receive.
     auto take = [&] {
-        cDataUnit* unit = nullptr;
-        while (layers[1]->RecvData(storage, cEndPoint2::MAX_DATAGRAM, &unit) > 0 && unit != nullptr) {
+        const int32_t waiting = layers[1]->GetNumUnitsWaiting();
+        for (int32_t n = 0; n < waiting; ++n) {
+            cDataUnit* unit = nullptr;
+            if (layers[1]->RecvData(storage, cEndPoint2::MAX_DATAGRAM, &unit) <= 0 || unit == nullptr) break;
             cDataUnit::Destroy(unit);
             ++delivered;
         }
