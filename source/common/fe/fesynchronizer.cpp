@@ -16,13 +16,16 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "library/systemlib/common/datafilemanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/feeventnames.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
+#include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/online.h"
@@ -169,8 +172,8 @@ void cFESyncServices::StopMovies() {
 tFESyncBusyInputs cFESyncServices::ReadBusyInputs() {
     tFESyncBusyInputs in;
     if (const cFEScreenManager* screens = cFEScreenManager::Get()) in.mLoadingState = screens->GetLoadingState();
-    // The save and load wrapper's working state and the file system's busy flag join here when the
-    // wrapper answers them.
+    if (const cFESaveLoadWrapper* wrapper = cFESaveLoadWrapper::Get()) in.mSaveLoadWorking = wrapper->IsBusy();
+    in.mFileSystemBusy = cDataFileManager::IsBusy();
     const cFlow* flow = cFlow::Instance();
     in.mFlowIsFrontEnd = flow != nullptr && flow->GetFlowIndex() == cFlow::FLOW_FE;
     cScene* scene = GameScene();
@@ -210,6 +213,18 @@ void cFESyncServices::RaiseQuitOnline() {
     if (broadcasts == nullptr) return;
     cQuitOnlineBroadcastEvent quit;
     broadcasts->Broadcast(quit, __FILE__, __LINE__);
+}
+
+bool cFESyncServices::IsTestingPeerToPeer() { return gConfig.is_testing_p2p != 0; }
+
+void cFESyncServices::RaiseRemotePlayerReady(bool flag) {
+    cScene* scene = GameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    cRemotePlayerReadyBroadcastEvent ready;
+    ready.Set(flag);
+    broadcasts->Broadcast(ready, __FILE__, __LINE__);
 }
 
 // ---- The synchroniser ----
@@ -281,6 +296,26 @@ void cFESynchronizer::CloseHostConfirmDialog() {
     if (mCurrent == nullptr) return;
     mCurrent->mServices->CloseDialog(fedialogkeys::HASH_DLG_ON_HOST_CONFIRM_COOP_JOIN, mCurrent);
     mCurrent->mServices->ResumeViewports("ON_HOST_CONFIRM_COOP_JOIN");
+}
+
+void cFESynchronizer::EndRemoteWait(cFEEventHandler* owner) {
+    dbLog("[FE] Synchroniser: remote wait ended\n");
+    if (mCurrent == nullptr) return;
+    cFESyncServices* services = mCurrent->mServices;
+    if (services->IsDialogOpen(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE))
+        services->CloseDialog(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE, owner);
+    if (services->LocalPlayerAwaitsNegotiation()) services->BroadcastRemoteWaitNegotiation();
+    services->RaiseRemotePlayerReady(false);
+}
+
+bool cFESynchronizer::StartMatchmaking(const tFEMatchmakingRequest& request) {
+    if (mServices->IsTestingPeerToPeer()) {
+        mServices->SignalTestSession();
+        if (request.mSlot == 0) mServices->ShowDialog(fedialogkeys::HASH_DLG_MOVIE_SEARCH, this, nullptr);
+        return true;
+    }
+    if (!mServices->HasOnline()) return false;
+    return mServices->StartSearch(request);
 }
 
 void cFESynchronizer::ShowExchangingDataDialog() {

@@ -80,6 +80,17 @@ bool IsLocalSideBusy(const tFESyncBusyInputs& in);
 
 class cFESynchronizer;
 
+// A matchmaking request of the lobby: host (0 join, 1 create), slot (0 in every lobby use), the
+// game-show event (-1 any), the game type (1 ranked, 2 event match), a flag and the private slots.
+struct tFEMatchmakingRequest {
+    uint8_t mHost = 0;
+    int32_t mSlot = 0;
+    int32_t mEvent = -1;
+    int32_t mGameType = 0;
+    uint8_t mFlag = 0;
+    int32_t mPrivateSlots = 0;
+};
+
 // The online listener of a synchronised screen: it hears each online notification before the
 // synchroniser does, and answers true to keep it.
 class cFEOnlineListener {
@@ -131,6 +142,15 @@ public:
     virtual void OpenSignIn() {}  // neutral until online sessions
     virtual void ContinueWithChatDisabled() {}  // neutral until online sessions
     virtual void RaiseQuitOnline();
+    // The search of a matchmaking request, started through the active user's matchmaking record;
+    // false without an online object, an active user or its record.
+    virtual bool StartSearch(const tFEMatchmakingRequest&) { return false; }  // neutral until online sessions
+    virtual bool IsTestingPeerToPeer();
+    virtual void SignalTestSession() {}  // neutral until online sessions
+    // Whether the local player's record asks for the negotiation of a remote wait's end.
+    virtual bool LocalPlayerAwaitsNegotiation() { return false; }  // neutral until online sessions
+    virtual void BroadcastRemoteWaitNegotiation() {}  // neutral until online sessions
+    virtual void RaiseRemotePlayerReady(bool flag);
     bool GetToldBusy() const { return mToldBusy; }
 
 private:
@@ -198,6 +218,14 @@ public:
     bool IsSyncDialogOpen() const;
     bool IsHostConfirmOpen() const;
 
+    // The lobby's search: the request goes to the online object (false when it cannot); in the
+    // peer-to-peer test mode the test session is signalled instead, and a request of slot 0 shows the
+    // search dialog.
+    bool StartMatchmaking(const tFEMatchmakingRequest& request);
+    // Raised by the friends dialog while it is open.
+    void SetFriendsDialogOpen(bool open) { mFriendsDialogOpen = open; }
+    bool IsFriendsDialogOpen() const { return mFriendsDialogOpen; }
+
     // ---- Called by the game without a synchroniser at hand ----
     static bool IsWaitDisplayShown() { return mWaitDisplayShown; }
     static void ShowWaitDisplay() { mWaitDisplayShown = true; }
@@ -223,6 +251,9 @@ public:
     // co-op join dialog closed.
     static void ShowRemoteWaitDialog();
     static void CloseHostConfirmDialog();
+    // The remote wait is over: its dialog closes, the negotiation is sent when the local player's
+    // record asks for it, and the remote player counts as ready (flag 0).
+    static void EndRemoteWait(cFEEventHandler* owner);
     static int32_t GetRemoteWaitDialogRequests() { return mRemoteWaitRequests; }
 
 private:
@@ -255,6 +286,7 @@ private:
     float mQuitTimerMillis = fesync::QUIT_TIMER_MILLIS;
     bool mSystemMenuOpen = false;
     bool mAcceptInvitePending = false;
+    bool mFriendsDialogOpen = false;
     uint8_t mSavedInputFlags = 0;
     // The raised notice's text: a queued dialog copies it, and nothing points at a temporary.
     char mText[fesync::TEXT_LENGTH] = {};

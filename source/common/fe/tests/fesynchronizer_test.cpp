@@ -43,6 +43,9 @@ public:
     bool mCursor = false;
     bool mSessionReady = false;
     bool mHosting = false;
+    bool mTestingP2P = false;
+    bool mSearchStarts = true;
+    bool mAwaitsNegotiation = false;
     tFESyncBusyInputs mBusy;
     std::vector<uint32_t> mOpen;
 
@@ -98,6 +101,15 @@ public:
     bool ActiveUserCanSeeFriends() override { return mCanSeeFriends; }
     void OpenSignIn() override { mCalls.push_back("sign-in"); }
     void RaiseQuitOnline() override { mCalls.push_back("quit-online"); }
+    bool StartSearch(const tFEMatchmakingRequest& request) override {
+        mCalls.push_back("search " + std::to_string(request.mGameType));
+        return mSearchStarts;
+    }
+    bool IsTestingPeerToPeer() override { return mTestingP2P; }
+    void SignalTestSession() override { mCalls.push_back("test-session"); }
+    bool LocalPlayerAwaitsNegotiation() override { return mAwaitsNegotiation; }
+    void BroadcastRemoteWaitNegotiation() override { mCalls.push_back("negotiate"); }
+    void RaiseRemotePlayerReady(bool flag) override { mCalls.push_back(std::string("ready ") + (flag ? "1" : "0")); }
 };
 
 using tCalls = std::vector<std::string>;
@@ -515,6 +527,58 @@ TEST_F(FESynchronizerTest, UpdateTellsBusyAndAsksToHost) {
     mServices.mHosting = true;
     mSync.Update(0.016f);
     EXPECT_EQ(mServices.mCalls, (tCalls{"busy 1", "busy 0", "host", "busy 0"}));
+}
+
+TEST_F(FESynchronizerTest, MatchmakingGoesToTheOnlineObjectOrTheTestSession) {
+    struct tCase {
+        bool mTesting;
+        bool mOnline;
+        bool mStarts;
+        int32_t mSlot;
+        bool mResult;
+        tCalls mCalls;
+    };
+    const tCase cases[] = {
+        {false, true, true, 0, true, {"search 2"}},
+        {false, true, false, 0, false, {"search 2"}},
+        {false, false, true, 0, false, {}},
+        {true, false, false, 0, true, {"test-session", "show DlgMovieSearch"}},
+        {true, true, true, 1, true, {"test-session"}},
+    };
+    for (const tCase& c : cases) {
+        cRecordingServices services;
+        services.mTestingP2P = c.mTesting;
+        services.mOnline = c.mOnline;
+        services.mSearchStarts = c.mStarts;
+        cFESynchronizer sync(&services);
+        tFEMatchmakingRequest request;
+        request.mGameType = 2;
+        request.mSlot = c.mSlot;
+        EXPECT_EQ(sync.StartMatchmaking(request), c.mResult) << c.mTesting << c.mOnline << c.mStarts << c.mSlot;
+        EXPECT_EQ(services.mCalls, c.mCalls) << c.mTesting << c.mOnline << c.mStarts << c.mSlot;
+    }
+}
+
+TEST(FESynchronizerRemoteWaitTest, EndingTheRemoteWaitClosesItsDialogAndTellsThePartnerIsReady) {
+    struct tCase {
+        bool mOpen;
+        bool mAwaits;
+        tCalls mCalls;
+    };
+    const tCase cases[] = {
+        {true, false, {"close DlgOnSafeWaitForRemote", "ready 0"}},
+        {false, false, {"ready 0"}},
+        {true, true, {"close DlgOnSafeWaitForRemote", "negotiate", "ready 0"}},
+    };
+    for (const tCase& c : cases) {
+        cRecordingServices services;
+        services.mAwaitsNegotiation = c.mAwaits;
+        if (c.mOpen) services.mOpen.push_back(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE);
+        cFESynchronizer sync(&services);
+        ASSERT_EQ(cFESynchronizer::Get(), &sync);
+        cFESynchronizer::EndRemoteWait(nullptr);
+        EXPECT_EQ(services.mCalls, c.mCalls) << c.mOpen << c.mAwaits;
+    }
 }
 
 // The game's stand-in logs each change of the busy state once.
