@@ -483,7 +483,6 @@ public:
     }
     int32_t GetFlow() override { return mFlow; }
     bool IsCinematicActive() override { return mCinematic; }
-    int32_t GetCurrentScreenId() override { return 0; }
     bool HasJoinPrivilege() override { return mPrivilege; }
     bool IsTestingPeerToPeer() override { return mTesting; }
 };

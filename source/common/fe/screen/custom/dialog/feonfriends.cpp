@@ -2,7 +2,6 @@
 #include "source/common/fe/screen/custom/dialog/feonfriends.h"
 
 #include "library/frontendlib/common/fefocusable.h"
-#include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/widget/fetable.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -44,8 +43,6 @@ bool cFEFriendsDialogWorld::IsCinematicActive() {
     const cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
     return scene != nullptr && scene->IsCinematicActive();
 }
-
-int32_t cFEFriendsDialogWorld::GetCurrentScreenId() { return cFEManager::GetCurrentScreenId(); }
 
 bool cFEFriendsDialogWorld::IsTestingPeerToPeer() { return gConfig.is_testing_p2p != 0; }
 

@@ -17,7 +17,6 @@ public:
     virtual ~cFEFriendsDialogWorld() = default;
     virtual int32_t GetFlow();
     virtual bool IsCinematicActive();
-    virtual int32_t GetCurrentScreenId();
     // The user's privilege to join a session or take an invitation.
     // The platform's privileges are not built: the one local user holds them.
     virtual bool HasJoinPrivilege() { return true; }  // neutral until online sessions
