@@ -23,6 +23,9 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/fe/fedialogkeys.h"
+#include "source/common/fe/fegamedata.h"
+#include "source/common/fe/fesystem.h"
+#include "source/common/fe/gameoptions.h"
 #include "source/common/fe/feeventnames.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
 #include "source/common/fe/screen/fesaveloadwrapper.h"
@@ -227,6 +230,20 @@ void cFESyncServices::RaiseRemotePlayerReady(bool flag) {
     broadcasts->Broadcast(ready, __FILE__, __LINE__);
 }
 
+int32_t cFESyncServices::GetOptionsController() {
+    const cGameOptions* options = cGameOptions::Instance();
+    return options != nullptr ? options->mController : cGameOptions::NO_CONTROLLER;
+}
+
+void cFESyncServices::TakeFirstController() {
+    if (cGameOptions* options = cGameOptions::Instance()) options->SetController(0);
+    cFEGameData::SetActiveController(0);
+}
+
+int32_t cFESyncServices::GetScreenSet() { return cFESystem::GetScreenSet(); }
+
+void cFESyncServices::SwitchScreenSet(int32_t screenSet) { cFESystem::SwitchScreenSet(screenSet); }
+
 // ---- The synchroniser ----
 
 cFESynchronizer::cFESynchronizer(cFESyncServices* services)
@@ -306,6 +323,19 @@ void cFESynchronizer::EndRemoteWait(cFEEventHandler* owner) {
         services->CloseDialog(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE, owner);
     if (services->LocalPlayerAwaitsNegotiation()) services->BroadcastRemoteWaitNegotiation();
     services->RaiseRemotePlayerReady(false);
+}
+
+void cFESynchronizer::GoToLockerRoom() {
+    if (mServices->GetOptionsController() == cGameOptions::NO_CONTROLLER) mServices->TakeFirstController();
+    const uint32_t lockerRoom = HashName("OnLockerRoom");
+    if (mServices->GetScreenSet() == cFESystem::SCREEN_SET_FE_TO_GAME_SHOW) {
+        mServices->GoToScreen(lockerRoom);
+        return;
+    }
+    DismissRaisedDialogs();
+    mServices->MakeArenaChapterCurrent();
+    mServices->SetNavigationTarget(lockerRoom, {1, 0});
+    mServices->SwitchScreenSet(cFESystem::SCREEN_SET_FE_TO_GAME_SHOW);
 }
 
 bool cFESynchronizer::StartMatchmaking(const tFEMatchmakingRequest& request) {

@@ -151,6 +151,13 @@ public:
     virtual bool LocalPlayerAwaitsNegotiation() { return false; }  // neutral until online sessions
     virtual void BroadcastRemoteWaitNegotiation() {}  // neutral until online sessions
     virtual void RaiseRemotePlayerReady(bool flag);
+    // The options record's controller, 16 for none; the first controller taken with its gamer name,
+    // its user made the active one.
+    virtual int32_t GetOptionsController();
+    virtual void TakeFirstController();
+    virtual int32_t GetScreenSet();
+    virtual void SwitchScreenSet(int32_t screenSet);
+    virtual void MakeArenaChapterCurrent() {}  // neutral until menus
     bool GetToldBusy() const { return mToldBusy; }
 
 private:
@@ -222,6 +229,9 @@ public:
     // peer-to-peer test mode the test session is signalled instead, and a request of slot 0 shows the
     // search dialog.
     bool StartMatchmaking(const tFEMatchmakingRequest& request);
+    // To the game-show locker room: the first controller claimed when none is, then "OnLockerRoom" in
+    // the game-show set, switched to when another set shows.
+    void GoToLockerRoom();
     // Raised by the friends dialog while it is open.
     void SetFriendsDialogOpen(bool open) { mFriendsDialogOpen = open; }
     bool IsFriendsDialogOpen() const { return mFriendsDialogOpen; }

@@ -25,7 +25,7 @@ std::string KeyName(uint32_t key) {
 }
 
 std::string NodeName(uint32_t name) {
-    for (const char* text : {"TitleScreen", "PressStart", "OnStartScreen", "GameSelect"})
+    for (const char* text : {"TitleScreen", "PressStart", "OnStartScreen", "GameSelect", "OnLockerRoom"})
         if (HashName(text) == name) return text;
     return std::to_string(name);
 }
@@ -46,6 +46,8 @@ public:
     bool mTestingP2P = false;
     bool mSearchStarts = true;
     bool mAwaitsNegotiation = false;
+    int32_t mOptionsController = 0;
+    int32_t mScreenSet = 0;
     tFESyncBusyInputs mBusy;
     std::vector<uint32_t> mOpen;
 
@@ -109,6 +111,11 @@ public:
     void SignalTestSession() override { mCalls.push_back("test-session"); }
     bool LocalPlayerAwaitsNegotiation() override { return mAwaitsNegotiation; }
     void BroadcastRemoteWaitNegotiation() override { mCalls.push_back("negotiate"); }
+    int32_t GetOptionsController() override { return mOptionsController; }
+    void TakeFirstController() override { mCalls.push_back("take-controller"); }
+    int32_t GetScreenSet() override { return mScreenSet; }
+    void SwitchScreenSet(int32_t set) override { mCalls.push_back("screen-set " + std::to_string(set)); }
+    void MakeArenaChapterCurrent() override { mCalls.push_back("arena-chapter"); }
     void RaiseRemotePlayerReady(bool flag) override { mCalls.push_back(std::string("ready ") + (flag ? "1" : "0")); }
 };
 
@@ -556,6 +563,29 @@ TEST_F(FESynchronizerTest, MatchmakingGoesToTheOnlineObjectOrTheTestSession) {
         request.mSlot = c.mSlot;
         EXPECT_EQ(sync.StartMatchmaking(request), c.mResult) << c.mTesting << c.mOnline << c.mStarts << c.mSlot;
         EXPECT_EQ(services.mCalls, c.mCalls) << c.mTesting << c.mOnline << c.mStarts << c.mSlot;
+    }
+}
+
+TEST_F(FESynchronizerTest, TheLockerRoomClaimsAControllerAndSwitchesToTheGameShowSet) {
+    struct tCase {
+        int32_t mController;
+        int32_t mScreenSet;
+        tCalls mCalls;
+    };
+    const tCase cases[] = {
+        {16, 9, {"take-controller", "screen OnLockerRoom"}},
+        {2, 9, {"screen OnLockerRoom"}},
+        {2, 7,
+         {"close DlgExchangingGameData", "close DlgOnHostConfirmCOOPJoin", "arena-chapter", "target OnLockerRoom 1 0",
+          "screen-set 9"}},
+    };
+    for (const tCase& c : cases) {
+        cRecordingServices services;
+        services.mOptionsController = c.mController;
+        services.mScreenSet = c.mScreenSet;
+        cFESynchronizer sync(&services);
+        sync.GoToLockerRoom();
+        EXPECT_EQ(services.mCalls, c.mCalls) << c.mController << " " << c.mScreenSet;
     }
 }
 
