@@ -8,6 +8,7 @@
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/fewidget.h"
 #include "library/movielib/common/frontendmoviemanager.h"
+#include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -16,17 +17,16 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/cinematic/cinematicmanager.h"
-#include "library/systemlib/common/datafilemanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/fe/fedialogkeys.h"
+#include "source/common/fe/feeventnames.h"
 #include "source/common/fe/fegamedata.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/gameoptions.h"
-#include "source/common/fe/feeventnames.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
 #include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/flow/flow.h"
@@ -244,6 +244,36 @@ int32_t cFESyncServices::GetScreenSet() { return cFESystem::GetScreenSet(); }
 
 void cFESyncServices::SwitchScreenSet(int32_t screenSet) { cFESystem::SwitchScreenSet(screenSet); }
 
+bool cFESyncServices::HasActiveScreen() {
+    const cFEScreenManager* screens = cFEScreenManager::Get();
+    return screens != nullptr && screens->GetActiveScreen() != nullptr;
+}
+
+namespace {
+cFEScreen* ActiveScreen() {
+    const cFEScreenManager* screens = cFEScreenManager::Get();
+    return screens != nullptr ? screens->GetActiveScreen() : nullptr;
+}
+}  // namespace
+
+void cFESyncServices::StepBackActiveScreen() {
+    if (cFEScreen* screen = ActiveScreen()) screen->RequestBack();
+}
+
+void cFESyncServices::ExitActiveScreen(int32_t value) {
+    if (cFEScreen* screen = ActiveScreen()) screen->RequestExit(0, value);
+}
+
+void cFESyncServices::NavigateActiveScreen(uint32_t name) {
+    if (cFEScreen* screen = ActiveScreen()) screen->RequestNavigation(name);
+}
+
+bool cFESyncServices::IsPlayerAtPokerTable() {
+    const cScene* scene = GameScene();
+    const cPlayerActor* player = scene != nullptr ? scene->GetPlayer(0) : nullptr;
+    return player != nullptr && player->GetStatusInfo().mPokerSeat.mTable != nullptr;
+}
+
 // ---- The synchroniser ----
 
 cFESynchronizer::cFESynchronizer(cFESyncServices* services)
@@ -323,6 +353,61 @@ void cFESynchronizer::EndRemoteWait(cFEEventHandler* owner) {
         services->CloseDialog(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE, owner);
     if (services->LocalPlayerAwaitsNegotiation()) services->BroadcastRemoteWaitNegotiation();
     services->RaiseRemotePlayerReady(false);
+}
+
+void cFESynchronizer::OnRemotePause(bool paused) {
+    const int32_t screen = mServices->GetActiveScreenId();
+    const bool hostPaused = mServices->IsHostPaused();
+    if (screen == fesync::SCREEN_IG_OVERLAY) {
+        if (paused != hostPaused) {
+            ShowMiniPauseMenu();
+            return;
+        }
+        if (!hostPaused) return;
+    }
+    if (!mServices->HasActiveScreen()) {
+        dbLog("[FESYNC] Remote pause without an active screen\n");
+        return;
+    }
+    mServices->SetControllerState(fesync::CONTROLLER_STATE_PLAY);
+    if (screen == fesync::SCREEN_IG_PAUSE) mServices->PostAudioCue("PauseMenuDeactivate");
+    if (paused) {
+        if (hostPaused) {
+            mServices->StepBackActiveScreen();
+            return;
+        }
+        if (screen == fesync::SCREEN_HUD_WATCH) mServices->TellPlayerMemberOfPause();
+        mServices->ExitActiveScreen(fesync::REMOTE_PAUSE_EXIT);
+        return;
+    }
+    if (mServices->IsPlayerAtPokerTable())
+        mServices->NavigateActiveScreen(HashName("PokerTableHud"));
+    else
+        mServices->StepBackActiveScreen();
+}
+
+void cFESynchronizer::ShowMiniPauseMenu() {
+    if (!mServices->IsDialogOpen(fedialogkeys::HASH_DLG_ON_MINI_PAUSE_MENU)) {
+        FormatText(mText, sizeof(mText), cFEStringTable::GetString(fesync::MINI_PAUSE_TEXT), {});
+        mServices->ShowDialog(fedialogkeys::HASH_DLG_ON_MINI_PAUSE_MENU, this, mText);
+    }
+    mServices->ReleaseCinematicPauseGate();
+}
+
+void cFESynchronizer::OnRemoteResume() {
+    if (mServices->IsDialogOpen(fedialogkeys::HASH_DLG_ON_MINI_PAUSE_MENU))
+        mServices->CloseDialog(fedialogkeys::HASH_DLG_ON_MINI_PAUSE_MENU, this);
+    if (mServices->GetActiveScreenId() == fesync::SCREEN_IG_OVERLAY || mServices->IsHostPaused())
+        mServices->SendToActiveScreen({7, HashName("ShowPauseMenu"), 0, 0});
+    else
+        mServices->ExitActiveScreen(fesync::REMOTE_RESUME_EXIT);
+}
+
+void cFESynchronizer::OnRemotePlayerReady() {
+    if (mServices->IsDialogOpen(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE))
+        mServices->CloseDialog(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE, this);
+    if (mServices->LocalPlayerAwaitsReady()) mServices->RaisePlayerStateEvent(fesync::PLAYER_STATE_READY);
+    mServices->RaiseRemotePlayerReady(false);
 }
 
 void cFESynchronizer::GoToLockerRoom() {

@@ -45,6 +45,14 @@ inline constexpr int32_t NO_FRIENDS_ANIM_STATE = 313;
 inline constexpr int32_t SCREEN_MAP_ALL = 47;
 inline constexpr int32_t SCREEN_POKER_TABLE = 39;
 inline constexpr uint32_t CONTROLLER_STATE_FRONT_END = 4;
+inline constexpr uint32_t CONTROLLER_STATE_PLAY = 1;
+// The screens the partner's pause treats apart, and the exit values of its pause and resume.
+inline constexpr int32_t SCREEN_IG_OVERLAY = 20;
+inline constexpr int32_t SCREEN_IG_PAUSE = 32;
+inline constexpr int32_t SCREEN_HUD_WATCH = 54;
+inline constexpr int32_t REMOTE_PAUSE_EXIT = 147;
+inline constexpr int32_t REMOTE_RESUME_EXIT = 146;
+inline constexpr int32_t PLAYER_STATE_READY = 4;
 inline constexpr const char* QUIT_TIMER_NAME = "fesynchronizer quit timer";
 inline constexpr const char* SYSTEM_MENU = "SystemMenu";
 inline constexpr const char* LOST_PROGRESS = "LostProgress";
@@ -158,6 +166,17 @@ public:
     virtual int32_t GetScreenSet();
     virtual void SwitchScreenSet(int32_t screenSet);
     virtual void MakeArenaChapterCurrent() {}  // neutral until menus
+    // ---- The partner's pause ----
+    virtual bool IsHostPaused() { return false; }  // neutral until online sessions
+    virtual bool HasActiveScreen();
+    virtual void StepBackActiveScreen();
+    virtual void ExitActiveScreen(int32_t value);
+    virtual void NavigateActiveScreen(uint32_t name);
+    virtual bool IsPlayerAtPokerTable();
+    virtual void TellPlayerMemberOfPause() {}  // neutral until online sessions
+    virtual void ReleaseCinematicPauseGate() {}  // neutral until online sessions
+    virtual bool LocalPlayerAwaitsReady() { return false; }  // neutral until online sessions
+    virtual void RaisePlayerStateEvent(int32_t) {}  // neutral until online sessions
     bool GetToldBusy() const { return mToldBusy; }
 
 private:
@@ -229,6 +248,13 @@ public:
     // peer-to-peer test mode the test session is signalled instead, and a request of slot 0 shows the
     // search dialog.
     bool StartMatchmaking(const tFEMatchmakingRequest& request);
+    // The partner paused (true) or unpaused the game: the active screen steps back, exits or goes to
+    // the poker table's HUD; over the overlay a pause the host did not make shows the mini pause menu.
+    void OnRemotePause(bool paused);
+    void ShowMiniPauseMenu();
+    void OnRemoteResume();
+    // The partner is ready: its wait dialog closes and the game hears it.
+    void OnRemotePlayerReady();
     // To the game-show locker room: the first controller claimed when none is, then "OnLockerRoom" in
     // the game-show set, switched to when another set shows.
     void GoToLockerRoom();

@@ -47,6 +47,10 @@ public:
     bool mSearchStarts = true;
     bool mAwaitsNegotiation = false;
     int32_t mOptionsController = 0;
+    bool mHostPaused = false;
+    bool mHasScreen = true;
+    bool mAtPoker = false;
+    bool mAwaitsReady = false;
     int32_t mScreenSet = 0;
     tFESyncBusyInputs mBusy;
     std::vector<uint32_t> mOpen;
@@ -87,7 +91,9 @@ public:
     int32_t GetActiveScreenId() override { return mScreenId; }
     void SendToActiveScreen(const tFEEventRecord& event) override {
         mCalls.push_back("screen-event " + std::to_string(event.mKind) +
-                         (event.mNameHash == HashName("ClientBootSave") ? " ClientBootSave" : " ?"));
+                         (event.mNameHash == HashName("ClientBootSave")
+                                  ? " ClientBootSave"
+                                  : (event.mNameHash == HashName("ShowPauseMenu") ? " ShowPauseMenu" : " ?")));
     }
     int32_t GetPlayerAnimState() override { return mAnimState; }
     void StopMovies() override { mCalls.push_back("stop-movies"); }
@@ -111,6 +117,18 @@ public:
     void SignalTestSession() override { mCalls.push_back("test-session"); }
     bool LocalPlayerAwaitsNegotiation() override { return mAwaitsNegotiation; }
     void BroadcastRemoteWaitNegotiation() override { mCalls.push_back("negotiate"); }
+    bool IsHostPaused() override { return mHostPaused; }
+    bool HasActiveScreen() override { return mHasScreen; }
+    void StepBackActiveScreen() override { mCalls.push_back("back"); }
+    void ExitActiveScreen(int32_t value) override { mCalls.push_back("exit " + std::to_string(value)); }
+    void NavigateActiveScreen(uint32_t name) override {
+        mCalls.push_back(name == HashName("PokerTableHud") ? "navigate PokerTableHud" : "navigate ?");
+    }
+    bool IsPlayerAtPokerTable() override { return mAtPoker; }
+    void TellPlayerMemberOfPause() override { mCalls.push_back("tell-member"); }
+    void ReleaseCinematicPauseGate() override { mCalls.push_back("release-gate"); }
+    bool LocalPlayerAwaitsReady() override { return mAwaitsReady; }
+    void RaisePlayerStateEvent(int32_t state) override { mCalls.push_back("player-state " + std::to_string(state)); }
     int32_t GetOptionsController() override { return mOptionsController; }
     void TakeFirstController() override { mCalls.push_back("take-controller"); }
     int32_t GetScreenSet() override { return mScreenSet; }
@@ -587,6 +605,56 @@ TEST_F(FESynchronizerTest, TheLockerRoomClaimsAControllerAndSwitchesToTheGameSho
         sync.GoToLockerRoom();
         EXPECT_EQ(services.mCalls, c.mCalls) << c.mController << " " << c.mScreenSet;
     }
+}
+
+TEST_F(FESynchronizerTest, ThePartnersPauseMovesTheActiveScreenByWhoPaused) {
+    struct tCase {
+        const char* mLabel;
+        int32_t mScreen;
+        bool mHostPaused;
+        bool mPaused;
+        bool mAtPoker;
+        bool mHasScreen;
+        tCalls mCalls;
+    };
+    const tCase cases[] = {
+        {"overlay, partner pauses", 20, false, true, false, true, {"show DlgOnMiniPauseMenu", "release-gate"}},
+        {"overlay, nobody paused", 20, false, false, false, true, {}},
+        {"overlay, host unpauses", 20, true, false, false, true, {"show DlgOnMiniPauseMenu", "release-gate"}},
+        {"overlay, host paused", 20, true, true, false, true, {"controller 1", "back"}},
+        {"pause menu, host paused", 32, true, true, false, true, {"controller 1", "cue PauseMenuDeactivate", "back"}},
+        {"screen, partner pauses", 7, false, true, false, true, {"controller 1", "exit 147"}},
+        {"watch, partner pauses", 54, false, true, false, true, {"controller 1", "tell-member", "exit 147"}},
+        {"unpaused at the poker table", 7, false, false, true, true, {"controller 1", "navigate PokerTableHud"}},
+        {"unpaused elsewhere", 7, false, false, false, true, {"controller 1", "back"}},
+        {"no active screen", 7, false, true, false, false, {}},
+    };
+    for (const tCase& c : cases) {
+        cRecordingServices services;
+        services.mScreenId = c.mScreen;
+        services.mHostPaused = c.mHostPaused;
+        services.mAtPoker = c.mAtPoker;
+        services.mHasScreen = c.mHasScreen;
+        cFESynchronizer sync(&services);
+        sync.OnRemotePause(c.mPaused);
+        EXPECT_EQ(services.mCalls, c.mCalls) << c.mLabel;
+    }
+}
+
+TEST_F(FESynchronizerTest, ThePartnersResumeAndReadiness) {
+    mServices.mOpen.push_back(fedialogkeys::HASH_DLG_ON_MINI_PAUSE_MENU);
+    mSync.ShowMiniPauseMenu();
+    mServices.mScreenId = 20;
+    mSync.OnRemoteResume();
+    mServices.mScreenId = 7;
+    mSync.OnRemoteResume();
+    mServices.mOpen.push_back(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE);
+    mServices.mAwaitsReady = true;
+    mSync.OnRemotePlayerReady();
+    EXPECT_EQ(mServices.mCalls,
+              (tCalls{"release-gate", "close DlgOnMiniPauseMenu", "screen-event 7 ShowPauseMenu",
+                      "close DlgOnMiniPauseMenu", "exit 146", "close DlgOnSafeWaitForRemote", "player-state 4",
+                      "ready 0"}));
 }
 
 TEST(FESynchronizerRemoteWaitTest, EndingTheRemoteWaitClosesItsDialogAndTellsThePartnerIsReady) {
