@@ -174,6 +174,7 @@ public:
     virtual void NavigateActiveScreen(uint32_t name);
     virtual bool IsPlayerAtPokerTable();
     virtual void TellPlayerMemberOfPause() {}  // neutral until online sessions
+    // The pause gate of a running cinematic released while the player's cinematic flag is set.
     virtual void ReleaseCinematicPauseGate() {}  // neutral until online sessions
     virtual bool LocalPlayerAwaitsReady() { return false; }  // neutral until online sessions
     virtual void RaisePlayerStateEvent(int32_t) {}  // neutral until online sessions
