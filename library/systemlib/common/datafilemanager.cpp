@@ -73,6 +73,10 @@ char* cDataFileManager::LoadFile(const char* path, eMemAnalysisPool pool, int32_
 }
 
 void* cDataFileManager::Load(const tDataFileRequest& request, bool text) {
+    struct tBusy {
+        tBusy() { ++mLoadsRunning; }
+        ~tBusy() { --mLoadsRunning; }
+    } busy;
     if (request.mSizeOut != nullptr) *request.mSizeOut = 0;
     if (request.mPath == nullptr) return nullptr;
     // Loose files stand in for archive entries only outside the final configuration.

@@ -25,6 +25,8 @@ public:
     static cDataFileManager* Instance();  // asserts when there is none
     static bool HasInstance() { return mInstance != nullptr; }
     static void DestroyInstance();
+    // The file system's busy flag: set while a data file is being read.
+    static bool IsBusy() { return mLoadsRunning > 0; }
 
     // A new block holding the whole data file, freed with operator delete[]; null (size 0) when the file
     // is unknown or cannot be read whole.
@@ -50,4 +52,5 @@ private:
     int32_t mArchiveHandle = -1;
     cBigFile mArchive;
     static cDataFileManager* mInstance;
+    static inline int32_t mLoadsRunning = 0;
 };

@@ -8,6 +8,7 @@
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/fewidget.h"
 #include "library/movielib/common/frontendmoviemanager.h"
+#include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -17,12 +18,17 @@
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/feeventnames.h"
+#include "source/common/fe/fegamedata.h"
+#include "source/common/fe/fesystem.h"
+#include "source/common/fe/gameoptions.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
+#include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/online.h"
@@ -169,8 +175,8 @@ void cFESyncServices::StopMovies() {
 tFESyncBusyInputs cFESyncServices::ReadBusyInputs() {
     tFESyncBusyInputs in;
     if (const cFEScreenManager* screens = cFEScreenManager::Get()) in.mLoadingState = screens->GetLoadingState();
-    // The save and load wrapper's working state and the file system's busy flag join here when the
-    // wrapper answers them.
+    if (const cFESaveLoadWrapper* wrapper = cFESaveLoadWrapper::Get()) in.mSaveLoadWorking = wrapper->IsBusy();
+    in.mFileSystemBusy = cDataFileManager::IsBusy();
     const cFlow* flow = cFlow::Instance();
     in.mFlowIsFrontEnd = flow != nullptr && flow->GetFlowIndex() == cFlow::FLOW_FE;
     cScene* scene = GameScene();
@@ -210,6 +216,62 @@ void cFESyncServices::RaiseQuitOnline() {
     if (broadcasts == nullptr) return;
     cQuitOnlineBroadcastEvent quit;
     broadcasts->Broadcast(quit, __FILE__, __LINE__);
+}
+
+bool cFESyncServices::IsTestingPeerToPeer() { return gConfig.is_testing_p2p != 0; }
+
+void cFESyncServices::RaiseRemotePlayerReady(bool flag) {
+    cScene* scene = GameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    cRemotePlayerReadyBroadcastEvent ready;
+    ready.Set(flag);
+    broadcasts->Broadcast(ready, __FILE__, __LINE__);
+}
+
+int32_t cFESyncServices::GetOptionsController() {
+    const cGameOptions* options = cGameOptions::Instance();
+    return options != nullptr ? options->mController : cGameOptions::NO_CONTROLLER;
+}
+
+void cFESyncServices::TakeFirstController() {
+    if (cGameOptions* options = cGameOptions::Instance()) options->SetController(0);
+    cFEGameData::SetActiveController(0);
+}
+
+int32_t cFESyncServices::GetScreenSet() { return cFESystem::GetScreenSet(); }
+
+void cFESyncServices::SwitchScreenSet(int32_t screenSet) { cFESystem::SwitchScreenSet(screenSet); }
+
+bool cFESyncServices::HasActiveScreen() {
+    const cFEScreenManager* screens = cFEScreenManager::Get();
+    return screens != nullptr && screens->GetActiveScreen() != nullptr;
+}
+
+namespace {
+cFEScreen* ActiveScreen() {
+    const cFEScreenManager* screens = cFEScreenManager::Get();
+    return screens != nullptr ? screens->GetActiveScreen() : nullptr;
+}
+}  // namespace
+
+void cFESyncServices::StepBackActiveScreen() {
+    if (cFEScreen* screen = ActiveScreen()) screen->RequestBack();
+}
+
+void cFESyncServices::ExitActiveScreen(int32_t value) {
+    if (cFEScreen* screen = ActiveScreen()) screen->RequestExit(0, value);
+}
+
+void cFESyncServices::NavigateActiveScreen(uint32_t name) {
+    if (cFEScreen* screen = ActiveScreen()) screen->RequestNavigation(name);
+}
+
+bool cFESyncServices::IsPlayerAtPokerTable() {
+    const cScene* scene = GameScene();
+    const cPlayerActor* player = scene != nullptr ? scene->GetPlayer(0) : nullptr;
+    return player != nullptr && player->GetStatusInfo().mPokerSeat.mTable != nullptr;
 }
 
 // ---- The synchroniser ----
@@ -281,6 +343,94 @@ void cFESynchronizer::CloseHostConfirmDialog() {
     if (mCurrent == nullptr) return;
     mCurrent->mServices->CloseDialog(fedialogkeys::HASH_DLG_ON_HOST_CONFIRM_COOP_JOIN, mCurrent);
     mCurrent->mServices->ResumeViewports("ON_HOST_CONFIRM_COOP_JOIN");
+}
+
+void cFESynchronizer::EndRemoteWait(cFEEventHandler* owner) {
+    dbLog("[FE] Synchroniser: remote wait ended\n");
+    if (mCurrent == nullptr) return;
+    cFESyncServices* services = mCurrent->mServices;
+    if (services->IsDialogOpen(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE))
+        services->CloseDialog(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE, owner);
+    if (services->LocalPlayerAwaitsNegotiation()) services->BroadcastRemoteWaitNegotiation();
+    services->RaiseRemotePlayerReady(false);
+}
+
+void cFESynchronizer::OnRemotePause(bool paused) {
+    const int32_t screen = mServices->GetActiveScreenId();
+    const bool hostPaused = mServices->IsHostPaused();
+    if (screen == fesync::SCREEN_IG_OVERLAY) {
+        if (paused != hostPaused) {
+            ShowMiniPauseMenu();
+            return;
+        }
+        if (!hostPaused) return;
+    }
+    if (!mServices->HasActiveScreen()) {
+        dbLog("[FESYNC] Remote pause without an active screen\n");
+        return;
+    }
+    mServices->SetControllerState(fesync::CONTROLLER_STATE_PLAY);
+    if (screen == fesync::SCREEN_IG_PAUSE) mServices->PostAudioCue("PauseMenuDeactivate");
+    if (paused) {
+        if (hostPaused) {
+            mServices->StepBackActiveScreen();
+            return;
+        }
+        if (screen == fesync::SCREEN_HUD_WATCH) mServices->TellPlayerMemberOfPause();
+        mServices->ExitActiveScreen(fesync::REMOTE_PAUSE_EXIT);
+        return;
+    }
+    if (mServices->IsPlayerAtPokerTable())
+        mServices->NavigateActiveScreen(HashName("PokerTableHud"));
+    else
+        mServices->StepBackActiveScreen();
+}
+
+void cFESynchronizer::ShowMiniPauseMenu() {
+    if (!mServices->IsDialogOpen(fedialogkeys::HASH_DLG_ON_MINI_PAUSE_MENU)) {
+        FormatText(mText, sizeof(mText), cFEStringTable::GetString(fesync::MINI_PAUSE_TEXT), {});
+        mServices->ShowDialog(fedialogkeys::HASH_DLG_ON_MINI_PAUSE_MENU, this, mText);
+    }
+    mServices->ReleaseCinematicPauseGate();
+}
+
+void cFESynchronizer::OnRemoteResume() {
+    if (mServices->IsDialogOpen(fedialogkeys::HASH_DLG_ON_MINI_PAUSE_MENU))
+        mServices->CloseDialog(fedialogkeys::HASH_DLG_ON_MINI_PAUSE_MENU, this);
+    if (mServices->GetActiveScreenId() == fesync::SCREEN_IG_OVERLAY || mServices->IsHostPaused())
+        mServices->SendToActiveScreen({7, HashName("ShowPauseMenu"), 0, 0});
+    else
+        mServices->ExitActiveScreen(fesync::REMOTE_RESUME_EXIT);
+}
+
+void cFESynchronizer::OnRemotePlayerReady() {
+    if (mServices->IsDialogOpen(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE))
+        mServices->CloseDialog(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE, this);
+    if (mServices->LocalPlayerAwaitsReady()) mServices->RaisePlayerStateEvent(fesync::PLAYER_STATE_READY);
+    mServices->RaiseRemotePlayerReady(false);
+}
+
+void cFESynchronizer::GoToLockerRoom() {
+    if (mServices->GetOptionsController() == cGameOptions::NO_CONTROLLER) mServices->TakeFirstController();
+    const uint32_t lockerRoom = HashName("OnLockerRoom");
+    if (mServices->GetScreenSet() == cFESystem::SCREEN_SET_FE_TO_GAME_SHOW) {
+        mServices->GoToScreen(lockerRoom);
+        return;
+    }
+    DismissRaisedDialogs();
+    mServices->MakeArenaChapterCurrent();
+    mServices->SetNavigationTarget(lockerRoom, {1, 0});
+    mServices->SwitchScreenSet(cFESystem::SCREEN_SET_FE_TO_GAME_SHOW);
+}
+
+bool cFESynchronizer::StartMatchmaking(const tFEMatchmakingRequest& request) {
+    if (mServices->IsTestingPeerToPeer()) {
+        mServices->SignalTestSession();
+        if (request.mSlot == 0) mServices->ShowDialog(fedialogkeys::HASH_DLG_MOVIE_SEARCH, this, nullptr);
+        return true;
+    }
+    if (!mServices->HasOnline()) return false;
+    return mServices->StartSearch(request);
 }
 
 void cFESynchronizer::ShowExchangingDataDialog() {

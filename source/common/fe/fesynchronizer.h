@@ -45,6 +45,14 @@ inline constexpr int32_t NO_FRIENDS_ANIM_STATE = 313;
 inline constexpr int32_t SCREEN_MAP_ALL = 47;
 inline constexpr int32_t SCREEN_POKER_TABLE = 39;
 inline constexpr uint32_t CONTROLLER_STATE_FRONT_END = 4;
+inline constexpr uint32_t CONTROLLER_STATE_PLAY = 1;
+// The screens the partner's pause treats apart, and the exit values of its pause and resume.
+inline constexpr int32_t SCREEN_IG_OVERLAY = 20;
+inline constexpr int32_t SCREEN_IG_PAUSE = 32;
+inline constexpr int32_t SCREEN_HUD_WATCH = 54;
+inline constexpr int32_t REMOTE_PAUSE_EXIT = 147;
+inline constexpr int32_t REMOTE_RESUME_EXIT = 146;
+inline constexpr int32_t PLAYER_STATE_READY = 4;
 inline constexpr const char* QUIT_TIMER_NAME = "fesynchronizer quit timer";
 inline constexpr const char* SYSTEM_MENU = "SystemMenu";
 inline constexpr const char* LOST_PROGRESS = "LostProgress";
@@ -79,6 +87,17 @@ struct tFESyncBusyInputs {
 bool IsLocalSideBusy(const tFESyncBusyInputs& in);
 
 class cFESynchronizer;
+
+// A matchmaking request of the lobby: host (0 join, 1 create), slot (0 in every lobby use), the
+// game-show event (-1 any), the game type (1 ranked, 2 event match), a flag and the private slots.
+struct tFEMatchmakingRequest {
+    uint8_t mHost = 0;
+    int32_t mSlot = 0;
+    int32_t mEvent = -1;
+    int32_t mGameType = 0;
+    uint8_t mFlag = 0;
+    int32_t mPrivateSlots = 0;
+};
 
 // The online listener of a synchronised screen: it hears each online notification before the
 // synchroniser does, and answers true to keep it.
@@ -131,6 +150,34 @@ public:
     virtual void OpenSignIn() {}  // neutral until online sessions
     virtual void ContinueWithChatDisabled() {}  // neutral until online sessions
     virtual void RaiseQuitOnline();
+    // The search of a matchmaking request, started through the active user's matchmaking record;
+    // false without an online object, an active user or its record.
+    virtual bool StartSearch(const tFEMatchmakingRequest&) { return false; }  // neutral until online sessions
+    virtual bool IsTestingPeerToPeer();
+    virtual void SignalTestSession() {}  // neutral until online sessions
+    // Whether the local player's record asks for the negotiation of a remote wait's end.
+    virtual bool LocalPlayerAwaitsNegotiation() { return false; }  // neutral until online sessions
+    virtual void BroadcastRemoteWaitNegotiation() {}  // neutral until online sessions
+    virtual void RaiseRemotePlayerReady(bool flag);
+    // The options record's controller, 16 for none; the first controller taken with its gamer name,
+    // its user made the active one.
+    virtual int32_t GetOptionsController();
+    virtual void TakeFirstController();
+    virtual int32_t GetScreenSet();
+    virtual void SwitchScreenSet(int32_t screenSet);
+    virtual void MakeArenaChapterCurrent() {}  // neutral until menus
+    // ---- The partner's pause ----
+    virtual bool IsHostPaused() { return false; }  // neutral until online sessions
+    virtual bool HasActiveScreen();
+    virtual void StepBackActiveScreen();
+    virtual void ExitActiveScreen(int32_t value);
+    virtual void NavigateActiveScreen(uint32_t name);
+    virtual bool IsPlayerAtPokerTable();
+    virtual void TellPlayerMemberOfPause() {}  // neutral until online sessions
+    // The pause gate of a running cinematic released while the player's cinematic flag is set.
+    virtual void ReleaseCinematicPauseGate() {}  // neutral until online sessions
+    virtual bool LocalPlayerAwaitsReady() { return false; }  // neutral until online sessions
+    virtual void RaisePlayerStateEvent(int32_t) {}  // neutral until online sessions
     bool GetToldBusy() const { return mToldBusy; }
 
 private:
@@ -198,6 +245,24 @@ public:
     bool IsSyncDialogOpen() const;
     bool IsHostConfirmOpen() const;
 
+    // The lobby's search: the request goes to the online object (false when it cannot); in the
+    // peer-to-peer test mode the test session is signalled instead, and a request of slot 0 shows the
+    // search dialog.
+    bool StartMatchmaking(const tFEMatchmakingRequest& request);
+    // The partner paused (true) or unpaused the game: the active screen steps back, exits or goes to
+    // the poker table's HUD; over the overlay a pause the host did not make shows the mini pause menu.
+    void OnRemotePause(bool paused);
+    void ShowMiniPauseMenu();
+    void OnRemoteResume();
+    // The partner is ready: its wait dialog closes and the game hears it.
+    void OnRemotePlayerReady();
+    // To the game-show locker room: the first controller claimed when none is, then "OnLockerRoom" in
+    // the game-show set, switched to when another set shows.
+    void GoToLockerRoom();
+    // Raised by the friends dialog while it is open.
+    void SetFriendsDialogOpen(bool open) { mFriendsDialogOpen = open; }
+    bool IsFriendsDialogOpen() const { return mFriendsDialogOpen; }
+
     // ---- Called by the game without a synchroniser at hand ----
     static bool IsWaitDisplayShown() { return mWaitDisplayShown; }
     static void ShowWaitDisplay() { mWaitDisplayShown = true; }
@@ -223,6 +288,9 @@ public:
     // co-op join dialog closed.
     static void ShowRemoteWaitDialog();
     static void CloseHostConfirmDialog();
+    // The remote wait is over: its dialog closes, the negotiation is sent when the local player's
+    // record asks for it, and the remote player counts as ready (flag 0).
+    static void EndRemoteWait(cFEEventHandler* owner);
     static int32_t GetRemoteWaitDialogRequests() { return mRemoteWaitRequests; }
 
 private:
@@ -255,6 +323,7 @@ private:
     float mQuitTimerMillis = fesync::QUIT_TIMER_MILLIS;
     bool mSystemMenuOpen = false;
     bool mAcceptInvitePending = false;
+    bool mFriendsDialogOpen = false;
     uint8_t mSavedInputFlags = 0;
     // The raised notice's text: a queued dialog copies it, and nothing points at a temporary.
     char mText[fesync::TEXT_LENGTH] = {};

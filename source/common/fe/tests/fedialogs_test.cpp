@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -25,6 +26,9 @@
 #include "source/common/fe/fesoundplayer.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/screen/custom/dialog/fegenericdialog.h"
+#include "library/frontendlib/common/widget/fetable.h"
+#include "source/common/fe/screen/custom/dialog/feonfriends.h"
+#include "source/common/flow/flow.h"
 
 namespace {
 
@@ -192,6 +196,7 @@ TEST_F(FEDialogsTest, TheFactoryMakesEachIdsLayoutWithItsClassAndNoScreenId) {
         {3, "dlg_generic_sml.txt",
          [](cFECustomScreen* c) { return dynamic_cast<cFESaveProgressDialog*>(c) != nullptr; }},
         {4, "dlg_generic_sml.txt", [](cFECustomScreen* c) { return dynamic_cast<cFESystemBusyDialog*>(c) != nullptr; }},
+        {6, "on_friends.txt", [](cFECustomScreen* c) { return dynamic_cast<cFEOnFriends*>(c) != nullptr; }},
         {7, "dlg_movie_search.txt",
          [](cFECustomScreen* c) { return dynamic_cast<cFEMovieSearchDialog*>(c) != nullptr; }},
         {8, "dlg_generic.txt", [](cFECustomScreen* c) { return dynamic_cast<cFEPauseViewportDialog*>(c) != nullptr; }},
@@ -461,4 +466,123 @@ TEST_F(FEDialogsTest, ANamedEventOnTheDialogChannelShowsTheDialogItNames) {
         EXPECT_EQ(Dialogs().IsDialogOpen(fedialogkeys::HASH_DLG_GENERIC_OK), c.mTaken);
         Dialogs().CloseDialogNow(fedialogkeys::HASH_DLG_GENERIC_OK, nullptr);
     }
+}
+
+namespace {
+class cFriendsWorld : public cFEFriendsWorld, public cFEFriendsDialogWorld {
+public:
+    int32_t mFriends = 0;
+    int32_t mFlow = cFlow::FLOW_GAMEPLAY;
+    bool mCinematic = false;
+    bool mPrivilege = true;
+    bool mTesting = false;
+    int32_t GetFriendCount() override { return mFriends; }
+    bool GetFriend(int32_t index, tFEFriend* out) override {
+        std::snprintf(out->mName, sizeof(out->mName), "Friend%d", index);
+        return true;
+    }
+    int32_t GetFlow() override { return mFlow; }
+    bool IsCinematicActive() override { return mCinematic; }
+    bool HasJoinPrivilege() override { return mPrivilege; }
+    bool IsTestingPeerToPeer() override { return mTesting; }
+};
+
+class FEFriendsDialogTest : public FEDialogsTest {
+protected:
+    void SetUp() override {
+        FEDialogsTest::SetUp();
+        cFEFriendsColumnSource::SetWorld(&mWorld);
+        cFEOnFriends::SetWorld(&mWorld);
+    }
+    void TearDown() override {
+        FEDialogsTest::TearDown();
+        cFEFriendsColumnSource::SetWorld(nullptr);
+        cFEOnFriends::SetWorld(nullptr);
+    }
+    cFEOnFriends* Open() {
+        EXPECT_TRUE(ShowDialog(fedialogkeys::HASH_DLG_ON_FRIENDS, &mOwner, nullptr, nullptr, 0));
+        return Class<cFEOnFriends>(fedialogkeys::HASH_DLG_ON_FRIENDS);
+    }
+    static bool Shown(const char* name) {
+        const cFEWidget* widget = Screen(fedialogkeys::HASH_DLG_ON_FRIENDS)->FindChild(HashName(name));
+        return widget != nullptr && widget->HasFlag(cFEWidget::VISIBLE);
+    }
+    cFriendsWorld mWorld;
+    cOwner mOwner;
+    cFESynchronizer mSync;
+};
+}  // namespace
+
+TEST_F(FEFriendsDialogTest, TheDialogListsTheFriendsRaisesTheFlagAndLeavesForACinematicInALevel) {
+    struct tCase {
+        int32_t mFlow;
+        int32_t mFriends;
+        bool mCinematic;
+        bool mHint;
+        bool mEmptyText;
+        bool mLeaves;
+    };
+    const tCase cases[] = {
+        {cFlow::FLOW_GAMEPLAY, 0, false, false, true, false},
+        {cFlow::FLOW_GAME_SHOW, 2, false, true, false, false},
+        {cFlow::FLOW_FE_TO_GAME_SHOW, 1, true, true, false, false},
+        {cFlow::FLOW_FE, 2, true, false, false, false},
+        {cFlow::FLOW_GAMEPLAY, 2, true, false, false, true},
+    };
+    ASSERT_EQ(cFESynchronizer::Get(), &mSync);
+    for (const tCase& c : cases) {
+        mWorld.mFlow = c.mFlow;
+        mWorld.mFriends = c.mFriends;
+        mWorld.mCinematic = c.mCinematic;
+        cFEOnFriends* dialog = Open();
+        ASSERT_NE(dialog, nullptr) << c.mFlow;
+        EXPECT_TRUE(mSync.IsFriendsDialogOpen()) << c.mFlow;
+        EXPECT_EQ(Shown("activate_friends_list"), c.mHint) << c.mFlow;
+        Dialogs().Update(0.1f);
+        Dialogs().Update(0.1f);
+        // A cinematic in a level closes the dialog by its exit request.
+        ASSERT_EQ(Dialogs().IsDialogOpen(fedialogkeys::HASH_DLG_ON_FRIENDS), !c.mLeaves) << c.mFlow;
+        if (!c.mLeaves) {
+            EXPECT_FALSE(dialog->HasLeft()) << c.mFlow;
+            EXPECT_EQ(Shown("w_no_friends"), c.mEmptyText) << c.mFlow;
+            const auto* table = static_cast<const cFETable*>(
+                Screen(fedialogkeys::HASH_DLG_ON_FRIENDS)->FindChild(HashName("table_friendsList")));
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->GetRows(), c.mFriends) << c.mFlow;
+            if (c.mFriends > 0) EXPECT_STREQ(table->GetCellText(0, 0), "Friend0") << c.mFlow;
+        } else {
+            ASSERT_EQ(mOwner.mAnswers.size(), 1u);
+            EXPECT_EQ(mOwner.mAnswers[0], uint32_t(cFEOnFriends::EXIT_CODE));
+        }
+        Dialogs().DestroyAllDialogs(0);
+        EXPECT_FALSE(mSync.IsFriendsDialogOpen()) << c.mFlow;
+    }
+}
+
+TEST_F(FEFriendsDialogTest, ItsInputsTurnIntoItsActions) {
+    struct tCase {
+        int32_t mCode;
+        bool mPrivilege;
+        bool mTesting;
+        bool mHandled;
+        bool mLeaves;
+    };
+    const tCase cases[] = {
+        {cFEOnFriends::INPUT_EXIT, true, false, true, true},
+        {cFEOnFriends::INPUT_JOIN, true, false, true, false},
+        {cFEOnFriends::INPUT_JOIN, false, false, true, false},
+        {cFEOnFriends::INPUT_JOIN, false, true, true, false},
+        {cFEOnFriends::INPUT_GAMERCARD, true, false, true, false},
+        {41, true, false, false, false},
+    };
+    for (const tCase& c : cases) {
+        mWorld.mPrivilege = c.mPrivilege;
+        mWorld.mTesting = c.mTesting;
+        cFEOnFriends* dialog = Open();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->HandleInput(c.mCode, 0), c.mHandled) << c.mCode;
+        EXPECT_EQ(dialog->HasLeft(), c.mLeaves) << c.mCode;
+        Dialogs().DestroyAllDialogs(0);
+    }
+    EXPECT_EQ(cFEOnFriends().CreateDataProvider(HashName("Survivors"), HashName("Name"), 0), nullptr);
 }

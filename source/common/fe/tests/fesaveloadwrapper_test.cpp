@@ -16,6 +16,7 @@
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/fesavedialog.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/fe/fesynchronizer.h"
 #include "source/common/fe/gameoptions.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
@@ -308,6 +309,20 @@ TEST_F(SaveLoadWrapperTest, AnOptionsRecordOutOfRangeFailsTheReadAndTheBootFalls
     EXPECT_EQ(mWrapper->GetReadCount(), 1);
     EXPECT_TRUE(Shown(fedialogkeys::HASH_DLG_SAVE_LOAD_BOOTUP_LOAD_FAILED));
     EXPECT_EQ(cGameOptions::Instance()->mMusicLevel, 10) << "the boot's failure resets the options";
+}
+
+// The synchroniser tells the online side this machine is busy while an operation runs.
+TEST_F(SaveLoadWrapperTest, TheSynchroniserReadsTheWrapperBusyWhileAnOperationRuns) {
+    cFESaveLoadWrapper* before = cFESaveLoadWrapper::Get();
+    cFESaveLoadWrapper::SetInstance(mWrapper);
+    cFESyncServices services;
+    EXPECT_FALSE(services.ReadBusyInputs().mSaveLoadWorking);
+    ASSERT_TRUE(mWrapper->StartOperation(cFESaveLoadWrapper::OP_SAVE_PROFILE, false));
+    EXPECT_TRUE(services.ReadBusyInputs().mSaveLoadWorking);
+    Run();
+    EXPECT_FALSE(services.ReadBusyInputs().mSaveLoadWorking);
+    EXPECT_FALSE(services.ReadBusyInputs().mFileSystemBusy) << "no data file is being read";
+    cFESaveLoadWrapper::SetInstance(before);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::string KeyName(uint32_t key) {
 }
 
 std::string NodeName(uint32_t name) {
-    for (const char* text : {"TitleScreen", "PressStart", "OnStartScreen", "GameSelect"})
+    for (const char* text : {"TitleScreen", "PressStart", "OnStartScreen", "GameSelect", "OnLockerRoom"})
         if (HashName(text) == name) return text;
     return std::to_string(name);
 }
@@ -43,6 +43,15 @@ public:
     bool mCursor = false;
     bool mSessionReady = false;
     bool mHosting = false;
+    bool mTestingP2P = false;
+    bool mSearchStarts = true;
+    bool mAwaitsNegotiation = false;
+    int32_t mOptionsController = 0;
+    bool mHostPaused = false;
+    bool mHasScreen = true;
+    bool mAtPoker = false;
+    bool mAwaitsReady = false;
+    int32_t mScreenSet = 0;
     tFESyncBusyInputs mBusy;
     std::vector<uint32_t> mOpen;
 
@@ -82,7 +91,9 @@ public:
     int32_t GetActiveScreenId() override { return mScreenId; }
     void SendToActiveScreen(const tFEEventRecord& event) override {
         mCalls.push_back("screen-event " + std::to_string(event.mKind) +
-                         (event.mNameHash == HashName("ClientBootSave") ? " ClientBootSave" : " ?"));
+                         (event.mNameHash == HashName("ClientBootSave")
+                                  ? " ClientBootSave"
+                                  : (event.mNameHash == HashName("ShowPauseMenu") ? " ShowPauseMenu" : " ?")));
     }
     int32_t GetPlayerAnimState() override { return mAnimState; }
     void StopMovies() override { mCalls.push_back("stop-movies"); }
@@ -98,6 +109,32 @@ public:
     bool ActiveUserCanSeeFriends() override { return mCanSeeFriends; }
     void OpenSignIn() override { mCalls.push_back("sign-in"); }
     void RaiseQuitOnline() override { mCalls.push_back("quit-online"); }
+    bool StartSearch(const tFEMatchmakingRequest& request) override {
+        mCalls.push_back("search " + std::to_string(request.mGameType));
+        return mSearchStarts;
+    }
+    bool IsTestingPeerToPeer() override { return mTestingP2P; }
+    void SignalTestSession() override { mCalls.push_back("test-session"); }
+    bool LocalPlayerAwaitsNegotiation() override { return mAwaitsNegotiation; }
+    void BroadcastRemoteWaitNegotiation() override { mCalls.push_back("negotiate"); }
+    bool IsHostPaused() override { return mHostPaused; }
+    bool HasActiveScreen() override { return mHasScreen; }
+    void StepBackActiveScreen() override { mCalls.push_back("back"); }
+    void ExitActiveScreen(int32_t value) override { mCalls.push_back("exit " + std::to_string(value)); }
+    void NavigateActiveScreen(uint32_t name) override {
+        mCalls.push_back(name == HashName("PokerTableHud") ? "navigate PokerTableHud" : "navigate ?");
+    }
+    bool IsPlayerAtPokerTable() override { return mAtPoker; }
+    void TellPlayerMemberOfPause() override { mCalls.push_back("tell-member"); }
+    void ReleaseCinematicPauseGate() override { mCalls.push_back("release-gate"); }
+    bool LocalPlayerAwaitsReady() override { return mAwaitsReady; }
+    void RaisePlayerStateEvent(int32_t state) override { mCalls.push_back("player-state " + std::to_string(state)); }
+    int32_t GetOptionsController() override { return mOptionsController; }
+    void TakeFirstController() override { mCalls.push_back("take-controller"); }
+    int32_t GetScreenSet() override { return mScreenSet; }
+    void SwitchScreenSet(int32_t set) override { mCalls.push_back("screen-set " + std::to_string(set)); }
+    void MakeArenaChapterCurrent() override { mCalls.push_back("arena-chapter"); }
+    void RaiseRemotePlayerReady(bool flag) override { mCalls.push_back(std::string("ready ") + (flag ? "1" : "0")); }
 };
 
 using tCalls = std::vector<std::string>;
@@ -515,6 +552,131 @@ TEST_F(FESynchronizerTest, UpdateTellsBusyAndAsksToHost) {
     mServices.mHosting = true;
     mSync.Update(0.016f);
     EXPECT_EQ(mServices.mCalls, (tCalls{"busy 1", "busy 0", "host", "busy 0"}));
+}
+
+TEST_F(FESynchronizerTest, MatchmakingGoesToTheOnlineObjectOrTheTestSession) {
+    struct tCase {
+        bool mTesting;
+        bool mOnline;
+        bool mStarts;
+        int32_t mSlot;
+        bool mResult;
+        tCalls mCalls;
+    };
+    const tCase cases[] = {
+        {false, true, true, 0, true, {"search 2"}},
+        {false, true, false, 0, false, {"search 2"}},
+        {false, false, true, 0, false, {}},
+        {true, false, false, 0, true, {"test-session", "show DlgMovieSearch"}},
+        {true, true, true, 1, true, {"test-session"}},
+    };
+    for (const tCase& c : cases) {
+        cRecordingServices services;
+        services.mTestingP2P = c.mTesting;
+        services.mOnline = c.mOnline;
+        services.mSearchStarts = c.mStarts;
+        cFESynchronizer sync(&services);
+        tFEMatchmakingRequest request;
+        request.mGameType = 2;
+        request.mSlot = c.mSlot;
+        EXPECT_EQ(sync.StartMatchmaking(request), c.mResult) << c.mTesting << c.mOnline << c.mStarts << c.mSlot;
+        EXPECT_EQ(services.mCalls, c.mCalls) << c.mTesting << c.mOnline << c.mStarts << c.mSlot;
+    }
+}
+
+TEST_F(FESynchronizerTest, TheLockerRoomClaimsAControllerAndSwitchesToTheGameShowSet) {
+    struct tCase {
+        int32_t mController;
+        int32_t mScreenSet;
+        tCalls mCalls;
+    };
+    const tCase cases[] = {
+        {16, 9, {"take-controller", "screen OnLockerRoom"}},
+        {2, 9, {"screen OnLockerRoom"}},
+        {2, 7,
+         {"close DlgExchangingGameData", "close DlgOnHostConfirmCOOPJoin", "arena-chapter", "target OnLockerRoom 1 0",
+          "screen-set 9"}},
+    };
+    for (const tCase& c : cases) {
+        cRecordingServices services;
+        services.mOptionsController = c.mController;
+        services.mScreenSet = c.mScreenSet;
+        cFESynchronizer sync(&services);
+        sync.GoToLockerRoom();
+        EXPECT_EQ(services.mCalls, c.mCalls) << c.mController << " " << c.mScreenSet;
+    }
+}
+
+TEST_F(FESynchronizerTest, ThePartnersPauseMovesTheActiveScreenByWhoPaused) {
+    struct tCase {
+        const char* mLabel;
+        int32_t mScreen;
+        bool mHostPaused;
+        bool mPaused;
+        bool mAtPoker;
+        bool mHasScreen;
+        tCalls mCalls;
+    };
+    const tCase cases[] = {
+        {"overlay, partner pauses", 20, false, true, false, true, {"show DlgOnMiniPauseMenu", "release-gate"}},
+        {"overlay, nobody paused", 20, false, false, false, true, {}},
+        {"overlay, host unpauses", 20, true, false, false, true, {"show DlgOnMiniPauseMenu", "release-gate"}},
+        {"overlay, host paused", 20, true, true, false, true, {"controller 1", "back"}},
+        {"pause menu, host paused", 32, true, true, false, true, {"controller 1", "cue PauseMenuDeactivate", "back"}},
+        {"screen, partner pauses", 7, false, true, false, true, {"controller 1", "exit 147"}},
+        {"watch, partner pauses", 54, false, true, false, true, {"controller 1", "tell-member", "exit 147"}},
+        {"unpaused at the poker table", 7, false, false, true, true, {"controller 1", "navigate PokerTableHud"}},
+        {"unpaused elsewhere", 7, false, false, false, true, {"controller 1", "back"}},
+        {"no active screen", 7, false, true, false, false, {}},
+    };
+    for (const tCase& c : cases) {
+        cRecordingServices services;
+        services.mScreenId = c.mScreen;
+        services.mHostPaused = c.mHostPaused;
+        services.mAtPoker = c.mAtPoker;
+        services.mHasScreen = c.mHasScreen;
+        cFESynchronizer sync(&services);
+        sync.OnRemotePause(c.mPaused);
+        EXPECT_EQ(services.mCalls, c.mCalls) << c.mLabel;
+    }
+}
+
+TEST_F(FESynchronizerTest, ThePartnersResumeAndReadiness) {
+    mServices.mOpen.push_back(fedialogkeys::HASH_DLG_ON_MINI_PAUSE_MENU);
+    mSync.ShowMiniPauseMenu();
+    mServices.mScreenId = 20;
+    mSync.OnRemoteResume();
+    mServices.mScreenId = 7;
+    mSync.OnRemoteResume();
+    mServices.mOpen.push_back(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE);
+    mServices.mAwaitsReady = true;
+    mSync.OnRemotePlayerReady();
+    EXPECT_EQ(mServices.mCalls,
+              (tCalls{"release-gate", "close DlgOnMiniPauseMenu", "screen-event 7 ShowPauseMenu",
+                      "close DlgOnMiniPauseMenu", "exit 146", "close DlgOnSafeWaitForRemote", "player-state 4",
+                      "ready 0"}));
+}
+
+TEST(FESynchronizerRemoteWaitTest, EndingTheRemoteWaitClosesItsDialogAndTellsThePartnerIsReady) {
+    struct tCase {
+        bool mOpen;
+        bool mAwaits;
+        tCalls mCalls;
+    };
+    const tCase cases[] = {
+        {true, false, {"close DlgOnSafeWaitForRemote", "ready 0"}},
+        {false, false, {"ready 0"}},
+        {true, true, {"close DlgOnSafeWaitForRemote", "negotiate", "ready 0"}},
+    };
+    for (const tCase& c : cases) {
+        cRecordingServices services;
+        services.mAwaitsNegotiation = c.mAwaits;
+        if (c.mOpen) services.mOpen.push_back(fedialogkeys::HASH_DLG_ON_SAFE_WAIT_FOR_REMOTE);
+        cFESynchronizer sync(&services);
+        ASSERT_EQ(cFESynchronizer::Get(), &sync);
+        cFESynchronizer::EndRemoteWait(nullptr);
+        EXPECT_EQ(services.mCalls, c.mCalls) << c.mOpen << c.mAwaits;
+    }
 }
 
 // The game's stand-in logs each change of the busy state once.

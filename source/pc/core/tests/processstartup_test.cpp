@@ -15380,3 +15380,40 @@ TEST_F(ProcessTest, AFrontEndMovieSendsMovieStartedThenMovieStopped) {
     EXPECT_EQ(Occurrences(output, "[FE] Front-end event MovieStopped\n"), 1u) << output;
     EXPECT_LT(output.find("MovieStarted"), output.find("MovieStopped")) << output;
 }
+
+// In play the synchroniser tells the online side this machine is busy while the save and load wrapper
+// saves the game, and no longer once the save is done.
+TEST_F(ProcessTest, TheSynchroniserTellsTheOnlineSideItIsBusyWhileTheWrapperSaves) {
+    const std::string BUSY = "[FESYNC] Local side busy\n", IDLE = "[FESYNC] Local side not busy\n";
+    const std::string STARTS = "[SAVE] Operation 4 starts", DONE = "[SAVE] SaveDone\n";
+    cHarnessRun run(*this, 30000);
+    const auto idleAfter = [&](const std::string& mark) {
+        for (int32_t tries = 0; tries < 200; ++tries) {
+            const std::string log = run.Log();
+            const size_t at = log.rfind(mark);
+            if (at != std::string::npos && log.find(IDLE, at) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    std::string replies;
+    bool ok = run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FE] Loading state 4 -> 0\n") &&
+              run.AwaitLog(LEVEL_READY_LINE) && idleAfter("[FE] Loading state 4 -> 0\n");
+    const char* saved = ok ? AwaitNamedReply(run, "saveload 4\n", "saveload", &replies, "error:") : nullptr;
+    ok = saved != nullptr && std::strncmp(saved, "SaveDone", 8) == 0 && idleAfter(DONE);
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+    ASSERT_TRUE(ok) << run.Output() << replies;
+    const std::string& output = run.Output();
+    const size_t starts = output.find(STARTS);
+    ASSERT_NE(starts, std::string::npos) << output;
+    const size_t done = output.find(DONE, starts);
+    ASSERT_NE(done, std::string::npos) << output;
+    // Idle before the save, busy while it runs, idle again after it.
+    const size_t busy = output.find(BUSY, starts);
+    EXPECT_LT(busy, done) << output;
+    EXPECT_LT(output.rfind(IDLE, starts), starts) << output;
+    EXPECT_EQ(output.find(IDLE, starts), output.find(IDLE, done)) << "not idle again before the save is done\n"
+                                                                  << output;
+    EXPECT_EQ(output.find("[FESYNC] RaiseDialog"), std::string::npos) << output;
+}

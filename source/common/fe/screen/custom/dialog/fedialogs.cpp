@@ -14,6 +14,7 @@
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/screen/custom/dialog/fegenericdialog.h"
+#include "source/common/fe/screen/custom/dialog/feonfriends.h"
 
 namespace {
 
@@ -147,8 +148,8 @@ cFECustomScreen* Make(int32_t heap) {
     return new (MAP_FE, heap, MEM_PERM) T;
 }
 
-// The dialog class of each factory id; none for the pause, friends and autosave screens, whose classes
-// are the in-game and menu screens' own (their layouts run without one until then).
+// The dialog class of each factory id; none for the pause and autosave screens, whose classes are the
+// in-game and menu screens' own (their layouts run without one until then).
 using tMaker = cFECustomScreen* (*)(int32_t heap);
 constexpr tMaker CLASSES[fedialogs::NUM_LAYOUTS] = {Make<cFEGenericDialog>,
                                                     Make<cFEKeyboardDialog>,
@@ -156,7 +157,7 @@ constexpr tMaker CLASSES[fedialogs::NUM_LAYOUTS] = {Make<cFEGenericDialog>,
                                                     Make<cFESaveProgressDialog>,
                                                     Make<cFESystemBusyDialog>,
                                                     nullptr,
-                                                    nullptr,
+                                                    Make<cFEOnFriends>,
                                                     Make<cFEMovieSearchDialog>,
                                                     Make<cFEPauseViewportDialog>,
                                                     nullptr,
