@@ -7,6 +7,7 @@
 #include "library/audiolib/common/audiothread.h"
 #include "library/audiolib/common/audiovariant.h"
 #include "library/systemlib/common/thread.h"
+#include "platform/audio/audio.h"
 
 void cAudioMessagingTestReset::ResetDispatchers() {
     cAudioMessageDispatcher::sDispatcherCounter.store(0);
@@ -80,4 +81,27 @@ cAudioMessagingScope::~cAudioMessagingScope() {
     cAudioMessagingTestReset::ResetDispatchers();
     cAudioMessagingTestReset::ResetRequestIds();
     if (mOwnsThreads) ShutdownThreads();
+}
+
+tAudioTestPools cSilentDeviceScope::NoPools() {
+    tAudioTestPools pools;
+    pools.mMake = false;
+    return pools;
+}
+
+cSilentDeviceScope::cSilentDeviceScope() : mScope(NoPools()) {
+    audio::SelectDevice(audio::eDeviceChoice::Null);
+    audio::SetNullDeviceScript(audio::tNullDeviceScript());
+}
+
+cSilentDeviceScope::~cSilentDeviceScope() {
+    cAudioEngine::ShutdownAudioLibrary();
+    audio::ResetNullDeviceScript();
+    audio::SelectDevice(audio::eDeviceChoice::Automatic);
+}
+
+cAudioEngine* cSilentDeviceScope::Start(const tAudioEngineConfig& config, const tAudioEngineOptions& options) {
+    cAudioEngine* engine = cAudioEngine::Create(3, nullptr);
+    if (engine == nullptr || !engine->Init(config, options)) return nullptr;
+    return engine;
 }

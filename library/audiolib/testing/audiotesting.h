@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/common/audioengine.h"
 #include "library/audiolib/common/audiomessage.h"
 #include "library/audiolib/common/audiomessagehandler.h"
 #include "library/systemlib/common/debug.h"
@@ -80,4 +81,24 @@ private:
     cAudioTestLog mLog;
     bool mOwnsThreads = false;
     int32_t mCreatedBytes = 0;
+};
+
+// A case over the silent output device: the messaging scope with no pools of its own (the engine makes
+// them), the null device selected with an empty script. At its end the audio library is shut down and
+// the automatic device choice is back. Cases that start an engine do it through Start.
+class cSilentDeviceScope {
+public:
+    cSilentDeviceScope();
+    ~cSilentDeviceScope();
+    cSilentDeviceScope(const cSilentDeviceScope&) = delete;
+    cSilentDeviceScope& operator=(const cSilentDeviceScope&) = delete;
+    // A running engine of three dispatchers with the config and options given; null when it could not
+    // be made or would not start.
+    cAudioEngine* Start(const tAudioEngineConfig& config = tAudioEngineConfig(),
+                        const tAudioEngineOptions& options = tAudioEngineOptions());
+    cAudioTestLog& Log() { return mScope.Log(); }
+
+private:
+    static tAudioTestPools NoPools();
+    cAudioMessagingScope mScope;
 };

@@ -293,26 +293,17 @@ std::vector<std::string> FieldNames(const cAudioMessage& message) {
 
 class AudioKeywordAction : public ::testing::Test {
 protected:
-    void SetUp() override {
-        tAudioTestPools pools;
-        pools.mMake = false;
-        mScope = std::make_unique<cAudioMessagingScope>(pools);
-        audio::SelectDevice(audio::eDeviceChoice::Null);
-        audio::SetNullDeviceScript(audio::tNullDeviceScript());
-    }
+    void SetUp() override { mScope = std::make_unique<cSilentDeviceScope>(); }
     void TearDown() override {
         Stop();
         cAudioPresets::Clear();
-        audio::ResetNullDeviceScript();
-        audio::SelectDevice(audio::eDeviceChoice::Automatic);
         mScope.reset();
     }
     cAudioEngine& Start(bool remoteLink = false) {
-        cAudioEngine* engine = cAudioEngine::Create(3, nullptr);
-        EXPECT_NE(engine, nullptr);
         tAudioEngineOptions options;
         options.mEnableRemoteLink = remoteLink;
-        EXPECT_TRUE(engine->Init(tAudioEngineConfig(), options));
+        cAudioEngine* engine = mScope->Start(tAudioEngineConfig(), options);
+        EXPECT_NE(engine, nullptr);
         // Only the forward target, not registered: what reaches it was posted to destination 0.
         engine->GetOwnDispatcher().SetForwardTarget(&mGame);
         return *engine;
@@ -330,7 +321,7 @@ protected:
         return messages;
     }
 
-    std::unique_ptr<cAudioMessagingScope> mScope;
+    std::unique_ptr<cSilentDeviceScope> mScope;
     cGameHandler mGame;
 };
 

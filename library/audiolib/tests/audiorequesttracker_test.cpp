@@ -74,23 +74,15 @@ private:
 class AudioRequestTrackerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tAudioTestPools pools;
-        pools.mMake = false;
-        mScope = std::make_unique<cAudioMessagingScope>(pools);
-        audio::SelectDevice(audio::eDeviceChoice::Null);
-        audio::SetNullDeviceScript(audio::tNullDeviceScript());
-        mEngine = cAudioEngine::Create(3, nullptr);
+        mScope = std::make_unique<cSilentDeviceScope>();
+        mEngine = mScope->Start();
         ASSERT_NE(mEngine, nullptr);
-        ASSERT_TRUE(mEngine->Init(tAudioEngineConfig(), tAudioEngineOptions()));
         mEngine->GetAudioThread().SetStore(&mStore);
         mScope->Log().Clear();
     }
     void TearDown() override {
         mTracker.reset();
         if (mEngine != nullptr) mEngine->GetAudioThread().SetStore(cAudioStore::Instance());
-        cAudioEngine::ShutdownAudioLibrary();
-        audio::ResetNullDeviceScript();
-        audio::SelectDevice(audio::eDeviceChoice::Automatic);
         mScope.reset();
     }
     // What the store got since the last look, once the thread has handled everything posted.
@@ -116,7 +108,7 @@ protected:
         return line;
     }
 
-    std::unique_ptr<cAudioMessagingScope> mScope;
+    std::unique_ptr<cSilentDeviceScope> mScope;
     cAudioEngine* mEngine = nullptr;
     cStreamLikeStore mStore;
     std::unique_ptr<cAudioRequestTracker> mTracker = std::make_unique<cAudioRequestTracker>();

@@ -19,7 +19,6 @@
 #include "library/audiolib/common/audiostreammanager.h"
 #include "library/audiolib/common/gaspdispatcher.h"
 #include "library/audiolib/testing/audiotesting.h"
-#include "platform/audio/audio.h"
 
 namespace {
 
@@ -46,16 +45,10 @@ std::vector<int32_t> TakeStops() {
 class StreamSharing : public ::testing::Test {
 protected:
     void SetUp() override {
-        tAudioTestPools pools;
-        pools.mMake = false;
-        mScope = std::make_unique<cAudioMessagingScope>(pools);
-        audio::SelectDevice(audio::eDeviceChoice::Null);
-        audio::SetNullDeviceScript(audio::tNullDeviceScript());
-        cAudioEngine* engine = cAudioEngine::Create(3, nullptr);
-        ASSERT_NE(engine, nullptr);
+        mScope = std::make_unique<cSilentDeviceScope>();
         tAudioEngineConfig config;
         config.mStore.mMaxAssetInstances = 32;
-        ASSERT_TRUE(engine->Init(config, tAudioEngineOptions()));
+        ASSERT_NE(mScope->Start(config), nullptr);
         mStore = cAudioStore::Instance();
         mManager = cAudioStreamManager::GetInstance();
         ASSERT_NE(mManager, nullptr);
@@ -67,9 +60,6 @@ protected:
         cAudioEngine::SetPostTap(nullptr);
         gOnStop = nullptr;
         for (cAudioRequestState* request : mRequests) mStore->FreeRequest(request);
-        cAudioEngine::ShutdownAudioLibrary();
-        audio::ResetNullDeviceScript();
-        audio::SelectDevice(audio::eDeviceChoice::Automatic);
         mScope.reset();
     }
     // A request of the store's pool with its id and own priority.
@@ -106,7 +96,7 @@ protected:
         return line;
     }
 
-    std::unique_ptr<cAudioMessagingScope> mScope;
+    std::unique_ptr<cSilentDeviceScope> mScope;
     cAudioStore* mStore = nullptr;
     cAudioStreamManager* mManager = nullptr;
     std::vector<cAudioRequestState*> mRequests;

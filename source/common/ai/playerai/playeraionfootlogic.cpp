@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/interface/bossminigameinterface.h"
 #include "source/common/ai/interface/playerinterface.h"
@@ -122,6 +123,9 @@ tOnFootPlayerMemory& cPlayerAIOnFootLogic::Memory(const cGameActor& actor) {
 void cPlayerAIOnFootLogic::PreStep(cGameActor* actor) {
     ++mPreStepCount;
     if (actor == nullptr) return;
+    // The aim is the local player's: only a player at this machine's controls asks for it.
+    if (actor->mControllerIndex >= 0 && IsActionPressed(*actor, ACTION_ALT_WEAPON_VIEW, false))
+        SetWeaponAimActive(!IsWeaponAimActive());
     cHumanStatusInfo& status = actor->GetStatusInfo();
     if (HasStationReference(status) || IsWeaponModeSet()) return;
     // A use press at a pushable the actor may take becomes the grab request the pushable logic
@@ -221,6 +225,14 @@ bool cPlayerAIOnFootLogic::IsWeaponAimActive() const {
     const cScene* scene = mContext.mScene;
     const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     return ai != nullptr && ai->IsWeaponAimActive();
+}
+
+void cPlayerAIOnFootLogic::SetWeaponAimActive(bool active) {
+    cScene* scene = mContext.mScene;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai == nullptr) return;
+    ai->SetWeaponAimActive(active);
+    dbLog("[WEAPONS] Aim asked: %d\n", active ? 1 : 0);
 }
 
 bool cPlayerAIOnFootLogic::MayWalk() const {

@@ -198,6 +198,7 @@ public:
         ACTION_JUMP = 0,
         ACTION_CALL_OUT = 13,
         ACTION_UNARMED_A = 14,
+        ACTION_ALT_WEAPON_VIEW = 18,
         ACTION_DODGE = 28,
         ACTION_FIRE = 29,
         ACTION_RAPID_FIRE = 31,
@@ -219,7 +220,8 @@ public:
 
     // The phone change time back to 0 and every player's memory cleared.
     void Reset() override;
-    // The pre-step run for every player actor before any logic is asked: a use press at a pushable
+    // The pre-step run for every player actor before any logic is asked: the weapon view's press of a
+    // player at this machine's controls turns the weapon aim on or off, a use press at a pushable
     // becomes its grab request, and the skill-move choice becomes the status info's requested move,
     // an earlier choice kept a short while (0.3 s, 0.1 s in state 60) when the interface chose none.
     void PreStep(cGameActor* actor);
@@ -335,6 +337,7 @@ protected:
     // The weapon manager's aim mode flag.
     virtual bool IsWeaponModeSet() const;
     virtual bool IsWeaponAimActive() const;
+    virtual void SetWeaponAimActive(bool active);
     // Whether the game's play state lets a player walk (states 1 and 64, not in the shooting gallery).
     virtual bool MayWalk() const;
     // Whether the player data tracker reports the ability.

@@ -117,9 +117,10 @@ TEST_F(ControlMapTest, TheSampleMapsBindThePlayersMovesAttacksAndTheQuickMenu) {
             EXPECT_NE(entry->mInput1, INPUT_NONE) << file << ": " << GetControlActionName(action);
         }
     }
-    // The keyboard's move stick comes from four keys.
+    // The keyboard's move stick comes from four keys, and a gun's aim and shot from two more.
     for (int32_t action : {COMMAND_KBOARD_EMULATE_LTHUMB_UP, COMMAND_KBOARD_EMULATE_LTHUMB_DOWN,
-                           COMMAND_KBOARD_EMULATE_LTHUMB_LEFT, COMMAND_KBOARD_EMULATE_LTHUMB_RIGHT}) {
+                           COMMAND_KBOARD_EMULATE_LTHUMB_LEFT, COMMAND_KBOARD_EMULATE_LTHUMB_RIGHT,
+                           COMMAND_PLAYER_TOGGLE_ALTERNATE_WEAPON_VIEW, COMMAND_PLAYER_FIRE_WEAPON}) {
         std::ifstream in(std::string(GM_SAMPLE_CONTROLS_DIR) + "/keymap.txt");
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const tControlMapEntry* entry = Read(text, action);

@@ -116,6 +116,11 @@ protected:
     }
     void Draw() { mHud->PreRender(); }
     cHudNpcWorld::tFrame& Frame() { return mWorld.mFrame; }
+    // The frame's first NPCs, each in view (NpcInView); the frame's other NPC records stay as they are.
+    void NpcsInView(int32_t count) {
+        Frame().mNpcCount = count;
+        for (int32_t i = 0; i < count; ++i) Frame().mNpcs[i] = NpcInView(i);
+    }
     void OnlinePartner(const COORD3& at, const COORD3& head) {
         Frame().mOnlineCoop = true;
         Frame().mPartnerCount = 1;
@@ -245,8 +250,7 @@ TEST_F(FEIGHudNPCTest, APartnerOnScreenFadesByDistanceAndStoresItsMarker) {
 }
 
 TEST_F(FEIGHudNPCTest, TheRedMeterHoldsHalfASecondThenFallsFiftyASecond) {
-    Frame().mNpcCount = 1;
-    Frame().mNpcs[0] = NpcInView(0);
+    NpcsInView(1);
     Frame().mNpcs[0].mHealth = 120.0f;  // 80 %
     Draw();
     cFEWidget* plate = NpcPlate(0);
@@ -320,8 +324,7 @@ TEST_F(FEIGHudNPCTest, TheTypeRulesDecideWhichNpcsGetAPlate) {
         SCOPED_TRACE(c.mWhat);
         Frame() = cHudNpcWorld::tFrame();
         Frame().mLevel = c.mLevel;
-        Frame().mNpcCount = 1;
-        Frame().mNpcs[0] = NpcInView(0);
+        NpcsInView(1);
         c.mSet(Frame().mNpcs[0], Frame());
         mWorld.mSeen.clear();
         Draw();
@@ -331,10 +334,8 @@ TEST_F(FEIGHudNPCTest, TheTypeRulesDecideWhichNpcsGetAPlate) {
 }
 
 TEST_F(FEIGHudNPCTest, APartyMemberOutOfViewIsAnEdgeMarkerAndOneWithoutANameReadsMissingName) {
-    Frame().mNpcCount = 2;
-    Frame().mNpcs[0] = NpcInView(0);
+    NpcsInView(2);
     Frame().mNpcs[0].mName = nullptr;
-    Frame().mNpcs[1] = NpcInView(1);
     Frame().mNpcs[1].mPartyMember = true;
     Frame().mNpcs[1].mAtPartyExit = true;
     Frame().mNpcs[1].mPosition = Frame().mNpcs[1].mHead = COORD3(1.5f, -0.5f, 0.5f);
@@ -361,8 +362,7 @@ TEST_F(FEIGHudNPCTest, APartyMemberOutOfViewIsAnEdgeMarkerAndOneWithoutANameRead
 }
 
 TEST_F(FEIGHudNPCTest, PartyPropsStackInTheCornerAfterTheNpcsAndATenthFindsNoPlate) {
-    Frame().mNpcCount = 1;
-    Frame().mNpcs[0] = NpcInView(0);
+    NpcsInView(1);
     Frame().mPartyPropCount = 10;
     for (int32_t i = 0; i < 10; ++i) {
         Frame().mPartyProps[i].mProp = Target(i + 1);
@@ -462,9 +462,7 @@ TEST_F(FEIGHudNPCTest, ThePartnersReviveRunsItsCountDownAndEndsWithItsEvent) {
 }
 
 TEST_F(FEIGHudNPCTest, HidingEventHidesEveryNpcPlateUntilTheNextDraw) {
-    Frame().mNpcCount = 2;
-    Frame().mNpcs[0] = NpcInView(0);
-    Frame().mNpcs[1] = NpcInView(1);
+    NpcsInView(2);
     Draw();
     ASSERT_TRUE(Shown(NpcPlate(0)));
     tAVEventData hide(65);

@@ -15417,3 +15417,58 @@ TEST_F(ProcessTest, TheSynchroniserTellsTheOnlineSideItIsBusyWhileTheWrapperSave
                                                                   << output;
     EXPECT_EQ(output.find("[FESYNC] RaiseDialog"), std::string::npos) << output;
 }
+
+// The sample pistol aimed and fired by the keys: handed to the hero in play ("giveitem", as the
+// reticle's own test hands it over), Q, the weapon view's key, turns the aim on and the reticle's
+// crosshair stands with its arms closed; R, held until the gun has fired, opens the arms by the shot's
+// lost accuracy; Q again ends the aim and hides the reticle.
+TEST_F(KeyboardPlayTest, QAimsTheSamplePistolAndRFiresItOpeningTheReticlesSpread) {
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
+    ASSERT_TRUE(EnterPlay(run)) << run.Log();
+    const bool held = run.Send("spawnprop SamplePistol\n") && AwaitProp(run, "SamplePistol") &&
+                      SendUntilLogged(run, "giveitem SamplePistol\ngetinventory\n", "items SamplePistol");
+    ASSERT_TRUE(held) << run.Log();
+    // Waits a while for the text past a point of the log; npos when it never comes.
+    const auto awaitFrom = [&run](const std::string& text, size_t from) {
+        for (int32_t waits = 0; waits < 100 && run.Running(); ++waits) {
+            const size_t at = run.Log().find(text, from);
+            if (at != std::string::npos) return at;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return run.Log().find(text, from);
+    };
+    // Q tapped until the game answers a press (a tap may fall between the frames that poll it); the
+    // next press is sent only once that answer is in, so no press undoes the one before it.
+    const std::string asked = "[WEAPONS] Aim asked: ";
+    const auto toggle = [&](char expected) {
+        for (int32_t taps = 0; taps < 10 && run.Running(); ++taps) {
+            const size_t from = run.Log().size();
+            mDisplay->Tap("q");
+            const size_t at = awaitFrom(asked, from);
+            if (at != std::string::npos) return run.Log()[at + asked.size()] == expected;
+        }
+        return false;
+    };
+    const size_t beforeAim = run.Log().size();
+    const bool aimed = toggle('1') && awaitFrom("[FE] hud_reticle: reticle_crosshair spread 0", beforeAim) !=
+                                          std::string::npos;
+    ASSERT_TRUE(aimed) << "Q did not aim the pistol\n" << run.Log();
+    const size_t beforeShot = run.Log().size();
+    ASSERT_TRUE(mDisplay->Send("keydown r"));
+    int32_t spread = -1;
+    for (int32_t waits = 0; waits < 400 && run.Running() && spread < 0; ++waits) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        spread = FirstCrosshairSpread(run.Log(), beforeShot);
+    }
+    EXPECT_TRUE(mDisplay->Send("keyup r"));
+    const size_t beforeEnd = run.Log().size();
+    const bool ended = toggle('0') && awaitFrom("[FE] hud_reticle: hidden", beforeEnd) != std::string::npos;
+    EXPECT_EQ(run.Finish(), 0);
+    const std::string& log = run.Output();
+    // The pistol's shot takes it from 0.9 to 0.3: the arms open to 5 of their 8 frames, or 4 a frame on.
+    EXPECT_GE(spread, 4) << "R did not fire the pistol\n" << log;
+    EXPECT_LE(spread, 5) << log;
+    // The spread opened by the pistol's own shot: its bullet flew.
+    EXPECT_NE(log.find("[WEAPONS] Gun shot: a bullet started", beforeShot), std::string::npos) << log;
+    EXPECT_TRUE(ended) << "Q again did not end the aim\n" << log;
+}

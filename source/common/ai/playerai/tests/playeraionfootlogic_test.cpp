@@ -103,6 +103,8 @@ public:
     int32_t mHangUps = 0;
     std::vector<std::string> mTelemetry;
     std::vector<std::string> mCinematics;
+    bool mAimActive = false;
+    int32_t mAimAsks = 0;
 
 protected:
     bool IsActionPressed(const cGameActor&, int32_t action, bool consume) override {
@@ -124,7 +126,11 @@ protected:
     float Now() const override { return mNow; }
     float FrameStep() const override { return mDt; }
     bool IsWeaponModeSet() const override { return mWeaponMode; }
-    bool IsWeaponAimActive() const override { return false; }
+    bool IsWeaponAimActive() const override { return mAimActive; }
+    void SetWeaponAimActive(bool active) override {
+        mAimActive = active;
+        ++mAimAsks;
+    }
     const cZombieManager* Zombies() const override { return &mZombies; }
     void GetCameraView(float& yaw, float& blend) const override {
         yaw = 0.0f;
@@ -262,6 +268,37 @@ TEST_F(OnFootLogic, ThePreStepKeepsTheSkillMoveChoiceForTheUnarmedMove) {
             }
         }
     }
+}
+
+// The weapon view's press (action 18) turns the weapon aim on, the next press off; a player at no
+// controller of this machine never asks for the aim, and without a press it stays as it was.
+TEST_F(OnFootLogic, TheWeaponViewPressTurnsTheAimOnAndOffForALocalPlayerOnly) {
+    const struct {
+        const char* mName;
+        int32_t mController;
+        bool mPressed;
+        bool mActiveBefore;
+        bool mActiveAfter;
+        int32_t mAsks;
+    } cases[] = {
+        {"a press turns it on", 0, true, false, true, 1},
+        {"the next press turns it off", 0, true, true, false, 1},
+        {"no press leaves it on", 0, false, true, true, 0},
+        {"no press leaves it off", 0, false, false, false, 0},
+        {"a player at no controller here", -1, true, false, false, 0},
+    };
+    const int32_t controller = mPlayer->mControllerIndex;
+    for (const auto& c : cases) {
+        mLogic.mPressed.clear();
+        if (c.mPressed) mLogic.mPressed.insert(cPlayerAIOnFootLogic::ACTION_ALT_WEAPON_VIEW);
+        mLogic.mAimActive = c.mActiveBefore;
+        mLogic.mAimAsks = 0;
+        mPlayer->mControllerIndex = c.mController;
+        mLogic.PreStep(mPlayer);
+        EXPECT_EQ(mLogic.mAimActive, c.mActiveAfter) << c.mName;
+        EXPECT_EQ(mLogic.mAimAsks, c.mAsks) << c.mName;
+    }
+    mPlayer->mControllerIndex = controller;
 }
 
 // Row 11 plants the pike: only in the pike minigame, on action 4 or while a press runs; it
