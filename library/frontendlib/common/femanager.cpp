@@ -36,6 +36,16 @@ bool cFEManager::GoToScreen(const char* name) {
     return shown;
 }
 
+bool cFEManager::GoToScreen(uint32_t nameHash, const tFENavParams* params) {
+    mScreenName[0] = '\0';
+    ++mScreenRequests;
+    cFEScreenManagerBase* screens = cFEScreenManagerBase::Instance();
+    if (screens == nullptr) return false;
+    const bool shown = screens->JumpToNode(nameHash, params);
+    dbLog("[FE] Go to screen %08x: %s\n", nameHash, shown ? "shown" : "no node shows it");
+    return shown;
+}
+
 void cFEManager::Destroy() {
     cFEManager* manager = gFEManager;
     gFEManager = nullptr;

@@ -10,6 +10,8 @@
 #include "library/frontendlib/common/fedialogmanager.h"
 #include "library/systemlib/common/math.h"
 
+struct tFENavParams;
+
 // A command the front end runs some frames later: send a named event (0), navigate (1), focus a dialog's
 // button (2) or give a dialog its result (3); an empty record is of type 4.
 struct tFEDelayedCommand {
@@ -190,6 +192,9 @@ public:
     // when no manager or no node of that name shows it.
     static constexpr int32_t SCREEN_NAME_LENGTH = 32;
     static bool GoToScreen(const char* name);
+    // The same by the root screen name's hash, with the navigation's parameters (none for null); the
+    // name kept is then empty.
+    static bool GoToScreen(uint32_t nameHash, const tFENavParams* params);
     static const char* GetRequestedScreen() { return mScreenName; }
     static int32_t GetScreenRequestCount() { return mScreenRequests; }
     // The title screen shows the registered-trademark title, which chooses the second title cinematic.

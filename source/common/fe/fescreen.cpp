@@ -10,6 +10,7 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/fe/feteardown.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeblackjack.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
@@ -215,6 +216,8 @@ cFEScreen* cFEScreenFactory::CreateOwnedScreen(const char* layout, int32_t heap,
 void cFEScreenFactory::DestroyScreen(cFEScreen* screen) {
     if (screen == nullptr) return;
     cFEScreenManagerBase::RemoveScreen(screen);
+    // A layout's teardown row runs as its screen goes, before the custom screen's own teardown.
+    feteardown::RunTeardown(screen->mNameHash, tFETeardownState());
     char name[cFEScreen::NAME_LENGTH];
     SafeStrCopy(name, screen->GetName(), sizeof(name));
     delete screen;

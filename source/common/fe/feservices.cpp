@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/ratingsystem.h"
 #include "source/common/core/enginestartup.h"
@@ -16,6 +17,7 @@ bool gGameStateFlag = false;
 namespace feservices {
 
 void SetWorld(cFEServicesWorld* world) { gWorld = world != nullptr ? world : &gNeutralWorld; }
+cFEServicesWorld& GetWorld() { return *gWorld; }
 
 const char* GetPeerDisplayName(int32_t maxLength, bool firstSlot) {
     const char* name = gWorld->GetSessionPeerName(firstSlot ? 0 : 1);
@@ -67,5 +69,7 @@ bool IsRatingRestricted() { return gRatingSystem != nullptr && gRatingSystem->Ge
 
 void SetGameStateFlag(bool on) { gGameStateFlag = on; }
 bool IsGameStateFlagSet() { return gGameStateFlag; }
+
+bool FEGoToScreen(uint32_t layoutHash) { return cFEManager::GoToScreen(layoutHash, nullptr); }
 
 }  // namespace feservices

@@ -37,12 +37,28 @@ public:
     virtual bool WantsThanksForPlaying() { return false; }  // neutral until menus
     virtual void GoToScreen(const char*) {}
     virtual void SetFlow(int32_t) {}
+
+    // What the teardown rows of the screens ask for.
+    virtual void SetControllerState(int32_t) {}
+    virtual void RequestTutorial(int32_t) {}
+    // The name handed to the screen manager, which resumes the viewports on its next update.
+    virtual void DeferViewportResume(const char*) {}
+    virtual void SuspendRumble() {}
+    virtual void StopScoreboardMovie() {}
+    virtual void MarkLockerRoomLeft() {}        // neutral until menus
+    virtual void ClearProfileGameShowFlag() {}  // neutral until menus
+    virtual void ForgetMapTarget() {}           // neutral until in-game screens
+    virtual void StoreMapPage(int32_t) {}       // neutral until in-game screens
+    // The pads' state the map screen held, given back.
+    virtual void ReleaseControllerOverride(const char*) {}  // neutral until in-game screens
+    virtual void ReleaseLeaderboardRead() {}                // neutral until online sessions
 };
 
 namespace feservices {
 
 // The world the services read; null puts back the neutral one (no peers).
 void SetWorld(cFEServicesWorld* world);
+cFEServicesWorld& GetWorld();
 
 // The peer of slot 1 (slot 0 with the flag) when the co-op client has one and its name is shorter than
 // the maximum; "Player" otherwise, so a name that would not fit is never shown cut.
@@ -67,5 +83,8 @@ bool IsRatingRestricted();
 // network game; the in-game screens set it and read it.
 void SetGameStateFlag(bool on);
 bool IsGameStateFlagSet();
+
+// The screen of that layout name's hash through the front-end manager, with no parameters.
+bool FEGoToScreen(uint32_t layoutHash);
 
 }  // namespace feservices

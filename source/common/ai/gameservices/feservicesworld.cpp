@@ -2,10 +2,14 @@
 #include "source/common/ai/gameservices/feservicesworld.h"
 
 #include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/fescreenmanagerbase.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/core/controller.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/online.h"
@@ -61,6 +65,26 @@ void cGameFEServicesWorld::GoToScreen(const char* name) { cFEManager::GoToScreen
 
 void cGameFEServicesWorld::SetFlow(int32_t flow) {
     if (cFlow* instance = cFlow::Instance()) instance->SetFlow(flow);
+}
+
+void cGameFEServicesWorld::SetControllerState(int32_t state) { cController::SetState(static_cast<uint32_t>(state)); }
+
+void cGameFEServicesWorld::RequestTutorial(int32_t id) {
+    cAIManager* ai = GetGameServicesAI();
+    if (auto* tutorials =
+            ai != nullptr ? dynamic_cast<cTutorialManager*>(ai->GetMember(AI_MEMBER_TUTORIAL_MANAGER)) : nullptr)
+        tutorials->RequestTutorial(id, false, 0, 0.0f);
+}
+
+void cGameFEServicesWorld::DeferViewportResume(const char* name) {
+    if (cFEScreenManagerBase* screens = cFEScreenManagerBase::Instance()) screens->DeferViewportResume(name);
+}
+
+void cGameFEServicesWorld::SuspendRumble() { cController::SuspendRumble(true); }
+
+void cGameFEServicesWorld::StopScoreboardMovie() {
+    cAIManager* ai = GetGameServicesAI();
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->StopScoreboardMovie();
 }
 
 void InstallFEServicesWorld() { feservices::SetWorld(&gWorld); }

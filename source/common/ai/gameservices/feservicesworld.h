@@ -19,6 +19,11 @@ public:
     void StopBackendMovies() override;
     void GoToScreen(const char* name) override;
     void SetFlow(int32_t flow) override;
+    void SetControllerState(int32_t state) override;
+    void RequestTutorial(int32_t id) override;
+    void DeferViewportResume(const char* name) override;
+    void SuspendRumble() override;
+    void StopScoreboardMovie() override;
 };
 
 void InstallFEServicesWorld();

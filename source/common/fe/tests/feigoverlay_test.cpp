@@ -485,3 +485,14 @@ TEST_F(FEIGOverlayTest, TheFrontEndOwnsThePadsFromTheOverlaysHandOverUntilTheGam
     EXPECT_TRUE(mOverlay->IsLeaving());
     EXPECT_FALSE(cFEInputOwner::OwnsInput());
 }
+
+// The credits' events ask the front-end manager for the screen of the event's own name.
+TEST_F(FEIGOverlayTest, TheCreditsEventsAskForTheScreenOfTheirName) {
+    Open();
+    for (const char* name : {"Credits", "FakeCredits"}) {
+        SCOPED_TRACE(name);
+        const int32_t before = cFEManager::GetScreenRequestCount();
+        EXPECT_TRUE(Named(name));
+        EXPECT_EQ(cFEManager::GetScreenRequestCount(), before + 1);
+    }
+}

@@ -15472,3 +15472,26 @@ TEST_F(KeyboardPlayTest, QAimsTheSamplePistolAndRFiresItOpeningTheReticlesSpread
     EXPECT_NE(log.find("[WEAPONS] Gun shot: a bullet started", beforeShot), std::string::npos) << log;
     EXPECT_TRUE(ended) << "Q again did not end the aim\n" << log;
 }
+
+// In play the combo room key's event stops the world under its pop-up; the player closing the game while it
+// shows tears the pop-up down through its layout's row, after the world was stopped under its name.
+TEST_F(ProcessTest, TheComboRoomKeyPopUpsTeardownRunsWhenThePlayerClosesTheGameOverIt) {
+    cHarnessRun run(*this, 30000);
+    bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog("[FE] Shows screen IGOverlay (layout igoverlay.txt)\n") && run.AwaitLog(LEVEL_READY_LINE);
+    // The screen's name keeps the layout name's first 15 characters.
+    ok = ok && run.Send("GameEvent 124\n") &&
+         run.AwaitLog("[FE] Shows screen hud_comboroomke (layout hud_comboroomkey.txt)\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t suspended = output.find("SUSPEND VIEWPORTS called by ComboRoomKeyHud");
+    const size_t shown = output.find("[FE] Shows screen hud_comboroomke ");
+    const size_t torn = output.find("[FE] hud_comboroomkey torn down\n");
+    ASSERT_NE(suspended, std::string::npos) << output;
+    ASSERT_NE(torn, std::string::npos) << output;
+    EXPECT_LT(suspended, shown);
+    EXPECT_LT(shown, torn);
+    EXPECT_EQ(Occurrences(output, "[FE] hud_comboroomkey torn down\n"), 1u) << output;
+}

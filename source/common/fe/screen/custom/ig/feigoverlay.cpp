@@ -15,6 +15,7 @@
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/fegamedata.h"
 #include "source/common/fe/feinputowner.h"
+#include "source/common/fe/feservices.h"
 #include "source/common/fe/fesynchronizer.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
 
@@ -579,10 +580,8 @@ bool cFEIGOverlay::HandleEvent(const tFEEventRecord& event, uint32_t) {
             dbLog("[FE] pausing game due to controller disconnection\n");
             RequestPause();
         }
-    } else if (name == EV_CREDITS) {
-        cFEManager::GoToScreen("Credits");
-    } else if (name == EV_FAKE_CREDITS) {
-        cFEManager::GoToScreen("FakeCredits");
+    } else if (name == EV_CREDITS || name == EV_FAKE_CREDITS) {
+        feservices::FEGoToScreen(name);
     } else if (name == EV_DAY_NIGHT) {
         mDayNightPending = true;
     } else if (name == EV_DONE_DAY_NIGHT) {
