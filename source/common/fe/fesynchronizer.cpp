@@ -299,11 +299,14 @@ bool cFESynchronizer::IsSyncDialogOpen() const {
     return mServices->IsDialogOpen(fedialogkeys::HASH_DLG_EXCHANGING_GAME_DATA);
 }
 
-void cFESynchronizer::Update(float) {
+void cFESynchronizer::Update(float seconds) {
     if (mServices->HasOnline()) mServices->TellBusy(IsLocalSideBusy(mServices->ReadBusyInputs()));
     // The quit timer's alarm disarms it when its time is up.
     if (mQuitTimerArmed && mQuitTimer != nullptr && !mQuitTimer->IsArmed()) OnTimer(mQuitTimer->GetId());
     if (mServices->IsCoopSessionReady() && !mServices->IsHosting()) mServices->StartHosting();
+    UpdateInvite(seconds);
+    CheckSessionRecreate();
+    UpdatePresence(seconds);
     if (!mAttached) return;
     // A tracker of an online object that went is not ours to touch.
     if (!HasTracker()) mTracker = nullptr;
@@ -314,8 +317,15 @@ void cFESynchronizer::Update(float) {
 }
 
 void cFESynchronizer::HandleOnlineEvent(cNetEvent& event) {
-    if (NotifySyncedScreens(event.GetType(), &event)) return;
     dbLog("[FE] online event: %s\n", event.Describe());
+    tOnlineNotification note;
+    note.mKind = event.GetType();
+    note.mUser = event.mValue;
+    if (const auto* online = dynamic_cast<const cOnlineEvent*>(&event)) {
+        for (int32_t i = 0; i < 3; ++i) note.mWords[i] = online->mWords[i];
+        note.mFlag = online->mFlag;
+    }
+    OnOnlineNotification(note);
 }
 
 // ---- Notices ----
@@ -563,6 +573,7 @@ bool cFESynchronizer::HandleEvent(const tFEEventRecord& event, uint32_t) {
             HandleAnswer(event.mNameHash, answer);
             return true;
         case HASH_DLG_ON_MINI_PAUSE_MENU: return true;
+        case HASH_DLG_ON_HOST_CONFIRM_COOP_JOIN: AnswerJoinConfirmation(answer); return true;
         default: return false;
     }
 }
