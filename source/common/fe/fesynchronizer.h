@@ -242,8 +242,8 @@ public:
     // ---- Notifications, invites and joining: the online object ----
     virtual bool IsCoopMode();
     virtual bool HasSessionClient();
-    virtual bool IsSessionHost() { return false; }  // neutral until online sessions
-    virtual int32_t GetSessionPlayerCount() { return 1; }  // neutral until online sessions
+    virtual bool IsSessionHost();
+    virtual int32_t GetSessionPlayerCount();
     virtual bool IsSignedIn(int32_t) { return true; }  // neutral until online sessions
     virtual bool HasOnlinePrivileges(int32_t) { return true; }  // neutral until online sessions
     virtual bool IsSessionOperationBusy(int32_t) { return false; }  // neutral until online sessions

@@ -154,8 +154,12 @@ void cFESyncServices::SwitchScreenSet(int32_t set) { cFESystem::SetScreenSet(set
 
 void cFESyncServices::QuitOnlineGame() { feservices::QuitOnlineGame(); }
 
-// The co-op flag of the user: a published session record is a co-op session's.
-bool cFESyncServices::IsCoopMode() { return GetSessionSyncRecord() != nullptr; }
+// The co-op flag of the user: a connected session mesh is a co-op game's.
+bool cFESyncServices::IsCoopMode() { return IsOnlineCoop(); }
+
+bool cFESyncServices::IsSessionHost() { return IsOnlineCoop() && IsHostOrOffline(); }
+
+int32_t cFESyncServices::GetSessionPlayerCount() { return ::GetSessionPlayerCount(); }
 
 bool cFESyncServices::HasSessionClient() { return GetActiveSessionClient() != nullptr; }
 
@@ -485,6 +489,7 @@ void cFESynchronizer::HideExchangingData() {
     mServices->ResumeViewports("EXCHANGING_DATA");
     mServices->CloseDialog(fedialogkeys::HASH_DLG_EXCHANGING_GAME_DATA, this);
     mExchangingShown = false;
+    dbLog("[FESYNC] Game data exchanged\n");
 }
 
 void cFESynchronizer::ShowEstablishingMesh() {
