@@ -297,7 +297,7 @@ void cFESynchronizer::OnMemberChanged(const tOnlineNotification& note) {
         }
     }
     // The host change of sub-kind 1 and the slot types of sub-kind 2 are the session layer's records.
-    mPresenceDirty = true;
+    MarkPresenceDirty();
 }
 
 void cFESynchronizer::OnJoinRequest(const tOnlineNotification& note) {
