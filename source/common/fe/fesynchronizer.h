@@ -287,7 +287,7 @@ public:
     bool HasTracker() const { return mTracker != nullptr && mTracker == cEventTracker::GetCurrent(); }
     // Its frame: the busy tell, the tracker's events, the host ask, the quit timer's expiry.
     void Update(float seconds);
-    // Each dispatched event is logged by its description.
+    // Each dispatched event is logged by its description and handled as an online notification.
     void HandleOnlineEvent(cNetEvent& event) override;
 
     // ---- Notices ----
@@ -318,8 +318,8 @@ public:
     // The slot, -1 when all ten are used (the screen then hears nothing).
     int32_t AddSyncedScreen(cFEOnlineListener* screen);
     void RemoveSyncedScreen(cFEOnlineListener* screen);
-    // True when a synchronised screen kept the notification; otherwise the synchroniser's own handling
-    // runs (none yet: the kinds are the online notifications' change).
+    // True when a synchronised screen kept the notification (the data is its tOnlineNotification);
+    // otherwise the synchroniser's own handling runs.
     bool NotifySyncedScreens(int32_t kind, const void* data);
 
     // The data exchange of a joining partner: "DlgExchangingGameData" shown and closed, owned by the
