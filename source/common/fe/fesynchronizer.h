@@ -104,6 +104,11 @@ inline constexpr int32_t NOTIFY_JOIN_COMPLETED = 55;
 inline constexpr int32_t NOTIFY_CUSTOM_PACKET = 56;
 inline constexpr int32_t NOTIFY_START_GAME = 57;
 inline constexpr int32_t NOTIFY_JOIN_DECLINED = 59;
+// The presence's context and what the player is doing.
+inline constexpr int32_t PRESENCE_CONTEXT = 10;
+inline constexpr int32_t PRESENCE_NO_PLAYER = -2;
+inline constexpr int32_t PRESENCE_MAIN_MENU = -1;
+inline constexpr int32_t PRESENCE_ARENA = 0;
 // The sync point a completed join raises.
 inline constexpr int32_t JOIN_SYNC_POINT = 10;
 }  // namespace fesync
@@ -259,8 +264,12 @@ public:
     virtual void ForwardToLinkManager(const tOnlineNotification&) {}  // neutral until online sessions
     virtual void LeaveNetworkGame() {}  // neutral until online sessions
     virtual void CreateOnlineSession(const tMatchmakingRecord&) {}  // neutral until online sessions
+    virtual void SetPresenceContext(int32_t, int32_t) {}  // neutral until online sessions
     virtual bool SetRichPresence(int32_t, int32_t, int32_t) { return false; }  // neutral until online sessions
-    virtual int32_t GetPresenceChapter() { return -1; }  // neutral until online sessions
+    virtual bool IsSessionPublic();
+    // What the player is doing, as the presence tells it: fesync::PRESENCE_NO_PLAYER, _MAIN_MENU, _ARENA
+    // or a story chapter from 1; the story's day.
+    virtual int32_t GetPresenceChapter() { return fesync::PRESENCE_NO_PLAYER; }  // neutral until online sessions
     virtual int32_t GetPresenceDay() { return 1; }  // neutral until online sessions
     bool GetToldBusy() const { return mToldBusy; }
 

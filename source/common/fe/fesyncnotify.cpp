@@ -124,6 +124,11 @@ void cFESyncServices::ForgetSaveDevice() {
     if (cFESaveLoadWrapper* wrapper = cFESaveLoadWrapper::Get()) wrapper->ForgetDevice();
 }
 
+bool cFESyncServices::IsSessionPublic() {
+    const cGameOptions* options = cGameOptions::Instance();
+    return options == nullptr || options->mPrivacy == 0;
+}
+
 void cFESyncServices::SetPrivacy(int32_t privacy) {
     if (cGameOptions* options = cGameOptions::Instance()) options->mPrivacy = privacy;
 }
@@ -600,22 +605,35 @@ void cFESynchronizer::SendGameDataRequest() {
 // ---- Presence ----
 
 void cFESynchronizer::UpdatePresence(float seconds) {
+    using namespace fesync;
     mPresenceTimer += seconds;
-    if (mPresenceTimer < fesync::PRESENCE_SECONDS) return;
+    if (mPresenceTimer < PRESENCE_SECONDS) return;
     mPresenceTimer = 0.0f;
+    mServices->SetPresenceContext(0, PRESENCE_CONTEXT);
     const int32_t chapter = mServices->GetPresenceChapter();
-    const int32_t day = mServices->GetPresenceDay();
-    if (chapter < 0) {
+    if (chapter == PRESENCE_NO_PLAYER) return;
+    if (chapter == PRESENCE_MAIN_MENU) {
         SetPresence(0);
-    } else if (mServices->IsCoopSessionReady()) {
-        const int32_t players = mServices->GetSessionPlayerCount();
-        if (players >= 2)
-            SetPresence(day <= 4 ? 8 : 9, day);
-        else
-            SetPresence(day <= 4 ? (mServices->IsSessionHost() ? 5 : 4) : (mServices->IsSessionHost() ? 7 : 6), day);
-    } else {
-        SetPresence(0);
+        return;
     }
+    const bool session = mServices->IsCoopSessionReady();
+    if (chapter == PRESENCE_ARENA) {
+        if (IsGameShowFlow(mServices->GetFlow()))
+            SetPresence(mServices->IsSessionHost() && mServices->GetSessionPlayerCount() > 1 ? 2 : 1);
+        else
+            SetPresence(session ? 3 : 0);
+        return;
+    }
+    // The story chapters tell only a co-op session, by its players and the day.
+    if (!session) return;
+    const int32_t day = mServices->GetPresenceDay();
+    const bool late = day > 4;
+    if (mServices->GetSessionPlayerCount() >= 2) {
+        SetPresence(late ? 9 : 8, day);
+        return;
+    }
+    const bool publicHost = mServices->IsSessionHost() && mServices->IsSessionPublic();
+    SetPresence(late ? (publicHost ? 7 : 6) : (publicHost ? 5 : 4), day);
 }
 
 void cFESynchronizer::SetPresence(int32_t mode, int32_t value) {

@@ -44,7 +44,11 @@ public:
     bool mTypeKnown = false;
     bool mDetailsKnown = false;
     bool mPresenceAccepted = true;
-    int32_t mChapter = -1;
+    int32_t mChapter = fesync::PRESENCE_MAIN_MENU;
+    int32_t mPlayers = 1;
+    int32_t mDay = 1;
+    bool mSession = false;
+    bool mPublic = true;
     std::vector<uint32_t> mOpen;
 
     void Add(const std::string& line) { mCalls.push_back(line); }
@@ -110,6 +114,10 @@ public:
         return mPresenceAccepted;
     }
     int32_t GetPresenceChapter() override { return mChapter; }
+    int32_t GetPresenceDay() override { return mDay; }
+    int32_t GetSessionPlayerCount() override { return mPlayers; }
+    bool IsCoopSessionReady() override { return mSession; }
+    bool IsSessionPublic() override { return mPublic; }
 };
 
 using tCalls = std::vector<std::string>;
@@ -380,13 +388,53 @@ TEST_F(FESyncNotifyTest, PresenceIsSentEveryTenSecondsOnlyWhenItChangedOrWasMark
         EXPECT_EQ(mOnline.mCalls.size(), step.mSent ? 1u : 0u) << step.mSeconds;
     }
     // A context the platform refused is sent again at the next tick.
-    mOnline.mChapter = 2;
+    mOnline.mChapter = fesync::PRESENCE_ARENA;
     mOnline.mPresenceAccepted = false;
     mOnline.mCalls.clear();
     mSync.MarkPresenceDirty();
     mSync.UpdatePresence(10.0f);
     mSync.UpdatePresence(10.0f);
     EXPECT_EQ(mOnline.mCalls.size(), 2u);
+}
+
+// The mode each setting tells, -1 for none.
+TEST_F(FESyncNotifyTest, PresenceModesFollowTheChapterTheSessionAndTheDay) {
+    struct tCase {
+        int32_t mChapter, mFlow, mPlayers, mDay;
+        bool mSession, mHost, mPublic;
+        int32_t mMode;
+    };
+    using fesync::PRESENCE_ARENA;
+    const int32_t FE = cFlow::FLOW_FE, SHOW = cFlow::FLOW_GAME_SHOW, PLAY = cFlow::FLOW_GAMEPLAY;
+    const tCase cases[] = {
+        {fesync::PRESENCE_NO_PLAYER, FE, 1, 1, false, false, true, -1},
+        {fesync::PRESENCE_MAIN_MENU, FE, 1, 1, false, false, true, 0},
+        {PRESENCE_ARENA, SHOW, 1, 1, true, false, true, 1},
+        {PRESENCE_ARENA, SHOW, 2, 1, true, true, true, 2},
+        {PRESENCE_ARENA, PLAY, 1, 1, false, false, true, 0},
+        {PRESENCE_ARENA, PLAY, 1, 1, true, false, true, 3},
+        {2, PLAY, 1, 2, false, true, true, -1},
+        {2, PLAY, 2, 2, true, true, true, 8},
+        {2, PLAY, 2, 5, true, false, true, 9},
+        {2, PLAY, 1, 3, true, false, true, 4},
+        {2, PLAY, 1, 3, true, true, true, 5},
+        {2, PLAY, 1, 3, true, true, false, 4},
+        {2, PLAY, 1, 5, true, false, true, 6},
+        {2, PLAY, 1, 5, true, true, true, 7},
+    };
+    for (const tCase& c : cases) {
+        cRecordingOnline online;
+        online.mChapter = c.mChapter;
+        online.mFlow = c.mFlow;
+        online.mPlayers = c.mPlayers;
+        online.mDay = c.mDay;
+        online.mSession = c.mSession;
+        online.mHost = c.mHost;
+        online.mPublic = c.mPublic;
+        cFESynchronizer sync(&online);
+        sync.UpdatePresence(fesync::PRESENCE_SECONDS);
+        EXPECT_EQ(sync.GetLastPresence(), c.mMode) << c.mChapter << " " << c.mPlayers << " " << c.mDay;
+    }
 }
 
 TEST_F(FESyncNotifyTest, OnlyTheHostReCreatesACoopSession) {
