@@ -232,8 +232,10 @@ public:
     virtual void RecheckFileSystem() {}  // neutral until front end
     virtual void SetPrivacy(int32_t privacy);
     virtual void FlushRenderer() {}  // neutral until in-game screens
-    // The on-call layout on the overlays, and whether the HUD leaves room for it.
-    virtual bool CanShowOnCall() { return true; }  // neutral until in-game screens
+    // The on-call layout on the overlays; the in-game overlay is quiet with nothing pending, no player
+    // status, no phone activity and no cinematic. The HUD's join flag.
+    virtual bool IsOverlayQuiet() { return false; }  // neutral until in-game screens
+    virtual bool HudAllowsJoin() { return true; }  // neutral until in-game screens
     virtual void AddOnCallOverlay() {}  // neutral until in-game screens
     virtual void RemoveOnCallOverlay() {}  // neutral until in-game screens
     virtual void RestartMinigame();

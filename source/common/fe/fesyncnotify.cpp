@@ -542,7 +542,8 @@ void cFESynchronizer::AnswerJoinConfirmation(uint32_t answer) {
 
 void cFESynchronizer::ShowOnCall() {
     mOnCallShown = true;
-    if (mServices->GetActiveScreenId() == fesync::SCREEN_IG_OVERLAY && !mServices->CanShowOnCall()) return;
+    // The quiet in-game overlay takes no on-call layout.
+    if (mServices->GetActiveScreenId() == fesync::SCREEN_IG_OVERLAY && mServices->IsOverlayQuiet()) return;
     mServices->AddOnCallOverlay();
 }
 
@@ -578,7 +579,9 @@ void cFESynchronizer::CheckSessionRecreate() {
     const int32_t flow = mServices->GetFlow();
     if (flow != cFlow::FLOW_FE_TO_GAME && flow != cFlow::FLOW_GAMEPLAY) return;
     if (!mServices->IsSignedIn(0) || !mServices->HasOnlinePrivileges(0) || !mServices->HasSessionClient()) return;
-    if (!mServices->IsSessionHost() || mServices->IsCoopSessionReady() || mServices->IsLoadingBlocking()) return;
+    if (!mServices->IsSessionHost() || mServices->IsCoopSessionReady() || !mServices->HudAllowsJoin() ||
+        mServices->GetToldBusy())
+        return;
     // Only the host re-creates a session, and only a co-op one.
     if (mMatchmaking.mCreate != 1 || mMatchmaking.mGameType != 1) {
         dbLog("[FESYNC] Only the host can re-create a co-op session\n");

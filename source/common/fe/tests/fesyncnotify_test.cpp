@@ -49,6 +49,7 @@ public:
     int32_t mDay = 1;
     bool mSession = false;
     bool mPublic = true;
+    bool mQuiet = false;
     std::vector<uint32_t> mOpen;
 
     void Add(const std::string& line) { mCalls.push_back(line); }
@@ -118,6 +119,9 @@ public:
     int32_t GetSessionPlayerCount() override { return mPlayers; }
     bool IsCoopSessionReady() override { return mSession; }
     bool IsSessionPublic() override { return mPublic; }
+    bool IsOverlayQuiet() override { return mQuiet; }
+    void AddOnCallOverlay() override { Add("on-call add"); }
+    void RemoveOnCallOverlay() override { Add("on-call remove"); }
 };
 
 using tCalls = std::vector<std::string>;
@@ -395,6 +399,31 @@ TEST_F(FESyncNotifyTest, PresenceIsSentEveryTenSecondsOnlyWhenItChangedOrWasMark
     mSync.UpdatePresence(10.0f);
     mSync.UpdatePresence(10.0f);
     EXPECT_EQ(mOnline.mCalls.size(), 2u);
+}
+
+// The on-call layout: the quiet in-game overlay takes none; it is removed once, only while shown.
+TEST_F(FESyncNotifyTest, TheOnCallLayoutGoesUpUnlessTheOverlayIsQuietAndComesDownOnce) {
+    struct tCase {
+        int32_t mScreen;
+        bool mQuiet;
+        tCalls mExpected;
+    };
+    const tCase cases[] = {
+        {fesync::SCREEN_IG_OVERLAY, true, {"on-call remove"}},
+        {fesync::SCREEN_IG_OVERLAY, false, {"on-call add", "on-call remove"}},
+        {fesync::SCREEN_TITLE, true, {"on-call add", "on-call remove"}},
+    };
+    for (const tCase& c : cases) {
+        cRecordingOnline online;
+        online.mScreen = c.mScreen;
+        online.mQuiet = c.mQuiet;
+        cFESynchronizer sync(&online);
+        sync.HideOnCall();
+        sync.ShowOnCall();
+        sync.HideOnCall();
+        sync.HideOnCall();
+        EXPECT_EQ(online.mCalls, c.mExpected) << c.mScreen << c.mQuiet;
+    }
 }
 
 // The mode each setting tells, -1 for none.
