@@ -374,7 +374,8 @@ TEST_F(FESyncNotifyTest, TheJoinConfirmationShowsOnceAndItsAnswersCarryOn) {
     mOnline.mCalls.clear();
     mSync.HideJoinConfirmation();
     mSync.HideJoinConfirmation();
-    EXPECT_EQ(mOnline.mCalls, (tCalls{"resume ON_HOST_CONFIRM_COOP_JOIN", "close DlgOnHostConfirmCOOPJoin"}));
+    EXPECT_EQ(mOnline.mCalls,
+              (tCalls{"on-call remove", "resume ON_HOST_CONFIRM_COOP_JOIN", "close DlgOnHostConfirmCOOPJoin"}));
 }
 
 TEST_F(FESyncNotifyTest, PresenceIsSentEveryTenSecondsOnlyWhenItChangedOrWasMarkedDirty) {
