@@ -242,7 +242,8 @@ void cFESyncServices::TakeFirstController() {
 
 int32_t cFESyncServices::GetScreenSet() { return cFESystem::GetScreenSet(); }
 
-void cFESyncServices::SwitchScreenSet(int32_t screenSet) { cFESystem::SwitchScreenSet(screenSet); }
+// Handled on the front end's next update: no screen goes while the synchroniser walks its own.
+void cFESyncServices::SwitchScreenSet(int32_t screenSet) { cFESystem::SetScreenSet(screenSet); }
 
 bool cFESyncServices::HasActiveScreen() {
     const cFEScreenManager* screens = cFEScreenManager::Get();
@@ -449,11 +450,14 @@ bool cFESynchronizer::IsSyncDialogOpen() const {
     return mServices->IsDialogOpen(fedialogkeys::HASH_DLG_EXCHANGING_GAME_DATA);
 }
 
-void cFESynchronizer::Update(float) {
+void cFESynchronizer::Update(float seconds) {
     if (mServices->HasOnline()) mServices->TellBusy(IsLocalSideBusy(mServices->ReadBusyInputs()));
     // The quit timer's alarm disarms it when its time is up.
     if (mQuitTimerArmed && mQuitTimer != nullptr && !mQuitTimer->IsArmed()) OnTimer(mQuitTimer->GetId());
     if (mServices->IsCoopSessionReady() && !mServices->IsHosting()) mServices->StartHosting();
+    UpdateInvite(seconds);
+    CheckSessionRecreate();
+    UpdatePresence(seconds);
     if (!mAttached) return;
     // A tracker of an online object that went is not ours to touch.
     if (!HasTracker()) mTracker = nullptr;
@@ -464,8 +468,15 @@ void cFESynchronizer::Update(float) {
 }
 
 void cFESynchronizer::HandleOnlineEvent(cNetEvent& event) {
-    if (NotifySyncedScreens(event.GetType(), &event)) return;
     dbLog("[FE] online event: %s\n", event.Describe());
+    tOnlineNotification note;
+    note.mKind = event.GetType();
+    note.mUser = event.mValue;
+    if (const auto* online = dynamic_cast<const cOnlineEvent*>(&event)) {
+        for (int32_t i = 0; i < 3; ++i) note.mWords[i] = online->mWords[i];
+        note.mFlag = online->mFlag;
+    }
+    OnOnlineNotification(note);
 }
 
 // ---- Notices ----
@@ -713,6 +724,7 @@ bool cFESynchronizer::HandleEvent(const tFEEventRecord& event, uint32_t) {
             HandleAnswer(event.mNameHash, answer);
             return true;
         case HASH_DLG_ON_MINI_PAUSE_MENU: return true;
+        case HASH_DLG_ON_HOST_CONFIRM_COOP_JOIN: AnswerJoinConfirmation(answer); return true;
         default: return false;
     }
 }

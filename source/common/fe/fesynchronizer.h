@@ -14,6 +14,8 @@
 #include "library/frontendlib/common/festringformat.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/online/on_events/eventtracker.h"
+#include "source/common/online/on_modules/netmessage.h"
+#include "source/common/online/on_modules/peeraddress.h"
 
 class cNetTimer;
 
@@ -68,6 +70,92 @@ const tNotice* GetNotice(int32_t kind);
 const char* GetNoticeName(int32_t kind);
 // Whether a new kind wins over the raised one (neither is 10, both are in 0..10).
 bool Outranks(int32_t raised, int32_t kind);
+}  // namespace fesync
+
+// ---- Online notifications, invites and joining players ----
+namespace fesync {
+// The invite states, left as the online side and the front end move on.
+inline constexpr int32_t INVITE_IDLE = 0;
+inline constexpr int32_t INVITE_RECEIVED = 1;
+inline constexpr int32_t INVITE_WAIT_FOR_FE = 2;
+inline constexpr int32_t INVITE_QUITTING = 3;
+inline constexpr int32_t INVITE_SWITCH_PROFILE = 4;
+inline constexpr int32_t INVITE_WAIT_FOR_TITLE = 5;
+inline constexpr int32_t INVITE_GETTING_TYPE = 6;
+inline constexpr int32_t INVITE_GETTING_DETAIL = 7;
+inline constexpr int32_t INVITE_SWITCH_PROFILE_DONE = 8;
+inline constexpr int32_t INVITE_CHAR_LOADING = 9;
+inline constexpr float INVITE_QUERY_SECONDS = 10.0f;
+inline constexpr float PRESENCE_SECONDS = 10.0f;
+inline constexpr int32_t JOIN_TEXT_LENGTH = 272;
+inline constexpr int32_t PACKET_BUFFER_SIZE = 200;
+inline constexpr int32_t NUM_MATCHMAKING_WORDS = 6;
+// The screens the notifications look at.
+inline constexpr int32_t SCREEN_PRESS_START = 13;
+inline constexpr int32_t SCREEN_TITLE = 14;
+inline constexpr int32_t SCREEN_GAME_SELECT = 15;
+inline constexpr int32_t SCREEN_IG_OVERLAY = 20;
+inline constexpr int32_t SCREEN_LOCKER_ROOM = 74;
+// The notification kinds the synchroniser acts on.
+inline constexpr int32_t NOTIFY_SIGN_IN = 0;
+inline constexpr int32_t NOTIFY_INVITE_ACCEPTED = 5;
+inline constexpr int32_t NOTIFY_SERVER_DISCONNECT = 16;
+inline constexpr int32_t NOTIFY_PROFILE_CHANGED = 20;
+inline constexpr int32_t NOTIFY_DLC_INSTALLED = 21;
+inline constexpr int32_t NOTIFY_DLC_REMOVED = 22;
+inline constexpr int32_t NOTIFY_LINK_PAYLOAD = 45;
+inline constexpr int32_t NOTIFY_MEMBER_CHANGED = 48;
+inline constexpr int32_t NOTIFY_JOIN_REQUEST = 49;
+inline constexpr int32_t NOTIFY_MESH_FORMED = 50;
+inline constexpr int32_t NOTIFY_HOST_MIGRATION = 54;
+inline constexpr int32_t NOTIFY_JOIN_COMPLETED = 55;
+inline constexpr int32_t NOTIFY_CUSTOM_PACKET = 56;
+inline constexpr int32_t NOTIFY_START_GAME = 57;
+inline constexpr int32_t NOTIFY_JOIN_DECLINED = 59;
+// The presence's context and what the player is doing.
+inline constexpr int32_t PRESENCE_CONTEXT = 10;
+inline constexpr int32_t PRESENCE_NO_PLAYER = -2;
+inline constexpr int32_t PRESENCE_MAIN_MENU = -1;
+inline constexpr int32_t PRESENCE_ARENA = 0;
+// The sync point a completed join raises.
+inline constexpr int32_t JOIN_SYNC_POINT = 10;
+}  // namespace fesync
+
+// An online notification as the online object hands it on: its kind, the user it concerns, up to three
+// words and a flag by kind, and for a custom packet the peer's bytes (valid during the call).
+struct tOnlineNotification {
+    int32_t mKind = -1;
+    int32_t mUser = 0;
+    int32_t mWords[3] = {};
+    uint8_t mFlag = 0;
+    const uint8_t* mPacket = nullptr;
+    int32_t mPacketSize = 0;
+};
+
+// The lobby screens' description of a session to create or join.
+struct tMatchmakingRecord {
+    int32_t mCreate = 0;    // 1: create and host; 0: join
+    int32_t mGameType = 0;  // 1: co-op; 0: game show
+    int32_t mValues[4] = {};
+};
+
+// The co-op client's request for the host's game data, sent as a custom message: its id, the player's
+// name and the peer address record it answers to.
+namespace fesync {
+class tGameDataRequest : public Packet::tPacketBase {
+public:
+    static constexpr int32_t NAME_SIZE = 16;
+    tGameDataRequest() : Packet::tPacketBase(Packet::TYPE_GAMEDATA) {}
+    GM_NET_MESSAGE_OPERATIONS("Client", "tGameDataRequest")
+    uint32_t mRequestId = 0;
+    char mName[NAME_SIZE] = {};
+    cPeerAddress mAddr;
+};
+// The custom packet of a peer copied into the bounded buffer: false (logged) for a packet above its
+// 200 bytes, an empty one or none; the buffer is then untouched.
+bool CopyCustomPacket(const uint8_t* packet, int32_t size, uint8_t (&buffer)[PACKET_BUFFER_SIZE], int32_t* copied);
+// A game-data request read from a peer's bytes: false (logged) unless every field lies within them.
+bool ReadGameDataRequest(const uint8_t* bytes, int32_t size, tGameDataRequest* request);
 }  // namespace fesync
 
 // What the synchroniser reads to decide whether this machine is busy, in the order it is read.
@@ -178,6 +266,58 @@ public:
     virtual void ReleaseCinematicPauseGate() {}  // neutral until online sessions
     virtual bool LocalPlayerAwaitsReady() { return false; }  // neutral until online sessions
     virtual void RaisePlayerStateEvent(int32_t) {}  // neutral until online sessions
+    // ---- Notifications, invites and joining: the game ----
+    virtual bool IsLoadingBlocking();
+    virtual bool IsScreenMoviePlaying();
+    // The game-select screen's selection state.
+    virtual int32_t GetGameSelectState() { return 0; }  // neutral until menus
+    virtual bool IsMinigameCurrent();
+    virtual bool IsGameShowLevelLeaving() { return false; }  // neutral until menus
+    virtual void StopCinematic();
+    virtual void ForgetSaveDevice();
+    virtual void RecheckFileSystem() {}  // neutral until front end
+    virtual void SetPrivacy(int32_t privacy);
+    virtual void FlushRenderer() {}  // neutral until in-game screens
+    // The on-call layout on the overlays; the in-game overlay is quiet with nothing pending, no player
+    // status, no phone activity and no cinematic. The HUD's join flag.
+    virtual bool IsOverlayQuiet() { return false; }  // neutral until in-game screens
+    virtual bool HudAllowsJoin() { return true; }  // neutral until in-game screens
+    virtual void AddOnCallOverlay() {}  // neutral until in-game screens
+    virtual void RemoveOnCallOverlay() {}  // neutral until in-game screens
+    virtual void RestartMinigame();
+    virtual void RaiseJoinSyncPoint(int32_t kind);
+    virtual void RaiseQuitOnlineFor(int32_t reason);
+    virtual void ReleaseJoiningPlayer() {}  // neutral until online sessions
+    virtual void ApplyGameShowOverrides() {}  // neutral until menus
+    virtual void QuitOnlineGame();
+    virtual void LoadGameForJoinedPlayer() {}  // neutral until online sessions
+    // ---- Notifications, invites and joining: the online object ----
+    virtual bool IsCoopMode();
+    virtual bool HasSessionClient();
+    virtual bool IsSessionHost();
+    virtual int32_t GetSessionPlayerCount();
+    virtual bool IsSignedIn(int32_t) { return true; }  // neutral until online sessions
+    virtual bool HasOnlinePrivileges(int32_t) { return true; }  // neutral until online sessions
+    virtual bool IsSessionOperationBusy(int32_t) { return false; }  // neutral until online sessions
+    virtual void FinishInvite() {}  // neutral until online sessions
+    // The invite's type (true once known) and its details (asked with 2, stored in the profile).
+    virtual bool QueryInviteType(int32_t) { return false; }  // neutral until online sessions
+    virtual bool QueryInviteDetails(int32_t, int32_t) { return false; }  // neutral until online sessions
+    virtual void ContinueSession() {}  // neutral until online sessions
+    virtual void ConfirmAcceptClient(uint32_t) {}  // neutral until online sessions
+    virtual void ResetGameplayTraffic();
+    virtual bool HandPacketToClient(const uint8_t*, int32_t) { return false; }  // neutral until online sessions
+    virtual bool SendToHost(const fesync::tGameDataRequest&) { return false; }  // neutral until online sessions
+    virtual void ForwardToLinkManager(const tOnlineNotification&) {}  // neutral until online sessions
+    virtual void LeaveNetworkGame() {}  // neutral until online sessions
+    virtual void CreateOnlineSession(const tMatchmakingRecord&) {}  // neutral until online sessions
+    virtual void SetPresenceContext(int32_t, int32_t) {}  // neutral until online sessions
+    virtual bool SetRichPresence(int32_t, int32_t, int32_t) { return false; }  // neutral until online sessions
+    virtual bool IsSessionPublic();
+    // What the player is doing, as the presence tells it: fesync::PRESENCE_NO_PLAYER, _MAIN_MENU, _ARENA
+    // or a story chapter from 1; the story's day.
+    virtual int32_t GetPresenceChapter() { return fesync::PRESENCE_NO_PLAYER; }  // neutral until online sessions
+    virtual int32_t GetPresenceDay() { return 1; }  // neutral until online sessions
     bool GetToldBusy() const { return mToldBusy; }
 
 private:
@@ -203,7 +343,7 @@ public:
     bool HasTracker() const { return mTracker != nullptr && mTracker == cEventTracker::GetCurrent(); }
     // Its frame: the busy tell, the tracker's events, the host ask, the quit timer's expiry.
     void Update(float seconds);
-    // Each dispatched event is logged by its description.
+    // Each dispatched event is logged by its description and handled as an online notification.
     void HandleOnlineEvent(cNetEvent& event) override;
 
     // ---- Notices ----
@@ -234,8 +374,8 @@ public:
     // The slot, -1 when all ten are used (the screen then hears nothing).
     int32_t AddSyncedScreen(cFEOnlineListener* screen);
     void RemoveSyncedScreen(cFEOnlineListener* screen);
-    // True when a synchronised screen kept the notification; otherwise the synchroniser's own handling
-    // runs (none yet: the kinds are the online notifications' change).
+    // True when a synchronised screen kept the notification (the data is its tOnlineNotification);
+    // otherwise the synchroniser's own handling runs.
     bool NotifySyncedScreens(int32_t kind, const void* data);
 
     // The data exchange of a joining partner: "DlgExchangingGameData" shown and closed, owned by the
@@ -244,6 +384,36 @@ public:
     void CloseExchangingDataDialog();
     bool IsSyncDialogOpen() const;
     bool IsHostConfirmOpen() const;
+
+    // ---- Online notifications, invites and joining players ----
+    // The online listener's handler, after the synchronised screens; true when handled.
+    bool OnOnlineNotification(const tOnlineNotification& note);
+    void UpdateInvite(float seconds);
+    void ClearInvite();
+    void ShowExchangingData();
+    void HideExchangingData();
+    void ShowEstablishingMesh();
+    void HideEstablishingMesh();
+    // The joining player's name is data: it goes into the join text through the formatter.
+    void ShowJoinConfirmation(const char* name);
+    void HideJoinConfirmation();
+    void ShowOnCall();
+    void HideOnCall();
+    void CheckSessionRecreate();
+    void RequestSessionRecreate() { mRecreatePending = true; }
+    void CreateSession(const tMatchmakingRecord& record);
+    void SendGameDataRequest();
+    void OnJoinSyncPoint();
+    void OnHostStartedGame();
+    void UpdatePresence(float seconds);
+    void SetPresence(int32_t mode, int32_t value = -1);
+    void MarkPresenceDirty() { mPresenceDirty = true; }
+    bool IsCoopSessionReady() { return mServices->IsCoopSessionReady(); }
+    int32_t GetInviteUser() const { return mInviteUser; }
+    const char* GetJoinText() const { return mJoinText; }
+    bool IsJoinConfirmationOpen() const { return mJoinConfirmOpen; }
+    bool IsExchangingDataShown() const { return mExchangingShown; }
+    int32_t GetLastPresence() const { return mLastPresence; }
 
     // The lobby's search: the request goes to the online object (false when it cannot); in the
     // peer-to-peer test mode the test session is signalled instead, and a request of slot 0 shows the
@@ -304,6 +474,17 @@ private:
     void ReturnToTarget(uint32_t target);
     void ShowSaveConfirm();
     void HandleAnswer(uint32_t key, uint32_t answer);
+    bool HandleNotification(const tOnlineNotification& note);
+    void OnSignInChanged(const tOnlineNotification& note);
+    void OnInviteAccepted(const tOnlineNotification& note);
+    void OnMemberChanged(const tOnlineNotification& note);
+    void OnJoinRequest(const tOnlineNotification& note);
+    void OnHostMigration(const tOnlineNotification& note);
+    void StopForFlow();
+    void StopTitleMovie();
+    void ReshowRaisedDialog();
+    void AnswerJoinConfirmation(uint32_t answer);
+    void GiveUpInvite(const char* line);
 
     cFESyncServices mGameServices;
     cFESyncServices* mServices;
@@ -327,6 +508,21 @@ private:
     uint8_t mSavedInputFlags = 0;
     // The raised notice's text: a queued dialog copies it, and nothing points at a temporary.
     char mText[fesync::TEXT_LENGTH] = {};
+    // Joining and invites.
+    char mJoinText[fesync::JOIN_TEXT_LENGTH] = {};
+    uint8_t mPacket[fesync::PACKET_BUFFER_SIZE] = {};
+    float mInviteTypeTimer = 0.0f;
+    float mInviteDetailTimer = 0.0f;
+    float mPresenceTimer = 0.0f;
+    int32_t mLastPresence = -1;
+    int32_t mLastPresenceUser = -1;
+    bool mPresenceDirty = false;
+    bool mRecreatePending = false;
+    bool mJoinConfirmOpen = false;
+    bool mExchangingShown = false;
+    bool mMeshShown = false;
+    bool mOnCallShown = false;
+    tMatchmakingRecord mMatchmaking;
 
     static inline cFESynchronizer* mCurrent = nullptr;
     static inline bool mWaitDisplayShown = false;

@@ -15,6 +15,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/on_core/timermanager.h"
+#include "source/common/online/on_events/eventtracker.h"
 #include "source/common/online/on_resources/dataunit.h"
 #include "source/common/online/on_resources/hwsocket.h"
 #include "source/common/online/on_resources/reliablelayerpacket.h"
@@ -294,7 +295,23 @@ void cLoopbackSession::HandOver() {
     const bool accepted = mConnection->Accept(peer, mPeerPort, mListener->HandOver(0));
     dbLog("Loopback session: accepted the peer onto port %u%s\n", layer->GetLocalPort(),
           accepted ? "" : " (the rebind is not repeated)");
-    if (accepted) SendGreeting();
+    if (accepted) {
+        SendGreeting();
+        RaiseJoinNotifications();
+    }
+}
+
+void cLoopbackSession::RaiseJoinNotifications() {
+    if (mBroadcaster == nullptr) return;
+    // The peer's arrival is the host's join request, flagged as one the host can take. Both copies load
+    // the same level, so there is no game data to exchange: the joined game starts at once.
+    cOnlineEvent request(EVENT_TYPE_P2P_SIGNAL_READY);
+    request.mValue = mUser;
+    request.mFlag = 1;
+    mBroadcaster->RaiseEvent(request);
+    cOnlineEvent start(EVENT_TYPE_P2P_SIGNAL_START_GAME);
+    start.mValue = mUser;
+    mBroadcaster->RaiseEvent(start);
 }
 
 void cLoopbackSession::SendGreeting() {

@@ -95,6 +95,8 @@ private:
     tSendDestinations ToPeer() const;
     // The host's greeting to the peer it accepted: a reliable unit, as the session's first message is.
     void SendGreeting();
+    // The online object's notifications of the peer that joined the host: its request, then the start.
+    void RaiseJoinNotifications();
     void DropLayers();
 
     cP2PClient mClient;

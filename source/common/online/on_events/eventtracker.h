@@ -64,6 +64,11 @@ public:
     cNetEvent* Clone(int32_t heap) const override;
 
     static int32_t GetFilterOf(int32_t type);
+
+    // The notification's further words and flag, by type (the joining player's flag, a sub-kind, a
+    // reason).
+    int32_t mWords[3] = {};
+    uint8_t mFlag = 0;
 };
 
 // The front end's receiver of dispatched events.

@@ -5055,6 +5055,15 @@ void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder
         EXPECT_NE(log.find("[FESYNC] Local side "), std::string::npos) << log;
         EXPECT_EQ(log.find("[FESYNC] RaiseDialog"), std::string::npos) << log;
     }
+    // The client's arrival reaches the host's front end as the online object's join request: the host
+    // shows the data exchange and closes it as the joined game starts; the client hears no request.
+    const std::string hostFront = host.Log();
+    const size_t request = hostFront.find("EVENT_TYPE_P2P_SIGNAL_READY");
+    const size_t shown = hostFront.find("[FESYNC] Exchanging game data\n", request);
+    EXPECT_NE(request, std::string::npos) << hostFront;
+    EXPECT_NE(shown, std::string::npos) << hostFront;
+    EXPECT_NE(hostFront.find("[FESYNC] Game data exchanged\n", shown), std::string::npos) << hostFront;
+    EXPECT_EQ(client.Log().find("[FESYNC] Exchanging game data"), std::string::npos);
     // The units went over a connection of the reliable layer: the host's handshake, the client's rebind.
     const std::string hostEnd = host.Log(), clientEnd = client.Log();
     EXPECT_NE(hostEnd.find("cEndPoint: Listen -> Syn Recvd"), std::string::npos) << hostEnd;
