@@ -364,7 +364,7 @@ void cPokerGameManager::ForgetTableProps() {
     for (auto& players : mPlayerProps)
         for (tPropHandle& prop : players) prop.Clear();
     mTableProp.Clear();
-    // The next table's props bring their own positions.
+    // The next table's screen stores its own positions.
     for (auto& stacks : mChipPropPositions)
         for (auto& positions : stacks)
             for (COORD3& position : positions) position = COORD3(0.0f, 0.0f, 0.0f);

@@ -169,8 +169,9 @@ public:
     }
 
     // What the poker table screen reads of the table. Each query answers its first entry (or 0) for an
-    // index out of its table, so a screen's stale index never reads outside it. The chip positions are
-    // where the chip props stood when they were attached.
+    // index out of its table, so a screen's stale index never reads outside it. The chip props spawn at
+    // the world's origin: the screen works out where each stands and keeps it here, and a store
+    // outside the tables is ignored.
     static constexpr int32_t NUM_SEAT_SPOTS = NUM_SEATS + 1;  // the seats, then the single spot
     COORD3 GetSeatSpotOffset(int32_t spot) const {
         return InRange(spot, NUM_SEATS) ? SEAT_PLACEMENTS[spot].mOffset
@@ -185,6 +186,13 @@ public:
         return InRange(seat, NUM_SEATS) && InRange(stage, NUM_STACKS) && InRange(chip, NUM_STACK_POSITIONS)
                    ? mChipPropPositions[seat][stage][chip]
                    : mChipPropPositions[0][0][0];
+    }
+    void SetChipStackPosition(int32_t seat, int32_t stack, const COORD3& position) {
+        if (InRange(seat, NUM_PLAYERS) && InRange(stack, NUM_PLAYER_POSITIONS)) mPlayerPropPositions[seat][stack] = position;
+    }
+    void SetPotPosition(int32_t seat, int32_t stage, int32_t chip, const COORD3& position) {
+        if (InRange(seat, NUM_SEATS) && InRange(stage, NUM_STACKS) && InRange(chip, NUM_STACK_POSITIONS))
+            mChipPropPositions[seat][stage][chip] = position;
     }
     // The player of a seat, seat 0's past the fifth.
     cPokerPlayer& GetSeatPlayer(int32_t seat) { return mPlayers[InRange(seat, NUM_SEATS) ? seat : 0]; }
@@ -368,16 +376,9 @@ inline bool cPokerGameManager::AttachProp(cDynamicProp* prop, int32_t type, cons
         case 1: return InRange(a, NUM_SEATS) && InRange(b, NUM_HANDS) && Fill(mHandProps[a][b], prop);
         case 2: return Fill(mTableProp, prop);
         case 3:
-            if (!InRange(a, NUM_SEATS) || !InRange(b, NUM_STACKS) || !InRange(c, NUM_STACK_POSITIONS) ||
-                !Fill(mChipProps[a][b][c], prop))
-                return false;
-            mChipPropPositions[a][b][c] = PositionOf(prop);
-            return true;
-        case 4:
-            if (!InRange(a, NUM_PLAYERS) || !InRange(b, NUM_PLAYER_POSITIONS) || !Fill(mPlayerProps[a][b], prop))
-                return false;
-            mPlayerPropPositions[a][b] = PositionOf(prop);
-            return true;
+            return InRange(a, NUM_SEATS) && InRange(b, NUM_STACKS) && InRange(c, NUM_STACK_POSITIONS) &&
+                   Fill(mChipProps[a][b][c], prop);
+        case 4: return InRange(a, NUM_PLAYERS) && InRange(b, NUM_PLAYER_POSITIONS) && Fill(mPlayerProps[a][b], prop);
         default: return false;
     }
 }

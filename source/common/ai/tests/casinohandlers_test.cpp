@@ -174,28 +174,17 @@ TEST_F(CasinoHandlers, ATableSlotKeepsItsFirstPropAndAnIndexOutsideTheTableIsIgn
     EXPECT_EQ(poker.GetSeatProp(0), nullptr);
 }
 
-// The table's positions as the screen reads them: each query answers its own entry in range and its
-// first entry for any index outside its table; the hand count stops at 75.
+// The table's positions as the screen keeps and reads them: each query answers its own entry in range
+// and its first entry for any index outside its table, a store outside the tables changes nothing; the
+// hand count stops at 75.
 TEST_F(CasinoHandlers, TheTablesQueriesAnswerTheirFirstEntryOutOfRangeAndTheHandCountStopsAt75) {
-    cDynamicProp* props[2][2];
-    CreateEverywhere("Inner", props[0]);
-    CreateEverywhere("First", props[1]);
-    cDynamicProp* inner = props[0][HOST];
-    cDynamicProp* first = props[1][HOST];
-    ASSERT_NE(inner->mTransform, nullptr);
-    ASSERT_NE(first->mTransform, nullptr);
-    inner->mTransform->mPosition = COORD3(1.0f, 2.0f, 3.0f);
-    first->mTransform->mPosition = COORD3(4.0f, 5.0f, 6.0f);
-    const struct {
-        cDynamicProp* mProp;
-        int32_t mType, mA, mB, mC;
-    } attaches[] = {{inner, 3, 4, 3, 4}, {inner, 4, 3, 4, 0}, {first, 3, 0, 0, 0}, {first, 4, 0, 0, 0}};
-    for (const auto& a : attaches) {
-        cPokerAttachPropBroadcastEvent attach;
-        attach.Set(a.mProp, a.mType, a.mA, a.mB, a.mC);
-        Deliver(HOST, attach);
-    }
     cPokerGameManager& poker = Poker(HOST);
+    poker.SetChipStackPosition(3, 4, COORD3(1.0f, 2.0f, 3.0f));
+    poker.SetPotPosition(4, 3, 4, COORD3(1.0f, 2.0f, 3.0f));
+    poker.SetChipStackPosition(0, 0, COORD3(4.0f, 5.0f, 6.0f));
+    poker.SetPotPosition(0, 0, 0, COORD3(4.0f, 5.0f, 6.0f));
+    poker.SetChipStackPosition(4, 0, COORD3(9.0f, 9.0f, 9.0f));
+    poker.SetPotPosition(0, 4, 0, COORD3(9.0f, 9.0f, 9.0f));
     const COORD3 in(1.0f, 2.0f, 3.0f), entry0(4.0f, 5.0f, 6.0f);
     const struct {
         const char* mQuery;
