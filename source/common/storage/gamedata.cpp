@@ -98,7 +98,8 @@ void cGameModeGameShow::ApplyGameShowOverrides(int32_t gameMode, const tOverride
     mCurrentEvent = round < 0 ? 0 : round > MAX_EVENTS ? MAX_EVENTS : round;
     if (round <= 0) return;
     // The scores so far stand in the first event, which keeps the totals and ranks they give.
-    for (int32_t player = 0; player < NUM_PLAYERS; ++player) mEvents[0].mFirstValues[player] = overrides.mScores[player];
+    for (int32_t player = 0; player < NUM_PLAYERS; ++player)
+        mEvents[0].mFirstValues[player] = overrides.mScores[player];
     for (int32_t event = 0; event < mCurrentEvent; ++event) mEvents[event].mValue = EVENT_PLAYED;
 }
 

@@ -188,7 +188,8 @@ public:
                    : mChipPropPositions[0][0][0];
     }
     void SetChipStackPosition(int32_t seat, int32_t stack, const COORD3& position) {
-        if (InRange(seat, NUM_PLAYERS) && InRange(stack, NUM_PLAYER_POSITIONS)) mPlayerPropPositions[seat][stack] = position;
+        if (InRange(seat, NUM_PLAYERS) && InRange(stack, NUM_PLAYER_POSITIONS))
+            mPlayerPropPositions[seat][stack] = position;
     }
     void SetPotPosition(int32_t seat, int32_t stage, int32_t chip, const COORD3& position) {
         if (InRange(seat, NUM_SEATS) && InRange(stage, NUM_STACKS) && InRange(chip, NUM_STACK_POSITIONS))
