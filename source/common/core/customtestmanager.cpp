@@ -3324,6 +3324,23 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         broadcasts->Broadcast(leave, __FILE__, __LINE__);
         std::snprintf(text, sizeof(text), "pokerleft:%d", mode);
         Send(text);
+    } else if (Is(command, "pokertable")) {
+        // "pokertable <seat>": what the poker table screen reads of a seat of the table in play:
+        // "pokertable:<hands dealt>:<seat chips>:<seat player>". The word comes from outside; the
+        // queries hold any seat to the table.
+        int32_t seat = 0;
+        const bool parsed = count >= 2 && ParseInt(words[1], &seat);
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cPokerGameManager* poker = ai ? ai->GetPokerGameManager() : nullptr;
+        if (!parsed || !poker || !poker->IsActive()) {
+            SendError(parsed ? "pokertable: nobody sits at a poker table" : "pokertable needs a seat");
+            return;
+        }
+        const cPokerGame& game = poker->GetTableGame();
+        std::snprintf(text, sizeof(text), "pokertable:%d:%d:%s", game.mHandsPlayed, game.GetSeatChips(seat),
+                      poker->GetSeatPlayer(seat).mName);
+        Send(text);
     } else if (Is(command, "SendInvite") && count >= 2) {
         const uint64_t id = std::strtoull(words[1], nullptr, 10);
         if (mHooks.mSendInvite) mHooks.mSendInvite(id);

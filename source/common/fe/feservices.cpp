@@ -6,7 +6,9 @@
 #include "library/frontendlib/common/femanager.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/ratingsystem.h"
+#include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
+#include "source/common/storage/gamedata.h"
 
 namespace {
 cFEServicesWorld gNeutralWorld;
@@ -25,6 +27,23 @@ const char* GetPeerDisplayName(int32_t maxLength, bool firstSlot) {
     // Shorter than the maximum: the name is looked at no further than that.
     const void* end = std::memchr(name, '\0', static_cast<size_t>(maxLength));
     return end != nullptr ? name : DEFAULT_PEER_NAME;
+}
+
+void ApplyGameShowOverrides(int32_t gameMode) {
+    cGameData* data = cGameData::Instance();
+    cGameModeManager* modes = data != nullptr ? data->GetGameModeManager() : nullptr;
+    if (modes == nullptr) return;
+    cGameModeGameShow::tOverrides overrides;
+    overrides.mEvents = gConfig.override_minigame_events != 0;
+    const int32_t events[] = {gConfig.override_minigame_event_1, gConfig.override_minigame_event_2,
+                              gConfig.override_minigame_event_3, gConfig.override_minigame_event_4};
+    const int32_t scores[] = {gConfig.player1_score, gConfig.player2_score, gConfig.player3_score,
+                              gConfig.player4_score};
+    for (int32_t i = 0; i < cGameModeGameShow::MAX_EVENTS; ++i) overrides.mEventTypes[i] = events[i];
+    overrides.mRound = gConfig.override_gameshow_round != 0;
+    overrides.mRoundCount = gConfig.current_gameshow_round;
+    for (int32_t i = 0; i < cGameModeGameShow::NUM_PLAYERS; ++i) overrides.mScores[i] = scores[i];
+    modes->GetGameModeGameShow()->ApplyGameShowOverrides(gameMode, overrides);
 }
 
 namespace {

@@ -65,6 +65,11 @@ cFEServicesWorld& GetWorld();
 constexpr const char* DEFAULT_PEER_NAME = "Player";
 const char* GetPeerDisplayName(int32_t maxLength, bool firstSlot);
 
+// A game-show session's start-up overrides ("override_minigame_events" with its four events,
+// "override_gameshow_round" with "current_gameshow_round" and the four players' scores) applied to the
+// profile's game-show record for the session's game mode.
+void ApplyGameShowOverrides(int32_t gameMode);
+
 // Leaving a game for the title from a pause menu. With other players in the session the online object
 // quits it and a loading screen shows while it does; alone, the game's sounds and progress are settled
 // first. The title comes through ReturnToTitle.

@@ -94,7 +94,6 @@ inline constexpr int32_t NUM_MATCHMAKING_WORDS = 6;
 inline constexpr int32_t SCREEN_PRESS_START = 13;
 inline constexpr int32_t SCREEN_TITLE = 14;
 inline constexpr int32_t SCREEN_GAME_SELECT = 15;
-inline constexpr int32_t SCREEN_IG_OVERLAY = 20;
 inline constexpr int32_t SCREEN_LOCKER_ROOM = 74;
 // The notification kinds the synchroniser acts on.
 inline constexpr int32_t NOTIFY_SIGN_IN = 0;

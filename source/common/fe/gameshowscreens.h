@@ -3,6 +3,8 @@
 // are built both come at once, with no countdown, so that a started minigame plays.
 #pragma once
 
+#include <cstdint>
+
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/minigamemanager/minigameinterface.h"
 
@@ -19,3 +21,40 @@ void UpdateGameShowScreens(tManager& manager, cMiniGameInterface& current) {
 // player's input while the pending-input flag is set.
 inline bool gKXRMatchRunning = false;
 inline bool gGameShowPendingInput = false;
+
+// The screen state of the game-show and menu controllers, which their screens read. Each change keeps
+// the state it leaves.
+struct tControllerScreenState {
+    int32_t mState = 0;
+    int32_t mPreviousState = 0;
+    int32_t mMode = 0;
+    int32_t mSubState = 0;
+    bool mShowPaused = false;
+    bool mRenderEffectPending = false;
+
+    void EnterState6() {
+        Change(6);
+        mMode = 1;
+        mSubState = 6;
+    }
+    void EnterState8() { Change(8); }
+    // Refused (false) while the show is paused.
+    bool EnterState5() {
+        if (mShowPaused) return false;
+        Change(5);
+        mMode = 11;
+        return true;
+    }
+    // Also ends a pending render effect.
+    void EnterState7(int32_t mode) {
+        Change(7);
+        mMode = mode;
+        mRenderEffectPending = false;
+    }
+
+private:
+    void Change(int32_t state) {
+        mPreviousState = mState;
+        mState = state;
+    }
+};

@@ -81,6 +81,28 @@ int32_t cGameModeGameShow::AddEvent(int32_t type) {
     return type;
 }
 
+void cGameModeGameShow::ApplyGameShowOverrides(int32_t gameMode, const tOverrides& overrides) {
+    if (gameMode != 1 && gameMode != 2) return;
+    if (overrides.mEvents) {
+        mEventCount = 0;
+        for (int32_t type : overrides.mEventTypes) {
+            if (type < 0 || type >= EVENT_NONE) {
+                dbLog("[GameShow] override event %d is no minigame: no event\n", type);
+                type = EVENT_NONE;
+            }
+            AddEvent(type);
+        }
+    }
+    if (!overrides.mRound) return;
+    const int32_t round = overrides.mRoundCount;
+    mCurrentEvent = round < 0 ? 0 : round > MAX_EVENTS ? MAX_EVENTS : round;
+    if (round <= 0) return;
+    // The scores so far stand in the first event, which keeps the totals and ranks they give.
+    for (int32_t player = 0; player < NUM_PLAYERS; ++player)
+        mEvents[0].mFirstValues[player] = overrides.mScores[player];
+    for (int32_t event = 0; event < mCurrentEvent; ++event) mEvents[event].mValue = EVENT_PLAYED;
+}
+
 int32_t cGameModeGameShow::GetCurrentEventType() const {
     if (mCurrentEvent < 0 || mCurrentEvent >= MAX_EVENTS) return EVENT_NONE;
     return mEvents[mCurrentEvent].mType;

@@ -75,6 +75,19 @@ public:
     void SetPlayerBonus(int32_t player, int32_t a, int32_t b, int32_t c);
     int32_t GetPlayerBonus(int32_t player) const { return (player >= 0 && player < NUM_PLAYERS) ? mBonus[player] : 0; }
     static void SetAttributeSource(tAttributeValue source) { mAttributeValue = source; }
+    // The start-up settings that replace a game show's drawn events and put it into a later round
+    // with the players' scores so far. They come from a settings file the player can edit: an event
+    // type outside the minigames becomes no event and the round is held to 0..4.
+    static constexpr int32_t EVENT_PLAYED = 2;
+    struct tOverrides {
+        bool mEvents = false;
+        int32_t mEventTypes[MAX_EVENTS] = {};
+        bool mRound = false;
+        int32_t mRoundCount = 0;
+        int32_t mScores[NUM_PLAYERS] = {};
+    };
+    // Only the game modes 1 and 2 take them.
+    void ApplyGameShowOverrides(int32_t gameMode, const tOverrides& overrides);
 
     tEvent mEvents[MAX_EVENTS];
     int32_t mCurrentEvent = 0;

@@ -364,6 +364,12 @@ void cPokerGameManager::ForgetTableProps() {
     for (auto& players : mPlayerProps)
         for (tPropHandle& prop : players) prop.Clear();
     mTableProp.Clear();
+    // The next table's screen stores its own positions.
+    for (auto& stacks : mChipPropPositions)
+        for (auto& positions : stacks)
+            for (COORD3& position : positions) position = COORD3(0.0f, 0.0f, 0.0f);
+    for (auto& players : mPlayerPropPositions)
+        for (COORD3& position : players) position = COORD3(0.0f, 0.0f, 0.0f);
 }
 
 void cPokerGameManager::ForgetTable() {
@@ -478,10 +484,13 @@ void cPlayerDataTracker::SetPokerOpponentValue(uint32_t characterNameHash, int32
 
 COORD3 cPokerGameManager::GetSeatPosition(int32_t seat, bool seated) const {
     const cDynamicProp* prop = GetTable();
-    const COORD3 table =
-        prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
-    const COORD3& offset = seated && InRange(seat, NUM_SEATS) ? SEAT_PLACEMENTS[seat].mOffset : SINGLE_SPOT.mOffset;
+    const COORD3 table = PositionOf(prop);
+    const COORD3 offset = GetSeatSpotOffset(seated && InRange(seat, NUM_SEATS) ? seat : NUM_SEATS);
     return COORD3(table.x + offset.x, table.y + offset.y, table.z + offset.z);
+}
+
+COORD3 cPokerGameManager::PositionOf(const cDynamicProp* prop) {
+    return prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
 }
 
 float cPokerGameManager::GetSeatHeading(int32_t seat, bool seated) {

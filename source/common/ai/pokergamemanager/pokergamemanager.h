@@ -168,6 +168,36 @@ public:
                    : nullptr;
     }
 
+    // What the poker table screen reads of the table. Each query answers its first entry (or 0) for an
+    // index out of its table, so a screen's stale index never reads outside it. The chip props spawn at
+    // the world's origin: the screen works out where each stands and keeps it here, and a store
+    // outside the tables is ignored.
+    static constexpr int32_t NUM_SEAT_SPOTS = NUM_SEATS + 1;  // the seats, then the single spot
+    COORD3 GetSeatSpotOffset(int32_t spot) const {
+        return InRange(spot, NUM_SEATS) ? SEAT_PLACEMENTS[spot].mOffset
+               : spot == NUM_SEATS     ? SINGLE_SPOT.mOffset
+                                       : SEAT_PLACEMENTS[0].mOffset;
+    }
+    COORD3 GetChipStackPosition(int32_t seat, int32_t stack) const {
+        return InRange(seat, NUM_PLAYERS) && InRange(stack, NUM_PLAYER_POSITIONS) ? mPlayerPropPositions[seat][stack]
+                                                                                  : mPlayerPropPositions[0][0];
+    }
+    COORD3 GetPotPosition(int32_t seat, int32_t stage, int32_t chip) const {
+        return InRange(seat, NUM_SEATS) && InRange(stage, NUM_STACKS) && InRange(chip, NUM_STACK_POSITIONS)
+                   ? mChipPropPositions[seat][stage][chip]
+                   : mChipPropPositions[0][0][0];
+    }
+    void SetChipStackPosition(int32_t seat, int32_t stack, const COORD3& position) {
+        if (InRange(seat, NUM_PLAYERS) && InRange(stack, NUM_PLAYER_POSITIONS))
+            mPlayerPropPositions[seat][stack] = position;
+    }
+    void SetPotPosition(int32_t seat, int32_t stage, int32_t chip, const COORD3& position) {
+        if (InRange(seat, NUM_SEATS) && InRange(stage, NUM_STACKS) && InRange(chip, NUM_STACK_POSITIONS))
+            mChipPropPositions[seat][stage][chip] = position;
+    }
+    // The player of a seat, seat 0's past the fifth.
+    cPokerPlayer& GetSeatPlayer(int32_t seat) { return mPlayers[InRange(seat, NUM_SEATS) ? seat : 0]; }
+
     // Where a seated actor sits, from the table's position, and the heading it faces.
     struct tSeatPlacement {
         COORD3 mOffset;
@@ -333,7 +363,10 @@ private:
     tPropHandle mTableProp;
     tPropHandle mChipProps[NUM_SEATS][NUM_STACKS][NUM_STACK_POSITIONS];
     tPropHandle mPlayerProps[NUM_PLAYERS][NUM_PLAYER_POSITIONS];
+    COORD3 mChipPropPositions[NUM_SEATS][NUM_STACKS][NUM_STACK_POSITIONS] = {};
+    COORD3 mPlayerPropPositions[NUM_PLAYERS][NUM_PLAYER_POSITIONS] = {};
     tActorHandle mSeatedNpcs[NUM_SEATS];
+    static COORD3 PositionOf(const cDynamicProp* prop);
 };
 
 inline bool cPokerGameManager::AttachProp(cDynamicProp* prop, int32_t type, const int32_t (&indices)[3]) {

@@ -174,6 +174,54 @@ TEST_F(CasinoHandlers, ATableSlotKeepsItsFirstPropAndAnIndexOutsideTheTableIsIgn
     EXPECT_EQ(poker.GetSeatProp(0), nullptr);
 }
 
+// The table's positions as the screen keeps and reads them: each query answers its own entry in range
+// and its first entry for any index outside its table, a store outside the tables changes nothing; the
+// hand count stops at 75.
+TEST_F(CasinoHandlers, TheTablesQueriesAnswerTheirFirstEntryOutOfRangeAndTheHandCountStopsAt75) {
+    cPokerGameManager& poker = Poker(HOST);
+    poker.SetChipStackPosition(3, 4, COORD3(1.0f, 2.0f, 3.0f));
+    poker.SetPotPosition(4, 3, 4, COORD3(1.0f, 2.0f, 3.0f));
+    poker.SetChipStackPosition(0, 0, COORD3(4.0f, 5.0f, 6.0f));
+    poker.SetPotPosition(0, 0, 0, COORD3(4.0f, 5.0f, 6.0f));
+    poker.SetChipStackPosition(4, 0, COORD3(9.0f, 9.0f, 9.0f));
+    poker.SetPotPosition(0, 4, 0, COORD3(9.0f, 9.0f, 9.0f));
+    const COORD3 in(1.0f, 2.0f, 3.0f), entry0(4.0f, 5.0f, 6.0f);
+    const struct {
+        const char* mQuery;
+        COORD3 mGot, mExpected;
+    } cases[] = {
+        {"stack 3,4", poker.GetChipStackPosition(3, 4), in},
+        {"stack seat above 3", poker.GetChipStackPosition(4, 4), entry0},
+        {"stack above 4", poker.GetChipStackPosition(3, 5), entry0},
+        {"stack negative seat", poker.GetChipStackPosition(-1, 0), entry0},
+        {"pot 4,3,4", poker.GetPotPosition(4, 3, 4), in},
+        {"pot seat above 4", poker.GetPotPosition(5, 3, 4), entry0},
+        {"pot stage above 3", poker.GetPotPosition(4, 4, 4), entry0},
+        {"pot chip above 4", poker.GetPotPosition(4, 3, 5), entry0},
+        {"pot negative chip", poker.GetPotPosition(4, 3, -1), entry0},
+        {"seat spot 5 is the single spot", poker.GetSeatSpotOffset(5), cPokerGameManager::SINGLE_SPOT.mOffset},
+        {"seat spot above 5", poker.GetSeatSpotOffset(6), cPokerGameManager::SEAT_PLACEMENTS[0].mOffset},
+        {"seat spot negative", poker.GetSeatSpotOffset(-1), cPokerGameManager::SEAT_PLACEMENTS[0].mOffset},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.mGot.x, c.mExpected.x) << c.mQuery;
+        EXPECT_EQ(c.mGot.y, c.mExpected.y) << c.mQuery;
+        EXPECT_EQ(c.mGot.z, c.mExpected.z) << c.mQuery;
+    }
+    EXPECT_EQ(&poker.GetSeatPlayer(4), poker.GetPokerPlayer(4));
+    EXPECT_EQ(&poker.GetSeatPlayer(5), poker.GetPokerPlayer(0));
+    cPokerGame& table = poker.GetTableGame();
+    table.GetSeat(4)->mChips = 700;
+    EXPECT_EQ(table.GetSeatChips(4), 700);
+    EXPECT_EQ(table.GetSeatChips(5), 0);
+    EXPECT_EQ(table.GetSeatRoundBet(5), 0);
+    const int32_t hands[][2] = {{0, 1}, {74, 75}, {75, 75}};
+    for (const auto& h : hands) EXPECT_EQ(cPokerGame::CountHand(h[0]), h[1]) << h[0];
+    // A new table forgets the positions of the last one's props.
+    poker.Init();
+    EXPECT_EQ(poker.GetPotPosition(4, 3, 4).x, 0.0f);
+}
+
 TEST_F(CasinoHandlers, APeersSeatOutsideTheTableChangesNoSeat) {
     cPokerPlayer players[3];
     cPokerGame& table = Poker(CLIENT).GetTableGame();

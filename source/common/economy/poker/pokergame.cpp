@@ -1025,7 +1025,7 @@ void cPokerGame::NewHand() {
     Announce(sync);
     AnnounceKind(2);
     mDeck.Reset();
-    ++mHandsPlayed;
+    mHandsPlayed = CountHand(mHandsPlayed);
     mCurrentBet = GetBigBlind();
     mMinimumRaise = GetBigBlind();
     mPlayersInHand = mNumPlayers;

@@ -422,6 +422,8 @@ public:
     int32_t GetSeatRoundBet(int32_t seat) const {
         return IsSeat(seat) && mSeats[seat].mPlayer != nullptr ? mSeats[seat].mRoundBet : 0;
     }
+    // The seat's chips; 0 for a seat outside the table.
+    int32_t GetSeatChips(int32_t seat) const { return IsSeat(seat) ? mSeats[seat].mChips : 0; }
     void SetSeatCount(int32_t count) { mSeatCount = count < 0 ? 0 : count > NUM_SEATS ? NUM_SEATS : count; }
     int32_t GetSeatCount() const { return mSeatCount; }
     void SetGameState(int32_t state) { mGameState = state; }
@@ -537,6 +539,9 @@ public:
     int32_t mBoardBias = cPokerDeck::NEUTRAL_BIAS;
     bool mHost = false;  // copied at each hand start
     int32_t mHandsUntilRise = 2;
+    // The hands dealt while the game plays; the count the table shows stops at MAX_HAND_COUNT.
+    static constexpr int32_t MAX_HAND_COUNT = 75;
+    static int32_t CountHand(int32_t count) { return count < MAX_HAND_COUNT ? count + 1 : MAX_HAND_COUNT; }
     int32_t mHandsPlayed = 0;
     int32_t mLastAggressor = 0;
     int32_t mLastFullRaiser = NO_SEAT;

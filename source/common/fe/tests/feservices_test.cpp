@@ -9,6 +9,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/ratingsystem.h"
 #include "source/common/core/enginestartup.h"
+#include "source/common/fe/gameshowscreens.h"
 
 namespace {
 
@@ -176,3 +177,30 @@ TEST(FEServices, TheRatingRestrictionIsTheRatingSystemsContentVariant) {
 }
 
 }  // namespace
+
+// The controllers' screen state: each change keeps the one it leaves; state 5 is refused while the
+// show is paused, and state 7 ends a pending render effect.
+TEST(FEServices, TheControllersScreenStateKeepsThePreviousOneAndState5WaitsForTheShowsPause) {
+    tControllerScreenState screen;
+    screen.mRenderEffectPending = true;
+    const struct {
+        int32_t mEnter;
+        bool mPaused;
+        int32_t mState, mPrevious, mMode, mSubState;
+    } steps[] = {{6, false, 6, 0, 1, 6}, {8, false, 8, 6, 1, 6},  {5, true, 8, 6, 1, 6},
+                 {5, false, 5, 8, 11, 6}, {7, false, 7, 5, 3, 6}};
+    for (const auto& step : steps) {
+        screen.mShowPaused = step.mPaused;
+        switch (step.mEnter) {
+            case 6: screen.EnterState6(); break;
+            case 8: screen.EnterState8(); break;
+            case 5: EXPECT_EQ(screen.EnterState5(), !step.mPaused); break;
+            default: screen.EnterState7(3); break;
+        }
+        EXPECT_EQ(screen.mState, step.mState) << step.mEnter;
+        EXPECT_EQ(screen.mPreviousState, step.mPrevious) << step.mEnter;
+        EXPECT_EQ(screen.mMode, step.mMode) << step.mEnter;
+        EXPECT_EQ(screen.mSubState, step.mSubState) << step.mEnter;
+    }
+    EXPECT_FALSE(screen.mRenderEffectPending);
+}

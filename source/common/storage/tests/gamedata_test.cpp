@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +261,48 @@ TEST_F(GameDataTest, OutOfRangeOrShortSectionsAreNotApplied) {
     ASSERT_TRUE(mData->ReadSlotCharacter(longName.data(), longName.size(), READ));
     EXPECT_STREQ(mTracker->GetOutfitPartName(6), cPlayerDataTracker::GetDefaultOutfitPartName(6));
     EXPECT_EQ(mTracker->mMoney, 2000);
+}
+
+// The start-up overrides: only game modes 1 and 2 take them; the events replace the drawn ones (a type
+// outside the minigames is no event), the round becomes the current event with the scores and the
+// played events marked; a round of 0 or less takes no scores.
+TEST_F(GameDataTest, GameShowOverridesReplaceTheEventsAndTheRoundOnlyInTheirModes) {
+    cGameModeGameShow* show = mData->GetGameModeManager()->GetGameModeGameShow();
+    cGameModeGameShow::tOverrides overrides;
+    overrides.mEvents = true;
+    const int32_t types[] = {3, 12, -1, 10};
+    std::copy(std::begin(types), std::end(types), overrides.mEventTypes);
+    overrides.mRound = true;
+    overrides.mScores[0] = 100;
+    overrides.mScores[3] = 400;
+    struct tCase {
+        int32_t mMode, mRound;
+        bool mApplied;
+        int32_t mCurrent, mScore0;
+    } cases[] = {{0, 2, false, 0, 0}, {3, 2, false, 0, 0}, {1, 2, true, 2, 100}, {2, 9, true, 4, 100},
+                 {2, 0, true, 0, 0},  {1, -3, true, 0, 0}};
+    for (const tCase& c : cases) {
+        show->ClearEvents();
+        show->AddEvent(5);
+        overrides.mRoundCount = c.mRound;
+        show->ApplyGameShowOverrides(c.mMode, overrides);
+        EXPECT_EQ(show->mEventCount, c.mApplied ? 4 : 1) << c.mMode << " " << c.mRound;
+        EXPECT_EQ(show->mEventTypes[0], c.mApplied ? 3 : 5) << c.mMode;
+        EXPECT_EQ(show->mCurrentEvent, c.mCurrent) << c.mMode << " " << c.mRound;
+        EXPECT_EQ(show->mEvents[0].mFirstValues[0], c.mScore0) << c.mMode << " " << c.mRound;
+        if (!c.mApplied) continue;
+        EXPECT_EQ(show->mEventTypes[1], cGameModeGameShow::EVENT_NONE);
+        EXPECT_EQ(show->mEventTypes[2], cGameModeGameShow::EVENT_NONE);
+        EXPECT_EQ(show->mEventTypes[3], 10);
+        for (int32_t event = 0; event < cGameModeGameShow::MAX_EVENTS; ++event)
+            EXPECT_EQ(show->mEvents[event].mValue, event < c.mCurrent ? cGameModeGameShow::EVENT_PLAYED : 0)
+                << c.mRound << " event " << event;
+    }
+    // The scores count towards the ranks of a game show put into its third round.
+    overrides.mRoundCount = 2;
+    show->ApplyGameShowOverrides(1, overrides);
+    EXPECT_EQ(show->GetPlayerRank(3), 0);
+    EXPECT_EQ(show->GetPlayerRank(0), 1);
 }
 
 TEST_F(GameDataTest, GameShowEventsRankAndBonus) {

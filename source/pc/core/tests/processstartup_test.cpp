@@ -15504,3 +15504,44 @@ TEST_F(ProcessTest, TheComboRoomKeyPopUpsTeardownRunsWhenThePlayerClosesTheGameO
     EXPECT_LT(shown, torn);
     EXPECT_EQ(Occurrences(output, "[FE] hud_comboroomkey torn down\n"), 1u) << output;
 }
+
+// What the poker table screen reads of the sample survivors' table once the player sits down at it: the
+// player's seat holds the chips the buy-in bought, and a seat past the table answers no chips and seat
+// 0's player rather than reading outside it.
+TEST_F(ProcessTest, TheSamplePokerTableAnswersTheScreensSeatQueriesAndHoldsASeatPastItToTheTable) {
+    cHarnessRun run(*this, 12000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.AwaitLog(LEVEL_RESTART_LINE) && run.Connect() &&
+              run.Send("connect\n");
+    bool table = false;
+    for (int32_t asks = 0; ok && asks < 100 && !table; ++asks) {
+        table = HasProp(run, "pokertable_survivor");
+        if (!table) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && table && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("setplayerpos 0 31 0 24\nsetplayerpos 1 33 0 23\nsetplayerpos 2 34 0 24\n"
+                        "setplayerpos 3 35 0 25\n") &&
+         SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7, goal idle,");
+    ok = ok && run.Send("settarget 0 pokertable_survivor\npressaction 0 3\n") &&
+         run.AwaitLog("[Poker] Table pokertable_survivor opened in mode 0") && run.Send("pressaction 0 3 0\n");
+    const bool setUp = ok && run.AwaitLog("[Poker] Table set up: 1, ");
+    std::string replies;
+    const char* seat0 = setUp ? AwaitNamedReply(run, "pokertable 0\n", "pokertable", &replies, "error:") : nullptr;
+    const std::string first = seat0 != nullptr ? std::string(seat0, std::strcspn(seat0, "\n")) : "";
+    const char* seat9 = seat0 != nullptr ? AwaitNamedReply(run, "pokertable 9\n", "pokertable", &replies, "error:")
+                                         : nullptr;
+    const std::string past = seat9 != nullptr ? std::string(seat9, std::strcspn(seat9, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(setUp) << output;
+    ASSERT_FALSE(first.empty()) << replies << output;
+    ASSERT_FALSE(past.empty()) << replies << output;
+    // "<hands>:<chips>:<player>": seat 0's player with chips; past the table no chips and seat 0's player.
+    const size_t hands = first.find(':'), chips = first.find(':', hands + 1);
+    ASSERT_NE(chips, std::string::npos) << first;
+    const std::string seatChips = first.substr(hands + 1, chips - hands - 1);
+    EXPECT_NE(seatChips, "0") << first;
+    EXPECT_FALSE(seatChips.empty()) << first;
+    // A hand may be dealt between the two asks: only the seat's fields are compared.
+    const size_t pastHands = past.find(':');
+    EXPECT_EQ(past.substr(pastHands + 1), "0:" + first.substr(chips + 1)) << first << " / " << past;
+}
