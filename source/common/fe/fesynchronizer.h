@@ -287,7 +287,8 @@ public:
     virtual void RaiseJoinSyncPoint(int32_t kind);
     virtual void RaiseQuitOnlineFor(int32_t reason);
     virtual void ReleaseJoiningPlayer() {}  // neutral until online sessions
-    virtual void ApplyGameShowOverrides() {}  // neutral until menus
+    // The start-up settings of a game show, for the current game mode.
+    virtual void ApplyGameShowOverrides();
     virtual void QuitOnlineGame();
     virtual void LoadGameForJoinedPlayer() {}  // neutral until online sessions
     // ---- Notifications, invites and joining: the online object ----

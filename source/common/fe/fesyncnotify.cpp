@@ -22,6 +22,7 @@
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/gameoptions.h"
 #include "source/common/fe/screen/fesaveloadwrapper.h"
+#include "source/common/storage/gamedata.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/onlinesession.h"
 
@@ -110,6 +111,12 @@ bool cFESyncServices::IsScreenMoviePlaying() {
 bool cFESyncServices::IsMinigameCurrent() {
     cMiniGameManager* minigames = NotifyMinigames();
     return minigames != nullptr && minigames->GetCurrentMiniGameObject() != nullptr;
+}
+
+void cFESyncServices::ApplyGameShowOverrides() {
+    const cGameData* data = cGameData::Instance();
+    const cGameModeManager* modes = data != nullptr ? data->GetGameModeManager() : nullptr;
+    if (modes != nullptr) feservices::ApplyGameShowOverrides(modes->GetCurrentModeIndex());
 }
 
 void cFESyncServices::StopCinematic() {
