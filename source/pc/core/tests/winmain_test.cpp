@@ -529,6 +529,8 @@ TEST(AudioStartUp, TheDirectSoundsPostTheirRequestsAndEndWithTheirNotices) {
     ASSERT_TRUE(StartAudio(cAudioManager::HEAP_SIZE));
     cAudioManager& audio = cAudioManager::Instance();
     const int32_t listener = audio.GetEngineHandler().GetToken();
+    // The start-up's bank requests go first: the case looks at the sounds' posts only.
+    audio.ProcessAssetRequests();
     cAudioEngine::SetPostTap(KeepDirectPost);
     char text[tAudioStringRecord::TEXT_SIZE];
     auto fieldText = [&](const cAudioMessage& message, const char* name) {
