@@ -554,24 +554,56 @@ TEST_F(ProcessTest, TheFrontEndReadsTheSampleCreditsStyledTextAtStartUp) {
 }
 
 // The audio manager's start-up creates the engine over its heap and starts the audio thread: the
-// messaging pools, the thread's model and its start logged in that order inside the manager's step, and
-// the run ends through the shutdown, which joins the thread, with success.
+// messaging pools, the thread's model and its start logged in that order inside the manager's step, then
+// the scene graph, the start-up assets and scenes. The first update sends the zombie ambience's start-up
+// banks, the flow loads the cameras once the audio is ready, and the level's start fires the sample
+// scene graph's keyword action, which fires its sibling at once. The run ends through the shutdown,
+// which joins the thread, with success. With audio off none of the manager's requests or keywords come.
 TEST_F(ProcessTest, TheAudioManagerStartsTheAudioThreadAndTheShutdownEndsIt) {
-    std::string output;
-    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
-    const char* order[] = {"WinMain: audio manager\n", "[AUDIOLIB] Total memory used by messaging system = ",
-                           "[AUDIOLIB] Audio Engine Model: Multithreaded.\n",
-                           "[AUDIOLIB] Audio thread initialization took ", "WinMain: front end\n",
-                           "WinMain: main loop\n", "Shutdown: audio manager\n", "Shutdown: front end\n"};
+    const auto fired = [](const char* event, const char* keyword) {
+        return "cAudioActionKeyword - Fire Event = #" + std::to_string(static_cast<int32_t>(HashName(event))) +
+               ", Keyword = #" + std::to_string(static_cast<int32_t>(HashName(keyword))) + "\n";
+    };
+    const std::string ambience = fired("MainMenuAmbience", "StartLevel");
+    const std::string refresh = fired("ListenerUpdateRefresh", "MainMenuAmbience");
+    bool found = false;
+    const std::string output = RunUntilLogged(refresh, &found);
+    ASSERT_TRUE(found) << output;
+    const std::string order[] = {"WinMain: audio manager\n",
+                                 "[AUDIOLIB] Total memory used by messaging system = ",
+                                 "[AUDIOLIB] Audio Engine Model: Multithreaded.\n",
+                                 "[AUDIOLIB] Audio thread initialization took ",
+                                 "SceneGraph Loaded - Total Memory Used: ",
+                                 "AudioManager::LoadStartupAssets\n",
+                                 "WinMain: front end\n",
+                                 "WinMain: audio engine\n",
+                                 "WinMain: main loop\n",
+                                 "[AUDIOLIB] AudioManager: Attempting to load zombiance0.big #4 (1 refs)\n",
+                                 "[AUDIOLIB] AudioManager: Attempting to load zombiance1.big #4 (1 refs)\n",
+                                 "Flow: the cameras load after the audio wait (audio ready)\n",
+                                 ambience,
+                                 refresh,
+                                 "Shutdown: audio manager\n",
+                                 "Shutdown: front end\n"};
     size_t previous = 0;
-    for (const char* line : order) {
+    for (const std::string& line : order) {
         const size_t at = output.find(line, previous);
         ASSERT_NE(at, std::string::npos) << line << "\n" << output;
         previous = at;
     }
     EXPECT_EQ(output.find("Warning: Audio thread initialization taking too long."), std::string::npos) << output;
     EXPECT_EQ(output.find("Audio message pool exhausted"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Unable to load zombiance"), std::string::npos) << output;
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+
+    UseOwnGameFolder("not_a_team_player = true\n");
+    // The flow's wait is answered at once: its steps before it are counted in frames.
+    std::string off;
+    ASSERT_EQ(RunGame("", "--headless --frames=30", &off), 0) << off;
+    EXPECT_NE(off.find("Flow: the cameras load after the audio wait (audio ready)\n"), std::string::npos) << off;
+    EXPECT_EQ(off.find("AudioManager: Attempting to load"), std::string::npos) << off;
+    EXPECT_EQ(off.find("cAudioActionKeyword"), std::string::npos) << off;
+    EXPECT_EQ(ShutdownStepsIn(off), SHUTDOWN_STEPS) << off;
 }
 
 // The audio manager loads the scene graph file at start-up; the test interpreter names objects of it and
