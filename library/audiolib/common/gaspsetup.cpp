@@ -20,8 +20,6 @@ cGaspDispatcherEx* GetOrCreateGaspDispatcher(int32_t heap) {
     return gGaspDispatcher;
 }
 
-cBigFile* GetGaspArchive() { return gGaspArchive; }
-
 bool GaspSetup(const char* root, int32_t heap) {
     GetOrCreateGaspDispatcher(heap);
     if (gGaspArchive != nullptr) return true;

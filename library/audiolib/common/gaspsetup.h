@@ -14,8 +14,6 @@ bool GaspSetup(const char* root, int32_t heap);
 // The speech dispatcher, null before the set-up and after the shutdown; made when there is none.
 cGaspDispatcherEx* GetGaspDispatcher();
 cGaspDispatcherEx* GetOrCreateGaspDispatcher(int32_t heap);
-// The loaded speech archive; null when it was missing.
-cBigFile* GetGaspArchive();
 // The global parameter reader, then the dispatcher, destroyed and forgotten; the archive released.
 void GaspShutdown();
 // The speech selection's per-frame step: nothing is suppressed until sentences are chosen.

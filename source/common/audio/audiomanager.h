@@ -362,13 +362,11 @@ public:
     void FlushSpeech();
     // The queued scene changes executed, the debug target cleared and the surround emitters' drawing off.
     void ApplyScenes();
-    cAudioSceneGraph* GetSceneGraph() const { return mSceneGraph; }
     cCrowdEngineEx* GetCrowdEngine() const { return mCrowdEngine; }
     // The zombie vocals' state: 0 not ready, 1 ready, 2 disabled. Its talents load with game audio.
     int32_t GetZombieVocalState() const { return mZombieVocalState; }
-    // The level start's clock: -1 from each level start until the next update reads the scene clock.
+    // The level start's clock: -1 from each level start until the next update reads the clock.
     void MarkLevelStart() { mLevelStartTime = -1.0f; }
-    float GetLevelStartTime() const { return mLevelStartTime; }
     // What AudioManager::LoadStartupAssets does, on this manager.
     void LoadStartupAssets();
     bool AreStartupAssetsLoaded() const { return mStartupAssetsLoaded; }
