@@ -806,20 +806,24 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     char settled[64];
     std::snprintf(settled, sizeof(settled), "Scene #%d Load Finished", static_cast<int32_t>(HashName("Default")));
     ASSERT_TRUE(run.AwaitLog(settled)) << run.Log();
+    // And the zombie ambience's two start-up banks, one sample each.
+    ASSERT_TRUE(run.AwaitLog("Storage: 1/1 assets loaded from zombiance1.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 1/1 assets loaded from zombiance0.big (1 refs).")) << run.Log();
     std::string replies;
     std::vector<float> values;
     std::string text;
     ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
-    // The fx_main request is kept: the manager's load and the System scene's, two at the high-water mark.
-    EXPECT_NE(text.find("mLoadRequestPool=1/128/2"), std::string::npos) << text;
+    // The fx_main request is kept (the manager's load and the System scene's) and so are the zombie
+    // ambience's two.
+    EXPECT_NE(text.find("mLoadRequestPool=3/128/3"), std::string::npos) << text;
     EXPECT_NE(text.find("mAssetInstancePool=0/128/0"), std::string::npos) << text;
     EXPECT_NE(text.find("mAudioRequestPool=0/128/0"), std::string::npos) << text;
     EXPECT_NE(text.find("s_AudioAssetInstancePool=0/512/0"), std::string::npos) << text;
     EXPECT_NE(text.find("cSurroundEmitter::GetPool()=0/192/0"), std::string::npos) << text;
     EXPECT_NE(text.find("s_SoundEffectInstancePool=0/512/0"), std::string::npos) << text;
-    EXPECT_NE(text.find("cAudioSample::GetPool()=5/2961/5"), std::string::npos) << text;
-    EXPECT_NE(text.find("loaded=1 loading=0 pending=0"), std::string::npos) << text;
-    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 1/128 (2)")) << run.Log();
+    EXPECT_NE(text.find("cAudioSample::GetPool()=7/2961/7"), std::string::npos) << text;
+    EXPECT_NE(text.find("loaded=3 loading=0 pending=0"), std::string::npos) << text;
+    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 3/128 (3)")) << run.Log();
     EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 1: 0 0 fx_main.big")) << run.Log();
     // Once the level's frames have run, none of them is in use again; the run ends through the game's
     // shutdown, on whose way the audio thread gives back every instance still out.
@@ -1301,9 +1305,10 @@ TEST_F(ProcessTest, ASpawnedSampleCrateLoadsItsPropBankOnce) {
     std::vector<float> values;
     std::string text;
     ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
-    // fx_main, the level scene's streamfx and the crate's bank.
-    EXPECT_NE(text.find("loaded=3 loading=0 pending=0"), std::string::npos) << text;
-    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 3: 5 0 SampleCrate.big")) << run.Log();
+    // fx_main, the zombie ambience's two banks, the level scene's streamfx and the crate's bank (its
+    // place in the list after the ambience's and the scene's, whose loads may end in either order).
+    EXPECT_NE(text.find("loaded=5 loading=0 pending=0"), std::string::npos) << text;
+    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 5: 5 0 SampleCrate.big")) << run.Log();
     const std::string log = run.Log();
     const size_t first = log.find(LOAD);
     ASSERT_NE(first, std::string::npos) << log;
