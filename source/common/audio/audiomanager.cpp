@@ -115,6 +115,8 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     engine->RegisterNamedHandler(HashName("AudioManager"), mEngineHandler.GetToken());
     for (tAudioAssetRequest& record : mAssetRequestPool) record.Clear();
     mRingWrite = mRingRead = mPoolCursor = 0;
+    mFrameCounter = 0;
+    mSixteenFrames = 0;
     StepFrameCounter();
     // The zombie vocals are ready at once until their talents load; disabled with audio off.
     mZombieVocalState = mAudioEnabled ? 1 : 2;
