@@ -89,6 +89,11 @@ bool IsRatingRestricted() { return gRatingSystem != nullptr && gRatingSystem->Ge
 void SetGameStateFlag(bool on) { gGameStateFlag = on; }
 bool IsGameStateFlagSet() { return gGameStateFlag; }
 
+void SetPlayerValue(int32_t player, int32_t value) {
+    if (player < 0 || player >= NUM_PLAYERS) return;
+    GetWorld().StoreProfilePlayerValue(player, value);
+}
+
 bool FEGoToScreen(uint32_t layoutHash) { return cFEManager::GoToScreen(layoutHash, nullptr); }
 
 }  // namespace feservices

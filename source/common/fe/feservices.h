@@ -1,5 +1,6 @@
 // Small services the front end's screens share: the name shown for the session's other player, the
-// machine's rating restriction, and the front end's game-side state flag that the story clock clears.
+// machine's rating restriction, the front end's game-side state flag that the story clock clears, and the
+// profile's per-player values.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,8 @@ public:
     // The pads' state the map screen held, given back.
     virtual void ReleaseControllerOverride(const char*) {}  // neutral until in-game screens
     virtual void ReleaseLeaderboardRead() {}                // neutral until online sessions
+    // One of the profile's four per-player values.
+    virtual void StoreProfilePlayerValue(int32_t, int32_t) {}  // neutral until menus
 };
 
 namespace feservices {
@@ -88,6 +91,10 @@ bool IsRatingRestricted();
 // network game; the in-game screens set it and read it.
 void SetGameStateFlag(bool on);
 bool IsGameStateFlagSet();
+
+// A per-player value kept in the profile for player 0 to 3; any other index is ignored.
+constexpr int32_t NUM_PLAYERS = 4;
+void SetPlayerValue(int32_t player, int32_t value);
 
 // The screen of that layout name's hash through the front-end manager, with no parameters.
 bool FEGoToScreen(uint32_t layoutHash);

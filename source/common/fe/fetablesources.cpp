@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
@@ -83,3 +84,28 @@ tFEDataValue cFEListTextSource::GetValue(int32_t row, int32_t) const {
     value.mText = mTexts[row];
     return value;
 }
+
+namespace felistcallbacks {
+
+bool SetStateOnCode(cFEWidget* widget, int32_t code) {
+    if (widget == nullptr || code != CODE_SET_STATE) return false;
+    widget->SetState(STATE_ON_CODE);
+    return true;
+}
+
+bool RefreshScreenOnCode(cFEWidget* widget, int32_t code) {
+    if (widget == nullptr || code != CODE_REFRESH) return false;
+    cFEScreen* screen = widget->FindEnclosingScreen(true);
+    if (screen == nullptr) return false;
+    screen->RefreshData(code);
+    return true;
+}
+
+bool CopyRecord(const void* table, int32_t count, int32_t recordSize, int32_t index, void* out) {
+    if (table == nullptr || out == nullptr || recordSize <= 0 || index < 0 || index >= count) return false;
+    std::memcpy(out, static_cast<const char*>(table) + static_cast<size_t>(index) * static_cast<size_t>(recordSize),
+                static_cast<size_t>(recordSize));
+    return true;
+}
+
+}  // namespace felistcallbacks

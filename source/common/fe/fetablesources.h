@@ -1,11 +1,14 @@
 // The data sources the generic tables and lists of the front end's screens read: the friends table's
 // columns over the platform's friends list, and the text rows of list screens. A table keeps the text
-// pointers it is handed while it draws, so each source copies its texts into a ring of its own.
+// pointers it is handed while it draws, so each source copies its texts into a ring of its own. The small
+// callbacks the list and meter widgets hand their codes to live here too.
 #pragma once
 
 #include <cstdint>
 
 #include "library/frontendlib/common/widget/feselection.h"
+
+class cFEWidget;
 
 // One friend as the platform lists it; the texts are cut to the table's widths.
 struct tFEFriend {
@@ -78,3 +81,20 @@ private:
     char mSources[NUM_SLOTS][TEXT_LENGTH] = {};
     mutable char mTexts[NUM_SLOTS][TEXT_LENGTH] = {};
 };
+
+// The small callbacks the list and meter widgets of the screens hand their codes to.
+namespace felistcallbacks {
+
+constexpr int32_t CODE_SET_STATE = 16;
+constexpr uint32_t STATE_ON_CODE = 9;
+constexpr int32_t CODE_REFRESH = 8;
+
+// Code 16 sets the widget's state to 9; true when it did.
+bool SetStateOnCode(cFEWidget* widget, int32_t code);
+// Code 8 goes to the refresh of the screen holding the widget; true when a screen got it.
+bool RefreshScreenOnCode(cFEWidget* widget, int32_t code);
+// The record at that index of a table of records of that size copied out; an index outside the table
+// (or no table) copies nothing and gives false.
+bool CopyRecord(const void* table, int32_t count, int32_t recordSize, int32_t index, void* out);
+
+}  // namespace felistcallbacks

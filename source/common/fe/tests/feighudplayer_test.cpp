@@ -1,7 +1,7 @@
 // The player status HUD, the screen fade and the transition screen on the null device, read from their
 // sample layouts: the pips' flashing rule and their loss sequence, no pips without blocks, the money
 // tally and its sounds across a suspension, the drink effects' flashing, the level meter's ends, the
-// fades' states and the transition's one hand-over.
+// fades' states, the transition's one hand-over and its other navigations.
 #include "source/common/fe/screen/custom/ig/feighudplayer.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +48,12 @@ public:
 class cCountedFlow : public cFENavigationHandler {
 public:
     bool CanGoTo(uint32_t) override { return true; }
-    void GoTo(uint32_t target, const tFENavParams*) override { mTargets.push_back(target); }
+    void GoTo(uint32_t target, const tFENavParams* params) override {
+        mTargets.push_back(target);
+        mParams.push_back(params != nullptr ? std::vector<int32_t>{params->mA, params->mB} : std::vector<int32_t>{});
+    }
     std::vector<uint32_t> mTargets;
+    std::vector<std::vector<int32_t>> mParams;
 };
 
 template <typename T>
@@ -273,6 +277,40 @@ TEST(FEIGScreenFadeTest, EachFadeSetsItsStateAndTheTransitionHandsOverOnce) {
         transition.mScreen->Update(1.0f / 30.0f);
         EXPECT_EQ(transition.mFlow.mTargets, (std::vector<uint32_t>{HashName("IGOverlay")}));
         EXPECT_EQ(world.mControllerStates, (std::vector<int32_t>{1}));
+    }
+    cFEIGScreenFade::SetDefaultWorld(nullptr);
+}
+
+TEST(FEIGScreenFadeTest, EachTransitionActionAsksForItsScreenWithItsParametersAndLeaves) {
+    cScriptedPlayerWorld world;
+    cFEIGScreenFade::SetDefaultWorld(&world);
+    struct tCase {
+        void (*mAction)(cFEIGTransition*);
+        const char* mTarget;
+        std::vector<int32_t> mParams;
+        std::vector<int32_t> mStates;
+    };
+    const tCase cases[] = {
+        {[](cFEIGTransition* t) { t->GoToWatch(); }, "WatchHud", {}, {4}},
+        {[](cFEIGTransition* t) { t->GoToPokerTable(); }, "PokerTableHud", {}, {}},
+        {[](cFEIGTransition* t) { t->GoToGameOver(); }, "IGGameOver", {1, 2}, {}},
+        {[](cFEIGTransition* t) { t->GoToWatchPage(HashName("MapPage")); },
+         "WatchHud",
+         {2, static_cast<int32_t>(HashName("MapPage"))},
+         {}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mTarget);
+        world.mControllerStates.clear();
+        cLayoutFixture<cFEIGTransition> transition;
+        transition.Open(samplelayouts::Read("igtransition.txt"), "igtransition.txt", cFEIGTransition::SCREEN_ID);
+        EXPECT_FALSE(transition.mCustom->IsLeaving());
+        c.mAction(transition.mCustom);
+        EXPECT_TRUE(transition.mCustom->IsLeaving());
+        transition.mScreen->Update(1.0f / 30.0f);
+        EXPECT_EQ(transition.mFlow.mTargets, (std::vector<uint32_t>{HashName(c.mTarget)}));
+        EXPECT_EQ(transition.mFlow.mParams, (std::vector<std::vector<int32_t>>{c.mParams}));
+        EXPECT_EQ(world.mControllerStates, c.mStates);
     }
     cFEIGScreenFade::SetDefaultWorld(nullptr);
 }

@@ -1,4 +1,4 @@
-// The front end's shared services: the peer's display name and the rating restriction.
+// The front end's shared services: the peer's display name, the rating restriction and the per-player value.
 #include "source/common/fe/feservices.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +174,30 @@ TEST(FEServices, TheRatingRestrictionIsTheRatingSystemsContentVariant) {
     gRatingSystem = nullptr;
     EXPECT_FALSE(feservices::IsRatingRestricted());
     gRatingSystem = kept;
+}
+
+class cPlayerValues : public cFEServicesWorld {
+public:
+    void StoreProfilePlayerValue(int32_t player, int32_t value) override { mStored.push_back({player, value}); }
+    std::vector<std::vector<int32_t>> mStored;
+};
+
+TEST(FEServices, APlayerValueReachesTheProfileOnlyForPlayersZeroToThree) {
+    cPlayerValues world;
+    feservices::SetWorld(&world);
+    struct tCase {
+        int32_t mPlayer;
+        bool mStored;
+    };
+    for (const tCase& c : {tCase{0, true}, tCase{3, true}, tCase{4, false}, tCase{-1, false}}) {
+        SCOPED_TRACE(c.mPlayer);
+        world.mStored.clear();
+        feservices::SetPlayerValue(c.mPlayer, 77);
+        const std::vector<std::vector<int32_t>> expected =
+            c.mStored ? std::vector<std::vector<int32_t>>{{c.mPlayer, 77}} : std::vector<std::vector<int32_t>>{};
+        EXPECT_EQ(world.mStored, expected);
+    }
+    feservices::SetWorld(nullptr);
 }
 
 }  // namespace

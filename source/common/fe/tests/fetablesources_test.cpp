@@ -1,4 +1,4 @@
-// The friends table's column sources and the list screens' text rows.
+// The friends table's column sources, the list screens' text rows and the list and meter callbacks.
 #include "source/common/fe/fetablesources.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/frontendlib/common/fescreen.h"
 #include "library/frontendlib/common/festringtable.h"
 #include "library/systemlib/common/stringname.h"
 
@@ -118,6 +119,70 @@ TEST(ListTextSource, RowsShowTheirNumberGroupedOrTheirTextAndNothingPastTheEnd) 
     EXPECT_STREQ(texts.GetValue(9, 0).mText, "100% %s %n") << "a text is data, never a format";
     EXPECT_TRUE(texts.SetRowText(2, std::string(300, 'x').c_str()));
     EXPECT_EQ(std::string(texts.GetValue(2, 0).mText), std::string(127, 'x'));
+}
+
+class cStateWidget : public cFEWidget {
+public:
+    void SetState(uint32_t states) override { mStates.push_back(states); }
+    std::vector<uint32_t> mStates;
+};
+
+class cRefreshedScreen : public cFECustomScreen {
+public:
+    void OnRefreshData(int32_t param) override { mRefreshes->push_back(param); }
+    std::vector<int32_t>* mRefreshes = nullptr;
+};
+
+TEST(ListCallbacks, OnlyTheirOwnCodesSetTheStateOrRefreshTheScreen) {
+    std::vector<int32_t> refreshes;
+    cFEScreen* screen = new cFEScreen;
+    cRefreshedScreen* custom = new cRefreshedScreen;
+    custom->mRefreshes = &refreshes;
+    screen->SetCustomScreen(custom, 1);
+    cStateWidget* widget = new cStateWidget;
+    screen->AddChild(widget);
+    cStateWidget loose;
+    struct tCase {
+        cFEWidget* mWidget;
+        int32_t mCode;
+        bool mSetsState;
+        bool mRefreshes;
+    };
+    for (const tCase& c :
+         {tCase{widget, 16, true, false}, tCase{widget, 8, false, true}, tCase{widget, 9, false, false},
+          tCase{&loose, 8, false, false}, tCase{&loose, 16, true, false}, tCase{nullptr, 16, false, false}}) {
+        SCOPED_TRACE(c.mCode);
+        widget->mStates.clear();
+        loose.mStates.clear();
+        refreshes.clear();
+        EXPECT_EQ(felistcallbacks::SetStateOnCode(c.mWidget, c.mCode), c.mSetsState);
+        EXPECT_EQ(felistcallbacks::RefreshScreenOnCode(c.mWidget, c.mCode), c.mRefreshes);
+        const std::vector<uint32_t>& states = c.mWidget == &loose ? loose.mStates : widget->mStates;
+        EXPECT_EQ(states, c.mSetsState ? std::vector<uint32_t>{9} : std::vector<uint32_t>{});
+        EXPECT_EQ(refreshes, c.mRefreshes ? std::vector<int32_t>{8} : std::vector<int32_t>{});
+    }
+    delete screen;
+}
+
+TEST(ListCallbacks, ARecordIsCopiedByIndexOnlyFromInsideTheTable) {
+    struct tRecord {
+        int32_t mId;
+        char mName[8];
+    };
+    const tRecord table[3] = {{1, "one"}, {2, "two"}, {3, "three"}};
+    struct tCase {
+        const void* mTable;
+        int32_t mIndex;
+        int32_t mCopied;  // the id copied, 0 when nothing is
+    };
+    for (const tCase& c :
+         {tCase{table, 0, 1}, tCase{table, 2, 3}, tCase{table, 3, 0}, tCase{table, -1, 0}, tCase{nullptr, 0, 0}}) {
+        SCOPED_TRACE(c.mIndex);
+        tRecord out{0, "keep"};
+        EXPECT_EQ(felistcallbacks::CopyRecord(c.mTable, 3, sizeof(tRecord), c.mIndex, &out), c.mCopied != 0);
+        EXPECT_EQ(out.mId, c.mCopied);
+        EXPECT_STREQ(out.mName, c.mCopied != 0 ? table[c.mIndex].mName : "keep");
+    }
 }
 
 }  // namespace

@@ -75,3 +75,30 @@ bool cFEIGTransition::Update() {
 void cFEIGTransition::OnAVEvent(const tAVEvent* event) {
     if (event != nullptr && event->mId == AV_GAME_READY) mReady = true;
 }
+
+void cFEIGTransition::Navigate(const char* target, const tFENavParams* params) {
+    if (mScreen != nullptr) mScreen->RequestNavigation(HashName(target), params);
+    mLeaving = true;
+}
+
+// The watch takes the pads from the game before it shows.
+void cFEIGTransition::GoToWatch() {
+    if (mWorld != nullptr) mWorld->SetControllerState(CONTROLLER_STATE_FRONT_END);
+    Navigate("WatchHud", nullptr);
+}
+
+void cFEIGTransition::GoToPokerTable() { Navigate("PokerTableHud", nullptr); }
+
+void cFEIGTransition::GoToGameOver() {
+    tFENavParams params;
+    params.mA = 1;
+    params.mB = 2;
+    Navigate("IGGameOver", &params);
+}
+
+void cFEIGTransition::GoToWatchPage(uint32_t pageHash) {
+    tFENavParams params;
+    params.mA = 2;
+    params.mB = static_cast<int32_t>(pageHash);
+    Navigate("WatchHud", &params);
+}

@@ -48,13 +48,25 @@ public:
     cFEIGTransition() = default;
     ~cFEIGTransition() override;
 
+    static constexpr int32_t CONTROLLER_STATE_FRONT_END = 4;
+
     bool Init() override;
     bool Update() override;
     void OnAVEvent(const tAVEvent* event) override;
 
+    // The screens the transition can hand over to instead of the overlay; each leaves this screen.
+    void GoToWatch();
+    void GoToPokerTable();
+    void GoToGameOver();
+    void GoToWatchPage(uint32_t pageHash);
+    bool IsLeaving() const { return mLeaving; }
+
 private:
+    void Navigate(const char* target, const tFENavParams* params);
+
     cIGFadeWorld* mWorld = nullptr;
     bool mListening = false;
     bool mReady = false;
+    bool mLeaving = false;
     cFEWidget* mText = nullptr;
 };
