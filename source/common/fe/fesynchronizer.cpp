@@ -14,6 +14,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigameinterface.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -34,7 +35,6 @@
 #include "source/common/online/online.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/storage/gamedata.h"
-#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 
 namespace fesync {
 namespace {
