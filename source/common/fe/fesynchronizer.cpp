@@ -14,6 +14,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigameinterface.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -33,6 +34,7 @@
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/online.h"
 #include "source/common/online/on_core/timermanager.h"
+#include "source/common/storage/gamedata.h"
 
 namespace fesync {
 namespace {
@@ -170,6 +172,44 @@ int32_t cFESyncServices::GetPlayerAnimState() {
 
 void cFESyncServices::StopMovies() {
     if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->StopAll();
+}
+
+namespace {
+cGameModeGameShow* GameShowRecord() {
+    const cGameData* data = cGameData::Instance();
+    const cGameModeManager* modes = data != nullptr ? data->GetGameModeManager() : nullptr;
+    return modes != nullptr ? modes->GetGameModeGameShow() : nullptr;
+}
+GamestateMan* GameStates() {
+    const cFlow* flow = cFlow::Instance();
+    return flow != nullptr ? flow->GetGameStateManager() : nullptr;
+}
+}  // namespace
+
+void cFESyncServices::ClearGameShowEvents() {
+    if (cGameModeGameShow* show = GameShowRecord()) show->ClearEvents();
+}
+
+int32_t cFESyncServices::GetGameShowChallenge() {
+    const cGameModeGameShow* show = GameShowRecord();
+    return show != nullptr ? show->GetCurrentEventType() : cGameModeGameShow::EVENT_NONE;
+}
+
+void cFESyncServices::ResetArenaState(cScene* scene) {
+    if (cMinigamesAssetManager* arena = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr) arena->Reset();
+}
+
+void cFESyncServices::SetUpNewGame() {
+    if (GamestateMan* states = GameStates())
+        states->SetupNewGame(gConfig.enable_e3_demo_experience != 0, gConfig.enable_prolog_experience != 0);
+}
+
+void cFESyncServices::RestartScene(int32_t flags) {
+    if (cScene* scene = GameScene()) scene->PrepareReset(static_cast<uint32_t>(flags));
+}
+
+void cFESyncServices::HaltGameUpdate(const char* reason) {
+    if (GamestateMan* states = GameStates()) states->EnableHaltGameUpdate(reason);
 }
 
 tFESyncBusyInputs cFESyncServices::ReadBusyInputs() {
@@ -607,9 +647,7 @@ void cFESynchronizer::AnswerNotice(int32_t raised) {
                 DismissRaisedDialogs();
                 mServices->FlushZombiance();
                 mServices->PostAudioCue("QuitGame");
-                // The game-show return (the challenge's reset and the session's leave) comes with the
-                // game-show screens.
-                mServices->GoToScreen(mStartScreen);
+                ReturnToGameShowStart(GameScene(), -1, true, false);
             } else {
                 if (mServices->IsDialogOpen(fedialogkeys::HASH_DLG_ON_FRIENDS))
                     mServices->CloseDialog(fedialogkeys::HASH_DLG_ON_FRIENDS, nullptr);
@@ -623,6 +661,7 @@ void cFESynchronizer::AnswerNotice(int32_t raised) {
             if (flow == cFlow::FLOW_GAME_SHOW) {
                 mServices->FlushZombiance();
                 mServices->PostAudioCue("QuitGame");
+                ReturnToGameShowStart(GameScene(), -1, true, false);
             }
             mServices->SetNavigationTarget(mStartScreen, {1, 0});
             mServices->GoToTarget();
@@ -641,6 +680,39 @@ void cFESynchronizer::AnswerNotice(int32_t raised) {
             return;
         default: return;
     }
+}
+
+void cFESynchronizer::ReturnToGameShowStart(cScene* scene, int32_t minigame, bool leaveSession, bool keepScreen) {
+    using namespace fesync;
+    const int32_t challenge = mServices->GetGameShowChallenge();
+    if (minigame < 0 && challenge != cGameModeGameShow::EVENT_NONE) minigame = challenge;
+    if (minigame >= 0) mServices->ResetMinigamePlayers(scene, minigame);
+    if (leaveSession) mServices->LeaveNetworkGame();
+    mServices->ClearGameShowEvents();
+    mServices->MakeArenaChapterCurrent();
+    mServices->SetUpArena(scene, GAME_SHOW_ARENA_KIND);
+    mServices->StopMovies();
+    mServices->SetControllerState(CONTROLLER_STATE_FRONT_END);
+    mServices->SnapCamera(scene, GAME_SHOW_CAMERA_MODE);
+    mServices->ResetMinigameManager(scene);
+    if (keepScreen) return;
+    mServices->ResetArenaState(scene);
+    mServices->GoToScreen(HashName("OnStartScreen"));
+}
+
+void cFESynchronizer::StartNewGamePlus(bool keepChapter) {
+    using namespace fesync;
+    mServices->FlushRenderer();
+    mServices->SetControllerState(CONTROLLER_STATE_PLAY);
+    mServices->SetUpNewGame();
+    if (keepChapter) mServices->MakeSafeHouseChapterCurrent();
+    mServices->ResetPlayerStatus();
+    mServices->PrepareNewGamePlus();
+    mServices->ClearGameStateEvents();
+    mServices->RestartScene(keepChapter ? NEW_GAME_PLUS_RESTART_KEEP_CHAPTER : NEW_GAME_PLUS_RESTART);
+    mServices->FlushRenderer();
+    if (mServices->IsCoopInSession()) mServices->LeaveNetworkGame();
+    mServices->HaltGameUpdate(NEW_GAME_PLUS_HALT);
 }
 
 void cFESynchronizer::HandleAnswer(uint32_t key, uint32_t answer) {

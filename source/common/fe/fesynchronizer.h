@@ -18,6 +18,7 @@
 #include "source/common/online/on_modules/peeraddress.h"
 
 class cNetTimer;
+class cScene;
 
 // The eleven notices, -1 for none.
 namespace fesync {
@@ -55,6 +56,12 @@ inline constexpr int32_t SCREEN_HUD_WATCH = 54;
 inline constexpr int32_t REMOTE_PAUSE_EXIT = 147;
 inline constexpr int32_t REMOTE_RESUME_EXIT = 146;
 inline constexpr int32_t PLAYER_STATE_READY = 4;
+// The arena kind and camera mode of the game show's start, and the scene restarts of new game plus.
+inline constexpr int32_t GAME_SHOW_ARENA_KIND = 4;
+inline constexpr int32_t GAME_SHOW_CAMERA_MODE = 1;
+inline constexpr int32_t NEW_GAME_PLUS_RESTART = 17;
+inline constexpr int32_t NEW_GAME_PLUS_RESTART_KEEP_CHAPTER = 49;
+inline constexpr const char* NEW_GAME_PLUS_HALT = "FESync-NewGamePlus";
 inline constexpr const char* QUIT_TIMER_NAME = "fesynchronizer quit timer";
 inline constexpr const char* SYSTEM_MENU = "SystemMenu";
 inline constexpr const char* LOST_PROGRESS = "LostProgress";
@@ -223,7 +230,7 @@ public:
     virtual void StopMovies();
     virtual void FlushZombiance() {}  // neutral until game audio
     virtual void PostAudioCue(const char*) {}  // neutral until game audio
-    virtual void ClearGameShowEvents() {}  // neutral until menus
+    virtual void ClearGameShowEvents();
     virtual void RefreshPlayerCollision() {}  // neutral until online sessions
     virtual tFESyncBusyInputs ReadBusyInputs();
     // ---- The online object ----
@@ -318,6 +325,25 @@ public:
     // or a story chapter from 1; the story's day.
     virtual int32_t GetPresenceChapter() { return fesync::PRESENCE_NO_PLAYER; }  // neutral until online sessions
     virtual int32_t GetPresenceDay() { return 1; }  // neutral until online sessions
+    // ---- The return to the game show's start ----
+    // The game-show record's current challenge (its minigame type), cGameModeGameShow::EVENT_NONE for none.
+    virtual int32_t GetGameShowChallenge();
+    virtual void ResetMinigamePlayers(cScene*, int32_t) {}  // neutral until menus
+    virtual void SetUpArena(cScene*, int32_t) {}  // neutral until menus
+    virtual void SnapCamera(cScene*, int32_t) {}  // neutral until menus
+    virtual void ResetMinigameManager(cScene*) {}  // neutral until menus
+    virtual void ResetArenaState(cScene* scene);
+    // ---- New game plus ----
+    virtual void SetUpNewGame();
+    virtual void MakeSafeHouseChapterCurrent() {}  // neutral until menus
+    virtual void ResetPlayerStatus() {}  // neutral until menus
+    // The player data carried over into the new game.
+    virtual void PrepareNewGamePlus() {}  // neutral until menus
+    virtual void ClearGameStateEvents() {}  // neutral until menus
+    // The scene's reset with its flags.
+    virtual void RestartScene(int32_t flags);
+    virtual bool IsCoopInSession() { return false; }  // neutral until online sessions
+    virtual void HaltGameUpdate(const char* reason);
     bool GetToldBusy() const { return mToldBusy; }
 
 private:
@@ -429,6 +455,12 @@ public:
     // To the game-show locker room: the first controller claimed when none is, then "OnLockerRoom" in
     // the game-show set, switched to when another set shows.
     void GoToLockerRoom();
+    // The current game-show challenge ends and the game show's start comes back: the minigame given
+    // (-1 for none) or the challenge's has its players reset, the session is left when asked, and unless
+    // the screen is kept the arena's state resets and "OnStartScreen" shows.
+    void ReturnToGameShowStart(cScene* scene, int32_t minigame, bool leaveSession, bool keepScreen);
+    // A new game that keeps the player's data; with the chapter kept it starts in the safe house.
+    void StartNewGamePlus(bool keepChapter);
     // Raised by the friends dialog while it is open.
     void SetFriendsDialogOpen(bool open) { mFriendsDialogOpen = open; }
     bool IsFriendsDialogOpen() const { return mFriendsDialogOpen; }

@@ -1,6 +1,7 @@
 // The front-end synchroniser over recording services: the notices' win rules and the one pending notice
 // behind an accept-invite question, the viewports each kind suspends by flow, the answers, the friends
-// key, the quit timer, the system menu, the synchronised screens and the order of the busy tell.
+// key, the quit timer, the system menu, the synchronised screens, the order of the busy tell, the game
+// show's start and new game plus.
 #include "source/common/fe/fesynchronizer.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,24 @@ public:
     void SwitchScreenSet(int32_t set) override { mCalls.push_back("screen-set " + std::to_string(set)); }
     void MakeArenaChapterCurrent() override { mCalls.push_back("arena-chapter"); }
     void RaiseRemotePlayerReady(bool flag) override { mCalls.push_back(std::string("ready ") + (flag ? "1" : "0")); }
+    int32_t mChallenge = 11;
+    bool mInSession = false;
+    int32_t GetGameShowChallenge() override { return mChallenge; }
+    void ResetMinigamePlayers(cScene*, int32_t type) override { mCalls.push_back("reset-players " + std::to_string(type)); }
+    void LeaveNetworkGame() override { mCalls.push_back("leave"); }
+    void SetUpArena(cScene*, int32_t kind) override { mCalls.push_back("arena " + std::to_string(kind)); }
+    void SnapCamera(cScene*, int32_t mode) override { mCalls.push_back("snap " + std::to_string(mode)); }
+    void ResetMinigameManager(cScene*) override { mCalls.push_back("reset-minigames"); }
+    void ResetArenaState(cScene*) override { mCalls.push_back("reset-arena"); }
+    void FlushRenderer() override { mCalls.push_back("flush-renderer"); }
+    void SetUpNewGame() override { mCalls.push_back("new-game"); }
+    void MakeSafeHouseChapterCurrent() override { mCalls.push_back("safe-house-chapter"); }
+    void ResetPlayerStatus() override { mCalls.push_back("reset-status"); }
+    void PrepareNewGamePlus() override { mCalls.push_back("carry-over"); }
+    void ClearGameStateEvents() override { mCalls.push_back("clear-state-events"); }
+    void RestartScene(int32_t value) override { mCalls.push_back("restart " + std::to_string(value)); }
+    bool IsCoopInSession() override { return mInSession; }
+    void HaltGameUpdate(const char* reason) override { mCalls.push_back(std::string("halt ") + reason); }
 };
 
 using tCalls = std::vector<std::string>;
@@ -308,6 +327,14 @@ TEST_F(FESynchronizerTest, AnswersCarryTheGameOn) {
           "clear-events", "screen OnStartScreen"}},
         {"host lost in the menus", 3, cFlow::FLOW_FE, {"resume ONLINE_HOST_LOST_CONNECTION", "clear-events"}},
         {"content installed", 2, cFlow::FLOW_GAMEPLAY, {}},
+        {"client lost in the game show", 4, cFlow::FLOW_GAME_SHOW,
+         {"resume ONLINE_SESSION_LOST_CLIENT", "close DlgExchangingGameData", "close DlgOnHostConfirmCOOPJoin",
+          "flush", "cue QuitGame", "leave", "clear-events", "arena-chapter", "arena 4", "stop-movies",
+          "controller 4", "snap 1", "reset-minigames", "reset-arena", "screen OnStartScreen"}},
+        {"online menu in the game show", 5, cFlow::FLOW_GAME_SHOW,
+         {"resume DLG_RETURN_TO_ONLINE_MAIN", "stop-movies", "controller 4", "flush", "cue QuitGame", "leave",
+          "clear-events", "arena-chapter", "arena 4", "stop-movies", "controller 4", "snap 1", "reset-minigames",
+          "reset-arena", "screen OnStartScreen", "target OnStartScreen 1 0", "go"}},
     };
     for (const tCase& c : cases) {
         cRecordingServices services;
@@ -655,6 +682,61 @@ TEST_F(FESynchronizerTest, ThePartnersResumeAndReadiness) {
               (tCalls{"release-gate", "close DlgOnMiniPauseMenu", "screen-event 7 ShowPauseMenu",
                       "close DlgOnMiniPauseMenu", "exit 146", "close DlgOnSafeWaitForRemote", "player-state 4",
                       "ready 0"}));
+}
+
+// The game show's start: the minigame whose players reset (given, else the challenge's), the session's
+// leave and the kept screen.
+TEST_F(FESynchronizerTest, TheGameShowStartEndsTheChallengeByItsFlags) {
+    struct tCase {
+        const char* mLabel;
+        int32_t mChallenge;
+        int32_t mMinigame;
+        bool mLeave;
+        bool mKeepScreen;
+        tCalls mHead;  // the calls before the common ones
+        bool mGoes;    // the arena state resets and the start screen shows
+    };
+    const tCase cases[] = {
+        {"no challenge, nothing given", 11, -1, false, false, {}, true},
+        {"the challenge's minigame", 3, -1, false, false, {"reset-players 3"}, true},
+        {"the given minigame over the challenge's", 3, 5, true, false, {"reset-players 5", "leave"}, true},
+        {"minigame 0 given, screen kept", 11, 0, true, true, {"reset-players 0", "leave"}, false},
+    };
+    const tCalls common = {"clear-events", "arena-chapter", "arena 4", "stop-movies", "controller 4", "snap 1",
+                           "reset-minigames"};
+    for (const tCase& c : cases) {
+        cRecordingServices services;
+        services.mChallenge = c.mChallenge;
+        cFESynchronizer sync(&services);
+        sync.ReturnToGameShowStart(nullptr, c.mMinigame, c.mLeave, c.mKeepScreen);
+        tCalls expected = c.mHead;
+        expected.insert(expected.end(), common.begin(), common.end());
+        if (c.mGoes) expected.insert(expected.end(), {"reset-arena", "screen OnStartScreen"});
+        EXPECT_EQ(services.mCalls, expected) << c.mLabel;
+    }
+}
+
+TEST_F(FESynchronizerTest, NewGamePlusRestartsTheSceneByTheKeptChapterAndLeavesASession) {
+    struct tCase {
+        bool mKeepChapter;
+        bool mInSession;
+        tCalls mCalls;
+    };
+    const tCase cases[] = {
+        {false, false,
+         {"flush-renderer", "controller 1", "new-game", "reset-status", "carry-over", "clear-state-events",
+          "restart 17", "flush-renderer", "halt FESync-NewGamePlus"}},
+        {true, true,
+         {"flush-renderer", "controller 1", "new-game", "safe-house-chapter", "reset-status", "carry-over",
+          "clear-state-events", "restart 49", "flush-renderer", "leave", "halt FESync-NewGamePlus"}},
+    };
+    for (const tCase& c : cases) {
+        cRecordingServices services;
+        services.mInSession = c.mInSession;
+        cFESynchronizer sync(&services);
+        sync.StartNewGamePlus(c.mKeepChapter);
+        EXPECT_EQ(services.mCalls, c.mCalls) << c.mKeepChapter << c.mInSession;
+    }
 }
 
 TEST(FESynchronizerRemoteWaitTest, EndingTheRemoteWaitClosesItsDialogAndTellsThePartnerIsReady) {
