@@ -40,8 +40,8 @@ public:
     virtual void AwardAchievement(int32_t) {}
     // The combo-card achievement checks, after a level-up grants a card.
     virtual void CheckCollectionAwards() {}
-    // The active online user's platform id, and the user's statistics cache taking a row.
-    virtual uint64_t GetActiveUserId() { return 0; }  // neutral until online sessions
+    // The active online user's platform id (0 for none), and the user's statistics cache taking a row.
+    virtual uint64_t GetActiveUserId() { return 0; }
     virtual void CacheLeaderboardStat(const tLeaderboardStat&) {}  // neutral until online sessions
 };
 
