@@ -238,7 +238,8 @@ TEST_F(SaveLoadWrapperTest, TheProfilesSecondPartFollowsTheProfileAndComesBackWi
         EXPECT_EQ(tracker->mStatistics.mGroup1[0], 77) << op;
         ASSERT_EQ(stats.mRows.size(), 1u) << op;
         EXPECT_EQ(stats.mRows[0].mUserId, cStatsRecorder::USER_ID) << op;
-        EXPECT_EQ(stats.mRows[0].mValue, 9000) << op;
+        // The row holds the tracker's points as the read left them: a character load keeps its own.
+        EXPECT_EQ(stats.mRows[0].mValue, op == cFESaveLoadWrapper::OP_LOAD_GAME ? 9000 : 1) << op;
     }
 }
 
