@@ -36,6 +36,17 @@ public:
     // by their index; every other entry is emptied.
     void WritePlayers(const cScene* scene);
 
+    // The entry at that index of its list; none at or above the list's bound, or below 0.
+    const tObjectEntry* GetObjectEntry(int32_t index) const {
+        return index >= 0 && index < NUM_OBJECTS ? &mObjects[index] : nullptr;
+    }
+    const tZombieEntry* GetZombieEntry(int32_t index) const {
+        return index >= 0 && index < NUM_ZOMBIES ? &mZombies[index] : nullptr;
+    }
+    const tPlayerEntry* GetPlayerEntry(int32_t index) const {
+        return index >= 0 && index < NUM_PLAYERS ? &mPlayers[index] : nullptr;
+    }
+
     tObjectEntry mObjects[NUM_OBJECTS];
     tZombieEntry mZombies[NUM_ZOMBIES];
     tPlayerEntry mPlayers[NUM_PLAYERS];

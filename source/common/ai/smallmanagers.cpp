@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/frontendlib/common/festringtable.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
@@ -211,6 +212,10 @@ cFoodAndDrinkManager::cFoodAndDrinkManager(cScene* scene) : cPlaceholderManager(
 // The slots keep the order the construction drew: the AI manager takes its shared seeds from the
 // random streams before it initialises its members, and a draw here would move them on.
 void cFoodAndDrinkManager::Init() { SetTuning(); }
+
+const char* cFoodAndDrinkManager::GetListEntryName(int32_t index) const {
+    return index >= 0 && index < NUM_TEXT_IDS ? cFEStringTable::GetString(mTextIds[index]) : nullptr;
+}
 
 void cFoodAndDrinkManager::SetTuning() {
     sGlobalTuning = 1.25f;

@@ -574,6 +574,14 @@ int32_t cPlayerDataTracker::CountKey(int32_t skillId) const {
     return count;
 }
 
+void cPlayerDataTracker::ReportStatistics() {
+    cPlayerDataTrackerServices& services = GetServices();
+    tLeaderboardStat row;
+    row.mUserId = services.GetActiveUserId();
+    row.mValue = mPrestigePointsTotal;
+    services.CacheLeaderboardStat(row);
+}
+
 void cPlayerDataTracker::RefreshDerived() {
     mDerivedValue = mLevel * 100;
     bool held[NUM_PERSISTENT_SKILLS] = {};

@@ -10,6 +10,12 @@
 
 class cGuardedStream;
 
+// One leaderboard statistic row: whose it is (the platform's id of the user) and its value.
+struct tLeaderboardStat {
+    uint64_t mUserId = 0;
+    int32_t mValue = 0;
+};
+
 // What the tracker asks of the running game: whether an award is refused, the prologue, the notices
 // it posts, the player a level-up changes and the achievements it grants. Without the game nothing is
 // refused and nothing is shown.
@@ -34,6 +40,9 @@ public:
     virtual void AwardAchievement(int32_t) {}
     // The combo-card achievement checks, after a level-up grants a card.
     virtual void CheckCollectionAwards() {}
+    // The active online user's platform id (0 for none), and the user's statistics cache taking a row.
+    virtual uint64_t GetActiveUserId() { return 0; }
+    virtual void CacheLeaderboardStat(const tLeaderboardStat&) {}  // neutral until online sessions
 };
 
 class cPlayerDataTracker {
@@ -171,6 +180,9 @@ public:
     // After a load or a quit: the derived value from the level, and the skill slots emptied but for the
     // kept skills, each put back once with its "new" flag clear.
     void RefreshDerived();
+    // The player's data to the platform's statistics: one row of the active user's id and the lifetime
+    // prestige points, the tracker's score.
+    void ReportStatistics();
     int32_t GetDerivedValue() const { return mDerivedValue; }
     // The story missions finished in network games: a name is kept once (by its HashDataCrc, 0 marking
     // a free entry) up to 19 of them. The number kept after the call; 0 for a null name.

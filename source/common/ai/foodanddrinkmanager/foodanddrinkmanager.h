@@ -53,6 +53,9 @@ public:
     // ends what ran and puts each saved effect back in its slot, applied as restored.
     bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
 
+    // The string of the text id at that index of the list; none for an index outside it.
+    const char* GetListEntryName(int32_t index) const;
+
     static const char* const* GetFoods();
     static const char* const* GetJuices();
     static const char* const* GetAlcohol();

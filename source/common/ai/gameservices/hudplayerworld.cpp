@@ -1,8 +1,6 @@
 // The player status HUD, the screen fade and the transition screen answered by the game scene.
 #include "source/common/ai/gameservices/hudplayerworld.h"
 
-#include "library/frontendlib/common/festringtable.h"
-
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
@@ -71,8 +69,7 @@ const char* cGameHudPlayerWorld::GetEffectName(int32_t id) {
     cAIManager* ai = GetGameServicesAI();
     const auto* food =
         ai != nullptr ? static_cast<const cFoodAndDrinkManager*>(ai->GetMember(AI_MEMBER_FOOD_AND_DRINK_MANAGER)) : nullptr;
-    if (food == nullptr || id < 0 || id >= cFoodAndDrinkManager::NUM_TEXT_IDS) return "";
-    const char* name = cFEStringTable::GetString(food->mTextIds[id]);
+    const char* name = food != nullptr ? food->GetListEntryName(id) : nullptr;
     return name != nullptr ? name : "";
 }
 

@@ -264,29 +264,32 @@ void cGameHudReticleWorld::PopEffectParams() {
 
 bool cGameHudRadarWorld::GetBlip(eList list, int32_t index, COORD3* position, int32_t* kind) {
     cAIManager* ai = GetGameServicesAI();
-    if (ai == nullptr || position == nullptr || kind == nullptr || index < 0) return false;
+    if (ai == nullptr || position == nullptr || kind == nullptr) return false;
     const cHudBlipList& blips = ai->GetHudBlipList();
     switch (list) {
         case eList::OBJECTS: {
-            if (index >= cHudBlipList::NUM_OBJECTS || blips.mObjects[index].mObject == nullptr) return false;
-            *position = blips.mObjects[index].mObject->GetPosition();
-            *kind = blips.mObjects[index].mKind;
+            const cHudBlipList::tObjectEntry* entry = blips.GetObjectEntry(index);
+            if (entry == nullptr || entry->mObject == nullptr) return false;
+            *position = entry->mObject->GetPosition();
+            *kind = entry->mKind;
             return true;
         }
         case eList::ZOMBIES: {
-            if (index >= cHudBlipList::NUM_ZOMBIES || blips.mZombies[index].mZombie == nullptr) return false;
-            *position = blips.mZombies[index].mZombie->GetPosition();
-            *kind = blips.mZombies[index].mKind;
+            const cHudBlipList::tZombieEntry* entry = blips.GetZombieEntry(index);
+            if (entry == nullptr || entry->mZombie == nullptr) return false;
+            *position = entry->mZombie->GetPosition();
+            *kind = entry->mKind;
             return true;
         }
         case eList::PLAYERS: {
-            if (index >= cHudBlipList::NUM_PLAYERS || blips.mPlayers[index].mActor == nullptr) return false;
+            const cHudBlipList::tPlayerEntry* entry = blips.GetPlayerEntry(index);
+            if (entry == nullptr || entry->mActor == nullptr) return false;
             // A player that left the scene since the last AI update is not read.
             cScene* scene = GetGameServicesScene();
-            const cGameActor* actor = blips.mPlayers[index].mActor;
+            const cGameActor* actor = entry->mActor;
             if (scene == nullptr || static_cast<const cGameActor*>(scene->GetPlayer(index)) != actor) return false;
             *position = actor->GetPosition();
-            *kind = blips.mPlayers[index].mKind;
+            *kind = entry->mKind;
             return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
 
 #include "library/systemlib/common/debug.h"
+#include "platform/online/protect.h"
 #include "source/common/ai/achievementmanager/achievementmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
@@ -100,6 +101,11 @@ void cGamePlayerDataTrackerServices::AnnounceSkillMove(int32_t skill) {
     request.mKind = SKILL_REQUEST;
     request.mId = skill;
     queue->QueueAVRequest(request);
+}
+
+uint64_t cGamePlayerDataTrackerServices::GetActiveUserId() {
+    online::tSigninInfo signin;
+    return online::GetSigninInfo(0, 0, &signin) ? signin.mUserId : 0;
 }
 
 void cGamePlayerDataTrackerServices::CheckCollectionAwards() {

@@ -20,6 +20,8 @@ public:
     void AnnounceSkillMove(int32_t skill) override;
     // Over the loaded combo cards' kinds and the local record.
     void CheckCollectionAwards() override;
+    // The platform's id of the signed-in local user (the active one); 0 when signed out.
+    uint64_t GetActiveUserId() override;
 };
 
 class cDynamicProp;

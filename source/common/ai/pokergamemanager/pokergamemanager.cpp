@@ -370,6 +370,8 @@ void cPokerGameManager::ForgetTableProps() {
             for (COORD3& position : positions) position = COORD3(0.0f, 0.0f, 0.0f);
     for (auto& players : mPlayerPropPositions)
         for (COORD3& position : players) position = COORD3(0.0f, 0.0f, 0.0f);
+    for (COORD3& position : mCardPositions) position = COORD3(0.0f, 0.0f, 0.0f);
+    for (tHandRecord& record : mHandRecords) record = tHandRecord();
 }
 
 void cPokerGameManager::ForgetTable() {

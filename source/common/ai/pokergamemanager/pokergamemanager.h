@@ -195,6 +195,26 @@ public:
         if (InRange(seat, NUM_SEATS) && InRange(stage, NUM_STACKS) && InRange(chip, NUM_STACK_POSITIONS))
             mChipPropPositions[seat][stage][chip] = position;
     }
+    COORD3 GetCardPosition(int32_t card) const {
+        return mCardPositions[InRange(card, tPokerGame::NUM_BOARD_CARDS) ? card : 0];
+    }
+    void SetCardPosition(int32_t card, const COORD3& position) {
+        if (InRange(card, tPokerGame::NUM_BOARD_CARDS)) mCardPositions[card] = position;
+    }
+    // What the screen keeps of each of the local player's two hand cards; its words are the screen's.
+    struct tHandRecord {
+        static constexpr int32_t NUM_WORDS = 9;
+        uint32_t mWords[NUM_WORDS] = {};
+    };
+    // False, with nothing written, for a hand outside the two.
+    bool GetHandRecord(int32_t hand, tHandRecord* record) const {
+        if (record == nullptr || !InRange(hand, NUM_HANDS)) return false;
+        *record = mHandRecords[hand];
+        return true;
+    }
+    void SetHandRecord(int32_t hand, const tHandRecord& record) {
+        if (InRange(hand, NUM_HANDS)) mHandRecords[hand] = record;
+    }
     // The player of a seat, seat 0's past the fifth.
     cPokerPlayer& GetSeatPlayer(int32_t seat) { return mPlayers[InRange(seat, NUM_SEATS) ? seat : 0]; }
 
@@ -365,6 +385,8 @@ private:
     tPropHandle mPlayerProps[NUM_PLAYERS][NUM_PLAYER_POSITIONS];
     COORD3 mChipPropPositions[NUM_SEATS][NUM_STACKS][NUM_STACK_POSITIONS] = {};
     COORD3 mPlayerPropPositions[NUM_PLAYERS][NUM_PLAYER_POSITIONS] = {};
+    COORD3 mCardPositions[tPokerGame::NUM_BOARD_CARDS] = {};
+    tHandRecord mHandRecords[NUM_HANDS];
     tActorHandle mSeatedNpcs[NUM_SEATS];
     static COORD3 PositionOf(const cDynamicProp* prop);
 };

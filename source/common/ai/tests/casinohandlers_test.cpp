@@ -177,7 +177,7 @@ TEST_F(CasinoHandlers, ATableSlotKeepsItsFirstPropAndAnIndexOutsideTheTableIsIgn
 // The table's positions as the screen keeps and reads them: each query answers its own entry in range
 // and its first entry for any index outside its table, a store outside the tables changes nothing; the
 // hand count stops at 75.
-TEST_F(CasinoHandlers, TheTablesQueriesAnswerTheirFirstEntryOutOfRangeAndTheHandCountStopsAt75) {
+TEST_F(CasinoHandlers, TheTablesQueriesAnswerTheirFirstEntryOrNothingOutOfRangeAndTheHandCountStopsAt75) {
     cPokerGameManager& poker = Poker(HOST);
     poker.SetChipStackPosition(3, 4, COORD3(1.0f, 2.0f, 3.0f));
     poker.SetPotPosition(4, 3, 4, COORD3(1.0f, 2.0f, 3.0f));
@@ -185,6 +185,9 @@ TEST_F(CasinoHandlers, TheTablesQueriesAnswerTheirFirstEntryOutOfRangeAndTheHand
     poker.SetPotPosition(0, 0, 0, COORD3(4.0f, 5.0f, 6.0f));
     poker.SetChipStackPosition(4, 0, COORD3(9.0f, 9.0f, 9.0f));
     poker.SetPotPosition(0, 4, 0, COORD3(9.0f, 9.0f, 9.0f));
+    poker.SetCardPosition(4, COORD3(1.0f, 2.0f, 3.0f));
+    poker.SetCardPosition(0, COORD3(4.0f, 5.0f, 6.0f));
+    poker.SetCardPosition(5, COORD3(9.0f, 9.0f, 9.0f));
     const COORD3 in(1.0f, 2.0f, 3.0f), entry0(4.0f, 5.0f, 6.0f);
     const struct {
         const char* mQuery;
@@ -199,6 +202,9 @@ TEST_F(CasinoHandlers, TheTablesQueriesAnswerTheirFirstEntryOutOfRangeAndTheHand
         {"pot stage above 3", poker.GetPotPosition(4, 4, 4), entry0},
         {"pot chip above 4", poker.GetPotPosition(4, 3, 5), entry0},
         {"pot negative chip", poker.GetPotPosition(4, 3, -1), entry0},
+        {"card 4", poker.GetCardPosition(4), in},
+        {"card above 4", poker.GetCardPosition(5), entry0},
+        {"card negative", poker.GetCardPosition(-1), entry0},
         {"seat spot 5 is the single spot", poker.GetSeatSpotOffset(5), cPokerGameManager::SINGLE_SPOT.mOffset},
         {"seat spot above 5", poker.GetSeatSpotOffset(6), cPokerGameManager::SEAT_PLACEMENTS[0].mOffset},
         {"seat spot negative", poker.GetSeatSpotOffset(-1), cPokerGameManager::SEAT_PLACEMENTS[0].mOffset},
@@ -208,6 +214,24 @@ TEST_F(CasinoHandlers, TheTablesQueriesAnswerTheirFirstEntryOutOfRangeAndTheHand
         EXPECT_EQ(c.mGot.y, c.mExpected.y) << c.mQuery;
         EXPECT_EQ(c.mGot.z, c.mExpected.z) << c.mQuery;
     }
+    // A hand record outside the two is neither stored nor written out.
+    cPokerGameManager::tHandRecord stored, read;
+    stored.mWords[8] = 77;
+    poker.SetHandRecord(1, stored);
+    stored.mWords[8] = 99;
+    poker.SetHandRecord(2, stored);
+    poker.SetHandRecord(-1, stored);
+    const struct {
+        int32_t mHand;
+        bool mRead;
+        uint32_t mLastWord;
+    } hands[] = {{1, true, 77}, {0, true, 0}, {2, false, 55}, {-1, false, 55}};
+    for (const auto& h : hands) {
+        read.mWords[8] = 55;
+        EXPECT_EQ(poker.GetHandRecord(h.mHand, &read), h.mRead) << h.mHand;
+        EXPECT_EQ(read.mWords[8], h.mLastWord) << h.mHand;
+    }
+    EXPECT_FALSE(poker.GetHandRecord(0, nullptr));
     EXPECT_EQ(&poker.GetSeatPlayer(4), poker.GetPokerPlayer(4));
     EXPECT_EQ(&poker.GetSeatPlayer(5), poker.GetPokerPlayer(0));
     cPokerGame& table = poker.GetTableGame();
@@ -215,11 +239,14 @@ TEST_F(CasinoHandlers, TheTablesQueriesAnswerTheirFirstEntryOutOfRangeAndTheHand
     EXPECT_EQ(table.GetSeatChips(4), 700);
     EXPECT_EQ(table.GetSeatChips(5), 0);
     EXPECT_EQ(table.GetSeatRoundBet(5), 0);
-    const int32_t hands[][2] = {{0, 1}, {74, 75}, {75, 75}};
-    for (const auto& h : hands) EXPECT_EQ(cPokerGame::CountHand(h[0]), h[1]) << h[0];
+    const int32_t counts[][2] = {{0, 1}, {74, 75}, {75, 75}};
+    for (const auto& h : counts) EXPECT_EQ(cPokerGame::CountHand(h[0]), h[1]) << h[0];
     // A new table forgets the positions of the last one's props.
     poker.Init();
     EXPECT_EQ(poker.GetPotPosition(4, 3, 4).x, 0.0f);
+    EXPECT_EQ(poker.GetCardPosition(4).x, 0.0f);
+    ASSERT_TRUE(poker.GetHandRecord(1, &read));
+    EXPECT_EQ(read.mWords[8], 0u);
 }
 
 TEST_F(CasinoHandlers, APeersSeatOutsideTheTableChangesNoSeat) {

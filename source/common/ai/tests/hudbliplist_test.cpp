@@ -35,4 +35,23 @@ TEST(HudBlipList, TheAIManagersUpdateWritesTheScenesPlayersAndLeavesTheOtherList
     }
 }
 
+TEST(HudBlipList, EachListsEntryIsNoneAtOrAboveItsBound) {
+    const cHudBlipList list;
+    const struct {
+        const char* mList;
+        int32_t mIndex;
+        const void *mGot, *mExpected;
+    } cases[] = {
+        {"objects last", 39, list.GetObjectEntry(39), &list.mObjects[39]},
+        {"objects bound", 40, list.GetObjectEntry(40), nullptr},
+        {"objects negative", -1, list.GetObjectEntry(-1), nullptr},
+        {"players last", 3, list.GetPlayerEntry(3), &list.mPlayers[3]},
+        {"players bound", 4, list.GetPlayerEntry(4), nullptr},
+        {"zombies first", 0, list.GetZombieEntry(0), &list.mZombies[0]},
+        {"zombies last", 99, list.GetZombieEntry(99), &list.mZombies[99]},
+        {"zombies bound", 100, list.GetZombieEntry(100), nullptr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.mGot, c.mExpected) << c.mList << " " << c.mIndex;
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/frontendlib/common/festringtable.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
@@ -720,6 +721,12 @@ TEST_F(SmallManagers, FoodAndDrinkNamesAreSortedBytewiseAndTheSlotsShuffled) {
     EXPECT_FLOAT_EQ(food.mTuning[2], 360.0f);
     EXPECT_EQ(food.mTextIds[0], 50450);
     EXPECT_EQ(food.mTextIds[8], 50805);
+    const struct {
+        int32_t mIndex;
+        const char* mName;
+    } entries[] = {
+        {0, cFEStringTable::GetString(50450)}, {8, cFEStringTable::GetString(50805)}, {9, nullptr}, {-1, nullptr}};
+    for (const auto& e : entries) EXPECT_EQ(food.GetListEntryName(e.mIndex), e.mName) << e.mIndex;
     EXPECT_EQ(food.mCount, 4);
     int32_t slots[8];
     std::copy(food.mSlots, food.mSlots + 8, slots);

@@ -461,6 +461,7 @@ void cFESaveLoadWrapper::OnReadDone() {
     options->mSlotHeaders.mCurrentIndex = slot;
     mDialogClosedWanted = true;
     if (mWorld.mCloseDialog != nullptr) mWorld.mCloseDialog(this, fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS);
+    if (cPlayerDataTracker* tracker = data->GetTracker()) tracker->ReportStatistics();
     if (mOperation == OP_LOAD_GAME) {
         mPostLoadState = POST_LOAD_READ;
         return;

@@ -45,6 +45,15 @@ bool SaveWithSummary(uint8_t* payload, int32_t size, int32_t slot) {
     return cGameData::Instance()->WriteSlot(payload, size_t(size), slot);
 }
 
+// The statistics rows the tracker reports, under a user id of our own.
+class cStatsRecorder : public cPlayerDataTrackerServices {
+public:
+    static constexpr uint64_t USER_ID = 0x1122334455667788ull;
+    uint64_t GetActiveUserId() override { return USER_ID; }
+    void CacheLeaderboardStat(const tLeaderboardStat& row) override { mRows.push_back(row); }
+    std::vector<tLeaderboardStat> mRows;
+};
+
 cFESaveLoadWrapper::tWorld RecordingWorld() {
     cFESaveLoadWrapper::tWorld world;
     world.mSaveGame = SaveWithSummary;
@@ -81,6 +90,7 @@ protected:
         cFESystem::SwitchScreenSet(cFESystem::SCREEN_SET_IN_GAME);
     }
     void TearDown() override {
+        cPlayerDataTracker::SetServices(nullptr);
         delete mWrapper;
         cGameOptions::Destroy();
         cGameData::Destroy();
@@ -199,6 +209,7 @@ TEST_F(SaveLoadWrapperTest, TheProfilesSecondPartFollowsTheProfileAndComesBackWi
     cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
     tracker->mProgressFlags[3] = 1;
     tracker->mStatistics.mGroup1[0] = 77;
+    tracker->mPrestigePointsTotal = 9000;
     SaveSlot(0, 6);
     // The second part: the 24 progress flags, then the lifetime statistics, right after the profile.
     const int32_t second = 56 + 77 + mWrapper->GetProfileSize();
@@ -209,9 +220,13 @@ TEST_F(SaveLoadWrapperTest, TheProfilesSecondPartFollowsTheProfileAndComesBackWi
     EXPECT_EQ(payload[second + 3], 1);
     EXPECT_EQ(payload[second + 24], 77);
 
-    // Both loads of a slot take the part back with it.
+    // Both loads of a slot take the part back with it, and report the loaded score to the statistics.
+    cStatsRecorder stats;
+    cPlayerDataTracker::SetServices(&stats);
     const int32_t loads[] = {cFESaveLoadWrapper::OP_LOAD_CHARACTER, cFESaveLoadWrapper::OP_LOAD_GAME};
     for (int32_t op : loads) {
+        stats.mRows.clear();
+        tracker->mPrestigePointsTotal = 1;
         tracker->mProgressFlags[3] = 0;
         tracker->mStatistics.mGroup1[0] = 5;
         cGameOptions::Instance()->mSlotHeaders.mCurrentIndex = 0;
@@ -221,6 +236,10 @@ TEST_F(SaveLoadWrapperTest, TheProfilesSecondPartFollowsTheProfileAndComesBackWi
         ASSERT_EQ(gRecord.mDone.size(), 1u) << op;
         EXPECT_EQ(tracker->mProgressFlags[3], 1) << op;
         EXPECT_EQ(tracker->mStatistics.mGroup1[0], 77) << op;
+        ASSERT_EQ(stats.mRows.size(), 1u) << op;
+        EXPECT_EQ(stats.mRows[0].mUserId, cStatsRecorder::USER_ID) << op;
+        // The row holds the tracker's points as the read left them: a character load keeps its own.
+        EXPECT_EQ(stats.mRows[0].mValue, op == cFESaveLoadWrapper::OP_LOAD_GAME ? 9000 : 1) << op;
     }
 }
 
@@ -255,6 +274,8 @@ TEST_F(SaveLoadWrapperTest, ADamagedSaveIsRefusedAndTheOptionsStay) {
     }
     cGameOptions::Instance()->mMusicLevel = 3;
     cGameOptions::Instance()->mSlotHeaders.mCurrentIndex = 0;
+    cStatsRecorder stats;
+    cPlayerDataTracker::SetServices(&stats);
 
     struct tCase {
         int32_t mOperation;
@@ -276,6 +297,7 @@ TEST_F(SaveLoadWrapperTest, ADamagedSaveIsRefusedAndTheOptionsStay) {
         EXPECT_TRUE(gRecord.mDone.empty()) << c.mOperation;
         EXPECT_EQ(cGameOptions::Instance()->mMusicLevel, 3) << c.mOperation;
         EXPECT_EQ(mWrapper->GetOperation(), cFESaveLoadWrapper::OP_NONE);
+        EXPECT_TRUE(stats.mRows.empty()) << "nothing read, nothing reported";
     }
     // With the caller's value set the unreadable save is replaced.
     gRecord = tRecord();
