@@ -15,6 +15,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/feeventnames.h"
+#include "source/common/fe/screen/custom/dialog/fegenericdialog.h"
 #include "source/common/flow/flow.h"
 
 namespace {
@@ -505,6 +506,17 @@ TEST_F(FESynchronizerTest, TenSyncedScreensAndTheEleventhRefused) {
     cKeepingScreen again;
     EXPECT_EQ(again.GetSyncSlot(), 0);
     EXPECT_EQ(mSync.AddSyncedScreen(nullptr), -1);
+}
+
+TEST_F(FESynchronizerTest, TheMovieSearchDialogHoldsASyncedSlotWhileItShows) {
+    {
+        cFEMovieSearchDialog search;
+        EXPECT_EQ(search.GetSyncSlot(), 0);
+        cKeepingScreen next;
+        EXPECT_EQ(next.GetSyncSlot(), 1);
+    }
+    cKeepingScreen after;
+    EXPECT_EQ(after.GetSyncSlot(), 0);
 }
 
 TEST_F(FESynchronizerTest, ExchangingDataDialogShowsOnceAndCloses) {

@@ -9,6 +9,7 @@
 
 #include "library/frontendlib/common/fescreen.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/fe/fesynchronizer.h"
 
 struct tFEDialogRequest;
 class cFEWidget;
@@ -146,7 +147,8 @@ private:
 
 // Searching for a game to join: "skip" once one was found, "exit" before; twenty seconds in the
 // automatic mode.
-class cFEMovieSearchDialog : public cFECustomScreen {
+// A synchronised screen: while it shows, the online notifications reach it before the synchroniser acts.
+class cFEMovieSearchDialog : public cFESyncedScreen {
 public:
     static constexpr float SEARCH_SECONDS = 20.0f;
     ~cFEMovieSearchDialog() override;
