@@ -14,7 +14,7 @@ public:
     virtual const char* GetSessionPeerName(int32_t) { return nullptr; }  // neutral until online sessions
     // The client's session flag and the synchroniser's pending-recreate flag cleared.
     virtual void ClearSessionFlags() {}                    // neutral until online sessions
-    virtual int32_t GetSessionPlayerCount() { return 1; }  // neutral until online sessions
+    virtual int32_t GetSessionPlayerCount() { return 1; }  // a player alone when nothing answers
     virtual bool IsCoopSessionReady() { return false; }    // neutral until online sessions
     // The online object asked to quit (3 as host or offline, 7 as client); its answer, 0 without one.
     virtual int32_t RequestOnlineQuit(int32_t) { return 0; }  // neutral until online sessions

@@ -8,6 +8,7 @@
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/fewidget.h"
 #include "library/movielib/common/frontendmoviemanager.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -17,6 +18,7 @@
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -95,6 +97,10 @@ constexpr int32_t CONTROLLER_OVERRIDE_OWNER = 0x53594e43;  // the synchroniser's
 }  // namespace
 
 bool cFESyncServices::GameExists() { return cGame::Instance() != nullptr; }
+
+void cFESyncServices::PostAudioCue(const char* name) { cAudioManager::Instance().PostEventByName(name); }
+
+void cFESyncServices::FlushRenderer() { cDrawRender::WaitForAllDrawsFinished(); }
 
 int32_t cFESyncServices::GetFlow() {
     const cFlow* flow = cFlow::Instance();

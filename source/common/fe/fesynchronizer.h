@@ -229,7 +229,7 @@ public:
     virtual int32_t GetPlayerAnimState();
     virtual void StopMovies();
     virtual void FlushZombiance() {}  // neutral until game audio
-    virtual void PostAudioCue(const char*) {}  // neutral until game audio
+    virtual void PostAudioCue(const char* name);
     virtual void ClearGameShowEvents();
     virtual void RefreshPlayerCollision() {}  // neutral until online sessions
     virtual tFESyncBusyInputs ReadBusyInputs();
@@ -283,7 +283,8 @@ public:
     virtual void ForgetSaveDevice();
     virtual void RecheckFileSystem() {}  // neutral until front end
     virtual void SetPrivacy(int32_t privacy);
-    virtual void FlushRenderer() {}  // neutral until in-game screens
+    // The frames drawn so far finished before the screens change.
+    virtual void FlushRenderer();
     // The on-call layout on the overlays; the in-game overlay is quiet with nothing pending, no player
     // status, no phone activity and no cinematic. The HUD's join flag.
     virtual bool IsOverlayQuiet() { return false; }  // neutral until in-game screens

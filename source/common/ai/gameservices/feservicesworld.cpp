@@ -28,6 +28,8 @@ bool cGameFEServicesWorld::IsHostOrOffline() { return ::IsHostOrOffline(); }
 
 void cGameFEServicesWorld::FlushZombieAmbience() { cAudioManager::Instance().GetZombience().Clear(); }
 
+int32_t cGameFEServicesWorld::GetSessionPlayerCount() { return ::GetSessionPlayerCount(); }
+
 void cGameFEServicesWorld::PostAudioEvent(const char* name) { cAudioManager::Instance().PostEventByName(name); }
 
 void cGameFEServicesWorld::RefreshPlayerData() {

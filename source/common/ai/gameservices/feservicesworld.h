@@ -8,6 +8,7 @@ class cGameFEServicesWorld : public cFEServicesWorld {
 public:
     bool HasOnlineObject() override;
     bool IsHostOrOffline() override;
+    int32_t GetSessionPlayerCount() override;
     void FlushZombieAmbience() override;
     void PostAudioEvent(const char* name) override;
     void RefreshPlayerData() override;
