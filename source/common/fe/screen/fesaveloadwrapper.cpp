@@ -129,7 +129,6 @@ cFESaveLoadWrapper::~cFESaveLoadWrapper() {
     if (sInstance == this) sInstance = nullptr;
 }
 
-
 void cFESaveLoadWrapper::MeasureLayout() {
     if (mLayoutMeasured) return;
     cGameOptions measured;
@@ -157,7 +156,7 @@ bool cFESaveLoadWrapper::StartOperation(int32_t operation, bool value) {
         dbLog("[SAVE] Operation %d needs another edition's save; none exists in this build\n", operation);
         return false;
     }
-    if (operation == OP_MERGE_OTHER_EDITION && mTransferBuffer == nullptr) {
+    if (operation == OP_MERGE_OTHER_EDITION && !HasTransferData()) {
         dbLog("[SAVE] No other edition's save has been read to merge\n");
         return false;
     }
@@ -250,7 +249,8 @@ void cFESaveLoadWrapper::OnStorage(uint32_t step, uint32_t code) {
             case cSaveDevice::OP_READ: OnReadDone(); break;
             case cSaveDevice::OP_FINISH_WRITE: {
                 if (mOperation != OP_SAVE_PROFILE_QUIET)
-                    ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_SAVE_DONE, IsTransfer() ? TEXT_TRANSFER_DONE : TEXT_SAVE_DONE);
+                    ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_SAVE_DONE,
+                               IsTransfer() ? TEXT_TRANSFER_DONE : TEXT_SAVE_DONE);
                 ReportDone("SaveDone");
                 EndOperation();
                 break;
@@ -353,21 +353,33 @@ void cFESaveLoadWrapper::Read() {
 }
 
 bool cFESaveLoadWrapper::ReadSlotHeaders(const uint8_t* payload, int32_t size, cGameOptions& options) {
+    return ReadHeaders(payload, size, options, false);
+}
+
+bool cFESaveLoadWrapper::ReadHeaders(const uint8_t* payload, int32_t size, cGameOptions& options, bool transfer) {
     MeasureLayout();
     if (payload == nullptr || size < FILE_SIZE) return false;
     cGameOptions read(options);
     cGuardedStream table = cGuardedStream::Reading(payload + mOptionsSize, size_t(mHeaderTableSize));
-    bool whole = read.SerializeSlotTable(table, false);
+    bool whole = read.SerializeSlotTable(table, transfer);
     for (int32_t slot = 0; whole && slot < NUM_SLOTS; ++slot) {
-        cGuardedStream extra = cGuardedStream::Reading(payload + SLOT_BASE + SLOT_SIZE * slot,
-                                                       size_t(cGameOptions::SLOT_EXTRA_SIZE));
-        whole = read.SerializeSlotExtra(extra, slot, false);
+        cGuardedStream extra =
+            cGuardedStream::Reading(payload + SLOT_BASE + SLOT_SIZE * slot, size_t(cGameOptions::SLOT_EXTRA_SIZE));
+        whole = read.SerializeSlotExtra(extra, slot, transfer);
     }
     if (!whole) {
-        dbLog("[SAVE] The save's slot headers are damaged\n");
+        dbLog(transfer ? "[SAVE] The other edition's slot headers are damaged\n"
+                       : "[SAVE] The save's slot headers are damaged\n");
         return false;
     }
-    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) options.mSlotHeaders.mEntries[slot] = read.mSlotHeaders.mEntries[slot];
+    // Another edition's headers are held apart until a merge takes them.
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        if (transfer)
+            options.mTransferHeaders[slot] = read.mTransferHeaders[slot];
+        else
+            options.mSlotHeaders.mEntries[slot] = read.mSlotHeaders.mEntries[slot];
+    }
+    if (transfer) return true;
     options.mSlotUsedAny = read.mSlotUsedAny;
     options.mLastSlot = read.mLastSlot;
     return true;
@@ -416,8 +428,8 @@ bool cFESaveLoadWrapper::WriteFrontArea(uint8_t* payload, int32_t size, cGameOpt
                 data->WriteStatistics(profile + mProfileSize, size_t(mSecondProfilePartSize), cGameData::MODE_WRITE);
     }
     for (int32_t slot = 0; whole && slot < NUM_SLOTS; ++slot) {
-        cGuardedStream extra = cGuardedStream::Writing(payload + SLOT_BASE + SLOT_SIZE * slot,
-                                                       size_t(cGameOptions::SLOT_EXTRA_SIZE));
+        cGuardedStream extra =
+            cGuardedStream::Writing(payload + SLOT_BASE + SLOT_SIZE * slot, size_t(cGameOptions::SLOT_EXTRA_SIZE));
         whole = options.SerializeSlotExtra(extra, slot, false);
     }
     return whole;
@@ -623,29 +635,10 @@ bool cFESaveLoadWrapper::ConvertOtherEdition(uint8_t* payload, int32_t size) {
     return WriteFrontArea(payload, size, *options);
 }
 
-bool cFESaveLoadWrapper::ReadTransferHeaders(const uint8_t* payload, int32_t size, cGameOptions& options) {
-    MeasureLayout();
-    if (payload == nullptr || size < FILE_SIZE) return false;
-    cGameOptions read(options);
-    cGuardedStream table = cGuardedStream::Reading(payload + mOptionsSize, size_t(mHeaderTableSize));
-    bool whole = read.SerializeSlotTable(table, true);
-    for (int32_t slot = 0; whole && slot < NUM_SLOTS; ++slot) {
-        cGuardedStream extra = cGuardedStream::Reading(payload + SLOT_BASE + SLOT_SIZE * slot,
-                                                       size_t(cGameOptions::SLOT_EXTRA_SIZE));
-        whole = read.SerializeSlotExtra(extra, slot, true);
-    }
-    if (!whole) {
-        dbLog("[SAVE] The other edition's slot headers are damaged\n");
-        return false;
-    }
-    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) options.mTransferHeaders[slot] = read.mTransferHeaders[slot];
-    return true;
-}
-
 bool cFESaveLoadWrapper::TakeTransferSlots(const uint8_t* payload, int32_t size) {
     cGameOptions* options = cGameOptions::Instance();
     if (options == nullptr || mSlotFirstPartSize <= 0 || mSlotFirstPartSize > SLOT_SIZE ||
-        !ReadTransferHeaders(payload, size, *options))
+        !ReadHeaders(payload, size, *options, true))
         return false;
     mTransferBuffer = std::make_unique<uint8_t[]>(size_t(SLOT_SIZE) * NUM_SLOTS);
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
@@ -656,7 +649,7 @@ bool cFESaveLoadWrapper::TakeTransferSlots(const uint8_t* payload, int32_t size)
 
 bool cFESaveLoadWrapper::MergeTransferSlots(uint8_t* payload, int32_t size) {
     cGameOptions* options = cGameOptions::Instance();
-    if (payload == nullptr || size < FILE_SIZE || options == nullptr || mTransferBuffer == nullptr) return false;
+    if (payload == nullptr || size < FILE_SIZE || options == nullptr || !HasTransferData()) return false;
     const int32_t current = CurrentSlot(options);
     // One chosen slot into the current one, or with no current slot all three into their own.
     const bool all = current == cGameOptions::NO_SLOT;
@@ -793,8 +786,8 @@ void cFESaveLoadWrapper::Update() {
         HandleEvent(event, 0);
     }
     // The save dialog that was asked to close has gone: its close reaches the wrapper.
-    if (mDialogClosedWanted && (mWorld.mIsDialogOpen == nullptr ||
-                                !mWorld.mIsDialogOpen(fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS))) {
+    if (mDialogClosedWanted &&
+        (mWorld.mIsDialogOpen == nullptr || !mWorld.mIsDialogOpen(fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS))) {
         mDialogClosedWanted = false;
         event.mNameHash = HASH_SL_DLG_DOWN;
         HandleEvent(event, 0);

@@ -179,7 +179,7 @@ private:
     void RunPostLoad();
     bool HasContainer(int32_t container) const;
     bool IsTransfer() const { return mOperation >= OP_CONVERT_OTHER_EDITION && mOperation <= OP_MERGE_OTHER_EDITION; }
-    bool ReadTransferHeaders(const uint8_t* payload, int32_t size, cGameOptions& options);
+    bool ReadHeaders(const uint8_t* payload, int32_t size, cGameOptions& options, bool transfer);
     bool TakeTransferSlots(const uint8_t* payload, int32_t size);
     bool MergeTransferSlots(uint8_t* payload, int32_t size);
     void RaiseCarriedProgressFlags();

@@ -16,8 +16,8 @@
 #include "platform/online/protect.h"
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/fesavedialog.h"
-#include "source/common/fe/fesystem.h"
 #include "source/common/fe/fesynchronizer.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/fe/gameoptions.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
@@ -236,7 +236,8 @@ TEST_F(SaveLoadWrapperTest, ASavedSlotLoadsBackThroughThePostLoadStates) {
     std::vector<int32_t> states;
     for (int32_t frame = 0; frame < 40 && mWrapper->IsActive(); ++frame) {
         mWrapper->Update();
-        if (states.empty() || states.back() != mWrapper->GetPostLoadState()) states.push_back(mWrapper->GetPostLoadState());
+        if (states.empty() || states.back() != mWrapper->GetPostLoadState())
+            states.push_back(mWrapper->GetPostLoadState());
     }
     // States 1 to 3 pass within the frame the read finishes and its dialog closes.
     const std::vector<int32_t> expected = {0, 4, 5, 6, 0};
@@ -427,11 +428,8 @@ TEST_F(SaveLoadWrapperTest, ACarriedOverHeaderIsClampedMarkedUsedAndGivenTheStar
         int32_t mTitle;
     };
     const tCase cases[] = {
-        {7, 123, 5, 80000, 1, 31907},
-        {5, 123, 5, 80000, 1, 31907},
-        {4, 123, 4, 123, 1, 31907},
-        {1, 0, 1, 0, 1, 31907},
-        {0, 55, 0, 55, 0, 0},
+        {7, 123, 5, 80000, 1, 31907}, {5, 123, 5, 80000, 1, 31907}, {4, 123, 4, 123, 1, 31907},
+        {1, 0, 1, 0, 1, 31907},       {0, 55, 0, 55, 0, 0},
     };
     for (const tCase& c : cases) {
         tSaveSlotSummaryEntry header;
@@ -448,8 +446,8 @@ TEST_F(SaveLoadWrapperTest, ACarriedOverHeaderIsClampedMarkedUsedAndGivenTheStar
 }
 
 TEST_F(SaveLoadWrapperTest, TheTransfersAreRefusedWithoutTheOtherEditionsContainerOrItsData) {
-    const int32_t transfers[] = {cFESaveLoadWrapper::OP_CONVERT_OTHER_EDITION, cFESaveLoadWrapper::OP_READ_OTHER_EDITION,
-                                 cFESaveLoadWrapper::OP_MERGE_OTHER_EDITION};
+    const int32_t transfers[] = {cFESaveLoadWrapper::OP_CONVERT_OTHER_EDITION,
+                                 cFESaveLoadWrapper::OP_READ_OTHER_EDITION, cFESaveLoadWrapper::OP_MERGE_OTHER_EDITION};
     for (int32_t op : transfers) EXPECT_FALSE(mWrapper->StartOperation(op, false)) << "the game's one edition";
     UseFixtureDevice();
     EXPECT_FALSE(mWrapper->StartOperation(cFESaveLoadWrapper::OP_MERGE_OTHER_EDITION, false)) << "nothing read";
@@ -564,7 +562,8 @@ TEST_F(SaveLoadWrapperTest, ConvertingTheOtherEditionsSaveClearsEachSlotPastItsF
         int32_t mSize;
         bool mConverted;
     };
-    const tCase cases[] = {{cSaveDevice::FRONT_END_PAYLOAD_SIZE - 1, false}, {cSaveDevice::FRONT_END_PAYLOAD_SIZE, true}};
+    const tCase cases[] = {{cSaveDevice::FRONT_END_PAYLOAD_SIZE - 1, false},
+                           {cSaveDevice::FRONT_END_PAYLOAD_SIZE, true}};
     constexpr size_t GUARD = 64;
     for (const tCase& c : cases) {
         std::vector<uint8_t> buffer(size_t(cSaveDevice::FRONT_END_PAYLOAD_SIZE) + GUARD, 0xCD);
