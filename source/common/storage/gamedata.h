@@ -41,6 +41,8 @@ public:
     void SetHudShown(bool shown) { mHudShown = shown; }
 
     uint32_t mFlag = 0;  // used as a byte: set by the front-end synchroniser, cleared at level starts
+    // Set when a slot is loaded from the save, cleared once the loaded game runs.
+    uint8_t mLoadedFromSave = 0;
     tPosition mPositions[NUM_POSITIONS];
 
 private:

@@ -38,6 +38,17 @@ constexpr uint32_t CODE_NO_SPACE = 5;
 constexpr uint32_t CODE_CANCELLED = 6;
 constexpr uint32_t CODE_MISSING = 11;
 
+cGameMode* CurrentGameMode() {
+    cGameData* data = cGameData::Instance();
+    cGameModeManager* modes = data != nullptr ? data->GetGameModeManager() : nullptr;
+    return modes != nullptr ? modes->GetCurrentGameMode() : nullptr;
+}
+
+bool IsGameplayFlowRunning() {
+    cFlow* flow = cFlow::Instance();
+    return flow != nullptr && flow->IsGameplayFlowActive();
+}
+
 bool GameSaveStep(uint8_t* payload, int32_t size, int32_t slot) {
     cFlow* flow = cFlow::Instance();
     GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr;
@@ -86,6 +97,9 @@ cFESaveLoadWrapper::tWorld MakeGameWorld() {
     world.mCloseDialog = CloseFrontEndDialog;
     world.mSendToActiveScreen = SendToActiveFrontEndScreen;
     world.mDone = ReplyToTestInterpreter;
+    world.mIsGameplayFlowRunning = IsGameplayFlowRunning;
+    // The player's carry slots, the scene's reload step with its renderer flushes and the scene's state
+    // value have no form in the game yet: those hooks stay empty until their owners grow them.
     return world;
 }
 
@@ -115,7 +129,6 @@ cFESaveLoadWrapper::~cFESaveLoadWrapper() {
     if (sInstance == this) sInstance = nullptr;
 }
 
-
 void cFESaveLoadWrapper::MeasureLayout() {
     if (mLayoutMeasured) return;
     cGameOptions measured;
@@ -138,9 +151,13 @@ void cFESaveLoadWrapper::MeasureLayout() {
 
 bool cFESaveLoadWrapper::StartOperation(int32_t operation, bool value) {
     if (mActive || operation < OP_BOOT || operation >= OP_NONE) return false;
-    // This build is the full game alone: there is no other edition's save to read or merge.
-    if (operation >= OP_CONVERT_OTHER_EDITION) {
+    // The game is the full edition alone: no other edition's container is on its device.
+    if (operation >= OP_CONVERT_OTHER_EDITION && !HasContainer(CONTAINER_PROLOGUE)) {
         dbLog("[SAVE] Operation %d needs another edition's save; none exists in this build\n", operation);
+        return false;
+    }
+    if (operation == OP_MERGE_OTHER_EDITION && !HasTransferData()) {
+        dbLog("[SAVE] No other edition's save has been read to merge\n");
         return false;
     }
     // No press made before the operation carries into the game after it.
@@ -166,6 +183,9 @@ bool cFESaveLoadWrapper::StartOperation(int32_t operation, bool value) {
         mProbe = 0;
         mStep = STEP_SELECT;
         cSaveDevice::SelectDevice();
+    } else if (operation == OP_CONVERT_OTHER_EDITION || operation == OP_READ_OTHER_EDITION) {
+        ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS, TEXT_TRANSFERRING);
+        OpenContainer(CONTAINER_PROLOGUE);
     } else {
         OpenContainer(CONTAINER_FULL);
     }
@@ -176,12 +196,16 @@ void cFESaveLoadWrapper::OpenContainer(int32_t container) {
     if (mProbeCount < MAX_PROBES) mProbes[mProbeCount++] = container;
     mOpenContainer = container;
     mStep = STEP_OPEN;
-    if (container != CONTAINER_FULL) {
-        // The other editions' containers are not in this build: the probe finds no save.
+    if (!HasContainer(container)) {
+        // A container the device does not hold: the probe finds no save.
         OnContainerOpened(container, false);
         return;
     }
-    cSaveDevice::BeginEnumerate(0, cSaveDevice::GetSaveKindString(CONTAINER_FULL));
+    cSaveDevice::BeginEnumerate(0, cSaveDevice::GetSaveKindString(container));
+}
+
+bool cFESaveLoadWrapper::HasContainer(int32_t container) const {
+    return container == CONTAINER_FULL || (mWorld.mHasContainer != nullptr && mWorld.mHasContainer(container));
 }
 
 void cFESaveLoadWrapper::OnSaveDeviceStatus(uint32_t status) {
@@ -224,7 +248,9 @@ void cFESaveLoadWrapper::OnStorage(uint32_t step, uint32_t code) {
             case cSaveDevice::OP_ENUMERATE: OnContainerOpened(mOpenContainer, cSaveDevice::GetFileCount() > 0); break;
             case cSaveDevice::OP_READ: OnReadDone(); break;
             case cSaveDevice::OP_FINISH_WRITE: {
-                if (mOperation != OP_SAVE_PROFILE_QUIET) ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_SAVE_DONE, TEXT_SAVE_DONE);
+                if (mOperation != OP_SAVE_PROFILE_QUIET)
+                    ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_SAVE_DONE,
+                               IsTransfer() ? TEXT_TRANSFER_DONE : TEXT_SAVE_DONE);
                 ReportDone("SaveDone");
                 EndOperation();
                 break;
@@ -272,6 +298,26 @@ void cFESaveLoadWrapper::OnContainerOpened(int32_t container, bool holdsSave) {
         return;
     }
     mHeldSave = holdsSave;
+    if (mOperation == OP_CONVERT_OTHER_EDITION || mOperation == OP_READ_OTHER_EDITION) {
+        if (!holdsSave) {
+            ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_NO_FILE, 0);
+            EndOperation();
+            return;
+        }
+        mReadRequested = true;
+        return;
+    }
+    if (mOperation == OP_MERGE_OTHER_EDITION) {
+        ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS, TEXT_TRANSFERRING);
+        if (holdsSave) {
+            mReadRequested = true;
+            return;
+        }
+        // No save of this edition yet: the carried slots go into a fresh one.
+        cSaveDevice::AllocateBuffer(FILE_SIZE);
+        FinishOperation();
+        return;
+    }
     if (IsLoad(mOperation)) {
         if (!holdsSave) {
             ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_NO_FILE, 0);
@@ -293,8 +339,11 @@ void cFESaveLoadWrapper::Read() {
     mReadRequested = false;
     if (!mActive) return;
     if (cSaveDevice::GetPayloadSize() != FILE_SIZE) cSaveDevice::AllocateBuffer(FILE_SIZE);
-    SafeStrCopy(mTitle, cSaveDevice::GetSaveKindString(TITLE_FULL), sizeof(mTitle));
-    SafeStrCopy(mDescription, cSaveDevice::GetSaveKindString(DESCRIPTION_FULL), sizeof(mDescription));
+    // The other edition's save is read under its own file name; everything else under this edition's.
+    const bool other = mOperation == OP_CONVERT_OTHER_EDITION || mOperation == OP_READ_OTHER_EDITION;
+    SafeStrCopy(mTitle, cSaveDevice::GetSaveKindString(other ? TITLE_PROLOGUE : TITLE_FULL), sizeof(mTitle));
+    SafeStrCopy(mDescription, cSaveDevice::GetSaveKindString(other ? DESCRIPTION_PROLOGUE : DESCRIPTION_FULL),
+                sizeof(mDescription));
     mStep = STEP_READ;
     ++mReadCount;
     if (!cSaveDevice::BeginRead(mTitle)) {
@@ -304,21 +353,33 @@ void cFESaveLoadWrapper::Read() {
 }
 
 bool cFESaveLoadWrapper::ReadSlotHeaders(const uint8_t* payload, int32_t size, cGameOptions& options) {
+    return ReadHeaders(payload, size, options, false);
+}
+
+bool cFESaveLoadWrapper::ReadHeaders(const uint8_t* payload, int32_t size, cGameOptions& options, bool transfer) {
     MeasureLayout();
     if (payload == nullptr || size < FILE_SIZE) return false;
     cGameOptions read(options);
     cGuardedStream table = cGuardedStream::Reading(payload + mOptionsSize, size_t(mHeaderTableSize));
-    bool whole = read.SerializeSlotTable(table, false);
+    bool whole = read.SerializeSlotTable(table, transfer);
     for (int32_t slot = 0; whole && slot < NUM_SLOTS; ++slot) {
-        cGuardedStream extra = cGuardedStream::Reading(payload + SLOT_BASE + SLOT_SIZE * slot,
-                                                       size_t(cGameOptions::SLOT_EXTRA_SIZE));
-        whole = read.SerializeSlotExtra(extra, slot, false);
+        cGuardedStream extra =
+            cGuardedStream::Reading(payload + SLOT_BASE + SLOT_SIZE * slot, size_t(cGameOptions::SLOT_EXTRA_SIZE));
+        whole = read.SerializeSlotExtra(extra, slot, transfer);
     }
     if (!whole) {
-        dbLog("[SAVE] The save's slot headers are damaged\n");
+        dbLog(transfer ? "[SAVE] The other edition's slot headers are damaged\n"
+                       : "[SAVE] The save's slot headers are damaged\n");
         return false;
     }
-    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) options.mSlotHeaders.mEntries[slot] = read.mSlotHeaders.mEntries[slot];
+    // Another edition's headers are held apart until a merge takes them.
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        if (transfer)
+            options.mTransferHeaders[slot] = read.mTransferHeaders[slot];
+        else
+            options.mSlotHeaders.mEntries[slot] = read.mSlotHeaders.mEntries[slot];
+    }
+    if (transfer) return true;
     options.mSlotUsedAny = read.mSlotUsedAny;
     options.mLastSlot = read.mLastSlot;
     return true;
@@ -367,8 +428,8 @@ bool cFESaveLoadWrapper::WriteFrontArea(uint8_t* payload, int32_t size, cGameOpt
                 data->WriteStatistics(profile + mProfileSize, size_t(mSecondProfilePartSize), cGameData::MODE_WRITE);
     }
     for (int32_t slot = 0; whole && slot < NUM_SLOTS; ++slot) {
-        cGuardedStream extra = cGuardedStream::Writing(payload + SLOT_BASE + SLOT_SIZE * slot,
-                                                       size_t(cGameOptions::SLOT_EXTRA_SIZE));
+        cGuardedStream extra =
+            cGuardedStream::Writing(payload + SLOT_BASE + SLOT_SIZE * slot, size_t(cGameOptions::SLOT_EXTRA_SIZE));
         whole = options.SerializeSlotExtra(extra, slot, false);
     }
     return whole;
@@ -383,8 +444,17 @@ void cFESaveLoadWrapper::Write() {
         return;
     }
     options->mLastSlot = CurrentSlot(options);
+    // A converted or merged save becomes this edition's: it is written under this edition's file name,
+    // so the other edition's own save is left as it was.
     SafeStrCopy(mTitle, cSaveDevice::GetSaveKindString(TITLE_FULL), sizeof(mTitle));
     SafeStrCopy(mDescription, cSaveDevice::GetSaveKindString(DESCRIPTION_FULL), sizeof(mDescription));
+    if (IsTransfer()) {
+        // The finish of the transfer laid the buffer out whole: it is written as it is.
+        mStep = STEP_WRITE;
+        ++mWriteCount;
+        if (cSaveDevice::GetPayloadSize() != FILE_SIZE || !cSaveDevice::BeginWrite(mTitle)) WriteFailed();
+        return;
+    }
     if (!mHeldSave || cSaveDevice::GetPayloadSize() != FILE_SIZE) cSaveDevice::AllocateBuffer(FILE_SIZE);
     uint8_t* payload = cSaveDevice::GetPayload(0);
     bool written = payload != nullptr;
@@ -429,6 +499,10 @@ void cFESaveLoadWrapper::OnReadDone() {
         FinishOperation();
         return;
     }
+    if (mOperation == OP_CONVERT_OTHER_EDITION || mOperation == OP_READ_OTHER_EDITION) {
+        FinishOperation();
+        return;
+    }
     if (!IsLoad(mOperation)) {
         // The save's own headers are kept: the slots not written now keep their summaries, whose values
         // the write puts back at the start of each slot.
@@ -436,11 +510,20 @@ void cFESaveLoadWrapper::OnReadDone() {
             FailOperation();
             return;
         }
-        mWriteRequested = true;
+        if (mOperation == OP_MERGE_OTHER_EDITION)
+            FinishOperation();
+        else
+            mWriteRequested = true;
         return;
     }
     const int32_t slot = CurrentSlot(options);
     cGameData* data = cGameData::Instance();
+    // Nothing the player carried before the load stays in his hands after it.
+    if (mWorld.mIsGameplayFlowRunning != nullptr && mWorld.mIsGameplayFlowRunning()) {
+        for (int32_t carry = 0; carry < NUM_CARRY_SLOTS && mWorld.mResetCarrySlot != nullptr; ++carry)
+            mWorld.mResetCarrySlot(carry);
+        if (mOperation == OP_LOAD_GAME && mWorld.mReloadScene != nullptr) mWorld.mReloadScene();
+    }
     mPostLoadState = POST_LOAD_READING;
     // The options and the slot are each checked whole before either is taken.
     cGameOptions read(*options);
@@ -459,6 +542,7 @@ void cFESaveLoadWrapper::OnReadDone() {
     }
     *options = read;
     options->mSlotHeaders.mCurrentIndex = slot;
+    if (cGameMode* mode = CurrentGameMode()) mode->mLoadedFromSave = 1;
     mDialogClosedWanted = true;
     if (mWorld.mCloseDialog != nullptr) mWorld.mCloseDialog(this, fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS);
     if (cPlayerDataTracker* tracker = data->GetTracker()) tracker->ReportStatistics();
@@ -466,6 +550,7 @@ void cFESaveLoadWrapper::OnReadDone() {
         mPostLoadState = POST_LOAD_READ;
         return;
     }
+    if (mWorld.mSetSceneState != nullptr) mWorld.mSetSceneState(SCENE_STATE_CHARACTER_LOADED);
     // A character load keeps the level's derived value and only the skills the progress carries over.
     if (cPlayerDataTracker* tracker = data->GetTracker()) tracker->RefreshDerived();
     mPostLoadState = POST_LOAD_IDLE;
@@ -486,9 +571,103 @@ void cFESaveLoadWrapper::FinishOperation() {
         case OP_CHOOSE_SAVE_DEVICE:
         case OP_CHOOSE_LOAD_DEVICE: ReportDone("DeviceDone"); break;
         case OP_LOAD_CHARACTER: mCharacterLoadWaiting = true; break;
+        case OP_CONVERT_OTHER_EDITION:
+            if (!ConvertOtherEdition(cSaveDevice::GetPayload(0), cSaveDevice::GetPayloadSize())) {
+                FailOperation();
+                return;
+            }
+            mWriteRequested = true;
+            return;
+        case OP_READ_OTHER_EDITION:
+            if (!TakeTransferSlots(cSaveDevice::GetPayload(0), cSaveDevice::GetPayloadSize())) {
+                FailOperation();
+                return;
+            }
+            ReportDone("PrologueLoaded");
+            break;
+        case OP_MERGE_OTHER_EDITION:
+            if (!MergeTransferSlots(cSaveDevice::GetPayload(0), cSaveDevice::GetPayloadSize())) {
+                FailOperation();
+                return;
+            }
+            mWriteRequested = true;
+            return;
         default: break;
     }
     EndOperation();
+}
+
+void cFESaveLoadWrapper::AdjustCarriedHeader(tSaveSlotSummaryEntry& header) {
+    if (header.mLevel > CARRIED_LEVEL_LIMIT) {
+        header.mLevel = CARRIED_LEVEL_CAP;
+        header.mPrestigePoints = CARRIED_POINTS_AT_CAP;
+    }
+    if (header.mLevel > 0) {
+        header.mFilled = 1;
+        header.mTitle = TEXT_CARRIED_OVER;
+    }
+    header.mMoney = CARRIED_MONEY;
+}
+
+void cFESaveLoadWrapper::RaiseCarriedProgressFlags() {
+    cGameData* data = cGameData::Instance();
+    cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    if (tracker == nullptr) return;
+    // The missions' setter holds these flags clear: only a carried-over save raises them.
+    for (int32_t flag = FIRST_CARRIED_FLAG; flag <= LAST_CARRIED_FLAG; ++flag) tracker->mProgressFlags[flag] = 1;
+}
+
+bool cFESaveLoadWrapper::ConvertOtherEdition(uint8_t* payload, int32_t size) {
+    MeasureLayout();
+    cGameOptions* options = cGameOptions::Instance();
+    if (payload == nullptr || size < FILE_SIZE || options == nullptr || mSlotFirstPartSize <= 0 ||
+        mSlotFirstPartSize > SLOT_SIZE)
+        return false;
+    // The other edition's options, headers and profile are checked whole before any is taken.
+    if (!ReadFrontArea(payload, size, *options, true)) return false;
+    RaiseCarriedProgressFlags();
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        // Only the slot's first part carries over; the rest of its 100,000 bytes is cleared.
+        uint8_t* start = payload + SLOT_BASE + SLOT_SIZE * slot;
+        std::memset(start + mSlotFirstPartSize, 0, size_t(SLOT_SIZE - mSlotFirstPartSize));
+        AdjustCarriedHeader(options->mSlotHeaders.mEntries[slot]);
+    }
+    return WriteFrontArea(payload, size, *options);
+}
+
+bool cFESaveLoadWrapper::TakeTransferSlots(const uint8_t* payload, int32_t size) {
+    cGameOptions* options = cGameOptions::Instance();
+    if (options == nullptr || mSlotFirstPartSize <= 0 || mSlotFirstPartSize > SLOT_SIZE ||
+        !ReadHeaders(payload, size, *options, true))
+        return false;
+    mTransferBuffer = std::make_unique<uint8_t[]>(size_t(SLOT_SIZE) * NUM_SLOTS);
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
+        std::memcpy(mTransferBuffer.get() + size_t(SLOT_SIZE) * size_t(slot), payload + SLOT_BASE + SLOT_SIZE * slot,
+                    size_t(mSlotFirstPartSize));
+    return true;
+}
+
+bool cFESaveLoadWrapper::MergeTransferSlots(uint8_t* payload, int32_t size) {
+    cGameOptions* options = cGameOptions::Instance();
+    if (payload == nullptr || size < FILE_SIZE || options == nullptr || !HasTransferData()) return false;
+    const int32_t current = CurrentSlot(options);
+    // One chosen slot into the current one, or with no current slot all three into their own.
+    const bool all = current == cGameOptions::NO_SLOT;
+    const int32_t chosen = options->mTransferSlot;
+    if (!all && (current < 0 || current >= NUM_SLOTS || chosen < 0 || chosen >= NUM_SLOTS)) {
+        dbLog("[SAVE] The merge names no slot to carry over (current %d, chosen %d)\n", current, chosen);
+        return false;
+    }
+    RaiseCarriedProgressFlags();
+    for (int32_t slot = all ? 0 : current; slot < (all ? NUM_SLOTS : current + 1); ++slot) {
+        const int32_t source = all ? slot : chosen;
+        std::memcpy(payload + SLOT_BASE + SLOT_SIZE * slot, mTransferBuffer.get() + size_t(SLOT_SIZE) * size_t(source),
+                    size_t(SLOT_SIZE));
+        options->mSlotHeaders.mEntries[slot] = options->mTransferHeaders[source];
+        AdjustCarriedHeader(options->mSlotHeaders.mEntries[slot]);
+        if (options->mSlotHeaders.mEntries[slot].mFilled != 0) options->mSlotUsedAny = 1;
+    }
+    return WriteFrontArea(payload, size, *options);
 }
 
 void cFESaveLoadWrapper::FailOperation() {
@@ -503,6 +682,9 @@ void cFESaveLoadWrapper::FailOperation() {
         case OP_CHOOSE_LOAD_DEVICE: ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_LOAD_FLOW, 0); break;
         case OP_LOAD_CHARACTER:
         case OP_LOAD_GAME: ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_DEVICE_SAVE_FLOW, 0); break;
+        case OP_MERGE_OTHER_EDITION: ReleaseTransferBuffer(); [[fallthrough]];
+        case OP_CONVERT_OTHER_EDITION:
+        case OP_READ_OTHER_EDITION: ShowDialog(fedialogkeys::HASH_DLG_TRANSFER_FAILED, TEXT_TRANSFER_FAILED); break;
         default:
             cSaveDevice::ClearBuffer();
             if (mValue) {
@@ -518,7 +700,10 @@ void cFESaveLoadWrapper::FailOperation() {
 }
 
 void cFESaveLoadWrapper::WriteFailed() {
-    ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_GAME_DATA_SAVE_FAIL, TEXT_SAVE_FAILED);
+    if (mOperation == OP_CONVERT_OTHER_EDITION || mOperation == OP_READ_OTHER_EDITION)
+        ShowDialog(fedialogkeys::HASH_DLG_TRANSFER_FAILED, TEXT_TRANSFER_WRITE_FAILED);
+    else
+        ShowDialog(fedialogkeys::HASH_DLG_SAVE_LOAD_GAME_DATA_SAVE_FAIL, TEXT_SAVE_FAILED);
     EndOperation();
 }
 
@@ -528,12 +713,15 @@ void cFESaveLoadWrapper::EndOperation() {
     if (mPostLoadState == POST_LOAD_IDLE || mPostLoadState == POST_LOAD_READY) cSaveDevice::FreeBuffers();
     mReadRequested = mWriteRequested = false;
     mStep = STEP_NONE;
+    // The merge is the transfer buffer's last use; the read keeps it for the merge.
+    if (mOperation == OP_MERGE_OTHER_EDITION) ReleaseTransferBuffer();
     if (mPostLoadState != POST_LOAD_IDLE) return;
     mActive = false;
     mOperation = OP_NONE;
 }
 
 void cFESaveLoadWrapper::Cancel() {
+    if (mOperation == OP_READ_OTHER_EDITION || mOperation == OP_MERGE_OTHER_EDITION) ReleaseTransferBuffer();
     mPostLoadState = POST_LOAD_IDLE;
     mCharacterLoadWaiting = false;
     mDialogClosedWanted = false;
@@ -576,6 +764,7 @@ void cFESaveLoadWrapper::RunPostLoad() {
             break;
         case POST_LOAD_READY: {
             mPostLoadState = POST_LOAD_IDLE;
+            if (cGameMode* mode = CurrentGameMode()) mode->mLoadedFromSave = 0;
             ReportDone("Full_Load_Done");
             EndOperation();
             break;
@@ -597,8 +786,8 @@ void cFESaveLoadWrapper::Update() {
         HandleEvent(event, 0);
     }
     // The save dialog that was asked to close has gone: its close reaches the wrapper.
-    if (mDialogClosedWanted && (mWorld.mIsDialogOpen == nullptr ||
-                                !mWorld.mIsDialogOpen(fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS))) {
+    if (mDialogClosedWanted &&
+        (mWorld.mIsDialogOpen == nullptr || !mWorld.mIsDialogOpen(fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS))) {
         mDialogClosedWanted = false;
         event.mNameHash = HASH_SL_DLG_DOWN;
         HandleEvent(event, 0);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "library/frontendlib/common/fescreen.h"
 #include "source/common/storage/savedevice.h"
 
 class cGameOptions;
+struct tSaveSlotSummaryEntry;
 
 class cFESaveLoadWrapper : public cFEEventHandler, public cSaveDeviceListener {
 public:
@@ -33,7 +35,15 @@ public:
     static constexpr int32_t CONTAINER_PROLOGUE = 31901;
     static constexpr int32_t CONTAINER_EPILOGUE = 31902;
     static constexpr int32_t TITLE_FULL = 31903;
+    static constexpr int32_t TITLE_PROLOGUE = 31904;
     static constexpr int32_t DESCRIPTION_FULL = 31906;
+    static constexpr int32_t DESCRIPTION_PROLOGUE = 31907;
+    // A carried-over slot's header shows this text as its title.
+    static constexpr int32_t TEXT_CARRIED_OVER = 31907;
+    static constexpr int32_t TEXT_TRANSFER_DONE = 31955;
+    static constexpr int32_t TEXT_TRANSFERRING = 31956;
+    static constexpr int32_t TEXT_TRANSFER_FAILED = 31957;
+    static constexpr int32_t TEXT_TRANSFER_WRITE_FAILED = 31959;
     static constexpr int32_t TEXT_SAVE_DONE = 32019;
     static constexpr int32_t TEXT_SAVE_FAILED = 32020;
     static constexpr int32_t TEXT_SAVING = 32003;
@@ -45,6 +55,14 @@ public:
     static constexpr int32_t MAX_PROBES = 4;
     static constexpr int32_t NAME_LENGTH = 16;
     static constexpr int32_t TEXT_LENGTH = 260;
+    // A carried-over header: a first value above this becomes the cap, with the cap's second value.
+    static constexpr int32_t CARRIED_LEVEL_LIMIT = 4;
+    static constexpr int32_t CARRIED_LEVEL_CAP = 5;
+    static constexpr int32_t CARRIED_POINTS_AT_CAP = 80000;
+    static constexpr int32_t CARRIED_MONEY = 2000;
+    // The progress flags a carried-over save raises.
+    static constexpr int32_t FIRST_CARRIED_FLAG = 1;
+    static constexpr int32_t LAST_CARRIED_FLAG = 4;
 
     // Post-load states.
     static constexpr int32_t POST_LOAD_IDLE = 0;
@@ -71,7 +89,19 @@ public:
         void (*mSendToActiveScreen)(const tFEEventRecord& event) = nullptr;
         // Told of each done event by name (the test interpreter's reply).
         void (*mDone)(const char* name) = nullptr;
+        // Whether the device holds another edition's container (string id 31901 or 31902) as its save
+        // kind of the same offset. The game is one edition: null there, so only the full game's is probed.
+        bool (*mHasContainer)(int32_t container) = nullptr;
+        // Whether the gameplay flow runs: a load into it empties the player's carry slots first, and a
+        // full load reloads the scene between two renderer flushes.
+        bool (*mIsGameplayFlowRunning)() = nullptr;
+        void (*mResetCarrySlot)(int32_t slot) = nullptr;
+        void (*mReloadScene)() = nullptr;
+        // The scene's state value a character load leaves.
+        void (*mSetSceneState)(int32_t value) = nullptr;
     };
+    static constexpr int32_t NUM_CARRY_SLOTS = 7;
+    static constexpr int32_t SCENE_STATE_CHARACTER_LOADED = 17;
     // Over the game's own answers.
     cFESaveLoadWrapper();
     explicit cFESaveLoadWrapper(const tWorld& world);
@@ -120,6 +150,16 @@ public:
     bool ReadSecondProfilePart(const uint8_t* payload, int32_t size);
     // The front area and each slot's header values written into a payload.
     bool WriteFrontArea(uint8_t* payload, int32_t size, cGameOptions& options);
+    // Another edition's save taken as this edition's, in place: its front area read and checked, the
+    // carried progress flags raised, each slot cleared past its first part and its header adjusted, the
+    // front area written back. Nothing is written outside the payload's size; false for a damaged or
+    // short payload.
+    bool ConvertOtherEdition(uint8_t* payload, int32_t size);
+    // A carried-over header: a first value above 4 becomes 5 with 80,000 as second value, a positive
+    // first value marks the slot used with its title text, the third value becomes 2000.
+    static void AdjustCarriedHeader(tSaveSlotSummaryEntry& header);
+    // The other edition's slots read by operation 11, held for the merge of operation 12.
+    bool HasTransferData() const { return mTransferBuffer != nullptr; }
 
 private:
     enum eStep : int32_t { STEP_NONE, STEP_SELECT, STEP_OPEN, STEP_READ, STEP_WRITE };
@@ -137,6 +177,13 @@ private:
     void ReportDone(const char* name);
     void ShowDialog(uint32_t key, int32_t textId);
     void RunPostLoad();
+    bool HasContainer(int32_t container) const;
+    bool IsTransfer() const { return mOperation >= OP_CONVERT_OTHER_EDITION && mOperation <= OP_MERGE_OTHER_EDITION; }
+    bool ReadHeaders(const uint8_t* payload, int32_t size, cGameOptions& options, bool transfer);
+    bool TakeTransferSlots(const uint8_t* payload, int32_t size);
+    bool MergeTransferSlots(uint8_t* payload, int32_t size);
+    void RaiseCarriedProgressFlags();
+    void ReleaseTransferBuffer() { mTransferBuffer.reset(); }
 
     static inline cFESaveLoadWrapper* sInstance = nullptr;
     tWorld mWorld;
@@ -163,6 +210,8 @@ private:
     int32_t mProbe = MAX_PROBES - 1;
     bool mOptionsApplied = false;
     bool mDeviceForgotten = false;
+    // Three slots' first parts of another edition's save, each zero past its part.
+    std::unique_ptr<uint8_t[]> mTransferBuffer;
     // The container of the step under way, whether this edition's held a save, and the load that waits
     // for its dialog to close.
     eStep mStep = STEP_NONE;

@@ -1,6 +1,7 @@
 // The save and load wrapper over the save device in a folder of its own: the measured layout, the
 // start-up probe, a slot saved and loaded back through the post-load states, the dialogs of an empty or
-// damaged save, and the refusal to overwrite a save that failed to read.
+// damaged save, the refusal to overwrite a save that failed to read, and the transfers of another
+// edition's save over a device that holds its container too.
 #include "source/common/fe/screen/fesaveloadwrapper.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@
 #include "platform/online/protect.h"
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/fesavedialog.h"
-#include "source/common/fe/fesystem.h"
 #include "source/common/fe/fesynchronizer.h"
+#include "source/common/fe/fesystem.h"
 #include "source/common/fe/gameoptions.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
@@ -31,6 +32,10 @@ struct tRecord {
     std::vector<uint32_t> mOpenDialogs;
     int32_t mRespawns = 0;
     int32_t mButtonResets = 0;
+    std::vector<int32_t> mCarryResets;
+    int32_t mSceneReloads = 0;
+    std::vector<int32_t> mSceneStates;
+    bool mGameplayFlow = false;
 };
 tRecord gRecord;
 
@@ -71,6 +76,17 @@ cFESaveLoadWrapper::tWorld RecordingWorld() {
     world.mCloseDialog = [](cFESaveLoadWrapper*, uint32_t key) { std::erase(gRecord.mOpenDialogs, key); };
     world.mSendToActiveScreen = [](const tFEEventRecord& event) { gRecord.mScreenEvents.push_back(event.mNameHash); };
     world.mDone = [](const char* name) { gRecord.mDone.emplace_back(name); };
+    world.mIsGameplayFlowRunning = [] { return gRecord.mGameplayFlow; };
+    world.mResetCarrySlot = [](int32_t slot) { gRecord.mCarryResets.push_back(slot); };
+    world.mReloadScene = [] { ++gRecord.mSceneReloads; };
+    world.mSetSceneState = [](int32_t value) { gRecord.mSceneStates.push_back(value); };
+    return world;
+}
+
+// The fixture device: it holds the other editions' containers as well as the full game's.
+cFESaveLoadWrapper::tWorld FixtureWorld() {
+    cFESaveLoadWrapper::tWorld world = RecordingWorld();
+    world.mHasContainer = [](int32_t) { return true; };
     return world;
 }
 
@@ -129,6 +145,41 @@ protected:
         gRecord = tRecord();
     }
 
+    void UseFixtureDevice() {
+        delete mWrapper;
+        mWrapper = new cFESaveLoadWrapper(FixtureWorld());
+    }
+    std::vector<uint8_t> FileBytes(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::string OtherEditionPath() const {
+        return mTemp.Path() + "/saves/" + cSaveDevice::GetSaveKindString(cFESaveLoadWrapper::TITLE_PROLOGUE);
+    }
+    // The other edition's save: slot n holds a game at levels[n] (0 for an empty slot).
+    void WriteOtherEditionSave(const int32_t (&levels)[3]) {
+        cSaveDevice::CreateSaveFolder();
+        cSaveDevice::AllocateBuffer(cSaveDevice::FRONT_END_PAYLOAD_SIZE);
+        uint8_t* payload = cSaveDevice::GetPayload(0);
+        cGameOptions stored;
+        cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            tracker->mLevel = levels[slot] > 0 ? levels[slot] : 1;
+            tracker->mMoney = 700 + slot;
+            ASSERT_TRUE(cGameData::Instance()->WriteSlot(payload, size_t(cSaveDevice::FRONT_END_PAYLOAD_SIZE), slot));
+            stored.mSlotHeaders.mEntries[slot].mFilled = levels[slot] > 0 ? 1 : 0;
+            stored.mSlotHeaders.mEntries[slot].mLevel = levels[slot];
+            stored.mSlotHeaders.mEntries[slot].mPrestigePoints = 123;
+            stored.mSlotHeaders.mEntries[slot].mMoney = 700 + slot;
+        }
+        ASSERT_TRUE(mWrapper->WriteFrontArea(payload, cSaveDevice::FRONT_END_PAYLOAD_SIZE, stored));
+        ASSERT_TRUE(cSaveDevice::BeginWrite(cSaveDevice::GetSaveKindString(cFESaveLoadWrapper::TITLE_PROLOGUE)));
+        for (int32_t frame = 0; frame < 10 && cSaveDevice::GetStatus() != 0x60000; ++frame) cSaveDevice::Update();
+        ASSERT_EQ(cSaveDevice::GetStatus(), 0x60000u);
+        cSaveDevice::FreeBuffers();
+        tracker->ResetAll();
+    }
+
     testsupport::cTempFolder mTemp;
     cFESaveLoadWrapper* mWrapper = nullptr;
 };
@@ -185,7 +236,8 @@ TEST_F(SaveLoadWrapperTest, ASavedSlotLoadsBackThroughThePostLoadStates) {
     std::vector<int32_t> states;
     for (int32_t frame = 0; frame < 40 && mWrapper->IsActive(); ++frame) {
         mWrapper->Update();
-        if (states.empty() || states.back() != mWrapper->GetPostLoadState()) states.push_back(mWrapper->GetPostLoadState());
+        if (states.empty() || states.back() != mWrapper->GetPostLoadState())
+            states.push_back(mWrapper->GetPostLoadState());
     }
     // States 1 to 3 pass within the frame the read finishes and its dialog closes.
     const std::vector<int32_t> expected = {0, 4, 5, 6, 0};
@@ -331,6 +383,204 @@ TEST_F(SaveLoadWrapperTest, AnOptionsRecordOutOfRangeFailsTheReadAndTheBootFalls
     EXPECT_EQ(mWrapper->GetReadCount(), 1);
     EXPECT_TRUE(Shown(fedialogkeys::HASH_DLG_SAVE_LOAD_BOOTUP_LOAD_FAILED));
     EXPECT_EQ(cGameOptions::Instance()->mMusicLevel, 10) << "the boot's failure resets the options";
+}
+
+TEST_F(SaveLoadWrapperTest, EachLoadRunsItsGameStepsAndMarksTheGameModeRecord) {
+    SaveSlot(0, 6);
+    struct tCase {
+        int32_t mOperation;
+        bool mGameplayFlow;
+        int32_t mCarryResets;
+        int32_t mSceneReloads;
+        std::vector<int32_t> mSceneStates;
+        uint8_t mLoadedAfter;
+    };
+    const tCase cases[] = {
+        {cFESaveLoadWrapper::OP_LOAD_GAME, true, 7, 1, {}, 0},
+        {cFESaveLoadWrapper::OP_LOAD_CHARACTER, true, 7, 0, {17}, 1},
+        {cFESaveLoadWrapper::OP_LOAD_GAME, false, 0, 0, {}, 0},
+        {cFESaveLoadWrapper::OP_LOAD_CHARACTER, false, 0, 0, {17}, 1},
+    };
+    cGameMode* mode = cGameData::Instance()->GetGameModeManager()->GetCurrentGameMode();
+    for (const tCase& c : cases) {
+        gRecord = tRecord();
+        gRecord.mGameplayFlow = c.mGameplayFlow;
+        mode->mLoadedFromSave = 0;
+        cGameOptions::Instance()->mSlotHeaders.mCurrentIndex = 0;
+        ASSERT_TRUE(mWrapper->StartOperation(c.mOperation, false));
+        Run();
+        ASSERT_EQ(gRecord.mDone.size(), 1u) << c.mOperation;
+        ASSERT_EQ(int32_t(gRecord.mCarryResets.size()), c.mCarryResets) << c.mOperation;
+        for (int32_t slot = 0; slot < c.mCarryResets; ++slot) EXPECT_EQ(gRecord.mCarryResets[size_t(slot)], slot);
+        EXPECT_EQ(gRecord.mSceneReloads, c.mSceneReloads) << c.mOperation;
+        EXPECT_EQ(gRecord.mSceneStates, c.mSceneStates) << c.mOperation;
+        EXPECT_EQ(gRecord.mRespawns, c.mOperation == cFESaveLoadWrapper::OP_LOAD_GAME ? 1 : 0) << c.mOperation;
+        // A full load clears the mark once the loaded game runs; a character load leaves it set.
+        EXPECT_EQ(mode->mLoadedFromSave, c.mLoadedAfter) << c.mOperation;
+    }
+}
+
+TEST_F(SaveLoadWrapperTest, ACarriedOverHeaderIsClampedMarkedUsedAndGivenTheStartingMoney) {
+    struct tCase {
+        int32_t mLevel, mPoints;
+        int32_t mLevelAfter, mPointsAfter;
+        uint8_t mFilled;
+        int32_t mTitle;
+    };
+    const tCase cases[] = {
+        {7, 123, 5, 80000, 1, 31907}, {5, 123, 5, 80000, 1, 31907}, {4, 123, 4, 123, 1, 31907},
+        {1, 0, 1, 0, 1, 31907},       {0, 55, 0, 55, 0, 0},
+    };
+    for (const tCase& c : cases) {
+        tSaveSlotSummaryEntry header;
+        header.mLevel = c.mLevel;
+        header.mPrestigePoints = c.mPoints;
+        header.mMoney = 99;
+        cFESaveLoadWrapper::AdjustCarriedHeader(header);
+        EXPECT_EQ(header.mLevel, c.mLevelAfter) << c.mLevel;
+        EXPECT_EQ(header.mPrestigePoints, c.mPointsAfter) << c.mLevel;
+        EXPECT_EQ(header.mMoney, 2000) << c.mLevel;
+        EXPECT_EQ(header.mFilled, c.mFilled) << c.mLevel;
+        EXPECT_EQ(header.mTitle, c.mTitle) << c.mLevel;
+    }
+}
+
+TEST_F(SaveLoadWrapperTest, TheTransfersAreRefusedWithoutTheOtherEditionsContainerOrItsData) {
+    const int32_t transfers[] = {cFESaveLoadWrapper::OP_CONVERT_OTHER_EDITION,
+                                 cFESaveLoadWrapper::OP_READ_OTHER_EDITION, cFESaveLoadWrapper::OP_MERGE_OTHER_EDITION};
+    for (int32_t op : transfers) EXPECT_FALSE(mWrapper->StartOperation(op, false)) << "the game's one edition";
+    UseFixtureDevice();
+    EXPECT_FALSE(mWrapper->StartOperation(cFESaveLoadWrapper::OP_MERGE_OTHER_EDITION, false)) << "nothing read";
+    // No other edition's save: no file to read, nothing running, nothing kept.
+    for (int32_t op : {cFESaveLoadWrapper::OP_CONVERT_OTHER_EDITION, cFESaveLoadWrapper::OP_READ_OTHER_EDITION}) {
+        gRecord = tRecord();
+        ASSERT_TRUE(mWrapper->StartOperation(op, false));
+        Run();
+        EXPECT_TRUE(Shown(fedialogkeys::HASH_DLG_SAVE_LOAD_IN_PROGRESS)) << op;
+        EXPECT_TRUE(Shown(fedialogkeys::HASH_DLG_SAVE_LOAD_NO_FILE)) << op;
+        EXPECT_EQ(mWrapper->GetOperation(), cFESaveLoadWrapper::OP_NONE) << op;
+        EXPECT_TRUE(gRecord.mDone.empty()) << op;
+        EXPECT_FALSE(mWrapper->HasTransferData()) << op;
+    }
+    // A damaged copy of the other edition's save fails the transfer with its own dialog.
+    WriteOtherEditionSave({3, 0, 0});
+    std::vector<uint8_t> bytes = FileBytes(OtherEditionPath());
+    bytes[bytes.size() / 2] ^= 0x5A;
+    {
+        std::ofstream out(OtherEditionPath(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    for (int32_t op : {cFESaveLoadWrapper::OP_CONVERT_OTHER_EDITION, cFESaveLoadWrapper::OP_READ_OTHER_EDITION}) {
+        gRecord = tRecord();
+        const int32_t writes = mWrapper->GetWriteCount();
+        ASSERT_TRUE(mWrapper->StartOperation(op, false));
+        Run();
+        EXPECT_TRUE(Shown(fedialogkeys::HASH_DLG_TRANSFER_FAILED)) << op;
+        EXPECT_EQ(mWrapper->GetWriteCount(), writes) << op;
+        EXPECT_TRUE(gRecord.mDone.empty()) << op;
+        EXPECT_FALSE(mWrapper->HasTransferData()) << op;
+    }
+    EXPECT_FALSE(FileBytes(SavePath()).size() > 0) << "this edition's save is never made from a damaged one";
+}
+
+TEST_F(SaveLoadWrapperTest, TheOtherEditionsSlotsAreReadThenMergedIntoThisEditionsSave) {
+    UseFixtureDevice();
+    WriteOtherEditionSave({7, 0, 3});
+    const std::vector<uint8_t> otherBefore = FileBytes(OtherEditionPath());
+    SaveSlot(0, 9);  // this edition's own game in slot 0
+    gRecord = tRecord();
+    ASSERT_TRUE(mWrapper->StartOperation(cFESaveLoadWrapper::OP_READ_OTHER_EDITION, false));
+    Run();
+    EXPECT_EQ(gRecord.mDone, std::vector<std::string>{"PrologueLoaded"});
+    EXPECT_EQ(gRecord.mScreenEvents, std::vector<uint32_t>{HashName("PrologueLoaded")});
+    ASSERT_EQ(mWrapper->GetProbeCount(), 1);
+    EXPECT_EQ(mWrapper->GetProbe(0), 31901);
+    EXPECT_EQ(mWrapper->GetWriteCount(), 1) << "only this edition's own save so far";
+    EXPECT_TRUE(mWrapper->HasTransferData());
+    EXPECT_EQ(cGameOptions::Instance()->mTransferHeaders[0].mLevel, 7);
+    EXPECT_EQ(cGameOptions::Instance()->mTransferHeaders[2].mLevel, 3);
+    EXPECT_EQ(cGameOptions::Instance()->mSlotHeaders.mEntries[0].mLevel, 9) << "this edition's headers stay";
+
+    // The other edition's slot 0 goes into this edition's slot 1.
+    gRecord = tRecord();
+    cGameOptions::Instance()->mSlotHeaders.mCurrentIndex = 1;
+    cGameOptions::Instance()->mTransferSlot = 0;
+    ASSERT_TRUE(mWrapper->StartOperation(cFESaveLoadWrapper::OP_MERGE_OTHER_EDITION, false));
+    Run();
+    EXPECT_EQ(gRecord.mDone, std::vector<std::string>{"SaveDone"});
+    EXPECT_TRUE(Shown(fedialogkeys::HASH_DLG_SAVE_LOAD_SAVE_DONE));
+    EXPECT_FALSE(mWrapper->HasTransferData()) << "the merge is the buffer's last use";
+    const tSaveSlotSummaryEntry& merged = cGameOptions::Instance()->mSlotHeaders.mEntries[1];
+    EXPECT_EQ(merged.mLevel, 5);
+    EXPECT_EQ(merged.mPrestigePoints, 80000);
+    EXPECT_EQ(merged.mMoney, 2000);
+    EXPECT_EQ(merged.mFilled, 1);
+    EXPECT_EQ(FileBytes(OtherEditionPath()), otherBefore) << "the other edition's save is left as it was";
+
+    // Both slots load back from this edition's save: its own game and the carried one.
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    tracker->ResetAll();
+    for (int32_t flag = 1; flag <= 4; ++flag) EXPECT_EQ(tracker->GetProgressFlag(flag), 0);
+    const int32_t levels[] = {9, 5};
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        gRecord = tRecord();
+        cGameOptions::Instance()->mSlotHeaders.mCurrentIndex = slot;
+        ASSERT_TRUE(mWrapper->StartOperation(cFESaveLoadWrapper::OP_LOAD_GAME, false));
+        Run();
+        EXPECT_EQ(gRecord.mDone, std::vector<std::string>{"Full_Load_Done"}) << slot;
+        EXPECT_EQ(tracker->mLevel, levels[slot]) << slot;
+    }
+    EXPECT_EQ(tracker->mMoney, 2000);
+    for (int32_t flag = 1; flag <= 4; ++flag) EXPECT_EQ(tracker->GetProgressFlag(flag), 1) << flag;
+}
+
+TEST_F(SaveLoadWrapperTest, ConvertingTheOtherEditionsSaveClearsEachSlotPastItsFirstPartWithinThePayload) {
+    UseFixtureDevice();
+    WriteOtherEditionSave({7, 2, 0});
+    ASSERT_TRUE(mWrapper->StartOperation(cFESaveLoadWrapper::OP_CONVERT_OTHER_EDITION, false));
+    Run();
+    EXPECT_EQ(gRecord.mDone, std::vector<std::string>{"SaveDone"});
+    const std::vector<uint8_t> payload = SavedPayload();
+    ASSERT_EQ(payload.size(), size_t(cSaveDevice::FRONT_END_PAYLOAD_SIZE)) << "written as this edition's save";
+    const int32_t first = mWrapper->GetSlotFirstPartSize();
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        const size_t start = size_t(3000 + 100000 * slot);
+        size_t nonZero = 0;
+        for (size_t at = start + size_t(first); at < start + 100000; ++at) nonZero += payload[at] != 0 ? 1 : 0;
+        EXPECT_EQ(nonZero, 0u) << slot;
+    }
+    const tSaveSlotSummaryEntry* headers = cGameOptions::Instance()->mSlotHeaders.mEntries;
+    EXPECT_EQ(headers[0].mLevel, 5);
+    EXPECT_EQ(headers[0].mPrestigePoints, 80000);
+    EXPECT_EQ(headers[1].mLevel, 2);
+    EXPECT_EQ(headers[2].mFilled, 0);
+    for (int32_t flag = 1; flag <= 4; ++flag)
+        EXPECT_EQ(cGameData::Instance()->GetTracker()->GetProgressFlag(flag), 1) << flag;
+
+    // The conversion itself stays inside the size it is given.
+    struct tCase {
+        int32_t mSize;
+        bool mConverted;
+    };
+    const tCase cases[] = {{cSaveDevice::FRONT_END_PAYLOAD_SIZE - 1, false},
+                           {cSaveDevice::FRONT_END_PAYLOAD_SIZE, true}};
+    constexpr size_t GUARD = 64;
+    for (const tCase& c : cases) {
+        std::vector<uint8_t> buffer(size_t(cSaveDevice::FRONT_END_PAYLOAD_SIZE) + GUARD, 0xCD);
+        std::copy(payload.begin(), payload.end(), buffer.begin());
+        if (c.mSize < cSaveDevice::FRONT_END_PAYLOAD_SIZE) std::fill(buffer.begin() + c.mSize, buffer.end(), 0xCD);
+        const std::vector<uint8_t> before = buffer;
+        EXPECT_EQ(mWrapper->ConvertOtherEdition(buffer.data(), c.mSize), c.mConverted) << c.mSize;
+        if (!c.mConverted) {
+            EXPECT_EQ(buffer, before) << "a short payload is left alone";
+        }
+        for (size_t at = size_t(cSaveDevice::FRONT_END_PAYLOAD_SIZE); at < buffer.size(); ++at)
+            ASSERT_EQ(buffer[at], 0xCD) << c.mSize;
+    }
+    // A damaged front area converts nothing.
+    std::vector<uint8_t> damaged = payload;
+    damaged[0] = 11;  // music level out of range
+    EXPECT_FALSE(mWrapper->ConvertOtherEdition(damaged.data(), int32_t(damaged.size())));
 }
 
 // The synchroniser tells the online side this machine is busy while an operation runs.
