@@ -116,11 +116,16 @@ void RemotePlayerReadyHandler(cScene* owner, const tBroadcastMessage& envelope, 
         services->ShowRemoteReadyNotice();
 }
 
-// A movie name from a peer names a file: only a bare name of a known movie goes into the path.
+// A movie name from a peer names a file: only a bare name of a known movie goes into the path, or a bare
+// name in the game show's own movie folder ("gameshow/"), where the show's intro movies are.
 bool IsBareMovieName(const char* name, int32_t size) {
     const int32_t length = static_cast<int32_t>(strnlen(name, static_cast<size_t>(size)));
     if (length == 0 || length >= size || std::strstr(name, "..")) return false;
-    for (int32_t i = 0; i < length; ++i)
+    constexpr char SHOW_FOLDER[] = "gameshow/";
+    constexpr int32_t SHOW_FOLDER_LENGTH = static_cast<int32_t>(sizeof(SHOW_FOLDER) - 1);
+    const int32_t start = std::strncmp(name, SHOW_FOLDER, SHOW_FOLDER_LENGTH) == 0 ? SHOW_FOLDER_LENGTH : 0;
+    if (start == length) return false;
+    for (int32_t i = start; i < length; ++i)
         if (name[i] == '/' || name[i] == '\\' || name[i] == ':') return false;
     return true;
 }

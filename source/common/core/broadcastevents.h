@@ -566,7 +566,10 @@ public:
     static constexpr int32_t TYPE = BROADCAST_TYPE_SYNC_POINT;
     static constexpr int32_t TYPE_NONE = 19;
     static constexpr uint32_t TOKEN_NONE = 0;
-    static constexpr uint32_t NUM_CALLBACK_TOKENS = 9;
+    // The game-show splash's and event HUD's starts complete under their own tokens.
+    static constexpr uint32_t TOKEN_SPLASH = 9;
+    static constexpr uint32_t TOKEN_EVENT_HUD = 10;
+    static constexpr uint32_t NUM_CALLBACK_TOKENS = 11;
     using tCallback = void (*)(int32_t kind, void* userData);
 
     cSyncPointBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
@@ -574,7 +577,7 @@ public:
     template <class tArchive>
     void Fields(tArchive& archive);
 
-    // Tokens 1 to 8; false for any other or a null callback. A token is registered once per machine.
+    // Tokens 1 to 10; false for any other or a null callback. A token is registered once per machine.
     static bool RegisterCallback(uint32_t token, tCallback callback, void* userData);
     static void UnregisterCallback(uint32_t token);
     // Calls this machine's callback of the token with the sync type, when the type is 0 to 18 and

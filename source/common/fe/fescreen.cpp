@@ -11,6 +11,11 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/feteardown.h"
+#include "source/common/fe/screen/custom/gs/fegsmoviesubtitles.h"
+#include "source/common/fe/screen/custom/gs/fegspause.h"
+#include "source/common/fe/screen/custom/gs/fegssplash.h"
+#include "source/common/fe/screen/custom/gs/fegssyncwarning.h"
+#include "source/common/fe/screen/custom/gs/fegswrapper.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeblackjack.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
@@ -116,11 +121,11 @@ namespace {
     X(74, "OnLockerRoom", void)           \
     X(75, "OnDebugGameSetup", void)       \
     X(76, "GSChallengeResults", void)     \
-    X(77, "GSWrapper", void)              \
-    X(78, "GSBinkSubtitles", void)        \
-    X(79, "GSSyncWarning", void)          \
-    X(80, "GSSplash", void)               \
-    X(81, "GSPause", void)                \
+    X(77, "GSWrapper", cFEGSWrapper)      \
+    X(78, "GSMovieSubtitles", cFEGSMovieSubtitles) \
+    X(79, "GSSyncWarning", cFEGSSyncWarning) \
+    X(80, "GSSplash", cFEGSSplash)        \
+    X(81, "GSPause", cFEGSPause)          \
     X(82, "GSHamstroBall", void)          \
     X(83, "GSHatTrick", void)             \
     X(84, "GSShootingGallery", void)      \

@@ -205,6 +205,8 @@ public:
     // Times itself into "cEnvironmentManager::Render(ms)" of "submit", drawing only in the main pass
     // while the render switch is on.
     void Render(int32_t viewKind) override;
+    // The game-show intro turns the render switch on as it hands over to the event.
+    static void SetRenderSwitch(bool on) { sRenderEnvironment = on; }
     // One render pass of the scene: its dynamic props through the prop render walk, timed into the same
     // counter as Render. Nothing while the render switch is off. The bullets' trails move once a frame,
     // in Render's main pass, not again for every pass.

@@ -377,8 +377,11 @@ TEST_F(SessionHandlers, OnlyTheHostsSeedsAreTaken) {
     EXPECT_EQ(mAI[CLIENT]->GetRenderRandomizerSeed(), 33u);
 }
 
+// The game show's folder is the one folder a name may carry.
 TEST_F(SessionHandlers, AVideoPlaysOnlyUnderABareNameOfAKnownMovie) {
-    const char* names[] = {"intro.bik", "../save/profile", "a/b.bik", "c:\\x.bik", "..", "", "unknown.bik"};
+    const char* names[] = {"intro.bik", "../save/profile", "a/b.bik", "c:\\x.bik", "..", "", "unknown.bik",
+                           "gameshow/tankintro.bik", "gameshow/", "gameshow/a/b.bik", "gameshow/../x.bik",
+                           "gameshow/c:x.bik", "gameshowx/y.bik"};
     for (const char* name : names) {
         cVideoActionBroadcastEvent video;
         video.Set(name, false);
@@ -387,7 +390,8 @@ TEST_F(SessionHandlers, AVideoPlaysOnlyUnderABareNameOfAKnownMovie) {
     cVideoActionBroadcastEvent unterminated;
     std::memset(unterminated.mVideoName, 'a', sizeof(unterminated.mVideoName));
     Deliver(CLIENT, unterminated);
-    EXPECT_EQ(mNegotiation[CLIENT].mMovies, std::vector<std::string>{"data/movies/intro.bik"});
+    EXPECT_EQ(mNegotiation[CLIENT].mMovies,
+              (std::vector<std::string>{"data/movies/intro.bik", "data/movies/gameshow/tankintro.bik"}));
 }
 
 TEST_F(SessionHandlers, APlayedCinematicMakesWayForItselfThenQueuesItsStart) {
