@@ -55,7 +55,9 @@ public:
     void RemovePendingSync() override { Note("pending -1"); }
     int32_t GetPendingSyncs() override { return mPendingSyncs; }
     float GetPendingSyncTime() override { return mPendingSyncTime; }
-    void BroadcastVideo(const char* name, bool front) override { Note(std::string("video ") + name + (front ? " 1" : " 0")); }
+    void BroadcastVideo(const char* name, bool front) override {
+        Note(std::string("video ") + name + (front ? " 1" : " 0"));
+    }
     bool QueueFrontEndMovie(const char* path) override {
         Note(std::string("queue ") + path);
         return true;
@@ -85,8 +87,8 @@ public:
     void ReturnToGameShowLobby(cMiniGameInterface*) override { Note("lobby"); }
     bool ShowDialog(uint32_t key, cFEEventHandler*) override {
         Note(key == fedialogkeys::HASH_DLG_QUIT_KXR_RANKED_CONFIRM ? "dialog ranked quit"
-             : key == fedialogkeys::HASH_DLG_QUIT                   ? "dialog quit"
-                                                                     : "dialog other");
+             : key == fedialogkeys::HASH_DLG_QUIT                  ? "dialog quit"
+                                                                   : "dialog other");
         return true;
     }
     bool ShowKeyboardPrompts() override { return mKeyboard; }
@@ -191,9 +193,11 @@ TEST(FEGSNames, EachTypeNamesItsMoviesAndPageAndTheBikeTutorialSharesTheLawnmowe
     const tCase cases[] = {
         {0, "gameshow/shootinggalleryintro.bik", "data/movies/gameshow/shootinggalleryintro_text.bik",
          "kxr_instruction_shootinggallery.qzt"},
-        {1, "gameshow/lawnmowerintro.bik", "data/movies/gameshow/lawnmowerintro_text.bik", "kxr_instruction_lawnmower.qzt"},
+        {1, "gameshow/lawnmowerintro.bik", "data/movies/gameshow/lawnmowerintro_text.bik",
+         "kxr_instruction_lawnmower.qzt"},
         {3, "gameshow/hamstrointro.bik", "data/movies/gameshow/hamstrointro_text.bik", "kxr_instruction_hamstro.qzt"},
-        {5, "gameshow/lawnmowerintro.bik", "data/movies/gameshow/lawnmowerintro_text.bik", "kxr_instruction_lawnmower.qzt"},
+        {5, "gameshow/lawnmowerintro.bik", "data/movies/gameshow/lawnmowerintro_text.bik",
+         "kxr_instruction_lawnmower.qzt"},
         {6, "gameshow/bountyintro.bik", "data/movies/gameshow/bountyintro_text.bik", "kxr_instruction_bounty.qzt"},
         {10, "gameshow/stickitintro.bik", "data/movies/gameshow/stickitintro_text.bik", "kxr_instruction_stickit.qzt"},
         // Outside the table: no movies, the hamstro ball's page.
@@ -337,8 +341,8 @@ TEST_F(FEGSScreensTest, ACueShowsFromItsFirstFrameToItsLastAndTheListEndsAtAnEmp
         bool mShown;
         int32_t mCue;
     };
-    const tStep steps[] = {{-1, false, 0}, {39, false, 0}, {40, true, 0}, {179, true, 0}, {180, false, 1},
-                           {180, true, 1}, {350, false, 2}, {900, false, 2}};
+    const tStep steps[] = {{-1, false, 0},  {39, false, 0}, {40, true, 0},   {179, true, 0},
+                           {180, false, 1}, {180, true, 1}, {350, false, 2}, {900, false, 2}};
     for (const tStep& step : steps) {
         mWorld.mMovieFrame = step.mFrame;
         EXPECT_TRUE(subtitles->Update());
@@ -410,8 +414,9 @@ TEST_F(FEGSScreensTest, TheSplashHoldsThePageUntilTheSyncPointThenShowsTheCashPr
     EXPECT_EQ(splash->GetState(), cFEGSSplash::STATE_END_WAIT);
     EXPECT_TRUE(splash->HandleEvent(Named(HashName("EndSplash")), 0));
     EXPECT_EQ(splash->GetState(), cFEGSSplash::STATE_LEAVE);
-    splash->Update();
-    EXPECT_EQ(mScreen->GetRequestType(), cFEScreen::REQUEST_BACK);
+    // Without a screen to go back to the request is refused and asked again on the next update.
+    EXPECT_TRUE(splash->Update());
+    EXPECT_EQ(splash->GetState(), cFEGSSplash::STATE_LEAVE);
     // Select, back and start are the splash's.
     for (int32_t action : {18, 20, 35}) EXPECT_TRUE(splash->HandleInput(action, 0)) << action;
     EXPECT_FALSE(splash->HandleInput(19, 0));

@@ -91,16 +91,18 @@ TEST_F(FEScreenFactoryTest, TheTableHoldsAHundredRowsWithTheirIdsInOrder) {
                            {"hud_watch", 54},        {"watch_face", 55},         {"tut_quellix2", 66},
                            {"OnStartScreen", 67},    {"OnLockerRoom", 74},       {"GSWrapper", 77},
                            {"MGMechanicalBull", 93}, {"MGEMGolfBooth", 97},      {"MGFitnessBike", 99},
-                           {"em_hugeblackjack", 40}, {"video_slots", 45},        {"GSTank", 92}};
+                           {"em_hugeblackjack", 40}, {"video_slots", 45},        {"GSTank", 92},
+                           {"GSMovieSubtitles", 78}, {"GSPause", 81}};
     for (const tCase& c : cases) {
         const tFEScreenRow* row = cFEScreenFactory::FindRow(HashName(c.mName));
         ASSERT_NE(row, nullptr) << c.mName;
         EXPECT_EQ(row->mId, c.mId) << c.mName;
         EXPECT_STREQ(row->mName, c.mName);
-        // The in-game screens' and the casino machines' and microgames' classes are built; every other row
-        // runs its layout with its id alone.
+        // The in-game screens', the game show's frame screens', the casino machines' and microgames' classes are
+        // built; every other row runs its layout with its id alone.
         const std::string name(c.mName);
-        const bool built = (c.mId >= 40 && c.mId <= 45) || c.mId >= 93 || name == "IGOverlay" ||
+        const bool built = (c.mId >= 40 && c.mId <= 45) || (c.mId >= 77 && c.mId <= 81) || c.mId >= 93 ||
+                           name == "IGOverlay" ||
                            name == "hud_messages" || name == "hud_player" || name == "hud_inventory" || name == "ScreenFade" ||
                            name == "IGTransition" || name == "hud_watch" || name == "watch_face";
         EXPECT_EQ(row->mMake != nullptr, built) << c.mName;

@@ -34,8 +34,6 @@ public:
     // The cue of a movie's list; an empty cue outside the table.
     static tCue GetCue(int32_t movie, int32_t cue);
     bool IsActive() const { return mActive; }
-    bool IsOutro() const { return mOutro; }
-    bool IsShowing() const { return mShowing; }
     int32_t GetCurrentCue() const { return mCurrentCue; }
 
 private:

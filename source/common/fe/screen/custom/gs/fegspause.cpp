@@ -19,7 +19,8 @@ constexpr uint32_t QUIT = HashName("Quit");
 }  // namespace
 
 cFEGSPause::~cFEGSPause() {
-    if (mOverridePushed) cController::ReleaseStateOverride(static_cast<int32_t>(HashName(OVERRIDE_OWNER)), OVERRIDE_OWNER);
+    if (mOverridePushed)
+        cController::ReleaseStateOverride(static_cast<int32_t>(HashName(OVERRIDE_OWNER)), OVERRIDE_OWNER);
     if (mMiniGame != nullptr) mMiniGame->mPaused = 0;
 }
 
@@ -90,7 +91,8 @@ bool cFEGSPause::HandleEvent(const tFEEventRecord& event, uint32_t) {
     }
     if (event.mNameHash == QUIT) {
         cFEGSWorld& world = cFEGSWorld::Get();
-        world.ShowDialog(world.GetMatchKind() == MATCH_RANKED ? HASH_DLG_QUIT_KXR_RANKED_CONFIRM : HASH_DLG_QUIT, mScreen);
+        world.ShowDialog(world.GetMatchKind() == MATCH_RANKED ? HASH_DLG_QUIT_KXR_RANKED_CONFIRM : HASH_DLG_QUIT,
+                         mScreen);
         return true;
     }
     // A lost controller is the screen manager's to answer.

@@ -27,7 +27,6 @@ public:
     bool HandleEvent(const tFEEventRecord& event, uint32_t flags) override;
 
     int32_t GetPausingSlot() const { return mSlot; }
-    cMiniGameInterface* GetMiniGame() const { return mMiniGame; }
     bool HasResumed() const { return mResumed; }
 
 private:

@@ -143,8 +143,7 @@ bool cFEGSSplash::Update() {
                 }
             }
             break;
-        default:
-            break;
+        default: break;
     }
     return true;
 }

@@ -247,7 +247,9 @@ bool cFEGSWorld::BroadcastSyncPoint(int32_t syncPoint, tSyncCallback callback, v
     return ::BroadcastSyncPoint(Scene(), syncPoint, token, __FILE__, __LINE__);
 }
 
-void cFEGSWorld::CancelSyncPoint(int32_t syncPoint) { cSyncPointBroadcastEvent::UnregisterCallback(SyncToken(syncPoint)); }
+void cFEGSWorld::CancelSyncPoint(int32_t syncPoint) {
+    cSyncPointBroadcastEvent::UnregisterCallback(SyncToken(syncPoint));
+}
 
 void cFEGSWorld::BroadcastQuit(int32_t reason) {
     cQuitOnlineBroadcastEvent quit;
@@ -255,7 +257,9 @@ void cFEGSWorld::BroadcastQuit(int32_t reason) {
     BroadcastMiniGameEvent(Scene(), quit, BROADCAST_NORMAL, __FILE__, __LINE__);
 }
 
-bool cFEGSWorld::ShowDialog(uint32_t key, cFEEventHandler* owner) { return ::ShowDialog(key, owner, nullptr, nullptr, 0); }
+bool cFEGSWorld::ShowDialog(uint32_t key, cFEEventHandler* owner) {
+    return ::ShowDialog(key, owner, nullptr, nullptr, 0);
+}
 
 bool cFEGSWorld::ShowKeyboardPrompts() { return cFEPackManager::GetPCIcons(); }
 

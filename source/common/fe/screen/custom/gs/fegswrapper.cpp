@@ -19,7 +19,8 @@ constexpr int32_t PATH_LENGTH = 256;
 
 cFEGSWrapper::~cFEGSWrapper() {
     cFEGSWorld::Get().PlaySound("WrapperScreenExit");
-    if (mOverridePushed) cController::ReleaseStateOverride(static_cast<int32_t>(HashName(OVERRIDE_OWNER)), OVERRIDE_OWNER);
+    if (mOverridePushed)
+        cController::ReleaseStateOverride(static_cast<int32_t>(HashName(OVERRIDE_OWNER)), OVERRIDE_OWNER);
 }
 
 int32_t cFEGSWrapper::ShowType() const {
@@ -76,9 +77,7 @@ bool cFEGSWrapper::Update() {
     cFEGSWorld& world = cFEGSWorld::Get();
     if (!world.IsSceneReady()) return true;
     switch (mState) {
-        case STATE_START_INTRO:
-            StartIntro();
-            break;
+        case STATE_START_INTRO: StartIntro(); break;
         case STATE_SWITCH: {
             world.StartScoreboard();
             const uint32_t hud = mMiniGame != nullptr ? mMiniGame->GetSplashScreen() : 0;
@@ -90,8 +89,7 @@ bool cFEGSWrapper::Update() {
             mDelay -= world.GetFrameTime();
             if (mDelay <= 0.0f) mState = STATE_SWITCH;
             break;
-        default:
-            break;
+        default: break;
     }
     return true;
 }

@@ -33,7 +33,6 @@ public:
 
     int32_t GetState() const { return mState; }
     float GetDelay() const { return mDelay; }
-    cMiniGameInterface* GetMiniGame() const { return mMiniGame; }
 
 private:
     void StartIntro();
