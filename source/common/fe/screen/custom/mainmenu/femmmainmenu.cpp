@@ -71,9 +71,11 @@ bool Navigate(cFEScreen* screen, const char* node, int32_t mode) {
     return screen->RequestNavigation(HashName(node), &params);
 }
 
-// The controller a widget's action came with; the front end's active one when it carries none.
-int32_t ControllerOf(const tFEEventRecord& event) {
-    return event.mValue >= 0 && event.mValue < ALL_SLOTS ? event.mValue : cFEGameData::GetActiveController();
+// The controller a widget's action came with (an action is handled with its slot); the front end's
+// active one for another event.
+int32_t ControllerOf(const tFEEventRecord& event, uint32_t flags) {
+    return event.mKind == tFEEventRecord::KIND_ACTION && flags < ALL_SLOTS ? static_cast<int32_t>(flags)
+                                                                           : cFEGameData::GetActiveController();
 }
 
 bool PrologueEdition() { return cFEMainMenuWorld::Get().GetSwitch("enable_prolog_experience"); }
@@ -176,8 +178,12 @@ void cFEMainMenuWorld::StartSaveLoad(int32_t operation, bool retry) {
     if (cFESaveLoadWrapper* wrapper = cFESaveLoadWrapper::Get()) wrapper->StartOperation(operation, retry);
 }
 
+// An operation that has not ended by itself is ended; one whose loaded game is still being taken in is
+// left to finish.
 void cFEMainMenuWorld::EndSaveLoad() {
-    if (cFESaveLoadWrapper* wrapper = cFESaveLoadWrapper::Get()) wrapper->Cancel();
+    cFESaveLoadWrapper* wrapper = cFESaveLoadWrapper::Get();
+    if (wrapper != nullptr && wrapper->IsActive() && wrapper->GetPostLoadState() == cFESaveLoadWrapper::POST_LOAD_IDLE)
+        wrapper->Cancel();
 }
 
 void cFEMainMenuWorld::PlayAudio(const char* name) { PostFrontEndAudioEvent(cAudioEvent(name)); }
@@ -483,7 +489,6 @@ bool cFEMMPressStart::HandleEvent(const tFEEventRecord& event, uint32_t) {
         return true;
     }
     if (Is(event, "FEShowHud")) {
-        if (cFEScreenManager* manager = cFEScreenManager::Get()) manager->ResetTipTimer(true);
         Restart(mTitleLogo, STATE_ENTER);
         return false;
     }
@@ -612,16 +617,16 @@ void cFEMMMainMenu::GameShowIntro() {
     mState = STATE_INTRO;
 }
 
-bool cFEMMMainMenu::HandleEvent(const tFEEventRecord& event, uint32_t) {
+bool cFEMMMainMenu::HandleEvent(const tFEEventRecord& event, uint32_t flags) {
     cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
     const uint32_t answer = static_cast<uint32_t>(event.mValue);
     if (Is(event, "StartGame")) {
-        StartGame(ControllerOf(event));
+        StartGame(ControllerOf(event, flags));
         return true;
     }
     if (Is(event, "DebugEnter")) {
         // The start level came from "DefaultLevel"; the mission to start comes with the level jump.
-        StartGame(ControllerOf(event));
+        StartGame(ControllerOf(event, flags));
         return true;
     }
     if (Is(event, "PlatformOnline")) {
