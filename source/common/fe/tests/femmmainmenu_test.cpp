@@ -36,7 +36,6 @@ public:
     void SetSoakTimerExpired(bool on) override { mSoakExpired = on; }
     float GetFrameStep() override { return mStep; }
     double GetSeconds() override { return mSeconds; }
-    bool OnMainMenuLevel() override { return false; }
     bool IsAnyDialogOpen() override { return mAnyDialog; }
     bool IsDialogOpen(const char* key) override { return mOpenDialog == key; }
     void ShowDialog(const char* key, int32_t textId, cFEScreen*) override {
@@ -44,7 +43,6 @@ public:
     }
     void CloseDialog(const char* key, cFEScreen*) override { mCalls.push_back(std::string("close ") + key); }
     bool IsLoadingActive() override { return false; }
-    bool IsBlockingWaitBusy() override { return false; }
     bool IsContentScanFinished() override { return mScanFinished; }
     bool IsContentScanning() override { return mScanning; }
     void StartContentScan() override {
@@ -208,10 +206,25 @@ TEST_F(FEMMMainMenuTest, PressStartSwallowsItsFirstInputsThenClaimsTheKeyboardsS
     EXPECT_EQ(cController::GetRedirect(KEYBOARD_SLOT), PAD_SLOT);
     EXPECT_TRUE(mWorld.Called("cue PressStart"));
 
-    // The keyboard pressing start takes its own slot back; without a keyboard the pad's slot is taken.
+    // One claim a visit: the keyboard's own start, read while the profile loads, keeps the redirect.
+    press->Update();
+    EXPECT_EQ(press->GetState(), cFEMMPressStart::STATE_IDLE);
+    EXPECT_TRUE(press->HandleInput(FE_INPUT_START, KEYBOARD_SLOT));
+    EXPECT_EQ(cController::GetRedirect(KEYBOARD_SLOT), PAD_SLOT);
+
+    // On the next visit the keyboard pressing start takes its own slot back; without a keyboard the
+    // pad's slot is taken.
+    Restart();
+    press = OpenPressStart();
+    ASSERT_NE(press, nullptr);
+    PassInputLock(*press);
     EXPECT_TRUE(press->HandleInput(FE_INPUT_ACCEPT, KEYBOARD_SLOT));
     EXPECT_EQ(cController::GetRedirect(KEYBOARD_SLOT), cController::NO_SLOT);
     cController::SetDeviceInSlot(KEYBOARD_SLOT, nullptr);
+    Restart();
+    press = OpenPressStart();
+    ASSERT_NE(press, nullptr);
+    PassInputLock(*press);
     EXPECT_TRUE(press->HandleInput(FE_INPUT_POINTER_CLICK, PAD_SLOT));
     EXPECT_EQ(cFEGameData::GetActiveController(), PAD_SLOT);
 }

@@ -118,13 +118,6 @@ float cFEMainMenuWorld::GetFrameStep() {
 
 double cFEMainMenuWorld::GetSeconds() { return GetSecondsSinceStart(); }
 
-bool cFEMainMenuWorld::OnMainMenuLevel() {
-    const cLevel* level = cLevel::Instance();
-    return level != nullptr && level->GetLevelId() == LEVEL_MAIN_MENU;
-}
-
-void cFEMainMenuWorld::HoldZombieDisplay() {}
-
 bool cFEMainMenuWorld::IsAnyDialogOpen() {
     const cFEDialogManager* dialogs = cFEDialogManager::Instance();
     return dialogs != nullptr && dialogs->GetTopDialog() != nullptr;
@@ -147,9 +140,6 @@ bool cFEMainMenuWorld::IsLoadingActive() {
     const cFEScreenManager* manager = cFEScreenManager::Get();
     return manager != nullptr && manager->IsLoadingActive();
 }
-
-// The blocking wait runs inside its caller here: no frame sees it busy.
-bool cFEMainMenuWorld::IsBlockingWaitBusy() { return false; }
 
 bool cFEMainMenuWorld::IsContentScanFinished() {
     const cDLCManager* content = GetDLCManager();
@@ -247,13 +237,13 @@ bool cFEMMPressStart::Init() {
     cFEGameData::SetActiveController(cFEGameData::NO_CONTROLLER);
     cFEGameData::SetOptionsResetFlag(true);
     mTestTickTimer = TEST_TICK_SECONDS;
-    mOnMainMenuLevel = world.OnMainMenuLevel();
     mSignInRequested = false;
     mContinuePending = false;
     mAttractTimer = static_cast<float>(world.GetSoakTimeout());
     world.SetSoakTimerExpired(false);
     mAttractPlaying = false;
     mAttractDue = false;
+    mProfileLoading = false;
     mInputLockFrames = INPUT_LOCK_FRAMES;
     mNormalView = Find(mScreen, "NormalView");
     mMovieView = Find(mScreen, "MovieView");
@@ -280,6 +270,7 @@ bool cFEMMPressStart::Update() {
         case STATE_LOAD:
             // The boot-time profile and storage check; its done events lead on to the title menu.
             mState = STATE_IDLE;
+            mProfileLoading = true;
             cFEMainMenuWorld::Get().StartSaveLoad(0, false);
             break;
         default: break;
@@ -313,7 +304,6 @@ void cFEMMPressStart::IdleUpdate() {
             if (mTitleLogo == nullptr) StartAttract();
         }
     }
-    if (mOnMainMenuLevel) world.HoldZombieDisplay();
     if (mContinuePending) Proceed(cFEGameData::GetActiveController());
 }
 
@@ -382,9 +372,9 @@ void cFEMMPressStart::Advance(int32_t slot) {
     Proceed(chosen);
 }
 
+// The blocking wait runs inside its caller in this build: no frame finds it busy, so the claim goes on.
 void cFEMMPressStart::Proceed(int32_t) {
     cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
-    if (world.IsBlockingWaitBusy()) return;
     if (cGameData* data = cGameData::Instance()) data->SetProfileEventFlag(false);
     if (world.IsSignedIn()) {
         mSignInRequested = false;
@@ -399,6 +389,7 @@ void cFEMMPressStart::Proceed(int32_t) {
 }
 
 void cFEMMPressStart::GoToTitle() {
+    mProfileLoading = false;
     cGameData* data = cGameData::Instance();
     if (data != nullptr && data->GetProfileEventFlag()) {
         data->SetProfileEventFlag(false);
@@ -439,7 +430,10 @@ bool cFEMMPressStart::HandleEvent(const tFEEventRecord& event, uint32_t) {
     cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
     const bool yes = static_cast<uint32_t>(event.mValue) == HashName("Yes");
     if (Is(event, "Advance")) {
-        Advance(event.mValue);
+        // One claim at a time, none while its profile loads: the redirected pad reads through the
+        // keyboard's slot too, and a key that is both accept and start arrives twice in its frame; a
+        // second claim would undo the redirect.
+        if (mState == STATE_IDLE && !mProfileLoading) Advance(event.mValue);
         return true;
     }
     if (Is(event, "Bootup_Done") || Is(event, "DlgSaveLoadBootupLoadFailed") || Is(event, "DlgSaveLoadNoFile")) {
@@ -521,7 +515,6 @@ bool cFEMMMainMenu::Init() {
     mState = STATE_MENU;
     mIdleStart = world.GetSeconds();
     mInputLockFrames = INPUT_LOCK_FRAMES;
-    mOnMainMenuLevel = world.OnMainMenuLevel();
     if (DemoEdition()) {
         Show(mScreen, "Main", false);
         Show(mScreen, "Demo", true);
@@ -558,7 +551,7 @@ void cFEMMMainMenu::Reset() {
 
 bool cFEMMMainMenu::IsIdle() {
     cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
-    if (world.IsAnyDialogOpen() || world.IsBlockingWaitBusy()) {
+    if (world.IsAnyDialogOpen()) {
         mIdleStart = world.GetSeconds();
         return false;
     }
@@ -573,7 +566,6 @@ bool cFEMMMainMenu::Update() {
         Navigate(mScreen, "PressStart", 0);
         return false;
     }
-    if (mOnMainMenuLevel) cFEMainMenuWorld::Get().HoldZombieDisplay();
     return true;
 }
 

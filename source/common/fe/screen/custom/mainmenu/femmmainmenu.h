@@ -23,15 +23,12 @@ public:
     virtual void SetSoakTimerExpired(bool on);
     virtual float GetFrameStep();
     virtual double GetSeconds();
-    virtual bool OnMainMenuLevel();
-    virtual void HoldZombieDisplay();
     virtual bool IsAnyDialogOpen();
     // Open or queued.
     virtual bool IsDialogOpen(const char* key);
     virtual void ShowDialog(const char* key, int32_t textId, cFEScreen* owner);
     virtual void CloseDialog(const char* key, cFEScreen* owner);
     virtual bool IsLoadingActive();
-    virtual bool IsBlockingWaitBusy();
     // The content scan of the downloadable-content manager; it has one stage.
     virtual bool IsContentScanFinished();
     virtual bool IsContentScanning();
@@ -110,7 +107,8 @@ private:
     float mAttractTimer = 0.0f;
     bool mAttractPlaying = false;
     bool mAttractDue = false;
-    bool mOnMainMenuLevel = false;
+    // The profile load this screen started runs until its done event.
+    bool mProfileLoading = false;
     float mTestTickTimer = TEST_TICK_SECONDS;
     cFEWidget* mNormalView = nullptr;
     cFEWidget* mMovieView = nullptr;
@@ -152,7 +150,6 @@ private:
     int32_t mState = STATE_FAILED;
     double mIdleStart = 0.0;
     int32_t mInputLockFrames = MAIN_MENU_INPUT_LOCK_FRAMES;
-    bool mOnMainMenuLevel = false;
 };
 
 class cFEMMJoinGame : public cFECustomScreen {
