@@ -79,6 +79,13 @@ public:
     void SetStartLevel(int32_t level) override { mStartLevel = level; }
     void SetNavigationTarget(const char* node) override { mNavigationTarget = node; }
     bool IsRatingSystemDetected() override { return mRated; }
+    int32_t GetInviteState() override { return mInviteState; }
+    void ResetInviteState() override { mInviteState = 0; }
+    bool IsCoopSessionReady() override { return mSessionReady; }
+    void RaiseSyncDialog(int32_t kind, int32_t textId) override {
+        mCalls.push_back("raise " + std::to_string(kind) + " " + std::to_string(textId));
+    }
+    void CloseExchangingData() override { mCalls.push_back("close exchanging data"); }
 
     bool Called(const std::string& call) const {
         for (const std::string& each : mCalls)
@@ -102,6 +109,8 @@ public:
     bool mSignedIn = true;
     bool mPrivileges = false;
     bool mRated = false;
+    int32_t mInviteState = 0;
+    bool mSessionReady = false;
     int32_t mMode = -1;
     int32_t mScreenSet = -1;
     int32_t mStartLevel = -1;
@@ -521,6 +530,51 @@ TEST_F(FEMMMainMenuTest, TheTitleMenuStartsAStoryGameAndQuitsOnlyWhenAsked) {
     EXPECT_TRUE(mWorld.Called("quit"));
     EXPECT_TRUE(title->HandleEvent(Event("GameSelect"), 0));
     EXPECT_TRUE(NavigatedTo("GameSelect"));
+}
+
+// An accepted invitation goes to the game select; a partner's join request waits for the co-op session
+// and fails after 20 seconds without it; the join dialog's answer and the error dialog's close end it.
+TEST_F(FEMMMainMenuTest, TheTitleMenuWaitsForAJoiningPartnersSessionAndGivesUpAfterTwentySeconds) {
+    cFEMMMainMenu* title = OpenTitle();
+    ASSERT_NE(title, nullptr);
+    mWorld.mInviteState = cFEMMMainMenu::INVITE_ACCEPTED;
+    EXPECT_TRUE(title->HandleEvent(Event("GameInvites"), 0));
+    EXPECT_TRUE(NavigatedTo("GameSelect"));
+
+    Restart();
+    title = OpenTitle();
+    ASSERT_NE(title, nullptr);
+    mWorld.mCalls.clear();
+    mWorld.mInviteState = cFEMMMainMenu::INVITE_CLIENT_JOIN;
+    mWorld.mSeconds = 10.0;
+    EXPECT_TRUE(title->HandleEvent(Event("GameInvites"), 0));
+    EXPECT_EQ(title->GetState(), cFEMMMainMenu::STATE_JOIN_WAIT);
+    EXPECT_EQ(mWorld.mInviteState, 0) << "the invitation is taken";
+    EXPECT_EQ(mWorld.mCalls, std::vector<std::string>{"show DlgOnClientJoin 125"});
+    mWorld.mSeconds = 30.0;
+    EXPECT_TRUE(title->Update());
+    EXPECT_EQ(title->GetState(), cFEMMMainMenu::STATE_JOIN_WAIT);
+    mWorld.mSeconds = 30.5;
+    title->Update();
+    EXPECT_EQ(title->GetState(), cFEMMMainMenu::STATE_FAILED);
+    EXPECT_TRUE(mWorld.Called("close exchanging data"));
+    EXPECT_TRUE(mWorld.Called("show DlgOnMatchmakingError 11538"));
+    EXPECT_TRUE(title->HandleEvent(Event("DlgOnMatchmakingError"), 0));
+    EXPECT_EQ(title->GetState(), cFEMMMainMenu::STATE_MENU);
+
+    // Without a join request nothing waits; a ready session without a connected game is an error too.
+    mWorld.mCalls.clear();
+    EXPECT_TRUE(title->HandleEvent(Event("DlgInsufficientOnlineChatPrivileges"), 0));
+    EXPECT_EQ(title->GetState(), cFEMMMainMenu::STATE_MENU);
+    EXPECT_TRUE(mWorld.mCalls.empty());
+    mWorld.mInviteState = cFEMMMainMenu::INVITE_CLIENT_JOIN;
+    title->HandleEvent(Event("GameInvites"), 0);
+    mWorld.mSessionReady = true;
+    title->Update();
+    EXPECT_EQ(title->GetState(), cFEMMMainMenu::STATE_JOINED);
+    EXPECT_TRUE(mWorld.Called("show DlgOnMatchmakingError 11538"));
+    EXPECT_TRUE(title->HandleEvent(Event("DlgOnClientJoin"), 0));
+    EXPECT_EQ(title->GetState(), cFEMMMainMenu::STATE_MENU);
 }
 
 TEST_F(FEMMMainMenuTest, TheJoinMenuByEdition) {

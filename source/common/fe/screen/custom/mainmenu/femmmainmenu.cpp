@@ -223,6 +223,28 @@ void cFEMainMenuWorld::SetNavigationTarget(const char* node) {
     if (cFEManager* manager = cFEManager::Instance()) manager->SetNavigationTarget(HashName(node));
 }
 
+int32_t cFEMainMenuWorld::GetInviteState() {
+    const cFESynchronizer* sync = cFESynchronizer::Get();
+    return sync != nullptr ? sync->GetInviteState() : 0;
+}
+
+void cFEMainMenuWorld::ResetInviteState() {
+    if (cFESynchronizer* sync = cFESynchronizer::Get()) sync->ResetInviteState();
+}
+
+bool cFEMainMenuWorld::IsCoopSessionReady() {
+    cFESynchronizer* sync = cFESynchronizer::Get();
+    return sync != nullptr && sync->IsCoopSessionReady();
+}
+
+void cFEMainMenuWorld::RaiseSyncDialog(int32_t kind, int32_t textId) {
+    if (cFESynchronizer* sync = cFESynchronizer::Get()) sync->RaiseDialog(kind, textId);
+}
+
+void cFEMainMenuWorld::CloseExchangingData() {
+    if (cFESynchronizer* sync = cFESynchronizer::Get()) sync->CloseExchangingDataDialog();
+}
+
 bool cFEMainMenuWorld::IsRatingSystemDetected() {
     return gRatingSystem != nullptr && gRatingSystem->GetIndex() != cRatingSystem::REST_OF_THE_WORLD_INDEX;
 }
@@ -547,6 +569,32 @@ bool cFEMMMainMenu::SetInitialFocus() {
 
 void cFEMMMainMenu::Reset() {
     if (cFEScreenManager* manager = cFEScreenManager::Get()) manager->RefreshControllerMask();
+    cGameData* data = cGameData::Instance();
+    if (data != nullptr && data->GetProfileEventFlag())
+        cFEMainMenuWorld::Get().RaiseSyncDialog(PROFILE_DIALOG_KIND, TEXT_PROFILE_CHANGED);
+}
+
+void cFEMMMainMenu::ClientJoinCheck() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    if (world.GetInviteState() == INVITE_CLIENT_JOIN) {
+        world.ShowDialog("DlgOnClientJoin", TEXT_CLIENT_JOIN, mScreen);
+        mState = STATE_JOIN_WAIT;
+        mJoinWaitStart = world.GetSeconds();
+    }
+    world.ResetInviteState();
+}
+
+void cFEMMMainMenu::CloseJoinDialogs() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    for (const char* key : {"DlgSearchingForGame", "DlgOnClientJoin"})
+        if (world.IsDialogOpen(key)) world.CloseDialog(key, mScreen);
+    world.CloseExchangingData();
+}
+
+void cFEMMMainMenu::MatchmakingError() {
+    mState = STATE_FAILED;
+    CloseJoinDialogs();
+    cFEMainMenuWorld::Get().ShowDialog("DlgOnMatchmakingError", TEXT_MATCHMAKING_ERROR, mScreen);
 }
 
 bool cFEMMMainMenu::IsIdle() {
@@ -565,6 +613,18 @@ bool cFEMMMainMenu::Update() {
         dbLog("[FE] Title menu: idle, back to press start\n");
         Navigate(mScreen, "PressStart", 0);
         return false;
+    }
+    if (mState == STATE_JOIN_WAIT) {
+        cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+        if (world.IsCoopSessionReady()) {
+            mJoinWaitStart = 0.0;
+            if (!world.StartJoinStep()) MatchmakingError();
+            mState = STATE_JOINED;
+        } else if (world.GetSeconds() - mJoinWaitStart > JOIN_WAIT_SECONDS) {
+            MatchmakingError();
+            mJoinWaitStart = 0.0;
+            mState = STATE_FAILED;
+        }
     }
     return true;
 }
@@ -676,6 +736,25 @@ bool cFEMMMainMenu::HandleEvent(const tFEEventRecord& event, uint32_t flags) {
     if (Is(event, "StopMovie")) {
         world.StopAllMovies();
         if (mState == STATE_INTRO) mState = STATE_MENU;
+        return true;
+    }
+    if (Is(event, "GameInvites")) {
+        if (world.GetInviteState() == INVITE_ACCEPTED) {
+            world.SetControllerState(FRONT_END_CONTROLLER_STATE);
+            Navigate(mScreen, "GameSelect", 2);
+        } else {
+            ClientJoinCheck();
+        }
+        return true;
+    }
+    if (Is(event, "DlgInsufficientOnlineChatPrivileges")) {
+        ClientJoinCheck();
+        return true;
+    }
+    if (Is(event, "DlgOnClientJoin")) {
+        // The partner's quit is broadcast with the online sessions.
+        CloseJoinDialogs();
+        mState = STATE_MENU;
         return true;
     }
     if (Is(event, "DlgOnMatchmakingError") || Is(event, "DlgOnMatchmakingDeclined")) {

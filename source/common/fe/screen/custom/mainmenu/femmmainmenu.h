@@ -56,6 +56,14 @@ public:
     virtual void SwitchScreenSet(int32_t set);
     virtual void SetStartLevel(int32_t level);
     virtual void SetNavigationTarget(const char* node);
+    // The synchroniser's invitation and co-op session, and its dialogs.
+    virtual int32_t GetInviteState();
+    virtual void ResetInviteState();
+    virtual bool IsCoopSessionReady();
+    virtual void RaiseSyncDialog(int32_t kind, int32_t textId);
+    virtual void CloseExchangingData();
+    // The online service's join step on a connected network game with its mesh up; false without one.
+    virtual bool StartJoinStep() { return false; }  // neutral until online sessions
     // The rating-system test for the registered-trademark title.
     virtual bool IsRatingSystemDetected();
 
@@ -127,6 +135,13 @@ public:
     static constexpr int32_t GAME_SHOW_MODE = 3;
     static constexpr int32_t LEVEL_ARENA_MINIGAMES = 4;
     static constexpr const char* GAME_SHOW_INTRO = "data/movies/gameshow/gameshow_intro.bik";
+    static constexpr double JOIN_WAIT_SECONDS = 20.0;
+    static constexpr int32_t INVITE_ACCEPTED = 1;
+    static constexpr int32_t INVITE_CLIENT_JOIN = 9;
+    static constexpr int32_t PROFILE_DIALOG_KIND = 8;
+    static constexpr int32_t TEXT_PROFILE_CHANGED = 11521;
+    static constexpr int32_t TEXT_CLIENT_JOIN = 125;
+    static constexpr int32_t TEXT_MATCHMAKING_ERROR = 11538;
     enum eState : int32_t { STATE_MENU = 0, STATE_SIGN_IN = 1, STATE_JOIN_WAIT = 2, STATE_JOINED = 3, STATE_FAILED = 4,
                             STATE_INTRO = 5 };
 
@@ -143,12 +158,16 @@ public:
 
 private:
     bool IsIdle();
+    void ClientJoinCheck();
+    void CloseJoinDialogs();
+    void MatchmakingError();
     // The join, leaderboard and content entries: with the privilege, or the sign-in dialogs.
     bool MayGoOnline(int32_t privilege, int32_t secondPrivilege);
     void GameShowIntro();
 
     int32_t mState = STATE_FAILED;
     double mIdleStart = 0.0;
+    double mJoinWaitStart = 0.0;
     int32_t mInputLockFrames = MAIN_MENU_INPUT_LOCK_FRAMES;
 };
 
