@@ -13,12 +13,13 @@ struct tSampleMovie {
     uint32_t mWidth, mHeight, mFrames;
 };
 
-// Movies of a second or less at 30 frames a second: the stand-in for movies that cannot open, one played full-screen
-// and one played into a texture.
+// Movies of a second or less at 30 frames a second: the stand-in for movies that cannot open, one played full-screen,
+// one played into a texture and the press-start screen's attract movie.
 constexpr tSampleMovie SAMPLE_MOVIES[] = {
     {"placeholder.bik", 32, 18, 4},
     {"sample_intro.bik", 64, 36, 30},
     {"sample_screen.bik", 64, 32, 30},
+    {"glimmercity.bik", 32, 18, 15},
 };
 
 int WriteSample(const std::string& root) {

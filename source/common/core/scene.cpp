@@ -774,8 +774,7 @@ void cFrontEndScene::Update(float dt) {
     // The menu is opened by the check and then takes its input step in the same frame; neither is
     // part of a final build.
     CheckDebugInput();
-    // The front end's screens: until it draws layouts, the main menu's press-start and title screens.
-    cFEMainMenuScreens::Update(dt);
+    FollowPlayControllerState();
     // The front end runs on the frame's own time, held game or not: its movie plays on.
     cFESystem::Update(GetElapsedSeconds());
     if (!gFinal) UpdateDebugMenu();

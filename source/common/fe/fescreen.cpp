@@ -35,6 +35,7 @@
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
 #include "source/common/fe/screen/custom/ig/feigscreenfade.h"
 #include "source/common/fe/screen/custom/ig/feigslotmachine.h"
+#include "source/common/fe/screen/custom/mainmenu/femmmainmenu.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ namespace {
 // "map_prologue" always does. Rows of one class ("IGAutoSave" and "IGGameOver", "OnKXRStats" and
 // "OnKXRChallenges") name it twice.
 #define GM_FE_SCREEN_ROWS(X)              \
-    X(0, "title_background", void)        \
+    X(0, "title_background", cFEMMTitleBackground) \
     X(1, "Startup", void)                 \
     X(2, "IntroMovies", void)             \
     X(3, "LoadingScreen", void)           \
@@ -57,10 +58,10 @@ namespace {
     X(10, "Credits", void)                \
     X(11, "ControllerDisconnected", void) \
     X(12, "DebugJump", void)              \
-    X(13, "PressStart", void)             \
-    X(14, "TitleScreen", void)            \
+    X(13, "PressStart", cFEMMPressStart)  \
+    X(14, "TitleScreen", cFEMMMainMenu)   \
     X(15, "GameSelect", void)             \
-    X(16, "JoinGame", void)               \
+    X(16, "JoinGame", cFEMMJoinGame)      \
     X(17, "FontTest", void)               \
     X(18, "OnSLHosts", void)              \
     X(19, "PrologueGameSelect", void)     \

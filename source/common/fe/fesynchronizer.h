@@ -382,6 +382,8 @@ public:
     int32_t GetPendingKind() const { return mPendingKind; }
     bool IsAcceptInvitePending() const { return mAcceptInvitePending; }
     int32_t GetInviteState() const { return mInviteState; }
+    // The title menu took the invitation it found.
+    void ResetInviteState() { mInviteState = 0; }
 
     // ---- The quit timer ----
     void StartQuitTimer();

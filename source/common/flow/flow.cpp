@@ -488,9 +488,9 @@ void CreateGameScene() {
     // The missions of the mission file are made once, with the scene's AI manager.
     if (cMissionObjectManager* objects = scene->GetMissionObjectManager()) objects->LoadMissions(0);
     // The scene's managers have registered their metadata files, the gameplay one among them, and the
-    // state graph is read: the installed packages are enumerated once and their files loaded. The
-    // front end's content screens (not built yet) will start this themselves.
-    if (cDLCManager* content = GetDLCManager()) content->StartAndWait();
+    // state graph is read: the scan of the installed packages begins, and the press-start screen carries
+    // it to its end (it waits for it before the profile loads).
+    if (cDLCManager* content = GetDLCManager()) content->Start();
     cFlow* flow = cFlow::Instance();
     if (GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr) {
         manager->AllocateProgressSnapshot();

@@ -148,13 +148,21 @@ cGameModeManager::cGameModeManager() {
     mModes[3] = new (MAP_MISC, 0, MEM_PERM) cGameModeGameShow;
 }
 
+void cGameMode::Reset(int32_t) {
+    ResetPositions();
+    mFlag = 0;
+    mLoadedFromSave = 0;
+}
+
 cGameModeManager::~cGameModeManager() {
     for (cGameMode* mode : mModes) delete mode;
 }
 
-void cGameModeManager::SetCurrentModeIndex(int32_t index) {
+void cGameModeManager::SetCurrentMode(int32_t index) {
     dbAssert(index >= 0 && index < NUM_GAME_MODES);
-    if (index >= 0 && index < NUM_GAME_MODES) mCurrentMode = index;
+    if (index < 0 || index >= NUM_GAME_MODES) return;
+    mCurrentMode = index;
+    if (mModes[index] != nullptr) mModes[index]->Reset(0);
 }
 
 // ---- The game data ----

@@ -34,6 +34,9 @@ public:
     bool Save(uint8_t* area, size_t size, uint32_t mode);
     bool Load(const uint8_t* area, size_t size, uint32_t mode);
     void ResetPositions();
+    // The record starts over as it is made current: its positions, the synchroniser's flag and the
+    // loaded-from-save mark.
+    virtual void Reset(int32_t value);
     const cStringName& GetName() const { return mName; }
 
     // Whether the HUD is shown: the in-game overlay keeps it here, so it outlives the overlay.
@@ -109,7 +112,8 @@ public:
     cGameMode* GetCurrentGameMode() const { return mModes[mCurrentMode]; }
     cGameModeGameShow* GetGameModeGameShow() const { return static_cast<cGameModeGameShow*>(mModes[3]); }
     int32_t GetCurrentModeIndex() const { return mCurrentMode; }
-    void SetCurrentModeIndex(int32_t index);
+    // Record n (0..3) becomes current and is reset: 0 the story mode, 3 the game show.
+    void SetCurrentMode(int32_t index);
 
 private:
     cGameMode* mModes[NUM_GAME_MODES] = {};

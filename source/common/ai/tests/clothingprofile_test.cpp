@@ -57,7 +57,7 @@ protected:
     void TearDown() override {
         mTracker->ResetOutfitToDefaults();
         mTracker->OnClothingChanged(-1);
-        cGameData::Instance()->GetGameModeManager()->SetCurrentModeIndex(0);
+        cGameData::Instance()->GetGameModeManager()->SetCurrentMode(0);
         if (mOwnData) cGameData::Destroy();
     }
     cAIManager& AI() { return *mWorld.Scene().GetAIManager(); }
@@ -135,7 +135,7 @@ TEST_F(ClothingProfileTest, APutOnCallsTheRecordAndReportsCollectableClothingOfT
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mWhat);
         const int32_t before = Missions().GetCollectedClothingReports();
-        cGameData::Instance()->GetGameModeManager()->SetCurrentModeIndex(c.mGameMode);
+        cGameData::Instance()->GetGameModeManager()->SetCurrentMode(c.mGameMode);
         Local()->GetStatusInfo().SetClothingDispenser(3, c.mDispenser);
         Local()->mNotLocallyControlled = c.mRemote;
         mClothing.ApplyOutfitPart(0, 0, 3, true);

@@ -1379,12 +1379,18 @@ TEST_F(ProcessTest, TheFrontEndFlowShowsPressStartItsFocusMovesDownAndNavigateSh
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)")) << run.Log();
     const std::string shown = run.Log();
-    const size_t loaded = shown.find("[FE] Loaded flow path_fe.txt (5 nodes)");
+    const size_t loaded = shown.find("[FE] Loaded flow path_fe.txt (6 nodes)");
     EXPECT_NE(loaded, std::string::npos) << shown;
     EXPECT_LT(loaded, shown.find("[FE] Shows screen PressStart (layout pressstart.txt)")) << shown;
     ASSERT_TRUE(run.Connect() && run.Send("connect\n")) << run.Log();
-    ASSERT_TRUE(run.Send("ButtonPress COMMAND_FRONTEND_DOWN\n"));
-    ASSERT_TRUE(run.AwaitLog("[FE] Screen PressStart: focus moves from block 1 to block 2")) << run.Log();
+    // The screen swallows its first frames' inputs: down until the focus has moved (the second button has
+    // no way further down).
+    const std::string moved = "[FE] Screen PressStart: focus moves from block 1 to block 2";
+    while (run.Running() && run.Log().find(moved) == std::string::npos) {
+        ASSERT_TRUE(run.Send("ButtonPress COMMAND_FRONTEND_DOWN\n"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(run.AwaitLog(moved)) << run.Log();
     ASSERT_TRUE(run.Send("navigate TitleScreen\n"));
     ASSERT_TRUE(run.AwaitLog("[FE] Shows screen TitleScreen (layout titlescreen.txt)")) << run.Log();
     EXPECT_NE(run.Log().find("[FE] Destroyed screen PressStart"), std::string::npos) << run.Log();
@@ -12195,6 +12201,40 @@ TEST_F(ProcessTest, TheSampleMoviesPlayFullScreenAndIntoATextureToTheirEnds) {
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     EXPECT_EQ(output.find("*** BINK MOVIE failed to start"), std::string::npos) << output;
+}
+
+// The program opens on the press-start screen. Left alone past a short attract time-out, the title logo
+// leaves and the attract movie plays on the front-end entry to its end, after which the normal view comes
+// back; the start button then claims the controller, the profile loads ("Bootup_Done") and the title menu
+// shows.
+TEST_F(ProcessTest, PressStartPlaysTheAttractMovieWhenLeftAloneAndItsStartButtonLoadsTheProfileIntoTheTitleMenu) {
+    UseOwnGameFolder("soak_test_timeout_in_seconds = 2\n");
+    cHarnessRun run(*this, 20000);
+    ASSERT_TRUE(run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("[FE] Press start: the attract movie starts")) << run.Log();
+    ASSERT_TRUE(run.Connect() && run.Send("connect\n")) << run.Log();
+    tHarnessMovies movies;
+    bool ok = AskMovies(run, "", &movies);
+    bool sawPlaying = movies.mFrontState == 2;
+    for (int32_t asks = 0; ok && asks < 500 && movies.mFrontState != 0; ++asks) {
+        ok = AskMovies(run, "", &movies);
+        sawPlaying = sawPlaying || movies.mFrontState == 2;
+    }
+    EXPECT_TRUE(sawPlaying) << "the attract movie does not play";
+    EXPECT_EQ(movies.mFrontState, 0);
+    ASSERT_TRUE(run.AwaitLog("[FE] Press start: the attract movie ended")) << run.Log();
+    EXPECT_EQ(run.Log().find("[FE] Shows screen TitleScreen"), std::string::npos) << "the screen stays without start";
+
+    ASSERT_TRUE(run.Send("ButtonPress COMMAND_FRONTEND_START_BUTTON\n"));
+    ASSERT_TRUE(run.AwaitLog("[FE] Shows screen TitleScreen (layout titlescreen.txt)")) << run.Log();
+    const std::string log = run.Log();
+    const size_t claimed = log.find("[FE] Press start: controller ");
+    const size_t loaded = log.find("[SAVE] Bootup_Done");
+    ASSERT_NE(claimed, std::string::npos) << log;
+    ASSERT_NE(loaded, std::string::npos) << log;
+    EXPECT_LT(claimed, loaded) << log;
+    EXPECT_LT(loaded, log.find("[FE] Shows screen TitleScreen (layout titlescreen.txt)")) << log;
+    EXPECT_EQ(run.Finish(), 0) << run.Log();
 }
 
 // The free camera flies the main view over the sample level. Switched on ("debugcamera free 1"), the

@@ -1,131 +1,387 @@
-// The press-start screen's controller claim and the title menu's start of a story game.
+// The press-start screen, the title menu, the join menu and the title background.
 #include "source/common/fe/screen/custom/mainmenu/femmmainmenu.h"
 
 #include <cstring>
 
 #include "library/audiolib/common/audioevent.h"
+#include "library/frontendlib/common/fedialogmanager.h"
+#include "library/frontendlib/common/femanager.h"
+#include "library/frontendlib/common/fescreen.h"
+#include "library/frontendlib/common/festringtable.h"
+#include "library/frontendlib/common/fewidget.h"
+#include "library/movielib/common/frontendmoviemanager.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/dlcmanager.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/ratingsystem.h"
+#include "library/systemlib/common/timer.h"
+#include "platform/window/window.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
-#include "source/common/audio/audiomanager.h"
+#include "source/common/core/config.h"
 #include "source/common/core/controller.h"
-#include "source/common/core/controlmap.h"
-#include "source/common/core/controlmapdata.h"
+#include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
 #include "source/common/core/inputdevice.h"
 #include "source/common/core/scene.h"
 #include "source/common/fe/fegamedata.h"
+#include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/fesoundplayer.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/gameoptions.h"
+#include "source/common/fe/screen/custom/dialog/fedialogs.h"
+#include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/flow/flow.h"
 #include "source/common/storage/gamedata.h"
 
 namespace {
 
-bool OnMainMenuLevel() {
-    const cLevel* level = cLevel::Instance();
-    return level != nullptr && level->GetLevelId() == LEVEL_MAIN_MENU;
+constexpr uint32_t STATE_TRIGGER = 0x80;
+constexpr uint32_t STATE_ENTER = 0x100;
+constexpr uint32_t STATE_EXIT = 0x200;
+constexpr uint32_t STATE_DISABLE = 0x8;
+constexpr int32_t FRONT_END_CONTROLLER_STATE = 4;
+constexpr int32_t ALL_SLOTS = 16;
+
+cFEMainMenuWorld gGameWorld;
+cFEMainMenuWorld* gWorld = nullptr;
+
+bool Is(const tFEEventRecord& event, const char* name) { return event.mNameHash == HashName(name); }
+
+cFEWidget* Find(cFEScreen* screen, const char* name) {
+    return screen != nullptr ? screen->FindChild(HashName(name)) : nullptr;
 }
 
-// The device in the slot has the action pressed this frame by its own map, whatever the controller
-// state: the front end reads its inputs itself.
-bool DeviceGives(int32_t slot, int32_t action) {
-    const cInputDevice* device = cController::GetDeviceInSlot(slot);
-    const tControlMap* map = cController::GetControlMap(slot);
-    if (device == nullptr || map == nullptr || device->GetConnectionState() == 0) return false;
-    const tControlMapEntry* entry = map->Find(action);
-    return entry != nullptr && cController::EvaluateEntry(*device, *entry);
+void Show(cFEScreen* screen, const char* name, bool on) {
+    if (cFEWidget* widget = Find(screen, name)) widget->SetFlag(cFEWidget::VISIBLE, on);
 }
 
-// The front-end input code of the slot's device this frame, 0 for none.
-int32_t InputCodeOf(int32_t slot) {
-    if (DeviceGives(slot, COMMAND_FRONTEND_START_BUTTON)) return FE_INPUT_START;
-    if (DeviceGives(slot, COMMAND_FRONTEND_A_BUTTON)) return FE_INPUT_ACCEPT;
-    if (DeviceGives(slot, COMMAND_FRONTEND_ML_BUTTON)) return FE_INPUT_POINTER_CLICK;
-    return 0;
+// A state animation starts again: its bit cleared and set.
+void Restart(cFEWidget* widget, uint32_t state) {
+    if (widget == nullptr) return;
+    widget->ClearState(state);
+    widget->SetState(state);
 }
 
-bool AdvancesScreen(int32_t code) {
-    return code == FE_INPUT_ACCEPT || code == FE_INPUT_START || code == FE_INPUT_POINTER_CLICK;
+// A navigation with the target's entry mode {1, mode}.
+bool Navigate(cFEScreen* screen, const char* node, int32_t mode) {
+    if (screen == nullptr) return false;
+    const tFENavParams params{1, mode};
+    return screen->RequestNavigation(HashName(node), &params);
 }
+
+// The controller a widget's action came with (an action is handled with its slot); the front end's
+// active one for another event.
+int32_t ControllerOf(const tFEEventRecord& event, uint32_t flags) {
+    return event.mKind == tFEEventRecord::KIND_ACTION && flags < ALL_SLOTS ? static_cast<int32_t>(flags)
+                                                                           : cFEGameData::GetActiveController();
+}
+
+bool PrologueEdition() { return cFEMainMenuWorld::Get().GetSwitch("enable_prolog_experience"); }
+bool DemoEdition() { return cFEMainMenuWorld::Get().GetSwitch("enable_e3_demo_experience"); }
 
 }  // namespace
 
+// ---- The game's world ----
+
+void cFEMainMenuWorld::SetDefault(cFEMainMenuWorld* world) { gWorld = world; }
+cFEMainMenuWorld& cFEMainMenuWorld::Get() { return gWorld != nullptr ? *gWorld : gGameWorld; }
+
+bool cFEMainMenuWorld::GetSwitch(const char* key) {
+    if (key == nullptr) return false;
+    const struct {
+        const char* mKey;
+        bool mOn;
+    } switches[] = {
+        {"enable_prolog_experience", gConfig.enable_prolog_experience != 0},
+        {"enable_epilog_experience", gConfig.enable_epilog_experience != 0},
+        {"enable_e3_demo_experience", gConfig.enable_e3_demo_experience != 0},
+        {"enable_soak_test", gConfig.enable_soak_test != 0},
+        {"enable_dev_only_debug_tiwwchnt", gConfig.enable_dev_only_debug_tiwwchnt != 0},
+        {"enable_debug_jump_menu", gConfig.enable_debug_jump_menu != 0},
+        {"always_show_mouse", gConfig.always_show_mouse != 0},
+        {"is_testing_p2p", gConfig.is_testing_p2p != 0},
+    };
+    for (const auto& entry : switches)
+        if (std::strcmp(entry.mKey, key) == 0) return entry.mOn;
+    return false;
+}
+
+int32_t cFEMainMenuWorld::GetSoakTimeout() { return static_cast<int32_t>(gConfig.soak_test_timeout_in_seconds); }
+void cFEMainMenuWorld::SetSoakTimerExpired(bool on) { gConfig.soak_test_timer_expired_DONT_USE = on; }
+
+float cFEMainMenuWorld::GetFrameStep() {
+    const cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetLastStepSeconds() : 0.0f;
+}
+
+double cFEMainMenuWorld::GetSeconds() { return GetSecondsSinceStart(); }
+
+bool cFEMainMenuWorld::IsAnyDialogOpen() {
+    const cFEDialogManager* dialogs = cFEDialogManager::Instance();
+    return dialogs != nullptr && dialogs->GetTopDialog() != nullptr;
+}
+
+bool cFEMainMenuWorld::IsDialogOpen(const char* key) {
+    const cFEDialogManager* dialogs = cFEDialogManager::Instance();
+    return dialogs != nullptr && dialogs->IsDialogOpen(HashName(key));
+}
+
+void cFEMainMenuWorld::ShowDialog(const char* key, int32_t textId, cFEScreen* owner) {
+    ::ShowDialog(HashName(key), owner, textId > 0 ? cFEStringTable::GetString(textId) : nullptr, nullptr, 0);
+}
+
+void cFEMainMenuWorld::CloseDialog(const char* key, cFEScreen* owner) {
+    if (cFEDialogManager* dialogs = cFEDialogManager::Instance()) dialogs->CloseDialog(HashName(key), owner);
+}
+
+bool cFEMainMenuWorld::IsLoadingActive() {
+    const cFEScreenManager* manager = cFEScreenManager::Get();
+    return manager != nullptr && manager->IsLoadingActive();
+}
+
+bool cFEMainMenuWorld::IsContentScanFinished() {
+    const cDLCManager* content = GetDLCManager();
+    return content == nullptr || content->IsEnumerated();
+}
+
+bool cFEMainMenuWorld::IsContentScanning() {
+    const cDLCManager* content = GetDLCManager();
+    return content != nullptr && content->IsBusy();
+}
+
+void cFEMainMenuWorld::StartContentScan() {
+    if (cDLCManager* content = GetDLCManager()) content->Start();
+}
+
+void cFEMainMenuWorld::TickContentScan() {
+    if (cDLCManager* content = GetDLCManager()) content->Update();
+}
+
+bool cFEMainMenuWorld::HasCorruptContent() {
+    const cDLCManager* content = GetDLCManager();
+    return content != nullptr && content->HasSeenError();
+}
+
+void cFEMainMenuWorld::StartSaveLoad(int32_t operation, bool retry) {
+    if (cFESaveLoadWrapper* wrapper = cFESaveLoadWrapper::Get()) wrapper->StartOperation(operation, retry);
+}
+
+// An operation that has not ended by itself is ended; one whose loaded game is still being taken in is
+// left to finish.
+void cFEMainMenuWorld::EndSaveLoad() {
+    cFESaveLoadWrapper* wrapper = cFESaveLoadWrapper::Get();
+    if (wrapper != nullptr && wrapper->IsActive() && wrapper->GetPostLoadState() == cFESaveLoadWrapper::POST_LOAD_IDLE)
+        wrapper->Cancel();
+}
+
+void cFEMainMenuWorld::PlayAudio(const char* name) { PostFrontEndAudioEvent(cAudioEvent(name)); }
+
+bool cFEMainMenuWorld::IsMoviePlaying() {
+    const cFrontendMovieManager* movies = cFrontendMovieManager::Instance();
+    return movies != nullptr && movies->IsPlaying();
+}
+
+void cFEMainMenuWorld::StopMovie() {
+    if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->Skip(0);
+}
+
+void cFEMainMenuWorld::StopAllMovies() { cFESystem::StopFrontEndMovies(); }
+
+void cFEMainMenuWorld::QueueMovie(const char* path, bool secondFlag) {
+    cFrontendMovieManager* movies = cFrontendMovieManager::Instance();
+    if (movies == nullptr) return;
+    tMovieRequest request;
+    request.mPath = path;
+    request.mFromArchive = 0;
+    const cLevel* level = cLevel::Instance();
+    request.mHeapA = request.mHeapB = level != nullptr ? level->GetHeapIndex(cLevel::HEAP_LOAD_AND_DECOMP) : 0;
+    request.mVolume = 1.0f;  // the "Cinematics" channel's volume: full until game audio answers it
+    request.mSkippable = 1;
+    request.mBlendMode = secondFlag ? 1 : 0;
+    if (movies->Queue(request) && cFESystem::Instance() != nullptr) cFESystem::Instance()->NoteMovieQueued();
+}
+
+void cFEMainMenuWorld::PostQuit() { window::PostQuitMessage(0); }
+void cFEMainMenuWorld::SetControllerState(int32_t state) { cController::SetState(static_cast<uint32_t>(state)); }
+bool cFEMainMenuWorld::IsDeviceActive(int32_t slot) { return cController::IsDeviceActive(slot); }
+
+void cFEMainMenuWorld::SetCurrentGameMode(int32_t mode) {
+    cGameData* data = cGameData::Instance();
+    if (cGameModeManager* modes = data != nullptr ? data->GetGameModeManager() : nullptr) modes->SetCurrentMode(mode);
+}
+
+void cFEMainMenuWorld::SetScreenSet(int32_t set) { cFESystem::SetScreenSet(set); }
+void cFEMainMenuWorld::SwitchScreenSet(int32_t set) { cFESystem::SwitchScreenSet(set); }
+
+void cFEMainMenuWorld::SetStartLevel(int32_t level) {
+    if (cFlow* flow = cFlow::Instance()) flow->SetStartLevel(level);
+}
+
+void cFEMainMenuWorld::SetNavigationTarget(const char* node) {
+    if (cFEManager* manager = cFEManager::Instance()) manager->SetNavigationTarget(HashName(node));
+}
+
+int32_t cFEMainMenuWorld::GetInviteState() {
+    const cFESynchronizer* sync = cFESynchronizer::Get();
+    return sync != nullptr ? sync->GetInviteState() : 0;
+}
+
+void cFEMainMenuWorld::ResetInviteState() {
+    if (cFESynchronizer* sync = cFESynchronizer::Get()) sync->ResetInviteState();
+}
+
+bool cFEMainMenuWorld::IsCoopSessionReady() {
+    cFESynchronizer* sync = cFESynchronizer::Get();
+    return sync != nullptr && sync->IsCoopSessionReady();
+}
+
+void cFEMainMenuWorld::RaiseSyncDialog(int32_t kind, int32_t textId) {
+    if (cFESynchronizer* sync = cFESynchronizer::Get()) sync->RaiseDialog(kind, textId);
+}
+
+void cFEMainMenuWorld::CloseExchangingData() {
+    if (cFESynchronizer* sync = cFESynchronizer::Get()) sync->CloseExchangingDataDialog();
+}
+
+bool cFEMainMenuWorld::IsRatingSystemDetected() {
+    return gRatingSystem != nullptr && gRatingSystem->GetIndex() != cRatingSystem::REST_OF_THE_WORLD_INDEX;
+}
+
 // ---- Press-start ----
 
-void cFEMMPressStart::Init() {
+cFEMMPressStart::~cFEMMPressStart() { cFEMainMenuWorld::Get().StopMovie(); }
+
+bool cFEMMPressStart::Init() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
     mState = STATE_IDLE;
     cFEGameData::SetActiveController(cFEGameData::NO_CONTROLLER);
     cFEGameData::SetOptionsResetFlag(true);
-    mOnMainMenuLevel = OnMainMenuLevel();
+    mTestTickTimer = TEST_TICK_SECONDS;
     mSignInRequested = false;
     mContinuePending = false;
+    mAttractTimer = static_cast<float>(world.GetSoakTimeout());
+    world.SetSoakTimerExpired(false);
+    mAttractPlaying = false;
+    mAttractDue = false;
+    mProfileLoading = false;
     mInputLockFrames = INPUT_LOCK_FRAMES;
+    mNormalView = Find(mScreen, "NormalView");
+    mMovieView = Find(mScreen, "MovieView");
+    mMovieFade = mMovieView != nullptr ? mMovieView->FindChild(HashName("movie_fade")) : nullptr;
+    mTitleLogo = Find(mScreen, "w_title_bg_main");
+    if (mNormalView != nullptr) mNormalView->SetFlag(cFEWidget::VISIBLE, true);
+    if (mMovieView != nullptr) mMovieView->SetFlag(cFEWidget::VISIBLE, false);
+    if (mMovieFade != nullptr) mMovieFade->ClearState(STATE_TRIGGER);
+    return true;
 }
 
-bool cFEMMPressStart::Update(float) {
+void cFEMMPressStart::Reset() {
+    // With no active device the keyboard's prompts are shown and the controller option is off.
+    if (cController::CountActiveDevices() > 0) return;
+    dbLog("[FE] Press start: no active input device\n");
+}
+
+bool cFEMMPressStart::Update() {
     if (mInputLockFrames > 0) --mInputLockFrames;
     switch (mState) {
-        case STATE_IDLE:
-            if (mContinuePending) Proceed(cFEGameData::GetActiveController());
-            break;
+        case STATE_IDLE: IdleUpdate(); break;
+        case STATE_SCAN_FIRST:
+        case STATE_SCAN_SECOND: UpdateScan(); break;
         case STATE_LOAD:
-            // The boot-time profile check: without the front end's save dialogs there is nothing to wait
-            // for, so it ends at once the way a check that found its profile does.
+            // The boot-time profile and storage check; its done events lead on to the title menu.
             mState = STATE_IDLE;
-            OnEvent("Bootup_Done", 0);
+            mProfileLoading = true;
+            cFEMainMenuWorld::Get().StartSaveLoad(0, false);
             break;
         default: break;
     }
     return true;
 }
 
-bool cFEMMPressStart::OnInput(int32_t code, int32_t slot) {
-    if (mInputLockFrames > 0) return true;
-    if (!AdvancesScreen(code)) return false;
-    return OnEvent("Advance", slot);
+void cFEMMPressStart::IdleUpdate() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    const float dt = world.GetFrameStep();
+    // The content scan goes on in the background while the screen waits for start.
+    if (!world.IsContentScanFinished() && world.IsContentScanning()) world.TickContentScan();
+    mTestTickTimer -= dt;
+    if (mTestTickTimer < 0.0f) mTestTickTimer = TEST_TICK_SECONDS;
+    const bool soak = world.GetSwitch("enable_soak_test");
+    const bool runs = soak || (!mAttractPlaying && !world.IsLoadingActive() && !PrologueEdition() &&
+                               !world.GetSwitch("enable_epilog_experience"));
+    if (runs && !world.IsAnyDialogOpen()) {
+        mAttractTimer -= dt;
+        if (mAttractTimer <= 0.0f) {
+            if (soak && !PrologueEdition() && !DemoEdition() && world.GetSwitch("enable_dev_only_debug_tiwwchnt")) {
+                world.SetSoakTimerExpired(true);
+                Navigate(mScreen, "DebugJump", 0);
+                return;
+            }
+            world.StopMovie();
+            Restart(mTitleLogo, STATE_EXIT);
+            mAttractDue = true;
+            mAttractTimer = static_cast<float>(world.GetSoakTimeout()) + ATTRACT_REPEAT_SECONDS;
+            // Without a title logo no animation ends to start the movie: it starts now.
+            if (mTitleLogo == nullptr) StartAttract();
+        }
+    }
+    if (mContinuePending) Proceed(cFEGameData::GetActiveController());
 }
 
-bool cFEMMPressStart::OnEvent(const char* name, int32_t value) {
-    if (name == nullptr) return false;
-    if (std::strcmp(name, "Advance") == 0) {
-        Advance(value == cController::NO_SLOT ? 0 : value);
-        return true;
+void cFEMMPressStart::EnterWait(int32_t state) {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    if (state == STATE_SCAN_FIRST) {
+        // The content manager has one stage: the first wait passes straight to the second.
+        world.ShowDialog("DlgSystemBusy", TEXT_SCAN_FIRST, mScreen);
+    } else if (state == STATE_SCAN_SECOND) {
+        if (!world.IsContentScanning()) world.StartContentScan();
+        world.ShowDialog("DlgSystemBusy", TEXT_SCAN_SECOND, mScreen);
     }
-    if (std::strcmp(name, "Bootup_Done") == 0 || std::strcmp(name, "DlgSaveLoadBootupLoadFailed") == 0 ||
-        std::strcmp(name, "DlgSaveLoadNoFile") == 0 || std::strcmp(name, "DlgSaveLoadSaveDone") == 0) {
-        GoToTitle();
-        return true;
+    mState = state;
+}
+
+void cFEMMPressStart::UpdateScan() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    if (mState == STATE_SCAN_FIRST) {
+        world.CloseDialog("DlgSystemBusy", mScreen);
+        EnterWait(STATE_SCAN_SECOND);
+        return;
     }
-    if (std::strcmp(name, "ProfileChange") == 0) {
-        if (mSignInRequested) mContinuePending = true;
-        return true;
+    world.TickContentScan();
+    if (!world.IsContentScanFinished() && world.IsContentScanning()) return;
+    world.CloseDialog("DlgSystemBusy", mScreen);
+    if (world.HasCorruptContent()) {
+        mState = STATE_CORRUPT;
+        world.ShowDialog("DlgOnDLCCorrupt", TEXT_CORRUPT, mScreen);
+    } else {
+        mState = STATE_LOAD;
     }
-    return false;
+}
+
+bool cFEMMPressStart::HandleInput(int32_t code, int32_t slot) {
+    if (mInputLockFrames > 0) return true;
+    if (code != FE_INPUT_ACCEPT && code != FE_INPUT_START && code != FE_INPUT_POINTER_CLICK) return false;
+    return HandleEvent({tFEEventRecord::KIND_ACTION, HashName("Advance"), slot, 0}, 0);
 }
 
 void cFEMMPressStart::Advance(int32_t slot) {
-    if (slot < 0 || slot >= cController::MAX_SLOTS) return;
+    if (slot < 0 || slot >= ALL_SLOTS) slot = 0;
     // On a machine with a keyboard the keyboard's slot is the one the front end follows: a pad that
     // pressed start is redirected onto it.
     const int32_t keyboard = cController::FindSlotWithDeviceKind(
         DEVICE_KIND_KEYBOARD_MOUSE, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
     int32_t chosen = slot;
     if (keyboard != cController::NO_SLOT) {
-        if (slot == keyboard) {
-            cController::SetRedirect(keyboard, cController::NO_SLOT);
-        } else {
-            cController::SetRedirect(keyboard, slot);
-        }
+        cController::SetRedirect(keyboard, slot == keyboard ? cController::NO_SLOT : slot);
         chosen = keyboard;
     }
     // The player plays with what pressed start: keyboard and mouse, or a pad (whose rumble then mixes and
-    // which the mouse no longer steers). Until the front end follows every input, the claim decides it.
+    // which the mouse no longer steers).
     const int32_t kind = cController::GetDeviceKind(slot);
     cController::SetKeyboardMouseMode(kind == DEVICE_KIND_KEYBOARD || kind == DEVICE_KIND_MOUSE ||
                                       kind == DEVICE_KIND_KEYBOARD_MOUSE);
+    if (cFEScreenManager* manager = cFEScreenManager::Get()) manager->RefreshControllerMask();
     cFEGameData::SetActiveController(chosen);
     if (cGameData* data = cGameData::Instance()) data->SetControllerIndex(chosen);
     if (cGameOptions* options = cGameOptions::Instance()) options->SetController(chosen);
@@ -133,127 +389,455 @@ void cFEMMPressStart::Advance(int32_t slot) {
     cGame* game = cGame::Instance();
     cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
     if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr) ai->OnLocalControllerChanged(chosen, chosen);
-    PostFrontEndAudioEvent(cAudioEvent("PressStart"));
+    cFEMainMenuWorld::Get().PlayAudio("PressStart");
     dbLog("[FE] Press start: controller %d claimed (pressed on slot %d)\n", chosen, slot);
     Proceed(chosen);
 }
 
+// The blocking wait runs inside its caller in this build: no frame finds it busy, so the claim goes on.
 void cFEMMPressStart::Proceed(int32_t) {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
     if (cGameData* data = cGameData::Instance()) data->SetProfileEventFlag(false);
-    // The platform's sign-in comes with the online service; until then the user counts as signed in,
-    // and the content scan, which the downloadable-content manager finishes at start-up, is done.
-    mSignInRequested = false;
-    mContinuePending = false;
-    mState = STATE_LOAD;
+    if (world.IsSignedIn()) {
+        mSignInRequested = false;
+        mContinuePending = false;
+        if (world.IsContentScanFinished())
+            mState = STATE_LOAD;
+        else
+            EnterWait(STATE_SCAN_FIRST);
+        return;
+    }
+    if (!world.IsDialogOpen("DlgSaveLoadNotSignIn")) world.ShowDialog("DlgSaveLoadNotSignIn", 0, mScreen);
 }
 
 void cFEMMPressStart::GoToTitle() {
+    mProfileLoading = false;
     cGameData* data = cGameData::Instance();
     if (data != nullptr && data->GetProfileEventFlag()) {
         data->SetProfileEventFlag(false);
         return;
     }
     cFEGameData::SetOptionsResetFlag(false);
-    cFEMainMenuScreens::RequestNavigation(cFEMMMainMenu::SCREEN_ID);
+    dbLog("[FE] Press start: the profile is loaded, on to the title menu\n");
+    Navigate(mScreen, "TitleScreen", 0);
+}
+
+void cFEMMPressStart::StartAttract() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    mAttractDue = false;
+    world.PlayAudio("AttractMovieStart");
+    mAttractPlaying = true;
+    if (mNormalView != nullptr) mNormalView->SetFlag(cFEWidget::VISIBLE, false);
+    if (mMovieView != nullptr) mMovieView->SetFlag(cFEWidget::VISIBLE, true);
+    Restart(mMovieFade, STATE_TRIGGER);
+    world.StopAllMovies();
+    world.QueueMovie(ATTRACT_MOVIE, false);
+    dbLog("[FE] Press start: the attract movie starts\n");
+}
+
+void cFEMMPressStart::EndAttract() {
+    cFEMainMenuWorld::Get().StopMovie();
+    if (mNormalView != nullptr) mNormalView->SetFlag(cFEWidget::VISIBLE, true);
+    if (mMovieView != nullptr) mMovieView->SetFlag(cFEWidget::VISIBLE, false);
+    if (mMovieFade != nullptr) {
+        mMovieFade->SetFlag(cFEWidget::VISIBLE, true);
+        mMovieFade->ClearState(STATE_TRIGGER);
+    }
+    Restart(mTitleLogo, STATE_ENTER);
+    if (mAttractPlaying) dbLog("[FE] Press start: the attract movie ended\n");
+    mAttractPlaying = false;
+}
+
+bool cFEMMPressStart::HandleEvent(const tFEEventRecord& event, uint32_t) {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    const bool yes = static_cast<uint32_t>(event.mValue) == HashName("Yes");
+    if (Is(event, "Advance")) {
+        // One claim at a time, none while its profile loads: the redirected pad reads through the
+        // keyboard's slot too, and a key that is both accept and start arrives twice in its frame; a
+        // second claim would undo the redirect.
+        if (mState == STATE_IDLE && !mProfileLoading) Advance(event.mValue);
+        return true;
+    }
+    if (Is(event, "Bootup_Done") || Is(event, "DlgSaveLoadBootupLoadFailed") || Is(event, "DlgSaveLoadNoFile")) {
+        world.EndSaveLoad();
+        GoToTitle();
+        return true;
+    }
+    if (Is(event, "DlgSaveLoadStorageCancel") || Is(event, "DlgSaveLoadDeviceChanged") ||
+        Is(event, "DlgSaveLoadNoFreespace")) {
+        if (yes) {
+            world.StartSaveLoad(0, false);
+        } else {
+            world.EndSaveLoad();
+            GoToTitle();
+        }
+        return true;
+    }
+    if (Is(event, "DlgSaveLoadNotSignIn")) {
+        if (yes) {
+            mSignInRequested = true;
+            world.OpenSignIn();
+        } else {
+            GoToTitle();
+        }
+        return true;
+    }
+    if (Is(event, "ProfileChange")) {
+        if (mSignInRequested) mContinuePending = true;
+        return true;
+    }
+    if (Is(event, "DlgGenericOk")) {
+        world.StartSaveLoad(3, true);
+        return true;
+    }
+    if (Is(event, "DlgSaveLoadSaveDone")) {
+        GoToTitle();
+        return true;
+    }
+    if (Is(event, "MovieStarted")) {
+        if (mAttractPlaying && mMovieFade != nullptr) mMovieFade->SetFlag(cFEWidget::VISIBLE, false);
+        return false;
+    }
+    if (Is(event, "MovieStopped")) {
+        if (!mAttractPlaying) return false;
+        world.PlayAudio("AttractMovieEnd");
+        EndAttract();
+        return true;
+    }
+    if (Is(event, "FEShowHud")) {
+        Restart(mTitleLogo, STATE_ENTER);
+        return false;
+    }
+    if (Is(event, "logo_in_done")) {
+        if (mAttractDue) StartAttract();
+        return false;
+    }
+    if (Is(event, "DlgOnDLCCorrupt")) {
+        mState = STATE_LOAD;
+        return false;
+    }
+    return false;
+}
+
+bool cFEMMPressStart::OnOnlineNotification(int32_t kind, const void*) {
+    // A profile change while the sign-in dialog shows: the dialog goes.
+    constexpr int32_t EVENT_TYPE_PROFILE_CHANGED = 20;
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    if (kind != EVENT_TYPE_PROFILE_CHANGED || !world.IsDialogOpen("DlgSaveLoadNotSignIn")) return false;
+    world.CloseDialog("DlgSaveLoadNotSignIn", mScreen);
+    return true;
 }
 
 // ---- Title menu ----
 
-void cFEMMMainMenu::Init() {
-    cController::SetState(4);
-    if (cGameData* data = cGameData::Instance()) {
-        if (cGameModeManager* modes = data->GetGameModeManager()) modes->SetCurrentModeIndex(STORY_MODE);
-    }
-    mState = 0;
-    mIdleSeconds = 0.0f;
+bool cFEMMMainMenu::Init() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    world.SetControllerState(FRONT_END_CONTROLLER_STATE);
+    world.SetCurrentGameMode(STORY_MODE);
+    mState = STATE_MENU;
+    mIdleStart = world.GetSeconds();
     mInputLockFrames = INPUT_LOCK_FRAMES;
-    mOnMainMenuLevel = OnMainMenuLevel();
-    mStarted = false;
+    if (DemoEdition()) {
+        Show(mScreen, "Main", false);
+        Show(mScreen, "Demo", true);
+        Show(mScreen, "Prologue", false);
+    } else if (PrologueEdition()) {
+        Show(mScreen, "Main", false);
+        Show(mScreen, "Demo", false);
+        Show(mScreen, "Prologue", true);
+    }
+    if (!world.GetSwitch("enable_debug_jump_menu")) {
+        for (const char* entry : {"DebugEnter", "DebugJump"}) {
+            if (cFEWidget* widget = Find(mScreen, entry)) {
+                widget->SetFlag(cFEWidget::VISIBLE, false);
+                widget->SetState(STATE_DISABLE);
+            }
+        }
+    }
+    return true;
 }
 
-bool cFEMMMainMenu::Update(float dt) {
+bool cFEMMMainMenu::SetInitialFocus() {
+    if (mScreen == nullptr) return false;
+    const char* entry = DemoEdition()                                          ? "StartDemo"
+                        : PrologueEdition()                                    ? "StartPrologue"
+                        : cFEMainMenuWorld::Get().GetSwitch("enable_debug_jump_menu") ? "DebugEnter"
+                                                                               : "StartGame";
+    cFEWidget* widget = Find(mScreen, entry);
+    return widget != nullptr && mScreen->FocusWidget(widget);
+}
+
+void cFEMMMainMenu::Reset() {
+    if (cFEScreenManager* manager = cFEScreenManager::Get()) manager->RefreshControllerMask();
+    cGameData* data = cGameData::Instance();
+    if (data != nullptr && data->GetProfileEventFlag())
+        cFEMainMenuWorld::Get().RaiseSyncDialog(PROFILE_DIALOG_KIND, TEXT_PROFILE_CHANGED);
+}
+
+void cFEMMMainMenu::ClientJoinCheck() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    if (world.GetInviteState() == INVITE_CLIENT_JOIN) {
+        world.ShowDialog("DlgOnClientJoin", TEXT_CLIENT_JOIN, mScreen);
+        mState = STATE_JOIN_WAIT;
+        mJoinWaitStart = world.GetSeconds();
+    }
+    world.ResetInviteState();
+}
+
+void cFEMMMainMenu::CloseJoinDialogs() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    for (const char* key : {"DlgSearchingForGame", "DlgOnClientJoin"})
+        if (world.IsDialogOpen(key)) world.CloseDialog(key, mScreen);
+    world.CloseExchangingData();
+}
+
+void cFEMMMainMenu::MatchmakingError() {
+    mState = STATE_FAILED;
+    CloseJoinDialogs();
+    cFEMainMenuWorld::Get().ShowDialog("DlgOnMatchmakingError", TEXT_MATCHMAKING_ERROR, mScreen);
+}
+
+bool cFEMMMainMenu::IsIdle() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    if (world.IsAnyDialogOpen()) {
+        mIdleStart = world.GetSeconds();
+        return false;
+    }
+    if (world.IsLoadingActive()) return false;
+    return world.GetSeconds() - mIdleStart >= IDLE_SECONDS;
+}
+
+bool cFEMMMainMenu::Update() {
     if (mInputLockFrames > 0) --mInputLockFrames;
-    mIdleSeconds += dt;
-    if (mState == 0 && !mStarted && mIdleSeconds >= IDLE_SECONDS) {
-        cFEMainMenuScreens::RequestNavigation(cFEMMPressStart::SCREEN_ID);
+    if (mState == STATE_MENU && IsIdle()) {
+        dbLog("[FE] Title menu: idle, back to press start\n");
+        Navigate(mScreen, "PressStart", 0);
+        return false;
+    }
+    if (mState == STATE_JOIN_WAIT) {
+        cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+        if (world.IsCoopSessionReady()) {
+            mJoinWaitStart = 0.0;
+            if (!world.StartJoinStep()) MatchmakingError();
+            mState = STATE_JOINED;
+        } else if (world.GetSeconds() - mJoinWaitStart > JOIN_WAIT_SECONDS) {
+            MatchmakingError();
+            mJoinWaitStart = 0.0;
+            mState = STATE_FAILED;
+        }
+    }
+    return true;
+}
+
+bool cFEMMMainMenu::HandleInput(int32_t, int32_t) {
+    if (mInputLockFrames > 0) return true;
+    mIdleStart = cFEMainMenuWorld::Get().GetSeconds();
+    return false;
+}
+
+void cFEMMMainMenu::StartGame(int32_t controller) {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    if (!world.IsDeviceActive(controller)) return;
+    if (cGameData* data = cGameData::Instance()) data->SetControllerIndex(controller);
+    world.PlayAudio("GameStart");
+    world.StopAllMovies();
+    dbLog("[FE] Title menu: story game started with controller %d\n", controller);
+    world.SetScreenSet(cFESystem::SCREEN_SET_FE_TO_GAME);
+}
+
+bool cFEMMMainMenu::MayGoOnline(int32_t privilege, int32_t secondPrivilege) {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    if (world.GetSwitch("is_testing_p2p")) return true;
+    if (!world.IsSignedIn()) {
+        world.ShowDialog("DlgNoAccountSignIn", 0, mScreen);
+        return false;
+    }
+    if (!world.HasPrivilege(privilege) || (secondPrivilege >= 0 && !world.HasPrivilege(secondPrivilege))) {
+        world.ShowDialog("DlgInsufficientOnlinePrivileges", 0, mScreen);
         return false;
     }
     return true;
 }
 
-bool cFEMMMainMenu::OnInput(int32_t code, int32_t slot) {
-    if (mInputLockFrames > 0) return true;
-    mIdleSeconds = 0.0f;
-    if (!AdvancesScreen(code)) return false;
-    return OnEvent("StartGame", slot);
+void cFEMMMainMenu::GameShowIntro() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    world.SetCurrentGameMode(GAME_SHOW_MODE);
+    world.StopAllMovies();
+    world.PlayAudio("PlayMinigameIntroMovie");
+    world.QueueMovie(GAME_SHOW_INTRO, true);
+    Show(mScreen, "w_blank", true);
+    mState = STATE_INTRO;
 }
 
-bool cFEMMMainMenu::OnEvent(const char* name, int32_t controller) {
-    if (name != nullptr && std::strcmp(name, "StartGame") == 0) {
-        StartGame(controller);
+bool cFEMMMainMenu::HandleEvent(const tFEEventRecord& event, uint32_t flags) {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    const uint32_t answer = static_cast<uint32_t>(event.mValue);
+    if (Is(event, "StartGame")) {
+        StartGame(ControllerOf(event, flags));
+        return true;
+    }
+    if (Is(event, "DebugEnter")) {
+        // The start level came from "DefaultLevel"; the mission to start comes with the level jump.
+        StartGame(ControllerOf(event, flags));
+        return true;
+    }
+    if (Is(event, "PlatformOnline")) {
+        world.OpenPlatformOnline();
+        return true;
+    }
+    if (Is(event, "GameSelect")) {
+        world.SetControllerState(FRONT_END_CONTROLLER_STATE);
+        Navigate(mScreen, "GameSelect", 0);
+        return true;
+    }
+    if (Is(event, "OnlineGame")) {
+        GameShowIntro();
+        return true;
+    }
+    if (Is(event, "JoinGame")) {
+        if (MayGoOnline(6, 3)) {
+            dbLog("\nfemmmainmenu ACT_JOIN_GAME: is_signed_in %s\n", world.IsSignedIn() ? "true" : "false");
+            world.SetControllerState(FRONT_END_CONTROLLER_STATE);
+            Navigate(mScreen, "JoinGame", 0);
+        }
+        return true;
+    }
+    if (Is(event, "OnLeaderBoard")) {
+        if (MayGoOnline(6, -1)) Navigate(mScreen, "OnLeaderBoard", 1);
+        return true;
+    }
+    if (Is(event, "DLC")) {
+        if (MayGoOnline(7, -1)) world.OpenContentMarketplace();
+        return true;
+    }
+    if (Is(event, "PCQuit")) {
+        world.ShowDialog("DlgQuit", 0, mScreen);
+        return true;
+    }
+    if (Is(event, "DlgQuit")) {
+        if (answer == HashName("Yes")) world.PostQuit();
+        return true;
+    }
+    if (Is(event, "DlgNoProfileSignIn")) {
+        if (answer == HashName("OK")) {
+            world.OpenSignIn();
+            mState = STATE_SIGN_IN;
+        }
+        return true;
+    }
+    if (Is(event, "DlgNoAccountSignIn")) return true;
+    if (Is(event, "MovieStopped")) {
+        if (mState != STATE_INTRO) return false;
+        world.SetStartLevel(LEVEL_ARENA_MINIGAMES);
+        world.SetNavigationTarget("OnStartScreen");
+        world.SwitchScreenSet(cFESystem::SCREEN_SET_FE_TO_GAME_SHOW);
+        return true;
+    }
+    if (Is(event, "StopMovie")) {
+        world.StopAllMovies();
+        if (mState == STATE_INTRO) mState = STATE_MENU;
+        return true;
+    }
+    if (Is(event, "GameInvites")) {
+        if (world.GetInviteState() == INVITE_ACCEPTED) {
+            world.SetControllerState(FRONT_END_CONTROLLER_STATE);
+            Navigate(mScreen, "GameSelect", 2);
+        } else {
+            ClientJoinCheck();
+        }
+        return true;
+    }
+    if (Is(event, "DlgInsufficientOnlineChatPrivileges")) {
+        ClientJoinCheck();
+        return true;
+    }
+    if (Is(event, "DlgOnClientJoin")) {
+        // The partner's quit is broadcast with the online sessions.
+        CloseJoinDialogs();
+        mState = STATE_MENU;
+        return true;
+    }
+    if (Is(event, "DlgOnMatchmakingError") || Is(event, "DlgOnMatchmakingDeclined")) {
+        world.CloseDialog(Is(event, "DlgOnMatchmakingError") ? "DlgOnMatchmakingError" : "DlgOnMatchmakingDeclined",
+                          mScreen);
+        mState = STATE_MENU;
+        return true;
+    }
+    if (Is(event, "DlgPrologueDetected")) {
+        if (answer == HashName("Yes")) world.StartSaveLoad(10, false);
+        return true;
+    }
+    if (Is(event, "PrologueLoaded")) {
+        Navigate(mScreen, "PrologueGameSelect", 0);
+        return true;
+    }
+    if (Is(event, "DlgTransferFailed") || Is(event, "DlgTransferDeviceChanged") || Is(event, "DlgSaveLoadSaveDone")) {
+        world.EndSaveLoad();
         return true;
     }
     return false;
 }
 
-void cFEMMMainMenu::StartGame(int32_t controller) {
-    if (mStarted || !cController::IsDeviceActive(controller)) return;
-    if (cGameData* data = cGameData::Instance()) data->SetControllerIndex(controller);
-    PostFrontEndAudioEvent(cAudioEvent("GameStart"));
-    mStarted = true;
-    dbLog("[FE] Title menu: story game started with controller %d\n", controller);
-    cFESystem::SetScreenSet(FE_TO_GAME_SCREEN_SET);
+// ---- Join menu ----
+
+bool cFEMMJoinGame::Init() {
+    if (DemoEdition()) Show(mScreen, "OnlineJoin", false);
+    Show(mScreen, "background", true);
+    return true;
 }
 
-// ---- The two screens ----
-
-void cFEMainMenuScreens::Reset() {
-    mCurrentScreen = -1;
-    mPendingScreen = -1;
+bool cFEMMJoinGame::SetInitialFocus() {
+    cFEWidget* widget = Find(mScreen, DemoEdition() ? "Friends" : "OnlineJoin");
+    return widget != nullptr && mScreen->FocusWidget(widget);
 }
 
-void cFEMainMenuScreens::SwitchTo(int32_t screenId) {
-    mCurrentScreen = screenId;
-    if (screenId == cFEMMPressStart::SCREEN_ID) mPressStart.Init();
-    if (screenId == cFEMMMainMenu::SCREEN_ID) mMainMenu.Init();
-}
-
-void cFEMainMenuScreens::FeedInput(int32_t screenId) {
-    if (screenId == cFEMMPressStart::SCREEN_ID) {
-        // Any device may press start while no controller is claimed.
-        for (int32_t slot = 0; slot < cController::MAX_SLOTS; ++slot) {
-            const int32_t code = InputCodeOf(slot);
-            if (code != 0 && mPressStart.OnInput(code, slot) && mCurrentScreen != screenId) return;
-            if (code != 0 && cFEGameData::GetActiveController() != cFEGameData::NO_CONTROLLER) return;
+bool cFEMMJoinGame::HandleEvent(const tFEEventRecord& event, uint32_t) {
+    if (Is(event, "OnlineJoin")) {
+        if (!DemoEdition()) {
+            cFEMainMenuWorld::Get().SetControllerState(FRONT_END_CONTROLLER_STATE);
+            Navigate(mScreen, "GameSelect", 1);
         }
-        return;
+        return true;
     }
-    // The title menu follows the claimed controller, and the pad redirected onto it.
-    const int32_t active = cFEGameData::GetActiveController();
-    if (active == cFEGameData::NO_CONTROLLER) return;
-    int32_t code = InputCodeOf(active);
-    const int32_t redirect = cController::GetRedirect(active);
-    if (code == 0 && redirect >= 0 && redirect < cController::MAX_SLOTS) code = InputCodeOf(redirect);
-    if (code != 0) mMainMenu.OnInput(code, active);
+    if (Is(event, "Friends")) {
+        if (cFESynchronizer* sync = cFESynchronizer::Get())
+            sync->HandleEvent({tFEEventRecord::KIND_ACTION, HashName("LaunchFriends"), 0, 0}, 0);
+        return true;
+    }
+    return false;
 }
 
-void cFEMainMenuScreens::Update(float dt) {
+// ---- Title background ----
+
+bool cFEMMTitleBackground::Init() {
+    mTitleLogo = Find(mScreen, "w_title_bg_main");
+    const bool registered = cFEMainMenuWorld::Get().IsRatingSystemDetected();
+    Show(mScreen, "registered_trademark", registered);
+    Show(mScreen, "trademark", !registered);
+    Show(mScreen, "gravemarch2_translated", false);
+    // The title cinematics choose their second shot by the same mark.
+    cFEManager::SetRegisteredTrademarkTitle(registered);
+    return true;
+}
+
+bool cFEMMTitleBackground::HandleEvent(const tFEEventRecord& event, uint32_t) {
+    if (Is(event, "ShowLogo")) {
+        if (mTitleLogo != nullptr && !mLogoAnimating && !cFEMainMenuWorld::Get().IsMoviePlaying()) {
+            mLogoAnimating = true;
+            Restart(mTitleLogo, STATE_EXIT);
+        }
+    } else if (Is(event, "logo_inout_done")) {
+        mLogoAnimating = false;
+    }
+    return false;
+}
+
+// ---- Play ----
+
+void FollowPlayControllerState() {
+    static int32_t lastFlow = -1;
     const cFlow* flow = cFlow::Instance();
     const int32_t flowIndex = flow != nullptr ? flow->GetFlowIndex() : cFlow::NUM_FLOWS;
-    // Play takes the pad and keyboard: the in-game overlay's controller state, once per entry.
-    if (flowIndex == cFlow::FLOW_GAMEPLAY && mLastFlow != cFlow::FLOW_GAMEPLAY) cController::SetState(1);
-    mLastFlow = flowIndex;
-    if (flowIndex != cFlow::FLOW_FE) {
-        if (mCurrentScreen != -1) Reset();
-        return;
-    }
-    if (mCurrentScreen == -1) SwitchTo(cFEMMPressStart::SCREEN_ID);
-    if (mPendingScreen != -1) {
-        SwitchTo(mPendingScreen);
-        mPendingScreen = -1;
-    }
-    const int32_t screen = mCurrentScreen;
-    FeedInput(screen);
-    if (screen == cFEMMPressStart::SCREEN_ID) mPressStart.Update(dt);
-    if (screen == cFEMMMainMenu::SCREEN_ID) mMainMenu.Update(dt);
+    if (flowIndex == cFlow::FLOW_GAMEPLAY && lastFlow != cFlow::FLOW_GAMEPLAY) cController::SetState(1);
+    lastFlow = flowIndex;
 }
