@@ -28,6 +28,7 @@
 #include "source/common/fe/screen/custom/ig/feighudwatch.h"
 #include "source/common/fe/screen/custom/ig/feigmicrogamehud.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
+#include "source/common/fe/screen/custom/ig/feigpausemaster.h"
 #include "source/common/fe/screen/custom/ig/feigscreenfade.h"
 #include "source/common/fe/screen/custom/ig/feigslotmachine.h"
 
@@ -71,7 +72,7 @@ namespace {
     X(29, "hud_reticle", cFEIGHudReticle) \
     X(30, "hud_radar", cFEIGHudRadar)     \
     X(31, "IGTransition", cFEIGTransition)\
-    X(32, "IGPause", void)                \
+    X(32, "IGPause", cFEIGPauseMaster)    \
     X(33, "IGAutoSave", void)             \
     X(34, "IGGameOver", void)             \
     X(35, "CaseFiles", void)              \
