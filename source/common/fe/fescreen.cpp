@@ -11,6 +11,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/feteardown.h"
+#include "source/common/fe/screen/custom/ig/feigautosave.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeblackjack.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
@@ -73,8 +74,8 @@ namespace {
     X(30, "hud_radar", cFEIGHudRadar)     \
     X(31, "IGTransition", cFEIGTransition)\
     X(32, "IGPause", cFEIGPauseMaster)    \
-    X(33, "IGAutoSave", void)             \
-    X(34, "IGGameOver", void)             \
+    X(33, "IGAutoSave", cFEIGAutoSave)    \
+    X(34, "IGGameOver", cFEIGAutoSave)    \
     X(35, "CaseFiles", void)              \
     X(36, "ig_combocards", void)          \
     X(37, "Status", void)                 \

@@ -24,6 +24,7 @@
 #include "source/common/fe/fesynchronizer.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
+#include "source/common/fe/screen/custom/ig/feigautosave.h"
 #include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
@@ -206,6 +207,12 @@ void cGameIGPauseWorld::GoToScreen(const char* layout) { feservices::FEGoToScree
 
 const char* cGameIGPauseWorld::GetString(int32_t id) { return cFEStringTable::GetString(id); }
 
-void InstallIGPauseWorld() { cFEIGPauseMaster::SetDefaultWorld(&gWorld); }
+void InstallIGPauseWorld() {
+    cFEIGPauseMaster::SetDefaultWorld(&gWorld);
+    cFEIGAutoSave::SetDefaultWorld(&gWorld);
+}
 
-void RemoveIGPauseWorld() { cFEIGPauseMaster::SetDefaultWorld(nullptr); }
+void RemoveIGPauseWorld() {
+    cFEIGPauseMaster::SetDefaultWorld(nullptr);
+    cFEIGAutoSave::SetDefaultWorld(nullptr);
+}

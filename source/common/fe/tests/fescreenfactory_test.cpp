@@ -57,8 +57,8 @@ TEST_F(FEScreenFactoryTest, TheRootNamesRowGivesTheScreenItsIdAndItsClass) {
         {"IGPause", 32, true, ""},
         {"map_prologue", 48, false, "map_prologue"},  // a row without one: its id all the same
         {"title_background", 0, false, "title_background"},
-        {"IGAutoSave", 33, false, "IGAutoSave"},
-        {"IGGameOver", 34, false, "IGGameOver"},
+        {"IGAutoSave", 33, true, ""},
+        {"IGGameOver", 34, true, ""},
         {"GSBikeTutorial", 89, false, "GSBikeTutorial"},
         {"GSTank", 92, false, "GSTank"},
         {"hud_missions_paper_pro", 51, false, "hud_missions_paper_pro"},  // longer than the screen's name text
