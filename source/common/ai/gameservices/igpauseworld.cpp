@@ -73,7 +73,7 @@ void cGameIGPauseWorld::SetControllerState(int32_t state) { cController::SetStat
 // The menus' cues are logged: they mark the menus' coming and going.
 void cGameIGPauseWorld::PostAudioEvent(const char* name) {
     if (name == nullptr || name[0] == '\0') return;
-    dbLog("[FE] IGPause cue %s\n", name);
+    dbLog("[FE] In-game menu cue %s\n", name);
     cAudioManager::Instance().PostEventByName(name);
 }
 
