@@ -19,8 +19,8 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
-#include "source/common/fe/feservices.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/fe/feservices.h"
 #include "source/common/fe/fesynchronizer.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
@@ -55,10 +55,6 @@ void cGameIGPauseWorld::SuspendViewports(const char* name) {
 
 void cGameIGPauseWorld::ResumeViewports(const char* name) {
     if (cGame* game = cGame::Instance()) game->ResumeAllViewports(name);
-}
-
-void cGameIGPauseWorld::DeferViewportResume(const char* name) {
-    if (cFEScreenManagerBase* screens = cFEScreenManagerBase::Instance()) screens->DeferViewportResume(name);
 }
 
 void cGameIGPauseWorld::SetGameInputPaused(bool paused) { cController::SetPaused(paused); }

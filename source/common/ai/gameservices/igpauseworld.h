@@ -9,7 +9,6 @@ class cGameIGPauseWorld : public cIGPauseWorld {
 public:
     void SuspendViewports(const char* name) override;
     void ResumeViewports(const char* name) override;
-    void DeferViewportResume(const char* name) override;
     // The game keeps no way to empty its suspension stack at once; a connected session's pause is the
     // session's to settle.
     void ClearViewportSuspends() override {}  // neutral until online sessions

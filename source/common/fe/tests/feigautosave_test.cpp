@@ -23,7 +23,6 @@ class cScriptedMenuWorld : public cIGPauseWorld {
 public:
     void SuspendViewports(const char* name) override { Call(std::string("suspend ") + name); }
     void ResumeViewports(const char* name) override { Call(std::string("resume ") + name); }
-    void DeferViewportResume(const char* name) override { Call(std::string("defer ") + name); }
     void ClearViewportSuspends() override { Call("clear suspends"); }
     void SetGameInputPaused(bool) override {}
     bool IsSaveLoadWorking() override { return false; }
@@ -36,7 +35,8 @@ public:
     bool IsMapUnlocked() override { return true; }
     bool IsCaseFilesUnlocked() override { return true; }
     bool IsSettingOn(eSetting setting) override {
-        return (setting == eSetting::E3_DEMO_EXPERIENCE && mDemo) || (setting == eSetting::PROLOG_EXPERIENCE && mPrologue);
+        return (setting == eSetting::E3_DEMO_EXPERIENCE && mDemo) ||
+               (setting == eSetting::PROLOG_EXPERIENCE && mPrologue);
     }
     bool IsTutorialRequested(int32_t) override { return false; }
     void SetDemoQuitFlag() override {}
@@ -156,7 +156,8 @@ protected:
     std::string Text(const char* name, const char* child = nullptr) const {
         cFEWidget* widget = Widget(name);
         if (child != nullptr && widget != nullptr) widget = widget->FindChild(HashName(child));
-        const char* text = widget != nullptr && widget->GetType() == FE_TYPE_TEXT ? static_cast<cFEText*>(widget)->GetText() : nullptr;
+        const char* text =
+            widget != nullptr && widget->GetType() == FE_TYPE_TEXT ? static_cast<cFEText*>(widget)->GetText() : nullptr;
         return text != nullptr ? text : "";
     }
     std::string Option(int32_t n) const {
@@ -351,7 +352,9 @@ TEST_F(FEIGAutoSaveTest, TheViewportsSuspensionStaysBalanced) {
         {0, 0.0f, false, {"suspend cFEIGAutoSave", "resume cFEIGAutoSave"}},
         {2, 0.0f, false, {"suspend cFEIGAutoSave", "resume cFEIGAutoSave", "resume cFEIGAutoSave"}},
         {2, 4.0f, false, {"suspend cFEIGAutoSave", "resume cFEIGAutoSave", "resume cFEIGAutoSave"}},
-        {2, 6.0f, false,
+        {2,
+         6.0f,
+         false,
          {"suspend cFEIGAutoSave", "resume cFEIGAutoSave", "suspend cFEIGAutoSave", "resume cFEIGAutoSave"}},
         {2, 6.0f, true, {"suspend cFEIGAutoSave", "resume cFEIGAutoSave", "suspend cFEIGAutoSave"}},
         {2, 0.0f, true, {"suspend cFEIGAutoSave", "resume cFEIGAutoSave", "suspend cFEIGAutoSave"}},

@@ -24,7 +24,6 @@ class cScriptedPauseWorld : public cIGPauseWorld {
 public:
     void SuspendViewports(const char* name) override { Call(std::string("suspend ") + name); }
     void ResumeViewports(const char* name) override { Call(std::string("resume ") + name); }
-    void DeferViewportResume(const char* name) override { Call(std::string("defer ") + name); }
     void ClearViewportSuspends() override { Call("clear suspends"); }
     void SetGameInputPaused(bool paused) override { Call(paused ? "input paused" : "input free"); }
     bool IsSaveLoadWorking() override { return mSaving; }
@@ -82,7 +81,8 @@ public:
         const tFEName* found = nullptr;
         for (const tFEName& each : fedialogkeys::KEYS)
             if (each.mHash == key) found = &each;
-        Call(std::string("dialog ") + (found != nullptr ? found->mText : "?") + (text != nullptr ? std::string(" ") + text : ""));
+        Call(std::string("dialog ") + (found != nullptr ? found->mText : "?") +
+             (text != nullptr ? std::string(" ") + text : ""));
         return true;
     }
     bool ShowSafeWaitForRemote(cFEEventHandler*) override {
@@ -193,8 +193,8 @@ protected:
 
 TEST_F(FEIGPauseMasterTest, ItHoldsTheViewportsAndTheGamesInputWhileItShowsAndEntersAsScreen32) {
     ASSERT_NE(Open(), nullptr);
-    const std::vector<std::string> opening = {"suspend PauseMenu", "input paused", "state 4",
-                                              "cue PauseMenuActivate", "arrow hidden"};
+    const std::vector<std::string> opening = {"suspend PauseMenu", "input paused", "state 4", "cue PauseMenuActivate",
+                                              "arrow hidden"};
     ASSERT_GE(mWorld.mCalls.size(), opening.size());
     EXPECT_EQ(std::vector<std::string>(mWorld.mCalls.begin(), mWorld.mCalls.begin() + 5), opening);
     EXPECT_EQ(cFEManager::GetCurrentScreenId(), cFEIGPauseMaster::SCREEN_ID);
@@ -218,14 +218,10 @@ TEST_F(FEIGPauseMasterTest, EachEntryModeTakesItsFocusAndState) {
         uint32_t mNavigation;
     };
     const tCase cases[] = {
-        {-1, true, "CaseFiles", 7, 0},
-        {6, true, "CaseFiles", 7, 0},
-        {6, false, "ComboCards", 7, 0},
-        {0, true, "Map", 7, 0},
-        {1, true, "Tutorials", 7, 0},
-        {3, true, "w_subscreens", 1, 0},
-        {5, true, "w_subscreens", 1, 0},
-        {4, true, "", 7, HashName("Tutorials")},
+        {-1, true, "CaseFiles", 7, 0},   {6, true, "CaseFiles", 7, 0},
+        {6, false, "ComboCards", 7, 0},  {0, true, "Map", 7, 0},
+        {1, true, "Tutorials", 7, 0},    {3, true, "w_subscreens", 1, 0},
+        {5, true, "w_subscreens", 1, 0}, {4, true, "", 7, HashName("Tutorials")},
     };
     for (const tCase& c : cases) {
         mWorld.mCaseFiles = c.mCaseFiles;
@@ -433,7 +429,13 @@ TEST_F(FEIGPauseMasterTest, TheDialogsAnswersLeadOnAsTheMenuTableSays) {
         {"DlgOnSafeWaitForRemote", "Cancel", true, false, false, true, 0, {"negotiate 4 9 0"}},
         {"DlgOnSafeWaitForRemote", "Cancel", true, false, false, false, 0, {}},
         {"DlgLoadGameConfirm", "No", true, false, false, false, 0, {"dialog DlgPauseMenuAutoSave"}},
-        {"DlgQuit", "Yes", false, false, true, false, 0,
+        {"DlgQuit",
+         "Yes",
+         false,
+         false,
+         true,
+         false,
+         0,
          {"client quitting", "quit online 7", "dialog DlgSaveConfirm Save first?"}},
         {"DlgQuit", "Yes", false, false, false, false, 0, {"dialog DlgSaveConfirm Save first?"}},
         {"DlgQuitGameConfirm", "Yes", true, false, false, false, 0, {"quit game"}},

@@ -2,8 +2,8 @@
 // dialogs and commits, and the balance of the viewports they hold.
 #include "source/common/fe/screen/custom/ig/feigautosave.h"
 
-#include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/fefocusable.h"
+#include "library/frontendlib/common/femanager.h"
 #include "library/frontendlib/common/festringformat.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/fe/fedialogkeys.h"
@@ -43,12 +43,12 @@ struct tMenu {
     int32_t mDescription;
 };
 constexpr tMenu MENUS[] = {
-    {0x7DC8, {0x7DCB, 0x7DCC, NONE, NONE}, 0x7DD0},      // 0 save prompt
-    {0x7DC9, {0x7DCE, 0x7DCD, 0x7DCC, NONE}, 0x7DD3},    // 1 retry
-    {NONE, {0x7DCE, 0x7DCD, 0x7DCF, NONE}, 0x7DD3},      // 2 game over
-    {NONE, {0x7DCE, 0x7DCD, 0x7DCF, NONE}, 0x7DD3},      // 3 game over, still
-    {0x7D36, {0x7DCE, 0x7DCD, 0x7DCF, NONE}, 0x7DD3},    // 4 the pause menu's dialog
-    {0x32B9, {0x7DCE, 0x7DCD, 0x7DCC, NONE}, 0x7DD3},    // 5 retry
+    {0x7DC8, {0x7DCB, 0x7DCC, NONE, NONE}, 0x7DD0},    // 0 save prompt
+    {0x7DC9, {0x7DCE, 0x7DCD, 0x7DCC, NONE}, 0x7DD3},  // 1 retry
+    {NONE, {0x7DCE, 0x7DCD, 0x7DCF, NONE}, 0x7DD3},    // 2 game over
+    {NONE, {0x7DCE, 0x7DCD, 0x7DCF, NONE}, 0x7DD3},    // 3 game over, still
+    {0x7D36, {0x7DCE, 0x7DCD, 0x7DCF, NONE}, 0x7DD3},  // 4 the pause menu's dialog
+    {0x32B9, {0x7DCE, 0x7DCD, 0x7DCC, NONE}, 0x7DD3},  // 5 retry
 };
 
 // The descriptions "focus1" to "focus4" set, by mode (NONE: unchanged).

@@ -54,12 +54,20 @@ namespace {
 using M = cFEIGPauseMaster;
 const M::tSubScreen SUB_SCREENS[] = {
     {"CaseFiles", "CaseFiles", false, {}, {"casefile_pos", "casefile_anim", "casefile_light"}, M::STATE_CASE_FILES},
-    {"ComboCards", "ComboCards", true, {1, 2}, {"combocards_pos", "combocard_anim", "combocard_light"},
+    {"ComboCards",
+     "ComboCards",
+     true,
+     {1, 2},
+     {"combocards_pos", "combocard_anim", "combocard_light"},
      M::STATE_COMBO_CARDS},
     {"Status", "Status", false, {}, {"status_pos", "status_anim", "status_light"}, M::STATE_STATUS},
     {"Notebook", "Notebook", false, {}, {"notebook_pos", "notebook_anim", "notebook_light"}, M::STATE_NOTEBOOK},
     {"Options", "Options", false, {}, {"option_pos", "options_anim", "options_light"}, M::STATE_OPTIONS},
-    {"BikeParts", "PauseBikeParts", true, {0, 0}, {"bikeparts_pos", "bikeparts_anim", "bikeparts_light"},
+    {"BikeParts",
+     "PauseBikeParts",
+     true,
+     {0, 0},
+     {"bikeparts_pos", "bikeparts_anim", "bikeparts_light"},
      M::STATE_BIKE_PARTS},
 };
 
@@ -267,8 +275,8 @@ void cFEIGPauseMaster::CloseSubScreen() {
     SetState(pauseAnim, FE_STATE_TRIGGER);
     SetState(pauseLight, FE_STATE_TRIGGER);
     mScreen->ClearFocus();
-    static constexpr const char* ENTRY_OF_STATE[] = {nullptr,   "ComboCards", "Status",   "Notebook",
-                                                     "Map",     "Options",    "BikeParts"};
+    static constexpr const char* ENTRY_OF_STATE[] = {nullptr, "ComboCards", "Status",   "Notebook",
+                                                     "Map",   "Options",    "BikeParts"};
     if (mState >= STATE_COMBO_CARDS && mState <= STATE_BIKE_PARTS)
         FocusWidget(Child(mScreen, ENTRY_OF_STATE[mState]));
     else
@@ -431,8 +439,7 @@ bool cFEIGPauseMaster::HandleEvent(const tFEEventRecord& event, uint32_t) {
         if (answer == ANSWER_YES) {
             if (IsDemo()) mWorld->SetDemoQuitFlag();
             mWorld->QuitOnlineGame();
-        } else if (IsDemo() && !mWorld->IsOnlineCoop() &&
-                   mWorld->GetMissionState("Quellix1") != MISSION_INACTIVE) {
+        } else if (IsDemo() && !mWorld->IsOnlineCoop() && mWorld->GetMissionState("Quellix1") != MISSION_INACTIVE) {
             ShowDialog(HASH_DLG_PAUSE_MENU_AUTO_SAVE);
         } else if (!mWorld->IsHostOrOffline()) {
             ShowDialog(HASH_DLG_SAVE_CONFIRM, mWorld->GetString(SAVE_CONFIRM_TEXT));

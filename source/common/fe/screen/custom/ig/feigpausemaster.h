@@ -22,8 +22,6 @@ public:
     // ---- Holds ----
     virtual void SuspendViewports(const char* name) = 0;
     virtual void ResumeViewports(const char* name) = 0;
-    // The name handed to the screen manager, which resumes it on its next update.
-    virtual void DeferViewportResume(const char* name) = 0;
     virtual void ClearViewportSuspends() = 0;
     virtual void SetGameInputPaused(bool paused) = 0;
     // The save/load wrapper's state flag: a save or load is under way.
