@@ -722,10 +722,10 @@ public:
     virtual void CloseOpenDialog() {}
     virtual void PostNotice(eNegotiationNotice) {}
     virtual void HideRemoteReadyNotice() {}
-    virtual void OpenMenuScreen(bool) {}                // neutral until front end
-    virtual void CloseMenuScreen() {}                   // neutral until front end
+    virtual void OpenMenuScreen(bool) {}
+    virtual void CloseMenuScreen() {}
     virtual void HideBlackUnderlay() {}
-    virtual void ReleaseFrontEndHolds() {}              // neutral until front end
+    virtual void ReleaseFrontEndHolds() {}
     virtual void TellFrontEndSynchroniser(bool) {}
     virtual bool GetCaseFileProfileFlag() { return false; }  // neutral until front end
     virtual void SetCaseFileProfileFlag() {}  // neutral until front end

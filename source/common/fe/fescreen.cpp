@@ -16,6 +16,7 @@
 #include "source/common/fe/screen/custom/gs/fegssplash.h"
 #include "source/common/fe/screen/custom/gs/fegssyncwarning.h"
 #include "source/common/fe/screen/custom/gs/fegswrapper.h"
+#include "source/common/fe/screen/custom/ig/feigautosave.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeblackjack.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeroulette.h"
 #include "source/common/fe/screen/custom/ig/feigemhugeslots.h"
@@ -33,6 +34,7 @@
 #include "source/common/fe/screen/custom/ig/feighudwatch.h"
 #include "source/common/fe/screen/custom/ig/feigmicrogamehud.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
+#include "source/common/fe/screen/custom/ig/feigpausemaster.h"
 #include "source/common/fe/screen/custom/ig/feigscreenfade.h"
 #include "source/common/fe/screen/custom/ig/feigslotmachine.h"
 #include "source/common/fe/screen/custom/mainmenu/femmmainmenu.h"
@@ -77,9 +79,9 @@ namespace {
     X(29, "hud_reticle", cFEIGHudReticle) \
     X(30, "hud_radar", cFEIGHudRadar)     \
     X(31, "IGTransition", cFEIGTransition)\
-    X(32, "IGPause", void)                \
-    X(33, "IGAutoSave", void)             \
-    X(34, "IGGameOver", void)             \
+    X(32, "IGPause", cFEIGPauseMaster)    \
+    X(33, "IGAutoSave", cFEIGAutoSave)    \
+    X(34, "IGGameOver", cFEIGAutoSave)    \
     X(35, "CaseFiles", void)              \
     X(36, "ig_combocards", void)          \
     X(37, "Status", void)                 \

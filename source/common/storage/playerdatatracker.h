@@ -587,6 +587,11 @@ public:
     // While set, the AI's requests to its listeners are refused with the front end's error sound.
     uint8_t mRequestBlock = 0;
     uint8_t mZovuzirPower = 0;  // not stored: the save streams keep their fixed layout
+    // The map and the case files given to the player (the pause menu dims their entries until then),
+    // and the demo's quit from the pause menu. Not stored: the save streams keep their fixed layout.
+    uint8_t mMapUnlocked = 0;
+    uint8_t mCaseFilesUnlocked = 0;
+    uint8_t mDemoQuit = 0;
 
     // ---- Loading-screen messages ----
     struct tLoadingMessageEntry {

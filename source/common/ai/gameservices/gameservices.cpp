@@ -36,6 +36,7 @@
 #include "source/common/ai/gameservices/helicopterservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/igoverlayworld.h"
+#include "source/common/ai/gameservices/igpauseworld.h"
 #include "source/common/ai/gameservices/feservicesworld.h"
 #include "source/common/ai/gameservices/itemslotservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
@@ -174,6 +175,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallHudMessageWorld();
         // The in-game overlay's hub, clock, HUD record and hand-overs.
         InstallIGOverlayWorld();
+        // The pause and game-over menus' holds, progress, session and negotiations.
+        InstallIGPauseWorld();
         // The message HUD's queue, hub, clock and session.
         InstallHudMessagesWorld();
         // The info bar's queue, hub, player grab and combo-card pictures.
@@ -279,6 +282,7 @@ cGameServices::~cGameServices() {
         RemoveNPCPartyWorld();
         RemoveAchievementServices();
         RemoveIGOverlayWorld();
+        RemoveIGPauseWorld();
         RemoveHudPlayerWorld();
         RemoveHudInventoryWorld();
         RemoveHudOverlaysWorld();

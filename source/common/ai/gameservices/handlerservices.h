@@ -400,6 +400,13 @@ public:
     void ShowWaitingNotice() override;
     void CloseWaitingNotice() override;
     void CloseOpenDialog() override;
+    // The pause menu over the in-game overlay: the overlay's own pause, or with the second flag the menu
+    // with its map entry focused; it closes back to the overlay.
+    void OpenMenuScreen(bool second) override;
+    void CloseMenuScreen() override;
+    // What the front end holds over play: the viewports suspended under its menus' names, the game-input
+    // pause and the rumble suspension.
+    void ReleaseFrontEndHolds() override;
     // The notice as the front end's kind-7 message; the in-game overlay shows it as a small HUD notice.
     void PostNotice(eNegotiationNotice notice) override;
     // The screen manager's remote-ready notice.

@@ -1,6 +1,7 @@
 // The game's answers of the handler services for the negotiations, the cinematics and the session:
 // the notices they post to the AV manager's hub.
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 
 #include "library/frontendlib/common/femanager.h"
@@ -12,6 +13,7 @@
 #include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/controller.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/fe/fedialogkeys.h"
 #include "source/common/fe/feeventnames.h"
@@ -19,12 +21,13 @@
 #include "source/common/fe/fesynchronizer.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
+#include "source/common/fe/screen/custom/ig/feigpausemaster.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// The rest of these sections stays neutral: the front end's menus and holds and the case file's profile
-// flag (the front end answers them; its current screen, black underlay, remote-ready notice, messages,
-// video step, the partner's wait notice and the closing of the open dialog answer here), the synchronisation object and
+// The rest of these sections stays neutral: the case file's profile flag (the front end answers it; its
+// current screen, black underlay, remote-ready notice, messages, video step, the partner's wait notice, the
+// closing of the open dialog, the pause menu's opening and closing and the front end's holds answer here), the synchronisation object and
 // its stored event, the online session helper and peer-to-peer transfer (the online session answers them), the mixer
 // and video sound (the audio manager), the scene reload (scene rendering and the game-state manager), and whether an
 // actor holds an object it may not carry (the player's inventory rules). The movies and the cinematic manager answer in
@@ -118,6 +121,62 @@ void cGameHandlerServices::CloseWaitingNotice() {
 
 void cGameHandlerServices::CloseOpenDialog() {
     if (cFEManager* frontEnd = cFEManager::Instance()) frontEnd->GetDialogManager().CloseTopDialog();
+}
+
+namespace {
+constexpr int32_t SCREEN_IG_OVERLAY = cFEIGOverlay::SCREEN_ID;
+constexpr int32_t SCREEN_IG_PAUSE = cFEIGPauseMaster::SCREEN_ID;
+constexpr uint32_t CONTROLLER_STATE_PLAY = 1;
+constexpr int32_t PAUSE_MODE_MAP = 0;
+// The names the front end's in-game menus suspend the viewports under.
+constexpr const char* FRONT_END_SUSPENSIONS[] = {cFEIGPauseMaster::VIEWPORT_NAME, "cFEIGAutoSave"};
+
+cFEScreen* ActiveScreen() {
+    const cFEScreenManager* screens = cFEScreenManager::Get();
+    return screens != nullptr ? screens->GetActiveScreen() : nullptr;
+}
+
+bool IsSuspendedUnder(const cGame& game, const char* name) {
+    for (int32_t index = 0; index < game.GetSuspendCount(); ++index) {
+        const char* held = game.GetSuspendName(index);
+        if (held != nullptr && std::strcmp(held, name) == 0) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void cGameHandlerServices::OpenMenuScreen(bool second) {
+    cFEScreen* screen = ActiveScreen();
+    if (screen == nullptr || cFEManager::GetCurrentScreenId() != SCREEN_IG_OVERLAY) {
+        dbLog("[FE] The pause menu opens only over the in-game overlay (screen %d)\n", cFEManager::GetCurrentScreenId());
+        return;
+    }
+    if (!second) {
+        // The overlay's own way: it settles the poker table's pause before it hands over.
+        screen->HandleEvent({tFEEventRecord::KIND_ACTION, HashName("ShowPauseMenu"), 0, 0}, 0);
+        return;
+    }
+    tFENavParams params;
+    params.mA = 1;
+    params.mB = PAUSE_MODE_MAP;
+    screen->RequestNavigation(HashName("IGPause"), &params);
+}
+
+void cGameHandlerServices::CloseMenuScreen() {
+    cFEScreen* screen = ActiveScreen();
+    if (screen == nullptr || cFEManager::GetCurrentScreenId() != SCREEN_IG_PAUSE) return;
+    dbLog("[FE] The pause ends: IGPause closes\n");
+    cController::SetState(CONTROLLER_STATE_PLAY);
+    screen->RequestBack();
+}
+
+// Each hold is one the front end set itself, so releasing it never undoes another owner's.
+void cGameHandlerServices::ReleaseFrontEndHolds() {
+    if (cGame* game = cGame::Instance())
+        for (const char* name : FRONT_END_SUSPENSIONS)
+            if (IsSuspendedUnder(*game, name)) game->ResumeAllViewports(name);
+    cController::SetPaused(false);
+    cController::SuspendRumble(false);
 }
 
 static_assert(static_cast<int32_t>(eNegotiationNotice::LOAD_PREVIOUS) < cFEIGOverlay::NUM_NEGOTIATION_NOTICES,

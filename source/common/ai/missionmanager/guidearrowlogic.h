@@ -131,6 +131,8 @@ public:
     eState GetState() const { return mState; }
     static const char* StateName(int32_t state);
     bool IsVisible() const { return mVisible; }
+    // Hidden until its next update decides again (a menu over the game hides it).
+    void Hide() { mVisible = false; }
     const char* GetReason() const { return mReason; }
     const char* GetExitName() const { return mExitName; }
     int32_t GetNextLevel() const { return mNextLevel; }

@@ -28,6 +28,7 @@
 #include "source/common/fe/screen/custom/dialog/fegenericdialog.h"
 #include "library/frontendlib/common/widget/fetable.h"
 #include "source/common/fe/screen/custom/dialog/feonfriends.h"
+#include "source/common/fe/screen/custom/ig/feigautosave.h"
 #include "source/common/flow/flow.h"
 
 namespace {
@@ -200,6 +201,7 @@ TEST_F(FEDialogsTest, TheFactoryMakesEachIdsLayoutWithItsClassAndNoScreenId) {
         {7, "dlg_movie_search.txt",
          [](cFECustomScreen* c) { return dynamic_cast<cFEMovieSearchDialog*>(c) != nullptr; }},
         {8, "dlg_generic.txt", [](cFECustomScreen* c) { return dynamic_cast<cFEPauseViewportDialog*>(c) != nullptr; }},
+        {9, "ig_autosave.txt", [](cFECustomScreen* c) { return dynamic_cast<cFEIGAutoSave*>(c) != nullptr; }},
         {10, "dlg_generic_sml.txt",
          [](cFECustomScreen* c) { return dynamic_cast<cFEOptionTimerDialog*>(c) != nullptr; }},
         {11, "dlg_time_skip.txt", [](cFECustomScreen* c) { return dynamic_cast<cFETimeSkipDialog*>(c) != nullptr; }},
@@ -217,7 +219,6 @@ TEST_F(FEDialogsTest, TheFactoryMakesEachIdsLayoutWithItsClassAndNoScreenId) {
         cFEScreenFactory::DestroyScreen(screen);
     }
     EXPECT_STREQ(GetDialogLayout(5), "dlg_gs_pause.txt");
-    EXPECT_STREQ(GetDialogLayout(9), "ig_autosave.txt");
     EXPECT_EQ(cFEScreenFactory::CreateDialog(13, -1, 6), nullptr);
     EXPECT_EQ(cFEScreenFactory::CreateDialog(-1, -1, 6), nullptr);
     EXPECT_EQ(cFEScreenFactory::GetLiveScreenCount(), live);

@@ -28,8 +28,8 @@ protected:
         hooks.mLayoutText = [](const char*) -> const char* { return gLayoutText.c_str(); };
         hooks.mCustomScreen = [](const char* row) -> cFECustomScreen* {
             gAskedRow = row;
-            // Only the pause menu's row has a class here.
-            return std::string(row) == "IGPause" ? new cRowScreen(row) : nullptr;
+            // Only the notebook's row has a class here.
+            return std::string(row) == "Notebook" ? new cRowScreen(row) : nullptr;
         };
         cFEScreenFactory::SetTestHooks(hooks);
         mLive = cFEScreenFactory::GetLiveScreenCount();
@@ -52,12 +52,13 @@ TEST_F(FEScreenFactoryTest, TheRootNamesRowGivesTheScreenItsIdAndItsClass) {
         const char* mAsked;  // the row asked for its class, "" for none
     };
     const tCase cases[] = {
-        {"IGPause", 32, true, "IGPause"},             // a row whose class the test gives
+        {"Notebook", 38, true, "Notebook"},           // a row whose class the test gives
         {"IGOverlay", 20, true, ""},                  // a row with its own class: nothing asked
+        {"IGPause", 32, true, ""},
         {"map_prologue", 48, false, "map_prologue"},  // a row without one: its id all the same
         {"title_background", 0, true, ""},  // longer than the screen's name text, with its class
-        {"IGAutoSave", 33, false, "IGAutoSave"},
-        {"IGGameOver", 34, false, "IGGameOver"},
+        {"IGAutoSave", 33, true, ""},
+        {"IGGameOver", 34, true, ""},
         {"GSBikeTutorial", 89, false, "GSBikeTutorial"},
         {"GSTank", 92, false, "GSTank"},
         {"hud_missions_paper_pro", 51, false, "hud_missions_paper_pro"},  // longer than the screen's name text

@@ -15585,3 +15585,152 @@ TEST_F(ProcessTest, TheSamplePokerTableAnswersTheScreensSeatQueriesAndHoldsASeat
     const size_t pastHands = past.find(':');
     EXPECT_EQ(past.substr(pastHands + 1), "0:" + first.substr(chips + 1)) << first << " / " << past;
 }
+
+// ---- The pause menu over play ----
+
+// In play ("changeflow cFEToGameFlow") the overlay's "ShowPauseMenu" opens the pause menu over the
+// suspended game: its cue, the pads in the front end, the game's input paused and the viewports held
+// under "PauseMenu", screen 32 current. Start asks to resume through the menu negotiation (operation 6,
+// kind 5), and the menu only closes when the game side answers it, back to the overlay.
+TEST_F(ProcessTest, ThePauseMenuOpensOverTheSuspendedGameAndResumesThroughTheNegotiation) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    cHarnessRun run(*this, 30000);
+    bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog("[FE] Screen info: IGOverlay (20)") && run.AwaitLog(LEVEL_READY_LINE) &&
+              run.Send("CustomAction ShowPauseMenu\n") && run.AwaitLog("[FE] IGPause entered in mode 6\n") &&
+              run.AwaitLog("[FE] Screen info: IGPause (32)");
+    const size_t opened = run.Log().size();
+    ok = ok && run.Send("ButtonPress COMMAND_FRONTEND_START_BUTTON\n") &&
+         run.AwaitLog("[FE] IGPause asks to resume\n") && run.AwaitLog("[FE] The pause ends: IGPause closes\n") &&
+         run.AwaitLog("[FE] IGPause closed\n") && run.AwaitLog("[FE] Screen info: IGOverlay (20)", 2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const char* const order[] = {"SUSPEND VIEWPORTS called by PauseMenu",
+                                 "[CONTROLLER] Controller state is now 4\n",
+                                 "[FE] In-game menu cue PauseMenuActivate\n",
+                                 "[FE] IGPause entered in mode 6\n",
+                                 "[FE] IGPause asks to resume\n",
+                                 "[FE] negotiation operation 6 kind 5 asked for player 0\n",
+                                 "[FE] The pause ends: IGPause closes\n",
+                                 "[CONTROLLER] Controller state is now 1\n",
+                                 "[FE] IGPause closed\n",
+                                 "RESUME VIEWPORTS called by PauseMenu"};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    EXPECT_LE(opened, output.find("[FE] IGPause asks to resume\n")) << "the menu stays until it is asked to go";
+    // The menu's layout and its sub-screens' flow come from the sample's in-game pack.
+    EXPECT_NE(output.find("[FE] Shows screen IGPause (layout igpause.txt)"), std::string::npos) << output;
+    EXPECT_EQ(output.find("flow path_pause.txt could not be read"), std::string::npos) << output;
+}
+
+// The way into play, then the pause menu opened by the test interpreter once play is at rest: the kept
+// frame shows the menu's entries over the suspended game. The null device's dump is pinned.
+const char* const PAUSE_FRAME_COMMANDS = " \"--level-frame-command=CustomAction ShowPauseMenu\"";
+const pinnedframe::cStoredValues LEVEL_FRAME_PAUSE_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe-pause.txt",
+    std::string("The play frame with the pause menu over the suspended game as pinned by "
+                "source/pc/core/tests/processstartup_test.cpp; rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "pause menu frame");
+
+TEST_F(LevelFrameTest, ThePauseMenuStandsOverTheSuspendedGameInThePlayFrame) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + PAUSE_FRAME_COMMANDS,
+                              &run, &output))
+        << output;
+    const char* const order[] = {"command \"CustomAction ShowPauseMenu\"", "[FE] IGPause entered in mode 6\n",
+                                 "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    const size_t kept = output.find("Level frame: frame ");
+    const size_t info = output.rfind("[FE] Screen info: ", kept);
+    ASSERT_NE(info, std::string::npos) << output;
+    EXPECT_EQ(output.compare(info, 31, "[FE] Screen info: IGPause (32)\n"), 0) << output.substr(info, 60);
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_PAUSE_VALUES.Rewrite("null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_PAUSE_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc")) << "the pause menu frame's dump changed; if the change is meant, "
+                                                << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
+
+// In play the game's event 6 (the player down) takes the overlay to game over with {1, 2}: the menu
+// enters in its animated mode with its cue and screen 34 current, and lets the world show behind the
+// animation by resuming the suspension it took.
+TEST_F(ProcessTest, GameOverComesFromThePlayerDownEventWithTheWorldBehindItsAnimation) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    cHarnessRun run(*this, 30000);
+    bool ok = run.AwaitLog(LEVEL_RESTART_LINE) && run.AwaitLog("[FLOW] Entering FEFlow") && run.Connect() &&
+              run.Send("connect\nchangeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+              run.AwaitLog("[FE] Screen info: IGOverlay (20)") && run.AwaitLog(LEVEL_READY_LINE) &&
+              run.Send("GameEvent 6\n") && run.AwaitLog("[FE] cFEIGAutoSave entered in mode 2\n") &&
+              run.AwaitLog("[FE] Screen info: IGGameOver (34)");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const char* const order[] = {"[CONTROLLER] Controller state is now 4\n", "SUSPEND VIEWPORTS called by cFEIGAutoSave",
+                                 "[FE] In-game menu cue GameOverMenuActivate\n", "RESUME VIEWPORTS called by cFEIGAutoSave",
+                                 "[FE] cFEIGAutoSave entered in mode 2\n",
+                                 "[FE] Shows screen IGGameOver (layout iggameover.txt)"};
+    size_t at = output.find("[FE] Screen info: IGOverlay (20)");
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+}
+
+// The way into play, then game over raised by the test interpreter once play is at rest: the kept frame
+// shows the game-over screen. The null device's dump is pinned.
+const char* const GAME_OVER_FRAME_COMMANDS = " \"--level-frame-command=GameEvent 6\"";
+const pinnedframe::cStoredValues LEVEL_FRAME_GAME_OVER_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe-gameover.txt",
+    std::string("The play frame with the game-over screen as pinned by "
+                "source/pc/core/tests/processstartup_test.cpp; rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "game-over frame");
+
+TEST_F(LevelFrameTest, TheGameOverScreenStandsInThePlayFrame) {
+    UseOwnGameFolder("display_fe_screen_info = true\n");
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", std::string("--headless --graphics=null --level-frame-play") + GAME_OVER_FRAME_COMMANDS,
+                              &run, &output))
+        << output;
+    const char* const order[] = {"command \"GameEvent 6\"", "[FE] cFEIGAutoSave entered in mode 2\n",
+                                 "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    const size_t kept = output.find("Level frame: frame ");
+    const size_t info = output.rfind("[FE] Screen info: ", kept);
+    ASSERT_NE(info, std::string::npos) << output;
+    EXPECT_EQ(output.compare(info, 34, "[FE] Screen info: IGGameOver (34)\n"), 0) << output.substr(info, 60);
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_GAME_OVER_VALUES.Rewrite("null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_GAME_OVER_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc")) << "the game-over frame's dump changed; if the change is meant, "
+                                                << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}

@@ -15,6 +15,7 @@
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/screen/custom/dialog/fegenericdialog.h"
 #include "source/common/fe/screen/custom/dialog/feonfriends.h"
+#include "source/common/fe/screen/custom/ig/feigautosave.h"
 
 namespace {
 
@@ -148,8 +149,8 @@ cFECustomScreen* Make(int32_t heap) {
     return new (MAP_FE, heap, MEM_PERM) T;
 }
 
-// The dialog class of each factory id; none for the pause and autosave screens, whose classes are the
-// in-game and menu screens' own (their layouts run without one until then).
+// The dialog class of each factory id; the pause menu's save-and-quit dialog is the game-over and save
+// menu's class, and the game show's pause dialog runs without one until the game-show screens.
 using tMaker = cFECustomScreen* (*)(int32_t heap);
 constexpr tMaker CLASSES[fedialogs::NUM_LAYOUTS] = {Make<cFEGenericDialog>,
                                                     Make<cFEKeyboardDialog>,
@@ -160,7 +161,7 @@ constexpr tMaker CLASSES[fedialogs::NUM_LAYOUTS] = {Make<cFEGenericDialog>,
                                                     Make<cFEOnFriends>,
                                                     Make<cFEMovieSearchDialog>,
                                                     Make<cFEPauseViewportDialog>,
-                                                    nullptr,
+                                                    Make<cFEIGAutoSave>,
                                                     Make<cFEOptionTimerDialog>,
                                                     Make<cFETimeSkipDialog>,
                                                     Make<cFEDlgSafeWaitForRemote>};
