@@ -30,6 +30,7 @@
 #include "source/common/fe/screen/custom/ig/feigoverlay.h"
 #include "source/common/fe/screen/custom/ig/feigscreenfade.h"
 #include "source/common/fe/screen/custom/ig/feigslotmachine.h"
+#include "source/common/fe/screen/custom/mainmenu/femmgameselect.h"
 
 namespace {
 
@@ -54,11 +55,11 @@ namespace {
     X(12, "DebugJump", void)              \
     X(13, "PressStart", void)             \
     X(14, "TitleScreen", void)            \
-    X(15, "GameSelect", void)             \
+    X(15, "GameSelect", cFEMMGameSelect)  \
     X(16, "JoinGame", void)               \
     X(17, "FontTest", void)               \
     X(18, "OnSLHosts", void)              \
-    X(19, "PrologueGameSelect", void)     \
+    X(19, "PrologueGameSelect", cFEMMPrologueGameSelect) \
     X(20, "IGOverlay", cFEIGOverlay)      \
     X(21, "ScreenFade", cFEIGScreenFade)  \
     X(22, "hud_player", cFEIGHudPlayer)   \

@@ -1379,7 +1379,7 @@ TEST_F(ProcessTest, TheFrontEndFlowShowsPressStartItsFocusMovesDownAndNavigateSh
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)")) << run.Log();
     const std::string shown = run.Log();
-    const size_t loaded = shown.find("[FE] Loaded flow path_fe.txt (5 nodes)");
+    const size_t loaded = shown.find("[FE] Loaded flow path_fe.txt (7 nodes)");
     EXPECT_NE(loaded, std::string::npos) << shown;
     EXPECT_LT(loaded, shown.find("[FE] Shows screen PressStart (layout pressstart.txt)")) << shown;
     ASSERT_TRUE(run.Connect() && run.Send("connect\n")) << run.Log();
