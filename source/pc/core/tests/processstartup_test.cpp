@@ -15545,3 +15545,35 @@ TEST_F(ProcessTest, TheSamplePokerTableAnswersTheScreensSeatQueriesAndHoldsASeat
     const size_t pastHands = past.find(':');
     EXPECT_EQ(past.substr(pastHands + 1), "0:" + first.substr(chips + 1)) << first << " / " << past;
 }
+
+// The save-slot screen over the sample data, the way a player reaches it: from the title screen it shows
+// three empty slots; the accept key on the first slot starts a new game into play; saving there fills
+// slot 1's summary, and back at the title screen a second visit shows that slot's day and time.
+TEST_F(ProcessTest, TheGameSelectStartsANewGameFromAnEmptySlotAndShowsTheSavedSlotOnTheNextVisit) {
+    cHarnessRun run(*this, 30000);
+    const char* const shown = "[FE] Shows screen GameSelect (layout gameselect.txt)";
+    bool ok = run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)") && run.Connect() &&
+              run.Send("connect\nnavigate TitleScreen\n") &&
+              run.AwaitLog("[FE] Shows screen TitleScreen (layout titlescreen.txt)") &&
+              run.Send("navigate GameSelect\n") && run.AwaitLog(shown) && run.AwaitLog("[FE] Game select: mode 0");
+    for (const char* slot : {"slot 1 shows \"New Game\" / \"\"", "slot 2 shows \"New Game\" / \"\"",
+                             "slot 3 shows \"New Game\" / \"\""})
+        ok = ok && run.AwaitLog(std::string("[FE] Game select: ") + slot);
+    ok = ok && run.Send("ButtonPress COMMAND_FRONTEND_A_BUTTON\n") &&
+         run.AwaitLog("[FE] Game select: a new game starts from slot 0") &&
+         run.AwaitLog("[FLOW] Entering GameplayFlow") && run.AwaitLog(LEVEL_READY_LINE) && run.Send("savegame\n") &&
+         run.AwaitLog("[SAVE] Save of slot 0:") && run.Send("changeflow cLoadFEFlow\n") &&
+         run.AwaitLog("[FLOW] Entering FEFlow", 2) &&
+         run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)", 2) &&
+         run.Send("navigate TitleScreen\n") &&
+         run.AwaitLog("[FE] Shows screen TitleScreen (layout titlescreen.txt)", 2) &&
+         run.Send("navigate GameSelect\n") && run.AwaitLog(shown, 2) &&
+         run.AwaitLog("[FE] Game select: slot 1 shows \"Day 1 ");
+    const std::string output = run.Log();
+    EXPECT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t second = output.find("[FE] Game select: slot 1 shows \"Day 1 ");
+    ASSERT_NE(second, std::string::npos) << output;
+    const std::string line = output.substr(second, output.find('\n', second) - second);
+    EXPECT_TRUE(line.find(" AM\"") != std::string::npos || line.find(" PM\"") != std::string::npos) << line;
+}
