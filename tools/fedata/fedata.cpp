@@ -91,8 +91,7 @@ bool WriteSampleFrontEnd(const std::string& gameFolder, const std::string& layou
          {"fecmn", "blank", "verticalCursor", "a_button", "b_button", "x_button", "y_button", "pc_a_button",
           "pc_b_button", "pc_x_button", "pc_y_button"}},
         {"loading", {"loading"}},
-        // "mainmenu" carries the save-slot screens' case pictures and the picture of a slot without a case.
-        {"mainmenu", {"mainmenu", "case_img", "case_none"}},
+        {"mainmenu", {"mainmenu"}},
         // "ingame" carries the message HUD's panels, the player status HUD's cubes, blisters and drinks, and
         // the inventory HUD's frame, glow, borders, signs and the sample items' icons, and the health plates'
         // arrows, portrait frame and door icon.

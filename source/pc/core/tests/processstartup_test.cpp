@@ -15577,3 +15577,36 @@ TEST_F(ProcessTest, TheGameSelectStartsANewGameFromAnEmptySlotAndShowsTheSavedSl
     const std::string line = output.substr(second, output.find('\n', second) - second);
     EXPECT_TRUE(line.find(" AM\"") != std::string::npos || line.find(" PM\"") != std::string::npos) << line;
 }
+
+// The save-slot screen reached from the title screen over the sample data, its three slots empty: the
+// frame is kept once it shows, and its dump is pinned.
+TEST_F(LevelFrameTest, TheGameSelectScreenIsKeptWithItsThreeSlots) {
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("",
+                              "--headless --graphics=null --level-frame-settle=1"
+                              " \"--level-frame-command=navigate TitleScreen\""
+                              " \"--level-frame-command=navigate GameSelect\"",
+                              &run, &output))
+        << output;
+    const char* const order[] = {"[FE] Game select: slot 3 shows ",
+                                 "[FE] Shows screen GameSelect (layout gameselect.txt)",
+                                 "Level frame: the main-menu level is in and streaming is idle after ",
+                                 "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_VALUES.Rewrite("gameselect-null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_VALUES.Read();
+    ASSERT_EQ(values.count("gameselect-null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("gameselect-null-dump-crc"))
+        << "the save-slot screen's dump changed; if the change is meant, run with " << LEVEL_FRAME_REWRITE
+        << "=1 and say why in the change";
+}
