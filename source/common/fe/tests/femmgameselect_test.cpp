@@ -35,11 +35,26 @@ using fegameselect::CaseImageFrame;
 using fegameselect::FormatDayAndTime;
 
 const tFEStringEntry STRINGS[] = {
-    {21, ","},           {36, "Gone"},          {37, "Full"},        {125, "Joining"},
-    {400, "New Game"},   {428, "Day %1 %2:%3 AM"}, {429, "Day %1 %2:%3 PM"}, {430, "---"},
-    {433, "Done"},       {441, "New Character"}, {3100, "$%s"},     {8000, "Empty"},
-    {10638, "Pick a slot"}, {11517, "No game"}, {11538, "Invite failed"}, {32011, "No device"},
-    {41001, "Plaza"},    {81551, "Case One"},   {81553, "Case Three"}, {85236, "Prologue"},
+    {21, ","},
+    {36, "Gone"},
+    {37, "Full"},
+    {125, "Joining"},
+    {400, "New Game"},
+    {428, "Day %1 %2:%3 AM"},
+    {429, "Day %1 %2:%3 PM"},
+    {430, "---"},
+    {433, "Done"},
+    {441, "New Character"},
+    {3100, "$%s"},
+    {8000, "Empty"},
+    {10638, "Pick a slot"},
+    {11517, "No game"},
+    {11538, "Invite failed"},
+    {32011, "No device"},
+    {41001, "Plaza"},
+    {81551, "Case One"},
+    {81553, "Case Three"},
+    {85236, "Prologue"},
 };
 
 const char* LayoutText(const char* layout) {
@@ -232,11 +247,11 @@ TEST(FEGameSelectRules, EntryModesFoldAndChooseTheirLayoutAndRetryOperation) {
         int32_t mLayout, mRetry;
     };
     const tCase cases[] = {
-        {0, 0, false, false, 1, 7},  {1, 1, false, false, 1, 5},  {2, 2, false, false, 1, 5},
-        {3, 3, false, false, 0, 6},  {4, 4, false, false, 1, 7},  {5, 5, false, false, 0, 4},
-        {6, 6, false, false, 1, 7},  {7, 7, false, false, 0, 6},  {8, 8, false, false, 1, 7},
-        {9, 9, false, false, 2, 9},  {10, 10, false, false, 2, 12}, {11, 3, true, false, 0, 6},
-        {12, 5, true, false, 2, 4},  {13, 5, false, true, 2, 4},  {14, 14, false, false, 2, 13},
+        {0, 0, false, false, 1, 7}, {1, 1, false, false, 1, 5},    {2, 2, false, false, 1, 5},
+        {3, 3, false, false, 0, 6}, {4, 4, false, false, 1, 7},    {5, 5, false, false, 0, 4},
+        {6, 6, false, false, 1, 7}, {7, 7, false, false, 0, 6},    {8, 8, false, false, 1, 7},
+        {9, 9, false, false, 2, 9}, {10, 10, false, false, 2, 12}, {11, 3, true, false, 0, 6},
+        {12, 5, true, false, 2, 4}, {13, 5, false, true, 2, 4},    {14, 14, false, false, 2, 13},
     };
     for (const tCase& c : cases) {
         const fegameselect::tEntryMode folded = fegameselect::FoldEntryMode(c.mParameter);
@@ -257,11 +272,13 @@ TEST(FEGameSelectRules, TheCasePictureAndTheClockStayInRangeForEverySummary) {
         int32_t mCount, mFrame;
     };
     const tFrame frames[] = {
-        {81551, false, false, false, 23, 2}, {81553, true, false, false, 23, 3}, {81553, false, true, false, 23, 3},
-        {442, false, false, false, 23, 0},   {81000, false, false, false, 23, 1}, {81551, true, true, false, 23, 1},
-        {90000, false, false, false, 23, 22}, {INT32_MAX, false, false, false, 23, 22},
-        {INT32_MIN, false, false, false, 23, 1}, {85235, false, false, true, 23, 2}, {85236, true, false, true, 23, 3},
-        {85254, false, false, true, 23, 3},  {81551, true, true, true, 23, 0},   {85236, false, false, true, 2, 1},
+        {81551, false, false, false, 23, 2},     {81553, true, false, false, 23, 3},
+        {81553, false, true, false, 23, 3},      {442, false, false, false, 23, 0},
+        {81000, false, false, false, 23, 1},     {81551, true, true, false, 23, 1},
+        {90000, false, false, false, 23, 22},    {INT32_MAX, false, false, false, 23, 22},
+        {INT32_MIN, false, false, false, 23, 1}, {85235, false, false, true, 23, 2},
+        {85236, true, false, true, 23, 3},       {85254, false, false, true, 23, 3},
+        {81551, true, true, true, 23, 0},        {85236, false, false, true, 2, 1},
     };
     for (const tFrame& f : frames)
         EXPECT_EQ(CaseImageFrame(f.mCase, f.mFailed, f.mBlacked, f.mPrologue, f.mCount), f.mFrame) << f.mCase;
@@ -271,9 +288,15 @@ TEST(FEGameSelectRules, TheCasePictureAndTheClockStayInRangeForEverySummary) {
         int32_t mHour, mMinute;
         const char* mLine;
     };
-    const tClock clocks[] = {{0, 0, "Day 3 12:00 AM"}, {11, 59, "Day 3 11:59 AM"}, {12, 5, "Day 3 12:05 PM"},
-                             {13, 30, "Day 3 1:30 PM"},  {24, 0, "Day 3 12:00 AM"},  {25, 0, ""},
-                             {-1, 0, ""},                {10, 60, ""},             {10, -5, ""}};
+    const tClock clocks[] = {{0, 0, "Day 3 12:00 AM"},
+                             {11, 59, "Day 3 11:59 AM"},
+                             {12, 5, "Day 3 12:05 PM"},
+                             {13, 30, "Day 3 1:30 PM"},
+                             {24, 0, "Day 3 12:00 AM"},
+                             {25, 0, ""},
+                             {-1, 0, ""},
+                             {10, 60, ""},
+                             {10, -5, ""}};
     for (const tClock& c : clocks) {
         char line[fegameselect::TEXT_LENGTH];
         FormatDayAndTime(line, sizeof(line), 3, c.mHour, c.mMinute);
@@ -385,8 +408,8 @@ TEST_F(FEMMGameSelectTest, StartingFromAnEmptySlotSetsUpTheGameAndEitherSwitches
     cFEMMGameSelect* select = Open(0);
     Send(select, "Save2");
     EXPECT_EQ(cFEGameData::GetChosenSlot(), 1);
-    EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"reset player", "new game", "stop movies", "cue GameStart",
-                                                          "screen set 5"}));
+    EXPECT_EQ(mServices.mCalls,
+              (std::vector<std::string>{"reset player", "new game", "stop movies", "cue GameStart", "screen set 5"}));
     EXPECT_TRUE(select->IsStarting());
     EXPECT_TRUE(select->HandleInput(fegameselect::INPUT_BACK, 0)) << "input is swallowed while starting";
     EXPECT_FALSE(mServices.Called("sound FEBack"));
@@ -484,7 +507,8 @@ TEST_F(FEMMGameSelectTest, TheJoinWaitSearchesWhenTheSessionIsReadyAndFailsAfter
         int32_t mMode, mCode;
         const char* mDialog;
     };
-    const tCode codes[] = {{1, 13, "dialog DlgOnMatchmakingError Full"}, {1, 14, "dialog DlgOnMatchmakingError Gone"},
+    const tCode codes[] = {{1, 13, "dialog DlgOnMatchmakingError Full"},
+                           {1, 14, "dialog DlgOnMatchmakingError Gone"},
                            {2, 15, "dialog DlgOnMatchmakingError Invite failed"},
                            {1, 15, "dialog DlgOnMatchmakingError No game"}};
     for (const tCode& c : codes) {
@@ -547,7 +571,9 @@ TEST_F(FEMMGameSelectTest, TheDialogsAnswersStartOperationsOrFinishThem) {
     };
     const tCase cases[] = {
         {0, keys::HASH_DLG_SAVE_LOAD_NEW_GAME_PLUS, "StartNewGamePlus", {"operation 5"}},
-        {0, keys::HASH_DLG_SAVE_LOAD_NEW_GAME, "StartNewGame",
+        {0,
+         keys::HASH_DLG_SAVE_LOAD_NEW_GAME,
+         "StartNewGame",
          {"new game marker", "reset player", "new game", "stop movies", "cue GameStart", "screen set 5"}},
         {0, keys::HASH_DLG_SAVE_LOAD_NEW_GAME, "No", {}},
         {3, keys::HASH_DLG_SAVE_LOAD_OVERWRITE, "Yes", {"operation 6", "leaderboard"}},

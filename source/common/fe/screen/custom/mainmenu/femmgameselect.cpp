@@ -134,8 +134,7 @@ void SetAlpha(cFEWidget* widget, float alpha) {
 // The frames a case-image selection holds, 0 when it holds none (the frame is then not clamped).
 int32_t FrameCountOf(cFEWidget* widget) {
     if (widget == nullptr) return 0;
-    if (widget->GetType() == FE_TYPE_BITMAP_LIST)
-        return static_cast<cFEBitmapList*>(widget)->GetSelection().GetCount();
+    if (widget->GetType() == FE_TYPE_BITMAP_LIST) return static_cast<cFEBitmapList*>(widget)->GetSelection().GetCount();
     if (widget->GetType() == FE_TYPE_METER) return static_cast<cFEMeter*>(widget)->GetSelection().GetCount();
     return 0;
 }
@@ -494,7 +493,7 @@ void cFEMMGameSelect::RefreshSlots() {
                 Show(slot.mCaseBlacked, true);
                 SetAlpha(slot.mCaseBlacked, 1.0f);
                 Show(slot.mCaseFail, false);
-                const int32_t id = mMode == 0 ? TEXT_EMPTY_STORY
+                const int32_t id = mMode == 0                 ? TEXT_EMPTY_STORY
                                    : mMode == 1 || mMode == 2 ? TEXT_EMPTY_CHARACTER
                                                               : TEXT_EMPTY_OTHER;
                 CopyStringText(mLineA[i], TEXT_LENGTH, id);
@@ -505,8 +504,8 @@ void cFEMMGameSelect::RefreshSlots() {
                 SetText(slot.mCase, caseText);
                 const bool failed = summary->mTitleFromMission != 0;
                 const bool blacked = summary->mMissionDetail != 0;
-                SetFrame(slot.mCaseImage, CaseImageFrame(summary->mTitle, failed, blacked, prologue,
-                                                         FrameCountOf(slot.mCaseImage)));
+                SetFrame(slot.mCaseImage,
+                         CaseImageFrame(summary->mTitle, failed, blacked, prologue, FrameCountOf(slot.mCaseImage)));
                 Show(slot.mCaseImage, true);
                 Show(slot.mCaseFail, blacked);
                 Show(slot.mCaseBlacked, blacked);
@@ -809,7 +808,7 @@ void cFEMMGameSelect::JoinFailed(int32_t code) {
         return;
     }
     CloseJoinDialogs();
-    const int32_t text = code == 13  ? TEXT_JOIN_FAILED_13
+    const int32_t text = code == 13   ? TEXT_JOIN_FAILED_13
                          : code == 14 ? TEXT_JOIN_FAILED_14
                          : mMode == 2 ? TEXT_INVITE_FAILED
                                       : TEXT_JOIN_FAILED;
@@ -925,7 +924,8 @@ bool cFEMMGameSelect::OnEvent(uint32_t name, int32_t value) {
             anyUsed = anyUsed || (summary != nullptr && summary->mFilled != 0);
         }
         if (anyUsed) {
-            ShowDialog(mMode == 1 || mMode == 2 ? keys::HASH_DLG_SAVE_LOAD_NEW_CHAR : keys::HASH_DLG_SAVE_LOAD_NEW_GAME);
+            ShowDialog(mMode == 1 || mMode == 2 ? keys::HASH_DLG_SAVE_LOAD_NEW_CHAR
+                                                : keys::HASH_DLG_SAVE_LOAD_NEW_GAME);
         } else {
             cFEGameData::SetChosenSlot(cFEGameData::NO_SLOT);
             mServices->ResetPlayerRecord();
