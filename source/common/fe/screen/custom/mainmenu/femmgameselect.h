@@ -142,17 +142,11 @@ public:
     // The join wait's clock, in seconds; the update advances it by the front end's step.
     void AdvanceClock(float seconds) { mNow += seconds; }
 
-    int32_t GetMode() const { return mMode; }
-    int32_t GetSlotLayout() const { return mSlotLayout; }
     int32_t GetFocusedIndex() const { return mFocusedIndex; }
-    bool IsNegotiate() const { return mNegotiate; }
-    bool IsQuitAfterSave() const { return mQuitAfterSave; }
     bool IsJoinWaiting() const { return mJoinWaiting; }
     bool IsStarting() const { return mStarting; }
     bool AreAllSlotsUsed() const { return mAllSlotsUsed; }
     int32_t GetPendingSlot() const { return mPendingSlot; }
-    const char* GetLineA(int32_t slot) const { return slot >= 0 && slot < 3 ? mLineA[slot] : ""; }
-    const char* GetLineB(int32_t slot) const { return slot >= 0 && slot < 3 ? mLineB[slot] : ""; }
     const char* GetProfileText(int32_t which) const { return which >= 0 && which < 3 ? mProfileText[which] : ""; }
 
 private:
@@ -211,9 +205,6 @@ public:
 
     void RefreshSlots();
     void RefreshProfile();
-    int32_t GetFocusedIndex() const { return mFocusedIndex; }
-    const char* GetLineA(int32_t slot) const { return slot >= 0 && slot < 3 ? mLineA[slot] : ""; }
-    const char* GetProfileText(int32_t which) const { return which >= 0 && which < 3 ? mProfileText[which] : ""; }
 
 private:
     cFEGameSelectServices* mServices;
