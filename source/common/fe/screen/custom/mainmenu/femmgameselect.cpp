@@ -179,6 +179,49 @@ void ShowProfile(const tFEGameSelectProfileWidgets& profile, char (*texts)[TEXT_
     SetText(profile.mMoney, texts[2]);
 }
 
+// A used slot that holds a game in progress: its case, its case picture by the edition's rule, the
+// blacked-out marks, the day and time, and the area.
+void ShowResumable(tFEGameSelectSlotWidgets& slot, const tSaveSlotSummaryEntry& summary, bool prologue, char* lineA,
+                   char* lineB) {
+    char caseText[TEXT_LENGTH];
+    CopyStringText(caseText, sizeof(caseText), summary.mTitle);
+    SetText(slot.mCase, caseText);
+    const bool failed = summary.mTitleFromMission != 0;
+    const bool blacked = summary.mMissionDetail != 0;
+    SetFrame(slot.mCaseImage, CaseImageFrame(summary.mTitle, failed, blacked, prologue, FrameCountOf(slot.mCaseImage)));
+    Show(slot.mCaseImage, true);
+    Show(slot.mCaseFail, blacked);
+    Show(slot.mCaseBlacked, blacked);
+    if (blacked) SetAlpha(slot.mCaseBlacked, 0.5f);
+    FormatDayAndTime(lineA, TEXT_LENGTH, summary.mDay, summary.mHour, summary.mMinute);
+    CopyStringText(lineB, TEXT_LENGTH, summary.mAreaName);
+}
+
+// An empty slot: no case, the blacked-out mark over the picture, and its line.
+void ShowEmpty(tFEGameSelectSlotWidgets& slot, int32_t textId, char* lineA, char* lineB) {
+    SetText(slot.mCase, "");
+    Show(slot.mCaseBlacked, true);
+    SetAlpha(slot.mCaseBlacked, 1.0f);
+    Show(slot.mCaseFail, false);
+    CopyStringText(lineA, TEXT_LENGTH, textId);
+    lineB[0] = '\0';
+}
+
+// A used slot whose game is over: the no-case picture, its line A and its case's text as line B.
+void ShowFinished(tFEGameSelectSlotWidgets& slot, const tSaveSlotSummaryEntry& summary, int32_t frame, int32_t textId,
+                  char* lineA, char* lineB) {
+    Show(slot.mCaseBlacked, false);
+    Show(slot.mCaseFail, false);
+    SetFrame(slot.mCaseImage, frame);
+    Show(slot.mCaseImage, true);
+    if (textId != 0)
+        CopyStringText(lineA, TEXT_LENGTH, textId);
+    else
+        lineA[0] = '\0';
+    CopyStringText(lineB, TEXT_LENGTH, summary.mTitle);
+    SetText(slot.mCase, "");
+}
+
 cScene* GameScene() {
     const cGame* game = cGame::Instance();
     return game != nullptr ? game->GetGameScene() : nullptr;
@@ -489,41 +532,15 @@ void cFEMMGameSelect::RefreshSlots() {
             tFEGameSelectSlotWidgets& slot = mSlots[i];
             const tSaveSlotSummaryEntry* summary = cFEGameData::GetSlotSummary(i);
             if (summary == nullptr || summary->mFilled == 0) {
-                SetText(slot.mCase, "");
-                Show(slot.mCaseBlacked, true);
-                SetAlpha(slot.mCaseBlacked, 1.0f);
-                Show(slot.mCaseFail, false);
                 const int32_t id = mMode == 0                 ? TEXT_EMPTY_STORY
                                    : mMode == 1 || mMode == 2 ? TEXT_EMPTY_CHARACTER
                                                               : TEXT_EMPTY_OTHER;
-                CopyStringText(mLineA[i], TEXT_LENGTH, id);
-                mLineB[i][0] = '\0';
+                ShowEmpty(slot, id, mLineA[i], mLineB[i]);
             } else if (summary->mPlainTitle != 0) {
-                char caseText[TEXT_LENGTH];
-                CopyStringText(caseText, sizeof(caseText), summary->mTitle);
-                SetText(slot.mCase, caseText);
-                const bool failed = summary->mTitleFromMission != 0;
-                const bool blacked = summary->mMissionDetail != 0;
-                SetFrame(slot.mCaseImage,
-                         CaseImageFrame(summary->mTitle, failed, blacked, prologue, FrameCountOf(slot.mCaseImage)));
-                Show(slot.mCaseImage, true);
-                Show(slot.mCaseFail, blacked);
-                Show(slot.mCaseBlacked, blacked);
-                if (blacked) SetAlpha(slot.mCaseBlacked, 0.5f);
-                FormatDayAndTime(mLineA[i], TEXT_LENGTH, summary->mDay, summary->mHour, summary->mMinute);
-                CopyStringText(mLineB[i], TEXT_LENGTH, summary->mAreaName);
-                mLineB[i][TEXT_LENGTH - 1] = '\0';
+                ShowResumable(slot, *summary, prologue, mLineA[i], mLineB[i]);
             } else {
-                Show(slot.mCaseBlacked, false);
-                Show(slot.mCaseFail, false);
-                SetFrame(slot.mCaseImage, FRAME_NO_CASE);
-                Show(slot.mCaseImage, true);
-                if (IsLoadLayoutMode())
-                    CopyStringText(mLineA[i], TEXT_LENGTH, TEXT_NOT_RESUMABLE);
-                else
-                    mLineA[i][0] = '\0';
-                CopyStringText(mLineB[i], TEXT_LENGTH, summary->mTitle);
-                SetText(slot.mCase, "");
+                ShowFinished(slot, *summary, FRAME_NO_CASE, IsLoadLayoutMode() ? TEXT_NOT_RESUMABLE : 0, mLineA[i],
+                             mLineB[i]);
             }
         }
         if (mMode <= 2) {
@@ -1163,36 +1180,12 @@ void cFEMMPrologueGameSelect::RefreshSlots() {
     for (int32_t i = 0; i < NUM_SLOTS; ++i) {
         tFEGameSelectSlotWidgets& slot = mSlots[i];
         const tSaveSlotSummaryEntry* summary = cFEGameData::GetPrologueSummary(i);
-        if (summary == nullptr || summary->mFilled == 0) {
-            SetText(slot.mCase, "");
-            Show(slot.mCaseBlacked, true);
-            SetAlpha(slot.mCaseBlacked, 1.0f);
-            Show(slot.mCaseFail, false);
-            CopyStringText(mLineA[i], TEXT_LENGTH, TEXT_EMPTY_OTHER);
-            mLineB[i][0] = '\0';
-        } else if (summary->mPlainTitle != 0) {
-            char caseText[TEXT_LENGTH];
-            CopyStringText(caseText, sizeof(caseText), summary->mTitle);
-            SetText(slot.mCase, caseText);
-            const bool failed = summary->mTitleFromMission != 0;
-            const bool blacked = summary->mMissionDetail != 0;
-            SetFrame(slot.mCaseImage,
-                     CaseImageFrame(summary->mTitle, failed, blacked, true, FrameCountOf(slot.mCaseImage)));
-            Show(slot.mCaseImage, true);
-            Show(slot.mCaseFail, blacked);
-            Show(slot.mCaseBlacked, blacked);
-            if (blacked) SetAlpha(slot.mCaseBlacked, 0.5f);
-            FormatDayAndTime(mLineA[i], TEXT_LENGTH, summary->mDay, summary->mHour, summary->mMinute);
-            CopyStringText(mLineB[i], TEXT_LENGTH, summary->mAreaName);
-        } else {
-            Show(slot.mCaseBlacked, false);
-            Show(slot.mCaseFail, false);
-            SetFrame(slot.mCaseImage, FRAME_PROLOGUE_NOT_RESUMABLE);
-            Show(slot.mCaseImage, true);
-            mLineA[i][0] = '\0';
-            CopyStringText(mLineB[i], TEXT_LENGTH, summary->mTitle);
-            SetText(slot.mCase, "");
-        }
+        if (summary == nullptr || summary->mFilled == 0)
+            ShowEmpty(slot, TEXT_EMPTY_OTHER, mLineA[i], mLineB[i]);
+        else if (summary->mPlainTitle != 0)
+            ShowResumable(slot, *summary, true, mLineA[i], mLineB[i]);
+        else
+            ShowFinished(slot, *summary, FRAME_PROLOGUE_NOT_RESUMABLE, 0, mLineA[i], mLineB[i]);
         SetText(slot.mDay, mLineA[i]);
         SetText(slot.mTime, mLineB[i]);
     }
