@@ -3,7 +3,9 @@
 // sections (unlocks, statistics, a slot's character and world) are read into the profile and the
 // economy values, which must then hold only values in their ranges. 3: the bytes begin a front-end
 // payload whose front area (the options record, the slot-header table, each slot's header values and
-// the profile) the save and load wrapper reads; options it takes must be in range.
+// the profile) the save and load wrapper reads; options it takes must be in range, and the slot screens'
+// case picture and clock lines of every header it holds stay inside their list and buffer. 5: the bytes
+// are the game data a co-op partner hands a joining player, read as one slot's sections.
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +20,9 @@
 #include "library/systemlib/common/debug.h"
 #include "platform/online/protect.h"
 #include "source/common/economy/economyvalues.h"
+#include "source/common/fe/fesavedialog.h"
 #include "source/common/fe/gameoptions.h"
+#include "source/common/fe/screen/custom/mainmenu/femmgameselect.h"
 #include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -79,6 +83,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (read && !options.IsValid()) __builtin_trap();
         if (!read && options.mMusicLevel != 4) __builtin_trap();
         if (!cGameData::Instance()->GetTracker()->IsValid()) __builtin_trap();
+        // What the slot screens show of each header, this edition's and the other's.
+        constexpr int32_t FRAMES = fegameselect::FRAME_NO_CASE + 1;
+        for (int32_t slot = 0; slot < tSaveSlotSummary::NUM_ENTRIES; ++slot) {
+            for (const tSaveSlotSummaryEntry* entry :
+                 {&options.mSlotHeaders.mEntries[slot], &options.mTransferHeaders[slot]}) {
+                for (const bool prologue : {false, true}) {
+                    const int32_t frame = fegameselect::CaseImageFrame(entry->mTitle, entry->mTitleFromMission != 0,
+                                                                       entry->mMissionDetail != 0, prologue, FRAMES);
+                    if (frame < 0 || frame >= FRAMES) __builtin_trap();
+                }
+                char line[fegameselect::TEXT_LENGTH + 1];
+                line[fegameselect::TEXT_LENGTH] = 'x';
+                fegameselect::FormatDayAndTime(line, fegameselect::TEXT_LENGTH, entry->mDay, entry->mHour,
+                                               entry->mMinute);
+                if (line[fegameselect::TEXT_LENGTH] != 'x') __builtin_trap();
+            }
+        }
+    } else if ((data[0] & 7) == 5) {
+        cGameData& game = *cGameData::Instance();
+        game.GetTracker()->ResetAll();
+        game.ReadSlotAt(bytes.data(), bytes.size());
+        if (!game.GetTracker()->IsValid()) __builtin_trap();
     } else {
         cGameData& game = *cGameData::Instance();
         game.GetTracker()->ResetAll();

@@ -73,6 +73,34 @@ int main(int argc, char** argv) {
         options.mSlotHeaders.mEntries[1].mLevel = 6;
         if (!wrapper.WriteFrontArea(payload.data(), int32_t(payload.size()), options)) return 1;
         if (!WriteSeed(folder, "front_area", 3, payload.data(), size_t(cGameData::FRONT_AREA_SIZE))) return 1;
+        // The other edition's three saves as the slot screens read them: its cases, a failed and a
+        // blacked-out one, a finished game, and a clock past its range.
+        const int32_t cases[] = {85235, 85236, 85254};
+        for (int32_t slot = 0; slot < tSaveSlotSummary::NUM_ENTRIES; ++slot) {
+            tSaveSlotSummaryEntry& entry = options.mSlotHeaders.mEntries[slot];
+            entry.mFilled = 1;
+            entry.mPlainTitle = slot == 2 ? 0 : 1;
+            entry.mTitle = cases[slot];
+            entry.mTitleFromMission = slot == 1 ? 1 : 0;
+            entry.mMissionDetail = slot == 0 ? 1 : 0;
+            entry.mDay = slot + 1;
+            entry.mHour = slot == 1 ? 25 : 23;
+            entry.mMinute = slot == 0 ? 59 : 61;
+            entry.mAreaName = 0;
+        }
+        if (!wrapper.WriteFrontArea(payload.data(), int32_t(payload.size()), options)) return 1;
+        if (!WriteSeed(folder, "front_area_prologue_slots", 3, payload.data(), size_t(cGameData::FRONT_AREA_SIZE)))
+            return 1;
+    }
+    // The game data a co-op partner hands a joining player: one slot's character and world sections.
+    {
+        std::vector<uint8_t> slot(size_t(cGameData::SLOT_SIZE), 0);
+        const int32_t character = game.GetSlotCharacterSize(cGameData::MODE_WRITE);
+        if (!game.WriteSlotCharacter(slot.data(), slot.size(), cGameData::MODE_WRITE)) return 1;
+        if (!game.WriteSlotWorld(slot.data() + character, slot.size() - size_t(character), cGameData::MODE_WRITE))
+            return 1;
+        const size_t whole = size_t(character + game.GetSlotWorldSize(cGameData::MODE_WRITE));
+        if (!WriteSeed(folder, "joining_partner_data", 5, slot.data(), whole)) return 1;
     }
     std::vector<uint8_t> area(4000, 0);
     if (!game.WriteSlotCharacter(area.data(), area.size(), cGameData::MODE_WRITE)) return 1;

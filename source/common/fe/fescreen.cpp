@@ -37,6 +37,7 @@
 #include "source/common/fe/screen/custom/ig/feigpausemaster.h"
 #include "source/common/fe/screen/custom/ig/feigscreenfade.h"
 #include "source/common/fe/screen/custom/ig/feigslotmachine.h"
+#include "source/common/fe/screen/custom/mainmenu/femmgameselect.h"
 #include "source/common/fe/screen/custom/mainmenu/femmmainmenu.h"
 
 namespace {
@@ -62,11 +63,11 @@ namespace {
     X(12, "DebugJump", void)              \
     X(13, "PressStart", cFEMMPressStart)  \
     X(14, "TitleScreen", cFEMMMainMenu)   \
-    X(15, "GameSelect", void)             \
+    X(15, "GameSelect", cFEMMGameSelect)  \
     X(16, "JoinGame", cFEMMJoinGame)      \
     X(17, "FontTest", void)               \
     X(18, "OnSLHosts", void)              \
-    X(19, "PrologueGameSelect", void)     \
+    X(19, "PrologueGameSelect", cFEMMPrologueGameSelect) \
     X(20, "IGOverlay", cFEIGOverlay)      \
     X(21, "ScreenFade", cFEIGScreenFade)  \
     X(22, "hud_player", cFEIGHudPlayer)   \

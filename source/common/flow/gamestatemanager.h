@@ -185,6 +185,8 @@ public:
     void EnableHaltGameUpdate(const char* reason);
     static void OnSyncPoint(int32_t kind, void* manager);
     void SetupNewGame(bool demoExperience, bool prologueExperience);
+    // Set when the player chose to start over on a slot that holds a game.
+    void SetNewGameMarker(int32_t marker) { mNewGameMarker = marker; }
 
     // ---- Player flags ----
     void SetSessionFullyConnected(bool connected) { mSessionConnected = connected; }
@@ -278,6 +280,7 @@ private:
     bool mSnapshotValid = false;
     bool mHaltGameUpdate = false;
     uint32_t mPlayerFlags[NUM_PLAYERS] = {};
+    int32_t mNewGameMarker = 0;
     int32_t mStartLevelTag = 4;
     int32_t mCinematicStep = 3;
     int32_t mStartLevelStep = 6;

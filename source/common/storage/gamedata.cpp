@@ -317,14 +317,18 @@ bool cGameData::WriteSlot(uint8_t* payload, size_t payloadSize, int32_t slot) {
 bool cGameData::ReadSlot(const uint8_t* payload, size_t payloadSize, int32_t slot) {
     if (payload == nullptr || slot < 0 || slot >= NUM_SLOTS || payloadSize < size_t(SlotOffset(NUM_SLOTS)))
         return false;
-    const uint8_t* start = payload + SlotOffset(slot);
+    return ReadSlotAt(payload + SlotOffset(slot), size_t(SLOT_SIZE));
+}
+
+bool cGameData::ReadSlotAt(const uint8_t* start, size_t room) {
+    if (start == nullptr || mTracker == nullptr) return false;
     const int32_t character = GetSlotCharacterSize(MODE_WRITE);
-    if (character <= 0 || character > SLOT_SIZE) return false;
+    if (character <= 0 || size_t(character) > room) return false;
     // Both sections are checked before either is applied: the sub-streams of both commit together.
     cPlayerDataTracker saved(*mTracker);
     const bool read =
         ReadTrackerSection(&cGameData::SerializeSlotCharacter, start, size_t(character), MODE_READ, false) &&
-        ReadTrackerSection(&cGameData::SerializeSlotWorld, start + character, size_t(SLOT_SIZE - character), MODE_READ,
+        ReadTrackerSection(&cGameData::SerializeSlotWorld, start + character, room - size_t(character), MODE_READ,
                            false);
     if (!read) *mTracker = saved;
     CommitSubStreams(read);

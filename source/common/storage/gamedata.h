@@ -185,6 +185,9 @@ public:
     // front end's layout; false when the slot number or the payload's size is wrong or a section fails.
     bool WriteSlot(uint8_t* payload, size_t payloadSize, int32_t slot);
     bool ReadSlot(const uint8_t* payload, size_t payloadSize, int32_t slot);
+    // One slot's sections at an address with the room after it (a co-op partner's game data): nothing
+    // is applied unless both read whole.
+    bool ReadSlotAt(const uint8_t* start, size_t room);
 
     // The stream routines themselves.
     bool SerializeUnlocks(cGuardedStream& stream, uint32_t mode);

@@ -167,6 +167,9 @@ public:
         mMoneyChanged = 1;
     }
     bool IsMoneyChanged() const { return mMoneyChanged != 0; }
+    // Winnings not yet paid into a save slot; the cash-out moves them into one.
+    int32_t GetCashInHand() const { return mCashInHand; }
+    void SetCashInHand(int32_t cash) { mCashInHand = cash; }
     // The wallet: set makes the money the amount; otherwise the amount is added (negative to take),
     // the spent or earned total follows it, and reason 1 also counts towards the third total. The
     // money never goes below 0 and no total wraps past the largest amount.
@@ -271,6 +274,7 @@ public:
     int32_t mMinigameValue = 0;
     uint8_t mMoneyChanged = 0;
     int32_t mMoneySpent;
+    int32_t mCashInHand = 0;
     int32_t mMoneyEarnedFromSource1;
     uint8_t mSpecialSkillFlag;
     // The name hashes of the rerodipaths already paid for, and their count in the last entry.

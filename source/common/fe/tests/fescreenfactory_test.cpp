@@ -99,14 +99,14 @@ TEST_F(FEScreenFactoryTest, TheTableHoldsAHundredRowsWithTheirIdsInOrder) {
         ASSERT_NE(row, nullptr) << c.mName;
         EXPECT_EQ(row->mId, c.mId) << c.mName;
         EXPECT_STREQ(row->mName, c.mName);
-        // The in-game screens', the game show's frame screens', the first main-menu screens' and the casino
-        // machines' and microgames' classes are built; every other row runs its layout with its id alone.
+        // The in-game screens', the game show's frame screens', the main-menu and save-slot screens' and the
+        // casino machines' and microgames' classes are built; every other row runs its layout with its id alone.
         const std::string name(c.mName);
         const bool built = (c.mId >= 40 && c.mId <= 45) || (c.mId >= 77 && c.mId <= 81) || c.mId >= 93 ||
                            name == "IGOverlay" ||
                            name == "hud_messages" || name == "hud_player" || name == "hud_inventory" || name == "ScreenFade" ||
                            name == "IGTransition" || name == "hud_watch" || name == "watch_face" ||
-                           name == "title_background" || name == "PressStart";
+                           name == "title_background" || name == "PressStart" || name == "PrologueGameSelect";
         EXPECT_EQ(row->mMake != nullptr, built) << c.mName;
     }
     EXPECT_EQ(cFEScreenFactory::FindRow(HashName("Loading")), nullptr);

@@ -1379,7 +1379,7 @@ TEST_F(ProcessTest, TheFrontEndFlowShowsPressStartItsFocusMovesDownAndNavigateSh
     cHarnessRun run(*this, 20000);
     ASSERT_TRUE(run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)")) << run.Log();
     const std::string shown = run.Log();
-    const size_t loaded = shown.find("[FE] Loaded flow path_fe.txt (6 nodes)");
+    const size_t loaded = shown.find("[FE] Loaded flow path_fe.txt (8 nodes)");
     EXPECT_NE(loaded, std::string::npos) << shown;
     EXPECT_LT(loaded, shown.find("[FE] Shows screen PressStart (layout pressstart.txt)")) << shown;
     ASSERT_TRUE(run.Connect() && run.Send("connect\n")) << run.Log();
@@ -15733,4 +15733,70 @@ TEST_F(LevelFrameTest, TheGameOverScreenStandsInThePlayFrame) {
     ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
     EXPECT_EQ(hash, values.at("null-dump-crc")) << "the game-over frame's dump changed; if the change is meant, "
                                                 << "run with " << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
+
+
+// The save-slot screen over the sample data, the way a player reaches it: from the title screen it shows
+// three empty slots; the accept key on the first slot starts a new game into play; saving there fills
+// slot 1's summary, and back at the title screen a second visit shows that slot's day and time.
+TEST_F(ProcessTest, TheGameSelectStartsANewGameFromAnEmptySlotAndShowsTheSavedSlotOnTheNextVisit) {
+    cHarnessRun run(*this, 30000);
+    const char* const shown = "[FE] Shows screen GameSelect (layout gameselect.txt)";
+    bool ok = run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)") && run.Connect() &&
+              run.Send("connect\nnavigate TitleScreen\n") &&
+              run.AwaitLog("[FE] Shows screen TitleScreen (layout titlescreen.txt)") &&
+              run.Send("navigate GameSelect\n") && run.AwaitLog(shown) && run.AwaitLog("[FE] Game select: mode 0");
+    for (const char* slot : {"slot 1 shows \"New Game\" / \"\"", "slot 2 shows \"New Game\" / \"\"",
+                             "slot 3 shows \"New Game\" / \"\""})
+        ok = ok && run.AwaitLog(std::string("[FE] Game select: ") + slot);
+    ok = ok && run.Send("ButtonPress COMMAND_FRONTEND_A_BUTTON\n") &&
+         run.AwaitLog("[FE] Game select: a new game starts from slot 0") &&
+         run.AwaitLog("[FLOW] Entering GameplayFlow") && run.AwaitLog(LEVEL_READY_LINE) && run.Send("savegame\n") &&
+         run.AwaitLog("[SAVE] Save of slot 0:") && run.Send("changeflow cLoadFEFlow\n") &&
+         run.AwaitLog("[FLOW] Entering FEFlow", 2) &&
+         run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)", 2) &&
+         run.Send("navigate TitleScreen\n") &&
+         run.AwaitLog("[FE] Shows screen TitleScreen (layout titlescreen.txt)", 2) &&
+         run.Send("navigate GameSelect\n") && run.AwaitLog(shown, 2) &&
+         run.AwaitLog("[FE] Game select: slot 1 shows \"Day 1 ");
+    const std::string output = run.Log();
+    EXPECT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t second = output.find("[FE] Game select: slot 1 shows \"Day 1 ");
+    ASSERT_NE(second, std::string::npos) << output;
+    const std::string line = output.substr(second, output.find('\n', second) - second);
+    EXPECT_TRUE(line.find(" AM\"") != std::string::npos || line.find(" PM\"") != std::string::npos) << line;
+}
+
+// The save-slot screen reached from the title screen over the sample data, its three slots empty: the
+// frame is kept once it shows, and its dump is pinned.
+TEST_F(LevelFrameTest, TheGameSelectScreenIsKeptWithItsThreeSlots) {
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("",
+                              "--headless --graphics=null --level-frame-settle=1"
+                              " \"--level-frame-command=navigate TitleScreen\""
+                              " \"--level-frame-command=navigate GameSelect\"",
+                              &run, &output))
+        << output;
+    const char* const order[] = {"[FE] Game select: slot 3 shows ",
+                                 "[FE] Shows screen GameSelect (layout gameselect.txt)",
+                                 "Level frame: the main-menu level is in and streaming is idle after ",
+                                 "Level frame: frame "};
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = found;
+    }
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_VALUES.Rewrite("gameselect-null-dump-crc", hash);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_VALUES.Read();
+    ASSERT_EQ(values.count("gameselect-null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("gameselect-null-dump-crc"))
+        << "the save-slot screen's dump changed; if the change is meant, run with " << LEVEL_FRAME_REWRITE
+        << "=1 and say why in the change";
 }
