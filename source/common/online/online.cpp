@@ -41,9 +41,29 @@ void WriteOnlineDump(int32_t heap, const char* file) {
     cMemSystem::WriteMem(heap, path);
     dbLog("Online: heap dump %s written\n", path);
 }
+// The members' creation and release are logged by name, so that their order can be read.
+void NoteMember(const char* what, const char* name, const void* member) {
+    if (member != nullptr) dbLog("cOnline: %s %s\n", what, name);
+}
 }  // namespace
 
 cUser* cOnline::GetActiveUser() { return &gLocalUser; }
+
+namespace {
+// What the network user will keep of the one local user.
+cP2PClient* gLocalUserClient = nullptr;
+bool gLocalUserCoop = false;
+}  // namespace
+
+cP2PClient* GetUserP2PClient(const cUser* user) { return user == &gLocalUser ? gLocalUserClient : nullptr; }
+void SetUserP2PClient(cUser* user, cP2PClient* client) {
+    if (user == &gLocalUser) gLocalUserClient = client;
+}
+bool IsUserCoop(const cUser* user) { return user == &gLocalUser && gLocalUserCoop; }
+void SetUserCoop(cUser* user, bool coop) {
+    if (user == &gLocalUser) gLocalUserCoop = coop;
+}
+int32_t GetUserCount() { return 1; }
 
 bool cSyncTracker::RequestPropSyncCheck() {
     if (mPending) return false;
@@ -63,14 +83,18 @@ bool cOnline::Init(const tOnlineSettings& settings) {
     mSettings = settings;
     const int32_t heap = mSettings.mHeap;
     mEventBroadcaster = new (MAP_NETWORK, heap, MEM_PERM) cEventBroadcaster;
+    NoteMember("made", "event broadcaster", mEventBroadcaster);
     mTimerManager = new (MAP_NETWORK, heap, MEM_PERM)
         cTimerManager(heap, mSettings.mTimerCapacity, cTimerManager::ID_BASE, mEventBroadcaster);
+    NoteMember("made", "timer manager", mTimerManager);
     if (mEventBroadcaster != nullptr && mTimerManager != nullptr) mEventBroadcaster->SetTimerManager(mTimerManager);
     CreateNetCfg();
     mSocketManager = new (MAP_NETWORK, heap, MEM_PERM)
         cSocketManager(heap, mSettings.mSocketCapacity, cSocketManager::ID_BASE, this);
+    NoteMember("made", "socket manager", mSocketManager);
     // The four endpoints every reliable layer of the session borrows, allocated once.
     mEndPointPool = new (MAP_NETWORK, heap, MEM_PERM) cEndPointPool;
+    NoteMember("made", "endpoint pool", mEndPointPool);
     bool pooled = false;
     if (mEndPointPool != nullptr && mTimerManager != nullptr) {
         cEndPoint2::tAllocInfo alloc;
@@ -81,6 +105,7 @@ bool cOnline::Init(const tOnlineSettings& settings) {
     }
     // The tracker keeps the online events the game takes later; it hears them from the broadcaster.
     mEventTracker = new (MAP_NETWORK, heap, MEM_PERM) cEventTracker(heap);
+    NoteMember("made", "event tracker", mEventTracker);
     if (mEventTracker != nullptr && mEventBroadcaster != nullptr)
         mEventTrackerSlot = mEventBroadcaster->AddListener(mEventTracker);
     cEventTracker::SetCurrent(mEventTracker);
@@ -94,14 +119,19 @@ bool cOnline::Init(const tOnlineSettings& settings) {
     // The managers of the traffic objects, data buffers and connections, ids from 500, 600 and 400.
     mTrafficManager = new (MAP_NETWORK, heap, MEM_PERM)
         cTrafficManager(heap, ONLINE_TRAFFIC_CAPACITY, cTrafficManager::ID_BASE, this);
+    NoteMember("made", "traffic manager", mTrafficManager);
     mDataBufferManager = new (MAP_NETWORK, heap, MEM_PERM)
         cDataBufferManager(heap, ONLINE_DATA_BUFFER_CAPACITY, cDataBufferManager::ID_BASE, this);
+    NoteMember("made", "data buffer manager", mDataBufferManager);
     mConnectionManager = new (MAP_NETWORK, heap, MEM_PERM)
         cConnectionManagerPC(mSocketManager, mEventBroadcaster, mTrafficManager, mDataBufferManager, mEndPointPool,
                              heap, cConnectionManager::ID_BASE, ONLINE_CONNECTION_CAPACITY, this);
+    NoteMember("made", "connection manager", mConnectionManager);
     // The session's send store: zombies 300, events 160, actors 14, props 300, file segments 200, voice 50.
     mLinkManager = new (MAP_NETWORK, heap, MEM_PERM) cLinkManager;
+    NoteMember("made", "link manager", mLinkManager);
     mNetworkFileSystem = new (MAP_NETWORK, heap, MEM_PERM) cNetworkFileSystem;
+    NoteMember("made", "network file system", mNetworkFileSystem);
     cP2PBuffer::tInit buffer;
     buffer.mHeap = heap;
     buffer.mZombieCapacity = 300;
@@ -114,6 +144,7 @@ bool cOnline::Init(const tOnlineSettings& settings) {
     buffer.mVoiceCapacity = 50;
     if (mLinkManager != nullptr && mNetworkFileSystem != nullptr)
         mP2PBuffer = new (MAP_NETWORK, heap, MEM_PERM) cP2PBuffer(buffer);
+    NoteMember("made", "P2P buffer", mP2PBuffer);
     if (mP2PBuffer != nullptr && mP2PBuffer->GetState() == cP2PBuffer::STATE_INACTIVE)
         dbLog("cOnline: the P2P buffer's stores cannot be had on the online heap\n");
     const bool made = mEventBroadcaster != nullptr && mTimerManager != nullptr && mSocketManager != nullptr &&
@@ -134,6 +165,7 @@ void cOnline::CreateNetCfg() {
     info.mTimerManager = mTimerManager;
     info.mFlags = mSettings.mNetCfgFlags;
     mNetCfg = new (MAP_NETWORK, mSettings.mHeap, MEM_PERM) cWinsockNetCfg(info);
+    NoteMember("made", "network configuration", mNetCfg);
     uint32_t own = 0;
     if (mNetCfg == nullptr || !mNetCfg->QueryLocalAddress(&own)) {
         dbLog("cOnline: the network configuration cannot be made or knows no own address\n");
@@ -147,34 +179,46 @@ void cOnline::Shutdown() {
     // The connections go first: their layers give the endpoints back to the pool, and their traffic
     // forgets the P2P buffer.
     mSessionConnection = nullptr;
+    NoteMember("released", "connection manager", mConnectionManager);
     delete mConnectionManager;
     mConnectionManager = nullptr;
+    NoteMember("released", "traffic manager", mTrafficManager);
     delete mTrafficManager;
     mTrafficManager = nullptr;
+    NoteMember("released", "data buffer manager", mDataBufferManager);
     delete mDataBufferManager;
     mDataBufferManager = nullptr;
+    NoteMember("released", "P2P buffer", mP2PBuffer);
     delete mP2PBuffer;
     mP2PBuffer = nullptr;
+    NoteMember("released", "network file system", mNetworkFileSystem);
     delete mNetworkFileSystem;
     mNetworkFileSystem = nullptr;
+    NoteMember("released", "link manager", mLinkManager);
     delete mLinkManager;
     mLinkManager = nullptr;
     // The endpoints give their timers back while the timer manager is there.
+    NoteMember("released", "endpoint pool", mEndPointPool);
     delete mEndPointPool;
     mEndPointPool = nullptr;
     if (mEventBroadcaster != nullptr && mEventTrackerSlot != -1) mEventBroadcaster->RemoveListener(mEventTrackerSlot);
     mEventTrackerSlot = -1;
+    NoteMember("released", "event tracker", mEventTracker);
     delete mEventTracker;
     mEventTracker = nullptr;
     // The lookup thread is joined before the broadcaster it listens on goes.
+    NoteMember("released", "network configuration", mNetCfg);
     delete mNetCfg;
     mNetCfg = nullptr;
     // The sockets close before the managers they were made beside.
+    NoteMember("released", "socket manager", mSocketManager);
     delete mSocketManager;
     mSocketManager = nullptr;
     // The broadcaster gives its timer back before the manager that deletes it goes.
+    NoteMember("released", "event broadcaster", mEventBroadcaster);
     delete mEventBroadcaster;
     mEventBroadcaster = nullptr;
+    NoteMember("released", "timer manager", mTimerManager);
     delete mTimerManager;
     mTimerManager = nullptr;
     mLogFile.Close();
@@ -196,7 +240,10 @@ void cOnline::UpdateModules(float seconds) {
     if (mTrafficManager != nullptr) mTrafficManager->Update();
     if (mDataBufferManager != nullptr) mDataBufferManager->Update();
     // What the session's connection did not send this frame is stale by the next one.
-    if (mSessionConnection != nullptr && IsOnlineCoop()) mSessionConnection->ResetUnreliableSendData();
+    const cP2PClient* client = GetActiveSessionClient();
+    if (mSessionConnection != nullptr && client != nullptr && client->IsMeshConnectedFlag() &&
+        cP2PConnMesh::Instance() != nullptr)
+        mSessionConnection->ResetUnreliableSendData();
     if (mEventTracker != nullptr) {
         // The test interpreter can switch the tracker off and on again.
         mEventTracker->SetFilterMask(GetCustomTestManager().GetEventTrackerMask());
@@ -212,7 +259,7 @@ cP2PGameplayTraffic2* cOnline::GetGameplayTraffic() const {
 bool SessionHasEventRoom(int32_t units) {
     const cOnline* online = cOnline::Instance();
     const cP2PGameplayTraffic2* traffic = online != nullptr ? online->GetGameplayTraffic() : nullptr;
-    if (!IsOnlineCoop() || traffic == nullptr) return true;
+    if (!IsNetworkGameConnected() || traffic == nullptr) return true;
     return traffic->HasEventRoom(units);
 }
 
@@ -285,6 +332,8 @@ void DestroyOnline() {
     delete gOnline;
     gOnline = nullptr;
     if (gOnlineHeap <= 0) return;
+    // Whether the heap's figure still holds: the least it had free over the run.
+    dbLog("Online: the online heap's lowest free size was %u bytes\n", cMemSystem::GetWorstTotalFree(gOnlineHeap));
     if (gConfig.do_online_mem_dumps_on_create_destroy) WriteOnlineDump(gOnlineHeap, ONLINE_AFTERWARDS_DUMP);
     cMemSystem::UnregisterHeap(gOnlineHeap);
     gOnlineHeap = 0;
