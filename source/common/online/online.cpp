@@ -82,16 +82,24 @@ cOnline::~cOnline() { Shutdown(); }
 bool cOnline::Init(const tOnlineSettings& settings) {
     mSettings = settings;
     const int32_t heap = mSettings.mHeap;
+    // In this order: broadcaster, sockets, timers, traffic and data buffers, the endpoint pool, the
+    // connections, the network configuration, the event tracker, then the session's modules.
     mEventBroadcaster = new (MAP_NETWORK, heap, MEM_PERM) cEventBroadcaster;
     NoteMember("made", "event broadcaster", mEventBroadcaster);
+    mSocketManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cSocketManager(heap, mSettings.mSocketCapacity, cSocketManager::ID_BASE, this);
+    NoteMember("made", "socket manager", mSocketManager);
     mTimerManager = new (MAP_NETWORK, heap, MEM_PERM)
         cTimerManager(heap, mSettings.mTimerCapacity, cTimerManager::ID_BASE, mEventBroadcaster);
     NoteMember("made", "timer manager", mTimerManager);
     if (mEventBroadcaster != nullptr && mTimerManager != nullptr) mEventBroadcaster->SetTimerManager(mTimerManager);
-    CreateNetCfg();
-    mSocketManager = new (MAP_NETWORK, heap, MEM_PERM)
-        cSocketManager(heap, mSettings.mSocketCapacity, cSocketManager::ID_BASE, this);
-    NoteMember("made", "socket manager", mSocketManager);
+    // The managers of the traffic objects and data buffers, ids from 500 and 600.
+    mTrafficManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cTrafficManager(heap, ONLINE_TRAFFIC_CAPACITY, cTrafficManager::ID_BASE, this);
+    NoteMember("made", "traffic manager", mTrafficManager);
+    mDataBufferManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cDataBufferManager(heap, ONLINE_DATA_BUFFER_CAPACITY, cDataBufferManager::ID_BASE, this);
+    NoteMember("made", "data buffer manager", mDataBufferManager);
     // The four endpoints every reliable layer of the session borrows, allocated once.
     mEndPointPool = new (MAP_NETWORK, heap, MEM_PERM) cEndPointPool;
     NoteMember("made", "endpoint pool", mEndPointPool);
@@ -103,6 +111,12 @@ bool cOnline::Init(const tOnlineSettings& settings) {
         alloc.mEventBroadcaster = mEventBroadcaster;
         pooled = mEndPointPool->AllocateAll(alloc);
     }
+    // The connections, ids from 400.
+    mConnectionManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cConnectionManagerPC(mSocketManager, mEventBroadcaster, mTrafficManager, mDataBufferManager, mEndPointPool,
+                             heap, cConnectionManager::ID_BASE, ONLINE_CONNECTION_CAPACITY, this);
+    NoteMember("made", "connection manager", mConnectionManager);
+    CreateNetCfg();
     // The tracker keeps the online events the game takes later; it hears them from the broadcaster.
     mEventTracker = new (MAP_NETWORK, heap, MEM_PERM) cEventTracker(heap);
     NoteMember("made", "event tracker", mEventTracker);
@@ -116,17 +130,6 @@ bool cOnline::Init(const tOnlineSettings& settings) {
         cConsoleSink::Get().Enable();
         mAttachedConsole = log.AttachTarget(&cConsoleSink::Get(), 0);
     }
-    // The managers of the traffic objects, data buffers and connections, ids from 500, 600 and 400.
-    mTrafficManager = new (MAP_NETWORK, heap, MEM_PERM)
-        cTrafficManager(heap, ONLINE_TRAFFIC_CAPACITY, cTrafficManager::ID_BASE, this);
-    NoteMember("made", "traffic manager", mTrafficManager);
-    mDataBufferManager = new (MAP_NETWORK, heap, MEM_PERM)
-        cDataBufferManager(heap, ONLINE_DATA_BUFFER_CAPACITY, cDataBufferManager::ID_BASE, this);
-    NoteMember("made", "data buffer manager", mDataBufferManager);
-    mConnectionManager = new (MAP_NETWORK, heap, MEM_PERM)
-        cConnectionManagerPC(mSocketManager, mEventBroadcaster, mTrafficManager, mDataBufferManager, mEndPointPool,
-                             heap, cConnectionManager::ID_BASE, ONLINE_CONNECTION_CAPACITY, this);
-    NoteMember("made", "connection manager", mConnectionManager);
     // The session's send store: zombies 300, events 160, actors 14, props 300, file segments 200, voice 50.
     mLinkManager = new (MAP_NETWORK, heap, MEM_PERM) cLinkManager;
     NoteMember("made", "link manager", mLinkManager);
