@@ -113,6 +113,13 @@ void ClearCoopState() {
     if (cP2PClient* client = ActiveClient()) client->SetHost(true);
 }
 
+bool IsActorLoadedByAllPlayers(const cGameActor* actor) {
+    // The actors keep no per-player loaded flags yet: each counts as one that does not track its
+    // loading, which is loaded everywhere.
+    (void)actor;
+    return true;
+}
+
 cP2PConnMesh* GetActiveMesh() { return ActiveClient() != nullptr ? gMesh : nullptr; }
 
 void AttachActiveUser() {

@@ -142,21 +142,21 @@ TEST_F(OnlineQueries, PeerTableCountsOnlyOccupiedSlots) {
 }
 
 TEST_F(OnlineQueries, DesyncAssertReportsOnlyAFailedCondition) {
-    cAssertRecorder::Clear();
+    testsupport::cAssertRecorder::Clear();
     const int32_t before = GetDesyncReportCount();
     DesyncAssert(true, "holds", "a/b.cpp", 1);
     EXPECT_EQ(GetDesyncReportCount(), before);
-    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
     // Offline the report also asserts; in a connected game with logging off it does not.
     DesyncAssert(false, "offline mismatch", "source/x/y.cpp", 12);
     EXPECT_EQ(GetDesyncReportCount(), before + 1);
     EXPECT_STREQ(GetLastDesyncText(), "offline mismatch");
-    EXPECT_EQ(cAssertRecorder::Count(), 1u);
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 1u);
     Connect(false, 2);
-    cAssertRecorder::Clear();
+    testsupport::cAssertRecorder::Clear();
     DesyncAssert(false, "connected mismatch", "c:\\game\\z.cpp", 3);
     EXPECT_EQ(GetDesyncReportCount(), before + 2);
-    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
 }
 
 TEST_F(OnlineQueries, TestHookPublishesTheSessionIntoTheActiveUsersClient) {
