@@ -65,6 +65,22 @@ void SetUserCoop(cUser* user, bool coop) {
 }
 int32_t GetUserCount() { return 1; }
 
+namespace {
+bool gLocalUserSignedIn = false;
+bool gLocalUserHasSession = false;
+int32_t gLocalUserNetworkId = -1;
+}  // namespace
+
+bool IsUserSignedIn(const cUser* user) { return user == &gLocalUser && gLocalUserSignedIn; }
+bool UserHasSession(const cUser* user) { return user == &gLocalUser && gLocalUserHasSession; }
+int32_t GetUserNetworkId(const cUser* user) { return user == &gLocalUser ? gLocalUserNetworkId : -1; }
+void SetUserSession(cUser* user, bool signedIn, bool hasSession, int32_t networkId) {
+    if (user != &gLocalUser) return;
+    gLocalUserSignedIn = signedIn;
+    gLocalUserHasSession = hasSession;
+    gLocalUserNetworkId = networkId;
+}
+
 bool cSyncTracker::RequestPropSyncCheck() {
     if (mPending) return false;
     mPending = true;

@@ -131,11 +131,9 @@ tOnlineUser GetActiveOnlineUser() {
     tOnlineUser answer;
     const cUser* user = GetActiveUser();
     if (user == nullptr) return answer;
-    // The generic user is signed in under its local identity; its session is its client's.
-    answer.mSignedIn = true;
-    const cP2PClient* client = GetUserP2PClient(user);
-    answer.mHasSession = client != nullptr && client->GetGameType() >= 0;
-    if (answer.mHasSession) answer.mNetworkId = client->GetLocalPlayerSlot();
+    answer.mSignedIn = IsUserSignedIn(user);
+    answer.mHasSession = UserHasSession(user);
+    answer.mNetworkId = GetUserNetworkId(user);
     return answer;
 }
 

@@ -13,8 +13,6 @@ struct tHookState {
     bool mClosing = false;
     bool mLoadingPreviousGame = false;
     const cSessionSyncRecord* mSyncRecord = nullptr;
-    tOnlineUser mUser;
-    bool mUserSet = false;
 };
 tHookState gState;
 cP2PClient gHookClient;
@@ -22,7 +20,7 @@ cP2PClient* gChosenClient = nullptr;
 
 bool IsOfflineState() {
     return gState.mHost && gState.mMesh == nullptr && gState.mParity == 0 && !gState.mClosing &&
-           !gState.mLoadingPreviousGame && gState.mSyncRecord == nullptr && !gState.mUser.mHasSession;
+           !gState.mLoadingPreviousGame && gState.mSyncRecord == nullptr;
 }
 
 void Publish() {
@@ -44,11 +42,9 @@ void Publish() {
     client->SetHostSlot(gState.mHostUser);
     // The host plays the host's slot, a client the other of the first two unless the test says.
     const int32_t other = gState.mHostUser == 0 ? 1 : 0;
-    const int32_t slot = gState.mUserSet && gState.mUser.mNetworkId >= 0 ? gState.mUser.mNetworkId
-                                                                         : (gState.mHost ? gState.mHostUser : other);
-    const bool member = connected || gState.mUser.mHasSession;
-    client->SetLocalMember(member, member ? slot : -1, member ? cP2PClient::MEMBER_STATE_USABLE : 0);
-    client->SetGameType(connected || gState.mUser.mHasSession ? 1 : -1);
+    const int32_t slot = gState.mHost ? gState.mHostUser : other;
+    client->SetLocalMember(connected, connected ? slot : -1, connected ? cP2PClient::MEMBER_STATE_USABLE : 0);
+    client->SetGameType(connected ? 1 : -1);
     client->SetContextParity(gState.mParity);
     client->SetQuitting(gState.mClosing);
     client->SetLoadingPreviousGame(gState.mLoadingPreviousGame);
@@ -100,7 +96,5 @@ void SetSessionSyncRecord(const cSessionSyncRecord* record) {
 }
 
 void SetActiveOnlineUser(const tOnlineUser& user) {
-    gState.mUser = user;
-    gState.mUserSet = true;
-    Publish();
+    SetUserSession(cOnline::GetActiveUser(), user.mSignedIn, user.mHasSession, user.mNetworkId);
 }

@@ -21,5 +21,5 @@ void SetSessionContextParity(int32_t parity);
 void SetSessionClosing(bool closing);
 void SetSessionLoadingPreviousGame(bool loading);
 void SetSessionSyncRecord(const cSessionSyncRecord* record);
-// Whether the active user has a session, and its network id (the local player slot).
+// Whether the active user is signed in, whether it has a session, and its network id.
 void SetActiveOnlineUser(const tOnlineUser& user);
