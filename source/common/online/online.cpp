@@ -31,6 +31,14 @@ cOnline* gOnline = nullptr;
 cUser gLocalUser;
 uint8_t* gOnlineHeapBlock = nullptr;
 int32_t gOnlineHeap = 0;
+// The least the online heap had free at the end of any frame of the run.
+uint32_t gOnlineLowestFree = 0xFFFFFFFFu;
+
+void NoteOnlineHeapFree() {
+    if (gOnlineHeap <= 0) return;
+    const uint32_t free = cMemSystem::GetTotalFree(gOnlineHeap);
+    if (free < gOnlineLowestFree) gOnlineLowestFree = free;
+}
 
 // The dump goes into the game's dump folder (the test interpreter's too), which lies in the game's own
 // folder: the process start-up makes that the working folder.
@@ -249,7 +257,10 @@ void cOnline::Shutdown() {
     }
 }
 
-void cOnline::Update(float seconds) { UpdateModules(seconds); }
+void cOnline::Update(float seconds) {
+    UpdateModules(seconds);
+    NoteOnlineHeapFree();
+}
 
 void cOnline::UpdateModules(float seconds) {
     if (mNetCfg != nullptr) mNetCfg->Update();
@@ -338,6 +349,7 @@ void InitOnline() {
     settings.mSocketCapacity = ONLINE_SOCKET_CAPACITY;
     settings.mNetCfgFlags = cNetCfg::FLAG_LOOKUP_THREAD;
     gOnline->Init(settings);
+    NoteOnlineHeapFree();
     // Off this machine the online service's peers are neither found nor checked: only by choice.
     online::SetLocalNetworkAllowed(gConfig.online_allow_local_network);
     if (gConfig.online_allow_local_network)
@@ -352,7 +364,8 @@ void DestroyOnline() {
     gOnline = nullptr;
     if (gOnlineHeap <= 0) return;
     // Whether the heap's figure still holds: the least it had free over the run.
-    dbLog("Online: the online heap's lowest free size was %u bytes\n", cMemSystem::GetWorstTotalFree(gOnlineHeap));
+    dbLog("Online: the online heap's lowest free size was %u bytes\n", gOnlineLowestFree);
+    gOnlineLowestFree = 0xFFFFFFFFu;
     if (gConfig.do_online_mem_dumps_on_create_destroy) WriteOnlineDump(gOnlineHeap, ONLINE_AFTERWARDS_DUMP);
     cMemSystem::UnregisterHeap(gOnlineHeap);
     gOnlineHeap = 0;
