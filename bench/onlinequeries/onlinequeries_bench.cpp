@@ -66,9 +66,10 @@ int main(int argc, char** argv) {
         for (const char* name : {"IsHostOrOffline", "IsOnlineCoop", "IsSessionFullyConnected"}) {
             const double query = times.GetTime(name);
             if (query > 0.0 && flag > 0.0)
-                std::printf("%s on a connected client: %.2f ns per call, flag read %.2f ns, ratio %.2f (targets "
-                            "10 ns and 10)\n",
-                            name, query, flag, query / flag);
+                std::printf(
+                    "%s on a connected client: %.2f ns per call, flag read %.2f ns, ratio %.2f (targets "
+                    "10 ns and 10)\n",
+                    name, query, flag, query / flag);
         }
     });
 }
