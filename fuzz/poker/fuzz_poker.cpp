@@ -22,6 +22,7 @@
 #include "source/common/core/packetbuffer.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

@@ -443,7 +443,7 @@ void PlayerCycleItemsHandler(cScene* owner, const tBroadcastMessage& envelope, c
     cHandlerServices& services = ai->GetHandlerServices();
     if (services.IsRemote(actor) || event->GetHeaderUser() == owner->GetLocalUserPlayer()) {
         if (!cycle->mProp) {
-            DesyncAssert("Unrecoverable desync in the inventory manager", __FILE__, __LINE__);
+            DesyncAssert(false, "Unrecoverable desync in the inventory manager", __FILE__, __LINE__);
             return;
         }
         services.SetCurrentItem(actor, cycle->mProp);

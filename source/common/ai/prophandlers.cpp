@@ -341,7 +341,7 @@ void DynamicPropTakeDamageHandler(cScene* owner, const tBroadcastMessage& envelo
     auto* damage = static_cast<cDynamicPropTakeDamageBroadcastEvent*>(event);
     cDynamicProp* prop = damage->mProp;
     if (!services || !prop) return;
-    if (GetConnectedMesh() && services->HasRenderOwner(prop))
+    if (IsNetworkGameConnected() && services->HasRenderOwner(prop))
         services->SetRenderLayerBits(prop, event->GetHeaderUser(), RENDER_LAYER, true);
     if (!std::isfinite(damage->mDamage)) return;
     services->ApplyDamage(prop, damage->mDamage, damage->mContactPointValid ? &damage->mContactPoint : nullptr);

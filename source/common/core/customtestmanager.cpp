@@ -132,6 +132,7 @@
 #include "source/common/online/on_modules/netcfg.h"
 #include "source/common/online/on_resources/dataunit.h"
 #include "source/common/online/online.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingmanager.h"
@@ -3141,6 +3142,13 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     // ---- end of the kill tally's commands ----
     } else if (Is(command, "dumbzombies") && count >= 2) {
         gDumbZombies = Is(words[1], "true");
+    } else if (Is(command, "onlinequery")) {
+        // What the game's queries answer this frame.
+        char answer[96];
+        std::snprintf(answer, sizeof(answer), "onlinequery:host=%d,coop=%d,fully=%d,players=%d",
+                      IsHostOrOffline() ? 1 : 0, IsOnlineCoop() ? 1 : 0, IsSessionFullyConnected() ? 1 : 0,
+                      GetSessionPlayerCount());
+        Send(answer);
     } else if (Is(command, "promptforlogin")) {
         if (mHooks.mIsUserSignedIn && mHooks.mIsUserSignedIn(0)) Send("userloggedon");
     } else if (Is(command, "online-shutdown-memdump")) {

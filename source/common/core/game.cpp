@@ -987,7 +987,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
     if (envelope.GetType() != type || (!incoming && event && event->mBroadcastType != type)) {
         dbLog("cGame::BroadcastEvent() - %s in an envelope of %s, discarding\n", typeName,
               cBroadcastEvent::GetTypeName(static_cast<uint32_t>(envelope.GetType())));
-        DesyncAssert("broadcast envelope type mismatch", "source/common/core/game", 4400);
+        DesyncAssert(false, "broadcast envelope type mismatch", "source/common/core/game", 4400);
         return;
     }
     alignas(16) uint8_t packed[BROADCAST_EVENT_BUFFER_SIZE] = {};
@@ -1030,7 +1030,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
         // event is refused before anything reads them.
         if (!bytes || length < 0 || length > MAX_PACKED_EVENT_LENGTH) {
             dbLog("error unpacking, why?? discarding (%s)...\n", typeName);
-            DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
+            DesyncAssert(false, "error unpacking, why?? discarding...", "source/common/core/game", 4415);
             countRefused();
             --mDispatchDepth;
             return;
@@ -1040,7 +1040,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
         available = length;
         if (envelope.GetLength() > available) {
             dbLog("error unpacking, why?? discarding (%s)...\n", typeName);
-            DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
+            DesyncAssert(false, "error unpacking, why?? discarding...", "source/common/core/game", 4415);
             countRefused();
             --mDispatchDepth;
             return;
@@ -1067,7 +1067,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
     cBroadcastEvent* copy = RebuildBroadcastEvent(scene, envelope, packed, available, rebuilt, sizeof(rebuilt));
     bool deliver = copy != nullptr;
     if (!copy && GetBroadcastEventClass(type)) {
-        DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
+        DesyncAssert(false, "error unpacking, why?? discarding...", "source/common/core/game", 4415);
     }
     if (!copy) countRefused();
 
@@ -1080,7 +1080,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
         if (senderUser != headerUser) {
             dbLog("cGame::BroadcastEvent() - %s claims user %d but came from user %d, discarding\n", typeName,
                   headerUser, senderUser);
-            DesyncAssert("broadcast sender mismatch", "source/common/core/game", 4400);
+            DesyncAssert(false, "broadcast sender mismatch", "source/common/core/game", 4400);
             deliver = false;
         } else if (headerUser != localUser) {
             if (broadcasts) broadcasts->IncrementSequence(headerUser);
@@ -1095,7 +1095,10 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
                 if (!process) deliver = false;
             } else {
                 dbLog("%d != %d\n", expected, copy->GetHeaderSequence());
-                if (DesyncAssert("broadcast sequence number", "source/common/core/game", 4400)) deliver = false;
+                // The report ends a connected session: nothing more of it is delivered.
+                const bool connected = IsNetworkGameConnected();
+                DesyncAssert(false, "broadcast sequence number", "source/common/core/game", 4400);
+                if (connected) deliver = false;
             }
         }
     }

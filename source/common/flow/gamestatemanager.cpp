@@ -132,6 +132,8 @@ int32_t GamestateMan::GetQueuedCount() const { return (mQueueWrite - mQueueRead 
 
 // ---- Queueing ----
 
+bool GamestateMan::IsSessionFullyConnected() const { return ::IsSessionFullyConnected(); }
+
 bool GamestateMan::QueueCommand(int32_t command, cScene* scene, const void* parameter) {
     return QueueCommand(command, scene, parameter, false);
 }
@@ -627,7 +629,7 @@ bool GamestateMan::RunCurrentStep(float seconds) {
 // events off, so that their owners are settled before the peers come in.
 void GamestateMan::RunCoopHostZombieStep(cZombieManager& zombies) {
     cGame* game = cGame::Instance();
-    if (game == nullptr || GetConnectedMesh() == nullptr || !IsHostOrOffline() || !IsSessionLoadingPreviousGame())
+    if (game == nullptr || !IsNetworkGameConnected() || !IsHostOrOffline() || !IsSessionLoadingPreviousGame())
         return;
     game->DisableNetworkEvents(0, 1);
     zombies.UpdateNetworkZombies(0.0f);
@@ -667,7 +669,7 @@ void GamestateMan::SetupNewGame(bool demoExperience, bool prologueExperience) {
 // ---- Player flags ----
 
 void GamestateMan::SetPlayerFlag(int32_t player, uint32_t bits) {
-    if (player < 0 || player >= NUM_PLAYERS || !mSessionConnected) return;
+    if (player < 0 || player >= NUM_PLAYERS || !IsSessionFullyConnected()) return;
     mPlayerFlags[player] |= bits;
 }
 
@@ -696,7 +698,7 @@ bool GamestateMan::IsFlagSetForAnyPlayer(uint32_t bits) const {
 bool GamestateMan::IsAnyPlayerFlagged() const { return IsFlagSetForAnyPlayer(0xFFFFFFFFu); }
 
 bool GamestateMan::AreEnoughPlayersFlagged(uint32_t bits) const {
-    if (!mSessionConnected) return true;
+    if (!IsSessionFullyConnected()) return true;
     int32_t count = 0;
     for (uint32_t word : mPlayerFlags)
         if (word & bits) ++count;

@@ -189,7 +189,6 @@ public:
     void SetNewGameMarker(int32_t marker) { mNewGameMarker = marker; }
 
     // ---- Player flags ----
-    void SetSessionFullyConnected(bool connected) { mSessionConnected = connected; }
     void SetSessionPlayerCount(int32_t players) { mSessionPlayers = players; }
     void SetPlayerFlag(int32_t player, uint32_t bits);
     void ClearPlayerFlagOf(int32_t player, uint32_t bits);
@@ -226,7 +225,8 @@ public:
     int32_t GetQueuedCount() const;
     const tHistoryEntry& GetHistory(int32_t index) const { return mHistory[index % HISTORY_SIZE]; }
     bool IsHalted() const { return mHaltGameUpdate; }
-    bool IsSessionFullyConnected() const { return mSessionConnected; }
+    // The online query: the active user's session is fully connected.
+    bool IsSessionFullyConnected() const;
     uint32_t GetPlayerFlags(int32_t player) const { return player >= 0 && player < NUM_PLAYERS ? mPlayerFlags[player] : 0; }
     int32_t GetStartLevelStep() const { return mStartLevelStep; }
     int32_t GetFinishStartStep() const { return mFinishStartStep; }
@@ -295,7 +295,6 @@ private:
     int32_t mLastSeenCommand = GS_COMMAND_NONE;
     float mWaitTraceSeconds = 0.0f;
     bool mWaitTraceDue = true;
-    bool mSessionConnected = false;
     int32_t mSessionPlayers = 1;
     int32_t mLevelRegionDepth = 0;
     int32_t mStartLevelId = -1;

@@ -24,6 +24,7 @@
 #include "source/common/online/p2p/gameplaytraffic.h"
 #include "source/common/online/p2p/managers.h"
 #include "source/common/online/p2p/p2pbuffer.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 constexpr int32_t HOST_USER = 0;

@@ -31,6 +31,14 @@ cOnline* gOnline = nullptr;
 cUser gLocalUser;
 uint8_t* gOnlineHeapBlock = nullptr;
 int32_t gOnlineHeap = 0;
+// The least the online heap had free at the end of any frame of the run.
+uint32_t gOnlineLowestFree = 0xFFFFFFFFu;
+
+void NoteOnlineHeapFree() {
+    if (gOnlineHeap <= 0) return;
+    const uint32_t free = cMemSystem::GetTotalFree(gOnlineHeap);
+    if (free < gOnlineLowestFree) gOnlineLowestFree = free;
+}
 
 // The dump goes into the game's dump folder (the test interpreter's too), which lies in the game's own
 // folder: the process start-up makes that the working folder.
@@ -41,9 +49,45 @@ void WriteOnlineDump(int32_t heap, const char* file) {
     cMemSystem::WriteMem(heap, path);
     dbLog("Online: heap dump %s written\n", path);
 }
+// The members' creation and release are logged by name, so that their order can be read.
+void NoteMember(const char* what, const char* name, const void* member) {
+    if (member != nullptr) dbLog("cOnline: %s %s\n", what, name);
+}
 }  // namespace
 
 cUser* cOnline::GetActiveUser() { return &gLocalUser; }
+
+namespace {
+// What the network user will keep of the one local user.
+cP2PClient* gLocalUserClient = nullptr;
+bool gLocalUserCoop = false;
+}  // namespace
+
+cP2PClient* GetUserP2PClient(const cUser* user) { return user == &gLocalUser ? gLocalUserClient : nullptr; }
+void SetUserP2PClient(cUser* user, cP2PClient* client) {
+    if (user == &gLocalUser) gLocalUserClient = client;
+}
+bool IsUserCoop(const cUser* user) { return user == &gLocalUser && gLocalUserCoop; }
+void SetUserCoop(cUser* user, bool coop) {
+    if (user == &gLocalUser) gLocalUserCoop = coop;
+}
+int32_t GetUserCount() { return 1; }
+
+namespace {
+bool gLocalUserSignedIn = false;
+bool gLocalUserHasSession = false;
+int32_t gLocalUserNetworkId = -1;
+}  // namespace
+
+bool IsUserSignedIn(const cUser* user) { return user == &gLocalUser && gLocalUserSignedIn; }
+bool UserHasSession(const cUser* user) { return user == &gLocalUser && gLocalUserHasSession; }
+int32_t GetUserNetworkId(const cUser* user) { return user == &gLocalUser ? gLocalUserNetworkId : -1; }
+void SetUserSession(cUser* user, bool signedIn, bool hasSession, int32_t networkId) {
+    if (user != &gLocalUser) return;
+    gLocalUserSignedIn = signedIn;
+    gLocalUserHasSession = hasSession;
+    gLocalUserNetworkId = networkId;
+}
 
 bool cSyncTracker::RequestPropSyncCheck() {
     if (mPending) return false;
@@ -62,15 +106,27 @@ cOnline::~cOnline() { Shutdown(); }
 bool cOnline::Init(const tOnlineSettings& settings) {
     mSettings = settings;
     const int32_t heap = mSettings.mHeap;
+    // In this order: broadcaster, sockets, timers, traffic and data buffers, the endpoint pool, the
+    // connections, the network configuration, the event tracker, then the session's modules.
     mEventBroadcaster = new (MAP_NETWORK, heap, MEM_PERM) cEventBroadcaster;
-    mTimerManager = new (MAP_NETWORK, heap, MEM_PERM)
-        cTimerManager(heap, mSettings.mTimerCapacity, cTimerManager::ID_BASE, mEventBroadcaster);
-    if (mEventBroadcaster != nullptr && mTimerManager != nullptr) mEventBroadcaster->SetTimerManager(mTimerManager);
-    CreateNetCfg();
+    NoteMember("made", "event broadcaster", mEventBroadcaster);
     mSocketManager = new (MAP_NETWORK, heap, MEM_PERM)
         cSocketManager(heap, mSettings.mSocketCapacity, cSocketManager::ID_BASE, this);
+    NoteMember("made", "socket manager", mSocketManager);
+    mTimerManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cTimerManager(heap, mSettings.mTimerCapacity, cTimerManager::ID_BASE, mEventBroadcaster);
+    NoteMember("made", "timer manager", mTimerManager);
+    if (mEventBroadcaster != nullptr && mTimerManager != nullptr) mEventBroadcaster->SetTimerManager(mTimerManager);
+    // The managers of the traffic objects and data buffers, ids from 500 and 600.
+    mTrafficManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cTrafficManager(heap, ONLINE_TRAFFIC_CAPACITY, cTrafficManager::ID_BASE, this);
+    NoteMember("made", "traffic manager", mTrafficManager);
+    mDataBufferManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cDataBufferManager(heap, ONLINE_DATA_BUFFER_CAPACITY, cDataBufferManager::ID_BASE, this);
+    NoteMember("made", "data buffer manager", mDataBufferManager);
     // The four endpoints every reliable layer of the session borrows, allocated once.
     mEndPointPool = new (MAP_NETWORK, heap, MEM_PERM) cEndPointPool;
+    NoteMember("made", "endpoint pool", mEndPointPool);
     bool pooled = false;
     if (mEndPointPool != nullptr && mTimerManager != nullptr) {
         cEndPoint2::tAllocInfo alloc;
@@ -79,8 +135,15 @@ bool cOnline::Init(const tOnlineSettings& settings) {
         alloc.mEventBroadcaster = mEventBroadcaster;
         pooled = mEndPointPool->AllocateAll(alloc);
     }
+    // The connections, ids from 400.
+    mConnectionManager = new (MAP_NETWORK, heap, MEM_PERM)
+        cConnectionManagerPC(mSocketManager, mEventBroadcaster, mTrafficManager, mDataBufferManager, mEndPointPool,
+                             heap, cConnectionManager::ID_BASE, ONLINE_CONNECTION_CAPACITY, this);
+    NoteMember("made", "connection manager", mConnectionManager);
+    CreateNetCfg();
     // The tracker keeps the online events the game takes later; it hears them from the broadcaster.
     mEventTracker = new (MAP_NETWORK, heap, MEM_PERM) cEventTracker(heap);
+    NoteMember("made", "event tracker", mEventTracker);
     if (mEventTracker != nullptr && mEventBroadcaster != nullptr)
         mEventTrackerSlot = mEventBroadcaster->AddListener(mEventTracker);
     cEventTracker::SetCurrent(mEventTracker);
@@ -91,17 +154,11 @@ bool cOnline::Init(const tOnlineSettings& settings) {
         cConsoleSink::Get().Enable();
         mAttachedConsole = log.AttachTarget(&cConsoleSink::Get(), 0);
     }
-    // The managers of the traffic objects, data buffers and connections, ids from 500, 600 and 400.
-    mTrafficManager = new (MAP_NETWORK, heap, MEM_PERM)
-        cTrafficManager(heap, ONLINE_TRAFFIC_CAPACITY, cTrafficManager::ID_BASE, this);
-    mDataBufferManager = new (MAP_NETWORK, heap, MEM_PERM)
-        cDataBufferManager(heap, ONLINE_DATA_BUFFER_CAPACITY, cDataBufferManager::ID_BASE, this);
-    mConnectionManager = new (MAP_NETWORK, heap, MEM_PERM)
-        cConnectionManagerPC(mSocketManager, mEventBroadcaster, mTrafficManager, mDataBufferManager, mEndPointPool,
-                             heap, cConnectionManager::ID_BASE, ONLINE_CONNECTION_CAPACITY, this);
     // The session's send store: zombies 300, events 160, actors 14, props 300, file segments 200, voice 50.
     mLinkManager = new (MAP_NETWORK, heap, MEM_PERM) cLinkManager;
+    NoteMember("made", "link manager", mLinkManager);
     mNetworkFileSystem = new (MAP_NETWORK, heap, MEM_PERM) cNetworkFileSystem;
+    NoteMember("made", "network file system", mNetworkFileSystem);
     cP2PBuffer::tInit buffer;
     buffer.mHeap = heap;
     buffer.mZombieCapacity = 300;
@@ -114,6 +171,7 @@ bool cOnline::Init(const tOnlineSettings& settings) {
     buffer.mVoiceCapacity = 50;
     if (mLinkManager != nullptr && mNetworkFileSystem != nullptr)
         mP2PBuffer = new (MAP_NETWORK, heap, MEM_PERM) cP2PBuffer(buffer);
+    NoteMember("made", "P2P buffer", mP2PBuffer);
     if (mP2PBuffer != nullptr && mP2PBuffer->GetState() == cP2PBuffer::STATE_INACTIVE)
         dbLog("cOnline: the P2P buffer's stores cannot be had on the online heap\n");
     const bool made = mEventBroadcaster != nullptr && mTimerManager != nullptr && mSocketManager != nullptr &&
@@ -134,6 +192,7 @@ void cOnline::CreateNetCfg() {
     info.mTimerManager = mTimerManager;
     info.mFlags = mSettings.mNetCfgFlags;
     mNetCfg = new (MAP_NETWORK, mSettings.mHeap, MEM_PERM) cWinsockNetCfg(info);
+    NoteMember("made", "network configuration", mNetCfg);
     uint32_t own = 0;
     if (mNetCfg == nullptr || !mNetCfg->QueryLocalAddress(&own)) {
         dbLog("cOnline: the network configuration cannot be made or knows no own address\n");
@@ -147,34 +206,46 @@ void cOnline::Shutdown() {
     // The connections go first: their layers give the endpoints back to the pool, and their traffic
     // forgets the P2P buffer.
     mSessionConnection = nullptr;
+    NoteMember("released", "connection manager", mConnectionManager);
     delete mConnectionManager;
     mConnectionManager = nullptr;
+    NoteMember("released", "traffic manager", mTrafficManager);
     delete mTrafficManager;
     mTrafficManager = nullptr;
+    NoteMember("released", "data buffer manager", mDataBufferManager);
     delete mDataBufferManager;
     mDataBufferManager = nullptr;
+    NoteMember("released", "P2P buffer", mP2PBuffer);
     delete mP2PBuffer;
     mP2PBuffer = nullptr;
+    NoteMember("released", "network file system", mNetworkFileSystem);
     delete mNetworkFileSystem;
     mNetworkFileSystem = nullptr;
+    NoteMember("released", "link manager", mLinkManager);
     delete mLinkManager;
     mLinkManager = nullptr;
     // The endpoints give their timers back while the timer manager is there.
+    NoteMember("released", "endpoint pool", mEndPointPool);
     delete mEndPointPool;
     mEndPointPool = nullptr;
     if (mEventBroadcaster != nullptr && mEventTrackerSlot != -1) mEventBroadcaster->RemoveListener(mEventTrackerSlot);
     mEventTrackerSlot = -1;
+    NoteMember("released", "event tracker", mEventTracker);
     delete mEventTracker;
     mEventTracker = nullptr;
     // The lookup thread is joined before the broadcaster it listens on goes.
+    NoteMember("released", "network configuration", mNetCfg);
     delete mNetCfg;
     mNetCfg = nullptr;
     // The sockets close before the managers they were made beside.
+    NoteMember("released", "socket manager", mSocketManager);
     delete mSocketManager;
     mSocketManager = nullptr;
     // The broadcaster gives its timer back before the manager that deletes it goes.
+    NoteMember("released", "event broadcaster", mEventBroadcaster);
     delete mEventBroadcaster;
     mEventBroadcaster = nullptr;
+    NoteMember("released", "timer manager", mTimerManager);
     delete mTimerManager;
     mTimerManager = nullptr;
     mLogFile.Close();
@@ -186,7 +257,10 @@ void cOnline::Shutdown() {
     }
 }
 
-void cOnline::Update(float seconds) { UpdateModules(seconds); }
+void cOnline::Update(float seconds) {
+    UpdateModules(seconds);
+    NoteOnlineHeapFree();
+}
 
 void cOnline::UpdateModules(float seconds) {
     if (mNetCfg != nullptr) mNetCfg->Update();
@@ -196,7 +270,10 @@ void cOnline::UpdateModules(float seconds) {
     if (mTrafficManager != nullptr) mTrafficManager->Update();
     if (mDataBufferManager != nullptr) mDataBufferManager->Update();
     // What the session's connection did not send this frame is stale by the next one.
-    if (mSessionConnection != nullptr && IsOnlineCoop()) mSessionConnection->ResetUnreliableSendData();
+    const cP2PClient* client = GetActiveSessionClient();
+    if (mSessionConnection != nullptr && client != nullptr && client->IsMeshConnectedFlag() &&
+        cP2PConnMesh::Instance() != nullptr)
+        mSessionConnection->ResetUnreliableSendData();
     if (mEventTracker != nullptr) {
         // The test interpreter can switch the tracker off and on again.
         mEventTracker->SetFilterMask(GetCustomTestManager().GetEventTrackerMask());
@@ -212,7 +289,7 @@ cP2PGameplayTraffic2* cOnline::GetGameplayTraffic() const {
 bool SessionHasEventRoom(int32_t units) {
     const cOnline* online = cOnline::Instance();
     const cP2PGameplayTraffic2* traffic = online != nullptr ? online->GetGameplayTraffic() : nullptr;
-    if (!IsOnlineCoop() || traffic == nullptr) return true;
+    if (!IsNetworkGameConnected() || traffic == nullptr) return true;
     return traffic->HasEventRoom(units);
 }
 
@@ -272,6 +349,7 @@ void InitOnline() {
     settings.mSocketCapacity = ONLINE_SOCKET_CAPACITY;
     settings.mNetCfgFlags = cNetCfg::FLAG_LOOKUP_THREAD;
     gOnline->Init(settings);
+    NoteOnlineHeapFree();
     // Off this machine the online service's peers are neither found nor checked: only by choice.
     online::SetLocalNetworkAllowed(gConfig.online_allow_local_network);
     if (gConfig.online_allow_local_network)
@@ -285,6 +363,9 @@ void DestroyOnline() {
     delete gOnline;
     gOnline = nullptr;
     if (gOnlineHeap <= 0) return;
+    // Whether the heap's figure still holds: the least it had free over the run.
+    dbLog("Online: the online heap's lowest free size was %u bytes\n", gOnlineLowestFree);
+    gOnlineLowestFree = 0xFFFFFFFFu;
     if (gConfig.do_online_mem_dumps_on_create_destroy) WriteOnlineDump(gOnlineHeap, ONLINE_AFTERWARDS_DUMP);
     cMemSystem::UnregisterHeap(gOnlineHeap);
     gOnlineHeap = 0;

@@ -50,6 +50,23 @@ private:
     cSyncTracker mSyncTracker;
 };
 
+class cP2PClient;
+// The user's session client and its co-op flag. The network user keeps both once it is built; until
+// then they are kept beside the one local user.
+cP2PClient* GetUserP2PClient(const cUser* user);
+void SetUserP2PClient(cUser* user, cP2PClient* client);
+bool IsUserCoop(const cUser* user);
+void SetUserCoop(cUser* user, bool coop);
+// The user's sign-in and platform session as the platform user will keep them: whether it is signed
+// in, whether a session object exists for it, and the network id that object gives it. Until the
+// platform's sign-in is built nobody is signed in and no session exists.
+bool IsUserSignedIn(const cUser* user);
+bool UserHasSession(const cUser* user);
+int32_t GetUserNetworkId(const cUser* user);
+void SetUserSession(cUser* user, bool signedIn, bool hasSession, int32_t networkId);
+// The number of local users (one until the platform's user list is built).
+int32_t GetUserCount();
+
 // The timer table of the online side; the online heap's size is among the level memory sizes.
 constexpr int32_t ONLINE_TIMER_CAPACITY = 100;
 constexpr int32_t ONLINE_SOCKET_CAPACITY = 20;

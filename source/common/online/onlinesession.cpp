@@ -2,10 +2,18 @@
 // one publishes a connected mesh.
 #include "source/common/online/onlinesession.h"
 
+#include <cstdio>
+
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/telemetry.h"
+#include "source/common/online/on_events/eventbroadcaster.h"
+#include "source/common/online/on_events/eventtracker.h"
+#include "source/common/online/online.h"
 
 namespace {
 constexpr const char* FLOW_COMMAND_NAMES[] = {
@@ -15,10 +23,6 @@ constexpr const char* FLOW_COMMAND_NAMES[] = {
 };
 static_assert(sizeof(FLOW_COMMAND_NAMES) / sizeof(FLOW_COMMAND_NAMES[0]) == NUM_FLOW_COMMANDS);
 
-bool gIsHostOrOffline = true;
-int32_t gSessionHostUser = 0;
-cP2PConnMesh* gConnectedMesh = nullptr;
-int32_t gSessionPlayers = 2;
 int32_t gDesyncReports = 0;
 char gLastDesyncText[128] = {};
 int32_t gReceivedZombieCreations = 0;
@@ -28,29 +32,135 @@ tAnimGoalReceiver gAnimGoalReceiver = nullptr;
 tZombieDeadReckonReceiver gZombieDeadReckonReceiver = nullptr;
 void* gPeerLostContext = nullptr;
 tLocalUserRecord gLocalUserRecords[NUM_LOCAL_USER_RECORDS];
-cP2PClient* gActiveSessionClient = nullptr;
-int32_t gSessionContextParity = 0;
-bool gSessionClosing = false;
-bool gSessionLoadingPreviousGame = false;
-tOnlineUser gActiveOnlineUser;
-const cSessionSyncRecord* gSessionSyncRecord = nullptr;
+cP2PConnMesh* gMesh = nullptr;
+
+// The active user's client; none offline.
+cP2PClient* ActiveClient() {
+    const cUser* user = GetActiveUser();
+    return user != nullptr ? GetUserP2PClient(user) : nullptr;
+}
 }  // namespace
 
-const tOnlineUser& GetActiveOnlineUser() { return gActiveOnlineUser; }
-void SetActiveOnlineUser(const tOnlineUser& user) { gActiveOnlineUser = user; }
+cP2PConnMesh* cP2PConnMesh::Instance() { return gMesh; }
+void cP2PConnMesh::SetInstance(cP2PConnMesh* mesh) { gMesh = mesh; }
 
-const cSessionSyncRecord* GetSessionSyncRecord() { return gSessionSyncRecord; }
-void SetSessionSyncRecord(const cSessionSyncRecord* record) { gSessionSyncRecord = record; }
+bool cP2PClient::IsMeshConnected() const {
+    return IsLocalMemberReady() && mLoginState == LOGIN_STATE_CONNECTED && gMesh != nullptr &&
+           gMesh->GetState() == cP2PConnMesh::STATE_CONNECTED;
+}
 
-int32_t GetSessionContextParity() { return gSessionContextParity; }
-void SetSessionContextParity(int32_t parity) { gSessionContextParity = parity & 1; }
-bool IsSessionClosing() { return gSessionClosing; }
-void SetSessionClosing(bool closing) { gSessionClosing = closing; }
-bool IsSessionLoadingPreviousGame() { return gSessionLoadingPreviousGame; }
-void SetSessionLoadingPreviousGame(bool loading) { gSessionLoadingPreviousGame = loading; }
+int32_t cP2PClient::GetNumPlayers() const {
+    if (mLoginState == LOGIN_STATE_DISCONNECTED || !mHasServerNode) return 1;
+    int32_t players = 0;
+    for (const cClientInfo& peer : mPeers)
+        if (peer.mPeerId != 0) ++players;
+    return players;
+}
+
+const cP2PClient::cClientInfo* cP2PClient::GetPeer(int32_t slot) const {
+    // Slots come from peers' bytes as well as the game: outside 0 to 3 there is no record.
+    if (!mHasServerNode || slot < 0 || slot >= NUM_PEER_SLOTS || mPeers[slot].mPeerId == 0) return nullptr;
+    return &mPeers[slot];
+}
+
+int32_t cP2PClient::GetPeerSlot(uint64_t peerId) const {
+    if (!mHasServerNode || peerId == 0) return -1;
+    for (int32_t slot = 0; slot < NUM_PEER_SLOTS; ++slot)
+        if (mPeers[slot].mPeerId == peerId) return slot;
+    return -1;
+}
+
+const cP2PClient::cClientInfo* cP2PClient::FindPeerById(uint64_t peerId) const {
+    const int32_t slot = GetPeerSlot(peerId);
+    return slot >= 0 ? &mPeers[slot] : nullptr;
+}
+
+cUser* GetActiveUser() { return cOnline::GetActiveUser(); }
+
+cUser* GetUser(int32_t index) { return index == 0 && index < GetUserCount() ? cOnline::GetActiveUser() : nullptr; }
+
+bool IsNetworkGameConnected() {
+    const cP2PClient* client = ActiveClient();
+    return client != nullptr && client->IsMeshConnectedFlag();
+}
+
+bool IsHostOrOffline() {
+    const cP2PClient* client = ActiveClient();
+    return client == nullptr || client->IsHost();
+}
+
+bool IsOnlineCoop() { return IsNetworkGameConnected() && IsUserCoop(GetActiveUser()); }
+
+bool IsSessionFullyConnected() {
+    const cP2PClient* client = ActiveClient();
+    return client != nullptr && client->IsMeshConnected();
+}
+
+bool IsCoopClientWaitingForPeers() {
+    if (IsHostOrOffline() || !IsOnlineCoop()) return false;
+    const cP2PClient* client = ActiveClient();
+    return client != nullptr && !client->HasSeenMoreThanOnePlayer();
+}
+
+void ClearCoopState() {
+    if (cGame* game = cGame::Instance())
+        if (cScene* scene = game->GetGameScene()) {
+            // The scene keeps no co-op flag of its own: its player ownership follows the session.
+            scene->RefreshPlayerOwnership();
+        }
+    cUser* user = GetActiveUser();
+    if (user != nullptr) SetUserCoop(user, false);
+    if (cP2PClient* client = ActiveClient()) client->SetHost(true);
+}
+
+bool IsActorLoadedByAllPlayers(const cGameActor* actor) {
+    // The actors keep no per-player loaded flags yet: each counts as one that does not track its
+    // loading, which is loaded everywhere.
+    (void)actor;
+    return true;
+}
+
+cP2PConnMesh* GetActiveMesh() { return ActiveClient() != nullptr ? gMesh : nullptr; }
+
+void AttachActiveUser() {
+    // The session module's client is not built: the harness's client stays with the user it was given.
+    if (cOnline::Instance() == nullptr) return;
+}
+
+tOnlineUser GetActiveOnlineUser() {
+    tOnlineUser answer;
+    const cUser* user = GetActiveUser();
+    if (user == nullptr) return answer;
+    answer.mSignedIn = IsUserSignedIn(user);
+    answer.mHasSession = UserHasSession(user);
+    answer.mNetworkId = GetUserNetworkId(user);
+    return answer;
+}
+
+const cSessionSyncRecord* GetSessionSyncRecord() {
+    const cP2PClient* client = ActiveClient();
+    return client != nullptr ? client->GetSyncRecord() : nullptr;
+}
+
+int32_t GetSessionContextParity() {
+    const cP2PClient* client = ActiveClient();
+    return client != nullptr ? client->GetContextParity() : 0;
+}
+
+bool IsSessionClosing() {
+    const cP2PClient* client = ActiveClient();
+    return client != nullptr && client->IsQuitting();
+}
+
+bool IsSessionLoadingPreviousGame() {
+    const cP2PClient* client = ActiveClient();
+    return client != nullptr && client->IsLoadingPreviousGame();
+}
+
 bool IsNetworkSessionActive() {
-    return gConnectedMesh != nullptr && gActiveSessionClient != nullptr && gActiveSessionClient->IsReady() &&
-           !gSessionClosing;
+    const cP2PClient* client = ActiveClient();
+    return client != nullptr && client->IsMeshConnectedFlag() && GetActiveMesh() != nullptr && client->IsReady() &&
+           !client->IsQuitting();
 }
 
 tLocalUserRecord* GetLocalUserRecord(int32_t n) {
@@ -59,15 +169,6 @@ tLocalUserRecord* GetLocalUserRecord(int32_t n) {
 
 void ResetLocalUserRecords() {
     for (tLocalUserRecord& record : gLocalUserRecords) record = tLocalUserRecord{};
-}
-
-bool IsHostOrOffline() { return gIsHostOrOffline; }
-
-bool IsOnlineCoop() { return GetConnectedMesh() != nullptr; }
-
-bool IsActorLoadedByAllPlayers(const cGameActor* actor) {
-    (void)actor;
-    return true;
 }
 
 namespace {
@@ -91,7 +192,7 @@ bool ArePlayersWithinRange(const COORD3& point, float distance) {
 }
 
 bool ArePlayersTogether(const COORD3& point) {
-    if (gConnectedMesh == nullptr) return true;
+    if (!IsOnlineCoop()) return true;
     tSessionPlayer players[MAX_SESSION_PLAYERS];
     const int32_t count = GatherSessionPlayers(players);
     for (int32_t i = 0; i < count; ++i) {
@@ -102,29 +203,61 @@ bool ArePlayersTogether(const COORD3& point) {
     return true;
 }
 
-int32_t GetSessionHostUser() { return gSessionHostUser; }
-
-void SetSessionHostUser(int32_t user) { gSessionHostUser = user; }
-
-cP2PConnMesh* GetConnectedMesh() { return gConnectedMesh; }
-
-cP2PClient* GetActiveSessionClient() { return gActiveSessionClient; }
-
-void SetActiveSessionClient(cP2PClient* client) { gActiveSessionClient = client; }
-
-bool DesyncAssert(const char* text, const char* sourceFile, int32_t line) {
-    ++gDesyncReports;
-    SafeStrCopy(gLastDesyncText, text, sizeof(gLastDesyncText));
-    dbPrintf("*** DESYNC *** %s (%s:%d)\n", text ? text : "", sourceFile ? sourceFile : "", line);
-    // Inside a connected session the report ends it; the session layer does that once it exists.
-    return gConnectedMesh != nullptr;
+int32_t GetSessionHostUser() {
+    const cP2PClient* client = ActiveClient();
+    return client != nullptr ? client->GetHostSlot() : 0;
 }
 
-void SetOnlineSessionState(bool isHostOrOffline, cP2PConnMesh* connectedMesh) {
-    const bool lostPeer = gConnectedMesh != nullptr && connectedMesh == nullptr;
-    gIsHostOrOffline = isHostOrOffline;
-    gConnectedMesh = connectedMesh;
-    if (lostPeer && gPeerLostHandler != nullptr) gPeerLostHandler(gPeerLostContext);
+cP2PConnMesh* GetConnectedMesh() { return IsNetworkGameConnected() ? GetActiveMesh() : nullptr; }
+
+cP2PClient* GetActiveSessionClient() { return ActiveClient(); }
+
+namespace {
+const char* DesyncGameTypeName(int32_t type) {
+    switch (type) {
+        case 0:
+            return "GAME_TYPE_MINIGAME";
+        case 1:
+            return "GAME_TYPE_COOP";
+        default:
+            return "GAME_TYPE_UNKNOWN";
+    }
+}
+}  // namespace
+
+void DesyncAssert(bool condition, const char* message, const char* file, int32_t line) {
+    if (condition) return;
+    const char* text = message != nullptr ? message : "";
+    const char* name = file != nullptr ? file : "";
+    for (const char* at = name; *at != '\0'; ++at)
+        if (*at == '/' || *at == '\\') name = at + 1;
+    ++gDesyncReports;
+    SafeStrCopy(gLastDesyncText, text, sizeof(gLastDesyncText));
+    dbLog("-----------------------------\n");
+    dbLog("*** DESYNC ***: %s\n > %s:%d\n", text, name, line);
+    dbLog("-----------------------------\n");
+    char where[256];
+    std::snprintf(where, sizeof(where), "%s: %d", name, line);
+    const cP2PClient* client = ActiveClient();
+    char query[512];
+    std::snprintf(query, sizeof(query), "where=%s&build=%s&type=%s", where, cTelemetry::GetChangeList(),
+                  DesyncGameTypeName(client != nullptr ? client->GetGameType() : -1));
+    cTelemetry::Report("DESYNC_ASSERT", query);
+    const bool connected = IsNetworkGameConnected();
+    if (!connected || gConfig.online_enable_logging) dbAssert(false && "DESYNC ASSERT");
+    // The client turns the event into a quit of the session.
+    cOnline* online = cOnline::Instance();
+    if (online != nullptr && GetActiveUser() != nullptr && online->GetEventBroadcaster() != nullptr) {
+        cOnlineEvent shutdown(EVENT_TYPE_P2P_SHUTDOWN);
+        shutdown.mWords[0] = 0;
+        shutdown.mWords[1] = IsHostOrOffline() ? 1 : 0;
+        shutdown.mWords[2] = DESYNC_SHUTDOWN_REASON;
+        online->GetEventBroadcaster()->SendEvent(shutdown);
+    }
+}
+
+void NotifyPeerLost() {
+    if (gPeerLostHandler != nullptr) gPeerLostHandler(gPeerLostContext);
 }
 
 void SetPropStateReceiver(tPropStateReceiver receiver) { gPropStateReceiver = receiver; }
@@ -153,9 +286,10 @@ void SetPeerLostHandler(tPeerLostHandler handler, void* context) {
     gPeerLostContext = context;
 }
 
-int32_t GetSessionPlayerCount() { return gConnectedMesh != nullptr ? gSessionPlayers : 1; }
-
-void SetSessionPlayerCount(int32_t players) { gSessionPlayers = players < 1 ? 1 : (players > 4 ? 4 : players); }
+int32_t GetSessionPlayerCount() {
+    const cP2PClient* client = ActiveClient();
+    return client != nullptr && client->IsMeshConnected() ? client->GetNumPlayers() : 1;
+}
 
 int32_t GetDesyncReportCount() { return gDesyncReports; }
 

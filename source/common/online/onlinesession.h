@@ -11,7 +11,14 @@ class cGameActor;
 
 class cP2PConnMesh {
 public:
+    // The mesh's state once every peer has joined.
+    static constexpr int32_t STATE_CONNECTED = 3;
+    // The process-wide mesh of the session; none outside one.
+    static cP2PConnMesh* Instance();
+    static void SetInstance(cP2PConnMesh* mesh);
+
     virtual ~cP2PConnMesh() = default;
+    virtual int32_t GetState() const { return STATE_CONNECTED; }
     // Sends a broadcast event's envelope and packed bytes to every peer; on the wire they travel as
     // the envelope's wire form followed by the bytes (tBroadcastMessage::WriteToWire).
     virtual void BroadcastEventCallback(const tBroadcastMessage& envelope, const uint8_t* bytes, int32_t length) = 0;
@@ -75,13 +82,33 @@ tLocalUserRecord* GetLocalUserRecord(int32_t n);
 // Every record back to its start value.
 void ResetLocalUserRecords();
 
-// True unless this machine is a connected network client.
+class cP2PClient;
+class cUser;
+// ---- The queries the game asks of the online side ----
+// Offline means: the active user has no session client. Every query answers its offline result
+// without an online object, an active user or a client.
+// The active local user; none when there is none.
+cUser* GetActiveUser();
+// The local user at the index; none outside the user count.
+cUser* GetUser(int32_t index);
+// The active user's client is connected to the session's mesh.
+bool IsNetworkGameConnected();
+// False only when the active user's client is not the host: offline or hosting, true.
 bool IsHostOrOffline();
-// True in a connected network co-op game: a session mesh is connected.
+// A connected network game whose active user plays co-op.
 bool IsOnlineCoop();
-// Whether every machine of the session has the actor loaded: always offline. The session's sync
-// tracker, which keeps what each peer has loaded, is not built: until then a connected session
-// answers true as well.
+// The client's local member is usable, its login connected and the mesh connected.
+bool IsSessionFullyConnected();
+// A co-op client that has not yet seen more than one player: it waits for its peers.
+bool IsCoopClientWaitingForPeers();
+// Ends the co-op state: the scene's co-op flag and player ownership, the user's co-op flag, and the
+// client becomes its own host again.
+void ClearCoopState();
+// The session's connection mesh while the active user has a client, else none.
+cP2PConnMesh* GetActiveMesh();
+// Run after the active user changes: the session module's client follows the active user.
+void AttachActiveUser();
+// Whether every machine of the session has the actor loaded (the actor's per-slot loaded flags).
 bool IsActorLoadedByAllPlayers(const cGameActor* actor);
 // ---- Whether the players stand together ----
 // What the session knows of one present player: where it stands and whether it is busy.
@@ -101,47 +128,41 @@ bool ArePlayersWithinRange(const COORD3& point, float distance);
 constexpr float PLAYERS_TOGETHER_RANGE = 3.0f;
 bool ArePlayersTogether(const COORD3& point);
 // The online service's active local user, as the actors ask it: whether one is signed in, whether a
-// session object exists for it, and the network id the session object gives it. The session layer
-// sets it; until it exists nobody is signed in and no session exists.
+// session object exists for it, and the network id the session object gives it.
 struct tOnlineUser {
     bool mSignedIn = false;
     bool mHasSession = false;
     int32_t mNetworkId = -1;
 };
-const tOnlineUser& GetActiveOnlineUser();
-void SetActiveOnlineUser(const tOnlineUser& user);
-// The user whose machine hosts the session (user 0 until the session layer says otherwise).
+tOnlineUser GetActiveOnlineUser();
+// The player slot of the session's host (0 offline).
 int32_t GetSessionHostUser();
-void SetSessionHostUser(int32_t user);
-// The active user's connection mesh while its peer-to-peer client is connected, else null.
+// The active mesh while the active user's client is connected to it, else null.
 cP2PConnMesh* GetConnectedMesh();
-// Logs "*** DESYNC ***" with the text; true when the report ended a connected session.
-bool DesyncAssert(const char* text, const char* sourceFile, int32_t line);
-// The machines in the session: 1 offline; while connected what the session layer publishes (2 until
-// it says otherwise).
+// Reports that the machines' game states have diverged; nothing when the condition holds. Logs the
+// report, sends it to telemetry and ends a connected session.
+void DesyncAssert(bool condition, const char* message, const char* file, int32_t line);
+// The shutdown reason a desync report gives the session ("LOST CONNECTION DESYNC ASSERT").
+constexpr int32_t DESYNC_SHUTDOWN_REASON = 6;
+// The machines in the session: the client's player count while its mesh is connected, else 1.
 int32_t GetSessionPlayerCount();
-void SetSessionPlayerCount(int32_t players);
 // Desync reports so far, and the text of the last one (the session's report keeps them too).
 int32_t GetDesyncReportCount();
 const char* GetLastDesyncText();
 
-// The session layer publishes its state through these; until it exists the game is offline. A
-// connected mesh that goes away is the lost-peer path: the handler hears of it (whoever waits on the
-// peer stops waiting).
-void SetOnlineSessionState(bool isHostOrOffline, cP2PConnMesh* connectedMesh);
+// A connected mesh that goes away is the lost-peer path: the handler hears of it (whoever waits on
+// the peer stops waiting). The session layer calls NotifyPeerLost when its mesh goes.
 using tPeerLostHandler = void (*)(void* context);
 void SetPeerLostHandler(tPeerLostHandler handler, void* context);
+void NotifyPeerLost();
 
 // The session's context bit: it changes with each generation of the session, so that what a peer
-// sent to an earlier one is known as stale. And whether the session is closing.
+// sent to an earlier one is known as stale (0 offline). And whether the session is quitting.
 int32_t GetSessionContextParity();
-void SetSessionContextParity(int32_t parity);
 bool IsSessionClosing();
-void SetSessionClosing(bool closing);
 // Whether the session's game is a previous game being loaded (its host settles the zombies' owners
-// before the peers come in); the session layer sets it.
+// before the peers come in).
 bool IsSessionLoadingPreviousGame();
-void SetSessionLoadingPreviousGame(bool loading);
 // The session's sync record as the NPC replay asks it: whether the session is connected, whether this
 // machine has synced with the host (and is not the host), and the parity bit of the current sync step.
 struct cSessionSyncRecord {
@@ -151,10 +172,9 @@ struct cSessionSyncRecord {
     int32_t mParity = 0;
     bool IsRemoteSynced() const { return mSynced && !mHost; }
 };
-// Null while the session layer has published none (offline); the session layer sets it.
+// Null while the session has published none (offline).
 const cSessionSyncRecord* GetSessionSyncRecord();
-void SetSessionSyncRecord(const cSessionSyncRecord* record);
-// Connected, the active client's mesh ready and the session not closing: what prop states need.
+// Connected, the active client's mesh ready and the session not quitting: what prop states need.
 bool IsNetworkSessionActive();
 
 // The active user's peer-to-peer session client, as the game side asks it: whether it is ready to
@@ -186,7 +206,76 @@ public:
     // The answer a refused command gives: the command plus this, while it is still pending.
     static constexpr int32_t FLOW_COMMAND_PENDING_OFFSET = 50;
 
+    // The login states of the client's session.
+    enum eLoginState : int32_t {
+        LOGIN_STATE_IDLE,
+        LOGIN_STATE_CONNECTING,
+        LOGIN_STATE_CONNECTED,
+        LOGIN_STATE_DISCONNECTING,
+        LOGIN_STATE_DISCONNECTED
+    };
+    // The node state of a usable local member.
+    static constexpr int32_t MEMBER_STATE_USABLE = 3;
+    static constexpr int32_t NUM_PEER_SLOTS = 4;
+    // The peer record of one player slot of the session's server node; id 0 is an empty slot.
+    struct cClientInfo {
+        uint64_t mPeerId = 0;
+    };
+
     virtual ~cP2PClient() = default;
+    // ---- What the queries read ----
+    bool IsHost() const { return mHost; }
+    // The player slot of the local member; -1 without one.
+    int32_t GetLocalPlayerSlot() const { return mHasLocalMember ? mLocalPlayerSlot : -1; }
+    bool IsLocalMemberReady() const { return mHasLocalMember && mLocalMemberState == MEMBER_STATE_USABLE; }
+    // The local member usable, the login connected and the session's mesh connected.
+    bool IsMeshConnected() const;
+    // 1 while disconnected or without a server node; else the occupied slots of the server node.
+    int32_t GetNumPlayers() const;
+    // The record in the slot; none for an empty slot, outside 0 to 3 or without a server node.
+    const cClientInfo* GetPeer(int32_t slot) const;
+    // The slot holding that non-zero id; -1 when none holds it.
+    int32_t GetPeerSlot(uint64_t peerId) const;
+    const cClientInfo* FindPeerById(uint64_t peerId) const;
+    // Whether the client's session is connected to its mesh.
+    bool IsMeshConnectedFlag() const { return mMeshConnected; }
+    bool HasSeenMoreThanOnePlayer() const { return mMoreThanOnePlayerSeen; }
+    int32_t GetLoginState() const { return mLoginState; }
+    // The session's game type: 0 the game show, 1 co-op; -1 without a session.
+    int32_t GetGameType() const { return mGameType; }
+    bool HasServerNode() const { return mHasServerNode; }
+    // The player slot of the session's host.
+    int32_t GetHostSlot() const { return mHostSlot; }
+    int32_t GetContextParity() const { return mContextParity; }
+    bool IsQuitting() const { return mQuitting; }
+    bool IsLoadingPreviousGame() const { return mLoadingPreviousGame; }
+    const cSessionSyncRecord* GetSyncRecord() const { return mSyncRecord; }
+
+    // ---- The session's own changes of that state ----
+    void SetHost(bool host) { mHost = host; }
+    void SetLocalMember(bool present, int32_t slot, int32_t state) {
+        mHasLocalMember = present;
+        mLocalPlayerSlot = slot;
+        mLocalMemberState = state;
+    }
+    void SetMeshConnectedFlag(bool connected) { mMeshConnected = connected; }
+    void SetMoreThanOnePlayerSeen(bool seen) { mMoreThanOnePlayerSeen = seen; }
+    // A change to a state outside the five is ignored.
+    void SetLoginState(int32_t state) {
+        if (state >= LOGIN_STATE_IDLE && state <= LOGIN_STATE_DISCONNECTED) mLoginState = state;
+    }
+    void SetGameType(int32_t type) { mGameType = type; }
+    void SetServerNode(bool present) { mHasServerNode = present; }
+    // Ignored outside 0 to 3.
+    void SetPeerId(int32_t slot, uint64_t peerId) {
+        if (slot >= 0 && slot < NUM_PEER_SLOTS) mPeers[slot].mPeerId = peerId;
+    }
+    void SetHostSlot(int32_t slot) { mHostSlot = slot; }
+    void SetContextParity(int32_t parity) { mContextParity = parity & 1; }
+    void SetQuitting(bool quitting) { mQuitting = quitting; }
+    void SetLoadingPreviousGame(bool loading) { mLoadingPreviousGame = loading; }
+    void SetSyncRecord(const cSessionSyncRecord* record) { mSyncRecord = record; }
+
     // Logs the command, then sends it unless it is still pending (command + 50 then); the callback and
     // context wait for its answer. The send's result otherwise.
     int32_t SendFlowCommand(int32_t command, tFlowCommandCallback callback, void* context);
@@ -224,7 +313,22 @@ private:
     int32_t mGameplayTrafficResets = 0;
     int32_t mNextActorNumber = 0;
     uint64_t mLocalPeerId = 0;
+    // A fresh client is its own host.
+    bool mHost = true;
+    bool mHasLocalMember = false;
+    int32_t mLocalPlayerSlot = -1;
+    int32_t mLocalMemberState = 0;
+    bool mMeshConnected = false;
+    bool mMoreThanOnePlayerSeen = false;
+    int32_t mLoginState = LOGIN_STATE_IDLE;
+    int32_t mGameType = -1;
+    bool mHasServerNode = false;
+    cClientInfo mPeers[NUM_PEER_SLOTS];
+    int32_t mHostSlot = 0;
+    int32_t mContextParity = 0;
+    bool mQuitting = false;
+    bool mLoadingPreviousGame = false;
+    const cSessionSyncRecord* mSyncRecord = nullptr;
 };
-// Null while the active user has no session client; the session layer publishes it.
+// The active user's session client; null offline.
 cP2PClient* GetActiveSessionClient();
-void SetActiveSessionClient(cP2PClient* client);

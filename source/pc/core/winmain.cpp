@@ -1,4 +1,5 @@
 // Process start-up and shutdown in their fixed orders, the game window's procedure and the main loop.
+#include "source/common/online/onlinesession.h"
 #include "source/pc/core/winmain.h"
 
 #include <cmath>
@@ -287,6 +288,8 @@ bool StartHarnessChannel() {
                 flows->SetFlow(flow);
         };
         hooks.mShutdownOnline = DestroyOnline;
+        // "promptforlogin" asks whether the active user is signed in.
+        hooks.mIsUserSignedIn = [](int32_t) { return GetActiveOnlineUser().mSignedIn; };
         // "ButtonPress" reaches the front end's event manager as the first pad's press.
         hooks.mOfferFrontEndCommand = cFESystem::OfferFrontEndCommand;
         // "restart" starts the level again, the world restarting between its shutdown and its start.

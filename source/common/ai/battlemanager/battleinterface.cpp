@@ -72,7 +72,7 @@ bool WaitingLogsOn() { return gLoadLog != 0 && gFinal == 0; }
 
 // A client's session is fully connected while its mesh is; offline there is nothing to lose.
 bool IsNetworkClient() { return !IsHostOrOffline(); }
-bool IsSessionConnected() { return GetConnectedMesh() != nullptr; }
+bool IsSessionConnected() { return IsNetworkGameConnected(); }
 
 // One slot as it travels: the byte fields as bytes.
 struct tSlotRecord {

@@ -90,7 +90,7 @@ bool cDialogueManager::IsSkipPressed() const {
     return scene != nullptr && cController::GetDigital(SKIP_ACTION, scene->GetLocalUserPlayer());
 }
 
-bool cDialogueManager::IsNetworkGame() const { return mForceNetworkGame || GetConnectedMesh() != nullptr; }
+bool cDialogueManager::IsNetworkGame() const { return mForceNetworkGame || IsNetworkGameConnected(); }
 
 void cDialogueManager::PostAV(int32_t id) const {
     cAIManager* ai = AIOf(GetScene());

@@ -274,6 +274,6 @@ void cEconomyAI::SetGyroscopeProps() {
     if (GetLevelId() != GYROSCOPE_LEVEL || environment == nullptr) return;
     const int32_t level = GetMicroGameValue(KIND_GYROSCOPE);
     SetHiddenBit(environment->FindPropByName(HashName(GYROSCOPE_NAME)),
-                 GetConnectedMesh() != nullptr || level == GYROSCOPE_TOP_LEVEL);
+                 IsNetworkGameConnected() || level == GYROSCOPE_TOP_LEVEL);
     if (level == GYROSCOPE_TOP_LEVEL) SetHiddenBit(environment->FindPropByName(HashName(GYROSCOPE_BALL_NAME)), false);
 }

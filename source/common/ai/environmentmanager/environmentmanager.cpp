@@ -776,7 +776,7 @@ cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreati
     }
     // Looked up before the id is claimed, so a request heard twice is one desync, not two.
     if (GetPropByInstanceId(MakePropInstanceId(owner, params.mInstanceId & 0x1FFF)) != nullptr) {
-        DesyncAssert("HandleItemCreationRequestEx - prop w/ this ID already exists?!", "environmentmanager", __LINE__);
+        DesyncAssert(false, "HandleItemCreationRequestEx - prop w/ this ID already exists?!", "environmentmanager", __LINE__);
         return nullptr;
     }
     const int32_t id = AllocateInstanceId(owner, params.mInstanceId & 0x1FFF);
@@ -1058,6 +1058,6 @@ void cEnvironmentManager::SendPropIDFreed(int32_t action, int32_t id, int32_t ro
 
 int32_t cEnvironmentManager::GetSessionPlayers() { return GetSessionPlayerCount(); }
 
-void cEnvironmentManager::ReportDesync(const char* text) { DesyncAssert(text, "environmentmanager", __LINE__); }
+void cEnvironmentManager::ReportDesync(const char* text) { DesyncAssert(false, text, "environmentmanager", __LINE__); }
 
 void cEnvironmentManager::OnArenaAssetsLoaded() { TraceServiceCall("cEnvironmentManager::OnArenaAssetsLoaded"); }

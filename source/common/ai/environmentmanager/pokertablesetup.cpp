@@ -382,7 +382,7 @@ bool cPokerTableServices::IsCoopSession() {
     return ai != nullptr && ai->GetHandlerServices().IsCoopSession();
 }
 
-bool cPokerTableServices::IsOnlineSession() { return GetConnectedMesh() != nullptr; }
+bool cPokerTableServices::IsOnlineSession() { return IsNetworkGameConnected(); }
 
 int32_t cPokerTableServices::GetLocalPlayer() {
     cScene* scene = mEnvironment.GetScene();

@@ -67,7 +67,7 @@ public:
     virtual void SendLevelNegotiation(cTriggerVolumeProp& volume, int32_t player, int32_t level,
                                       const char* spawnPoint);
     virtual void SendUseNegotiation(cTriggerVolumeProp& volume, int32_t player);
-    virtual bool IsCoopClientWaitingForPeers() { return false; }  // neutral until online sessions
+    virtual bool IsCoopClientWaitingForPeers() { return false; }
     virtual bool IsNetworkGameConnected() { return false; }
     virtual void PostAVEvent(cTriggerVolumeProp& volume, int32_t id);
     virtual void PostAudioEvent(const char*, const char*, const COORD3&) {}  // neutral until game audio

@@ -28,7 +28,7 @@ int32_t cGameCannonServices::GetPlayerIndex(const cGameActor& actor) {
                                                                                          : cCannon::OWNER_SHARED;
 }
 
-bool cGameCannonServices::IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
+bool cGameCannonServices::IsNetworkGameConnected() { return ::IsNetworkGameConnected(); }
 
 COORD3 cGameCannonServices::GetActorPosition(const cGameActor& actor) { return actor.GetPosition(); }
 

@@ -41,7 +41,7 @@ void cGameComboGarageServices::PlaceActor(cGameActor& actor, const COORD3& posit
     actor.GetController().Warp(position, heading);
 }
 
-bool cGameComboGarageServices::IsCoopSession() { return GetConnectedMesh() != nullptr; }
+bool cGameComboGarageServices::IsCoopSession() { return IsOnlineCoop(); }
 
 void cGameComboGarageServices::AwardAchievement(cGameActor& actor, int32_t achievement) {
     AwardLocalPlayerAchievement(&actor, achievement);

@@ -224,7 +224,7 @@ public:
         // The light goes at the game's end, and the bouncers' joints with it.
         for (tJoint& joint : mJoints) Release(joint.mZombie);
     }
-    bool IsMeshConnected() override { return GetConnectedMesh() != nullptr; }
+    bool IsMeshConnected() override { return IsNetworkGameConnected(); }
     bool PeerHolds(cScene* scene, int32_t player) override {
         if (scene != nullptr && player == scene->GetLocalUserPlayer()) return true;
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

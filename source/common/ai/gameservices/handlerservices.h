@@ -134,6 +134,11 @@ public:
     // vehicles and effects these events act on.
     // The machines the session layer counts.
     int32_t GetSessionPlayerCount() override;
+    // The active user's session game type (0 the game show, 1 co-op) while its client has a session,
+    // else 2.
+    int32_t GetSessionMode() override;
+    // The active user's client's peer record in the player slot; 0 without a client or for an empty slot.
+    tAIWord GetPeerRecord(int32_t slot) override;
     // The spawned NPC joins the zombie attraction list as a human, its reach given in metres.
     void AddZombieAttraction(cGameActor* actor, float radius, float maximum, float flag) override;
     // The AV manager's break effect and sound of a broken portable prop.

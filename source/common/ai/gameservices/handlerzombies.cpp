@@ -92,6 +92,17 @@ void cGameHandlerServices::EndZombieLatch(cZombieInfo* zombie) {
 
 int32_t cGameHandlerServices::GetSessionPlayerCount() { return ::GetSessionPlayerCount(); }
 
+int32_t cGameHandlerServices::GetSessionMode() {
+    const cP2PClient* client = GetActiveSessionClient();
+    const int32_t type = client != nullptr ? client->GetGameType() : -1;
+    return type == 0 || type == 1 ? type : 2;
+}
+
+tAIWord cGameHandlerServices::GetPeerRecord(int32_t slot) {
+    const cP2PClient* client = GetActiveSessionClient();
+    return client != nullptr ? reinterpret_cast<tAIWord>(client->GetPeer(slot)) : 0;
+}
+
 cDynamicProp* cGameHandlerServices::GetRiddenBladeVehicle(cGameActor* actor) {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     const cCombatManager* combat = ai != nullptr ? ai->GetCombatManager() : nullptr;

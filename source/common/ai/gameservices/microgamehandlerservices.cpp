@@ -149,7 +149,7 @@ bool cGameMicroGameHandlerServices::IsInsideVolume(cScene* scene, const char* na
     return volume != nullptr && volume->ContainsPoint(point);
 }
 
-bool cGameMicroGameHandlerServices::IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
+bool cGameMicroGameHandlerServices::IsNetworkGameConnected() { return ::IsNetworkGameConnected(); }
 
 uint32_t cGameMicroGameHandlerServices::Rand() { return ::Rand(0); }
 

@@ -37,6 +37,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/serializeguard.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/render/charactermanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/storage/gamedata.h"
@@ -80,6 +81,8 @@ cTimeManager* Clock() {
 }
 
 }  // namespace
+
+bool cGameSafeHouseWorld::IsCoopClientWaitingForPeers() { return ::IsCoopClientWaitingForPeers(); }
 
 int32_t cGameSafeHouseWorld::GetLevelId() {
     const cLevel* level = cLevel::Instance();

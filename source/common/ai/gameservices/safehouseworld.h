@@ -26,8 +26,8 @@ public:
     int32_t GetClockHour() override;
     int32_t GetClockDay() override;
     bool IsMinigameArena() override;
-    // neutral until online sessions
-    bool IsCoopClientWaitingForPeers() override { return false; }
+    // A co-op client that has not yet seen its peers keeps its fill cursor.
+    bool IsCoopClientWaitingForPeers() override;
     // The front end's current screen id, -1 for none.
     int32_t GetFrontEndScreen() override;
     void SetCameraMode(int32_t mode, bool specialSubject) override;

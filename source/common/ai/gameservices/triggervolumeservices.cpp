@@ -155,7 +155,9 @@ int32_t cGameTriggerVolumeServices::GetLocalPlayerIndex() {
     return scene != nullptr ? scene->GetLocalUserPlayer() : 0;
 }
 
-bool cGameTriggerVolumeServices::IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
+bool cGameTriggerVolumeServices::IsNetworkGameConnected() { return ::IsNetworkGameConnected(); }
+
+bool cGameTriggerVolumeServices::IsCoopClientWaitingForPeers() { return ::IsCoopClientWaitingForPeers(); }
 
 bool cGameTriggerVolumeServices::ArePlayersWithinRange(const COORD3& point, float range) {
     return ::ArePlayersWithinRange(point, range);

@@ -26,6 +26,8 @@ public:
     void NotifyPlayersApart(cGameActor* actor) override;
     // Whether a peer mesh of an online session is connected.
     bool IsNetworkGameConnected() override;
+    // A co-op client that has not yet seen its peers.
+    bool IsCoopClientWaitingForPeers() override;
     // The particle effect of that name for the game scene's local player, turned to the forward
     // axis's heading; -1 when it cannot start.
     int32_t SpawnEffect(const char* name, const COORD3& position, const COORD3& forward) override;
@@ -92,8 +94,7 @@ public:
     // flag, and handed to the actor through the creation-and-attach event.
     void CreateItemForActor(cTriggerVolumeProp& volume, cGameActor* actor, const char* name) override;
     // Left neutral:
-    // - IsAnotherPlayerSaving, IsCoopClientWaitingForPeers: the co-op session's save and join state
-    //   (online session, 30–31).
+    // - IsAnotherPlayerSaving: the co-op session's save state (online session, 30–31).
     // - PostAudioEvent, PostPawnshopDialogue: game audio (24–26).
 };
 

@@ -50,9 +50,9 @@ void cGameHandlerServices::CompareZombieSync(const cZombieSyncCheckBroadcastEven
         if (zombie == nullptr) continue;
         const bool active = zombie->IsInUse();
         if (active != entry.mActive) {
-            DesyncAssert("zombie sync check: a zombie is active on one machine only", __FILE__, __LINE__);
+            DesyncAssert(false, "zombie sync check: a zombie is active on one machine only", __FILE__, __LINE__);
         } else if (active && zombie->mBodyType != entry.mBodyType) {
-            DesyncAssert("zombie sync check: a zombie's body type differs", __FILE__, __LINE__);
+            DesyncAssert(false, "zombie sync check: a zombie's body type differs", __FILE__, __LINE__);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/zombierenderer.h"
@@ -101,3 +102,7 @@ bool cGameZombificationServices::HasRoomForZombieBody() const {
 }
 
 bool cGameZombificationServices::IsSwitchedOff() const { return cMissionSurvivorZombification::IsBlocked(mScene); }
+
+bool cGameZombificationServices::IsCoopSessionConnected() const { return IsOnlineCoop() && IsSessionFullyConnected(); }
+
+bool cGameZombificationServices::UsesCoopRules() const { return IsOnlineCoop(); }

@@ -693,7 +693,7 @@ void cInventoryManager::OnCycleItems(cGameActor* actor, cDynamicProp* prop) {
         }
     }
     if (IsInAnyInventory(prop)) {
-        DesyncAssert("This prop is already in someone else's inventory!", __FILE__, __LINE__);
+        DesyncAssert(false, "This prop is already in someone else's inventory!", __FILE__, __LINE__);
         return;
     }
     if (cAIManager* ai = AI()) ai->OnPlayerTookObject(actor, prop);
@@ -707,7 +707,7 @@ void cInventoryManager::ApplyInventorySync(int32_t player, cDynamicProp* const* 
     }
     for (int32_t i = 0; i < n; ++i) {
         if (props[i] == nullptr)
-            DesyncAssert("Prop we're being asked to carry in inventory doesn't exist", __FILE__, __LINE__);
+            DesyncAssert(false, "Prop we're being asked to carry in inventory doesn't exist", __FILE__, __LINE__);
         record->mSlots[i].mItem = tPropHandle::Of(props[i]);
     }
     for (int32_t i = n; i < NUM_SLOTS; ++i) record->mSlots[i].mItem.Clear();

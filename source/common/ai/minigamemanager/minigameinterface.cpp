@@ -364,7 +364,7 @@ void cMiniGameInterface::RemovePlayer(int32_t player) {
 }
 
 void cMiniGameInterface::OnMultiToSinglePlayer(tAIWord reason) {
-    if (reason != MULTI_TO_SINGLE_REASON_GAME_SHOW || GetConnectedMesh() == nullptr) return;
+    if (reason != MULTI_TO_SINGLE_REASON_GAME_SHOW || !IsNetworkGameConnected()) return;
     cGameData* data = cGameData::Instance();
     cGameModeManager* modes = data != nullptr ? data->GetGameModeManager() : nullptr;
     cPlayerDataTracker* tracker = Tracker();

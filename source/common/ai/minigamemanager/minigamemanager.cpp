@@ -257,7 +257,7 @@ void cMiniGameManager::RestartCurrentMiniGame() {
     game->mPendingPoints = 0;
     game->Cleanup();
     game->OnRestart();
-    if (GetConnectedMesh() != nullptr) mServices->ClearPendingMinigameObjects();
+    if (IsNetworkGameConnected()) mServices->ClearPendingMinigameObjects();
     RestartArena(mCurrentType, false);
     mReadyBits |= FE_READY_TO_GO;
     dbLog("cMiniGameManager::RestartCurrentMiniGame - Set FE_READY_TO_GO\n");
@@ -383,7 +383,7 @@ void cMiniGameManager::OnNotify171() {
     const int32_t selected = arena != nullptr ? arena->GetChosenArenaLevel() : LEVEL_NONE;
     if (!IsGameShowFlowActive() || selected == LEVEL_NONE || selected == LEVEL_ARENA_MINIGAMES) return;
     const int32_t type = FindMiniGameOfLevel(selected);
-    if (GetConnectedMesh() != nullptr && mServices->IsSessionMinigame()) {
+    if (IsNetworkGameConnected() && mServices->IsSessionMinigame()) {
         cSyncRandomSeedsBroadcastEvent seeds;
         seeds.mAIRandomizerSeed = static_cast<int32_t>(GetRandState(0));
         seeds.mZombieRandomizerSeed = static_cast<int32_t>(GetRandState(4));

@@ -833,4 +833,4 @@ int32_t cMiniGamePike::LocalPlayer() const {
 bool cMiniGamePike::Decides() const { return IsHostOrOffline(); }
 
 // A session mesh connects every machine; once it is gone each machine decides for itself.
-bool cMiniGamePike::FullyConnected() const { return IsOnlineCoop(); }
+bool cMiniGamePike::FullyConnected() const { return IsSessionFullyConnected(); }

@@ -42,7 +42,7 @@ cMission* FindByName(cMissionManager& manager, const cStringName& name) {
     return name.GetLength() > 0 ? manager.FindMission(name.GetText()) : nullptr;
 }
 
-bool IsConnected() { return GetConnectedMesh() != nullptr; }
+bool IsConnected() { return IsNetworkGameConnected(); }
 
 // MissionType 1 to 5, 14 and 15 are reported to telemetry.
 bool IsReportedType(int32_t type) { return (type >= 1 && type <= 5) || type == 14 || type == 15; }

@@ -18,8 +18,6 @@ cBroadcastManager* BroadcastsOf(cScene* scene) {
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
 }
 
-// A network game is connected while this machine is in a connection mesh.
-bool IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
 
 }  // namespace
 

@@ -249,7 +249,7 @@ void cMissionNPCAmbientDialogSequencer::UpdatePending(cScene* scene, float frame
     }
     if (chosen < 0) return;
     int32_t audience = chosen;
-    if (GetConnectedMesh() != nullptr) {
+    if (IsNetworkGameConnected()) {
         const COORD3 at = scene->GetPlayer(chosen)->GetPosition();
         for (int32_t other = 0; other < NUM_PLAYERS; ++other) {
             const cGameActor* actor = scene->GetPlayer(other);

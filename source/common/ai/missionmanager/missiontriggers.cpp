@@ -32,8 +32,6 @@ cBroadcastManager* BroadcastsOf(cScene* scene) {
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
 }
 
-bool IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
-
 int32_t LocalPlayerOf(const cScene* scene) { return scene != nullptr ? scene->GetLocalUserPlayer() : 0; }
 
 // Four bytes of a float or an int, low byte first.

@@ -46,7 +46,6 @@ cBroadcastManager* BroadcastsOf(cScene* scene) {
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
 }
 cZombieManager* ZombiesOf(cScene* scene) { return scene != nullptr ? scene->GetZombieManager() : nullptr; }
-bool IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
 
 // A layout object of the scene's world by name hash; none without a layout.
 cAssetFactoryObject* FindWorldObject(cScene* scene, uint32_t nameHash) {

@@ -413,7 +413,7 @@ bool cPlayerAI::IsBattleInputSuspended() const {
     return false;
 }
 
-bool cPlayerAI::IsCoopSessionConnected() const { return IsNetworkSessionActive(); }
+bool cPlayerAI::IsCoopSessionConnected() const { return IsSessionFullyConnected(); }
 
 bool cPlayerAI::AreLocalStepsAllowed() const {
     const cFlow* flow = cFlow::Instance();

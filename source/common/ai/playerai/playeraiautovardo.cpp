@@ -597,9 +597,9 @@ void AutoVardo::AdvanceClock(int32_t days, int32_t hours, int32_t minutes, int32
         clock->AdvanceTime(days, hours, minutes, seconds);
 }
 
-bool AutoVardo::IsNetworkGameConnected() const { return IsNetworkSessionActive(); }
+bool AutoVardo::IsNetworkGameConnected() const { return ::IsNetworkGameConnected(); }
 
-bool AutoVardo::IsOnlineCoopGame() const { return GetConnectedMesh() != nullptr; }
+bool AutoVardo::IsOnlineCoopGame() const { return ::IsOnlineCoop(); }
 
 void AutoVardo::SendMissionEvent(const char* name) {
     cAIManager* ai = AIOf(mContext.mScene);

@@ -79,7 +79,7 @@ int32_t cPlayerAIOnFootLogic::ActiveMiniGame() const {
     return minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
 }
 
-bool cPlayerAIOnFootLogic::IsOnlineCoop() const { return GetConnectedMesh() != nullptr; }
+bool cPlayerAIOnFootLogic::IsOnlineCoop() const { return ::IsOnlineCoop(); }
 
 bool cPlayerAIOnFootLogic::IsHostOrOfflineHere() const { return ::IsHostOrOffline(); }
 

@@ -723,7 +723,9 @@ cComboGarageManager* cPlayerAIVehicleLogic::Garage() const {
     return ai != nullptr ? ai->GetComboGarageManager() : nullptr;
 }
 
-bool cPlayerAIVehicleLogic::IsNetworkGame() const { return GetConnectedMesh() != nullptr; }
+bool cPlayerAIVehicleLogic::IsNetworkGame() const { return IsNetworkGameConnected(); }
+
+bool cPlayerAIVehicleLogic::IsClientWaitingForPeers() const { return IsCoopClientWaitingForPeers(); }
 
 float cPlayerAIVehicleLogic::GroundHeightBelow(const COORD3& from, float depth) {
     const COORD3 to(from.x, from.y - depth, from.z);

@@ -151,7 +151,8 @@ protected:
     // A co-op game, and whether this machine's client still waits for its peers. The online
     // session's loading state belongs to the online sessions, not built: until then nobody waits.
     virtual bool IsNetworkGame() const;
-    virtual bool IsClientWaitingForPeers() const { return false; }
+    // A co-op client that has not yet seen its peers.
+    virtual bool IsClientWaitingForPeers() const;
     // The seat-path probe's physics: the ground height under a point (the ray's hit, else from minus
     // depth), the world's line test, and the actor's proxy shape swept from one point to another
     // (ignoring the actor, or not) through the vehicle.

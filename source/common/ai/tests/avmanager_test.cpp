@@ -22,6 +22,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "library/movielib/common/binkmovieplayer.h"
 #include "library/movielib/testing/movietesting.h"
 #include "source/common/render/backendmoviemanager.h"

@@ -20,6 +20,7 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

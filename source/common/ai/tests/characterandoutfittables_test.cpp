@@ -10,6 +10,7 @@
 #include "source/common/ai/pokergamemanager/characternames.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "source/common/online/p2p/linkmanager.h"
 #include "source/common/online/p2p/networkfilesystem.h"
 #include "source/common/online/p2p/p2pbuffer.h"

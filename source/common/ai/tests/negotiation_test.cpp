@@ -9,6 +9,7 @@
 
 #include "source/common/ai/tests/handlertestworld.h"
 #include "source/common/flow/gamestatemanager.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 
@@ -79,10 +80,9 @@ protected:
         event.SetKind2(cTwoSceneSession::UserOf(machine), 0, &tutorial);
         mSession.Send(machine, event);
     }
-    // A new game-state manager of a fully connected session of two.
+    // A new game-state manager of the session of two (fully connected while the session is).
     void Fresh(int32_t machine) {
         mGameStates[machine] = std::make_unique<GamestateMan>();
-        mGameStates[machine]->SetSessionFullyConnected(true);
         mGameStates[machine]->SetSessionPlayerCount(2);
         mNegotiation[machine].mGameState = mGameStates[machine].get();
     }

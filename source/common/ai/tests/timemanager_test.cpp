@@ -23,6 +23,7 @@
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/fe/feservices.h"
 #include "source/common/flow/flow.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

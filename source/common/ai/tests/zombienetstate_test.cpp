@@ -13,6 +13,7 @@
 #include "source/common/ai/zombiestatemachine.h"
 #include "source/common/ai/zombiestaterules.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "source/common/core/eventreferences.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace zombietest {
 

@@ -23,6 +23,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

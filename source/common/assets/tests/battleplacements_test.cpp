@@ -18,6 +18,7 @@
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

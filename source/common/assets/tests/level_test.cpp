@@ -36,6 +36,7 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/tests/datafolder.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/spritecrowd.h"
 #include "tools/zonewrite/zonewrite.h"

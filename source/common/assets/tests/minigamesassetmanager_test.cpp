@@ -24,6 +24,7 @@
 #include "source/common/core/tests/gametestworld.h"
 #include "library/frontendlib/common/femanager.h"
 #include "source/common/fe/fesynchronizer.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

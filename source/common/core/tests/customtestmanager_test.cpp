@@ -104,6 +104,7 @@ TEST_F(CustomTestManagerTest, AnswersAScriptedHarnessSession) {
         {"enable_online_eventtracker", {"wait:event_tracker_enabled"}},
         {"getplayerinfo 0", {"wait:error:player not found"}},
         {"getnumactivezombies", {"wait:numactivezombies:0"}},
+        {"onlinequery", {"wait:onlinequery:host=1,coop=0,fully=0,players=1"}},  // offline
         {"wait-for-flow-changed", {}},
         {"testcompleted", {"wait:testcompleted:pass"}},
         {"testcompleted fail", {"wait:testcompleted:fail"}},

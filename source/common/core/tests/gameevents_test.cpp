@@ -10,6 +10,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/packetbuffer.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

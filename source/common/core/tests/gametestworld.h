@@ -27,6 +27,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "source/common/render/charactermanager.h"
 #include "source/common/render/renderview.h"
 

@@ -14,6 +14,7 @@
 #include "source/common/camera/camerabehaviorboom.h"
 #include "source/common/economy/economyvalues.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
 
@@ -477,7 +478,11 @@ TEST(GamestateManTest, PlayerFlagsHistoryAndNewGame) {
     EXPECT_TRUE(manager.AreEnoughPlayersFlagged(1));  // no session
     manager.SetPlayerFlag(0, 2);
     EXPECT_FALSE(manager.IsAnyPlayerFlagged());  // only while connected
-    manager.SetSessionFullyConnected(true);
+    // A fully connected session of two, published as the session layer does.
+    struct cMesh : cP2PConnMesh {
+        void BroadcastEventCallback(const tBroadcastMessage&, const uint8_t*, int32_t) override {}
+    } mesh;
+    SetOnlineSessionState(true, &mesh);
     manager.SetSessionPlayerCount(2);
     manager.SetPlayerFlag(1, 4);
     EXPECT_TRUE(manager.IsBusy(false));
@@ -500,6 +505,7 @@ TEST(GamestateManTest, PlayerFlagsHistoryAndNewGame) {
     EXPECT_EQ(manager.GetStartLevelId(), 7);
     manager.SetupNewGame(true, false);
     EXPECT_STREQ(manager.GetStartEntryPoint(), "Case1-1Demo");
+    SetOnlineSessionState(true, nullptr);
 }
 
 // Prices and purchases of the game before do not carry into a new one, the demo's included.

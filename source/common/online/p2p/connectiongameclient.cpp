@@ -214,7 +214,7 @@ bool cConnectionGameClient::SendDataType(int32_t reliable, int32_t budget) {
             LogLevelled(1, "RL Send failed\n");
             // Lost unreliable data only ends the round; lost reliable data is a desync.
             if (reliable != 0) {
-                DesyncAssert(
+                DesyncAssert(false,
                     "cConnectionGameClient::SendDataType going to lose reliable data. the system will disconn.",
                     __FILE__, __LINE__);
                 char text[256] = "";

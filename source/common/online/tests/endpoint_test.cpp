@@ -17,6 +17,7 @@
 #include "source/common/online/on_resources/mocksocket.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "source/common/online/tests/onlinetestsupport.h"
 
 namespace {

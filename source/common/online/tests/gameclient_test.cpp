@@ -15,6 +15,7 @@
 #include "source/common/online/on_events/eventbroadcaster.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "source/common/online/p2p/connectiongameclient.h"
 #include "source/common/online/p2p/linkmanager.h"
 #include "source/common/online/p2p/networkfilesystem.h"

@@ -14,6 +14,7 @@
 #include "source/common/online/on_resources/reliablelayerpacket.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "source/common/online/tests/onlinetestsupport.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "source/common/online/p2p/linkmanager.h"
 #include "source/common/online/p2p/networkfilesystem.h"
 

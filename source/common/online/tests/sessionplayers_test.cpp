@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

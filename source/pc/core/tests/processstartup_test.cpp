@@ -2486,6 +2486,38 @@ TEST_F(OnlineHeapTest, TheStartUpMakesTheOnlineHeapAfterTheChangelistAndTheShutd
     ExpectNoAssertionReported(output);
 }
 
+// The online object's members are made at start-up in their order and each released at shutdown, after
+// which the online heap's lowest free size over the run is told.
+TEST_F(OnlineHeapTest, TheOnlineObjectsMembersAreMadeAndReleasedAndTheHeapsLowestFreeSizeIsTold) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const char* MEMBERS[] = {"event broadcaster",  "socket manager",        "timer manager", "traffic manager",
+                             "data buffer manager", "endpoint pool",        "connection manager",
+                             "network configuration", "event tracker",    "link manager",  "network file system",
+                             "P2P buffer"};
+    const size_t shutdown = output.find("Shutdown: online");
+    ASSERT_NE(shutdown, std::string::npos) << output;
+    size_t previous = 0;
+    for (const char* member : MEMBERS) {
+        const size_t made = output.find(std::string("cOnline: made ") + member + "\n");
+        const size_t released = output.find(std::string("cOnline: released ") + member + "\n");
+        ASSERT_NE(made, std::string::npos) << member << output;
+        EXPECT_GT(made, previous) << member;
+        previous = made;
+        EXPECT_LT(made, shutdown) << member;
+        EXPECT_GT(released, shutdown) << member;
+        EXPECT_NE(released, std::string::npos) << member;
+    }
+    const std::string lowest = "Online: the online heap's lowest free size was ";
+    const size_t at = output.find(lowest);
+    ASSERT_NE(at, std::string::npos) << output;
+    unsigned bytes = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + at + lowest.size(), "%u", &bytes), 1);
+    EXPECT_GT(bytes, 0u);
+    EXPECT_LT(bytes, 0x17D000u);
+    ExpectNoAssertionReported(output);
+}
+
 // The test interpreter's "online-shutdown-memdump" releases the online side at once; the shutdown's own
 // release then finds nothing left, so the afterwards dump is written once.
 TEST_F(OnlineHeapTest, TheInterpretersShutdownMemdumpReleasesTheOnlineSideOnce) {
@@ -4985,6 +5017,9 @@ void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder
     // The connection is open and the client moved onto the host's accepted port before the host's
     // zombie moves: a snapshot made before that is never sent.
     ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
+    // Each copy reads its role from the game's own queries.
+    std::string roles[2];
+    for (int32_t n = 0; ok && !lossy && n < 2; ++n) ok = games[n]->Ask("onlinequery", "onlinequery", &roles[n]);
     tCoopZombie before[2];
     int32_t index[2] = {0, 0};
     if (lossy) {
@@ -5013,6 +5048,10 @@ void ExpectTwoCopiesAgreeOnTheHostsZombie(const testsupport::cTempFolder& folder
     ASSERT_EQ(host.Finish(), 0) << hostLog;
     ASSERT_EQ(client.Finish(), 0) << clientLog;
     ASSERT_TRUE(ok) << hostLog << clientLog;
+    if (!lossy) {
+        EXPECT_EQ(roles[0], "host=1,coop=1,fully=1,players=2");
+        EXPECT_EQ(roles[1], "host=0,coop=1,fully=1,players=2");
+    }
     {
         EXPECT_LT(FlatDistance(before[1], before[0].mX, before[0].mZ), 0.5f)
             << "the copies update another zombie first";

@@ -31,6 +31,7 @@
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

@@ -36,6 +36,7 @@
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "source/common/render/protolightmanager.h"
 #include "tools/renderdata/renderdata.h"
 

@@ -38,6 +38,7 @@
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "tools/renderdata/renderdata.h"
 
 namespace {

@@ -29,6 +29,7 @@
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

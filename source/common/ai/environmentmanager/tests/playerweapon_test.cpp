@@ -41,6 +41,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "tools/renderdata/renderdata.h"
 

@@ -20,6 +20,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/flow/flow.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "source/common/core/tests/twoscenesession.h"
 #include "library/frontendlib/common/femanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 

@@ -21,6 +21,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace gametest {
 

@@ -265,7 +265,7 @@ void cNPCAIBastienLogic::Update(cGameActor* actor, float dt) {
         }
         if (CurrentStateId() != STATE_RETREAT) block->mRetreatWatch = tBossTimer();
         cAIManager* ai = mActiveScene != nullptr ? mActiveScene->GetAIManager() : nullptr;
-        const bool coop = ai != nullptr && GetConnectedMesh() != nullptr && ai->GetHandlerServices().IsCoopSession();
+        const bool coop = ai != nullptr && IsNetworkGameConnected() && ai->GetHandlerServices().IsCoopSession();
         actor->GetStatusInfo().mAnimEvents.mHealingFactor = coop ? 2.0f : IsInKitchen(mTarget) ? 1.0f : 2.0f;
     }
     if (block->mKitchenCount == 0 && battle != nullptr) {

@@ -606,7 +606,7 @@ int32_t cNPCAIVodevidaLogic::RunClearout(cGameActor* actor, tActorCommand* comma
     if (!IsFirstFrame() && tActorCommand::IsAnimStateFinishing(actor, ANIM_CLEAROUT)) {
         ClearCandidateHistories();
         cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
-        if (ai != nullptr && GetConnectedMesh() != nullptr && ai->GetHandlerServices().IsCoopSession()) {
+        if (ai != nullptr && IsNetworkGameConnected() && ai->GetHandlerServices().IsCoopSession()) {
             mUninterruptibleWatch.mElapsed = 0.0f;
             mUninterruptibleWatch.mLimit = Tuning().mUninterrupbile;
         }

@@ -19,6 +19,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/flow/flow.h"
+#include "source/common/online/testing/onlinetesthook.h"
 
 namespace {
 

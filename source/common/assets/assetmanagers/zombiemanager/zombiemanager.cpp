@@ -472,7 +472,7 @@ int32_t cZombieManager::LocalPool() const {
 
 bool cZombieManager::IsLocalPool(int32_t pool) const { return pool == LocalPool(); }
 
-bool cZombieManager::IsNetworkGame() const { return GetConnectedMesh() != nullptr; }
+bool cZombieManager::IsNetworkGame() const { return IsNetworkGameConnected(); }
 
 void cZombieManager::ReleaseZombie(int32_t pool, int32_t index) {
     if (index < 0 || index >= mTotalZombies || pool < 0 || pool > SHARED_POOL) return;

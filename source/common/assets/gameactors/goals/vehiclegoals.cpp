@@ -15,6 +15,7 @@
 #include "source/common/assets/gameactors/goals/goalsteps.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 using namespace goalsteps;
 
@@ -119,8 +120,6 @@ int32_t CurrentMinigameOf(const cGameActor& actor) {
     const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
     return minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
 }
-bool NotWaiting() { return false; }
-
 float NoRollableSpeed(const cDynamicProp&) { return 0.0f; }
 float RollableHeadingOf(const cDynamicProp& rollable) {
     return rollable.mTransform != nullptr ? HeadingOf(ForwardAxis(rollable.GetWorldMatrix())) : 0.0f;
@@ -144,7 +143,7 @@ void (*tVehicleQueries::sUpAndSide)(const cVehicle&, float&, float&) = UpAndSide
 uint32_t (*tVehicleQueries::sName)(const cVehicle&) = NameOf;
 const cGameActor* (*tVehicleQueries::sDriver)(const cVehicle&) = DriverOf;
 int32_t (*cVehicleGoal::sMinigame)(const cGameActor&) = CurrentMinigameOf;
-bool (*cVehicleGoal::sWaitingForPeers)() = NotWaiting;
+bool (*cVehicleGoal::sWaitingForPeers)() = IsCoopClientWaitingForPeers;
 float (*cRollableGoal::sRollableSpeed)(const cDynamicProp&) = NoRollableSpeed;
 float (*cRollableGoal::sRollableHeading)(const cDynamicProp&) = RollableHeadingOf;
 bool (*cRollableGoal::sOnTop)(const cGameActor&, const cDynamicProp&) = NotOnTop;
