@@ -410,7 +410,7 @@ public:
     virtual void RunActiveObjectSyncStep() {}  // neutral until online sessions
     virtual void NotifyAVPropBroke(cDynamicProp*) {}
     // The active user's session mode (0 or 1), 2 without an active session; the session's players.
-    virtual int32_t GetSessionMode() { return 2; }  // neutral until online sessions
+    virtual int32_t GetSessionMode() { return 2; }
     virtual int32_t GetSessionPlayerCount() { return 1; }
     // The zombie manager's count of zombie records, its queued full update of one for the network,
     // and its destruction of one now (inactive, pool slot freed, pool checksum updated).

@@ -21,6 +21,7 @@
 #include "source/common/online/on_resources/reliablelayerpacket.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/online.h"
+#include "source/common/online/onlinequit.h"
 #include "source/common/online/p2p/gameplaytraffic.h"
 #include "source/common/online/p2p/managers.h"
 #include "source/common/online/p2p/p2pbuffer.h"
@@ -262,6 +263,10 @@ bool cLoopbackSession::Join(uint16_t peerPort, uint32_t peerAddress) {
     SetSessionHostUser(HOST_USER);
     SetActiveSessionClient(&mClient);
     SetOnlineSessionState(mUser == HOST_USER, this);
+    // A co-op session, connecting from here: the quit machine decides how it ends.
+    mClient.SetGameType(cP2PClient::GAME_TYPE_COOP);
+    if (cUser* user = cOnline::GetActiveUser()) user->SetCOOP(true);
+    mClient.Connect();
     if (cGame* game = cGame::Instance())
         if (cScene* scene = game->GetGameScene()) {
             scene->SetLocalUserPlayer(mUser);
@@ -336,8 +341,11 @@ void cLoopbackSession::Poll(float seconds) {
     if (endpoint != nullptr && endpoint->IsFullyOpen()) mWasOpen = true;
     // A connection that failed is taken out of its layer by its error: nothing more goes this frame.
     if (mWasOpen && (endpoint == nullptr || layer == nullptr || layer->IsAnyInError() || mConnection->IsInError())) {
-        if (!mReportedError) dbLog("Loopback session: user %d lost its connection to the peer\n", mUser);
+        if (mReportedError) return;
+        dbLog("Loopback session: user %d lost its connection to the peer\n", mUser);
         mReportedError = true;
+        // The lost link ends the session through the quit machine, which takes this session down.
+        QuitOnlineSession(mClient.GetDisconnectReason(IsHostOrOffline()));
         return;
     }
     if (mListener != nullptr) HandOver();
@@ -409,6 +417,7 @@ void cLoopbackSession::Close() {
                   cEndPointPool::NUM_SLOTS);
         if (GetActiveSessionClient() == &mClient) SetActiveSessionClient(nullptr);
         if (GetConnectedMesh() == this) SetOnlineSessionState(true, nullptr);
+        if (cUser* user = cOnline::GetActiveUser()) user->SetCOOP(false);
     }
     mJoined = false;
     mSent = mSentAll = 0;

@@ -99,7 +99,19 @@ private:
     void RaiseJoinNotifications();
     void DropLayers();
 
-    cP2PClient mClient;
+    // The session's client: its disconnect takes this session down.
+    class cSessionClient : public cP2PClient {
+    public:
+        explicit cSessionClient(cLoopbackSession* session) : mSession(session) {}
+
+    protected:
+        void OnDisconnect() override { mSession->Close(); }
+
+    private:
+        cLoopbackSession* mSession;
+    };
+
+    cSessionClient mClient{this};
     cSocketManager* mManager = nullptr;
     bool mOnlineManager = false;
     cEndPointPool* mPool = nullptr;

@@ -28,7 +28,7 @@
 
 namespace {
 cOnline* gOnline = nullptr;
-cUser gLocalUser;
+cGenericUser gLocalUser;
 uint8_t* gOnlineHeapBlock = nullptr;
 int32_t gOnlineHeap = 0;
 
@@ -44,14 +44,6 @@ void WriteOnlineDump(int32_t heap, const char* file) {
 }  // namespace
 
 cUser* cOnline::GetActiveUser() { return &gLocalUser; }
-
-bool cSyncTracker::RequestPropSyncCheck() {
-    if (mPending) return false;
-    mPending = true;
-    // Nothing compares the props yet: the check ends here.
-    mPending = false;
-    return true;
-}
 
 cOnline* cOnline::Instance() { return gOnline; }
 
@@ -186,7 +178,12 @@ void cOnline::Shutdown() {
     }
 }
 
-void cOnline::Update(float seconds) { UpdateModules(seconds); }
+void cOnline::Update(float seconds) {
+    mQuit.Update();
+    UpdateModules(seconds);
+    // The account manager will drive every user's frame; until then the one local user's runs here.
+    gLocalUser.Update(seconds);
+}
 
 void cOnline::UpdateModules(float seconds) {
     if (mNetCfg != nullptr) mNetCfg->Update();
@@ -272,6 +269,11 @@ void InitOnline() {
     settings.mSocketCapacity = ONLINE_SOCKET_CAPACITY;
     settings.mNetCfgFlags = cNetCfg::FLAG_LOOKUP_THREAD;
     gOnline->Init(settings);
+    tUserModules modules;
+    modules.mEventBroadcaster = gOnline->GetEventBroadcaster();
+    modules.mTimerManager = gOnline->GetTimerManager();
+    gLocalUser.SetModules(modules);
+    gLocalUser.Start();
     // Off this machine the online service's peers are neither found nor checked: only by choice.
     online::SetLocalNetworkAllowed(gConfig.online_allow_local_network);
     if (gConfig.online_allow_local_network)
@@ -282,6 +284,8 @@ void InitOnline() {
 
 void DestroyOnline() {
     cTelemetry::Destroy();
+    // The user's modules live on the online heap and listen on the online object's broadcaster.
+    gLocalUser.Release();
     delete gOnline;
     gOnline = nullptr;
     if (gOnlineHeap <= 0) return;

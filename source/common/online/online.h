@@ -7,6 +7,8 @@
 
 #include "platform/window/window.h"
 #include "source/common/online/on_core/onlinelog.h"
+#include "source/common/online/onlinequit.h"
+#include "source/common/online/user.h"
 
 class cConnectionGameClient;
 class cConnectionManager;
@@ -23,32 +25,6 @@ class cNetCfg;
 class cEventListener;
 class cSocketManager;
 class cTimerManager;
-
-// The active user's sync tracker: whether a prop sync check is pending and whether one failed.
-class cSyncTracker {
-public:
-    // When no check is pending, marks one pending and starts it; false when one was pending. The
-    // session's comparison of the machines' props is not built (online sessions): until it is, a
-    // started check ends at once, and only a failure set from outside stands.
-    bool RequestPropSyncCheck();
-    bool IsPropSyncCheckPending() const { return mPending; }
-    bool HasPropSyncFailed() const { return mFailed; }
-    void SetPropSyncFailed(bool failed) { mFailed = failed; }
-    void SetPropSyncCheckPending(bool pending) { mPending = pending; }
-
-private:
-    bool mPending = false;
-    bool mFailed = false;
-};
-
-// A local user of the online service.
-class cUser {
-public:
-    cSyncTracker& GetSyncTracker() { return mSyncTracker; }
-
-private:
-    cSyncTracker mSyncTracker;
-};
 
 // The timer table of the online side; the online heap's size is among the level memory sizes.
 constexpr int32_t ONLINE_TIMER_CAPACITY = 100;
@@ -109,6 +85,8 @@ public:
     void SetSessionConnection(cConnectionGameClient* connection) { mSessionConnection = connection; }
     cConnectionGameClient* GetSessionConnection() const { return mSessionConnection; }
     cP2PGameplayTraffic2* GetGameplayTraffic() const;
+    // The logout and quit machine; its cached request is taken up first in each frame.
+    cOnlineQuit& GetQuit() { return mQuit; }
     // The listener's slot in the broadcaster; -1 when the table is full or there is no broadcaster.
     int32_t AddEventListener(cEventListener* listener);
     // Frees the slot unless it is -1, and sets it to -1.
@@ -125,6 +103,7 @@ public:
 
 private:
     tOnlineSettings mSettings;
+    cOnlineQuit mQuit;
     bool mConnectionStarted = false;
     cEventBroadcaster* mEventBroadcaster = nullptr;
     cTimerManager* mTimerManager = nullptr;

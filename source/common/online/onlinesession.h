@@ -208,9 +208,33 @@ public:
     uint64_t GetLocalPeerId() const { return mLocalPeerId; }
     void SetLocalPeerId(uint64_t id) { mLocalPeerId = id; }
 
+    // ---- Quitting ----
+    // The session's game type: co-op or a minigame session, none until the client learns it.
+    static constexpr int32_t GAME_TYPE_MINIGAME = 0;
+    static constexpr int32_t GAME_TYPE_COOP = 1;
+    static constexpr int32_t GAME_TYPE_NONE = 2;
+    int32_t GetGameType() const { return mGameType; }
+    void SetGameType(int32_t type) { mGameType = type; }
+    bool IsMinigameSession() const { return mGameType == GAME_TYPE_MINIGAME; }
+    // The peer-to-peer session connects: the online object's quit machine is matching peer to peer.
+    void Connect();
+    // The session goes down: the quit machine is quitting peer to peer until the quit finishes.
+    void Disconnect();
+    // Back to single player at once rather than when the quit finishes.
+    void LeaveNetworkGame();
+    int32_t GetNetworkGameLeaves() const { return mNetworkGameLeaves; }
+    // The reason of a quit the local side did not choose: the connection was lost from a fully
+    // connected session; a co-op host that is not exchanging or confirming a join just quits.
+    int32_t GetDisconnectReason(bool hostOrOffline) const;
+    // The client's frame, run for the active user only.
+    void Pulse() { ++mPulses; }
+    int32_t GetPulses() const { return mPulses; }
+
 protected:
     // Puts the command on the wire; 0 when it went.
     virtual int32_t SendFlowMessage(int32_t) { return 0; }
+    // What the session does when the client disconnects: its links go down.
+    virtual void OnDisconnect() {}
 
 private:
     struct tFlowCommandSlot {
@@ -224,6 +248,9 @@ private:
     int32_t mGameplayTrafficResets = 0;
     int32_t mNextActorNumber = 0;
     uint64_t mLocalPeerId = 0;
+    int32_t mGameType = GAME_TYPE_NONE;
+    int32_t mPulses = 0;
+    int32_t mNetworkGameLeaves = 0;
 };
 // Null while the active user has no session client; the session layer publishes it.
 cP2PClient* GetActiveSessionClient();

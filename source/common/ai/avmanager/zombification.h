@@ -49,7 +49,7 @@ public:
     // A fully connected online co-op session never zombifies.
     virtual bool IsCoopSessionConnected() const { return false; }  // neutral until online sessions
     // A connected network game whose user allows zombification together: the partner is read too.
-    virtual bool UsesCoopRules() const { return false; }  // neutral until online sessions
+    virtual bool UsesCoopRules() const { return false; }
     // The mission switch that turns zombification off.
     virtual bool IsSwitchedOff() const { return false; }
     virtual bool HasRoomForZombieBody() const { return false; }

@@ -134,6 +134,9 @@ public:
     // vehicles and effects these events act on.
     // The machines the session layer counts.
     int32_t GetSessionPlayerCount() override;
+    // The active user's session game type while its session client is in a session (0 the game show,
+    // 1 co-op): the platform's answer, else the client's; 2 outside a session.
+    int32_t GetSessionMode() override;
     // The spawned NPC joins the zombie attraction list as a human, its reach given in metres.
     void AddZombieAttraction(cGameActor* actor, float radius, float maximum, float flag) override;
     // The AV manager's break effect and sound of a broken portable prop.

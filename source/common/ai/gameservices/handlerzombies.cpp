@@ -20,6 +20,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/online.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
@@ -91,6 +92,14 @@ void cGameHandlerServices::EndZombieLatch(cZombieInfo* zombie) {
 }
 
 int32_t cGameHandlerServices::GetSessionPlayerCount() { return ::GetSessionPlayerCount(); }
+
+int32_t cGameHandlerServices::GetSessionMode() {
+    cUser* user = cOnline::GetActiveUser();
+    const cP2PClient* client = GetActiveSessionClient();
+    if (user == nullptr || client == nullptr || GetConnectedMesh() == nullptr) return 2;
+    int32_t type = 2;
+    return user->GetSessionGameType(&type) ? type : client->GetGameType();
+}
 
 cDynamicProp* cGameHandlerServices::GetRiddenBladeVehicle(cGameActor* actor) {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;

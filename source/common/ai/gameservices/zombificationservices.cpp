@@ -12,6 +12,8 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/online.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/render/zombierenderer.h"
 
 namespace {
@@ -101,3 +103,8 @@ bool cGameZombificationServices::HasRoomForZombieBody() const {
 }
 
 bool cGameZombificationServices::IsSwitchedOff() const { return cMissionSurvivorZombification::IsBlocked(mScene); }
+
+bool cGameZombificationServices::UsesCoopRules() const {
+    const cUser* user = cOnline::GetActiveUser();
+    return GetConnectedMesh() != nullptr && user != nullptr && user->IsCOOP();
+}

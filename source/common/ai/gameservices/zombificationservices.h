@@ -29,8 +29,9 @@ public:
     bool HasRoomForZombieBody() const override;
     // The missions' switch that keeps dead survivors from rising.
     bool IsSwitchedOff() const override;
-    // Left to the base until their subsystems answer: the online session and its co-op rule (online,
-    // 31); the survivor logic's zombify-on-death flag,
+    // A connected network game whose active user plays co-op.
+    bool UsesCoopRules() const override;
+    // Left to the base until their subsystems answer: the online session (online, 31); the survivor logic's zombify-on-death flag,
     // marker and special flag (NPC AI, 14); the zombie manager's clearing of the safe zone (zombies, 11).
 
 private:
