@@ -7,6 +7,8 @@
 #include "library/systemlib/common/memory.h"
 #include "platform/online/service.h"
 #include "platform/sockets/sockets.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -239,6 +241,7 @@ void cLoopbackSession::StartConnection() {
     if (!started) dbLog("Loopback session: user %d cannot start its connection\n", mUser);
     mWasOpen = false;
     mReportedError = false;
+    mLostLinkQuit = false;
     mGreeted = false;
     mHeardGreeting = false;
 }
@@ -338,14 +341,25 @@ void cLoopbackSession::Poll(float seconds) {
     if (mListener != nullptr) mListener->UpdateMiscAndRecv();
     const cReliableLayer* layer = mConnection->GetReliableLayer();
     const cEndPoint2* endpoint = GetEndPoint();
-    if (endpoint != nullptr && endpoint->IsFullyOpen()) mWasOpen = true;
+    if (endpoint != nullptr && endpoint->IsFullyOpen() && !mWasOpen) {
+        mWasOpen = true;
+        // The session numbers its events from the open connection: what this copy sent before reached
+        // nobody, and a peer that counted from its own start would take every later event as out of step.
+        if (cGame* game = cGame::Instance())
+            if (cScene* scene = game->GetGameScene())
+                if (cAIManager* ai = scene->GetAIManager())
+                    if (cBroadcastManager* broadcasts = ai->GetBroadcastManager()) broadcasts->ResetSequences();
+    }
     // A connection that failed is taken out of its layer by its error: nothing more goes this frame.
     if (mWasOpen && (endpoint == nullptr || layer == nullptr || layer->IsAnyInError() || mConnection->IsInError())) {
-        if (mReportedError) return;
-        dbLog("Loopback session: user %d lost its connection to the peer\n", mUser);
+        if (!mReportedError) dbLog("Loopback session: user %d lost its connection to the peer\n", mUser);
         mReportedError = true;
-        // The lost link ends the session through the quit machine, which takes this session down.
-        QuitOnlineSession(mClient.GetDisconnectReason(IsHostOrOffline()));
+        // Once the connection itself has gone to its error, the lost link ends the session through the
+        // quit machine, which takes this session down.
+        if (mConnection->IsInError() && !mLostLinkQuit) {
+            mLostLinkQuit = true;
+            QuitOnlineSession(mClient.GetDisconnectReason(IsHostOrOffline()));
+        }
         return;
     }
     if (mListener != nullptr) HandOver();

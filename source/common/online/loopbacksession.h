@@ -129,6 +129,8 @@ private:
     cAcceptor mAcceptor;
     bool mWasOpen = false;
     bool mReportedError = false;
+    // The lost link was handed to the quit machine.
+    bool mLostLinkQuit = false;
     bool mGreeted = false;
     uint32_t mAddress = 0;
     uint32_t mPeerAddress = 0;

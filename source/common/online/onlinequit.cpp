@@ -99,17 +99,17 @@ void cOnlineQuit::CacheQuitData(const cQuitOnlineBroadcastEvent& event) {
 }
 
 void cOnlineQuit::Update() {
+    // The session client has no finish-quit step of its own yet: a disconnect it started in an earlier
+    // frame is finished here.
+    if (mFinishPending && mQuitState == QUIT_STATE_QUITING_P2P) {
+        mFinishPending = false;
+        QuitP2P(FINALIZE);
+    }
     if (mCache.mLogoutReason != MAX_REASON) {
         const int32_t reason = mCache.mLogoutReason;
         mCache.mLogoutReason = MAX_REASON;
         mCache.mDeferred = true;
         QuitP2P(reason);
-    }
-    // The session client has no finish-quit step of its own yet: the disconnect it started last frame
-    // is finished here.
-    if (mFinishPending && mQuitState == QUIT_STATE_QUITING_P2P) {
-        mFinishPending = false;
-        QuitP2P(FINALIZE);
     }
 }
 
