@@ -2,6 +2,7 @@
 // alone, so nothing is named or sent, no batch gathers anything, and the sending rules see an offline
 // game with its minigame managers.
 #include "source/common/core/broadcastevents.h"
+#include "source/common/online/onlinequit.h"
 #include "source/common/online/onlinesession.h"
 
 cEventReferences* GetEventReferences(cScene*) { return nullptr; }
@@ -9,6 +10,7 @@ bool BatchDestroyZombie(cScene*, cDestroyZombieBroadcastEvent&) { return true; }
 bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return true; }
 bool IsHostOrOffline() { return true; }
 cP2PConnMesh* GetConnectedMesh() { return nullptr; }
+bool TakeLocalQuitEvent(const cQuitOnlineBroadcastEvent&) { return false; }
 bool HasMinigameManagers(cScene*) { return true; }
 int32_t GetArenaMinigameState(cScene*) { return -1; }
 bool SendSlicedZombieAsBladcycleKill(cScene*, cZombieTakingDamageBroadcastEvent&) { return true; }

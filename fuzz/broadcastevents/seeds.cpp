@@ -194,6 +194,14 @@ int main(int argc, char** argv) {
     }
     cSyncPointBroadcastEvent sync(2, 1);
     written += WriteUnit(folder + "/sync_point", sync, 0.0f);
+    // The quit exchange: a HostBoot of every reason, and one past them, from each of the four users.
+    for (int32_t user = 0; user < 4; ++user)
+        for (int32_t reason = 0; reason <= 16; ++reason) {
+            cHostBootBroadcastEvent boot;
+            boot.mLogoutReason = reason;
+            written += WriteUnit(folder + "/host_boot_" + std::to_string(user) + "_" + std::to_string(reason), boot,
+                                 0.0f, user);
+        }
     std::printf("%d seeds written to %s\n", written, folder.c_str());
     return written > 0 ? 0 : 1;
 }

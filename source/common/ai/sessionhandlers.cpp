@@ -19,6 +19,7 @@
 #include "source/common/assets/level.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/flow/gamestatemanager.h"
+#include "source/common/online/onlinequit.h"
 #include "source/common/online/onlinesession.h"
 
 namespace broadcasthandlers {
@@ -45,23 +46,22 @@ GamestateMan* GameState(cScene* owner) {
     return services ? services->mGameState : nullptr;
 }
 
-// The logout reason of the QuitOnline a boot turns into on this machine; 0 where it turns into none.
-int32_t QuitReasonOfBoot(int32_t reason, bool host) {
-    if (host) return reason == 7 ? 8 : 0;
-    switch (reason) {
-        case 3: return 4;
-        case 5: return 6;
-        case 11: return 12;
-        default: return 0;
-    }
-}
-
+// A boot acts only when it came from a peer: a client takes the host's quit, boot and end of game only
+// from the session's host, the host a client's quit only from a client. The sender is the one the
+// session attests (the game drops an event whose header names another).
 void HostBootHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cHostBootBroadcastEvent::TYPE) || !owner) return;
-    if (!SentByHost(*event, "HostBoot")) return;
+    const int32_t sender = event->GetHeaderUser();
+    const int32_t received = static_cast<const cHostBootBroadcastEvent*>(event)->mLogoutReason;
+    if (sender == owner->GetLocalUserPlayer()) return;
     const bool host = IsHostOrOffline();
-    const int32_t reason = QuitReasonOfBoot(static_cast<const cHostBootBroadcastEvent*>(event)->mLogoutReason, host);
-    if (reason == 0) return;
+    const bool fromHost = sender == GetSessionHostUser();
+    const int32_t reason = AnswerToHostBoot(received, host);
+    if (reason == MAX_REASON || host == fromHost || sender < 0 || sender >= tNegotiationState::NUM_PLAYERS) {
+        dbPrintf("HostBoot %s from user %d on the %s: ignored\n", GetLogoutReasonName(received), sender,
+                 host ? "host" : "client");
+        return;
+    }
     // The machines that leave answer no negotiation: nobody waits for them any longer.
     for (int32_t player = 0; player < tNegotiationState::NUM_PLAYERS; ++player)
         if (player != owner->GetLocalUserPlayer()) ForgetNegotiationPlayer(owner, player);

@@ -11,6 +11,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/online/onlinequit.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
@@ -2911,6 +2912,8 @@ void cQuitOnlineBroadcastEvent::Fields(tArchive& archive) {
     archive.U8("mLogoutReason", mLogoutReason);
 }
 INSTANTIATE_EVENT_FIELDS(cQuitOnlineBroadcastEvent);
+
+bool cQuitOnlineBroadcastEvent::CanSend(cScene*) { return !TakeLocalQuitEvent(*this); }
 
 template <class tArchive>
 void cPlayerAttachmentToVehicleBroadcastEvent::Fields(tArchive& archive) {

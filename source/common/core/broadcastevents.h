@@ -2770,8 +2770,11 @@ public:
     static constexpr int32_t TYPE = 122;
     cQuitOnlineBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
     BROADCAST_EVENT_FIELDS;
+    // A fully connected session stops taking the peers' events; a local quit goes to the online
+    // object's quit cache instead of being sent.
+    bool CanSend(cScene*) override;
     int32_t mLogoutReason = 15;
-    bool mDeferred = true;  // not sent
+    bool mDeferred = true;  // the local flag: not sent
 };
 
 class cPlayerAttachmentToVehicleBroadcastEvent

@@ -129,6 +129,8 @@
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/economy/economyvalues.h"
 #include "source/common/online/loopbacksession.h"
+#include "source/common/online/onlinequit.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/online/on_modules/netcfg.h"
 #include "source/common/online/on_resources/dataunit.h"
 #include "source/common/online/online.h"
@@ -2580,6 +2582,13 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         }
         const char* values[] = {words[1]};
         SendNamed("coopforeign", values, 1);
+    } else if (Is(command, "onlinequit")) {
+        // The player quits the online game, as the front end's quit does: a client's quit, or the
+        // host's. The answer is the quit state the quit machine found.
+        char state[8];
+        std::snprintf(state, sizeof(state), "%d", QuitOnlineSession(IsHostOrOffline() ? HOST_QUIT : CLIENT_QUIT));
+        const char* values[] = {state};
+        SendNamed("onlinequit", values, 1);
     } else if (Is(command, "coopclose")) {
         // This copy leaves the session: its connection goes down and its peer is left alone.
         GetLoopbackSession().Close();

@@ -143,6 +143,7 @@ public:
     void EnableNetworkEvents();
     void EnableInboundNetworkEvents();
     void DisableInboundNetworkEvents();
+    bool AcceptsInboundNetworkEvents() const { return mInboundNetworkEventsEnabled != 0; }
     bool AreNetworkEventsEnabled() const { return mNetworkEventsEnabled != 0; }
     void SetSequenceResetPending() { mSequenceResetPending = 1; }
 

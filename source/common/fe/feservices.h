@@ -17,7 +17,7 @@ public:
     virtual int32_t GetSessionPlayerCount() { return 1; }  // a player alone when nothing answers
     virtual bool IsCoopSessionReady() { return false; }    // neutral until online sessions
     // The online object asked to quit (3 as host or offline, 7 as client); its answer, 0 without one.
-    virtual int32_t RequestOnlineQuit(int32_t) { return 0; }  // neutral until online sessions
+    virtual int32_t RequestOnlineQuit(int32_t) { return 0; }
     virtual bool HasOnlineObject() { return false; }
     virtual bool IsHostOrOffline() { return true; }
     virtual void FlushZombieAmbience() {}

@@ -826,6 +826,10 @@ void cFESynchronizer::OnQuitCommitted(bool connected) {
     if (connected) StartQuitTimer();
 }
 
+void cFESynchronizer::NoteQuitAnnounced(int32_t reason) { dbLog("[FESYNC] Quit announced, reason %d\n", reason); }
+
+void cFESynchronizer::ClearLobbyTable() { dbLog("[FESYNC] Lobby table cleared\n"); }
+
 // ---- The system menu ----
 
 void cFESynchronizer::OnSystemMenu(int32_t state) {

@@ -393,6 +393,10 @@ public:
     // The quit of an online game committed: a connected game ends when the quit timer fires, an
     // unconnected one was ended by the quit itself.
     void OnQuitCommitted(bool connected);
+    // The online side announced a quit to the peers, with its logout reason; logged.
+    void NoteQuitAnnounced(int32_t reason);
+    // The platform side closed: the lobby's players are gone; logged.
+    void ClearLobbyTable();
 
     // ---- The system menu ----
     // 1: the platform guide opened; 0: closed.

@@ -7,6 +7,8 @@
 #include "library/systemlib/common/memory.h"
 #include "platform/online/service.h"
 #include "platform/sockets/sockets.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -21,6 +23,7 @@
 #include "source/common/online/on_resources/reliablelayerpacket.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/online.h"
+#include "source/common/online/onlinequit.h"
 #include "source/common/online/p2p/gameplaytraffic.h"
 #include "source/common/online/p2p/managers.h"
 #include "source/common/online/p2p/p2pbuffer.h"
@@ -239,6 +242,7 @@ void cLoopbackSession::StartConnection() {
     if (!started) dbLog("Loopback session: user %d cannot start its connection\n", mUser);
     mWasOpen = false;
     mReportedError = false;
+    mLostLinkQuit = false;
     mGreeted = false;
     mHeardGreeting = false;
 }
@@ -263,6 +267,10 @@ bool cLoopbackSession::Join(uint16_t peerPort, uint32_t peerAddress) {
     SetSessionHostUser(HOST_USER);
     SetActiveSessionClient(&mClient);
     SetOnlineSessionState(mUser == HOST_USER, this);
+    // A co-op session, connecting from here: the quit machine decides how it ends.
+    mClient.SetGameType(cP2PClient::GAME_TYPE_COOP);
+    if (cUser* user = cOnline::GetActiveUser()) user->SetCOOP(true);
+    mClient.Connect();
     if (cGame* game = cGame::Instance())
         if (cScene* scene = game->GetGameScene()) {
             scene->SetLocalUserPlayer(mUser);
@@ -334,11 +342,25 @@ void cLoopbackSession::Poll(float seconds) {
     if (mListener != nullptr) mListener->UpdateMiscAndRecv();
     const cReliableLayer* layer = mConnection->GetReliableLayer();
     const cEndPoint2* endpoint = GetEndPoint();
-    if (endpoint != nullptr && endpoint->IsFullyOpen()) mWasOpen = true;
+    if (endpoint != nullptr && endpoint->IsFullyOpen() && !mWasOpen) {
+        mWasOpen = true;
+        // The session numbers its events from the open connection: what this copy sent before reached
+        // nobody, and a peer that counted from its own start would take every later event as out of step.
+        if (cGame* game = cGame::Instance())
+            if (cScene* scene = game->GetGameScene())
+                if (cAIManager* ai = scene->GetAIManager())
+                    if (cBroadcastManager* broadcasts = ai->GetBroadcastManager()) broadcasts->ResetSequences();
+    }
     // A connection that failed is taken out of its layer by its error: nothing more goes this frame.
     if (mWasOpen && (endpoint == nullptr || layer == nullptr || layer->IsAnyInError() || mConnection->IsInError())) {
         if (!mReportedError) dbLog("Loopback session: user %d lost its connection to the peer\n", mUser);
         mReportedError = true;
+        // Once the connection itself has gone to its error, the lost link ends the session through the
+        // quit machine, which takes this session down.
+        if (mConnection->IsInError() && !mLostLinkQuit) {
+            mLostLinkQuit = true;
+            QuitOnlineSession(mClient.GetDisconnectReason(IsHostOrOffline()));
+        }
         return;
     }
     if (mListener != nullptr) HandOver();
@@ -410,6 +432,7 @@ void cLoopbackSession::Close() {
                   cEndPointPool::NUM_SLOTS);
         if (GetActiveSessionClient() == &mClient) SetActiveSessionClient(nullptr);
         if (GetConnectedMesh() == this) SetOnlineSessionState(true, nullptr);
+        if (cUser* user = cOnline::GetActiveUser()) user->SetCOOP(false);
     }
     mJoined = false;
     mSent = mSentAll = 0;

@@ -99,7 +99,19 @@ private:
     void RaiseJoinNotifications();
     void DropLayers();
 
-    cP2PClient mClient;
+    // The session's client: its disconnect takes this session down.
+    class cSessionClient : public cP2PClient {
+    public:
+        explicit cSessionClient(cLoopbackSession* session) : mSession(session) {}
+
+    protected:
+        void OnDisconnect() override { mSession->Close(); }
+
+    private:
+        cLoopbackSession* mSession;
+    };
+
+    cSessionClient mClient{this};
     cSocketManager* mManager = nullptr;
     bool mOnlineManager = false;
     cEndPointPool* mPool = nullptr;
@@ -117,6 +129,8 @@ private:
     cAcceptor mAcceptor;
     bool mWasOpen = false;
     bool mReportedError = false;
+    // The lost link was handed to the quit machine.
+    bool mLostLinkQuit = false;
     bool mGreeted = false;
     uint32_t mAddress = 0;
     uint32_t mPeerAddress = 0;

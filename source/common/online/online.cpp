@@ -28,7 +28,7 @@
 
 namespace {
 cOnline* gOnline = nullptr;
-cUser gLocalUser;
+cGenericUser gLocalUser;
 uint8_t* gOnlineHeapBlock = nullptr;
 int32_t gOnlineHeap = 0;
 // The least the online heap had free at the end of any frame of the run.
@@ -57,19 +57,13 @@ void NoteMember(const char* what, const char* name, const void* member) {
 
 cUser* cOnline::GetActiveUser() { return &gLocalUser; }
 
-namespace {
-// What the network user will keep of the one local user.
-cP2PClient* gLocalUserClient = nullptr;
-bool gLocalUserCoop = false;
-}  // namespace
-
-cP2PClient* GetUserP2PClient(const cUser* user) { return user == &gLocalUser ? gLocalUserClient : nullptr; }
+cP2PClient* GetUserP2PClient(const cUser* user) { return user != nullptr ? user->GetP2PClient() : nullptr; }
 void SetUserP2PClient(cUser* user, cP2PClient* client) {
-    if (user == &gLocalUser) gLocalUserClient = client;
+    if (user != nullptr) user->SetP2PClient(client);
 }
-bool IsUserCoop(const cUser* user) { return user == &gLocalUser && gLocalUserCoop; }
+bool IsUserCoop(const cUser* user) { return user != nullptr && user->IsCOOP(); }
 void SetUserCoop(cUser* user, bool coop) {
-    if (user == &gLocalUser) gLocalUserCoop = coop;
+    if (user != nullptr) user->SetCOOP(coop);
 }
 int32_t GetUserCount() { return 1; }
 
@@ -87,14 +81,6 @@ void SetUserSession(cUser* user, bool signedIn, bool hasSession, int32_t network
     gLocalUserSignedIn = signedIn;
     gLocalUserHasSession = hasSession;
     gLocalUserNetworkId = networkId;
-}
-
-bool cSyncTracker::RequestPropSyncCheck() {
-    if (mPending) return false;
-    mPending = true;
-    // Nothing compares the props yet: the check ends here.
-    mPending = false;
-    return true;
 }
 
 cOnline* cOnline::Instance() { return gOnline; }
@@ -258,7 +244,10 @@ void cOnline::Shutdown() {
 }
 
 void cOnline::Update(float seconds) {
+    mQuit.Update();
     UpdateModules(seconds);
+    // The account manager will drive every user's frame; until then the one local user's runs here.
+    gLocalUser.Update(seconds);
     NoteOnlineHeapFree();
 }
 
@@ -350,6 +339,11 @@ void InitOnline() {
     settings.mNetCfgFlags = cNetCfg::FLAG_LOOKUP_THREAD;
     gOnline->Init(settings);
     NoteOnlineHeapFree();
+    tUserModules modules;
+    modules.mEventBroadcaster = gOnline->GetEventBroadcaster();
+    modules.mTimerManager = gOnline->GetTimerManager();
+    gLocalUser.SetModules(modules);
+    gLocalUser.Start();
     // Off this machine the online service's peers are neither found nor checked: only by choice.
     online::SetLocalNetworkAllowed(gConfig.online_allow_local_network);
     if (gConfig.online_allow_local_network)
@@ -360,6 +354,8 @@ void InitOnline() {
 
 void DestroyOnline() {
     cTelemetry::Destroy();
+    // The user's modules live on the online heap and listen on the online object's broadcaster.
+    gLocalUser.Release();
     delete gOnline;
     gOnline = nullptr;
     if (gOnlineHeap <= 0) return;

@@ -7,6 +7,8 @@
 
 #include "platform/window/window.h"
 #include "source/common/online/on_core/onlinelog.h"
+#include "source/common/online/onlinequit.h"
+#include "source/common/online/user.h"
 
 class cConnectionGameClient;
 class cConnectionManager;
@@ -24,35 +26,8 @@ class cEventListener;
 class cSocketManager;
 class cTimerManager;
 
-// The active user's sync tracker: whether a prop sync check is pending and whether one failed.
-class cSyncTracker {
-public:
-    // When no check is pending, marks one pending and starts it; false when one was pending. The
-    // session's comparison of the machines' props is not built (online sessions): until it is, a
-    // started check ends at once, and only a failure set from outside stands.
-    bool RequestPropSyncCheck();
-    bool IsPropSyncCheckPending() const { return mPending; }
-    bool HasPropSyncFailed() const { return mFailed; }
-    void SetPropSyncFailed(bool failed) { mFailed = failed; }
-    void SetPropSyncCheckPending(bool pending) { mPending = pending; }
-
-private:
-    bool mPending = false;
-    bool mFailed = false;
-};
-
-// A local user of the online service.
-class cUser {
-public:
-    cSyncTracker& GetSyncTracker() { return mSyncTracker; }
-
-private:
-    cSyncTracker mSyncTracker;
-};
-
 class cP2PClient;
-// The user's session client and its co-op flag. The network user keeps both once it is built; until
-// then they are kept beside the one local user.
+// The user's session client and its co-op flag, as the network user keeps them; nothing for no user.
 cP2PClient* GetUserP2PClient(const cUser* user);
 void SetUserP2PClient(cUser* user, cP2PClient* client);
 bool IsUserCoop(const cUser* user);
@@ -126,6 +101,8 @@ public:
     void SetSessionConnection(cConnectionGameClient* connection) { mSessionConnection = connection; }
     cConnectionGameClient* GetSessionConnection() const { return mSessionConnection; }
     cP2PGameplayTraffic2* GetGameplayTraffic() const;
+    // The logout and quit machine; its cached request is taken up first in each frame.
+    cOnlineQuit& GetQuit() { return mQuit; }
     // The listener's slot in the broadcaster; -1 when the table is full or there is no broadcaster.
     int32_t AddEventListener(cEventListener* listener);
     // Frees the slot unless it is -1, and sets it to -1.
@@ -142,6 +119,7 @@ public:
 
 private:
     tOnlineSettings mSettings;
+    cOnlineQuit mQuit;
     bool mConnectionStarted = false;
     cEventBroadcaster* mEventBroadcaster = nullptr;
     cTimerManager* mTimerManager = nullptr;

@@ -241,8 +241,6 @@ public:
     bool IsMeshConnectedFlag() const { return mMeshConnected; }
     bool HasSeenMoreThanOnePlayer() const { return mMoreThanOnePlayerSeen; }
     int32_t GetLoginState() const { return mLoginState; }
-    // The session's game type: 0 the game show, 1 co-op; -1 without a session.
-    int32_t GetGameType() const { return mGameType; }
     bool HasServerNode() const { return mHasServerNode; }
     // The player slot of the session's host.
     int32_t GetHostSlot() const { return mHostSlot; }
@@ -264,7 +262,6 @@ public:
     void SetLoginState(int32_t state) {
         if (state >= LOGIN_STATE_IDLE && state <= LOGIN_STATE_DISCONNECTED) mLoginState = state;
     }
-    void SetGameType(int32_t type) { mGameType = type; }
     void SetServerNode(bool present) { mHasServerNode = present; }
     // Ignored outside 0 to 3.
     void SetPeerId(int32_t slot, uint64_t peerId) {
@@ -297,9 +294,33 @@ public:
     uint64_t GetLocalPeerId() const { return mLocalPeerId; }
     void SetLocalPeerId(uint64_t id) { mLocalPeerId = id; }
 
+    // ---- Quitting ----
+    // The session's game type: co-op or a minigame session, none until the client learns it.
+    static constexpr int32_t GAME_TYPE_MINIGAME = 0;
+    static constexpr int32_t GAME_TYPE_COOP = 1;
+    static constexpr int32_t GAME_TYPE_NONE = 2;
+    int32_t GetGameType() const { return mGameType; }
+    void SetGameType(int32_t type) { mGameType = type; }
+    bool IsMinigameSession() const { return mGameType == GAME_TYPE_MINIGAME; }
+    // The peer-to-peer session connects: the online object's quit machine is matching peer to peer.
+    void Connect();
+    // The session goes down: the quit machine is quitting peer to peer until the quit finishes.
+    void Disconnect();
+    // Back to single player at once rather than when the quit finishes.
+    void LeaveNetworkGame();
+    int32_t GetNetworkGameLeaves() const { return mNetworkGameLeaves; }
+    // The reason of a quit the local side did not choose: the connection was lost from a fully
+    // connected session; a co-op host that is not exchanging or confirming a join just quits.
+    int32_t GetDisconnectReason(bool hostOrOffline) const;
+    // The client's frame, run for the active user only.
+    void Pulse() { ++mPulses; }
+    int32_t GetPulses() const { return mPulses; }
+
 protected:
     // Puts the command on the wire; 0 when it went.
     virtual int32_t SendFlowMessage(int32_t) { return 0; }
+    // What the session does when the client disconnects: its links go down.
+    virtual void OnDisconnect() {}
 
 private:
     struct tFlowCommandSlot {
@@ -321,7 +342,6 @@ private:
     bool mMeshConnected = false;
     bool mMoreThanOnePlayerSeen = false;
     int32_t mLoginState = LOGIN_STATE_IDLE;
-    int32_t mGameType = -1;
     bool mHasServerNode = false;
     cClientInfo mPeers[NUM_PEER_SLOTS];
     int32_t mHostSlot = 0;
@@ -329,6 +349,9 @@ private:
     bool mQuitting = false;
     bool mLoadingPreviousGame = false;
     const cSessionSyncRecord* mSyncRecord = nullptr;
+    int32_t mGameType = GAME_TYPE_NONE;
+    int32_t mPulses = 0;
+    int32_t mNetworkGameLeaves = 0;
 };
 // The active user's session client; null offline.
 cP2PClient* GetActiveSessionClient();

@@ -13,6 +13,7 @@
 #include "source/common/fe/fesystem.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/online.h"
+#include "source/common/online/onlinequit.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/backendmoviemanager.h"
 #include "source/common/storage/gamedata.h"
@@ -23,6 +24,8 @@ cGameFEServicesWorld gWorld;
 }  // namespace
 
 bool cGameFEServicesWorld::HasOnlineObject() { return cOnline::Instance() != nullptr; }
+
+int32_t cGameFEServicesWorld::RequestOnlineQuit(int32_t reason) { return QuitOnlineSession(reason); }
 
 bool cGameFEServicesWorld::IsHostOrOffline() { return ::IsHostOrOffline(); }
 

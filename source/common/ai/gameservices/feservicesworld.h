@@ -9,6 +9,8 @@ public:
     bool HasOnlineObject() override;
     bool IsHostOrOffline() override;
     int32_t GetSessionPlayerCount() override;
+    // The online object's quit machine decides the player's quit.
+    int32_t RequestOnlineQuit(int32_t reason) override;
     void FlushZombieAmbience() override;
     void PostAudioEvent(const char* name) override;
     void RefreshPlayerData() override;

@@ -134,8 +134,8 @@ public:
     // vehicles and effects these events act on.
     // The machines the session layer counts.
     int32_t GetSessionPlayerCount() override;
-    // The active user's session game type (0 the game show, 1 co-op) while its client has a session,
-    // else 2.
+    // The active user's session game type while its session client is in a session (0 the game show,
+    // 1 co-op): the platform's answer, else the client's; 2 outside a session.
     int32_t GetSessionMode() override;
     // The active user's client's peer record in the player slot; 0 without a client or for an empty slot.
     tAIWord GetPeerRecord(int32_t slot) override;

@@ -20,6 +20,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/online.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
@@ -93,9 +94,11 @@ void cGameHandlerServices::EndZombieLatch(cZombieInfo* zombie) {
 int32_t cGameHandlerServices::GetSessionPlayerCount() { return ::GetSessionPlayerCount(); }
 
 int32_t cGameHandlerServices::GetSessionMode() {
+    cUser* user = cOnline::GetActiveUser();
     const cP2PClient* client = GetActiveSessionClient();
-    const int32_t type = client != nullptr ? client->GetGameType() : -1;
-    return type == 0 || type == 1 ? type : 2;
+    if (user == nullptr || client == nullptr || GetConnectedMesh() == nullptr) return 2;
+    int32_t type = 2;
+    return user->GetSessionGameType(&type) ? type : client->GetGameType();
 }
 
 tAIWord cGameHandlerServices::GetPeerRecord(int32_t slot) {

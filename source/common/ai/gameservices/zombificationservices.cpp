@@ -10,9 +10,10 @@
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
-#include "source/common/online/onlinesession.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/online.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/render/zombierenderer.h"
 
 namespace {
@@ -105,4 +106,7 @@ bool cGameZombificationServices::IsSwitchedOff() const { return cMissionSurvivor
 
 bool cGameZombificationServices::IsCoopSessionConnected() const { return IsOnlineCoop() && IsSessionFullyConnected(); }
 
-bool cGameZombificationServices::UsesCoopRules() const { return IsOnlineCoop(); }
+bool cGameZombificationServices::UsesCoopRules() const {
+    const cUser* user = cOnline::GetActiveUser();
+    return IsNetworkGameConnected() && user != nullptr && user->IsCOOP();
+}

@@ -324,7 +324,7 @@ protected:
     }
 };
 
-TEST_F(SessionHandlers, AHostBootActsOnlyWhenTheHostSentItAndMapsItsReasonByTheMachine) {
+TEST_F(SessionHandlers, AHostBootActsOnlyFromTheRightPeerAndMapsItsReasonByTheMachine) {
     struct tCase {
         int32_t mSender;
         int32_t mMachine;
@@ -332,7 +332,8 @@ TEST_F(SessionHandlers, AHostBootActsOnlyWhenTheHostSentItAndMapsItsReasonByTheM
         int32_t mQuit;  // 0: none
     };
     const tCase cases[] = {{HOST, CLIENT, 3, 4}, {HOST, CLIENT, 5, 6}, {HOST, CLIENT, 11, 12}, {HOST, CLIENT, 7, 0},
-                           {CLIENT, CLIENT, 3, 0}, {HOST, HOST, 3, 0},  {HOST, HOST, 7, 8},     {CLIENT, HOST, 7, 0}};
+                           {CLIENT, CLIENT, 3, 0}, {HOST, HOST, 3, 0},  {HOST, HOST, 7, 0},     {CLIENT, HOST, 7, 8},
+                           {CLIENT, HOST, 3, 0}};
     for (const tCase& c : cases) {
         gQuits.clear();
         cHostBootBroadcastEvent boot;

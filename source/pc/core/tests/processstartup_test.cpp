@@ -5383,6 +5383,66 @@ TEST_F(ProcessTest, AClientLeavesTheSessionAndTheHostCarriesOnAloneAfterItsConne
     ExpectNoAssertionReported(clientLog);
 }
 
+// The client's player quits the online game ("onlinequit", as the front end's quit does): the client
+// announces it with HostBoot, the host answers with its own quit and takes its side down, the client
+// loses the link, completes its announced quit and finishes; both copies log the quit machine's
+// decisions in order and play on alone.
+TEST_F(ProcessTest, AClientsQuitEndsTheSessionOnBothCopiesThroughTheQuitMachine) {
+    constexpr int32_t FRAMES = 6000;
+    cCoopGame host(mFolder, "host", FRAMES, "--instance-address=127.0.0.2");
+    cCoopGame client(mFolder, "client", FRAMES, "--instance-address=127.0.0.3");
+    cCoopGame* games[] = {&host, &client};
+    std::string ports[2], state;
+    bool ok = JoinCoopPair(games, ports);
+    ok = ok && host.AwaitLog("cEndPoint: Syn Recvd -> Open") && client.AwaitLog("header.IsRebind");
+    ok = ok && client.Ask("onlinequit", "onlinequit", &state);
+    const bool ended = ok && host.AwaitLog("Finalizing quiting") && client.AwaitLog("Finalizing quiting");
+    tCoopZombie zombie[2];
+    const bool playOn = ended && AskCoopZombie(host, &zombie[0]) && AskCoopZombie(client, &zombie[1]);
+    const bool hostStopped = host.Signal(SIGTERM), clientStopped = client.Signal(SIGTERM);
+    const int hostStatus = host.Finish(), clientStatus = client.Finish();
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_TRUE(ok) << hostLog << clientLog;
+    EXPECT_EQ(state, "2") << "the client quit from matching peer to peer";
+    ASSERT_TRUE(ended) << hostLog << clientLog;
+    EXPECT_TRUE(playOn) << hostLog << clientLog;
+    const auto inOrder = [](const std::string& log, const std::vector<std::string>& lines) {
+        size_t at = 0;
+        for (const std::string& line : lines) {
+            at = log.find(line, at);
+            if (at == std::string::npos) return line;
+            at += line.size();
+        }
+        return std::string();
+    };
+    EXPECT_EQ(inOrder(clientLog, {"Calling QuitP2P...\n", "The current state is: matching p2p \n",
+                                  "The logout reason is: CLIENT_QUIT \n", "Reason CLIENT_QUIT is stored\n",
+                                  "[FESYNC] Quit announced, reason 7", "user 1 lost its connection to the peer",
+                                  "Calling QuitP2P...\n", "The logout reason is: DISCONNECTION \n",
+                                  "Reason DISCONNECTION is neglected.\n", "Loopback session: user 1 sent ",
+                                  "The current state is: quiting p2p \n", "The logout reason is: FINALIZE \n",
+                                  "Finalizing quiting\n", "[FESYNC] Lobby table cleared"}),
+              "")
+        << clientLog;
+    EXPECT_EQ(inOrder(hostLog, {"CacheQuitData QuitOnlineDataCache_logout_reason 15    data_logout_reason: 8\n",
+                                "Calling QuitP2P...\n", "The current state is: matching p2p \n",
+                                "The logout reason is: RESPOND_TO_CLIENT_QUIT \n",
+                                "Reason RESPOND_TO_CLIENT_QUIT is stored\n", "Loopback session: user 0 sent ",
+                                "cP2PClient: leaving the network game", "The logout reason is: FINALIZE \n",
+                                "Finalizing quiting\n", "[FESYNC] Lobby table cleared"}),
+              "")
+        << hostLog;
+    EXPECT_EQ(hostLog.find("HostBoot CLIENT_QUIT from user 1 on the host: ignored"), std::string::npos) << "the host took the client's boot\n" << hostLog;
+    EXPECT_EQ(clientLog.find("cP2PClient: leaving the network game"), std::string::npos)
+        << "a co-op client leaves when its quit finishes\n" << clientLog;
+    EXPECT_TRUE(hostStopped) << hostLog;
+    EXPECT_TRUE(clientStopped) << clientLog;
+    EXPECT_EQ(hostStatus, 0) << hostLog;
+    EXPECT_EQ(clientStatus, 0) << clientLog;
+    ExpectNoAssertionReported(hostLog);
+    ExpectNoAssertionReported(clientLog);
+}
+
 // One broadcast event the host raises ("partygoto": player 0 sends the party to a point) travels as a
 // reliable unit to the client, whose game takes it exactly once, over simulators that drop a fifth of
 // the datagrams each way: a lost unit or a lost acknowledgement has it sent again.
