@@ -8,6 +8,7 @@
 #include "library/audiolib/common/gaspsetup.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/audio/audiomanager.h"
 
@@ -141,6 +142,19 @@ bool cAudioManager::IsAudioReady() const {
     if (!mAudioEnabled) return true;
     if (mSceneGraph != nullptr && !mSceneGraph->IsSettled()) return false;
     return mZombience.GetState() != 0 && mZombieVocalState != 0;
+}
+
+bool cAudioManager::WaitUntilReady(float seconds) {
+    if (!mInitialised || IsAudioReady()) return true;
+    if (mReadyDeadline < 0.0f) mReadyDeadline = GetSecondsSinceStart() + (seconds > 0.0f ? seconds : 0.0f);
+    cAudioEngine* engine = cAudioEngine::Instance();
+    while (!IsAudioReady() && GetSecondsSinceStart() < mReadyDeadline) {
+        // The same two steps the update takes for the scenes, without the rest of a frame.
+        if (engine != nullptr) engine->DispatchOwnQueue();
+        if (mSceneGraph != nullptr) mSceneGraph->ActivateLoadedScenes();
+        if (!IsAudioReady()) SleepMs(1, false);
+    }
+    return IsAudioReady();
 }
 
 void cAudioManager::FlushSpeech() {

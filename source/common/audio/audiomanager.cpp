@@ -131,6 +131,7 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     if (mAudioEnabled) engine->LoadAsset(DEFAULT_BANK, 0);
     LoadSceneGraph(config.mStore.mRootPath);
     mInitialised = true;
+    mReadyDeadline = -1.0f;
     AudioManager::LoadStartupAssets();
     return true;
 }
@@ -297,6 +298,7 @@ void cAudioManager::Shutdown() {
     cAudioEngine::ShutdownAudioLibrary();
     FreeHeap();
     mStartupAssetsLoaded = false;
+    mReadyDeadline = -1.0f;
     mInitialised = false;
 }
 

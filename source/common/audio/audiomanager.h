@@ -358,6 +358,11 @@ public:
     // True when audio is off; else once the scene graph has settled (or there is none) and the zombie
     // ambience and the zombie vocals are past their first state.
     bool IsAudioReady() const;
+    // The start-up's wait for IsAudioReady inside one call: the engine's answers to the start-up scenes'
+    // bank loads are taken as they come and a scene whose banks are in is activated at once, until the
+    // audio is ready or the seconds, counted from the first call of each start-up, are spent. What the
+    // caller sees afterwards then never hangs on the audio thread's pace, only the time the call took.
+    bool WaitUntilReady(float seconds);
     // Every queued sentence of the speech dispatcher flushed, the waiting ones included.
     void FlushSpeech();
     // The queued scene changes executed, the debug target cleared and the surround emitters' drawing off.
@@ -528,6 +533,7 @@ private:
     float mLevelStartTime = 0.0f;
     int32_t mZombieVocalState = 0;
     bool mStartupAssetsLoaded = false;
+    float mReadyDeadline = -1.0f;  // when the start-up's wait gives up; -1 before its first call
     // The zombie ambience's two start-up slots and their banks.
     bool mAmbienceSlotsLoaded[2] = {};
     static constexpr uint32_t INSTANCE_HEAP_SIZE = 61440;

@@ -692,10 +692,12 @@ bool IsLevelLoaded(void*) {
     return level == nullptr || (level->IsWorldLoaded() && level->IsLoadComplete(false, true, true));
 }
 // The audio manager's start-up assets are in and its scenes settled; an audio manager that did not
-// start has nothing to wait for.
+// start has nothing to wait for. The wait is taken inside the first ask, bounded by the flow's own
+// time-out, so the frame the cameras load on does not follow the audio thread's pace.
 bool IsAudioGlobalLoadDone(void*) {
-    const cAudioManager& audio = cAudioManager::Instance();
-    return !audio.IsInitialised() || (audio.AreStartupAssetsLoaded() && audio.IsAudioReady());
+    cAudioManager& audio = cAudioManager::Instance();
+    return !audio.IsInitialised() ||
+           (audio.AreStartupAssetsLoaded() && audio.WaitUntilReady(cFlow::STARTUP_WAIT_SECONDS));
 }
 bool IsAsyncLoadIdle(void*) {
     cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
