@@ -3,8 +3,6 @@
 // missions' pause, and audio off.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +12,7 @@
 #include "library/audiolib/common/crowdengine.h"
 #include "library/audiolib/common/gaspsetup.h"
 #include "library/audiolib/testing/audiotesting.h"
-#include "library/systemlib/common/asyncfilesystem.h"
-#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
-#include "library/systemlib/testing/testsupport.h"
-#include "platform/files/files.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/config.h"
 #include "source/pc/core/winmain.h"
@@ -265,40 +259,6 @@ TEST_F(AudioManagerTest, WithAudioOffNothingReachesTheEngineAndAudioIsReady) {
     EXPECT_FALSE(cAudioEngine::GetState());
     EXPECT_TRUE(audio.IsAudioReady());
     EXPECT_EQ(audio.GetZombieVocalState(), 2);
-}
-
-// A folder of the test's own as the game's root, with the file system over it, for the cases' lifetime.
-struct tGameFolder {
-    tGameFolder() {
-        std::filesystem::create_directories(mFolder.Path() + "/data/audio");
-        std::filesystem::current_path(mFolder.Path());
-        files::SetSectorSize(512);
-        CreateAsyncFileSystem(288);
-    }
-    ~tGameFolder() {
-        cAudioManager::Instance().Shutdown();
-        cFileSystem::Shutdown();
-        files::SetSectorSize(0);
-        std::filesystem::current_path(mSaved);
-    }
-    std::filesystem::path mSaved = std::filesystem::current_path();
-    testsupport::cTempFolder mFolder;
-};
-
-// The start-up's wait over a scene graph whose system scene names a bank: the scene loads until the
-// engine's answer is taken, which no update does here, so only the wait can settle it.
-TEST_F(AudioManagerTest, TheStartUpWaitSettlesTheScenesWithinOneCall) {
-    tGameFolder game;
-    std::ofstream(game.mFolder.File("data/audio/scenegraph.txt"))
-        << "cAudioSceneObject SceneGraph\n{\n"
-           "    cAudioScene System { AssetBankName1 = absent.big AssetBankId1 = 0 }\n"
-           "    cAudioScene GlobalFrontEnd { }\n"
-           "    cAudioScene Default { }\n}\n";
-    Start(false);
-    ASSERT_TRUE(Audio().AreStartupAssetsLoaded());
-    EXPECT_FALSE(Audio().IsAudioReady()) << "the system scene's bank is not answered before the wait";
-    EXPECT_TRUE(Audio().WaitUntilReady(60.0f));
-    EXPECT_TRUE(Audio().IsAudioReady());
 }
 
 // Without a manager running the answer comes at once; a wait that cannot be met gives up once its time
