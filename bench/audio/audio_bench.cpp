@@ -10,6 +10,8 @@
 //   most 3 times the tokenising);
 // - making an object of each of the 53 registered class names by the registry's linear walk, beside a
 //   std::unordered_map from class hash to create function.
+// - an event posted by name into a scene graph of 1,000 objects with ten keyword actions, beside
+//   HashName and a plain recursive walk over as many nodes (target: at most 2 times).
 // Counters: ns per message of both sides and the ratio audio / reference (below 1: the audio side is
 // cheaper).
 #include <benchmark/benchmark.h>
@@ -384,3 +386,59 @@ int main(int argc, char** argv) {
     ShutdownThreads();
     return 0;
 }
+
+// An event posted by name as the audio manager posts it (the name hashed, the event handed to the
+// scenes of the three slots) into a scene graph of 1,000 objects with ten keyword actions that fire on
+// it, beside HashName and the plain recursive walk over as many nodes (target: at most 2 times).
+void BM_PostEventByNameBesideHashAndPlainWalk(benchmark::State& state) {
+    constexpr int32_t KEYWORD_ACTIONS = 10;
+    std::string text = "cAudioSceneObject SceneGraph\n{\ncAudioScene System { }\ncAudioScene GlobalFrontEnd { }\n"
+                       "cAudioScene Default\n{\n";
+    int32_t objects = 4;
+    for (int32_t k = 0; k < KEYWORD_ACTIONS; ++k, ++objects)
+        text += "cAudioActionKeyword K" + std::to_string(k) +
+                " { TriggerEvent = BenchEvent EventToFire = BenchEcho SendTo = 0 }\n";
+    for (int32_t f = 0; objects + 27 <= 1000; ++f, objects += 27) {
+        text += "cAudioEventFilter F" + std::to_string(f) + "\n{\n";
+        for (int32_t c = 0; c < 26; ++c) text += "cAudioScene S" + std::to_string(c) + " { }\n";
+        text += "}\n";
+    }
+    text += "}\n}\n";
+    cAudioSceneGraph graph;
+    graph.LoadFromText(text.data(), static_cast<int32_t>(text.size()));
+    graph.QueueSceneChange(0, "System");
+    graph.QueueSceneChange(1, "GlobalFrontEnd");
+    graph.QueueSceneChange(2, "Default");
+    graph.ExecuteAllSceneChanges();
+    graph.Update(0.0f);
+    if (!graph.IsSlotRunning(2)) {
+        state.SkipWithError("the scene did not start");
+        return;
+    }
+    std::vector<tPlainNode> nodes(static_cast<size_t>(objects));
+    for (size_t i = 1; i < nodes.size(); ++i) nodes[(i - 1) / 8].mChildren.push_back(&nodes[i]);
+    static const char* const NAME = "BenchEvent";
+    double post = 0.0, walk = 0.0;
+    constexpr int32_t ROUNDS = 100;
+    for (auto _ : state) {
+        tClock::time_point start = tClock::now();
+        for (int32_t i = 0; i < ROUNDS; ++i) graph.SendToScenes(cAudioMessage(HashName(NAME)));
+        const double a = std::chrono::duration<double, std::nano>(tClock::now() - start).count();
+        start = tClock::now();
+        int32_t count = 0;
+        for (int32_t i = 0; i < ROUNDS; ++i) {
+            count += static_cast<int32_t>(HashName(NAME) & 1u);
+            nodes[0].Visit(&count);
+        }
+        benchmark::DoNotOptimize(count);
+        walk += std::chrono::duration<double, std::nano>(tClock::now() - start).count();
+        post += a;
+        state.SetIterationTime(a * 1e-9);
+    }
+    const double events = static_cast<double>(state.iterations()) * ROUNDS;
+    state.counters["objects"] = objects;
+    state.counters["post_ns"] = post / events;
+    state.counters["walk_ns"] = walk / events;
+    state.counters["ratio"] = walk > 0.0 ? post / walk : 0.0;
+}
+BENCHMARK(BM_PostEventByNameBesideHashAndPlainWalk)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -433,6 +433,11 @@ bool WriteSample(const std::string& gameFolder) {
     // The character vocals' index tables.
     written = WriteArchive(audio + "charvocals.big", {{"rules.txt", GaspRulesText()}, {"stmts.txt", GaspStatementsText()}}) &&
               written;
+    // The speech archive with its index tables, and the zombie ambience's two start-up banks.
+    written = WriteArchive(audio + "gasp.big", {{"rules.txt", GaspRulesText()}, {"stmts.txt", GaspStatementsText()}}) &&
+              written;
+    for (const char* bank : {"zombiance0.big", "zombiance1.big"})
+        written = WriteArchive(audio + bank, {{"ZombianceMoan.wav", WavePcm16(1, 2400, 110.0f)}}) && written;
     // The sample cinematic's soundtrack ("sync:sample_card"): a stream as long as the cinematic.
     written = WriteArchive(audio + "cinematics.big", {{"sample_card.pcm", WavePcm16(1, 4 * SAMPLE_RATE, 220.0f)}}) &&
               written;

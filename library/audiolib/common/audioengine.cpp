@@ -1,6 +1,7 @@
 // The audio engine object: its creation, start-up, message interface and shutdown, the running state
 // and the output's master volume.
 #include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/common/crowdengine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -564,8 +565,7 @@ uint32_t cAudioEngine::ResolveHandler(uint32_t nameHash) const {
     if (nameHash == MIXER) return idOf(cAudioMixer::Instance());
     if (nameHash == AUDIO_STORE) return idOf(cAudioStore::Instance());
     if (nameHash == TELME_TRANSMITTER && mRemoteLink != nullptr) return idOf(mRemoteLink);
-    // The crowd engine is not made yet: the game's start-up will hand it to the engine as a module.
-    if (nameHash == CROWD_ENGINE) return 0;
+    if (nameHash == CROWD_ENGINE) return idOf(cCrowdEngineEx::Instance());
     if (nameHash == 0) return 0;
     for (const tNamedHandler& entry : mNamedHandlers)
         if (entry.mNameHash == nameHash) return static_cast<uint32_t>(entry.mValue);

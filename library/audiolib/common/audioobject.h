@@ -551,6 +551,8 @@ public:
     void ExecuteAllSceneChanges();
     // Each frame: a slot's scene that finished loading is activated, then updated.
     void Update(float seconds);
+    // Only the activation of the scenes that finished loading, for a wait that spends no frame.
+    void ActivateLoadedScenes();
     using cAudioObject::Update;
     bool IsSlotRunning(int32_t slot) const;
     // No change queued and every active scene running.

@@ -123,6 +123,7 @@ public:
     static cAudioGlobalParams* Instance();
 
     cAudioParamStore* GetStore() const { return mStore; }
+    void SetStore(cAudioParamStore* store) { mStore = store; }
     void SetOverrideProvider(const cAudioParamOverrideProvider* provider) { mOverride = provider; }
     void SetCurrentMessage(const cAudioMessage* message) { mCurrentMessage = message; }
     // A typed value the table answers for the name (the value is read when asked); false when the

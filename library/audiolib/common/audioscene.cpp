@@ -347,6 +347,11 @@ bool cAudioSceneGraph::IsSlotRunning(int32_t slot) const {
     return slot >= 0 && slot < SCENE_SLOTS && mActive[slot] != nullptr && mActive[slot]->IsRunning();
 }
 
+void cAudioSceneGraph::ActivateLoadedScenes() {
+    for (cAudioSceneObject* scene : mActive)
+        if (scene != nullptr && scene->IsLoadFinished()) Send(scene, AudioKeyword::ACTIVATE);
+}
+
 bool cAudioSceneGraph::IsSettled() const {
     for (int32_t slot = 0; slot < SCENE_SLOTS; ++slot)
         if (mQueued[slot] != nullptr || (mActive[slot] != nullptr && !mActive[slot]->IsRunning())) return false;

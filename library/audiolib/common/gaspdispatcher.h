@@ -60,6 +60,11 @@ public:
     const cGaspIndexTable& GetRules() const { return mRules; }
     const cGaspIndexTable& GetStatements() const { return mStatements; }
 
+    // The per-frame step and the flush of queued sentences (with those that may wait, when asked):
+    // nothing is queued until sentences are chosen.
+    void Update(float /*seconds*/, float /*clock*/) {}
+    void Flush(bool /*includeWaiting*/) {}
+
     cMutex mMutexRequest;
     tStreamStates mStreamStates;
 

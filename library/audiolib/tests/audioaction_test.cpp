@@ -11,6 +11,7 @@
 
 #include "library/audiolib/common/audiobehaviour.h"
 #include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/common/crowdengine.h"
 #include "library/audiolib/common/audioevent.h"
 #include "library/audiolib/common/audiokeywords.h"
 #include "library/audiolib/common/audiomixer.h"
@@ -449,6 +450,12 @@ TEST_F(AudioKeywordAction, HandlerNamesResolveInTheirOrder) {
         };
         for (const auto& c : cases) EXPECT_EQ(engine.ResolveHandler(HashName(c.mName)), c.mId) << c.mName;
         EXPECT_EQ(engine.ResolveHandler(0), 0u);
+        {
+            // While the crowd engine lives its name gives its handler id.
+            cCrowdEngineEx crowd(3, 10, 32, "reaction.big");
+            EXPECT_EQ(engine.ResolveHandler(HashName("cCrowdEngineEx")), static_cast<uint32_t>(crowd.GetToken()));
+        }
+        EXPECT_EQ(engine.ResolveHandler(HashName("cCrowdEngineEx")), 0u) << "gone";
         Stop();
     }
 }

@@ -12,12 +12,17 @@
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audioobject.h"
 #include "library/audiolib/common/audioparams.h"
+#include "library/audiolib/common/crowdengine.h"
+#include "library/audiolib/common/gaspdispatcher.h"
+#include "library/audiolib/common/gaspsetup.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/cinematic/cineaudiosync.h"
+#include "source/common/core/config.h"
+#include "source/common/core/profilecounter.h"
 
 cAudioVolumeSet::cAudioVolumeSet(const char* name, int32_t capacity, uint32_t typeMask)
     : mName(name), mCapacity(capacity < MAX_CAPACITY ? capacity : MAX_CAPACITY), mTypeMask(typeMask) {}
@@ -50,6 +55,8 @@ void cAudioManager::NotifyDecal(int32_t type, const COORD3* /*point*/) {
 
 bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     if (mInitialised) return true;
+    // Audio off is read once: every entry point tests the switch.
+    mAudioEnabled = gConfig.not_a_team_player == 0;
     // Word-aligned, as the heap's figures count the block overhead exactly.
     mHeapBlock = static_cast<uint8_t*>(
         cMemSystem::Allocate(heapSize, MEM_PERM, 0, MAP_AUDIO, "Audio Main heap", __FILE__, __LINE__, 4));
@@ -62,10 +69,22 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
         mHeap = 0;
     }
     SetAudioHeap(mHeap);
+    // The prop audio components' heap, inside the main one.
+    if (mHeap > 0) {
+        mInstanceHeapBlock = static_cast<uint8_t*>(cMemSystem::Allocate(
+            INSTANCE_HEAP_SIZE, MEM_PERM, mHeap, MAP_AUDIO, "Audio Instance Heap", __FILE__, __LINE__, 4));
+        if (mInstanceHeapBlock != nullptr)
+            mInstanceHeap = cMemSystem::RegisterHeap(mInstanceHeapBlock, INSTANCE_HEAP_SIZE, "Audio Instance Heap", mHeap);
+        if (mInstanceHeap <= 0) mInstanceHeap = -1;
+    }
+    if (mLogVerbosity == 0) mLogVerbosity = 1;
 
     // The audio log's lines come from the thread that runs the game's audio.
     RegisterAudioLogThread();
     cAudioEngine* engine = cAudioEngine::Create(mLogVerbosity, nullptr);
+    // The crowd engine is the engine's second module, after the mixer.
+    mCrowdEngine = engine != nullptr ? new (MAP_AUDIO, mHeap, MEM_PERM) cCrowdEngineEx(3, 10, 32, "reaction.big")
+                                     : nullptr;
     // Lists 1024, fields 5120, strings 768, model 1, priority 0, acoustics 128, 256, 20 and 1, 16, own
     // queue 512: the configuration's defaults are the game's.
     tAudioEngineConfig config;
@@ -79,10 +98,13 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     // is read after it has started (its parameter maps take their blocks from the store's pool).
     mMixer = engine != nullptr ? new (MAP_AUDIO, mHeap, MEM_PERM) cAudioMixer : nullptr;
     config.mModules.Add(mMixer);
+    config.mModules.Add(mCrowdEngine);
     if (engine == nullptr || !engine->Init(config, options)) {
         if (engine != nullptr) engine->Stop();
         delete mMixer;
         mMixer = nullptr;
+        delete mCrowdEngine;
+        mCrowdEngine = nullptr;
         cAudioEngine::ShutdownAudioLibrary();
         FreeHeap();
         dbLog("Audio: the audio engine could not start; the game runs without sound\n");
@@ -91,51 +113,91 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     engine->RegisterHandler(&mEngineHandler);
     engine->GetOwnDispatcher().SetForwardTarget(&mEngineHandler);
     engine->RegisterNamedHandler(HashName("AudioManager"), mEngineHandler.GetToken());
+    for (tAudioAssetRequest& record : mAssetRequestPool) record.Clear();
+    mRingWrite = mRingRead = mPoolCursor = 0;
+    mFrameCounter = 0;
+    mSixteenFrames = 0;
+    StepFrameCounter();
+    // The zombie vocals are ready at once until their talents load; disabled with audio off.
+    mZombieVocalState = mAudioEnabled ? 1 : 2;
     // Game audio runs the acoustic world once the engine is up (its start-up, in least form here).
     engine->SetSurroundState(0);
     SetEngineSettingBool(AUDIO_ENGINE_SETTING_PREFER_LOOSE, mLooseFiles);
-    engine->LoadAsset(DEFAULT_BANK, 0);
+    GaspSetup(config.mStore.mRootPath, mHeap);
     // The remote tool link watches the mixer's channels as they register; then the channel tree and the
     // start-up mix.
     if (mMixer != nullptr) mMixer->SetRemoteLink(engine->GetRemoteLink());
     if (mMixer != nullptr && mMixer->Load(config.mStore.mRootPath) != 0) mMixer->PostKeyOnMix("Default");
+    if (mAudioEnabled) engine->LoadAsset(DEFAULT_BANK, 0);
     LoadSceneGraph(config.mStore.mRootPath);
     mInitialised = true;
+    mReadyDeadline = -1.0f;
+    AudioManager::LoadStartupAssets();
     return true;
 }
 
 void cAudioManager::LoadSceneGraph(const char* folder) {
-    mSceneGraph = new (MAP_AUDIO, mHeap, MEM_PERM) cAudioSceneGraph;
-    if (mSceneGraph == nullptr) return;
     char path[256];
     std::snprintf(path, sizeof(path), "%s%s", folder != nullptr ? folder : "", "scenegraph.txt");
     uint32_t size = 0;
     char* text = cFileSystem::LoadTextFile(path, MAP_MISC, mHeap, MEM_TEMP, 4, &size);
     if (text == nullptr) {
+        // Without the file there is no scene graph: every scene operation is skipped.
         AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_ERROR, "[AUDIO] %s could not be read", path);
-        return;
+    } else {
+        const uint32_t freeBefore = cMemSystem::GetTotalFree(mHeap) + cMemSystem::GetTotalFree(0);
+        mSceneGraph = new (MAP_AUDIO, mHeap, MEM_PERM) cAudioSceneGraph;
+        const bool loaded = mSceneGraph != nullptr && mSceneGraph->LoadFromText(text, static_cast<int32_t>(size));
+        const uint32_t freeAfter = cMemSystem::GetTotalFree(mHeap) + cMemSystem::GetTotalFree(0);
+        dbLog("SceneGraph Loaded - Total Memory Used: %d bytes\n",
+              static_cast<int32_t>(freeBefore > freeAfter ? freeBefore - freeAfter : 0));
+        operator delete[](text);  // routed by address: a game heap or the standard one
+        if (mSceneGraph != nullptr) {
+            cAudioObject* root = mSceneGraph->GetRoot();
+            AudioLibLog(AUDIOLOG_GENERAL, loaded ? AUDIOLOG_INFO : AUDIOLOG_ERROR, "[AUDIO] %s read, %d objects under %s",
+                        path, loaded ? root->GetChildCount() : 0, loaded ? root->GetName() : "nothing");
+        }
     }
-    const bool loaded = mSceneGraph->LoadFromText(text, static_cast<int32_t>(size));
-    operator delete[](text);  // routed by address: a game heap or the standard one
-    cAudioObject* root = mSceneGraph->GetRoot();
-    AudioLibLog(AUDIOLOG_GENERAL, loaded ? AUDIOLOG_INFO : AUDIOLOG_ERROR, "[AUDIO] %s read, %d objects under %s", path,
-                loaded ? root->GetChildCount() : 0, loaded ? root->GetName() : "nothing");
-    // The global parameters are read through one reader bound to the file's global store, so that
-    // conditions and scenarios read real parameters from the first frame.
+    // The global parameters are read through the one reader the speech set-up made, bound to the file's
+    // global store, so that conditions and scenarios read real parameters from the first frame.
+    cAudioGlobalParams* reader = cAudioGlobalParams::Instance();
+    if (reader == nullptr) return;
     tAudioObjectURL storePath;
     storePath.Parse("SceneGraph:GlobalParams", 23);
-    cAudioObject* store = loaded ? mSceneGraph->Resolve(storePath) : nullptr;
-    mGlobalParamReader = new (MAP_AUDIO, mHeap, MEM_PERM)
-        cAudioGlobalParams(store != nullptr && store->IsA(cAudioParamStore::CLASS_HASH) != nullptr
-                               ? static_cast<cAudioParamStore*>(store)
-                               : nullptr);
-    if (mGlobalParamReader != nullptr && mGlobalParamReader->GetStore() == nullptr)
+    cAudioObject* store = mSceneGraph != nullptr ? mSceneGraph->Resolve(storePath) : nullptr;
+    reader->SetStore(store != nullptr && store->IsA(cAudioParamStore::CLASS_HASH) != nullptr
+                         ? static_cast<cAudioParamStore*>(store)
+                         : nullptr);
+    if (reader->GetStore() == nullptr)
         AudioLibLog(AUDIOLOG_GENERAL, AUDIOLOG_WARNING, "[AUDIO] no global parameter store at SceneGraph:GlobalParams");
-    if (!loaded) return;
+}
+
+void AudioManager::LoadStartupAssets() { cAudioManager::Instance().LoadStartupAssets(); }
+
+void cAudioManager::LoadStartupAssets() {
+    static const char BANNER[] = "===========================================================";
+    dbLog("%s\nAudioManager::LoadStartupAssets\n%s\n", BANNER, BANNER);
     // The start-up scenes: the system, the front end and the default level scene.
-    mSceneGraph->QueueSceneChange(0, "System");
-    mSceneGraph->QueueSceneChange(1, "GlobalFrontEnd");
-    mSceneGraph->QueueSceneChange(2, "Default");
+    if (mSceneGraph != nullptr) {
+        mSceneGraph->QueueSceneChange(0, "System");
+        mSceneGraph->QueueSceneChange(1, "GlobalFrontEnd");
+        mSceneGraph->QueueSceneChange(2, "Default");
+        ApplyScenes();
+    }
+    // The zombie ambience's first two banks; the slots count as loaded at once.
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        char bank[tAudioAssetRequest::NAME_LENGTH];
+        cZombienceManager::SlotBankName(slot, bank, sizeof(bank));
+        if (mAudioEnabled) RequestAsset(bank, cZombienceManager::BANK_ID, 2, tAudioAssetRequest::LOAD, 0.0f, 0);
+        mAmbienceSlotsLoaded[slot] = true;
+    }
+    mStartupAssetsLoaded = true;
+}
+
+void cAudioManager::ApplyScenes() {
+    if (mSceneGraph == nullptr) return;
+    SetDebugTarget(nullptr);
+    gConfig.audio_draw_surround_emitters = 0;
     mSceneGraph->ExecuteAllSceneChanges();
 }
 
@@ -166,6 +228,7 @@ const char* cAudioManager::LevelSceneName(int32_t levelId) {
 
 void cAudioManager::SetLevelScene(int32_t levelId) {
     if (mSceneGraph == nullptr) return;
+    MarkLevelStart();
     if (mSceneGraph->QueueSceneChange(2, LevelSceneName(levelId)) == 0) mSceneGraph->ExecuteSceneChange(2);
     PostEventByName("StartLevel");
 }
@@ -201,7 +264,8 @@ void cAudioManager::FillStoreInit(tAudioStoreInit& init) {
 
 void cAudioManager::Shutdown() {
     if (!mInitialised) return;
-    if (cAudioEngine* engine = cAudioEngine::Instance()) {
+    cAudioEngine* engine = cAudioEngine::Instance();
+    if (engine != nullptr) {
         // The level outlives the engine on the way out: its rooms and zones leave the acoustic world
         // while the audio thread still runs.
         bool heldByTheWorld = false;
@@ -211,37 +275,77 @@ void cAudioManager::Shutdown() {
         }
         if (heldByTheWorld) engine->ResetAcoustics();
         engine->Shutdown();
+    }
+    delete mSceneGraph;
+    mSceneGraph = nullptr;
+    mZombieVocalState = 2;
+    CloseAudioLogFile();
+    // The reader before the library's pools, which its names come from; then the speech dispatcher.
+    GaspShutdown();
+    for (tAudioAssetRequest& record : mAssetRequestPool) record.Clear();
+    mRingWrite = mRingRead = 0;
+    if (engine != nullptr) {
         engine->UnregisterHandler(&mEngineHandler);
         engine->GetOwnDispatcher().SetForwardTarget(nullptr);
         engine->Stop();
     }
-    // The trees before the library's pools, which their names and values come from.
-    delete mGlobalParamReader;
-    mGlobalParamReader = nullptr;
-    delete mSceneGraph;
-    mSceneGraph = nullptr;
-    // After the thread that ticks it has stopped, before the library's pools go.
+    // After the thread that ticks them has stopped, before the library's pools go.
+    delete mCrowdEngine;
+    mCrowdEngine = nullptr;
     delete mMixer;
     mMixer = nullptr;
     ClearPostedEvents();
-    CloseAudioLogFile();
     cAudioEngine::ShutdownAudioLibrary();
     FreeHeap();
+    mStartupAssetsLoaded = false;
+    mReadyDeadline = -1.0f;
     mInitialised = false;
 }
 
 void cAudioManager::FreeHeap() {
     SetAudioHeap(0);
+    if (mInstanceHeap > 0) cMemSystem::UnregisterHeap(mInstanceHeap);
+    if (mInstanceHeapBlock != nullptr) cMemSystem::Free(mInstanceHeapBlock);
+    mInstanceHeap = -1;
+    mInstanceHeapBlock = nullptr;
     if (mHeap > 0) cMemSystem::UnregisterHeap(mHeap);
     if (mHeapBlock != nullptr) cMemSystem::Free(mHeapBlock);
     mHeap = 0;
     mHeapBlock = nullptr;
 }
 
+void cAudioManager::StepFrameCounter() {
+    if (++mFrameCounter < 3) return;
+    mFrameCounter = 0;
+    for (int32_t& count : mDecalWindow) count = 0;
+}
+
 void cAudioManager::Update(float seconds) {
-    if (mSceneGraph != nullptr && mInitialised) mSceneGraph->Update(seconds);
+    if (!mInitialised) return;
+    cAudioEngine* engine = cAudioEngine::Instance();
+    ProcessAssetRequests();
+    StepFrameCounter();
+    if (mLevelStartTime < 0.0f) mLevelStartTime = GetSecondsSinceStart();
+    // The speech system's steps (its dispatcher made first when there is none).
+    UpdateSuppressions(seconds);
+    if (cGaspDispatcherEx* speech = GetOrCreateGaspDispatcher(mHeap)) speech->Update(seconds, GetSecondsSinceStart());
+    if (mSceneGraph != nullptr) mSceneGraph->Update(seconds);
+    // The engine's one-time start notice, asked every sixteen frames.
+    if (mAudioEnabled && ++mSixteenFrames > 15) {
+        mSixteenFrames = 0;
+        if (engine != nullptr) engine->RequestStats();
+    }
+    if (gConfig.audio_draw_message_stats != 0 && engine != nullptr) {
+        tAudioMessagingStats stats;
+        engine->GetMessagingStats(&stats);
+        AddSubmitValue("AudioMsg.Content", static_cast<float>(stats.mFieldLists));
+        AddSubmitValue("AudioMsg.Fields", static_cast<float>(stats.mFields));
+        AddSubmitValue("AudioMsg.Strings", static_cast<float>(stats.mStrings));
+        AddSubmitValue("AudioMsg.ToEngine", static_cast<float>(stats.mPostedToThread));
+        AddSubmitValue("AudioMsg.FromEngine", static_cast<float>(stats.mPostedToOwn));
+    }
     // Last: the engine's answers to this thread (a scene's bank feedback among them).
-    if (cAudioEngine* engine = cAudioEngine::Instance(); engine != nullptr && mInitialised) engine->DispatchOwnQueue();
+    if (engine != nullptr) engine->DispatchOwnQueue();
 }
 
 // Every message is counted; a direct sound's finished or failed notice forgets the sound, and a critical
@@ -369,7 +473,12 @@ int32_t KeptSlot(int32_t count, int32_t capacity, int32_t index) {
 }
 }  // namespace
 
-void cAudioManager::PostEventByName(const char* name) { PostAudioEvent(name, "", 0); }
+void cAudioManager::PostEventByName(const char* name) {
+    PostAudioEvent(name, "", 0);
+    // The sound behaviour hears it: the scenes of the three slots, in order.
+    if (mAudioEnabled && mSceneGraph != nullptr && name != nullptr && name[0] != '\0')
+        mSceneGraph->SendToScenes(cAudioMessage(HashName(name)));
+}
 
 bool cAudioManager::SetTuningRange(const char* name, float minimum, float maximum) {
     if (name == nullptr || name[0] == '\0') return false;
@@ -410,6 +519,7 @@ void cAudioManager::PostEvent(const cAudioEvent& event, int32_t category) {
     mKeptEvents[mPostedEvents % NUM_KEPT_EVENTS] = event;
     mKeptCategories[mPostedEvents % NUM_KEPT_EVENTS] = category;
     ++mPostedEvents;
+    if (mAudioEnabled && mSceneGraph != nullptr) mSceneGraph->SendToScenes(event);
 }
 
 void cAudioManager::ClearPostedEvents() {

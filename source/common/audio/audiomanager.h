@@ -4,6 +4,7 @@
 // handed over.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "library/audiolib/common/audioacoustics.h"
@@ -19,6 +20,7 @@ class cAssetFactoryObject;
 class cAudioMixer;
 class cAudioGlobalParams;
 class cAudioSceneGraph;
+class cCrowdEngineEx;
 struct tAudioStoreInit;
 class cAVManager;
 class cGameActor;
@@ -64,6 +66,25 @@ struct tPropAudioRequest {
     char mBank[NAME_LENGTH] = {};
     // The file hash of the name in the bank, as assets are named.
     void SetSound(const char* name, const char* bank);
+};
+
+// A queued bank load or unload: one record for every caller that asked for the same bank of the same
+// handler before the next update.
+struct tAudioAssetRequest {
+    static constexpr int32_t NAME_LENGTH = 64;
+    static constexpr uint32_t NO_HASH = 0xFFFFFFFFu;
+    enum eOperation : int32_t { LOAD = 0, UNLOAD = 1 };
+    // Changed with interlocked steps: the engine's response handlers may name the record.
+    std::atomic<int32_t> mRefCount{0};
+    char mName[NAME_LENGTH] = {};
+    int32_t mResponseHandler = 0;
+    uint32_t mNameHash = NO_HASH;
+    int32_t mBankId = 0;
+    int32_t mLoadPriority = 0;
+    int32_t mOperation = LOAD;
+    float mUnloadDelay = 0.0f;
+    bool mInUse = false;
+    void Clear();
 };
 
 class cAudioManager {
@@ -188,7 +209,9 @@ public:
     uint32_t GetLastGlobalParam() const { return mLastGlobalParam; }
     float GetLastGlobalParamValue() const { return mLastGlobalParamValue; }
     int32_t GetGlobalParamCount() const { return mGlobalParams; }
-    void PauseEngine() { ++mEnginePauses; }
+    // The missions' fade-up pauses the engine; the next SetEngineState (true) resumes it.
+    void PauseEngine();
+    int32_t GetEnginePauseCount() const { return mEnginePauses; }
 
     // The audio tuning's named ranges (seconds), such as the delays between survivor calls. Setting a
     // name again replaces its range; false when the table is full or the name is empty or unknown.
@@ -302,9 +325,56 @@ public:
     // The squared distance within which props of an audio kind 0..4 load their banks; 0 for other kinds.
     float GetAudioLoadRange(int32_t kind) const;
     void SetAudioLoadRange(int32_t kind, float rangeSq);
-    // The global audio switch.
+    // The global audio switch: off when the start-up setting "not_a_team_player" is set. Every entry
+    // point that would talk to the engine tests it first.
     bool IsAudioEnabled() const { return mAudioEnabled; }
     void SetAudioEnabled(bool enabled) { mAudioEnabled = enabled; }
+
+    // ---- Bank requests: queued, merged with identical ones, sent at the next update ----
+    static constexpr int32_t ASSET_REQUEST_CAPACITY = 128;
+    // The queued record (null when audio is off, the name is none or the pool is exhausted).
+    tAudioAssetRequest* LoadAsset(const char* name, int32_t bankId, int32_t priority, int32_t responseHandler);
+    tAudioAssetRequest* UnloadAsset(const char* name, int32_t bankId, float delaySeconds, int32_t responseHandler);
+    // The common step: merged into a queued record of the same name, handler, bank and operation (the
+    // larger delay and priority kept), else a new record; the ring is sent first when it is full.
+    tAudioAssetRequest* RequestAsset(const char* name, int32_t bankId, int32_t priority, int32_t operation,
+                                     float delaySeconds, int32_t responseHandler);
+    // Sends every queued request to the engine and frees its record.
+    void ProcessAssetRequests();
+    int32_t GetQueuedAssetRequests() const {
+        return (mRingWrite - mRingRead + ASSET_REQUEST_CAPACITY) % ASSET_REQUEST_CAPACITY;
+    }
+    // Sent to the engine; switched off, the queue is sent at once.
+    void SetUnloadDefer(bool on);
+    bool IsUnloadDeferred() const { return mUnloadDefer; }
+    // The level loader's bank operations, one engine message each.
+    void UnloadBank(int32_t bankId, bool postFlags);
+    void SetBankHeap(int32_t bankId, int32_t heapIndex);
+    void ReleaseHeap(int32_t heapIndex);
+    // The engine's flush of the assets of type 3.
+    void PostAssetType();
+    // The engine state (its statistics switch and the pass's pause), unless audio is off.
+    void SetEngineState(bool on);
+    // True when audio is off; else once the scene graph has settled (or there is none) and the zombie
+    // ambience and the zombie vocals are past their first state.
+    bool IsAudioReady() const;
+    // The start-up's wait for IsAudioReady inside one call: the engine's answers to the start-up scenes'
+    // bank loads are taken as they come and a scene whose banks are in is activated at once, until the
+    // audio is ready or the seconds, counted from the first call of each start-up, are spent. What the
+    // caller sees afterwards then never hangs on the audio thread's pace, only the time the call took.
+    bool WaitUntilReady(float seconds);
+    // Every queued sentence of the speech dispatcher flushed, the waiting ones included.
+    void FlushSpeech();
+    // The queued scene changes executed, the debug target cleared and the surround emitters' drawing off.
+    void ApplyScenes();
+    cCrowdEngineEx* GetCrowdEngine() const { return mCrowdEngine; }
+    // The zombie vocals' state: 0 not ready, 1 ready, 2 disabled. Its talents load with game audio.
+    int32_t GetZombieVocalState() const { return mZombieVocalState; }
+    // The level start's clock: -1 from each level start until the next update reads the clock.
+    void MarkLevelStart() { mLevelStartTime = -1.0f; }
+    // What AudioManager::LoadStartupAssets does, on this manager.
+    void LoadStartupAssets();
+    bool AreStartupAssetsLoaded() const { return mStartupAssetsLoaded; }
     // The sub-mix postfix of an actor: "Player" for a player, "Default" for any other, "Zombie" for none.
     static const char* GetActorAudioRole(const cGameActor* actor);
     // The direct sounds: a play of a bank's asset (an empty bank: found in any bank) at a position moving
@@ -451,4 +521,32 @@ private:
     float mLastGlobalParamValue = 0.0f;
     int32_t mGlobalParams = 0;
     int32_t mEnginePauses = 0;
+    cCrowdEngineEx* mCrowdEngine = nullptr;
+    tAudioAssetRequest mAssetRequestPool[ASSET_REQUEST_CAPACITY];
+    int32_t mPoolCursor = 0;
+    tAudioAssetRequest* mRing[ASSET_REQUEST_CAPACITY] = {};
+    int32_t mRingWrite = 0;
+    int32_t mRingRead = 0;
+    bool mUnloadDefer = false;
+    int32_t mFrameCounter = 0;
+    int32_t mSixteenFrames = 0;
+    float mLevelStartTime = 0.0f;
+    int32_t mZombieVocalState = 0;
+    bool mStartupAssetsLoaded = false;
+    float mReadyDeadline = -1.0f;  // when the start-up's wait gives up; -1 before its first call
+    // The zombie ambience's two start-up slots and their banks.
+    bool mAmbienceSlotsLoaded[2] = {};
+    static constexpr uint32_t INSTANCE_HEAP_SIZE = 61440;
+    uint8_t* mInstanceHeapBlock = nullptr;
+    int32_t mInstanceHeap = -1;
+    // Sounds started per decal kind in the current window of three frames.
+    static constexpr int32_t NUM_DECAL_WINDOW_KINDS = 9;
+    int32_t mDecalWindow[NUM_DECAL_WINDOW_KINDS] = {};
+    void StepFrameCounter();
 };
+
+// The start-up assets: the start-up scenes set and applied, the vocals' start-up talents, the zombie
+// ambience's two start-up banks queued.
+namespace AudioManager {
+void LoadStartupAssets();
+}  // namespace AudioManager

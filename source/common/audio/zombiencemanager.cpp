@@ -1,5 +1,7 @@
 #include "source/common/audio/zombiencemanager.h"
 
+#include <cstdio>
+
 #include "library/systemlib/common/debug.h"
 
 bool cZombienceManager::RegisterOnFireZombie(int32_t zombieIndex) {
@@ -30,4 +32,8 @@ void cZombienceManager::SetState(int32_t state, bool applyNow) {
     dbLog("ZombianceManager State: Current=%d New=%d\n", mState, state);
     mState = state;
     (void)applyNow;  // neutral until game audio
+}
+
+void cZombienceManager::SlotBankName(int32_t slot, char* name, int32_t size) {
+    if (name != nullptr && size > 0) std::snprintf(name, static_cast<size_t>(size), "zombiance%d.%s", slot, "big");
 }

@@ -10,6 +10,9 @@ public:
     static constexpr int32_t MAX_ON_FIRE_ZOMBIES = 100;
     static constexpr int32_t STATE_NORMAL = 1;
     static constexpr int32_t STATE_OFF = 2;
+    // The store's bank of the ambience's talents, and the bank file of a slot ("zombiance<n>.big").
+    static constexpr int32_t BANK_ID = 4;
+    static void SlotBankName(int32_t slot, char* name, int32_t size);
 
     // Each change is logged with the state it leaves. applyNow asks for the sound to follow at once
     // rather than with its next fade; there is no ambience sound to follow until game audio.

@@ -208,8 +208,9 @@ public:
                 mStep = 4;
                 break;
             case 4:
-                if (Flow().Ask(Flow().GetServices().mIsAudioGlobalLoadDone) ||
-                    mSeconds - mMark > cFlow::STARTUP_WAIT_SECONDS) {
+                if (const bool ready = Flow().Ask(Flow().GetServices().mIsAudioGlobalLoadDone);
+                    ready || mSeconds - mMark > cFlow::STARTUP_WAIT_SECONDS) {
+                    dbLog("Flow: the cameras load after the audio wait (%s)\n", ready ? "audio ready" : "timed out");
                     mStep = 5;
                     Flow().Perform(Flow().GetServices().mLoadCameras);
                 }
@@ -690,6 +691,14 @@ bool IsLevelLoaded(void*) {
     cLevel* level = GameLevel();
     return level == nullptr || (level->IsWorldLoaded() && level->IsLoadComplete(false, true, true));
 }
+// The audio manager's start-up assets are in and its scenes settled; an audio manager that did not
+// start has nothing to wait for. The wait is taken inside the first ask, bounded by the flow's own
+// time-out, so the frame the cameras load on does not follow the audio thread's pace.
+bool IsAudioGlobalLoadDone(void*) {
+    cAudioManager& audio = cAudioManager::Instance();
+    return !audio.IsInitialised() ||
+           (audio.AreStartupAssetsLoaded() && audio.WaitUntilReady(cFlow::STARTUP_WAIT_SECONDS));
+}
 bool IsAsyncLoadIdle(void*) {
     cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
     return loader == nullptr || loader->IsIdle();
@@ -1018,6 +1027,7 @@ void GameFlowStartUp() {
         tFlowServices services = gFlow->GetServices();
         services.mLoadGlobalAssets = LoadGlobalAssets;
         services.mLoadCameras = LoadCameras;
+        services.mIsAudioGlobalLoadDone = IsAudioGlobalLoadDone;
         services.mIsLevelLoaded = IsLevelLoaded;
         services.mCanCinematicFinish = IsCinematicRestoreReady;
         services.mStepLevelUnloader = StepLevelUnloader;

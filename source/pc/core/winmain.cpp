@@ -335,8 +335,8 @@ bool StartAudio(uint32_t heapSize) {
 }
 
 void StartAudioEngine() {
-    // An engine set running without its manager would be asked for sound nothing can play.
-    if (!gConfig.not_a_team_player && cAudioManager::Instance().IsInitialised()) cAudioEngine::SetState(true);
+    // The manager sets it only over an engine it started, and not with audio off.
+    cAudioManager::Instance().SetEngineState(true);
 }
 
 int32_t WinMain(void*, void*, const char* commandLine, int32_t) {

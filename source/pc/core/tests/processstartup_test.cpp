@@ -554,24 +554,56 @@ TEST_F(ProcessTest, TheFrontEndReadsTheSampleCreditsStyledTextAtStartUp) {
 }
 
 // The audio manager's start-up creates the engine over its heap and starts the audio thread: the
-// messaging pools, the thread's model and its start logged in that order inside the manager's step, and
-// the run ends through the shutdown, which joins the thread, with success.
+// messaging pools, the thread's model and its start logged in that order inside the manager's step, then
+// the scene graph, the start-up assets and scenes. The first update sends the zombie ambience's start-up
+// banks, the flow loads the cameras once the audio is ready, and the level's start fires the sample
+// scene graph's keyword action, which fires its sibling at once. The run ends through the shutdown,
+// which joins the thread, with success. With audio off none of the manager's requests or keywords come.
 TEST_F(ProcessTest, TheAudioManagerStartsTheAudioThreadAndTheShutdownEndsIt) {
-    std::string output;
-    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
-    const char* order[] = {"WinMain: audio manager\n", "[AUDIOLIB] Total memory used by messaging system = ",
-                           "[AUDIOLIB] Audio Engine Model: Multithreaded.\n",
-                           "[AUDIOLIB] Audio thread initialization took ", "WinMain: front end\n",
-                           "WinMain: main loop\n", "Shutdown: audio manager\n", "Shutdown: front end\n"};
+    const auto fired = [](const char* event, const char* keyword) {
+        return "cAudioActionKeyword - Fire Event = #" + std::to_string(static_cast<int32_t>(HashName(event))) +
+               ", Keyword = #" + std::to_string(static_cast<int32_t>(HashName(keyword))) + "\n";
+    };
+    const std::string ambience = fired("MainMenuAmbience", "StartLevel");
+    const std::string refresh = fired("ListenerUpdateRefresh", "MainMenuAmbience");
+    bool found = false;
+    const std::string output = RunUntilLogged(refresh, &found);
+    ASSERT_TRUE(found) << output;
+    const std::string order[] = {"WinMain: audio manager\n",
+                                 "[AUDIOLIB] Total memory used by messaging system = ",
+                                 "[AUDIOLIB] Audio Engine Model: Multithreaded.\n",
+                                 "[AUDIOLIB] Audio thread initialization took ",
+                                 "SceneGraph Loaded - Total Memory Used: ",
+                                 "AudioManager::LoadStartupAssets\n",
+                                 "WinMain: front end\n",
+                                 "WinMain: audio engine\n",
+                                 "WinMain: main loop\n",
+                                 "[AUDIOLIB] AudioManager: Attempting to load zombiance0.big #4 (1 refs)\n",
+                                 "[AUDIOLIB] AudioManager: Attempting to load zombiance1.big #4 (1 refs)\n",
+                                 "Flow: the cameras load after the audio wait (audio ready)\n",
+                                 ambience,
+                                 refresh,
+                                 "Shutdown: audio manager\n",
+                                 "Shutdown: front end\n"};
     size_t previous = 0;
-    for (const char* line : order) {
+    for (const std::string& line : order) {
         const size_t at = output.find(line, previous);
         ASSERT_NE(at, std::string::npos) << line << "\n" << output;
         previous = at;
     }
     EXPECT_EQ(output.find("Warning: Audio thread initialization taking too long."), std::string::npos) << output;
     EXPECT_EQ(output.find("Audio message pool exhausted"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Unable to load zombiance"), std::string::npos) << output;
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+
+    UseOwnGameFolder("not_a_team_player = true\n");
+    // The flow's wait is answered at once: its steps before it are counted in frames.
+    std::string off;
+    ASSERT_EQ(RunGame("", "--headless --frames=30", &off), 0) << off;
+    EXPECT_NE(off.find("Flow: the cameras load after the audio wait (audio ready)\n"), std::string::npos) << off;
+    EXPECT_EQ(off.find("AudioManager: Attempting to load"), std::string::npos) << off;
+    EXPECT_EQ(off.find("cAudioActionKeyword"), std::string::npos) << off;
+    EXPECT_EQ(ShutdownStepsIn(off), SHUTDOWN_STEPS) << off;
 }
 
 // The audio manager loads the scene graph file at start-up; the test interpreter names objects of it and
@@ -774,20 +806,24 @@ TEST_F(ProcessTest, TheAudioPoolsCommandAnswersTheStoresPoolsAndLoadLists) {
     char settled[64];
     std::snprintf(settled, sizeof(settled), "Scene #%d Load Finished", static_cast<int32_t>(HashName("Default")));
     ASSERT_TRUE(run.AwaitLog(settled)) << run.Log();
+    // And the zombie ambience's two start-up banks, one sample each.
+    ASSERT_TRUE(run.AwaitLog("Storage: 1/1 assets loaded from zombiance1.big (1 refs).")) << run.Log();
+    ASSERT_TRUE(run.AwaitLog("Storage: 1/1 assets loaded from zombiance0.big (1 refs).")) << run.Log();
     std::string replies;
     std::vector<float> values;
     std::string text;
     ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
-    // The fx_main request is kept: the manager's load and the System scene's, two at the high-water mark.
-    EXPECT_NE(text.find("mLoadRequestPool=1/128/2"), std::string::npos) << text;
+    // The fx_main request is kept (the manager's load and the System scene's) and so are the zombie
+    // ambience's two.
+    EXPECT_NE(text.find("mLoadRequestPool=3/128/3"), std::string::npos) << text;
     EXPECT_NE(text.find("mAssetInstancePool=0/128/0"), std::string::npos) << text;
     EXPECT_NE(text.find("mAudioRequestPool=0/128/0"), std::string::npos) << text;
     EXPECT_NE(text.find("s_AudioAssetInstancePool=0/512/0"), std::string::npos) << text;
     EXPECT_NE(text.find("cSurroundEmitter::GetPool()=0/192/0"), std::string::npos) << text;
     EXPECT_NE(text.find("s_SoundEffectInstancePool=0/512/0"), std::string::npos) << text;
-    EXPECT_NE(text.find("cAudioSample::GetPool()=5/2961/5"), std::string::npos) << text;
-    EXPECT_NE(text.find("loaded=1 loading=0 pending=0"), std::string::npos) << text;
-    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 1/128 (2)")) << run.Log();
+    EXPECT_NE(text.find("cAudioSample::GetPool()=7/2961/7"), std::string::npos) << text;
+    EXPECT_NE(text.find("loaded=3 loading=0 pending=0"), std::string::npos) << text;
+    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] ObjectPool<mLoadRequestPool> : 3/128 (3)")) << run.Log();
     EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 1: 0 0 fx_main.big")) << run.Log();
     // Once the level's frames have run, none of them is in use again; the run ends through the game's
     // shutdown, on whose way the audio thread gives back every instance still out.
@@ -1269,9 +1305,10 @@ TEST_F(ProcessTest, ASpawnedSampleCrateLoadsItsPropBankOnce) {
     std::vector<float> values;
     std::string text;
     ASSERT_TRUE(run.AskValues(true, replies, "audiopools\n", "audiopools:", values, &text)) << run.Log();
-    // fx_main, the level scene's streamfx and the crate's bank.
-    EXPECT_NE(text.find("loaded=3 loading=0 pending=0"), std::string::npos) << text;
-    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 3: 5 0 SampleCrate.big")) << run.Log();
+    // fx_main, the zombie ambience's two banks, the level scene's streamfx and the crate's bank (its
+    // place in the list after the ambience's and the scene's, whose loads may end in either order).
+    EXPECT_NE(text.find("loaded=5 loading=0 pending=0"), std::string::npos) << text;
+    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 5: 5 0 SampleCrate.big")) << run.Log();
     const std::string log = run.Log();
     const size_t first = log.find(LOAD);
     ASSERT_NE(first, std::string::npos) << log;

@@ -460,11 +460,16 @@ TEST(AudioStartUp, TheEngineRunsOnlyOverAManagerThatStarted) {
     ASSERT_FALSE(cAudioManager::Instance().IsInitialised());
     StartAudioEngine();
     EXPECT_FALSE(cAudioEngine::GetState()) << "no engine runs without its manager";
-    EXPECT_TRUE(StartAudio(cAudioManager::HEAP_SIZE));
+    // Audio off is read once, at start-up.
     gConfig.not_a_team_player = 1;
+    EXPECT_TRUE(StartAudio(cAudioManager::HEAP_SIZE));
+    EXPECT_FALSE(cAudioManager::Instance().IsAudioEnabled());
     StartAudioEngine();
     EXPECT_FALSE(cAudioEngine::GetState()) << "not a team player";
+    cAudioManager::Instance().Shutdown();
     gConfig.not_a_team_player = 0;
+    EXPECT_TRUE(StartAudio(cAudioManager::HEAP_SIZE));
+    EXPECT_TRUE(cAudioManager::Instance().IsAudioEnabled());
     StartAudioEngine();
     EXPECT_TRUE(cAudioEngine::GetState());
     // The state is the statistics switch: the audio thread takes it once, for the team player only.
@@ -524,6 +529,8 @@ TEST(AudioStartUp, TheDirectSoundsPostTheirRequestsAndEndWithTheirNotices) {
     ASSERT_TRUE(StartAudio(cAudioManager::HEAP_SIZE));
     cAudioManager& audio = cAudioManager::Instance();
     const int32_t listener = audio.GetEngineHandler().GetToken();
+    // The start-up's bank requests go first: the case looks at the sounds' posts only.
+    audio.ProcessAssetRequests();
     cAudioEngine::SetPostTap(KeepDirectPost);
     char text[tAudioStringRecord::TEXT_SIZE];
     auto fieldText = [&](const cAudioMessage& message, const char* name) {

@@ -1,0 +1,163 @@
+// The audio manager's bank requests: a fixed pool of records and a ring of those queued, merged while
+// they wait for the next update, and the manager's one-message bank and engine operations.
+#include <cstring>
+
+#include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/common/audiolog.h"
+#include "library/audiolib/common/gaspdispatcher.h"
+#include "library/audiolib/common/gaspsetup.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/stringname.h"
+#include "library/systemlib/common/thread.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/audio/audiomanager.h"
+
+void tAudioAssetRequest::Clear() {
+    mRefCount.store(0);
+    mName[0] = '\0';
+    mNameHash = NO_HASH;
+    mResponseHandler = 0;
+    mBankId = 0;
+    mLoadPriority = 0;
+    mOperation = LOAD;
+    mUnloadDelay = 0.0f;
+    mInUse = false;
+}
+
+tAudioAssetRequest* cAudioManager::LoadAsset(const char* name, int32_t bankId, int32_t priority,
+                                             int32_t responseHandler) {
+    if (!mAudioEnabled || name == nullptr) return nullptr;
+    return RequestAsset(name, bankId, priority, tAudioAssetRequest::LOAD, 0.0f, responseHandler);
+}
+
+tAudioAssetRequest* cAudioManager::UnloadAsset(const char* name, int32_t bankId, float delaySeconds,
+                                               int32_t responseHandler) {
+    if (!mAudioEnabled || name == nullptr) return nullptr;
+    return RequestAsset(name, bankId, 0, tAudioAssetRequest::UNLOAD, delaySeconds, responseHandler);
+}
+
+tAudioAssetRequest* cAudioManager::RequestAsset(const char* name, int32_t bankId, int32_t priority, int32_t operation,
+                                                float delaySeconds, int32_t responseHandler) {
+    if (name == nullptr) return nullptr;
+    const uint32_t hash = HashName(name);
+    for (int32_t at = mRingRead; at != mRingWrite; at = (at + 1) % ASSET_REQUEST_CAPACITY) {
+        tAudioAssetRequest* queued = mRing[at];
+        if (queued->mNameHash != hash || queued->mResponseHandler != responseHandler || queued->mBankId != bankId ||
+            queued->mOperation != operation)
+            continue;
+        if (delaySeconds > queued->mUnloadDelay) queued->mUnloadDelay = delaySeconds;
+        if (priority > queued->mLoadPriority) queued->mLoadPriority = priority;
+        queued->mRefCount.fetch_add(1);
+        return queued;
+    }
+    // A free record from the pool's last position on, wrapping round.
+    tAudioAssetRequest* record = nullptr;
+    for (int32_t step = 0; step < ASSET_REQUEST_CAPACITY && record == nullptr; ++step) {
+        tAudioAssetRequest& candidate = mAssetRequestPool[(mPoolCursor + step) % ASSET_REQUEST_CAPACITY];
+        if (!candidate.mInUse) {
+            record = &candidate;
+            mPoolCursor = (mPoolCursor + step + 1) % ASSET_REQUEST_CAPACITY;
+        }
+    }
+    if (record == nullptr) return nullptr;
+    record->mInUse = true;
+    SafeStrCopy(record->mName, name, tAudioAssetRequest::NAME_LENGTH);
+    record->mNameHash = hash;
+    record->mResponseHandler = responseHandler;
+    record->mBankId = bankId;
+    record->mLoadPriority = priority;
+    record->mOperation = operation;
+    record->mUnloadDelay = delaySeconds;
+    record->mRefCount.fetch_add(1);
+    // The ring keeps one slot free to tell full from empty.
+    if ((mRingWrite + 1) % ASSET_REQUEST_CAPACITY == mRingRead) ProcessAssetRequests();
+    mRing[mRingWrite] = record;
+    mRingWrite = (mRingWrite + 1) % ASSET_REQUEST_CAPACITY;
+    return record;
+}
+
+void cAudioManager::ProcessAssetRequests() {
+    cAudioEngine* engine = cAudioEngine::Instance();
+    for (; mRingRead != mRingWrite; mRingRead = (mRingRead + 1) % ASSET_REQUEST_CAPACITY) {
+        tAudioAssetRequest* record = mRing[mRingRead];
+        mRing[mRingRead] = nullptr;
+        const int32_t refs = record->mRefCount.load();
+        if (record->mOperation == tAudioAssetRequest::LOAD) {
+            AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "AudioManager: Attempting to load %s #%d (%d refs)",
+                        record->mName, record->mBankId, refs);
+            if (engine != nullptr)
+                engine->LoadAsset(record->mName, record->mBankId, record->mLoadPriority, false, refs,
+                                  record->mResponseHandler, record->mBankId == PROP_BANK);
+        } else {
+            const float executeAt = record->mUnloadDelay > 0.0f ? GetSecondsSinceStart() + record->mUnloadDelay : 0.0f;
+            AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "AudioManager: Attempting to unload %s #%d (%d refs)",
+                        record->mName, record->mBankId, refs);
+            if (engine != nullptr)
+                engine->UnloadAssetByHash(static_cast<int32_t>(record->mNameHash), record->mBankId, executeAt, refs,
+                                          record->mResponseHandler, false);
+        }
+        record->Clear();
+    }
+}
+
+void cAudioManager::SetUnloadDefer(bool on) {
+    mUnloadDefer = on;
+    if (!mAudioEnabled) return;
+    if (cAudioEngine* engine = cAudioEngine::Instance()) engine->SetUnloadDefer(on);
+    if (!on) ProcessAssetRequests();
+}
+
+void cAudioManager::UnloadBank(int32_t bankId, bool postFlags) {
+    if (!mAudioEnabled) return;
+    if (cAudioEngine* engine = cAudioEngine::Instance()) engine->UnloadBank(bankId, postFlags);
+}
+
+void cAudioManager::SetBankHeap(int32_t bankId, int32_t heapIndex) {
+    if (!mAudioEnabled) return;
+    if (cAudioEngine* engine = cAudioEngine::Instance()) engine->SetBankHeap(bankId, heapIndex);
+}
+
+void cAudioManager::ReleaseHeap(int32_t heapIndex) {
+    if (!mAudioEnabled) return;
+    if (cAudioEngine* engine = cAudioEngine::Instance()) engine->SetStreamingTempHeap(heapIndex);
+}
+
+void cAudioManager::PostAssetType() {
+    if (!mAudioEnabled) return;
+    if (cAudioEngine* engine = cAudioEngine::Instance()) engine->FlushAssets(3);
+}
+
+void cAudioManager::SetEngineState(bool on) {
+    if (!mAudioEnabled || !mInitialised) return;
+    cAudioEngine::SetState(on);
+}
+
+void cAudioManager::PauseEngine() {
+    ++mEnginePauses;
+    if (!mAudioEnabled || !mInitialised) return;
+    cAudioEngine::SetState(false);
+}
+
+bool cAudioManager::IsAudioReady() const {
+    if (!mAudioEnabled) return true;
+    if (mSceneGraph != nullptr && !mSceneGraph->IsSettled()) return false;
+    return mZombience.GetState() != 0 && mZombieVocalState != 0;
+}
+
+bool cAudioManager::WaitUntilReady(float seconds) {
+    if (!mInitialised || IsAudioReady()) return true;
+    if (mReadyDeadline < 0.0f) mReadyDeadline = GetSecondsSinceStart() + (seconds > 0.0f ? seconds : 0.0f);
+    cAudioEngine* engine = cAudioEngine::Instance();
+    while (!IsAudioReady() && GetSecondsSinceStart() < mReadyDeadline) {
+        // The same two steps the update takes for the scenes, without the rest of a frame.
+        if (engine != nullptr) engine->DispatchOwnQueue();
+        if (mSceneGraph != nullptr) mSceneGraph->ActivateLoadedScenes();
+        if (!IsAudioReady()) SleepMs(1, false);
+    }
+    return IsAudioReady();
+}
+
+void cAudioManager::FlushSpeech() {
+    if (!mAudioEnabled) return;
+    if (cGaspDispatcherEx* speech = GetGaspDispatcher()) speech->Flush(true);
+}
