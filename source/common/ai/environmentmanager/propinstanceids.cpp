@@ -65,18 +65,24 @@ int32_t cPropInstanceIds::PeekNextInstanceId(int32_t owner) const {
     return mNextRawInstanceId[owner];
 }
 
+int32_t cPropInstanceIds::TakeCounterRaw(int32_t owner, int32_t& counter) {
+    // The counters restart with the world while props the front end keeps stay alive: an id one of them
+    // still holds is passed over, so that no two props share an id.
+    int32_t raw = counter;
+    for (int32_t tries = 0;
+         tries <= PROP_MAX_RAW_INSTANCE_ID && HasPropWithInstanceId(MakePropInstanceId(owner, raw)); ++tries)
+        raw = NextRaw(raw);
+    counter = NextRaw(raw);
+    return raw;
+}
+
 int32_t cPropInstanceIds::AllocateDynamicInstanceId(int32_t owner) {
-    if (owner == PROP_SHARED_OWNER) {
-        const int32_t raw = mSharedNextRawInstanceId;
-        mSharedNextRawInstanceId = NextRaw(raw);
-        return MakePropInstanceId(PROP_SHARED_OWNER, raw);
-    }
+    if (owner == PROP_SHARED_OWNER)
+        return MakePropInstanceId(PROP_SHARED_OWNER, TakeCounterRaw(PROP_SHARED_OWNER, mSharedNextRawInstanceId));
     if (!IsUserPlayer(owner)) return -1;
     if (GetRecycleQueueLength(owner) > RECYCLE_RESERVE)
         return MakePropInstanceId(owner, InstanceIDRecycleQueuePop(owner));
-    const int32_t raw = mNextRawInstanceId[owner];
-    mNextRawInstanceId[owner] = NextRaw(raw);
-    return MakePropInstanceId(owner, raw);
+    return MakePropInstanceId(owner, TakeCounterRaw(owner, mNextRawInstanceId[owner]));
 }
 
 int32_t cPropInstanceIds::AllocateInstanceIdLike(int32_t currentId) {

@@ -36,7 +36,8 @@ public:
     // Counters, rings and the shared counter at 0, nothing pending.
     void ResetInstanceIds(int32_t localPlayerIndex, bool reportFreedIds);
 
-    // The raw id the next AllocateDynamicInstanceId(owner) hands out, changing nothing.
+    // The raw id the next AllocateDynamicInstanceId(owner) hands out, changing nothing (unless a live prop
+    // holds that id, which the allocation passes over).
     int32_t PeekNextInstanceId(int32_t owner) const;
     // The next id of an owner: owner 4 the shared counter; a player's recycled id while its ring
     // holds more than 8, else its counter. -1 for an owner outside 0 to 4.
@@ -89,6 +90,8 @@ protected:
 private:
     static bool IsUserPlayer(int32_t owner) { return owner >= 0 && owner < NUM_USER_PLAYERS; }
     static int32_t NextRaw(int32_t raw) { return raw + 1 > PROP_MAX_RAW_INSTANCE_ID ? 0 : raw + 1; }
+    // The counter's next raw id that no live prop of the owner holds; the counter moves past it.
+    int32_t TakeCounterRaw(int32_t owner, int32_t& counter);
 
     int32_t mNextRawInstanceId[NUM_USER_PLAYERS] = {};
     int32_t mLocalPlayerIndex = 0;

@@ -52,6 +52,19 @@ TEST_F(cPropIdsTest, FreshCountersCountUpAndWrapAfter8191) {
     EXPECT_EQ(mManager.AllocateInstanceIdLike(Id(4, 7)), Id(4, 2));
 }
 
+// The counters restart with the world while props kept across it stay: a counter that reaches an id a
+// live prop holds passes over it, for a player and for the shared owner alike.
+TEST_F(cPropIdsTest, ARestartedCounterPassesOverTheIdsLivePropsStillHold) {
+    ASSERT_NE(MakeProp(Id(0, 0)), nullptr);
+    ASSERT_NE(MakeProp(Id(0, 1)), nullptr);
+    ASSERT_NE(MakeProp(Id(4, 0)), nullptr);
+    mManager.ResetInstanceIds(0, false);
+    EXPECT_EQ(mManager.AllocateLocalInstanceId(), Id(0, 2));
+    EXPECT_EQ(mManager.AllocateLocalInstanceId(), Id(0, 3));
+    EXPECT_EQ(mManager.AllocateSharedInstanceId(), Id(4, 1));
+    EXPECT_EQ(mManager.AllocateDynamicInstanceId(1), Id(1, 0)) << "another player's ids are its own";
+}
+
 TEST_F(cPropIdsTest, RingIsUsedOnlyFromNineIdsOnAndPeekShowsTheNextOne) {
     for (int32_t i = 0; i < 8; ++i) mManager.InstanceIDRecycleQueuePush(Id(0, 100 + i));
     EXPECT_EQ(mManager.PeekNextInstanceId(0), 0);
