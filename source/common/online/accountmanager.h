@@ -1,5 +1,5 @@
 // The account manager: the local users, their count and the active one. Its least form until the
-// platform's user list is built: the one local user, active from the start.
+// platform's user list is built: the one local user.
 #pragma once
 
 #include <cstdint>
@@ -7,5 +7,4 @@
 class cAccountManager {
 public:
     int32_t GetUserCount() const { return 1; }
-    int32_t GetActiveUserIndex() const { return 0; }
 };

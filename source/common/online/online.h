@@ -88,17 +88,14 @@ tOnlineSettings MakeOnlineSettings(int32_t heap);
 tUserProfile MakeLocalProfile(uint32_t address, int32_t userIndex);
 
 // The on-screen statistics overlay's stand-in until the traffic statistics display is built: it keeps the
-// system time it was made at and counts the frames it was asked to draw.
+// system time it was made at and draws nothing yet.
 class cOnlineStatsOverlay {
 public:
     explicit cOnlineStatsOverlay(uint64_t madeAt) : mMadeAt(madeAt) {}
-    uint64_t GetMadeAt() const { return mMadeAt; }
-    void Render() { ++mRenders; }
-    int32_t GetRenderCount() const { return mRenders; }
+    void Render() {}
 
 private:
-    uint64_t mMadeAt;
-    int32_t mRenders = 0;
+    [[maybe_unused]] uint64_t mMadeAt;
 };
 
 class cOnline {
@@ -125,7 +122,6 @@ public:
     // Gives every local user its modules, and a local identity where the online service knows none
     // but system link or the loopback test lets it play; false while no voice object is made.
     virtual bool CreateUsers();
-    const tOnlineSettings& GetSettings() const { return mSettings; }
     // The per-frame tick, with the frame's step in seconds.
     virtual void Update(float seconds);
     virtual void UpdateModules(float seconds);

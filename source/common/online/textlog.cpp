@@ -45,6 +45,8 @@ bool cTextLog::PrintV(const char* format, va_list arguments) {
 }
 
 void cTextLog::StoreBuffer() {
+    // The oldest shown lines make room for the rows the text needs.
+    for (int32_t rows = CountLines(mBuffer); mShown > 0 && mCount - mShown < rows;) DropOldest();
     const char* piece = mBuffer;
     const char* end = mBuffer + mWritten;
     while (piece < end) {

@@ -18,7 +18,10 @@
 #include "source/common/online/on_modules/netcfg.h"
 #include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/on_resources/socketmanager.h"
+#include "source/common/online/accountmanager.h"
 #include "source/common/online/online.h"
+#include "source/common/online/p2p/p2pmodule.h"
+#include "source/common/online/p2p/topologymanager.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/online/tests/onlinetestsupport.h"
 
@@ -159,6 +162,12 @@ TEST_F(OnlineObjectTest, CreateUsersGivesTheLocalIdentityOnlyUnderSystemLinkOrTh
         EXPECT_EQ(user->GetProfile().mId, want.mId);
         ASSERT_NE(online->GetStatsOverlay(), nullptr);
         EXPECT_TRUE(cMemSystem::IsInHeap(GetOnlineHeap(), online->GetStatsOverlay()));
+        // The least session members are made and started; the account manager holds the one user.
+        ASSERT_TRUE(online->GetTopologyManager() != nullptr && online->GetP2PModule() != nullptr);
+        EXPECT_TRUE(online->GetTopologyManager()->IsStarted());
+        EXPECT_TRUE(online->GetP2PModule()->IsStarted());
+        ASSERT_NE(online->GetAccountManager(), nullptr);
+        EXPECT_EQ(online->GetAccountManager()->GetUserCount(), 1);
         DestroyOnline();
         user->SetProfile(tUserProfile{});
     }
