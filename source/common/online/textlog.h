@@ -46,9 +46,7 @@ public:
     }
     int32_t GetShownCount() const { return mShown; }
     // The shown line at that place, oldest first; null outside.
-    const tEntry* GetShown(int32_t place) const {
-        return place >= 0 && place < mShown ? mDisplay[place] : nullptr;
-    }
+    const tEntry* GetShown(int32_t place) const { return place >= 0 && place < mShown ? mDisplay[place] : nullptr; }
 
 private:
     void StoreBuffer();

@@ -13,16 +13,16 @@
 #include "source/common/core/config.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/flow/flow.h"
+#include "source/common/online/accountmanager.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
 #include "source/common/online/on_modules/netcfg.h"
 #include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/on_resources/socketmanager.h"
-#include "source/common/online/accountmanager.h"
 #include "source/common/online/online.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/online/p2p/p2pmodule.h"
 #include "source/common/online/p2p/topologymanager.h"
-#include "source/common/online/onlinesession.h"
 #include "source/common/online/tests/onlinetestsupport.h"
 
 namespace {
@@ -255,9 +255,7 @@ TEST(OnlineSettings, TheHeartbeatsAndTheSimulatorFollowTheConfiguration) {
 }
 
 TEST(OnlineSettings, AZeroVoiceSendBufferBecomesAHundredMilliseconds) {
-    const struct {
-        int32_t mSet, mWant;
-    } cases[] = {{0, 100}, {40, 40}};
+    const struct { int32_t mSet, mWant; } cases[] = {{0, 100}, {40, 40}};
     for (const auto& c : cases) {
         ResetConfiguration();
         gConfig.online_voip_send_buffer_ms = c.mSet;
