@@ -8,11 +8,14 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
+#include "platform/files/files.h"
 #include "platform/online/service.h"
 #include "platform/shell/shell.h"
 #include "source/common/core/config.h"
 #include "source/common/core/customtestmanager.h"
+#include "source/common/core/game.h"
 #include "source/common/core/telemetry.h"
+#include "source/common/online/accountmanager.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
 #include "source/common/online/on_events/eventtracker.h"
@@ -25,6 +28,8 @@
 #include "source/common/online/p2p/managers.h"
 #include "source/common/online/p2p/networkfilesystem.h"
 #include "source/common/online/p2p/p2pbuffer.h"
+#include "source/common/online/p2p/p2pmodule.h"
+#include "source/common/online/p2p/topologymanager.h"
 
 namespace {
 cOnline* gOnline = nullptr;
@@ -92,6 +97,8 @@ cOnline::~cOnline() { Shutdown(); }
 bool cOnline::Init(const tOnlineSettings& settings) {
     mSettings = settings;
     const int32_t heap = mSettings.mHeap;
+    mStatsOverlay = new (MAP_NETWORK, heap, MEM_PERM) cOnlineStatsOverlay(files::GetSystemTimeAsFileTime());
+    NoteMember("made", "statistics overlay", mStatsOverlay);
     // In this order: broadcaster, sockets, timers, traffic and data buffers, the endpoint pool, the
     // connections, the network configuration, the event tracker, then the session's modules.
     mEventBroadcaster = new (MAP_NETWORK, heap, MEM_PERM) cEventBroadcaster;
@@ -127,6 +134,8 @@ bool cOnline::Init(const tOnlineSettings& settings) {
                              heap, cConnectionManager::ID_BASE, ONLINE_CONNECTION_CAPACITY, this);
     NoteMember("made", "connection manager", mConnectionManager);
     CreateNetCfg();
+    mAccountManager = new (MAP_NETWORK, heap, MEM_PERM) cAccountManager;
+    NoteMember("made", "account manager", mAccountManager);
     // The tracker keeps the online events the game takes later; it hears them from the broadcaster.
     mEventTracker = new (MAP_NETWORK, heap, MEM_PERM) cEventTracker(heap);
     NoteMember("made", "event tracker", mEventTracker);
@@ -140,6 +149,11 @@ bool cOnline::Init(const tOnlineSettings& settings) {
         cConsoleSink::Get().Enable();
         mAttachedConsole = log.AttachTarget(&cConsoleSink::Get(), 0);
     }
+    for (int32_t place = 1; place < cOnlineLog::NUM_TARGETS && mTextLogPlace < 0; ++place)
+        if (log.AttachTarget(&mTextLog, place)) mTextLogPlace = place;
+    mTopologyManager = new (MAP_NETWORK, heap, MEM_PERM) cTopologyManager;
+    NoteMember("made", "topology manager", mTopologyManager);
+    if (mTopologyManager != nullptr && !gConfig.online_enable_quick_test) mTopologyManager->Start();
     // The session's send store: zombies 300, events 160, actors 14, props 300, file segments 200, voice 50.
     mLinkManager = new (MAP_NETWORK, heap, MEM_PERM) cLinkManager;
     NoteMember("made", "link manager", mLinkManager);
@@ -160,6 +174,9 @@ bool cOnline::Init(const tOnlineSettings& settings) {
     NoteMember("made", "P2P buffer", mP2PBuffer);
     if (mP2PBuffer != nullptr && mP2PBuffer->GetState() == cP2PBuffer::STATE_INACTIVE)
         dbLog("cOnline: the P2P buffer's stores cannot be had on the online heap\n");
+    mP2PModule = new (MAP_NETWORK, heap, MEM_PERM) cP2PModule;
+    NoteMember("made", "session module", mP2PModule);
+    if (mP2PModule != nullptr) mP2PModule->Start();
     const bool made = mEventBroadcaster != nullptr && mTimerManager != nullptr && mSocketManager != nullptr &&
                       mEventTracker != nullptr && mConnectionManager != nullptr && mP2PBuffer != nullptr;
     if (!made)
@@ -188,10 +205,76 @@ void cOnline::CreateNetCfg() {
           (own >> 8) & 0xFF, own & 0xFF, mNetCfg->HasLookupThread() ? ", host names looked up on DnsLookupThread" : "");
 }
 
+tOnlineSettings MakeOnlineSettings(int32_t heap) {
+    if (gConfig.online_voip_send_buffer_ms == 0) gConfig.online_voip_send_buffer_ms = ONLINE_VOIP_SEND_BUFFER_MS;
+    tOnlineSettings settings;
+    settings.mHeap = heap;
+    settings.mTimerCapacity = ONLINE_TIMER_CAPACITY;
+    settings.mSocketCapacity = ONLINE_SOCKET_CAPACITY;
+    settings.mNetCfgFlags = cNetCfg::FLAG_LOOKUP_THREAD;
+    settings.mNormalHeartbeat = ONLINE_NORMAL_HEARTBEAT_MS;
+    if (gConfig.online_normal_heart_beat > 0.0f) settings.mNormalHeartbeat = gConfig.online_normal_heart_beat * 1000.0f;
+    settings.mExtendedHeartbeat = ONLINE_EXTENDED_HEARTBEAT_MS;
+    if (gConfig.online_extended_heart_beat > 0.0f)
+        settings.mExtendedHeartbeat = gConfig.online_extended_heart_beat * 1000.0f;
+    if (gConfig.online_disable_heartbeat) {
+        settings.mNormalHeartbeat = ONLINE_HEARTBEAT_DISABLED;
+        settings.mExtendedHeartbeat = ONLINE_HEARTBEAT_DISABLED;
+    }
+    if (gConfig.online_enable_net_sim) {
+        settings.mNetSimLossType = gConfig.online_net_sim_lost_type;
+        settings.mNetSimLatency = static_cast<float>(gConfig.online_net_sim_latency);
+        settings.mNetSimLossRate = static_cast<float>(gConfig.online_net_sim_lost_rate) * 0.01f;
+        settings.mNetSimConsecutiveLosses =
+            gConfig.online_net_sim_consecutive_lost > 1 ? gConfig.online_net_sim_consecutive_lost : 1;
+    }
+    return settings;
+}
+
+tUserProfile MakeLocalProfile(uint32_t address, int32_t userIndex) {
+    const uint32_t a1 = (address >> 16) & 0xFF;
+    const uint32_t a2 = (address >> 8) & 0xFF;
+    const uint32_t a3 = address & 0xFF;
+    const uint32_t word = ((((static_cast<uint32_t>(userIndex) << 4) | a1) << 8 | a2) << 8) | a3;
+    tUserProfile profile;
+    profile.mId = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(word)));
+    std::snprintf(profile.mName, sizeof(profile.mName), "a%u%u_%d", a2, a3, userIndex);
+    return profile;
+}
+
+bool cOnline::CreateUsers() {
+    // No voice object is made until voice chat is built.
+    const bool ok = false;
+    tUserModules modules;
+    modules.mEventBroadcaster = mEventBroadcaster;
+    modules.mTimerManager = mTimerManager;
+    const int32_t users = mAccountManager != nullptr ? mAccountManager->GetUserCount() : 0;
+    for (int32_t index = 0; index < users; ++index) {
+        cUser& user = gLocalUser;
+        user.SetModules(modules);
+        const bool local = (gConfig.online_is_enable_systemlink && user.IsSignedIn(true)) || gConfig.is_testing_p2p;
+        uint32_t address = 0;
+        if (!user.IsSignedInOnline() && local && mNetCfg != nullptr && mNetCfg->QueryLocalAddress(&address)) {
+            user.SetProfile(MakeLocalProfile(address, index));
+            dbLog("cOnline: user %d plays as %s\n", index, user.GetProfile().mName);
+        }
+    }
+    return ok;
+}
+
 void cOnline::Shutdown() {
     // The connections go first: their layers give the endpoints back to the pool, and their traffic
     // forgets the P2P buffer.
     mSessionConnection = nullptr;
+    // The session module and the topology manager hold nothing yet: they go first, as they will.
+    if (mP2PModule != nullptr) mP2PModule->Stop();
+    NoteMember("released", "session module", mP2PModule);
+    delete mP2PModule;
+    mP2PModule = nullptr;
+    if (mTopologyManager != nullptr) mTopologyManager->Stop();
+    NoteMember("released", "topology manager", mTopologyManager);
+    delete mTopologyManager;
+    mTopologyManager = nullptr;
     NoteMember("released", "connection manager", mConnectionManager);
     delete mConnectionManager;
     mConnectionManager = nullptr;
@@ -234,6 +317,15 @@ void cOnline::Shutdown() {
     NoteMember("released", "timer manager", mTimerManager);
     delete mTimerManager;
     mTimerManager = nullptr;
+    if (mTextLogPlace >= 0) cOnlineLog::Get().DetachTarget(mTextLogPlace);
+    mTextLogPlace = -1;
+    // The account manager goes with the object, after the members that may ask it for users.
+    NoteMember("released", "account manager", mAccountManager);
+    delete mAccountManager;
+    mAccountManager = nullptr;
+    NoteMember("released", "statistics overlay", mStatsOverlay);
+    delete mStatsOverlay;
+    mStatsOverlay = nullptr;
     mLogFile.Close();
     mSecondLogFile.Close();
     if (mAttachedConsole) {
@@ -269,6 +361,10 @@ void cOnline::UpdateModules(float seconds) {
         mEventTracker->Update();
     }
     cOnlineLog::Get().Tick(seconds);
+}
+
+void cOnline::RenderDebug() {
+    if (cGame::Instance() != nullptr && gConfig.RenderOnlineStats && mStatsOverlay != nullptr) mStatsOverlay->Render();
 }
 
 cP2PGameplayTraffic2* cOnline::GetGameplayTraffic() const {
@@ -332,17 +428,9 @@ void CreateOnline(uint32_t heapSize) {
 
 void InitOnline() {
     if (gOnline == nullptr) return;
-    tOnlineSettings settings;
-    settings.mHeap = gOnlineHeap;
-    settings.mTimerCapacity = ONLINE_TIMER_CAPACITY;
-    settings.mSocketCapacity = ONLINE_SOCKET_CAPACITY;
-    settings.mNetCfgFlags = cNetCfg::FLAG_LOOKUP_THREAD;
-    gOnline->Init(settings);
+    gOnline->Init(MakeOnlineSettings(gOnlineHeap));
+    gOnline->CreateUsers();
     NoteOnlineHeapFree();
-    tUserModules modules;
-    modules.mEventBroadcaster = gOnline->GetEventBroadcaster();
-    modules.mTimerManager = gOnline->GetTimerManager();
-    gLocalUser.SetModules(modules);
     gLocalUser.Start();
     // Off this machine the online service's peers are neither found nor checked: only by choice.
     online::SetLocalNetworkAllowed(gConfig.online_allow_local_network);

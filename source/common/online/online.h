@@ -8,8 +8,10 @@
 #include "platform/window/window.h"
 #include "source/common/online/on_core/onlinelog.h"
 #include "source/common/online/onlinequit.h"
+#include "source/common/online/textlog.h"
 #include "source/common/online/user.h"
 
+class cAccountManager;
 class cConnectionGameClient;
 class cConnectionManager;
 class cDataBufferManager;
@@ -18,6 +20,8 @@ class cEventBroadcaster;
 class cLinkManager;
 class cNetworkFileSystem;
 class cP2PBuffer;
+class cP2PModule;
+class cTopologyManager;
 class cP2PGameplayTraffic2;
 class cTrafficManager;
 class cEventTracker;
@@ -59,6 +63,39 @@ struct tOnlineSettings {
     int32_t mSocketCapacity = 0;
     // The network configuration's creation flags (its lookup thread, secured peer addresses).
     uint32_t mNetCfgFlags = 0;
+    // The reliable layer's heartbeats in milliseconds.
+    float mNormalHeartbeat = 15000.0f;
+    float mExtendedHeartbeat = 90000.0f;
+    // The network simulator: loss type, latency, loss rate (0 to 1), consecutive losses; all zero while
+    // the simulator is off.
+    int32_t mNetSimLossType = 0;
+    float mNetSimLatency = 0.0f;
+    float mNetSimLossRate = 0.0f;
+    int32_t mNetSimConsecutiveLosses = 0;
+};
+
+// A heartbeat that never comes due, for "online_disable_heartbeat".
+constexpr float ONLINE_HEARTBEAT_DISABLED = 3.3e33f;
+constexpr float ONLINE_NORMAL_HEARTBEAT_MS = 4700.0f;
+constexpr float ONLINE_EXTENDED_HEARTBEAT_MS = 15000.0f;
+constexpr int32_t ONLINE_VOIP_SEND_BUFFER_MS = 100;
+// The start-up's record on that heap, from the configuration; sets "online_voip_send_buffer_ms" to 100
+// when it is 0.
+tOnlineSettings MakeOnlineSettings(int32_t heap);
+// The local identity of a user that the online service does not know (system link, or the loopback
+// test of two copies): its id from the local address bytes a1, a2, a3 and the user index, its name
+// "a<a2><a3>_<index>".
+tUserProfile MakeLocalProfile(uint32_t address, int32_t userIndex);
+
+// The on-screen statistics overlay's stand-in until the traffic statistics display is built: it keeps the
+// system time it was made at and draws nothing yet.
+class cOnlineStatsOverlay {
+public:
+    explicit cOnlineStatsOverlay(uint64_t madeAt) : mMadeAt(madeAt) {}
+    void Render() {}
+
+private:
+    [[maybe_unused]] uint64_t mMadeAt;
 };
 
 class cOnline {
@@ -82,9 +119,14 @@ public:
     virtual void Shutdown();
     // Makes the network configuration over the system's sockets and logs its own address.
     void CreateNetCfg();
+    // Gives every local user its modules, and a local identity where the online service knows none
+    // but system link or the loopback test lets it play; false while no voice object is made.
+    virtual bool CreateUsers();
     // The per-frame tick, with the frame's step in seconds.
     virtual void Update(float seconds);
     virtual void UpdateModules(float seconds);
+    // Draws the statistics overlay while the game runs and "RenderOnlineStats" is on.
+    virtual void RenderDebug();
 
     cTimerManager* GetTimerManager() const { return mTimerManager; }
     cSocketManager* GetSocketManager() const { return mSocketManager; }
@@ -103,6 +145,12 @@ public:
     cP2PGameplayTraffic2* GetGameplayTraffic() const;
     // The logout and quit machine; its cached request is taken up first in each frame.
     cOnlineQuit& GetQuit() { return mQuit; }
+    cOnlineStatsOverlay* GetStatsOverlay() const { return mStatsOverlay; }
+    cAccountManager* GetAccountManager() const { return mAccountManager; }
+    cTopologyManager* GetTopologyManager() const { return mTopologyManager; }
+    cP2PModule* GetP2PModule() const { return mP2PModule; }
+    // The on-screen online log, a target of the online log from Init to Shutdown.
+    cTextLog& GetTextLog() { return mTextLog; }
     // The listener's slot in the broadcaster; -1 when the table is full or there is no broadcaster.
     int32_t AddEventListener(cEventListener* listener);
     // Frees the slot unless it is -1, and sets it to -1.
@@ -134,7 +182,15 @@ private:
     cNetworkFileSystem* mNetworkFileSystem = nullptr;
     cP2PBuffer* mP2PBuffer = nullptr;
     cConnectionGameClient* mSessionConnection = nullptr;
+    cOnlineStatsOverlay* mStatsOverlay = nullptr;
+    cAccountManager* mAccountManager = nullptr;
+    cTopologyManager* mTopologyManager = nullptr;
+    cP2PModule* mP2PModule = nullptr;
     int32_t mEventTrackerSlot = -1;
+    cTextLog::tEntry mTextLogEntries[cTextLog::MAX_LINES];
+    cTextLog mTextLog{mTextLogEntries, cTextLog::MAX_LINES};
+    // The log's place the on-screen log took; -1 when it has none.
+    int32_t mTextLogPlace = -1;
     // The console sink was attached by this object, which takes it off again.
     bool mAttachedConsole = false;
     cLogFileTarget mLogFile;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "source/common/core/config.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/online/textlog.h"
 
@@ -72,6 +73,108 @@ TEST(TextLog, FindFreeEntryTakesTheFirstWhoseTimeRanOut) {
     EXPECT_EQ(log.FindFreeEntry(), nullptr);
     cTextLog empty(nullptr, 4);
     EXPECT_EQ(empty.FindFreeEntry(), nullptr);
+}
+
+// A shown log over its own entries, with "online_display_log" on and every drawn text recorded.
+class TextLogScreen : public ::testing::Test {
+protected:
+    struct tDrawn {
+        float mY;
+        float mAlpha;
+        std::string mText;
+    };
+    void SetUp() override {
+        ResetConfiguration();
+        gConfig.online_display_log = true;
+        mLog.SetWriter(
+            [](void* context, float, float y, const float colour[4], const char* text) {
+                static_cast<TextLogScreen*>(context)->mDrawn.push_back({y, colour[3], text});
+            },
+            this);
+    }
+    void TearDown() override { ResetConfiguration(); }
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> lines;
+        for (int32_t i = 0; i < mLog.GetShownCount(); ++i) lines.push_back(mLog.GetShown(i)->mText);
+        return lines;
+    }
+
+    cTextLog::tEntry mEntries[cTextLog::MAX_LINES];
+    cTextLog mLog{mEntries, cTextLog::MAX_LINES};
+    std::vector<tDrawn> mDrawn;
+};
+
+TEST_F(TextLogScreen, ATextWaitsForItsNewlineAndLongPiecesBreakAtTheirLastSpace) {
+    const std::string words = std::string(70, 'a') + " " + std::string(20, 'b');
+    const std::string solid(100, 'c');
+    const struct {
+        std::vector<std::string> mPrints;
+        std::vector<std::string> mShown;
+    } cases[] = {
+        {{"waiting"}, {}},
+        {{"half ", "and half\n"}, {"half and half"}},
+        {{"one\ntwo\n\nthree\n"}, {"one", "two", "three"}},
+        {{words + "\n"}, {std::string(70, 'a'), std::string(20, 'b')}},
+        {{solid + "\n"}, {std::string(79, 'c'), std::string(21, 'c')}},
+        {{std::string(80, 'd') + "\n"}, {std::string(79, 'd')}},
+    };
+    for (const auto& c : cases) {
+        cTextLog::tEntry entries[cTextLog::MAX_LINES];
+        cTextLog log(entries, cTextLog::MAX_LINES);
+        for (const std::string& text : c.mPrints) EXPECT_TRUE(log.Print("%s", text.c_str()));
+        std::vector<std::string> shown;
+        for (int32_t i = 0; i < log.GetShownCount(); ++i) shown.push_back(log.GetShown(i)->mText);
+        EXPECT_EQ(shown, c.mShown) << c.mPrints[0];
+    }
+}
+
+TEST_F(TextLogScreen, TwentyLinesAndANewOneDropTheOldest) {
+    for (int32_t i = 0; i < cTextLog::MAX_LINES + 1; ++i) mLog.Print("line %d\n", i);
+    const std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), static_cast<size_t>(cTextLog::MAX_LINES));
+    EXPECT_EQ(shown.front(), "line 1");
+    EXPECT_EQ(shown.back(), "line 20");
+}
+
+TEST_F(TextLogScreen, AFullBufferWithoutANewlineIsShownRatherThanStuck) {
+    const std::string chunk(200, 'e');
+    for (int32_t i = 0; i < 3; ++i) mLog.Print("%s", chunk.c_str());
+    ASSERT_GT(mLog.GetShownCount(), 0);
+    mLog.Print("after\n");
+    EXPECT_EQ(Shown().back(), "after");
+}
+
+TEST_F(TextLogScreen, ALineFadesInItsLastSecondsAndGoesWhenItsTimeIsUp) {
+    mLog.Print("hello\n");
+    const struct {
+        float mStep;
+        bool mDrawn;
+        float mAlpha;
+    } frames[] = {{1.0f, true, 1.0f}, {6.6f, true, 0.5f}, {0.5f, false, 0.0f}};
+    for (const auto& frame : frames) {
+        mDrawn.clear();
+        mLog.Render(frame.mStep);
+        ASSERT_FALSE(mDrawn.empty());
+        EXPECT_EQ(mDrawn[0].mText, cTextLog::TITLE);
+        EXPECT_EQ(mDrawn.size(), frame.mDrawn ? 2u : 1u) << frame.mStep;
+        if (frame.mDrawn && mDrawn.size() == 2) {
+            EXPECT_NEAR(mDrawn[1].mAlpha, frame.mAlpha, 1e-4f);
+            EXPECT_NEAR(mDrawn[1].mY, 0.04f, 1e-6f);
+        }
+    }
+    EXPECT_EQ(mLog.GetShownCount(), 0);
+}
+
+TEST_F(TextLogScreen, NothingIsTakenOrDrawnWhileTheLogIsOffOrDisabled) {
+    gConfig.online_display_log = false;
+    EXPECT_FALSE(mLog.Print("off\n"));
+    mLog.Render(0.1f);
+    gConfig.online_display_log = true;
+    mLog.Disable();
+    EXPECT_FALSE(mLog.Print("disabled\n"));
+    mLog.Render(0.1f);
+    EXPECT_TRUE(mDrawn.empty());
+    EXPECT_EQ(mLog.GetShownCount(), 0);
 }
 
 }  // namespace

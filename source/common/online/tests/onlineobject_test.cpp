@@ -13,12 +13,16 @@
 #include "source/common/core/config.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/flow/flow.h"
+#include "source/common/online/accountmanager.h"
 #include "source/common/online/on_core/timermanager.h"
 #include "source/common/online/on_events/eventbroadcaster.h"
 #include "source/common/online/on_modules/netcfg.h"
 #include "source/common/online/on_resources/reliablelayer.h"
 #include "source/common/online/on_resources/socketmanager.h"
 #include "source/common/online/online.h"
+#include "source/common/online/onlinesession.h"
+#include "source/common/online/p2p/p2pmodule.h"
+#include "source/common/online/p2p/topologymanager.h"
 #include "source/common/online/tests/onlinetestsupport.h"
 
 namespace {
@@ -135,6 +139,56 @@ TEST_F(OnlineObjectTest, TheSocketManagerLivesOnTheOnlineHeapAndTheLocalNetworkF
     }
 }
 
+// A user the online service does not know plays under its local identity only with system link or the
+// loopback test; the on-screen log and the overlay live with the object.
+TEST_F(OnlineObjectTest, CreateUsersGivesTheLocalIdentityOnlyUnderSystemLinkOrTheLoopbackTest) {
+    const struct {
+        bool mSystemLink, mTesting, mIdentity;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const auto& c : cases) {
+        gConfig.online_is_enable_systemlink = c.mSystemLink;
+        gConfig.is_testing_p2p = c.mTesting;
+        cUser* user = GetActiveUser();
+        ASSERT_NE(user, nullptr);
+        user->SetProfile(tUserProfile{});
+        CreateOnline(ONLINE_HEAP_SIZE);
+        InitOnline();
+        cOnline* online = cOnline::Instance();
+        ASSERT_NE(online, nullptr);
+        uint32_t address = 0;
+        ASSERT_TRUE(online->GetNetCfg() != nullptr && online->GetNetCfg()->QueryLocalAddress(&address));
+        const tUserProfile want = c.mIdentity ? MakeLocalProfile(address, 0) : tUserProfile{};
+        EXPECT_STREQ(user->GetProfile().mName, want.mName) << c.mSystemLink << c.mTesting;
+        EXPECT_EQ(user->GetProfile().mId, want.mId);
+        ASSERT_NE(online->GetStatsOverlay(), nullptr);
+        EXPECT_TRUE(cMemSystem::IsInHeap(GetOnlineHeap(), online->GetStatsOverlay()));
+        // The least session members are made and started; the account manager holds the one user.
+        ASSERT_TRUE(online->GetTopologyManager() != nullptr && online->GetP2PModule() != nullptr);
+        EXPECT_TRUE(online->GetTopologyManager()->IsStarted());
+        EXPECT_TRUE(online->GetP2PModule()->IsStarted());
+        ASSERT_NE(online->GetAccountManager(), nullptr);
+        EXPECT_EQ(online->GetAccountManager()->GetUserCount(), 1);
+        DestroyOnline();
+        user->SetProfile(tUserProfile{});
+    }
+}
+
+TEST_F(OnlineObjectTest, TheOnScreenLogTakesTheOnlineLogsLinesFromInitToShutdown) {
+    gConfig.online_display_log = true;
+    CreateOnline(ONLINE_HEAP_SIZE);
+    InitOnline();
+    cTextLog& log = cOnline::Instance()->GetTextLog();
+    cOnlineLog::Get().Print("shown\n");
+    ASSERT_EQ(log.GetShownCount(), 1);
+    EXPECT_STREQ(log.GetShown(0)->mText, "shown");
+    // The frame's tick counts the line down.
+    cOnline::Instance()->Update(cTextLog::LIFETIME);
+    EXPECT_EQ(log.GetShownCount(), 0);
+    DestroyOnline();
+    for (int32_t place = 0; place < cOnlineLog::NUM_TARGETS; ++place)
+        EXPECT_NE(cOnlineLog::Get().GetTarget(place), static_cast<cOnlineLogSink*>(&log));
+}
+
 TEST_F(OnlineObjectTest, WithoutTheDumpSwitchNoDumpIsWritten) {
     CreateOnline(ONLINE_HEAP_SIZE);
     ASSERT_NE(cOnline::Instance(), nullptr);
@@ -159,6 +213,77 @@ TEST_F(OnlineObjectTest, AHeapThatCannotBeRegisteredLeavesNoObjectAndStartsNothi
     // Once an index is free again the heap is made.
     CreateOnline(ONLINE_HEAP_SIZE);
     EXPECT_NE(cOnline::Instance(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OnlineSettings, TheHeartbeatsAndTheSimulatorFollowTheConfiguration) {
+    const struct {
+        float mNormal, mExtended;
+        bool mDisabled, mNetSim;
+        int32_t mConsecutive;
+        float mWantNormal, mWantExtended;
+        int32_t mWantConsecutive;
+    } cases[] = {
+        {0.0f, 0.0f, false, false, 5, 4700.0f, 15000.0f, 0},
+        {2.5f, 30.0f, false, false, 5, 2500.0f, 30000.0f, 0},
+        {-1.0f, -1.0f, false, true, 0, 4700.0f, 15000.0f, 1},
+        {2.5f, 30.0f, true, true, 3, ONLINE_HEARTBEAT_DISABLED, ONLINE_HEARTBEAT_DISABLED, 3},
+    };
+    for (const auto& c : cases) {
+        ResetConfiguration();
+        gConfig.online_normal_heart_beat = c.mNormal;
+        gConfig.online_extended_heart_beat = c.mExtended;
+        gConfig.online_disable_heartbeat = c.mDisabled;
+        gConfig.online_enable_net_sim = c.mNetSim;
+        gConfig.online_net_sim_lost_type = 2;
+        gConfig.online_net_sim_latency = 120;
+        gConfig.online_net_sim_lost_rate = 25;
+        gConfig.online_net_sim_consecutive_lost = c.mConsecutive;
+        const tOnlineSettings settings = MakeOnlineSettings(7);
+        EXPECT_EQ(settings.mHeap, 7);
+        EXPECT_FLOAT_EQ(settings.mNormalHeartbeat, c.mWantNormal) << c.mNormal;
+        EXPECT_FLOAT_EQ(settings.mExtendedHeartbeat, c.mWantExtended) << c.mExtended;
+        EXPECT_EQ(settings.mNetSimConsecutiveLosses, c.mWantConsecutive);
+        EXPECT_EQ(settings.mNetSimLossType, c.mNetSim ? 2 : 0);
+        EXPECT_FLOAT_EQ(settings.mNetSimLatency, c.mNetSim ? 120.0f : 0.0f);
+        EXPECT_FLOAT_EQ(settings.mNetSimLossRate, c.mNetSim ? 0.25f : 0.0f);
+    }
+    ResetConfiguration();
+}
+
+TEST(OnlineSettings, AZeroVoiceSendBufferBecomesAHundredMilliseconds) {
+    const struct { int32_t mSet, mWant; } cases[] = {{0, 100}, {40, 40}};
+    for (const auto& c : cases) {
+        ResetConfiguration();
+        gConfig.online_voip_send_buffer_ms = c.mSet;
+        MakeOnlineSettings(1);
+        EXPECT_EQ(gConfig.online_voip_send_buffer_ms, c.mWant);
+    }
+    ResetConfiguration();
+}
+
+TEST(OnlineLocalIdentity, TheIdAndNameComeFromTheAddressBytesAndTheUserIndex) {
+    const struct {
+        uint32_t mAddress;
+        int32_t mUser;
+        uint64_t mId;
+        const char* mName;
+    } cases[] = {
+        {0x7F000002u, 0, 2, "a02_0"},
+        {0x7F000003u, 0, 3, "a03_0"},
+        {0x7F000003u, 1, 0x100003u, "a03_1"},
+        {0xC0A8010Au, 0, 0xA8010Au, "a110_0"},
+        // The id is the 32-bit word sign-extended.
+        {0x0A800000u, 2048, 0xFFFFFFFF80800000ull, "a00_2048"},
+    };
+    for (const auto& c : cases) {
+        const tUserProfile profile = MakeLocalProfile(c.mAddress, c.mUser);
+        EXPECT_EQ(profile.mId, c.mId) << c.mName;
+        EXPECT_STREQ(profile.mName, c.mName);
+    }
 }
 
 }  // namespace

@@ -2528,10 +2528,10 @@ TEST_F(OnlineHeapTest, TheStartUpMakesTheOnlineHeapAfterTheChangelistAndTheShutd
 TEST_F(OnlineHeapTest, TheOnlineObjectsMembersAreMadeAndReleasedAndTheHeapsLowestFreeSizeIsTold) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
-    const char* MEMBERS[] = {"event broadcaster",  "socket manager",        "timer manager", "traffic manager",
-                             "data buffer manager", "endpoint pool",        "connection manager",
-                             "network configuration", "event tracker",    "link manager",  "network file system",
-                             "P2P buffer"};
+    const char* MEMBERS[] = {"statistics overlay", "event broadcaster",     "socket manager",  "timer manager",
+                             "traffic manager",    "data buffer manager",   "endpoint pool",   "connection manager",
+                             "network configuration", "account manager",  "event tracker",   "topology manager",
+                             "link manager",       "network file system",   "P2P buffer",      "session module"};
     const size_t shutdown = output.find("Shutdown: online");
     ASSERT_NE(shutdown, std::string::npos) << output;
     size_t previous = 0;
