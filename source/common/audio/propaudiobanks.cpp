@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/common/audiolog.h"
 #include "library/audiolib/common/audiomessagekinds.h"
 #include "library/audiolib/common/audiothread.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
-#include "library/systemlib/common/timer.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 
@@ -33,7 +33,8 @@ bool cAudioManager::LoadPropAudio(const char* bankFile, const void*, int32_t mod
     SafeStrCopy(free->mName, bankFile, BANK_NAME_LENGTH);
     free->mUsers = 1;
     mLastBankMode = mode;
-    if (cAudioEngine* engine = cAudioEngine::Instance()) engine->LoadAsset(bankFile, PROP_BANK);
+    // Through the queue, so props asking for one bank in a frame send one load.
+    LoadAsset(bankFile, PROP_BANK, mode, 0);
     return true;
 }
 
@@ -44,8 +45,15 @@ bool cAudioManager::UnloadPropAudio(const char* bankFile, const void*, float del
         --bank.mUsers;
         mLastBankDelay = delay;
         if (bank.mUsers == 0) {
-            if (cAudioEngine* engine = cAudioEngine::Instance())
-                engine->UnloadAsset(bankFile, PROP_BANK, GetSecondsSinceStart() + delay, 1, 0);
+            // While a level loads the unload waits in the queue, where a following load of the same
+            // bank can still find it; otherwise it goes at once.
+            if (mUnloadDefer) {
+                UnloadAsset(bankFile, PROP_BANK, delay, 0);
+            } else if (mAudioEnabled) {
+                AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "AudioManager: Sync Unload %s #%d (%d refs)", bankFile,
+                            PROP_BANK, 1);
+                if (cAudioEngine* engine = cAudioEngine::Instance()) engine->UnloadAsset(bankFile, PROP_BANK, 0.0f, 1, 0);
+            }
         }
         return true;
     }

@@ -134,9 +134,7 @@ void ConnectLevelToAssets(cScene* scene) {
         if (cZombieManager* zombies = GameZombies()) zombies->CompleteLevelStart();
     };
     // The level's prop audio heap is the props' bank's heap while the level holds it (-1 takes it back).
-    services.mSetAudioHeap = [](void*, int32_t slot, int32_t heap) {
-        if (cAudioEngine* engine = cAudioEngine::Instance()) engine->SetBankHeap(slot, heap);
-    };
+    services.mSetAudioHeap = [](void*, int32_t slot, int32_t heap) { cAudioManager::Instance().SetBankHeap(slot, heap); };
     services.mResetAssetMember = [](void*) {
         if (cAssetManager* assets = cAssetManager::Instance()) assets->ResetEntryLoaders();
     };
@@ -773,6 +771,8 @@ void NotifyLevelRestart(void*) {
 // A level starts loading: the audio takes the level's scene, and the active missions run their
 // level-loading containers.
 void NotifyLevelLoading(void*) {
+    // From the first step of a level load on, prop bank unloads wait in the audio queue.
+    cAudioManager::Instance().SetUnloadDefer(true);
     if (gManager != nullptr) cAudioManager::Instance().SetLevelScene(gManager->GetStartLevelId());
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;

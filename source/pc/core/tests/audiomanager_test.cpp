@@ -217,6 +217,50 @@ TEST_F(AudioManagerTest, TheBankOperationsPostOneMessageEach) {
     EXPECT_EQ(posted[6].GetFloat("ExecuteTimestamp", -1.0f), 0.0f) << "no delay: at once";
 }
 
+// Prop banks go through the queue: one load for the props of one bank, sent by the update into the
+// props' bank with memory tracking; the last user's unload waits in the queue while a level loads and
+// goes at once, without its delay, otherwise.
+TEST_F(AudioManagerTest, PropBanksLoadThroughTheQueueAndUnloadAsTheDeferralSays) {
+    const struct {
+        bool mDefer;
+        size_t mUnloadsBeforeUpdate;
+        bool mDelayed;
+    } cases[] = {{true, 0u, true}, {false, 1u, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mDefer ? "deferred" : "at once");
+        if (&c != &cases[0]) TearDown();
+        Start(false);
+        cAudioManager& audio = Audio();
+        audio.ClearPropAudio();
+        audio.SetUnloadDefer(c.mDefer);
+        gPosts.clear();
+        const int first = 1, second = 2;
+        ASSERT_TRUE(audio.LoadPropAudio("crate.big", &first, 2));
+        ASSERT_TRUE(audio.LoadPropAudio("crate.big", &second, 1));
+        EXPECT_TRUE(TakePosts(AUDIOMSG_LOAD_ASSET).empty()) << "nothing goes before the update";
+        audio.Update(0.0f);
+        const std::vector<cAudioMessage> loads = TakePosts(AUDIOMSG_LOAD_ASSET);
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_EQ(TextOf(loads[0], "AssetName"), "crate.big");
+        EXPECT_EQ(loads[0].GetInt("BankId", -1), cAudioManager::PROP_BANK);
+        EXPECT_EQ(loads[0].GetInt("RefCount", -1), 1);
+        EXPECT_EQ(loads[0].GetInt("LoadPriority", -1), 2);
+        EXPECT_TRUE(loads[0].GetBool("MemoryTracking", false));
+        EXPECT_TRUE(audio.UnloadPropAudio("crate.big", &first, 2.0f));
+        EXPECT_TRUE(audio.UnloadPropAudio("crate.big", &second, 2.0f));
+        std::vector<cAudioMessage> unloads;
+        for (const cAudioMessage& message : gPosts)
+            if (message.GetKind() == AUDIOMSG_UNLOAD_ASSET) unloads.push_back(message);
+        EXPECT_EQ(unloads.size(), c.mUnloadsBeforeUpdate);
+        audio.Update(0.0f);
+        unloads = TakePosts(AUDIOMSG_UNLOAD_ASSET);
+        ASSERT_EQ(unloads.size(), 1u);
+        EXPECT_EQ(unloads[0].GetInt("BankId", -1), cAudioManager::PROP_BANK);
+        EXPECT_EQ(unloads[0].GetFloat("ExecuteTimestamp", -1.0f) > 0.0f, c.mDelayed);
+        EXPECT_EQ(audio.GetPropAudioUsers("crate.big"), 0);
+    }
+}
+
 // The engine state: on through the manager, off by the missions' pause, on again by the next state;
 // the sixteenth update asks for the engine's start notice.
 TEST_F(AudioManagerTest, ThePauseStopsTheEngineUntilTheNextStateAndTheSixteenthUpdateAsksForTheStartNotice) {

@@ -704,6 +704,18 @@ TEST_F(ProcessTest, TheStartupAndLevelScenesLoadAndAScenarioFollowsItsGlobalPara
 // The audio engine starts inside the audio manager's step and is stopped by its shutdown step; the
 // process's engine state is the statistics switch, which the audio thread takes after the step "audio
 // engine" for a team player only.
+// A level prop's audio bank goes through the audio manager's queue into the props' bank, and the store
+// loads it from its archive.
+TEST_F(ProcessTest, ALevelPropsAudioBankLoadsThroughTheAudioManagersQueue) {
+    const std::string queued = "[AUDIOLIB] AudioManager: Attempting to load SampleCrate.big #5 (1 refs)\n";
+    bool found = false;
+    const std::string output = RunUntilLogged("Storage: 3/3 assets loaded from SampleCrate.big", &found);
+    ASSERT_TRUE(found) << output;
+    const size_t at = output.find(queued);
+    ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_LT(at, output.find("Storage: 3/3 assets loaded from SampleCrate.big")) << output;
+}
+
 TEST_F(ProcessTest, TheAudioEngineRunsWithTheGameAndItsStatisticsFollowTheTeamPlayerSetting) {
     const auto startupSteps = [](const std::string& output) {
         std::vector<std::string> steps;
