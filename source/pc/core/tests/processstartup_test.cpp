@@ -1320,7 +1320,8 @@ TEST_F(ProcessTest, ASpawnedSampleCrateLoadsItsPropBankOnce) {
     // fx_main, the zombie ambience's two banks, the level scene's streamfx and the crate's bank (its
     // place in the list after the ambience's and the scene's, whose loads may end in either order).
     EXPECT_NE(text.find("loaded=5 loading=0 pending=0"), std::string::npos) << text;
-    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 5: 5 0 SampleCrate.big")) << run.Log();
+    // Bank 5 at the priority the crate asks its bank with (its mode, 1), through the manager's queue.
+    EXPECT_TRUE(run.AwaitLog("[AUDIOLIB] 5: 5 1 SampleCrate.big")) << run.Log();
     const std::string log = run.Log();
     const size_t first = log.find(LOAD);
     ASSERT_NE(first, std::string::npos) << log;
