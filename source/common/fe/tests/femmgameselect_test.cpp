@@ -23,6 +23,7 @@
 #include "source/common/fe/fesavedialog.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/gameoptions.h"
+#include "source/common/fe/screen/custom/mainmenu/femmmainmenu.h"
 #include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/flow/flow.h"
 #include "source/common/storage/gamedata.h"
@@ -153,6 +154,17 @@ public:
     int32_t mFlow = cFlow::FLOW_FE;
 };
 
+// The join dialogs the title menu's close reaches, through the recording services.
+class cServicesMenuWorld : public cFEMainMenuWorld {
+public:
+    explicit cServicesMenuWorld(cFEGameSelectServices& services) : mServices(services) {}
+    bool IsDialogOpen(const char* key) override { return mServices.IsDialogOpen(HashName(key)); }
+    void CloseDialog(const char* key, cFEScreen* owner) override { mServices.CloseDialog(HashName(key), owner); }
+
+private:
+    cFEGameSelectServices& mServices;
+};
+
 enum class eSlot { EMPTY, RESUMABLE, FAILED, BLACKED, DONE };
 
 class FEMMGameSelectTest : public ::testing::Test {
@@ -166,9 +178,11 @@ protected:
         cGameData::Instance()->GetTracker()->ResetAll();
         cGameOptions::Create();
         cFEMMGameSelect::SetDefaultServices(&mServices);
+        cFEMainMenuWorld::SetDefault(&mWorld);
     }
     void TearDown() override {
         if (mScreen != nullptr) cFEScreenFactory::DestroyScreen(mScreen);
+        cFEMainMenuWorld::SetDefault(nullptr);
         cFEMMGameSelect::SetDefaultServices(nullptr);
         cGameOptions::Destroy();
         cGameData::Destroy();
@@ -235,6 +249,7 @@ protected:
     std::string First() const { return mServices.mCalls.empty() ? "" : mServices.mCalls.front(); }
 
     cRecordingServices mServices;
+    cServicesMenuWorld mWorld{mServices};
     cOpenNavigation mNavigation;
     cFEScreen* mScreen = nullptr;
     int32_t mDrawCounter = 0;

@@ -400,7 +400,8 @@ TEST_F(FEMMMainMenuTest, TheSoakTestsRulesForTheAttractCountdown) {
     EXPECT_FLOAT_EQ(press->GetAttractTimer(), left - 1.0f);
 }
 
-// Which groups and entries the title menu shows, and where the focus starts, by edition.
+// Which groups and entries the title menu shows, where the focus starts, by edition, and that accept on
+// each edition's start entry opens the save-slot screen.
 TEST_F(FEMMMainMenuTest, TheTitleMenusEditionsAndFocus) {
     struct tCase {
         const char* mName;
@@ -429,6 +430,9 @@ TEST_F(FEMMMainMenuTest, TheTitleMenusEditionsAndFocus) {
         const cFEFocusable* focus = mScreen->GetFocusWidget(0);
         ASSERT_NE(focus, nullptr);
         EXPECT_EQ(focus->mOwner, mScreen->FindChild(HashName(c.mFocus)));
+        PassInputLock(*title);
+        mScreen->HandleInput(FE_INPUT_ACCEPT, KEYBOARD_SLOT);
+        EXPECT_EQ(NavigatedTo("GameSelect"), !c.mDebug);
         Restart();
     }
 }
@@ -514,10 +518,13 @@ TEST_F(FEMMMainMenuTest, TheGameShowIntroLeadsToTheGameShowUnlessItIsSkipped) {
 TEST_F(FEMMMainMenuTest, TheTitleMenuStartsAStoryGameAndQuitsOnlyWhenAsked) {
     cFEMMMainMenu* title = OpenTitle();
     ASSERT_NE(title, nullptr);
-    // A slot without an active device starts nothing.
-    EXPECT_TRUE(title->HandleEvent(Event("StartGame"), PAD_SLOT));
+    // The story entry goes through the save-slot screen: no event starts the game from here directly.
+    EXPECT_FALSE(title->HandleEvent(Event("StartGame"), KEYBOARD_SLOT));
     EXPECT_EQ(mWorld.mScreenSet, -1);
-    EXPECT_TRUE(title->HandleEvent(Event("StartGame"), KEYBOARD_SLOT));
+    // The developer entry starts it; a slot without an active device starts nothing.
+    EXPECT_TRUE(title->HandleEvent(Event("DebugEnter"), PAD_SLOT));
+    EXPECT_EQ(mWorld.mScreenSet, -1);
+    EXPECT_TRUE(title->HandleEvent(Event("DebugEnter"), KEYBOARD_SLOT));
     EXPECT_EQ(cGameData::Instance()->GetControllerIndex(), KEYBOARD_SLOT);
     EXPECT_TRUE(mWorld.Called("cue GameStart"));
     EXPECT_EQ(mWorld.mScreenSet, cFESystem::SCREEN_SET_FE_TO_GAME);

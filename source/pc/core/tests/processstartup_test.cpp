@@ -14625,7 +14625,7 @@ private:
 // interpreter only reads what happened.
 class KeyboardPlayTest : public ProcessTest {
 protected:
-    static constexpr const char* STORY_STARTED_LINE = "[FE] Title menu: story game started with controller ";
+    static constexpr const char* NEW_GAME_LINE = "[FE] Game select: a new game starts from slot ";
     void SetUp() override {
         ProcessTest::SetUp();
         mDisplay = std::make_unique<cVirtualDisplay>(mFolder.Path());
@@ -14644,11 +14644,12 @@ protected:
         return "env DISPLAY=" + mDisplay->Name() + " GALLIUM_DRIVER=llvmpipe LSAN_OPTIONS=suppressions=" +
                GM_DISPLAY_LEAK_SUPPRESSIONS;
     }
-    // Return until the title menu has started a story game (the first press claims the keyboard, the
-    // screen then takes a few frames before it listens), then the wait for play.
+    // Return until the save-slot screen has started a new game (the first press claims the keyboard, the
+    // next go through the title menu's story entry to the first empty slot, each screen taking a few
+    // frames before it listens), then the wait for play.
     bool EnterPlay(cHarnessRun& run) const {
         if (!run.AwaitLog(LEVEL_RESTART_LINE)) return false;
-        while (run.Running() && run.Log().find(STORY_STARTED_LINE) == std::string::npos) {
+        while (run.Running() && run.Log().find(NEW_GAME_LINE) == std::string::npos) {
             mDisplay->Tap("Return");
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -14739,6 +14740,41 @@ TEST_F(KeyboardPlayTest, WMovesTheHeroAlongTheViewLettingGoStopsHimAndDTurnsHim)
     EXPECT_TRUE(mDisplay->Send("keyup d"));
     EXPECT_GE(AngleBetween(after, before), 0.5f) << "D does not turn him";
     EXPECT_EQ(run.Finish(), 0);
+}
+
+// A player's way in by keys alone: the press-start screen at start-up, Return claims the keyboard and
+// loads the profile into the title menu, Return on the story entry opens the save-slot screen with its
+// three slots empty, and Return on the first starts a new game that reaches play.
+TEST_F(KeyboardPlayTest, ReturnGoesFromPressStartThroughTheTitleMenuAndAnEmptySlotIntoPlay) {
+    cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
+    // Return until the line shows; the screens swallow the keys of their first few frames.
+    const auto returnUntil = [&](const std::string& line) {
+        while (run.Running() && run.Log().find(line) == std::string::npos) {
+            mDisplay->Tap("Return");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return run.Log().find(line) != std::string::npos;
+    };
+    const char* const gameSelect = "[FE] Shows screen GameSelect (layout gameselect.txt)";
+    bool ok = run.AwaitLog("[FE] Screen set 4 shows PressStart (layout pressstart.txt)") &&
+              run.AwaitLog(LEVEL_RESTART_LINE) && returnUntil("[FE] Press start: controller 4 claimed") &&
+              run.AwaitLog("[FE] Shows screen TitleScreen (layout titlescreen.txt)") && returnUntil(gameSelect);
+    for (const char* slot : {"slot 1 shows \"New Game\" / \"\"", "slot 2 shows \"New Game\" / \"\"",
+                             "slot 3 shows \"New Game\" / \"\""})
+        ok = ok && run.AwaitLog(std::string("[FE] Game select: ") + slot);
+    ok = ok && returnUntil(std::string(NEW_GAME_LINE) + "0") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
+         run.AwaitLog(LEVEL_READY_LINE);
+    const std::string output = run.Log();
+    EXPECT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    // In that order, and the title menu itself started nothing.
+    const size_t claimed = output.find("[FE] Press start: controller 4 claimed");
+    const size_t title = output.find("[FE] Shows screen TitleScreen (layout titlescreen.txt)", claimed);
+    const size_t slots = output.find(gameSelect, title);
+    const size_t started = output.find(NEW_GAME_LINE, slots);
+    EXPECT_TRUE(title != std::string::npos && slots != std::string::npos && started != std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("[FE] Title menu: story game started"), std::string::npos) << output;
 }
 
 // The mouse turns the gameplay camera round the hero, and the camera keeps behind him as he runs.
@@ -15034,7 +15070,7 @@ TEST_F(KeyboardPlayTest, APadClaimsTheControllerAndItsStickMovesTheHero) {
         return run.Log().find(line) != std::string::npos;
     };
     ASSERT_TRUE(pressUntil("6", "[FE] Press start: controller 4 claimed (pressed on slot 0)")) << run.Log();
-    ASSERT_TRUE(pressUntil("0", STORY_STARTED_LINE)) << run.Log();
+    ASSERT_TRUE(pressUntil("0", NEW_GAME_LINE)) << run.Log();
     ASSERT_TRUE(run.AwaitLog("[FLOW] Entering GameplayFlow") && run.Connect() && run.Send("connect\n"))
         << run.Log();
     std::string replies;

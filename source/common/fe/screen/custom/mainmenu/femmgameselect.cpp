@@ -19,6 +19,7 @@
 #include "source/common/fe/fegamedata.h"
 #include "source/common/fe/fesavedialog.h"
 #include "source/common/fe/screen/custom/ig/feighudwidgets.h"
+#include "source/common/fe/screen/custom/mainmenu/femmmainmenu.h"
 #include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
@@ -824,7 +825,7 @@ void cFEMMGameSelect::JoinFailed(int32_t code) {
         mJoinWaiting = true;
         return;
     }
-    CloseJoinDialogs();
+    cFEMMMainMenu::CloseJoinDialogs(mScreen);
     const int32_t text = code == 13   ? TEXT_JOIN_FAILED_13
                          : code == 14 ? TEXT_JOIN_FAILED_14
                          : mMode == 2 ? TEXT_INVITE_FAILED
@@ -833,14 +834,6 @@ void cFEMMGameSelect::JoinFailed(int32_t code) {
         ShowDialog(fedialogkeys::HASH_DLG_NO_MATCHES_FOUND_QUIT_ONLY);
     else
         ShowDialog(fedialogkeys::HASH_DLG_ON_MATCHMAKING_ERROR, text);
-}
-
-void cFEMMGameSelect::CloseJoinDialogs() {
-    if (mServices->IsDialogOpen(fedialogkeys::HASH_DLG_SEARCHING_FOR_GAME))
-        mServices->CloseDialog(fedialogkeys::HASH_DLG_SEARCHING_FOR_GAME, mScreen);
-    if (mServices->IsDialogOpen(fedialogkeys::HASH_DLG_ON_CLIENT_JOIN))
-        mServices->CloseDialog(fedialogkeys::HASH_DLG_ON_CLIENT_JOIN, mScreen);
-    if (cFESynchronizer* sync = cFESynchronizer::Get()) sync->CloseExchangingDataDialog();
 }
 
 bool cFEMMGameSelect::OnOnlineNotification(int32_t, const void* data) {
@@ -863,10 +856,10 @@ bool cFEMMGameSelect::AcceptsSyncQuery(const tOnlineNotification& note) {
             return false;
         case NOTE_MATCHMAKING_CLIENT:
             if (first == 1) {
-                CloseJoinDialogs();
+                cFEMMMainMenu::CloseJoinDialogs(mScreen);
                 ShowDialog(fedialogkeys::HASH_DLG_NO_MATCHES_FOUND_QUIT_ONLY);
             } else if (first == 2) {
-                CloseJoinDialogs();
+                cFEMMMainMenu::CloseJoinDialogs(mScreen);
                 ShowDialog(fedialogkeys::HASH_DLG_INVITE_FAILED, TEXT_INVITE_FAILED);
             }
             return false;
@@ -883,7 +876,7 @@ bool cFEMMGameSelect::AcceptsSyncQuery(const tOnlineNotification& note) {
             if (cFESynchronizer* sync = cFESynchronizer::Get()) sync->ShowExchangingDataDialog();
             return false;
         case NOTE_HOST_DECLINE_JOIN:
-            CloseJoinDialogs();
+            cFEMMMainMenu::CloseJoinDialogs(mScreen);
             if (mMode == 1 || mMode == 2) ShowDialog(fedialogkeys::HASH_DLG_ON_MATCHMAKING_DECLINED);
             return false;
         default: return false;
@@ -1086,7 +1079,7 @@ bool cFEMMGameSelect::OnEvent(uint32_t name, int32_t value) {
         return true;
     }
     if (name == keys::HASH_DLG_SEARCHING_FOR_GAME || name == keys::HASH_DLG_ON_CLIENT_JOIN) {
-        CloseJoinDialogs();
+        cFEMMMainMenu::CloseJoinDialogs(mScreen);
         mJoinWaiting = false;
         mServices->RaiseQuitOnline();
         if (mScreen != nullptr) mScreen->RequestBack();

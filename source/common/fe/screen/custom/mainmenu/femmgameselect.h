@@ -152,7 +152,6 @@ public:
 private:
     void BindWidgets();
     void OfferNewGamePlus();
-    void CloseJoinDialogs();
     void QuitGame();
     void ShowDialog(uint32_t key, int32_t textId = 0);
     void FinishOperation();

@@ -584,16 +584,16 @@ void cFEMMMainMenu::ClientJoinCheck() {
     world.ResetInviteState();
 }
 
-void cFEMMMainMenu::CloseJoinDialogs() {
+void cFEMMMainMenu::CloseJoinDialogs(cFEScreen* owner) {
     cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
     for (const char* key : {"DlgSearchingForGame", "DlgOnClientJoin"})
-        if (world.IsDialogOpen(key)) world.CloseDialog(key, mScreen);
+        if (world.IsDialogOpen(key)) world.CloseDialog(key, owner);
     world.CloseExchangingData();
 }
 
 void cFEMMMainMenu::MatchmakingError() {
     mState = STATE_FAILED;
-    CloseJoinDialogs();
+    CloseJoinDialogs(mScreen);
     cFEMainMenuWorld::Get().ShowDialog("DlgOnMatchmakingError", TEXT_MATCHMAKING_ERROR, mScreen);
 }
 
@@ -672,10 +672,6 @@ void cFEMMMainMenu::GameShowIntro() {
 bool cFEMMMainMenu::HandleEvent(const tFEEventRecord& event, uint32_t flags) {
     cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
     const uint32_t answer = static_cast<uint32_t>(event.mValue);
-    if (Is(event, "StartGame")) {
-        StartGame(ControllerOf(event, flags));
-        return true;
-    }
     if (Is(event, "DebugEnter")) {
         // The start level came from "DefaultLevel"; the mission to start comes with the level jump.
         StartGame(ControllerOf(event, flags));
@@ -753,7 +749,7 @@ bool cFEMMMainMenu::HandleEvent(const tFEEventRecord& event, uint32_t flags) {
     }
     if (Is(event, "DlgOnClientJoin")) {
         // The partner's quit is broadcast with the online sessions.
-        CloseJoinDialogs();
+        CloseJoinDialogs(mScreen);
         mState = STATE_MENU;
         return true;
     }

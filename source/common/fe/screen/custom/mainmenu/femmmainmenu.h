@@ -153,13 +153,15 @@ public:
     bool SetInitialFocus() override;
     // A story game with the controller: it becomes the game's controller when its device is active.
     void StartGame(int32_t controller);
+    // Closes the searching and client-join dialogs and the synchroniser's exchanging-data dialog; the game
+    // select ends its join waits the same way.
+    static void CloseJoinDialogs(cFEScreen* owner);
 
     int32_t GetState() const { return mState; }
 
 private:
     bool IsIdle();
     void ClientJoinCheck();
-    void CloseJoinDialogs();
     void MatchmakingError();
     // The join, leaderboard and content entries: with the privilege, or the sign-in dialogs.
     bool MayGoOnline(int32_t privilege, int32_t secondPrivilege);
