@@ -169,8 +169,11 @@ protected:
         mManager->AddScreen(mScreen, nullptr);
         return static_cast<T*>(mScreen->GetCustomScreen());
     }
+    // The screen goes now, not with the fixture: what a case lends it (a minigame) must outlive it.
     void Close() {
         mManager->UnloadScreen(mScreen);
+        delete mManager;
+        mManager = new cFEScreenManager(0);
         mScreen = nullptr;
     }
     cFEWidget* Widget(const char* name) const { return mScreen->FindChild(HashName(name)); }
@@ -475,6 +478,8 @@ TEST_F(FEGSScreensTest, TheSplashLeavesAtOnceWithoutAWrapperOrCashPrizesAndAlone
     gConfig.disable_minigame_wrapper = false;
     // Nothing to broadcast the sync point: it is reached at once.
     mWorld.mCanBroadcast = false;
+    cTestMiniGame game(2, 5);
+    mWorld.mMiniGame = &game;
     auto* splash = Open<cFEGSSplash>("gssplash.txt", cFEGSSplash::SCREEN_ID);
     ASSERT_NE(splash, nullptr);
     mWorld.mFrameTime = 10.0f;
@@ -569,4 +574,5 @@ TEST_F(FEGSScreensTest, ThePauseResumesWhenTheEventStopsRunningAndQuitsThroughIt
     // "Resume" from the menu.
     EXPECT_TRUE(pause->HandleEvent(Named(HashName("Resume")), 0));
     EXPECT_TRUE(pause->HasResumed());
+    Close();  // before the minigame it holds goes
 }
