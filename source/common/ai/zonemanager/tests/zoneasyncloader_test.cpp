@@ -84,8 +84,16 @@ protected:
         return path;
     }
     // Runs the update pass and delivers the read's completion, as the update thread does.
-    void PumpRead(cZoneAsyncLoader& loader) {
+    // The update pass skips its turn while the file system's thread holds the operation list, which a busy
+    // machine can make happen on any pass. Holding that (recursive) lock around it makes each call a pass.
+    static void Pass(cZoneAsyncLoader& loader) {
+        cAsyncFileSystem* fileSystem = GetAsyncFileSystem();
+        if (fileSystem != nullptr) fileSystem->GetSlotMutex().Lock();
         loader.Update();
+        if (fileSystem != nullptr) fileSystem->GetSlotMutex().Unlock();
+    }
+    void PumpRead(cZoneAsyncLoader& loader) {
+        Pass(loader);
         cZoneLoadRequest* current = loader.GetCurrentRequest();
         if (current == nullptr || current->mLoadState != LOADSTATE_READING) return;
         if (current->mReadHandle != -1) WaitForOperation(current->mReadHandle, false);
@@ -185,7 +193,7 @@ TEST_F(cZoneLoaderTest, MissingStreamedTextureHasNothingToLoadAndReturnsItsSlot)
     cZoneAsyncLoader& loader = MakeLoader();
     ASSERT_NE(loader.QueueLoadRequest(1, 6, mFolder.File("tex.bin").c_str(), TEXTURE, 0, nullptr, &mParams, 0),
               nullptr);
-    loader.Update();
+    Pass(loader);
     ASSERT_EQ(mFinished.size(), 1u);
     EXPECT_EQ(mFinished[0].mId, TEXTURE);
     EXPECT_EQ(loader.GetNumInUse(), 0);
@@ -213,12 +221,12 @@ TEST_F(cZoneLoaderTest, DeferredLoadWaitsForMemoryThenTakesItWithoutTheReserve) 
     const uint32_t size = cMemSystem::GetLargestFree(mHeap, 4096) - 0x6000;
     const std::string path = WriteFile("large.bin", size, 0x22);
     ASSERT_NE(loader.QueueLoadRequest(0, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
-    loader.Update();
+    Pass(loader);
     cZoneLoadRequest* current = loader.GetCurrentRequest();
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->mLoadState, LOADSTATE_DEFERRED);
     for (int32_t frame = 0; frame < 255; ++frame) loader.CheckLowMemory();
-    loader.Update();
+    Pass(loader);
     EXPECT_EQ(current->mLoadState, LOADSTATE_DEFERRED);
     loader.CheckLowMemory();
     PumpRead(loader);
@@ -232,7 +240,7 @@ TEST_F(cZoneLoaderTest, ShutdownDuringAReadLeavesNothingInUseAndDropsTheLateComp
     const std::string path = WriteFile("piece.bin", 5000, 0x33);
     ASSERT_NE(loader.QueueLoadRequest(1, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
     ASSERT_NE(loader.QueueLoadRequest(2, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
-    loader.Update();
+    Pass(loader);
     cZoneLoadRequest* current = loader.GetCurrentRequest();
     ASSERT_NE(current, nullptr);
     ASSERT_EQ(current->mLoadState, LOADSTATE_READING);
@@ -286,7 +294,7 @@ TEST_F(cZoneLoaderTest, NoNewReadForPriorityTwoWhenMemoryIsCritical) {
     // Kept at priority 2 whenever the queue's timed pass runs (it moves zone pieces to priority 1).
     ASSERT_NE(loader.QueueLoadRequest(2, 0, path.c_str(), PIECE, 0, nullptr, &mParams, LOADREQ_KEEP), nullptr);
     loader.SetMemoryState(3);
-    loader.Update();
+    Pass(loader);
     EXPECT_EQ(loader.GetCurrentRequest(), nullptr);
     EXPECT_EQ(loader.GetQueueCount(2), 1);
     loader.SetMemoryState(2);
@@ -355,7 +363,7 @@ TEST_F(cZoneLoaderTest, ShutdownWithAFullCreationRingStillFinishesWhatWaitsForDe
         const int32_t batch = std::min(cZoneAsyncLoader::CREATION_RING_SIZE - loader.GetCreationCount(1), 200);
         for (int32_t i = 0; i < batch; ++i)
             ASSERT_NE(loader.QueueLoadRequest(1, 0, missing.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
-        loader.Update();
+        Pass(loader);
     }
     const std::string path = WriteZoneArchive(mFolder.File("zone.big"), 0x10000);
     ASSERT_FALSE(path.empty());
@@ -563,7 +571,7 @@ TEST_F(cZoneLoaderTest, ResidentAssetsAreNeverReadAndFinishOnTheMainThread) {
     loader.SetWorld(&world);
     const std::string absent = mFolder.File("resident.big");
     ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_MODEL, absent.c_str(), ASYNC_ROW, 0, nullptr, &mParams, 0), nullptr);
-    loader.Update();
+    Pass(loader);
     EXPECT_EQ(world.mPendingPieces, 1);
     EXPECT_EQ(world.mRegistered, 1);
     EXPECT_TRUE(mFinished.empty()) << "the row completes on the main thread";
@@ -789,7 +797,7 @@ TEST_F(cZoneArchiveTest, DataLeftToTheGpuHelperIsFreedOnlyAfterItsQueuedWork) {
     const size_t freeHeld = cMemSystem::GetTotalFree(mHeap);
     EXPECT_LT(freeHeld + 500, freeBefore) << "the buffer waits for the uploads";
     EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE - 1);
-    loader.Update();  // the update pass runs the helper's queue
+    Pass(loader);  // the update pass runs the helper's queue
     EXPECT_FALSE(GetGPUAssetCreationHelper().HasWork());
     EXPECT_GE(cMemSystem::GetTotalFree(mHeap), freeHeld + 500);
     EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE);
@@ -836,7 +844,7 @@ TEST_F(cZoneLoaderTest, QueueCheckCancelsAreToldOnTheMainThread) {
     const uint32_t instance = MakeGlobalObjectId(GLOBALOBJTYPE_STATICGEOMETRY, 1, 3, 2);
     ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_MODEL, "m.big", instance, 0, nullptr, &mParams, 0), nullptr);
     // The check runs once a thirtieth of a second has passed; the test main's watchdog bounds this.
-    while (loader.GetQueueCount(1) > 0) loader.Update();
+    while (loader.GetQueueCount(1) > 0) Pass(loader);
     EXPECT_TRUE(mFinished.empty());
     EXPECT_EQ(loader.GetCreationCount(1), 1);
     loader.CheckLowMemory();
@@ -874,7 +882,7 @@ TEST_F(cZoneLoaderTest, NoReadStartsWhileTheLevelVacatesItsLoadHeap) {
     const std::string path = WriteFile("v.bin", 300, 5);
     ASSERT_NE(loader.QueueLoadRequest(0, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
     loader.SetLoadAndDecompHeapVacating(true);
-    loader.Update();
+    Pass(loader);
     EXPECT_EQ(loader.GetCurrentRequest(), nullptr);
     EXPECT_EQ(loader.GetQueueCount(0), 1);
     loader.SetLoadAndDecompHeapVacating(false);
