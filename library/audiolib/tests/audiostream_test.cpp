@@ -319,7 +319,8 @@ TEST_F(StreamSharing, KillingAFreeStateOnlyResetsIt) {
     dispatcher.mMutexRequest.Unlock();
     EXPECT_EQ(state.mSentenceID, -1);
     EXPECT_TRUE(TakeStops().empty());
-    EXPECT_TRUE(mScope->Log().Lines().empty());
+    // Only the kill's own line counts: the device thread may log on a busy machine meanwhile.
+    EXPECT_EQ(Containing("KILLED"), 0);
 }
 
 // The kill lets the lock go while the audio thread stops the sentence: a sentence another user queued
