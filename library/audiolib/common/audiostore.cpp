@@ -204,6 +204,9 @@ cAudioStore::~cAudioStore() {
 
 bool cAudioStore::Init(const tAudioStoreInit& init) {
     if (mInitialised) return true;
+    // The request count is told every few seconds of the store's own life, not at once when the clock
+    // has long been running.
+    mLastCountLog = GetAudioTime();
     // 1. The root path: at most 127 characters, ending in a separator.
     // No root keeps asset names as they are given, rather than making them absolute with a lone '/'.
     CopyText(mRootPath, AUDIO_ROOT_PATH_SIZE, init.mRootPath);

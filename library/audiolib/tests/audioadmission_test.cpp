@@ -248,7 +248,7 @@ TEST_F(AdmissionTest, TheQueueIsTriedLeastImportantFirstAndKeptInOrderWhenEntrie
     const int32_t three = PlayAt("one", "Big", 3);
     const int32_t one = PlayAt("one", "Big", 1);
     EXPECT_EQ(Ids(mStore->GetQueuedRequests()), (std::vector<int32_t>{five, three, one}));
-    Pass(10.0f);
+    Pass(15.0f);  // the count is told five seconds into the store's life
     EXPECT_EQ(Ids(mStore->GetActiveRequests()), (std::vector<int32_t>{one, three, five}));
     EXPECT_TRUE(mStore->GetQueuedRequests().IsEmpty());
     // Every admitted request started its instance in the same pass.

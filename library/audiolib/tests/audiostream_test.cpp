@@ -249,7 +249,11 @@ TEST_F(StreamSharing, TheDumpListsEveryStreamBetweenDashes) {
         expected.push_back(line);
     }
     expected.push_back(dashes);
-    EXPECT_EQ(mScope->Log().Lines(), expected);
+    // The store's periodic request count comes from the audio thread at any moment: only the dump's lines count.
+    std::vector<std::string> dump;
+    for (const std::string& line : mScope->Log().Lines())
+        if (line.rfind("Active Request Count", 0) != 0) dump.push_back(line);
+    EXPECT_EQ(dump, expected);
 }
 
 // ---- The collision-sound dispatcher's stream states ----
