@@ -648,25 +648,26 @@ TEST_F(FEMMMainMenuTest, TheTitleMenusOnlineNotifications) {
     };
     const std::vector<std::string> closeJoin{"close exchanging data"};
     const std::vector<std::string> error{"close exchanging data", "show DlgOnMatchmakingError 11538"};
+    const std::vector<std::string> exchange{"close DlgSearchingForGame", "show exchanging data"};
+    const std::vector<std::string> declined{"close exchanging data", "show DlgOnMatchmakingDeclined"};
+    constexpr eState MENU = cFEMMMainMenu::STATE_MENU, SIGN_IN = cFEMMMainMenu::STATE_SIGN_IN,
+                     JOINED = cFEMMMainMenu::STATE_JOINED, FAILED = cFEMMMainMenu::STATE_FAILED;
     const tCase cases[] = {
-        {NOTE_LOGIN_STATUS_CHANGE, 2, cFEMMMainMenu::STATE_SIGN_IN, true, true, cFEMMMainMenu::STATE_MENU, {}},
-        {NOTE_LOGIN_STATUS_CHANGE, 2, cFEMMMainMenu::STATE_SIGN_IN, false, false, cFEMMMainMenu::STATE_MENU, {}},
-        {NOTE_LOGIN_STATUS_CHANGE, 1, cFEMMMainMenu::STATE_SIGN_IN, true, false, cFEMMMainMenu::STATE_SIGN_IN, {}},
-        {NOTE_JOIN_RESULT, 1, cFEMMMainMenu::STATE_MENU, true, false, cFEMMMainMenu::STATE_FAILED, error},
-        {NOTE_JOIN_RESULT, 0, cFEMMMainMenu::STATE_MENU, true, false, cFEMMMainMenu::STATE_MENU, {}},
-        {NOTE_MATCHMAKING_CLIENT, 2, cFEMMMainMenu::STATE_MENU, true, false, cFEMMMainMenu::STATE_MENU,
-         {"close exchanging data", "show DlgGenericOk 11538"}},
-        {NOTE_MATCHMAKING_CLIENT, 1, cFEMMMainMenu::STATE_MENU, true, false, cFEMMMainMenu::STATE_MENU, {}},
-        {NOTE_SESSION_ACTION, 6, cFEMMMainMenu::STATE_MENU, true, true, cFEMMMainMenu::STATE_MENU, {}},
-        {NOTE_SESSION_ACTION, 5, cFEMMMainMenu::STATE_MENU, true, false, cFEMMMainMenu::STATE_MENU, {}},
-        {NOTE_SESSION_CHANGE, 4, cFEMMMainMenu::STATE_JOINED, true, true, cFEMMMainMenu::STATE_FAILED, error},
-        {NOTE_SESSION_CHANGE, 4, cFEMMMainMenu::STATE_MENU, true, false, cFEMMMainMenu::STATE_MENU, {}},
-        {NOTE_GAME_DATA_ARRIVING, 0, cFEMMMainMenu::STATE_JOINED, true, false, cFEMMMainMenu::STATE_JOINED,
-         {"close DlgSearchingForGame", "show exchanging data"}},
-        {NOTE_HOST_DECLINE_JOIN, 0, cFEMMMainMenu::STATE_JOINED, true, false, cFEMMMainMenu::STATE_JOINED,
-         {"close exchanging data", "show DlgOnMatchmakingDeclined"}},
-        {NOTE_HOST_DECLINE_JOIN, 0, cFEMMMainMenu::STATE_MENU, true, false, cFEMMMainMenu::STATE_MENU, closeJoin},
-        {NOTE_PROFILE_CHANGED, 0, cFEMMMainMenu::STATE_MENU, true, false, cFEMMMainMenu::STATE_MENU, {}},
+        {NOTE_LOGIN_STATUS_CHANGE, 2, SIGN_IN, true, true, MENU, {}},
+        {NOTE_LOGIN_STATUS_CHANGE, 2, SIGN_IN, false, false, MENU, {}},
+        {NOTE_LOGIN_STATUS_CHANGE, 1, SIGN_IN, true, false, SIGN_IN, {}},
+        {NOTE_JOIN_RESULT, 1, MENU, true, false, FAILED, error},
+        {NOTE_JOIN_RESULT, 0, MENU, true, false, MENU, {}},
+        {NOTE_MATCHMAKING_CLIENT, 2, MENU, true, false, MENU, {"close exchanging data", "show DlgGenericOk 11538"}},
+        {NOTE_MATCHMAKING_CLIENT, 1, MENU, true, false, MENU, {}},
+        {NOTE_SESSION_ACTION, 6, MENU, true, true, MENU, {}},
+        {NOTE_SESSION_ACTION, 5, MENU, true, false, MENU, {}},
+        {NOTE_SESSION_CHANGE, 4, JOINED, true, true, FAILED, error},
+        {NOTE_SESSION_CHANGE, 4, MENU, true, false, MENU, {}},
+        {NOTE_GAME_DATA_ARRIVING, 0, JOINED, true, false, JOINED, exchange},
+        {NOTE_HOST_DECLINE_JOIN, 0, JOINED, true, false, JOINED, declined},
+        {NOTE_HOST_DECLINE_JOIN, 0, MENU, true, false, MENU, closeJoin},
+        {NOTE_PROFILE_CHANGED, 0, MENU, true, false, MENU, {}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.mKind) + " word " + std::to_string(c.mWord) + " state " +

@@ -276,7 +276,9 @@ bool cFEMainMenuWorld::IsRatingSystemDetected() {
     return gRatingSystem != nullptr && gRatingSystem->GetIndex() != cRatingSystem::REST_OF_THE_WORLD_INDEX;
 }
 
-bool cFEMainMenuWorld::HasActiveUserList() { return cOnline::Instance() != nullptr && cOnline::GetActiveUser() != nullptr; }
+bool cFEMainMenuWorld::HasActiveUserList() {
+    return cOnline::Instance() != nullptr && cOnline::GetActiveUser() != nullptr;
+}
 
 void cFEMainMenuWorld::BroadcastQuitOnline() { cFESyncServices().RaiseQuitOnlineFor(0); }
 
@@ -287,7 +289,8 @@ int32_t cFEMainMenuWorld::GetMissionMode() {
 
 bool cFEMainMenuWorld::FindMission(const char* name, tFEStartMission* mission) {
     cMissionManager* missions = GameMissions();
-    const cMission* found = missions != nullptr && name != nullptr && name[0] != '\0' ? missions->FindMission(name) : nullptr;
+    const cMission* found =
+        missions != nullptr && name != nullptr && name[0] != '\0' ? missions->FindMission(name) : nullptr;
     if (found == nullptr || found->mDefinition == nullptr) return false;
     if (mission != nullptr) {
         mission->mStartTime = found->mDefinition->mStartTime;
@@ -305,7 +308,7 @@ void cFEMainMenuWorld::ApplyStartMission(const char* name, const tFEStartMission
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr) clock->SetTime(mission.mStartTime);
     // The level that loads next starts this mission (its debug jump takes the name once).
-    if (name != gConfig.DefaultMission) SafeStrCopy(gConfig.DefaultMission, name, sizeof(gConfig.DefaultMission));
+    SafeStrCopy(gConfig.DefaultMission, name, sizeof(gConfig.DefaultMission));
 }
 
 bool cFEMainMenuWorld::IsPrologueFoundUnannounced() {
