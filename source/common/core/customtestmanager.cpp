@@ -4582,6 +4582,11 @@ void cCustomTestManager::OnRestarted() {
     Send("restarted");
 }
 
+void cCustomTestManager::OnReachedMainMenu(bool gameStateIdle) {
+    if (mState == STATE_NOT_CONNECTED || !gameStateIdle) return;
+    Send("reached_mainmenu");
+}
+
 void cCustomTestManager::OnMinigameStarted(int32_t number) {
     if (mState == STATE_NOT_CONNECTED) return;
     char text[64];

@@ -130,6 +130,8 @@ public:
     // Notifications from the rest of the game.
     void OnFlowChanged();
     void OnRestarted();
+    // The main menu is up: a connected harness hears "reached_mainmenu" while the game state is idle.
+    void OnReachedMainMenu(bool gameStateIdle);
     void OnMinigameStarted(int32_t number);
     void OnMinigameFinished();
     void OnDialogCreated(uint32_t nameHash);

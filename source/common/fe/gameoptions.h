@@ -121,6 +121,8 @@ public:
     int32_t mTransferSlot = NO_SLOT;
     // The mouse as the pad-only rule leaves it.
     bool mMouseEnabled = true;
+    // The title menu offered the found prologue save this run; never saved.
+    bool mPrologueAnnounced = false;
 
 private:
     bool SerializeFields(cGuardedStream& stream);

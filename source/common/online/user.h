@@ -164,6 +164,9 @@ public:
 
     bool IsCOOP() const { return mCoop; }
     void SetCOOP(bool coop) { mCoop = coop; }
+    // The controller the user plays with (the one that pressed start, or took an invitation).
+    int32_t GetControllerIndex() const { return mControllerIndex; }
+    void SetControllerIndex(int32_t controller) { mControllerIndex = controller; }
 
 private:
     bool IsActive() const;
@@ -174,6 +177,7 @@ private:
     cMatchMaker* mMatchMaker = nullptr;
     cSyncTracker mSyncTracker;
     bool mCoop = false;
+    int32_t mControllerIndex = 0;
 };
 
 // The one local user of a build without the platform's users: no voice to finish, no platform session

@@ -164,6 +164,9 @@ public:
     // Set when the profile changed under the front end; the press-start and title screens take it.
     bool GetProfileEventFlag() const { return mProfileEventFlag; }
     void SetProfileEventFlag(bool on) { mProfileEventFlag = on; }
+    // Set when a demo game ends: the next press-start visit forgets the demo's slot summaries.
+    bool GetDemoRestartFlag() const { return mDemoRestartFlag; }
+    void SetDemoRestartFlag(bool on) { mDemoRestartFlag = on; }
 
     // Section entry points over a payload address and the room left in its area. Sizes are counted
     // with the same routines that write; a write or read is true when every item was carried, and a
@@ -217,6 +220,7 @@ private:
     cGameModeManager* mGameModeManager = nullptr;
     int32_t mTwoWordRecord[2] = {0, 16};
     bool mProfileEventFlag = false;
+    bool mDemoRestartFlag = false;
     cPlayerDataTracker* mTracker = nullptr;
     // Play values owned by the game-play subsystems that give them their meaning.
     int32_t mPlayValue = 2;

@@ -298,9 +298,12 @@ TEST_F(CustomTestManagerTest, MemdumpWritesInsideTheDumpFolder) {
 
 TEST_F(CustomTestManagerTest, NotificationsReachTheHarnessOnlyWhenConnected) {
     mManager.OnMinigameStarted(3);
+    mManager.OnReachedMainMenu(true);
     EXPECT_TRUE(mReplies.empty());
     Run("connect");
     mReplies.clear();
+    mManager.OnReachedMainMenu(false);  // the game state is busy
+    mManager.OnReachedMainMenu(true);
     mManager.OnMinigameStarted(3);
     mManager.OnDialogCreated(HashName("DlgSaveConfirm"));
     mManager.OnDialogCreated(HashName("DlgNotADialog"));
@@ -310,6 +313,7 @@ TEST_F(CustomTestManagerTest, NotificationsReachTheHarnessOnlyWhenConnected) {
     mManager.OnOnlineEvent(44, 1, 0);
     mManager.OnOnlineEvent(40, 0, 0);
     const tReplies expected = {
+        "wait:reached_mainmenu",
         "wait:minigame_started:3",
         "wait:dialog_created_DlgSaveConfirm",
         "wait:EVENT_TYPE_SERVER_DOWN",

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/frontendlib/common/fefocusable.h"
@@ -86,6 +87,43 @@ public:
         mCalls.push_back("raise " + std::to_string(kind) + " " + std::to_string(textId));
     }
     void CloseExchangingData() override { mCalls.push_back("close exchanging data"); }
+    void ShowExchangingData() override { mCalls.push_back("show exchanging data"); }
+    const char* GetDefaultLevel() override { return mDefaultLevel.c_str(); }
+    const char* GetDefaultMission() override { return mDefaultMission.c_str(); }
+    bool HasActiveUserList() override { return mUserList; }
+    void BroadcastQuitOnline() override { mCalls.push_back("quit online"); }
+    int32_t GetMissionMode() override { return mMissionMode; }
+    bool FindMission(const char* name, tFEStartMission* mission) override {
+        for (const auto& [known, levels] : mMissions) {
+            if (known != name) continue;
+            *mission = {3600, levels.first, levels.second};
+            return true;
+        }
+        return false;
+    }
+    void ApplyStartMission(const char* name, const tFEStartMission& mission) override {
+        mCalls.push_back(std::string("mission ") + name + " " + std::to_string(mission.mStartTime));
+    }
+    bool IsPrologueFoundUnannounced() override { return mPrologueFound && !mPrologueAnnounced; }
+    void MarkPrologueAnnounced() override { mPrologueAnnounced = true; }
+    bool IsAnySaveSlotUsed() override { return mSlotUsed; }
+    bool TakeDemoRestart() override {
+        const bool was = mDemoRestart;
+        mDemoRestart = false;
+        return was;
+    }
+    void ClearDemoRestart() override { mDemoRestart = false; }
+    void ForgetSlotSummaries() override { mCalls.push_back("forget slots"); }
+    void PollTestManager() override { ++mPolls; }
+    bool SetUserController(int32_t controller) override {
+        mUserController = controller;
+        return true;
+    }
+    bool TakePendingInvite(int32_t* controller) override {
+        if (mInviteController < 0) return false;
+        *controller = mInviteController;
+        return true;
+    }
 
     bool Called(const std::string& call) const {
         for (const std::string& each : mCalls)
@@ -115,6 +153,19 @@ public:
     int32_t mScreenSet = -1;
     int32_t mStartLevel = -1;
     std::string mNavigationTarget;
+    std::string mDefaultLevel;
+    std::string mDefaultMission;
+    bool mUserList = true;
+    int32_t mMissionMode = 0;
+    // Name, then first and second level id.
+    std::vector<std::pair<std::string, std::pair<int32_t, int32_t>>> mMissions;
+    bool mPrologueFound = false;
+    bool mPrologueAnnounced = false;
+    bool mSlotUsed = false;
+    bool mDemoRestart = false;
+    int32_t mPolls = 0;
+    int32_t mUserController = -1;
+    int32_t mInviteController = -1;
 };
 
 // Every navigation is possible here; the screen keeps the request.
@@ -582,6 +633,241 @@ TEST_F(FEMMMainMenuTest, TheTitleMenuWaitsForAJoiningPartnersSessionAndGivesUpAf
     EXPECT_TRUE(mWorld.Called("show DlgOnMatchmakingError 11538"));
     EXPECT_TRUE(title->HandleEvent(Event("DlgOnClientJoin"), 0));
     EXPECT_EQ(title->GetState(), cFEMMMainMenu::STATE_MENU);
+}
+
+// The online notifications the title menu answers, by kind, word and state.
+TEST_F(FEMMMainMenuTest, TheTitleMenusOnlineNotifications) {
+    using eState = cFEMMMainMenu::eState;
+    struct tCase {
+        int32_t mKind, mWord;
+        eState mBefore;
+        bool mUserList;
+        bool mAnswer;
+        eState mAfter;
+        std::vector<std::string> mCalls;
+    };
+    const std::vector<std::string> closeJoin{"close exchanging data"};
+    const std::vector<std::string> error{"close exchanging data", "show DlgOnMatchmakingError 11538"};
+    const std::vector<std::string> exchange{"close DlgSearchingForGame", "show exchanging data"};
+    const std::vector<std::string> declined{"close exchanging data", "show DlgOnMatchmakingDeclined"};
+    constexpr eState MENU = cFEMMMainMenu::STATE_MENU, SIGN_IN = cFEMMMainMenu::STATE_SIGN_IN,
+                     JOINED = cFEMMMainMenu::STATE_JOINED, FAILED = cFEMMMainMenu::STATE_FAILED;
+    const tCase cases[] = {
+        {NOTE_LOGIN_STATUS_CHANGE, 2, SIGN_IN, true, true, MENU, {}},
+        {NOTE_LOGIN_STATUS_CHANGE, 2, SIGN_IN, false, false, MENU, {}},
+        {NOTE_LOGIN_STATUS_CHANGE, 1, SIGN_IN, true, false, SIGN_IN, {}},
+        {NOTE_JOIN_RESULT, 1, MENU, true, false, FAILED, error},
+        {NOTE_JOIN_RESULT, 0, MENU, true, false, MENU, {}},
+        {NOTE_MATCHMAKING_CLIENT, 2, MENU, true, false, MENU, {"close exchanging data", "show DlgGenericOk 11538"}},
+        {NOTE_MATCHMAKING_CLIENT, 1, MENU, true, false, MENU, {}},
+        {NOTE_SESSION_ACTION, 6, MENU, true, true, MENU, {}},
+        {NOTE_SESSION_ACTION, 5, MENU, true, false, MENU, {}},
+        {NOTE_SESSION_CHANGE, 4, JOINED, true, true, FAILED, error},
+        {NOTE_SESSION_CHANGE, 4, MENU, true, false, MENU, {}},
+        {NOTE_GAME_DATA_ARRIVING, 0, JOINED, true, false, JOINED, exchange},
+        {NOTE_HOST_DECLINE_JOIN, 0, JOINED, true, false, JOINED, declined},
+        {NOTE_HOST_DECLINE_JOIN, 0, MENU, true, false, MENU, closeJoin},
+        {NOTE_PROFILE_CHANGED, 0, MENU, true, false, MENU, {}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.mKind) + " word " + std::to_string(c.mWord) + " state " +
+                     std::to_string(c.mBefore));
+        mWorld.mUserList = c.mUserList;
+        cFEMMMainMenu* title = OpenTitle();
+        ASSERT_NE(title, nullptr);
+        // The states come from the paths that lead to them: the sign-in dialog, and a ready session.
+        if (c.mBefore == cFEMMMainMenu::STATE_SIGN_IN) title->HandleEvent(Event("DlgNoProfileSignIn", "OK"), 0);
+        if (c.mBefore == cFEMMMainMenu::STATE_JOINED) {
+            mWorld.mInviteState = cFEMMMainMenu::INVITE_CLIENT_JOIN;
+            mWorld.mSessionReady = true;
+            title->HandleEvent(Event("GameInvites"), 0);
+            title->Update();
+        }
+        ASSERT_EQ(title->GetState(), c.mBefore);
+        mWorld.mCalls.clear();
+        tOnlineNotification note;
+        note.mKind = c.mKind;
+        note.mWords[0] = c.mWord;
+        EXPECT_EQ(title->OnOnlineNotification(c.mKind, &note), c.mAnswer);
+        EXPECT_EQ(title->GetState(), c.mAfter);
+        EXPECT_EQ(mWorld.mCalls, c.mCalls);
+        EXPECT_FALSE(title->OnOnlineNotification(c.mKind, nullptr)) << "a notification without its record";
+        mWorld.mSessionReady = false;
+        Restart();
+    }
+}
+
+// The developer entry's start: "DefaultLevel" starts at once; otherwise the named mission, or the
+// edition's first one, gives its start time and start level.
+TEST_F(FEMMMainMenuTest, TheDeveloperEntryStartsWithTheDefaultMissionOrTheEditionsFirst) {
+    struct tCase {
+        const char* mName;
+        const char* mLevel;
+        const char* mMission;
+        int32_t mMode;
+        std::vector<std::string> mApplied;
+        int32_t mStartLevel;
+    };
+    mWorld.mMissions = {{"Case2-1", {7, 12}}, {"Tutorial1", {9, 0}}, {"PrologueCase1", {0, 0}}};
+    const tCase cases[] = {
+        {"default level", "PlazaA", "Case2-1", 0, {}, -1},
+        {"named mission, second level", "", "Case2-1", 0, {"mission Case2-1 3600"}, 12},
+        {"unknown name, story", "", "NoSuchCase", 0, {"mission Tutorial1 3600"}, 9},
+        {"empty name, prologue", "", "", 1, {"mission PrologueCase1 3600"}, -1},
+        {"other mode keeps the name", "", "NoSuchCase", 2, {}, -1},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mWorld.mDefaultLevel = c.mLevel;
+        mWorld.mDefaultMission = c.mMission;
+        mWorld.mMissionMode = c.mMode;
+        mWorld.mStartLevel = -1;
+        mWorld.mScreenSet = -1;
+        cFEMMMainMenu* title = OpenTitle();
+        ASSERT_NE(title, nullptr);
+        mWorld.mCalls.clear();
+        EXPECT_TRUE(title->HandleEvent(Event("DebugEnter"), KEYBOARD_SLOT));
+        std::vector<std::string> applied;
+        for (const std::string& call : mWorld.mCalls)
+            if (call.rfind("mission ", 0) == 0) applied.push_back(call);
+        EXPECT_EQ(applied, c.mApplied);
+        EXPECT_EQ(mWorld.mStartLevel, c.mStartLevel);
+        EXPECT_EQ(mWorld.mScreenSet, cFESystem::SCREEN_SET_FE_TO_GAME) << "the game starts either way";
+        Restart();
+    }
+}
+
+// On each visit the title menu raises a profile change first, else offers a found prologue save once;
+// its answer transfers into empty slots or merges into used ones.
+TEST_F(FEMMMainMenuTest, TheTitleMenuOffersAFoundPrologueSaveOnce) {
+    struct tCase {
+        const char* mName;
+        bool mProfileEvent, mFound, mSlotUsed;
+        const char* mAnswer;
+        std::vector<std::string> mCalls;
+    };
+    const tCase cases[] = {
+        {"profile change first", true, true, false, nullptr, {"raise 8 11521"}},
+        {"nothing found", false, false, false, nullptr, {}},
+        {"found, empty slots", false, true, false, "Yes", {"show DlgPrologueDetected", "operation 10"}},
+        {"found, a used slot", false, true, true, "Yes", {"show DlgPrologueDetected", "operation 11"}},
+        {"found, declined", false, true, false, "No", {"show DlgPrologueDetected"}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mWorld.mPrologueFound = c.mFound;
+        mWorld.mPrologueAnnounced = false;
+        mWorld.mSlotUsed = c.mSlotUsed;
+        cGameData::Instance()->SetProfileEventFlag(c.mProfileEvent);
+        cFEMMMainMenu* title = OpenTitle();
+        ASSERT_NE(title, nullptr);
+        mWorld.mCalls.clear();
+        title->Reset();
+        if (c.mAnswer != nullptr) EXPECT_TRUE(title->HandleEvent(Event("DlgPrologueDetected", c.mAnswer), 0));
+        EXPECT_EQ(mWorld.mCalls, c.mCalls);
+        mWorld.mCalls.clear();
+        cGameData::Instance()->SetProfileEventFlag(false);
+        title->Reset();
+        EXPECT_EQ(mWorld.Called("show DlgPrologueDetected"), c.mProfileEvent && c.mFound)
+            << "offered once a run, on the visit after a profile change";
+        Restart();
+    }
+}
+
+// A partner's join answered on the title menu ends the online game for everyone in it.
+TEST_F(FEMMMainMenuTest, TheClientJoinDialogsAnswerBroadcastsTheQuit) {
+    cFEMMMainMenu* title = OpenTitle();
+    ASSERT_NE(title, nullptr);
+    mWorld.mCalls.clear();
+    EXPECT_TRUE(title->HandleEvent(Event("DlgOnClientJoin"), 0));
+    EXPECT_EQ(mWorld.mCalls, (std::vector<std::string>{"close exchanging data", "quit online"}));
+}
+
+// An invitation taken at press-start: its controller takes the front end (the keyboard's slot when the
+// pad is redirected there) and the claim goes on; without one nothing changes.
+TEST_F(FEMMMainMenuTest, PressStartTakesAnInvitationsController) {
+    struct tCase {
+        const char* mName;
+        int32_t mInvite;  // -1: none
+        bool mKeyboard;
+        int32_t mActive, mUser;
+        bool mContinues;
+    };
+    const tCase cases[] = {
+        {"no invitation", -1, true, cFEGameData::NO_CONTROLLER, -1, false},
+        {"pad without a keyboard", PAD_SLOT, false, PAD_SLOT, PAD_SLOT, true},
+        {"pad redirected onto the keyboard", PAD_SLOT, true, KEYBOARD_SLOT, PAD_SLOT, true},
+        {"the keyboard itself", KEYBOARD_SLOT, true, KEYBOARD_SLOT, KEYBOARD_SLOT, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Plug(PAD_SLOT, mPad);
+        if (c.mKeyboard) Plug(KEYBOARD_SLOT, mKeyboard);
+        if (c.mKeyboard) cController::SetRedirect(KEYBOARD_SLOT, PAD_SLOT);
+        mWorld.mInviteController = c.mInvite;
+        mWorld.mUserController = -1;
+        cFEMMPressStart* press = OpenPressStart();
+        ASSERT_NE(press, nullptr);
+        EXPECT_TRUE(press->HandleEvent(Event("GameInvites"), 0));
+        EXPECT_EQ(cFEGameData::GetActiveController(), c.mActive);
+        EXPECT_EQ(mWorld.mUserController, c.mUser);
+        EXPECT_EQ(press->IsContinuePending(), c.mContinues);
+        EXPECT_TRUE(Shown("NormalView")) << "the attract movie ends first";
+        Restart();
+        cController::SetDeviceInSlot(KEYBOARD_SLOT, nullptr);
+        cController::ResetStaticState();
+    }
+}
+
+// The rest of press-start's visit: the harness polled at Init and every 10 s, the pressing controller
+// given to the online user, the keyboard's prompts without a pad, and a finished demo's slots
+// forgotten when the screen goes.
+TEST_F(FEMMMainMenuTest, PressStartsPollPromptsAndDemoRestart) {
+    Plug(KEYBOARD_SLOT, mKeyboard);
+    mWorld.mSoakTimeout = 1000;
+    mWorld.mStep = 3.0f;
+    cFEMMPressStart* press = OpenPressStart();
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(mWorld.mPolls, 1);
+    for (int32_t i = 0; i < 3; ++i) press->Update();
+    EXPECT_EQ(mWorld.mPolls, 1) << "9 s in";
+    press->Update();
+    EXPECT_EQ(mWorld.mPolls, 2) << "12 s in";
+    PassInputLock(*press);
+    press->HandleInput(FE_INPUT_START, KEYBOARD_SLOT);
+    EXPECT_EQ(mWorld.mUserController, KEYBOARD_SLOT);
+
+    struct tCase {
+        const char* mName;
+        bool mDevice;
+        std::vector<std::string> mSwitches;
+        bool mDemoRestart;
+        bool mPrompts, mForgets;
+    };
+    const tCase cases[] = {
+        {"a pad, the full game", true, {}, true, false, false},
+        {"no pad", false, {}, false, true, false},
+        {"demo restart", true, {"enable_e3_demo_experience"}, true, false, true},
+        {"demo without a restart", true, {"enable_e3_demo_experience"}, false, false, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Restart();
+        cController::SetDeviceInSlot(KEYBOARD_SLOT, nullptr);
+        cController::SetDeviceInSlot(PAD_SLOT, nullptr);
+        if (c.mDevice) Plug(PAD_SLOT, mPad);
+        mWorld.mSwitches = c.mSwitches;
+        mWorld.mDemoRestart = c.mDemoRestart;
+        mWorld.mCalls.clear();
+        press = OpenPressStart();
+        ASSERT_NE(press, nullptr);
+        cController::SetKeyboardMouseMode(false);
+        press->Reset();
+        EXPECT_EQ(cController::IsKeyboardMouseMode(), c.mPrompts);
+        Restart();
+        EXPECT_EQ(mWorld.Called("forget slots"), c.mForgets);
+        EXPECT_EQ(mWorld.mDemoRestart, c.mDemoRestart && !c.mForgets);
+    }
 }
 
 TEST_F(FEMMMainMenuTest, TheJoinMenuByEdition) {

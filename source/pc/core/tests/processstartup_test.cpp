@@ -3943,6 +3943,31 @@ protected:
         std::getline(std::ifstream(folder + "/levelframe.txt"), run->mRenderer);
         return !run->mDump.empty();
     }
+    // A menu screen's frame over the sample data: the commands reach it, the lines show in order before the
+    // frame is kept, and the dump is pinned under the key.
+    void PinMenuFrame(const std::string& commands, std::vector<std::string> order, const char* key, const char* what) {
+        tLevelFrameRun run;
+        std::string output;
+        ASSERT_TRUE(RunLevelFrame("", "--headless --graphics=null --level-frame-settle=1" + commands, &run, &output))
+            << output;
+        order.push_back("Level frame: the main-menu level is in and streaming is idle after ");
+        order.push_back("Level frame: frame ");
+        size_t at = 0;
+        for (const std::string& line : order) {
+            const size_t found = output.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+            at = found;
+        }
+        const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+        if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+            LEVEL_FRAME_VALUES.Rewrite(key, hash);
+            return;
+        }
+        const pinnedframe::tValues values = LEVEL_FRAME_VALUES.Read();
+        ASSERT_EQ(values.count(key), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+        EXPECT_EQ(hash, values.at(key)) << what << "'s dump changed; if the change is meant, run with "
+                                        << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+    }
     static bool GlMissing(const std::string& output) {
         const char* ci = std::getenv("CI");
         return output.find("OpenGL could not start") != std::string::npos && !(ci && std::strcmp(ci, "true") == 0);
@@ -15953,35 +15978,16 @@ TEST_F(ProcessTest, TheGameSelectStartsANewGameFromAnEmptySlotAndShowsTheSavedSl
     EXPECT_TRUE(line.find(" AM\"") != std::string::npos || line.find(" PM\"") != std::string::npos) << line;
 }
 
-// The save-slot screen reached from the title screen over the sample data, its three slots empty: the
-// frame is kept once it shows, and its dump is pinned.
+// The title screen reached from press-start over the sample data, its story entries shown.
+TEST_F(LevelFrameTest, TheTitleScreenIsKeptWithItsMenu) {
+    PinMenuFrame(" \"--level-frame-command=navigate TitleScreen\"",
+                 {"[FE] Shows screen TitleScreen (layout titlescreen.txt)"}, "titlescreen-null-dump-crc",
+                 "the title screen");
+}
+
+// The save-slot screen reached from the title screen over the sample data, its three slots empty.
 TEST_F(LevelFrameTest, TheGameSelectScreenIsKeptWithItsThreeSlots) {
-    tLevelFrameRun run;
-    std::string output;
-    ASSERT_TRUE(RunLevelFrame("",
-                              "--headless --graphics=null --level-frame-settle=1"
-                              " \"--level-frame-command=navigate TitleScreen\""
-                              " \"--level-frame-command=navigate GameSelect\"",
-                              &run, &output))
-        << output;
-    const char* const order[] = {"[FE] Game select: slot 3 shows ",
-                                 "[FE] Shows screen GameSelect (layout gameselect.txt)",
-                                 "Level frame: the main-menu level is in and streaming is idle after ",
-                                 "Level frame: frame "};
-    size_t at = 0;
-    for (const char* line : order) {
-        const size_t found = output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
-        at = found;
-    }
-    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
-    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
-        LEVEL_FRAME_VALUES.Rewrite("gameselect-null-dump-crc", hash);
-        return;
-    }
-    const pinnedframe::tValues values = LEVEL_FRAME_VALUES.Read();
-    ASSERT_EQ(values.count("gameselect-null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
-    EXPECT_EQ(hash, values.at("gameselect-null-dump-crc"))
-        << "the save-slot screen's dump changed; if the change is meant, run with " << LEVEL_FRAME_REWRITE
-        << "=1 and say why in the change";
+    PinMenuFrame(" \"--level-frame-command=navigate TitleScreen\" \"--level-frame-command=navigate GameSelect\"",
+                 {"[FE] Game select: slot 3 shows ", "[FE] Shows screen GameSelect (layout gameselect.txt)"},
+                 "gameselect-null-dump-crc", "the save-slot screen");
 }

@@ -95,15 +95,6 @@ constexpr uint32_t SCREEN_OVERLAY = HashName("IGOverlay");
 constexpr uint32_t SCREEN_GAME_SELECT = HashName("GameSelect");
 constexpr uint32_t SCREEN_PROLOGUE_SELECT = HashName("PrologueGameSelect");
 
-// The online notifications the screen answers.
-constexpr int32_t NOTE_LOGIN_STATUS_CHANGE = 0;
-constexpr int32_t NOTE_JOIN_RESULT = 42;
-constexpr int32_t NOTE_MATCHMAKING_CLIENT = 43;
-constexpr int32_t NOTE_SESSION_ACTION = 44;
-constexpr int32_t NOTE_SESSION_CHANGE = 48;
-constexpr int32_t NOTE_GAME_DATA_ARRIVING = 49;
-constexpr int32_t NOTE_HOST_DECLINE_JOIN = 59;
-
 constexpr int32_t NEGOTIATE_KIND_START = 3;
 constexpr int32_t NEGOTIATE_KIND_SAVE = 4;
 constexpr int32_t NEGOTIATE_OPERATION_START = 0;

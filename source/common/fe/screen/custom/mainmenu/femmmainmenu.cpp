@@ -17,15 +17,20 @@
 #include "library/systemlib/common/timer.h"
 #include "platform/window/window.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/missionmanager/missionactions.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
+#include "source/common/core/customtestmanager.h"
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
 #include "source/common/core/inputdevice.h"
 #include "source/common/core/scene.h"
 #include "source/common/fe/fegamedata.h"
+#include "source/common/fe/fesavedialog.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/fesoundplayer.h"
 #include "source/common/fe/fesystem.h"
@@ -33,6 +38,9 @@
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
 #include "source/common/fe/screen/fesaveloadwrapper.h"
 #include "source/common/flow/flow.h"
+#include "source/common/flow/gamestatemanager.h"
+#include "source/common/online/online.h"
+#include "source/common/online/user.h"
 #include "source/common/storage/gamedata.h"
 
 namespace {
@@ -78,6 +86,19 @@ int32_t ControllerOf(const tFEEventRecord& event, uint32_t flags) {
                                                                            : cFEGameData::GetActiveController();
 }
 
+cMissionManager* GameMissions() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetMissionManager() : nullptr;
+}
+
+// The keyboard's slot, the one the front end follows on a machine that has one; NO_SLOT without.
+int32_t KeyboardSlot() {
+    return cController::FindSlotWithDeviceKind(DEVICE_KIND_KEYBOARD_MOUSE,
+                                               {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+}
+
 bool PrologueEdition() { return cFEMainMenuWorld::Get().GetSwitch("enable_prolog_experience"); }
 bool DemoEdition() { return cFEMainMenuWorld::Get().GetSwitch("enable_e3_demo_experience"); }
 
@@ -110,6 +131,8 @@ bool cFEMainMenuWorld::GetSwitch(const char* key) {
 
 int32_t cFEMainMenuWorld::GetSoakTimeout() { return static_cast<int32_t>(gConfig.soak_test_timeout_in_seconds); }
 void cFEMainMenuWorld::SetSoakTimerExpired(bool on) { gConfig.soak_test_timer_expired_DONT_USE = on; }
+const char* cFEMainMenuWorld::GetDefaultLevel() { return gConfig.DefaultLevel; }
+const char* cFEMainMenuWorld::GetDefaultMission() { return gConfig.DefaultMission; }
 
 float cFEMainMenuWorld::GetFrameStep() {
     const cGame* game = cGame::Instance();
@@ -245,19 +268,117 @@ void cFEMainMenuWorld::CloseExchangingData() {
     if (cFESynchronizer* sync = cFESynchronizer::Get()) sync->CloseExchangingDataDialog();
 }
 
+void cFEMainMenuWorld::ShowExchangingData() {
+    if (cFESynchronizer* sync = cFESynchronizer::Get()) sync->ShowExchangingDataDialog();
+}
+
 bool cFEMainMenuWorld::IsRatingSystemDetected() {
     return gRatingSystem != nullptr && gRatingSystem->GetIndex() != cRatingSystem::REST_OF_THE_WORLD_INDEX;
 }
 
+bool cFEMainMenuWorld::HasActiveUserList() {
+    return cOnline::Instance() != nullptr && cOnline::GetActiveUser() != nullptr;
+}
+
+void cFEMainMenuWorld::BroadcastQuitOnline() { cFESyncServices().RaiseQuitOnlineFor(0); }
+
+int32_t cFEMainMenuWorld::GetMissionMode() {
+    const cMissionManager* missions = GameMissions();
+    return missions != nullptr ? missions->GetMissionMode() : -1;
+}
+
+bool cFEMainMenuWorld::FindMission(const char* name, tFEStartMission* mission) {
+    cMissionManager* missions = GameMissions();
+    const cMission* found =
+        missions != nullptr && name != nullptr && name[0] != '\0' ? missions->FindMission(name) : nullptr;
+    if (found == nullptr || found->mDefinition == nullptr) return false;
+    if (mission != nullptr) {
+        mission->mStartTime = found->mDefinition->mStartTime;
+        mission->mFirstLevel = found->mDefinition->mLevelRequiredToStart;
+        mission->mSecondLevel = found->mDefinition->mLevelToStartAtIfDebugging;
+    }
+    return true;
+}
+
+void cFEMainMenuWorld::ApplyStartMission(const char* name, const tFEStartMission& mission) {
+    cMissionManager* missions = GameMissions();
+    if (cMission* found = missions != nullptr ? missions->FindMission(name) : nullptr) found->ApplyLevelFlags();
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr) clock->SetTime(mission.mStartTime);
+    // The level that loads next starts this mission (its debug jump takes the name once).
+    SafeStrCopy(gConfig.DefaultMission, name, sizeof(gConfig.DefaultMission));
+}
+
+bool cFEMainMenuWorld::IsPrologueFoundUnannounced() {
+    const cGameOptions* options = cGameOptions::Instance();
+    return options != nullptr && options->mPrologueFound != 0 && !options->mPrologueAnnounced;
+}
+
+void cFEMainMenuWorld::MarkPrologueAnnounced() {
+    if (cGameOptions* options = cGameOptions::Instance()) options->mPrologueAnnounced = true;
+}
+
+bool cFEMainMenuWorld::IsAnySaveSlotUsed() {
+    for (int32_t slot = 0; slot < cFEGameData::NUM_SLOTS; ++slot) {
+        const tSaveSlotSummaryEntry* summary = cFEGameData::GetSlotSummary(slot);
+        if (summary != nullptr && summary->mFilled != 0) return true;
+    }
+    return false;
+}
+
+bool cFEMainMenuWorld::TakeDemoRestart() {
+    cGameData* data = cGameData::Instance();
+    if (data == nullptr || !data->GetDemoRestartFlag()) return false;
+    data->SetDemoRestartFlag(false);
+    return true;
+}
+
+void cFEMainMenuWorld::ClearDemoRestart() {
+    if (cGameData* data = cGameData::Instance()) data->SetDemoRestartFlag(false);
+}
+
+void cFEMainMenuWorld::ForgetSlotSummaries() { cFEGameData::ForgetSlotSummaries(); }
+
+void cFEMainMenuWorld::PollTestManager() {
+    const cFlow* flow = cFlow::Instance();
+    const GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr;
+    GetCustomTestManager().OnReachedMainMenu(manager == nullptr || !manager->IsBusy(false));
+}
+
+bool cFEMainMenuWorld::SetUserController(int32_t controller) {
+    cUser* user = cOnline::Instance() != nullptr ? cOnline::GetActiveUser() : nullptr;
+    if (user == nullptr) return false;
+    user->SetControllerIndex(controller);
+    return true;
+}
+
+// The platform's invitations are not built: the pending one is the synchroniser's, whose user is the
+// controller that accepted it.
+bool cFEMainMenuWorld::TakePendingInvite(int32_t* controller) {
+    const cFESynchronizer* sync = cFESynchronizer::Get();
+    if (cOnline::Instance() == nullptr || sync == nullptr || sync->GetInviteUser() == fesync::NO_INVITE_USER)
+        return false;
+    if (controller != nullptr) *controller = sync->GetInviteUser();
+    return true;
+}
+
 // ---- Press-start ----
 
-cFEMMPressStart::~cFEMMPressStart() { cFEMainMenuWorld::Get().StopMovie(); }
+cFEMMPressStart::~cFEMMPressStart() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    world.StopMovie();
+    // A demo game that ended starts the next visitor on empty slots.
+    if (DemoEdition() && world.TakeDemoRestart()) world.ForgetSlotSummaries();
+}
 
 bool cFEMMPressStart::Init() {
     cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
     mState = STATE_IDLE;
     cFEGameData::SetActiveController(cFEGameData::NO_CONTROLLER);
     cFEGameData::SetOptionsResetFlag(true);
+    world.PollTestManager();
     mTestTickTimer = TEST_TICK_SECONDS;
     mSignInRequested = false;
     mContinuePending = false;
@@ -280,6 +401,8 @@ bool cFEMMPressStart::Init() {
 void cFEMMPressStart::Reset() {
     // With no active device the keyboard's prompts are shown and the controller option is off.
     if (cController::CountActiveDevices() > 0) return;
+    cController::SetKeyboardMouseMode(true);
+    if (cGameOptions* options = cGameOptions::Instance()) options->mPadOnly = 0;
     dbLog("[FE] Press start: no active input device\n");
 }
 
@@ -306,7 +429,10 @@ void cFEMMPressStart::IdleUpdate() {
     // The content scan goes on in the background while the screen waits for start.
     if (!world.IsContentScanFinished() && world.IsContentScanning()) world.TickContentScan();
     mTestTickTimer -= dt;
-    if (mTestTickTimer < 0.0f) mTestTickTimer = TEST_TICK_SECONDS;
+    if (mTestTickTimer < 0.0f) {
+        world.PollTestManager();
+        mTestTickTimer = TEST_TICK_SECONDS;
+    }
     const bool soak = world.GetSwitch("enable_soak_test");
     const bool runs = soak || (!mAttractPlaying && !world.IsLoadingActive() && !PrologueEdition() &&
                                !world.GetSwitch("enable_epilog_experience"));
@@ -369,8 +495,7 @@ void cFEMMPressStart::Advance(int32_t slot) {
     if (slot < 0 || slot >= ALL_SLOTS) slot = 0;
     // On a machine with a keyboard the keyboard's slot is the one the front end follows: a pad that
     // pressed start is redirected onto it.
-    const int32_t keyboard = cController::FindSlotWithDeviceKind(
-        DEVICE_KIND_KEYBOARD_MOUSE, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    const int32_t keyboard = KeyboardSlot();
     int32_t chosen = slot;
     if (keyboard != cController::NO_SLOT) {
         cController::SetRedirect(keyboard, slot == keyboard ? cController::NO_SLOT : slot);
@@ -381,6 +506,7 @@ void cFEMMPressStart::Advance(int32_t slot) {
     const int32_t kind = cController::GetDeviceKind(slot);
     cController::SetKeyboardMouseMode(kind == DEVICE_KIND_KEYBOARD || kind == DEVICE_KIND_MOUSE ||
                                       kind == DEVICE_KIND_KEYBOARD_MOUSE);
+    cFEMainMenuWorld::Get().SetUserController(chosen);
     if (cFEScreenManager* manager = cFEScreenManager::Get()) manager->RefreshControllerMask();
     cFEGameData::SetActiveController(chosen);
     if (cGameData* data = cGameData::Instance()) data->SetControllerIndex(chosen);
@@ -486,6 +612,11 @@ bool cFEMMPressStart::HandleEvent(const tFEEventRecord& event, uint32_t) {
         if (mSignInRequested) mContinuePending = true;
         return true;
     }
+    if (Is(event, "GameInvites")) {
+        EndAttract();
+        TakeInvite();
+        return true;
+    }
     if (Is(event, "DlgGenericOk")) {
         world.StartSaveLoad(3, true);
         return true;
@@ -519,11 +650,25 @@ bool cFEMMPressStart::HandleEvent(const tFEEventRecord& event, uint32_t) {
     return false;
 }
 
+// The invitation's controller becomes the front end's (the keyboard's slot when the pad that took it
+// is redirected there), and the claim goes on with the next update.
+void cFEMMPressStart::TakeInvite() {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    int32_t controller = cFEGameData::NO_CONTROLLER;
+    if (!world.TakePendingInvite(&controller)) return;
+    if (cFEScreenManager* manager = cFEScreenManager::Get()) manager->RefreshControllerMask();
+    world.SetUserController(controller);
+    const int32_t keyboard = KeyboardSlot();
+    const bool redirected = keyboard != cController::NO_SLOT && cController::GetRedirect(keyboard) == controller;
+    cFEGameData::SetActiveController(redirected ? keyboard : controller);
+    mContinuePending = true;
+    dbLog("[FE] Press start: the invitation's controller %d takes the front end\n", cFEGameData::GetActiveController());
+}
+
 bool cFEMMPressStart::OnOnlineNotification(int32_t kind, const void*) {
     // A profile change while the sign-in dialog shows: the dialog goes.
-    constexpr int32_t EVENT_TYPE_PROFILE_CHANGED = 20;
     cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
-    if (kind != EVENT_TYPE_PROFILE_CHANGED || !world.IsDialogOpen("DlgSaveLoadNotSignIn")) return false;
+    if (kind != NOTE_PROFILE_CHANGED || !world.IsDialogOpen("DlgSaveLoadNotSignIn")) return false;
     world.CloseDialog("DlgSaveLoadNotSignIn", mScreen);
     return true;
 }
@@ -541,6 +686,7 @@ bool cFEMMMainMenu::Init() {
         Show(mScreen, "Main", false);
         Show(mScreen, "Demo", true);
         Show(mScreen, "Prologue", false);
+        world.ClearDemoRestart();
     } else if (PrologueEdition()) {
         Show(mScreen, "Main", false);
         Show(mScreen, "Demo", false);
@@ -569,9 +715,14 @@ bool cFEMMMainMenu::SetInitialFocus() {
 
 void cFEMMMainMenu::Reset() {
     if (cFEScreenManager* manager = cFEScreenManager::Get()) manager->RefreshControllerMask();
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
     cGameData* data = cGameData::Instance();
-    if (data != nullptr && data->GetProfileEventFlag())
-        cFEMainMenuWorld::Get().RaiseSyncDialog(PROFILE_DIALOG_KIND, TEXT_PROFILE_CHANGED);
+    if (data != nullptr && data->GetProfileEventFlag()) {
+        world.RaiseSyncDialog(PROFILE_DIALOG_KIND, TEXT_PROFILE_CHANGED);
+    } else if (world.IsPrologueFoundUnannounced()) {
+        world.MarkPrologueAnnounced();
+        world.ShowDialog("DlgPrologueDetected", 0, mScreen);
+    }
 }
 
 void cFEMMMainMenu::ClientJoinCheck() {
@@ -645,6 +796,34 @@ void cFEMMMainMenu::StartGame(int32_t controller) {
     world.SetScreenSet(cFESystem::SCREEN_SET_FE_TO_GAME);
 }
 
+// The developer's start: "DefaultLevel" chose the level at Init; otherwise "DefaultMission", or the
+// edition's first mission when it names none, gives the start time, level flags and start level.
+void cFEMMMainMenu::DebugEnter(int32_t controller) {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    const char* level = world.GetDefaultLevel();
+    if (level == nullptr || level[0] == '\0') {
+        char name[sizeof(gConfig.DefaultMission)] = {};
+        SafeStrCopy(name, world.GetDefaultMission() != nullptr ? world.GetDefaultMission() : "", sizeof(name));
+        tFEStartMission mission;
+        bool found = world.FindMission(name, &mission);
+        if (!found) {
+            const int32_t mode = world.GetMissionMode();
+            if (mode == 0) SafeStrCopy(name, "Tutorial1", sizeof(name));
+            if (mode == 1) SafeStrCopy(name, "PrologueCase1", sizeof(name));
+            found = world.FindMission(name, &mission);
+        }
+        if (found) {
+            world.ApplyStartMission(name, mission);
+            const int32_t start = mission.mSecondLevel != 0 ? mission.mSecondLevel : mission.mFirstLevel;
+            if (start != 0) world.SetStartLevel(start);
+            dbLog("[FE] Title menu: the developer start begins with %s\n", name);
+        } else {
+            dbLog("[FE] Title menu: the developer start finds no mission \"%s\"\n", name);
+        }
+    }
+    StartGame(controller);
+}
+
 bool cFEMMMainMenu::MayGoOnline(int32_t privilege, int32_t secondPrivilege) {
     cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
     if (world.GetSwitch("is_testing_p2p")) return true;
@@ -673,8 +852,7 @@ bool cFEMMMainMenu::HandleEvent(const tFEEventRecord& event, uint32_t flags) {
     cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
     const uint32_t answer = static_cast<uint32_t>(event.mValue);
     if (Is(event, "DebugEnter")) {
-        // The start level came from "DefaultLevel"; the mission to start comes with the level jump.
-        StartGame(ControllerOf(event, flags));
+        DebugEnter(ControllerOf(event, flags));
         return true;
     }
     if (Is(event, "PlatformOnline")) {
@@ -748,8 +926,8 @@ bool cFEMMMainMenu::HandleEvent(const tFEEventRecord& event, uint32_t flags) {
         return true;
     }
     if (Is(event, "DlgOnClientJoin")) {
-        // The partner's quit is broadcast with the online sessions.
         CloseJoinDialogs(mScreen);
+        world.BroadcastQuitOnline();
         mState = STATE_MENU;
         return true;
     }
@@ -760,7 +938,8 @@ bool cFEMMMainMenu::HandleEvent(const tFEEventRecord& event, uint32_t flags) {
         return true;
     }
     if (Is(event, "DlgPrologueDetected")) {
-        if (answer == HashName("Yes")) world.StartSaveLoad(10, false);
+        // The transfer that merges into used slots, or the one that fills empty ones.
+        if (answer == HashName("Yes")) world.StartSaveLoad(world.IsAnySaveSlotUsed() ? 11 : 10, false);
         return true;
     }
     if (Is(event, "PrologueLoaded")) {
@@ -772,6 +951,46 @@ bool cFEMMMainMenu::HandleEvent(const tFEEventRecord& event, uint32_t flags) {
         return true;
     }
     return false;
+}
+
+bool cFEMMMainMenu::OnOnlineNotification(int32_t, const void* data) {
+    return data != nullptr && AcceptsSyncQuery(*static_cast<const tOnlineNotification*>(data));
+}
+
+// The first word carries the status, result, action or change.
+bool cFEMMMainMenu::AcceptsSyncQuery(const tOnlineNotification& note) {
+    cFEMainMenuWorld& world = cFEMainMenuWorld::Get();
+    const int32_t first = note.mWords[0];
+    switch (note.mKind) {
+        case NOTE_LOGIN_STATUS_CHANGE:
+            if (first != 2) return false;
+            mState = STATE_MENU;
+            return world.HasActiveUserList();
+        case NOTE_JOIN_RESULT:
+            if (first == 1) MatchmakingError();
+            return false;
+        case NOTE_MATCHMAKING_CLIENT:
+            if (first == 2) {
+                CloseJoinDialogs(mScreen);
+                world.ShowDialog("DlgGenericOk", TEXT_MATCHMAKING_ERROR, mScreen);
+            }
+            return false;
+        case NOTE_SESSION_ACTION: return first == 6;
+        case NOTE_SESSION_CHANGE:
+            if (first != 4 || mState != STATE_JOINED) return false;
+            MatchmakingError();
+            return true;
+        case NOTE_GAME_DATA_ARRIVING:
+            world.CloseDialog("DlgSearchingForGame", mScreen);
+            world.ShowExchangingData();
+            return false;
+        case NOTE_HOST_DECLINE_JOIN:
+            CloseJoinDialogs(mScreen);
+            if (mState == STATE_JOINED || mState == STATE_FAILED)
+                world.ShowDialog("DlgOnMatchmakingDeclined", 0, mScreen);
+            return false;
+        default: return false;
+    }
 }
 
 // ---- Join menu ----

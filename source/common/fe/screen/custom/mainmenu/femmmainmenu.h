@@ -11,6 +11,24 @@
 
 class cFEWidget;
 struct tFEEventRecord;
+struct tOnlineNotification;
+
+// The online notifications the main-menu screens answer, by kind.
+constexpr int32_t NOTE_LOGIN_STATUS_CHANGE = 0;
+constexpr int32_t NOTE_PROFILE_CHANGED = 20;
+constexpr int32_t NOTE_JOIN_RESULT = 42;
+constexpr int32_t NOTE_MATCHMAKING_CLIENT = 43;
+constexpr int32_t NOTE_SESSION_ACTION = 44;
+constexpr int32_t NOTE_SESSION_CHANGE = 48;
+constexpr int32_t NOTE_GAME_DATA_ARRIVING = 49;
+constexpr int32_t NOTE_HOST_DECLINE_JOIN = 59;
+
+// What the developer entry starts with: a mission's start time and its two level ids.
+struct tFEStartMission {
+    int32_t mStartTime = 0;
+    int32_t mFirstLevel = 0;
+    int32_t mSecondLevel = 0;
+};
 
 // What the main-menu screens read of the game and ask of it; the tests give their own.
 class cFEMainMenuWorld {
@@ -21,6 +39,9 @@ public:
     // "soak_test_timeout_in_seconds", already mended at start-up to its default when not positive.
     virtual int32_t GetSoakTimeout();
     virtual void SetSoakTimerExpired(bool on);
+    // "DefaultLevel" and "DefaultMission" of the settings, "" when unset.
+    virtual const char* GetDefaultLevel();
+    virtual const char* GetDefaultMission();
     virtual float GetFrameStep();
     virtual double GetSeconds();
     virtual bool IsAnyDialogOpen();
@@ -62,10 +83,38 @@ public:
     virtual bool IsCoopSessionReady();
     virtual void RaiseSyncDialog(int32_t kind, int32_t textId);
     virtual void CloseExchangingData();
+    virtual void ShowExchangingData();
     // The online service's join step on a connected network game with its mesh up; false without one.
     virtual bool StartJoinStep() { return false; }  // neutral until online sessions
     // The rating-system test for the registered-trademark title.
     virtual bool IsRatingSystemDetected();
+    // The online service has its list of local users.
+    virtual bool HasActiveUserList();
+    // A QuitOnline event (reason 0) through the scene's broadcasts.
+    virtual void BroadcastQuitOnline();
+    // The mission manager's mode (0 the story, 1 the prologue); -1 without one.
+    virtual int32_t GetMissionMode();
+    // The loaded mission of that name; false when there is none.
+    virtual bool FindMission(const char* name, tFEStartMission* mission);
+    // The found mission's start time and level flags applied, and its name kept as the mission the
+    // next level starts with.
+    virtual void ApplyStartMission(const char* name, const tFEStartMission& mission);
+    // The prologue's save was found by the profile check and the title menu has not offered it yet;
+    // the offer marks it.
+    virtual bool IsPrologueFoundUnannounced();
+    virtual void MarkPrologueAnnounced();
+    virtual bool IsAnySaveSlotUsed();
+    // The demo's restart flag of the game data (set when a demo game ends).
+    virtual bool TakeDemoRestart();
+    virtual void ClearDemoRestart();
+    virtual void ForgetSlotSummaries();
+    // The automated test harness hears that the main menu is up (sent while the game state is idle).
+    virtual void PollTestManager();
+    // The online service's active user: its controller index; false without a user.
+    virtual bool SetUserController(int32_t controller);
+    // The controller index of the active user's pending invitation, else of its pending join request;
+    // false without a user or either.
+    virtual bool TakePendingInvite(int32_t* controller);
 
     // The world the screens read; null puts back the game's.
     static void SetDefault(cFEMainMenuWorld* world);
@@ -95,6 +144,7 @@ public:
     bool OnOnlineNotification(int32_t kind, const void* data) override;
 
     int32_t GetState() const { return mState; }
+    bool IsContinuePending() const { return mContinuePending; }
     float GetAttractTimer() const { return mAttractTimer; }
     bool IsAttractPlaying() const { return mAttractPlaying; }
     bool IsAttractDue() const { return mAttractDue; }
@@ -106,6 +156,7 @@ private:
     void Advance(int32_t slot);
     void Proceed(int32_t slot);
     void GoToTitle();
+    void TakeInvite();
     void StartAttract();
     void EndAttract();
 
@@ -151,6 +202,8 @@ public:
     bool HandleInput(int32_t code, int32_t slot) override;
     bool HandleEvent(const tFEEventRecord& event, uint32_t flags) override;
     bool SetInitialFocus() override;
+    bool OnOnlineNotification(int32_t kind, const void* data) override;
+    bool AcceptsSyncQuery(const tOnlineNotification& note);
     // A story game with the controller: it becomes the game's controller when its device is active.
     void StartGame(int32_t controller);
     // Closes the searching and client-join dialogs and the synchroniser's exchanging-data dialog; the game
@@ -161,6 +214,7 @@ public:
 
 private:
     bool IsIdle();
+    void DebugEnter(int32_t controller);
     void ClientJoinCheck();
     void MatchmakingError();
     // The join, leaderboard and content entries: with the privilege, or the sign-in dialogs.
