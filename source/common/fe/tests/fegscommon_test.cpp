@@ -10,6 +10,7 @@
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/minigamemanager/minigameinterface.h"
 #include "source/common/fe/fedialogkeys.h"
+#include "source/common/fe/gameshowscreens.h"
 #include "source/common/fe/fescreen.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/fe/screen/custom/gs/fegscommon.h"
@@ -422,4 +423,25 @@ TEST_F(FEGSCommonTest, ThePauseAndTheHandOverGoWhereTheMissionFlagSays) {
         EXPECT_EQ(mWorld.Count("camera results"), 1);
         Close();
     }
+}
+
+namespace {
+struct tIntroCounter {
+    int32_t mIntros = 0;
+    void OnMiniGameIntro() { ++mIntros; }
+};
+}  // namespace
+
+TEST_F(FEGSCommonTest, WhileTheDisplayIsOpenTheMinigamesStartIsItsOwn) {
+    mGame.mReady = true;
+    tIntroCounter manager;
+    ASSERT_NE(Open(), nullptr);
+    UpdateGameShowScreens(manager, mGame);
+    EXPECT_EQ(manager.mIntros, 0);
+    EXPECT_EQ(mGame.mPlays, 0);
+    // Without a display the started minigame still plays.
+    Close();
+    UpdateGameShowScreens(manager, mGame);
+    EXPECT_EQ(manager.mIntros, 1);
+    EXPECT_EQ(mGame.mPlays, 1);
 }

@@ -14,6 +14,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/minigamemanager/minigameinterface.h"
 #include "source/common/fe/fedialogkeys.h"
+#include "source/common/fe/gameshowscreens.h"
 #include "source/common/fe/screen/custom/gs/fegsworld.h"
 
 namespace {
@@ -68,7 +69,10 @@ void PutNumber(cFEWidget* widget, int32_t value, char* buffer, int32_t size) {
 }
 }  // namespace
 
+cFEGSCommon::cFEGSCommon() { ++gGameShowEventHuds; }
+
 cFEGSCommon::~cFEGSCommon() {
+    --gGameShowEventHuds;
     cFEGSWorld& world = cFEGSWorld::Get();
     if (mSyncPending) world.CancelSyncPoint(SYNC_POINT);
     if (mListening) world.RemoveAVListener(this);

@@ -52,6 +52,8 @@ public:
         cFEWidget* mName = nullptr;
     };
 
+    // While a display is open the minigame's start is its own.
+    cFEGSCommon();
     ~cFEGSCommon() override;
     bool Init() override;
     // Called once the screen is shown: the start-of-event synchronisation.
