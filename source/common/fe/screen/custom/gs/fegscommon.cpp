@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "library/frontendlib/common/festringtable.h"
 #include "library/frontendlib/common/fewidget.h"
@@ -59,8 +60,10 @@ void Restart(cFEWidget* widget, uint32_t state) {
 void PutText(cFEWidget* widget, const char* text) {
     if (widget == nullptr) return;
     const int32_t type = widget->GetType();
-    if (type == FE_TYPE_TEXT || type == FE_TYPE_TEXT_BOX || type == FE_TYPE_TEXT_LIST)
-        static_cast<cFEText*>(widget)->SetText(text);
+    if (type != FE_TYPE_TEXT && type != FE_TYPE_TEXT_BOX && type != FE_TYPE_TEXT_LIST) return;
+    // The rows are refreshed every frame; a text that stays the same is not laid out again.
+    auto* label = static_cast<cFEText*>(widget);
+    if (std::strcmp(label->GetText(), text) != 0) label->SetText(text);
 }
 
 void PutNumber(cFEWidget* widget, int32_t value, char* buffer, int32_t size) {
@@ -294,9 +297,11 @@ void cFEGSCommon::UpdateTimer() {
             world.PostAudio("MinigameTenSecondsLeft", nullptr, 0);
             Restart(mTimer, FULL);
         }
-        // A fixed format the compiler checks against its two numbers.
-        std::snprintf(mTimerText, TEXT_LENGTH, "%02d:%02d", s / 60, s % 60);
+        // A fixed format the compiler checks against its two numbers; a second's text is made once.
+        if (s != mShownClock || mTimerText[0] == '\0')
+            std::snprintf(mTimerText, TEXT_LENGTH, "%02d:%02d", s / 60, s % 60);
     }
+    mShownClock = mClockStopped ? -1 : s;
     PutText(mTimer, mTimerText);
     if (mTimedAnnouncements < NUM_TIMED_ANNOUNCEMENTS && s < TIMED_ANNOUNCEMENT_SECONDS[mTimedAnnouncements]) {
         const int32_t leader = DisplayIndex(PlayerAtRank(0));
@@ -314,8 +319,11 @@ void cFEGSCommon::UpdateTimer() {
 void cFEGSCommon::UpdateRankOrder(bool animate) {
     if (animate) {
         mRankAnimationRunning = false;
-        for (tRow& row : mRows)
-            if (row.mRow != nullptr) row.mRow->ClearState(NORMAL_STATE_MASK);
+        // Only a move sets these states, so the rows are cleared once after it rather than every frame.
+        if (mRowStatesSet)
+            for (tRow& row : mRows)
+                if (row.mRow != nullptr) row.mRow->ClearState(NORMAL_STATE_MASK);
+        mRowStatesSet = false;
     }
     int32_t order[NUM_ROWS];
     bool changed = false;
@@ -339,7 +347,10 @@ void cFEGSCommon::UpdateRankOrder(bool animate) {
         else if (i == r - 2) state = FULL;
         else if (i == r - 3) state = TRIGGER;
         else if (i > r) state = DECREASE;
-        if (state != 0 && mRows[r].mRow != nullptr) mRows[r].mRow->SetState(state);
+        if (state != 0 && mRows[r].mRow != nullptr) {
+            mRows[r].mRow->SetState(state);
+            mRowStatesSet = true;
+        }
     }
     for (int32_t i = 0; i < NUM_ROWS; ++i) mShownOrder[i] = order[i];
 }
@@ -349,7 +360,9 @@ void cFEGSCommon::RefreshScoreboard() {
     if (mRankAnimationRunning) return;
     cFEGSWorld& world = cFEGSWorld::Get();
     const int32_t local = LocalPlayer();
-    PutNumber(mScoreText, Score(local), mScoreBuffer, TEXT_LENGTH);
+    const int32_t points = Score(local);
+    if (points != mShownPoints || mScoreBuffer[0] == '\0') PutNumber(mScoreText, points, mScoreBuffer, TEXT_LENGTH);
+    mShownPoints = points;
     const int32_t top = Score(DisplayIndex(PlayerAtRank(0)));
     for (int32_t i = 0; i < NUM_ROWS; ++i) {
         tRow& row = mRows[i];
@@ -360,17 +373,20 @@ void cFEGSCommon::RefreshScoreboard() {
         for (int32_t j = 0; j < NUM_ROWS; ++j) Show(row.mColours[j], d == j);
         if (row.mPortrait != nullptr && row.mPortrait->GetType() == FE_TYPE_BITMAP_LIST)
             static_cast<cFEBitmapList*>(row.mPortrait)->GetSelection().SetIndex(DisplayIndex(d), false);
-        row.mShownScore = Score(d);
-        PutNumber(row.mScore, row.mShownScore, row.mScoreText, TEXT_LENGTH);
+        const int32_t score = Score(d);
+        if (score != row.mShownScore || row.mScoreText[0] == '\0') PutNumber(row.mScore, score, row.mScoreText, TEXT_LENGTH);
+        row.mShownScore = score;
         // The meter takes the share of the leader's score in hundredths.
         const float fraction = top > 0 ? static_cast<float>(row.mShownScore) / static_cast<float>(top) : 0.0f;
         if (row.mMeter != nullptr && row.mMeter->GetType() == FE_TYPE_METER)
             static_cast<cFEMeter*>(row.mMeter)->GetSelection().SetIndex(static_cast<int32_t>(fraction * 100.0f), false);
-        if (mMiniGame != nullptr) {
+        // The name is read again when the row takes another player.
+        if (mMiniGame != nullptr && row.mShownPlayer != d) {
             char name[cMiniGameInterface::NAME_LENGTH];
             mMiniGame->GetPlayerDisplayName(d, name, sizeof(name));
             PutText(row.mName, name);
         }
+        row.mShownPlayer = d;
         if (mType != TYPE_SHOOTING_GALLERY) continue;
         if (world.HasPeer(d) && world.IsPlayerJammed(d)) {
             Show(row.mScore, false);

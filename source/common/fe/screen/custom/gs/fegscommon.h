@@ -50,6 +50,7 @@ public:
         cFEWidget* mPortrait = nullptr;
         cFEWidget* mJammed = nullptr;
         cFEWidget* mName = nullptr;
+        int32_t mShownPlayer = -1;
     };
 
     // While a display is open the minigame's start is its own.
@@ -116,9 +117,11 @@ protected:
     bool mRankAnimationRunning = false;
     cFEWidget* mScoreText = nullptr;
     char mScoreBuffer[TEXT_LENGTH] = {};
+    int32_t mShownPoints = 0;
     cFEWidget* mTimerGroup = nullptr;
     cFEWidget* mTimer = nullptr;
     char mTimerText[TEXT_LENGTH] = {};
+    int32_t mShownClock = -1;
     bool mClockStopped = false;
     bool mTenSecondsPosted = false;
     bool mTimeUp = false;
@@ -127,4 +130,5 @@ protected:
     bool mSecondsPosted = false;
     bool mListening = false;
     bool mSyncPending = false;
+    bool mRowStatesSet = false;
 };
