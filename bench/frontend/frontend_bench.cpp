@@ -22,7 +22,8 @@
 // the most its three lists hold: squared distances and the nine nearest) beside std::partial_sort of the
 // same distances (within 1.5 times); and the health plates placed over ten NPCs, five props and the partner
 // beside a plain loop projecting, clamping and fading the same points with the same camera (within 1.5
-// times). "--game_heap" runs them all on the game's own heap.
+// times). And the game-show event display's frame beside a plain loop formatting the same scores and
+// clock (within twice). "--game_heap" runs them all on the game's own heap.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -1758,6 +1759,13 @@ int main(int argc, char** argv) {
                 "a 30 x 8 generic table refreshed: %.2f us, its values formatted in a plain loop: %.2f us, "
                 "ratio %.2f\n",
                 refresh / 1000.0, formatting / 1000.0, refresh / formatting);
+        const double scoreboard = times.GetTime("GSScoreboardUpdate");
+        const double scoreTexts = times.GetTime("PlainScoreboardFormatting");
+        if (scoreboard > 0.0 && scoreTexts > 0.0)
+            std::printf(
+                "the game-show event display's frame (clock, four rows, rank check): %.0f ns, the same scores and "
+                "clock formatted in a plain loop: %.0f ns, ratio %.2f\n",
+                scoreboard / 256.0, scoreTexts / 256.0, scoreboard / scoreTexts);
         const double sorts = times.GetTime("GenericTableSort");
         const double stdSorts = times.GetTime("StdSortOfTheValues");
         if (sorts > 0.0 && stdSorts > 0.0)

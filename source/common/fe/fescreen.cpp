@@ -11,6 +11,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/fe/feteardown.h"
+#include "source/common/fe/screen/custom/gs/fegscommon.h"
 #include "source/common/fe/screen/custom/gs/fegsmoviesubtitles.h"
 #include "source/common/fe/screen/custom/gs/fegspause.h"
 #include "source/common/fe/screen/custom/gs/fegssplash.h"
@@ -130,17 +131,17 @@ namespace {
     X(79, "GSSyncWarning", cFEGSSyncWarning) \
     X(80, "GSSplash", cFEGSSplash)        \
     X(81, "GSPause", cFEGSPause)          \
-    X(82, "GSHamstroBall", void)          \
-    X(83, "GSHatTrick", void)             \
-    X(84, "GSShootingGallery", void)      \
-    X(85, "GSPike", void)                 \
-    X(86, "GSStickIt", void)              \
-    X(87, "GSElkhorn", void)              \
-    X(88, "GSLawnmower", void)            \
-    X(89, "GSBikeTutorial", void)         \
-    X(90, "GSBountyHunter", void)         \
-    X(91, "GSWheelBarrow", void)          \
-    X(92, "GSTank", void)                 \
+    X(82, "GSHamstroBall", cFEGSCommon)   \
+    X(83, "GSHatTrick", cFEGSCommon)      \
+    X(84, "GSShootingGallery", cFEGSCommon) \
+    X(85, "GSPike", cFEGSCommon)          \
+    X(86, "GSStickIt", cFEGSCommon)       \
+    X(87, "GSElkhorn", cFEGSCommon)       \
+    X(88, "GSLawnmower", cFEGSCommon)     \
+    X(89, "GSBikeTutorial", cFEGSCommon)  \
+    X(90, "GSBountyHunter", cFEGSCommon)  \
+    X(91, "GSWheelBarrow", cFEGSCommon)   \
+    X(92, "GSTank", cFEGSCommon)          \
     X(93, "MGMechanicalBull", cFEIGMicroGameHud) \
     X(94, "MGMoneyBooth", cFEIGMicroGameHud) \
     X(95, "MGGolfBooth", cFEIGMicroGameHud) \

@@ -1,6 +1,8 @@
 // The game-show screens' part in a minigame's start: once the begun minigame is ready for its intro
-// the screens raise the intro, and after the intro and its countdown they start play. Until the screens
-// are built both come at once, with no countdown, so that a started minigame plays.
+// the event's heads-up display raises the intro, and after its countdown it starts play. Where no event
+// display opens (a minigame the test interpreter starts outside the show, or an event whose display
+// the minigame names under a layout the front end does not have) both come at once, with no countdown,
+// so that a started minigame plays.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +10,13 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/minigamemanager/minigameinterface.h"
 
+// The number of open event displays; while one is open the start is its own.
+inline int32_t gGameShowEventHuds = 0;
+
 // tManager is the minigame manager, which raises the intro on the current minigame.
 template <class tManager>
 void UpdateGameShowScreens(tManager& manager, cMiniGameInterface& current) {
+    if (gGameShowEventHuds > 0) return;
     if (current.GetState() != cMiniGameInterface::STATE_BEGUN || !current.IsReadyForIntro()) return;
     manager.OnMiniGameIntro();
     current.StartPlay();

@@ -59,8 +59,10 @@ TEST_F(FEScreenFactoryTest, TheRootNamesRowGivesTheScreenItsIdAndItsClass) {
         {"title_background", 0, true, ""},  // longer than the screen's name text, with its class
         {"IGAutoSave", 33, true, ""},
         {"IGGameOver", 34, true, ""},
-        {"GSBikeTutorial", 89, false, "GSBikeTutorial"},
-        {"GSTank", 92, false, "GSTank"},
+        // The event displays run the shared base until their own classes come.
+        {"GSBikeTutorial", 89, true, ""},
+        {"GSTank", 92, true, ""},
+        {"GSChallengeResults", 76, false, "GSChallengeResults"},
         {"hud_missions_paper_pro", 51, false, "hud_missions_paper_pro"},  // longer than the screen's name text
         {"Startup", 1, false, "Startup"},
         {"NotAScreenOfTheGame", 0, false, ""},  // no row: no id, no class, nothing asked
@@ -93,16 +95,17 @@ TEST_F(FEScreenFactoryTest, TheTableHoldsAHundredRowsWithTheirIdsInOrder) {
                            {"OnStartScreen", 67},    {"OnLockerRoom", 74},       {"GSWrapper", 77},
                            {"MGMechanicalBull", 93}, {"MGEMGolfBooth", 97},      {"MGFitnessBike", 99},
                            {"em_hugeblackjack", 40}, {"video_slots", 45},        {"GSTank", 92},
-                           {"GSMovieSubtitles", 78}, {"GSPause", 81}};
+                           {"GSMovieSubtitles", 78}, {"GSPause", 81},
+                           {"GSChallengeResults", 76}};
     for (const tCase& c : cases) {
         const tFEScreenRow* row = cFEScreenFactory::FindRow(HashName(c.mName));
         ASSERT_NE(row, nullptr) << c.mName;
         EXPECT_EQ(row->mId, c.mId) << c.mName;
         EXPECT_STREQ(row->mName, c.mName);
-        // The in-game screens', the game show's frame screens', the main-menu and save-slot screens' and the
+        // The in-game screens', the game show's frame screens and event displays', the main-menu and save-slot screens' and the
         // casino machines' and microgames' classes are built; every other row runs its layout with its id alone.
         const std::string name(c.mName);
-        const bool built = (c.mId >= 40 && c.mId <= 45) || (c.mId >= 77 && c.mId <= 81) || c.mId >= 93 ||
+        const bool built = (c.mId >= 40 && c.mId <= 45) || (c.mId >= 77 && c.mId <= 92) || c.mId >= 93 ||
                            name == "IGOverlay" ||
                            name == "hud_messages" || name == "hud_player" || name == "hud_inventory" || name == "ScreenFade" ||
                            name == "IGTransition" || name == "hud_watch" || name == "watch_face" ||

@@ -25,7 +25,13 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/fe/screen/custom/dialog/fedialogs.h"
+#include "source/common/core/controller.h"
+#include "source/common/fe/gameshowscreens.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/flow/flow.h"
+#include "library/frontendlib/common/fenavigationhandler.h"
+#include "library/frontendlib/common/fescreen.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/storage/gamedata.h"
 
 namespace fegs {
@@ -298,4 +304,80 @@ void cFEGSWorld::CloseSplashPack() {
 const char* cFEGSWorld::GetString(int32_t id) {
     const char* text = cFEStringTable::GetString(id);
     return text != nullptr ? text : "";
+}
+
+void cFEGSWorld::AddAVListener(cAVListener* listener) {
+    if (cAVManager* av = AV()) av->AddListener(listener);
+}
+
+void cFEGSWorld::RemoveAVListener(cAVListener* listener) {
+    if (cAVManager* av = AV()) av->RemoveListener(listener);
+}
+
+void cFEGSWorld::PostAVEvent(int32_t id) {
+    if (cAVManager* av = AV()) av->PostEvent(id);
+}
+
+void cFEGSWorld::NotifyMiniGameReady() {
+    cMiniGameManager* minigames = MiniGames();
+    cMiniGameInterface* current = minigames != nullptr ? minigames->GetCurrentMiniGameObject() : nullptr;
+    // The intro is raised once, on a minigame that has begun.
+    if (current == nullptr || current->GetState() != cMiniGameInterface::STATE_BEGUN) return;
+    minigames->OnMiniGameIntro();
+    dbLog("[Minigame] %d intro\n", current->GetType());
+}
+
+bool cFEGSWorld::IsMissionMatch() { return gKXRMatchRunning; }
+
+void cFEGSWorld::PostAudio(const char* name, const tGSAudioVariable* variables, int32_t count) {
+    cAudioEvent event(name);
+    for (int32_t i = 0; variables != nullptr && i < count; ++i)
+        event.SetLocalVariable(variables[i].mName, variables[i].mValue);
+    cAudioManager::Instance().PostEvent(event, 0);
+}
+
+void cFEGSWorld::SetGlobalAudioParam(const char* name, float value) {
+    cAudioManager::Instance().SetGlobalParam(HashName(name), value);
+}
+
+void cFEGSWorld::SetControllerState(uint32_t state) { cController::SetState(state); }
+
+void cFEGSWorld::SetCameraPlayMode(int32_t type) {
+    cScene* scene = Scene();
+    cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
+    if (director == nullptr) return;
+    director->SetMinigameType(type);
+    director->SetMode(cCameraDirector::MODE_MINIGAME);
+}
+
+void cFEGSWorld::SetCameraResultsMode() {
+    cScene* scene = Scene();
+    cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
+    if (director != nullptr) director->SetMode(cCameraDirector::MODE_TRANSITION);
+}
+
+void cFEGSWorld::PlayMiniGameStart() { PlaySound("MinigameStart"); }
+
+bool cFEGSWorld::RequestNavigation(cFEScreen* screen, uint32_t target, int32_t a, int32_t b) {
+    tFENavParams params;
+    params.mA = a;
+    params.mB = b;
+    return screen != nullptr ? screen->RequestNavigation(target, &params) : cFEManager::GoToScreen(target, &params);
+}
+
+void cFEGSWorld::SendEventToMissions(uint32_t eventHash) {
+    cAIManager* ai = AI();
+    cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    if (missions != nullptr) missions->SendEventToMissions(eventHash, nullptr);
+}
+
+int32_t cFEGSWorld::GetGameShowRank(int32_t player) {
+    const cGameModeGameShow* show = GameShow();
+    return show != nullptr ? show->GetPlayerRank(player) : 3;
+}
+
+void cFEGSWorld::BroadcastNegotiation(int32_t player) {
+    cNegotiateOperationBroadcastEvent negotiate;
+    negotiate.SetKind5(player, 0);
+    BroadcastMiniGameEvent(Scene(), negotiate, BROADCAST_NORMAL, __FILE__, __LINE__);
 }

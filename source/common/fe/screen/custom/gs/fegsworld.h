@@ -29,6 +29,15 @@ constexpr const char* SPLASH_PACK = "data/frontend/gssplash.tex";
 
 }  // namespace fegs
 
+class cAVListener;
+class cFEScreen;
+
+// A local integer variable an audio event carries.
+struct tGSAudioVariable {
+    const char* mName;
+    int32_t mValue;
+};
+
 class cFEGSWorld {
 public:
     using tSyncCallback = void (*)(int32_t syncPoint, void* context);
@@ -98,4 +107,34 @@ public:
     virtual void CloseSplashPack();
 
     virtual const char* GetString(int32_t id);
+
+    // ---- What the event HUD asks ----
+    virtual void AddAVListener(cAVListener* listener);
+    virtual void RemoveAVListener(cAVListener* listener);
+    virtual void PostAVEvent(int32_t id);
+    // The minigame is ready: the minigame manager raises its intro.
+    virtual void NotifyMiniGameReady();
+    // The event is played inside a story mission's televised match.
+    virtual bool IsMissionMatch();
+    // An audio event with its local variables.
+    virtual void PostAudio(const char* name, const tGSAudioVariable* variables, int32_t count);
+    virtual void SetGlobalAudioParam(const char* name, float value);
+    virtual void SetControllerState(uint32_t state);
+    virtual void SetCameraPlayMode(int32_t type);
+    virtual void SetCameraResultsMode();
+    virtual void PlayMiniGameStart();
+    virtual bool RequestNavigation(cFEScreen* screen, uint32_t target, int32_t a, int32_t b);
+    virtual void SendEventToMissions(uint32_t eventHash);
+    // The game-show record's rank of a player in the event.
+    virtual int32_t GetGameShowRank(int32_t player);
+    // The local machine's player number.
+    virtual int32_t GetLocalPlayer() { return 0; }  // neutral until online sessions
+    // The active user's peer client exists and has its start flag set.
+    virtual bool IsPeerStarted() { return false; }  // neutral until online sessions
+    // The player has a peer in the active user's online client.
+    virtual bool HasPeer(int32_t) { return false; }  // neutral until online sessions
+    // The shooting gallery's jammed flag of a player.
+    virtual bool IsPlayerJammed(int32_t) { return false; }  // neutral until online sessions
+    // Kind 5 of the negotiation broadcast for the player, operation 0.
+    virtual void BroadcastNegotiation(int32_t player);
 };
