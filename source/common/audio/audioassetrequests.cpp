@@ -132,10 +132,12 @@ void cAudioManager::SetEngineState(bool on) {
     cAudioEngine::SetState(on);
 }
 
+// The missions' pause is the engine's pause command: the asset flush of type 3. The engine keeps running,
+// so nothing has to switch it on again after a match.
 void cAudioManager::PauseEngine() {
     ++mEnginePauses;
-    if (!mAudioEnabled || !mInitialised) return;
-    cAudioEngine::SetState(false);
+    if (!mInitialised) return;
+    PostAssetType();
 }
 
 bool cAudioManager::IsAudioReady() const {
