@@ -536,6 +536,7 @@ private:
     tAudioAssetRequest mAssetRequestPool[ASSET_REQUEST_CAPACITY];
     int32_t mPoolCursor = 0;
     tAudioAssetRequest* mRing[ASSET_REQUEST_CAPACITY] = {};
+    uint32_t mRingHashes[ASSET_REQUEST_CAPACITY] = {};
     int32_t mRingWrite = 0;
     int32_t mRingRead = 0;
     bool mUnloadDefer = false;
