@@ -1,1 +1,1 @@
-target_link_libraries(bench_${name} PRIVATE gm_audiolib gm_audiodata)
+target_link_libraries(bench_${name} PRIVATE gm_audiolib gm_audiodata gm_common_audio gm_common_core gm_common_cinematic)

@@ -188,8 +188,6 @@ bool cAudioEngine::Init(const tAudioEngineConfig& config, const tAudioEngineOpti
     if (mReverbSet != nullptr) mAudioThread.RegisterHandler(mReverbSet);
     if (mMaterialSet != nullptr) mAudioThread.RegisterHandler(mMaterialSet);
     if (cAudioStreamManager* streams = cAudioStreamManager::GetInstance()) mAudioThread.RegisterHandler(streams);
-    // The stream archives live under the root; without one there is nothing to open.
-    if (store->GetRootPath()[0] != '\0') store->OpenStreamArchives();
     Step("own dispatcher");
     mOwnDispatcher.Start();
     mInitialised = true;

@@ -71,17 +71,6 @@ constexpr const char* SAMPLE_EXTENSIONS[] = {"adw", "wav", "xwma"};
 constexpr const char* ASSET_EXTENSIONS[] = {"adw", "xwma", "pcm"};
 constexpr const char* DEFAULT_ASSET_EXTENSION = "pcm";
 
-struct tStreamArchive {
-    const char* mName;
-    int32_t mHandles;
-    uint32_t mValue;
-};
-constexpr tStreamArchive STREAM_ARCHIVES[AUDIO_STREAM_ARCHIVE_COUNT] = {
-    {"charvocals.big", 3, 1}, {"vardo.big", 1, 1},      {"music.big", 3, 2},
-    {"ambience.big", 2, 2},   {"commentary.big", 1, 1}, {"bossvocals.big", 1, 1},
-    {"crowd.big", 2, 7},      {"cinematics.big", 1, 4}, {"streamfx.big", 1, 2},
-};
-constexpr int32_t CACHE_ARCHIVE_SLOTS = 15;
 constexpr int32_t CACHE_KIND_PLAIN = 1;
 constexpr int32_t CACHE_KIND_CACHED = 2;
 
@@ -544,25 +533,26 @@ void cAudioStore::CloseCacheArchive() {
     mCacheArchive = nullptr;
 }
 
-void cAudioStore::OpenStreamArchives() {
+bool cAudioStore::OpenArchiveSet(int32_t capacity) {
     char path[2 * AUDIO_ROOT_PATH_SIZE];
     std::snprintf(path, sizeof(path), "%scache.big", mRootPath);
     const bool cached = LoadSharedBigFile(path, GetAudioHeap());
     const int32_t kind = cached ? CACHE_KIND_CACHED : CACHE_KIND_PLAIN;
-    if (!OpenCacheArchive(kind, CACHE_ARCHIVE_SLOTS)) {
+    if (!OpenCacheArchive(kind, capacity)) {
         AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_ERROR, "Storage Error: Could not create the stream archive cache.");
-        return;
+        return false;
     }
     AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "Storage: Stream archive cache %s (kind %d).",
                 cached ? path : "without cache.big", kind);
-    int32_t opened = 0;
-    for (const tStreamArchive& archive : STREAM_ARCHIVES) {
-        std::snprintf(path, sizeof(path), "%s%s", mRootPath, archive.mName);
-        cMutexLock hold(mCacheLock);
-        if (mCacheArchive->OpenStreamFile(path, archive.mHandles, archive.mValue)) ++opened;
-    }
-    AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "Storage: %d/%d stream archives opened.", opened,
-                AUDIO_STREAM_ARCHIVE_COUNT);
+    return true;
+}
+
+bool cAudioStore::RegisterArchive(const char* fileName, int32_t readHandles, uint32_t value) {
+    if (fileName == nullptr || fileName[0] == '\0') return false;
+    char path[2 * AUDIO_ROOT_PATH_SIZE];
+    std::snprintf(path, sizeof(path), "%s%s", mRootPath, fileName);
+    cMutexLock hold(mCacheLock);
+    return mCacheArchive != nullptr && mCacheArchive->OpenStreamFile(path, readHandles, value);
 }
 
 bool cAudioStore::FindArchiveAsset(const char* assetName, const char* archiveName, tAudioArchiveAsset& result) {

@@ -33,8 +33,6 @@ constexpr int32_t AUDIO_ASSET_NAME_SIZE = 64;
 constexpr int32_t AUDIO_MAX_LOAD_HANDLERS = 4;
 // Archives hold archives; entries come from disk, so the nesting is bounded.
 constexpr int32_t AUDIO_MAX_ARCHIVE_DEPTH = 4;
-// The bytes a stored text of the pooled texts holds.
-constexpr int32_t AUDIO_STREAM_ARCHIVE_COUNT = 9;
 
 // The record the game fills before the engine starts; the store copies what it keeps.
 struct tAudioStoreInit {
@@ -321,8 +319,12 @@ public:
     // The cache archive of the stream archives: made when there is none, of the kind given.
     bool OpenCacheArchive(int32_t kind, int32_t slots);
     void CloseCacheArchive();
-    // "cache.big" under the root as the shared archive gives the cached kind; then the stream archives.
-    void OpenStreamArchives();
+    // The set the stream archives are registered in, made once with room for `capacity` archives:
+    // "cache.big" under the root as the shared archive gives the cached kind, else the plain one.
+    bool OpenArchiveSet(int32_t capacity);
+    // A stream archive under the root, with its read handles and its class value; false when the set is
+    // not made or the file does not open.
+    bool RegisterArchive(const char* fileName, int32_t readHandles, uint32_t value);
     bool FindArchiveAsset(const char* assetName, const char* archiveName, tAudioArchiveAsset& result);
     // A stream archive's member through the cache archive (the archive by its path): a read handle (-1
     // when all are taken), its place and its table entry. 0, or -1 when it is not there.

@@ -106,7 +106,7 @@ protected:
         HWInitialize(nullptr, tHWStartupSettings());
         ASSERT_NE(audio::GetNullEngine(), nullptr);
     }
-    // The store over the folder (its stream archives opened), a stream and a request of the store.
+    // The store over the folder (the archives the cases stream from registered), a stream and a request of the store.
     void Start(int32_t loops = 0) {
         mStore = cAudioStore::Create();
         tAudioStoreInit init;
@@ -114,7 +114,9 @@ protected:
         init.mRootPath = mRoot.c_str();
         init.AddBank(0, "", 16, 0, 0, 0);
         ASSERT_TRUE(mStore->Init(init));
-        mStore->OpenStreamArchives();
+        ASSERT_TRUE(mStore->OpenArchiveSet(34));
+        // Those the case wrote; the others are not there.
+        for (const char* archive : {"music.big", "streamfx.big"}) mStore->RegisterArchive(archive, 2, 2);
         mStream = std::make_unique<cAudioStreamEx>();
         mRequest = mStore->GetRequestPool().Allocate();
         ASSERT_NE(mRequest, nullptr);
@@ -200,6 +202,46 @@ protected:
     cAudioRequestState* mRequest = nullptr;
     cAudioAssetInstance* mInstance = nullptr;
 };
+
+// The archive set is the cached kind only when "cache.big" loads; an archive is taken only once the set
+// is made and only when it opens.
+TEST_F(StreamPlayback, TheArchiveSetIsCachedOnlyWithCacheBigAndTakesTheArchivesThatOpen) {
+    struct tCase {
+        bool mCacheFile;
+        const char* mKind;
+    };
+    // Without the cache file first: the shared archive, once loaded, stays.
+    for (const tCase& c : {tCase{false, "without cache.big (kind 1)."}, tCase{true, "cache.big (kind 2)."}}) {
+        SCOPED_TRACE(c.mKind);
+        const audiodata::tEntries entries = {{"Music.wav", audiodata::WavePcm16(1, 2000, 330.0f)}};
+        if (c.mCacheFile)
+            StreamArchive("music", entries);
+        else
+            ASSERT_TRUE(audiodata::WriteArchive(mRoot + "music.big", entries));
+        cAudioStore* store = cAudioStore::Create();
+        tAudioStoreInit init;
+        init.mMaxAssetInstances = 8;
+        init.mRootPath = mRoot.c_str();
+        init.AddBank(0, "", 16, 0, 0, 0);
+        ASSERT_TRUE(store->Init(init));
+        EXPECT_FALSE(store->RegisterArchive("music.big", 4, 2)) << "no set yet";
+        mScope.Log().Clear();
+        ASSERT_TRUE(store->OpenArchiveSet(34));
+        int32_t said = 0;
+        for (const std::string& line : mScope.Log().Lines()) {
+            const std::string kind = c.mKind;
+            said += line.rfind("Storage: Stream archive cache ", 0) == 0 && line.size() >= kind.size() &&
+                            line.compare(line.size() - kind.size(), kind.size(), kind) == 0
+                        ? 1
+                        : 0;
+        }
+        EXPECT_EQ(said, 1) << testing::PrintToString(mScope.Log().Lines());
+        EXPECT_TRUE(store->RegisterArchive("music.big", 4, 2));
+        EXPECT_FALSE(store->RegisterArchive("crowd.big", 4, 2)) << "not there";
+        EXPECT_FALSE(store->RegisterArchive("", 1, 1));
+        cAudioStore::Destroy();
+    }
+}
 
 TEST_F(StreamPlayback, FilesAreReadInPacketsOfTheirFormat) {
     // Loose files: what each submission carries, in order, until the stream is done.

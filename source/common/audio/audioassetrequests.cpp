@@ -40,10 +40,11 @@ tAudioAssetRequest* cAudioManager::RequestAsset(const char* name, int32_t bankId
                                                 float delaySeconds, int32_t responseHandler) {
     if (name == nullptr) return nullptr;
     const uint32_t hash = HashName(name);
-    for (int32_t at = mRingRead; at != mRingWrite; at = (at + 1) % ASSET_REQUEST_CAPACITY) {
+    // The queued names' hashes sit beside the ring, so the search reads one array until a name matches.
+    for (int32_t at = mRingRead; at != mRingWrite; at = at + 1 == ASSET_REQUEST_CAPACITY ? 0 : at + 1) {
+        if (mRingHashes[at] != hash) continue;
         tAudioAssetRequest* queued = mRing[at];
-        if (queued->mNameHash != hash || queued->mResponseHandler != responseHandler || queued->mBankId != bankId ||
-            queued->mOperation != operation)
+        if (queued->mResponseHandler != responseHandler || queued->mBankId != bankId || queued->mOperation != operation)
             continue;
         if (delaySeconds > queued->mUnloadDelay) queued->mUnloadDelay = delaySeconds;
         if (priority > queued->mLoadPriority) queued->mLoadPriority = priority;
@@ -72,6 +73,7 @@ tAudioAssetRequest* cAudioManager::RequestAsset(const char* name, int32_t bankId
     // The ring keeps one slot free to tell full from empty.
     if ((mRingWrite + 1) % ASSET_REQUEST_CAPACITY == mRingRead) ProcessAssetRequests();
     mRing[mRingWrite] = record;
+    mRingHashes[mRingWrite] = hash;
     mRingWrite = (mRingWrite + 1) % ASSET_REQUEST_CAPACITY;
     return record;
 }
@@ -132,10 +134,12 @@ void cAudioManager::SetEngineState(bool on) {
     cAudioEngine::SetState(on);
 }
 
+// The missions' pause is the engine's pause command: the asset flush of type 3. The engine keeps running,
+// so nothing has to switch it on again after a match.
 void cAudioManager::PauseEngine() {
     ++mEnginePauses;
-    if (!mAudioEnabled || !mInitialised) return;
-    cAudioEngine::SetState(false);
+    if (!mInitialised) return;
+    PostAssetType();
 }
 
 bool cAudioManager::IsAudioReady() const {

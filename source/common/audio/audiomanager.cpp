@@ -12,6 +12,7 @@
 #include "library/audiolib/common/audiomixer.h"
 #include "library/audiolib/common/audioobject.h"
 #include "library/audiolib/common/audioparams.h"
+#include "library/audiolib/common/audiostore.h"
 #include "library/audiolib/common/crowdengine.h"
 #include "library/audiolib/common/gaspdispatcher.h"
 #include "library/audiolib/common/gaspsetup.h"
@@ -124,16 +125,78 @@ bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     engine->SetSurroundState(0);
     SetEngineSettingBool(AUDIO_ENGINE_SETTING_PREFER_LOOSE, mLooseFiles);
     GaspSetup(config.mStore.mRootPath, mHeap);
+    RegisterBankFiles();
+    ClearDelayedEvents();
     // The remote tool link watches the mixer's channels as they register; then the channel tree and the
     // start-up mix.
     if (mMixer != nullptr) mMixer->SetRemoteLink(engine->GetRemoteLink());
     if (mMixer != nullptr && mMixer->Load(config.mStore.mRootPath) != 0) mMixer->PostKeyOnMix("Default");
     if (mAudioEnabled) engine->LoadAsset(DEFAULT_BANK, 0);
+    HashEventTables();
     LoadSceneGraph(config.mStore.mRootPath);
+    PrintLegacyEventTable();
     mInitialised = true;
     mReadyDeadline = -1.0f;
     AudioManager::LoadStartupAssets();
     return true;
+}
+
+namespace {
+// The streamed archives under the data root: the asynchronous read handles each keeps open and its class.
+struct tBankFile {
+    const char* mName;
+    int32_t mReadHandles;
+    uint32_t mClass;
+};
+constexpr tBankFile BANK_FILES[] = {
+    {"charvocals.big", 3, 1}, {"vardo.big", 1, 1},      {"music.big", 4, 2},
+    {"ambience.big", 2, 2},   {"commentary.big", 1, 1}, {"bossvocals.big", 1, 1},
+    {"crowd.big", 4, 2},      {"cinematics.big", 1, 4}, {"streamfx.big", 1, 2},
+};
+constexpr int32_t ARCHIVE_SET_CAPACITY = 34;
+constexpr int32_t NUM_BANK_FILES = static_cast<int32_t>(sizeof(BANK_FILES) / sizeof(BANK_FILES[0]));
+
+constexpr const char* EFFECT_SOUNDS[cAudioManager::NUM_EFFECT_SOUNDS] = {
+    "fx_main.big/BloodSquirtLight.sfx",      "fx_main.big/BloodSquirtMedium.sfx",
+    "fx_main.big/BloodSquirtHeavy.sfx",      "fx_main.big/BloodSquirtSprayLight.sfx",
+    "fx_main.big/BloodSquirtSprayMedium.sfx", "fx_main.big/BloodSquirtSprayHeavy.sfx",
+    "fx_main.big/BloodMist.sfx",             "fx_main.big/BloodSquirtVeryLight.sfx",
+    "fx_slots.big/SlotBrokenSpark.sfx",      "fx_main.big/SpitFire.sfx",
+};
+// The events that play straight through the engine, "ListenerUpdate" excepted, in the table's order.
+constexpr const char* LEGACY_EVENTS[cAudioManager::NUM_LEGACY_EVENTS] = {
+    "BloodSplat", "FootStep",  "Motion",      "InWater",     "VocalFX",        "ListenerUpdate",
+    "DoorEvent",  "ClothFoley", "LegacyEvent", "CollisionEvent", "PropEvent",
+};
+}  // namespace
+
+int32_t cAudioManager::RegisterBankFiles() {
+    cAudioStore* store = cAudioStore::Instance();
+    if (store == nullptr || !store->OpenArchiveSet(ARCHIVE_SET_CAPACITY)) return 0;
+    int32_t opened = 0;
+    for (const tBankFile& file : BANK_FILES) opened += store->RegisterArchive(file.mName, file.mReadHandles, file.mClass);
+    AudioLibLog(AUDIOLOG_STORAGE, AUDIOLOG_INFO, "Storage: %d/%d stream archives opened.", opened, NUM_BANK_FILES);
+    return opened;
+}
+
+int32_t cAudioManager::CreateTextHash(const char* text) { return HashAudioText(text, 0); }
+
+void cAudioManager::HashEventTables() {
+    for (int32_t i = 0; i < NUM_EFFECT_SOUNDS; ++i) mEffectSoundHashes[i] = CreateTextHash(EFFECT_SOUNDS[i]);
+    for (int32_t i = 0; i < NUM_LEGACY_EVENTS; ++i) mLegacyEventKinds[i] = HashName(LEGACY_EVENTS[i]);
+}
+
+void cAudioManager::PrintLegacyEventTable() const {
+    static const char RULE[] = "=====================================================================";
+    dbLog("%s\nLegacy Audio Event Hash Lookup Table\n%s\n", RULE, RULE);
+    for (int32_t i = 0; i < NUM_LEGACY_EVENTS; ++i)
+        dbLog("%s = 0x%X (#%d)\n", LEGACY_EVENTS[i], mLegacyEventKinds[i], static_cast<int32_t>(mLegacyEventKinds[i]));
+}
+
+void cAudioManager::ClearDelayedEvents() {
+    for (tDelayedAudioEvent& record : mDelayedEventPool) record = tDelayedAudioEvent();
+    for (tDelayedAudioEvent*& queued : mDelayedQueue) queued = nullptr;
+    mDelayedCount = 0;
 }
 
 void cAudioManager::LoadSceneGraph(const char* folder) {
@@ -284,6 +347,7 @@ void cAudioManager::Shutdown() {
     GaspShutdown();
     for (tAudioAssetRequest& record : mAssetRequestPool) record.Clear();
     mRingWrite = mRingRead = 0;
+    ClearDelayedEvents();
     if (engine != nullptr) {
         engine->UnregisterHandler(&mEngineHandler);
         engine->GetOwnDispatcher().SetForwardTarget(nullptr);

@@ -118,6 +118,17 @@ public:
     void SetLooseFiles(bool on) { mLooseFiles = on; }
     // The store's record as the game configures it.
     static void FillStoreInit(tAudioStoreInit& init);
+    // The store's set of streamed archives, made once with room for 34, and the nine stream archives under
+    // the data root registered in it with their read handles and class values: how many opened.
+    int32_t RegisterBankFiles();
+    // `HashAudioText` of the text; -1 for none.
+    static int32_t CreateTextHash(const char* text);
+    static constexpr int32_t NUM_EFFECT_SOUNDS = 10;
+    static constexpr int32_t NUM_LEGACY_EVENTS = 11;
+    // The effect sound's asset hash, made at start-up; -1 outside the table.
+    int32_t GetEffectSoundHash(int32_t index) const {
+        return index >= 0 && index < NUM_EFFECT_SOUNDS ? mEffectSoundHashes[index] : -1;
+    }
     // Reads "scenegraph.txt" of the folder into a new scene graph; without the file the scene graph stays
     // empty.
     void LoadSceneGraph(const char* folder);
@@ -209,7 +220,7 @@ public:
     uint32_t GetLastGlobalParam() const { return mLastGlobalParam; }
     float GetLastGlobalParamValue() const { return mLastGlobalParamValue; }
     int32_t GetGlobalParamCount() const { return mGlobalParams; }
-    // The missions' fade-up pauses the engine; the next SetEngineState (true) resumes it.
+    // The missions' pause of the engine at a match's end: counted, then `PostAssetType`.
     void PauseEngine();
     int32_t GetEnginePauseCount() const { return mEnginePauses; }
 
@@ -525,6 +536,7 @@ private:
     tAudioAssetRequest mAssetRequestPool[ASSET_REQUEST_CAPACITY];
     int32_t mPoolCursor = 0;
     tAudioAssetRequest* mRing[ASSET_REQUEST_CAPACITY] = {};
+    uint32_t mRingHashes[ASSET_REQUEST_CAPACITY] = {};
     int32_t mRingWrite = 0;
     int32_t mRingRead = 0;
     bool mUnloadDefer = false;
@@ -543,6 +555,24 @@ private:
     static constexpr int32_t NUM_DECAL_WINDOW_KINDS = 9;
     int32_t mDecalWindow[NUM_DECAL_WINDOW_KINDS] = {};
     void StepFrameCounter();
+    int32_t mEffectSoundHashes[NUM_EFFECT_SOUNDS] = {};
+    uint32_t mLegacyEventKinds[NUM_LEGACY_EVENTS] = {};
+    // The effect sounds' hashes and the legacy events' kinds, and the latter's table in the log.
+    void HashEventTables();
+    void PrintLegacyEventTable() const;
+    // Events posted to play later ("AudioManagerEventPool"): the queued ones sorted by due time, latest
+    // first, so that the next due is the last.
+    static constexpr int32_t DELAYED_EVENT_CAPACITY = 12;
+    struct tDelayedAudioEvent {
+        cAudioEvent mEvent;
+        float mDueTime = -1.0f;
+        uint32_t mFlags = 0;
+        bool mInUse = false;
+    };
+    tDelayedAudioEvent mDelayedEventPool[DELAYED_EVENT_CAPACITY];
+    tDelayedAudioEvent* mDelayedQueue[DELAYED_EVENT_CAPACITY] = {};
+    int32_t mDelayedCount = 0;
+    void ClearDelayedEvents();
 };
 
 // The start-up assets: the start-up scenes set and applied, the vocals' start-up talents, the zombie

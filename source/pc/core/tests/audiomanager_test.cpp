@@ -3,12 +3,14 @@
 // missions' pause, and audio off.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "library/audiolib/common/audioengine.h"
 #include "library/audiolib/common/audiomessagekinds.h"
+#include "library/audiolib/common/audiostore.h"
 #include "library/audiolib/common/crowdengine.h"
 #include "library/audiolib/common/gaspsetup.h"
 #include "library/audiolib/testing/audiotesting.h"
@@ -108,6 +110,35 @@ TEST_F(AudioManagerTest, TheStartUpMakesItsMembersAndTheShutdownTakesThemAway) {
     EXPECT_EQ(cCrowdEngineEx::Instance(), nullptr);
     EXPECT_EQ(GetGaspDispatcher(), nullptr);
     EXPECT_EQ(cAudioEngine::Instance(), nullptr);
+}
+
+// The start-up's last steps: the stream archives registered in the store's set, the effect sounds'
+// hashes (none outside the table), and the legacy events' table printed under its framed header.
+TEST_F(AudioManagerTest, TheStartUpRegistersTheBankFilesAndPrintsTheLegacyEventTable) {
+    testing::internal::CaptureStdout();
+    Start(false);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    int32_t registrations = 0;
+    for (const std::string& line : mScope->Log().Lines())
+        registrations += line.find("/9 stream archives opened.") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(registrations, 1) << "once, by the manager";
+    EXPECT_EQ(Audio().GetEffectSoundHash(0), HashAudioText("fx_main.big/BloodSquirtLight.sfx", 0));
+    EXPECT_EQ(Audio().GetEffectSoundHash(8), HashAudioText("fx_slots.big/SlotBrokenSpark.sfx", 0));
+    EXPECT_EQ(Audio().GetEffectSoundHash(9), HashAudioText("fx_main.big/SpitFire.sfx", 0));
+    EXPECT_EQ(Audio().GetEffectSoundHash(10), -1);
+    EXPECT_EQ(Audio().GetEffectSoundHash(-1), -1);
+    EXPECT_EQ(cAudioManager::CreateTextHash(nullptr), -1);
+    const std::string rule(69, '=');
+    size_t at = printed.find(rule + "\nLegacy Audio Event Hash Lookup Table\n" + rule + "\n");
+    ASSERT_NE(at, std::string::npos) << printed;
+    for (const char* name : {"BloodSplat", "FootStep", "Motion", "InWater", "VocalFX", "ListenerUpdate", "DoorEvent",
+                             "ClothFoley", "LegacyEvent", "CollisionEvent", "PropEvent"}) {
+        char line[96];
+        std::snprintf(line, sizeof(line), "%s = 0x%X (#%d)\n", name, HashName(name), static_cast<int32_t>(HashName(name)));
+        const size_t next = printed.find(line, at);
+        ASSERT_NE(next, std::string::npos) << line << printed;
+        at = next;
+    }
 }
 
 // Requests queued before the next update: identical ones merge into one record (references counted,
@@ -261,18 +292,20 @@ TEST_F(AudioManagerTest, PropBanksLoadThroughTheQueueAndUnloadAsTheDeferralSays)
     }
 }
 
-// The engine state: on through the manager, off by the missions' pause, on again by the next state;
-// the sixteenth update asks for the engine's start notice.
-TEST_F(AudioManagerTest, ThePauseStopsTheEngineUntilTheNextStateAndTheSixteenthUpdateAsksForTheStartNotice) {
+// The engine state: on through the manager; the missions' pause is the engine's pause command (the asset
+// flush of type 3) and leaves the engine running; the sixteenth update asks for the engine's start notice.
+TEST_F(AudioManagerTest, ThePauseIsTheAssetFlushAndTheSixteenthUpdateAsksForTheStartNotice) {
     Start(false);
     cAudioManager& audio = Audio();
     audio.SetEngineState(true);
     EXPECT_TRUE(cAudioEngine::GetState());
+    gPosts.clear();
     audio.PauseEngine();
-    EXPECT_FALSE(cAudioEngine::GetState());
+    const std::vector<cAudioMessage> flushes = TakePosts(AUDIOMSG_FLUSH_ASSETS);
+    ASSERT_EQ(flushes.size(), 1u);
+    EXPECT_EQ(flushes[0].GetInt("AssetType", -1), 3);
+    EXPECT_TRUE(cAudioEngine::GetState()) << "a match's end does not leave the game silent";
     EXPECT_EQ(audio.GetEnginePauseCount(), 1);
-    audio.SetEngineState(true);
-    EXPECT_TRUE(cAudioEngine::GetState());
     gPosts.clear();
     int32_t firstAsk = -1;
     for (int32_t frame = 0; frame < 16 && firstAsk < 0; ++frame) {

@@ -573,7 +573,9 @@ TEST_F(ProcessTest, TheAudioManagerStartsTheAudioThreadAndTheShutdownEndsIt) {
                                  "[AUDIOLIB] Total memory used by messaging system = ",
                                  "[AUDIOLIB] Audio Engine Model: Multithreaded.\n",
                                  "[AUDIOLIB] Audio thread initialization took ",
+                                 "[AUDIOLIB] Storage: 3/9 stream archives opened.\n",
                                  "SceneGraph Loaded - Total Memory Used: ",
+                                 "Legacy Audio Event Hash Lookup Table\n",
                                  "AudioManager::LoadStartupAssets\n",
                                  "WinMain: front end\n",
                                  "WinMain: audio engine\n",
@@ -764,6 +766,7 @@ TEST_F(ProcessTest, TheAudioStoreOpensTheStreamArchivesAndLoadsTheDefaultBank) {
                            "[AUDIOLIB] Storage: Bank 3 is using a heap of size 13300KB.\n",
                            "[AUDIOLIB] Storage: Bank 9 is using a heap of size 4730KB.\n",
                            "[AUDIOLIB] Storage: Stream archive cache data/audio/cache.big (kind 2).\n",
+                           "[AUDIOLIB] Storage: 3/9 stream archives opened.\n",
                            "[AUDIOLIB] Storage: Load Request / AFS - data/audio/fx_main.big (1/1)\n",
                            "[AUDIOLIB] Storage: 14/14 assets loaded from fx_main.big (2 refs).\n",
                            "Shutdown: audio manager\n"};
