@@ -222,7 +222,8 @@ public:
         uint64_t mPeerId = 0;
     };
 
-    virtual ~cP2PClient() = default;
+    // A client that goes leaves no user playing with it.
+    virtual ~cP2PClient();
     // ---- What the queries read ----
     bool IsHost() const { return mHost; }
     // The player slot of the local member; -1 without one.
@@ -312,6 +313,10 @@ public:
     // The reason of a quit the local side did not choose: the connection was lost from a fully
     // connected session; a co-op host that is not exchanging or confirming a join just quits.
     int32_t GetDisconnectReason(bool hostOrOffline) const;
+    // The local user the client plays for: the one it had loses its client, and the new one plays with
+    // this client. None detaches it.
+    void AttachUser(cUser* user);
+    cUser* GetUser() const { return mUser; }
     // The client's frame, run for the active user only.
     void Pulse() { ++mPulses; }
     int32_t GetPulses() const { return mPulses; }
@@ -352,6 +357,7 @@ private:
     int32_t mGameType = GAME_TYPE_NONE;
     int32_t mPulses = 0;
     int32_t mNetworkGameLeaves = 0;
+    cUser* mUser = nullptr;
 };
 // The active user's session client; null offline.
 cP2PClient* GetActiveSessionClient();
