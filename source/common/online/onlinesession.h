@@ -106,9 +106,12 @@ bool IsCoopClientWaitingForPeers();
 void ClearCoopState();
 // The session's connection mesh while the active user has a client, else none.
 cP2PConnMesh* GetActiveMesh();
-// Run after the active user changes: the session module's client follows the active user.
+// Run after the users are made and whenever the active user changes: the session module's client
+// plays for the active user. Nothing without the online object, the module's client or an active user.
 void AttachActiveUser();
-// Whether every machine of the session has the actor loaded (the actor's per-slot loaded flags).
+// Whether every machine of the session has the actor loaded (the actor's per-slot loaded flags): in a
+// connected session of more than one player every occupied slot's, otherwise this machine's own. An
+// actor that does not track its loading is loaded everywhere; a null one nowhere.
 bool IsActorLoadedByAllPlayers(const cGameActor* actor);
 // ---- Whether the players stand together ----
 // What the session knows of one present player: where it stands and whether it is busy.
