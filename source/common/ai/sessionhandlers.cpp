@@ -337,7 +337,11 @@ void CharacterLoadingHandler(cScene* owner, const tBroadcastMessage& envelope, c
     const auto* loading = static_cast<const cCharacterLoadingBroadcastEvent*>(event);
     if (!services || !loading->mActor || !IsPlayerIndex(loading->mPlayerId)) return;
     if (loading->mAction != 0 && loading->mAction != 1) return;
-    loading->mActor->SetLoadingCharacterFor(loading->mPlayerId, loading->mAction == 0);
+    // Action 0: that player's machine has finished loading the character; 1: it has started again.
+    if (loading->mAction == 0)
+        loading->mActor->SetLoadedFor(loading->mPlayerId);
+    else
+        loading->mActor->ClearLoadedFor(loading->mPlayerId);
 }
 
 void PostWatchMovieInTheatreHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {

@@ -26,6 +26,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/debugmenu/debugmenu.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ bool cZombieStateServices::DescribeActor(const cZombieInfo& zombie, const void* 
     view->mGrapplingZombie = status.mGrappledZombie != nullptr;
     view->mMounted = status.GetVehicle() != nullptr || status.mRiddenProp != nullptr;
     view->mBeingGrabbed = status.mGrabZombie != nullptr;
+    view->mLoadedForAllPlayers = IsActorLoadedByAllPlayers(actor);
     view->mHidden = actor->IsPlayer() && gConfig.vardo_ghost_mode;
     view->mDrivesPushable = status.mAttachedPushable.Get() != nullptr;
     view->mPursuers = status.mChaserCount;

@@ -25,6 +25,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/render/charactermanager.h"
 #include "source/common/render/renderview.h"
 
@@ -254,8 +255,7 @@ cNPCActor* cActorManager::FindNPCByNameHash(uint32_t nameHash, bool loadedOnly) 
     for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
         cNPCActor* npc = GetNPC(i);
         if (!npc || !npc->GetSpawnCharacter() || npc->GetSpawnCharacter()->GetNameHash() != nameHash) continue;
-        // Offline every spawned NPC counts as loaded by all players; the session layer decides otherwise.
-        (void)loadedOnly;
+        if (loadedOnly && !IsActorLoadedByAllPlayers(npc)) continue;
         return npc;
     }
     return nullptr;

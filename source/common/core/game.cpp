@@ -597,6 +597,8 @@ void cGame::Render(float elapsedSeconds) {
     if (cDecalManager::sDrawStatistics)
         if (cScene* scene = GetGameScene(); scene && scene->GetDecalManager()) scene->GetDecalManager()->DrawStatistics();
     if (cAnimDecompressionBufferManager::sDrawStatistics) GetAnimDecompressionBufferManager().DrawStatistics();
+    // The online side's debug display (its statistics overlay) goes with the other debug drawers.
+    if (cOnline* online = cOnline::Instance()) online->RenderDebug();
     if (cDebugRender* debug = GetDebugRender()) debug->Render();
     render.EndFrame();
     // The frame just handed over is drawn from the bulk buffer written; the next one writes the other.

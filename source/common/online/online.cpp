@@ -259,6 +259,8 @@ bool cOnline::CreateUsers() {
             dbLog("cOnline: user %d plays as %s\n", index, user.GetProfile().mName);
         }
     }
+    // The session module's client plays for the active user.
+    AttachActiveUser();
     return ok;
 }
 

@@ -88,14 +88,16 @@ tOnlineSettings MakeOnlineSettings(int32_t heap);
 tUserProfile MakeLocalProfile(uint32_t address, int32_t userIndex);
 
 // The on-screen statistics overlay's stand-in until the traffic statistics display is built: it keeps the
-// system time it was made at and draws nothing yet.
+// system time it was made at and draws nothing yet, only counting the frames it was asked to draw.
 class cOnlineStatsOverlay {
 public:
     explicit cOnlineStatsOverlay(uint64_t madeAt) : mMadeAt(madeAt) {}
-    void Render() {}
+    void Render() { ++mRenders; }
+    int32_t GetRenderCount() const { return mRenders; }
 
 private:
     [[maybe_unused]] uint64_t mMadeAt;
+    int32_t mRenders = 0;
 };
 
 class cOnline {

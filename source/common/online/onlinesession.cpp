@@ -6,6 +6,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
@@ -14,6 +15,8 @@
 #include "source/common/online/on_events/eventbroadcaster.h"
 #include "source/common/online/on_events/eventtracker.h"
 #include "source/common/online/online.h"
+#include "source/common/online/p2p/p2pmodule.h"
+#include "source/common/online/user.h"
 
 namespace {
 constexpr const char* FLOW_COMMAND_NAMES[] = {
@@ -114,17 +117,39 @@ void ClearCoopState() {
 }
 
 bool IsActorLoadedByAllPlayers(const cGameActor* actor) {
-    // The actors keep no per-player loaded flags yet: each counts as one that does not track its
-    // loading, which is loaded everywhere.
-    (void)actor;
-    return true;
+    if (actor == nullptr) return false;
+    const bool tracks = actor->TracksPlayerLoading();
+    const cP2PClient* client = ActiveClient();
+    if (tracks && client != nullptr && client->IsMeshConnectedFlag() && client->HasSeenMoreThanOnePlayer() &&
+        client->HasServerNode()) {
+        // Every machine that holds a slot of the session must have it.
+        for (int32_t slot = 0; slot < cP2PClient::NUM_PEER_SLOTS; ++slot)
+            if (client->GetPeer(slot) != nullptr && !actor->IsLoadedFor(slot)) return false;
+        return true;
+    }
+    if (!tracks) return true;
+    const cGame* game = cGame::Instance();
+    const cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    return actor->IsLoadedFor(scene != nullptr ? scene->GetLocalUserPlayer() : 0);
 }
 
 cP2PConnMesh* GetActiveMesh() { return ActiveClient() != nullptr ? gMesh : nullptr; }
 
 void AttachActiveUser() {
-    // The session module's client is not built: the harness's client stays with the user it was given.
-    if (cOnline::Instance() == nullptr) return;
+    const cOnline* online = cOnline::Instance();
+    if (online == nullptr) return;
+    cUser* user = GetActiveUser();
+    cP2PModule* module = online->GetP2PModule();
+    cP2PClient* client = module != nullptr ? module->GetClient() : nullptr;
+    if (user != nullptr && client != nullptr) client->AttachUser(user);
+}
+
+cP2PClient::~cP2PClient() { AttachUser(nullptr); }
+
+void cP2PClient::AttachUser(cUser* user) {
+    if (mUser != nullptr && mUser != user && mUser->GetP2PClient() == this) mUser->SetP2PClient(nullptr);
+    mUser = user;
+    if (user != nullptr) user->SetP2PClient(this);
 }
 
 tOnlineUser GetActiveOnlineUser() {

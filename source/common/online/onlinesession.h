@@ -106,9 +106,12 @@ bool IsCoopClientWaitingForPeers();
 void ClearCoopState();
 // The session's connection mesh while the active user has a client, else none.
 cP2PConnMesh* GetActiveMesh();
-// Run after the active user changes: the session module's client follows the active user.
+// Run after the users are made and whenever the active user changes: the session module's client
+// plays for the active user. Nothing without the online object, the module's client or an active user.
 void AttachActiveUser();
-// Whether every machine of the session has the actor loaded (the actor's per-slot loaded flags).
+// Whether every machine of the session has the actor loaded (the actor's per-slot loaded flags): in a
+// connected session of more than one player every occupied slot's, otherwise this machine's own. An
+// actor that does not track its loading is loaded everywhere; a null one nowhere.
 bool IsActorLoadedByAllPlayers(const cGameActor* actor);
 // ---- Whether the players stand together ----
 // What the session knows of one present player: where it stands and whether it is busy.
@@ -222,7 +225,8 @@ public:
         uint64_t mPeerId = 0;
     };
 
-    virtual ~cP2PClient() = default;
+    // A client that goes leaves no user playing with it.
+    virtual ~cP2PClient();
     // ---- What the queries read ----
     bool IsHost() const { return mHost; }
     // The player slot of the local member; -1 without one.
@@ -312,6 +316,10 @@ public:
     // The reason of a quit the local side did not choose: the connection was lost from a fully
     // connected session; a co-op host that is not exchanging or confirming a join just quits.
     int32_t GetDisconnectReason(bool hostOrOffline) const;
+    // The local user the client plays for: the one it had loses its client, and the new one plays with
+    // this client. None detaches it.
+    void AttachUser(cUser* user);
+    cUser* GetUser() const { return mUser; }
     // The client's frame, run for the active user only.
     void Pulse() { ++mPulses; }
     int32_t GetPulses() const { return mPulses; }
@@ -352,6 +360,7 @@ private:
     int32_t mGameType = GAME_TYPE_NONE;
     int32_t mPulses = 0;
     int32_t mNetworkGameLeaves = 0;
+    cUser* mUser = nullptr;
 };
 // The active user's session client; null offline.
 cP2PClient* GetActiveSessionClient();

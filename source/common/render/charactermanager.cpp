@@ -17,6 +17,7 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/asyncobjectcreator.h"
@@ -44,6 +45,21 @@ constexpr int32_t START_STATE_DEFAULT = 62;
 constexpr int32_t START_STATE_MODE = 3;
 
 uint32_t AddressOf(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
+
+// The online AI hears when an actor's character starts and finishes loading on this machine.
+void NoteCharacterLoading(cGameActor* actor, cScene* scene, bool finished) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cOnlineAI* online = ai != nullptr ? ai->GetOnlineAI() : nullptr) {
+        online->NoteCharacterLoading(actor, finished);
+        return;
+    }
+    // A scene without one still keeps what this machine has loaded.
+    const int32_t slot = scene != nullptr ? scene->GetLocalUserPlayer() : 0;
+    if (finished)
+        actor->SetLoadedFor(slot);
+    else
+        actor->ClearLoadedFor(slot);
+}
 
 }  // namespace
 
@@ -203,6 +219,7 @@ bool cCharacterManager::RegisterActor(cGameActor* actor, cScene* scene, const CO
         mInstanceDrawn[index] = false;
         if (instance != nullptr) ApplyPartNames(instance, info);
     }
+    NoteCharacterLoading(actor, scene, false);
     const bool ready1 =
         cinematic ? RequestSkeleton(actor, info, CinematicRow(info), scene, &position, heading, true) : true;
     const bool ready2 = RequestSkeleton(actor, info, GameplayRow(info), scene, &position, heading, false);
@@ -373,6 +390,7 @@ void cCharacterManager::FinishActorRegistration(cGameActor* actor, const cNPCIte
     }
     actor->SetInactive(hidden);
     if (!hidden && ai != nullptr) ai->GetOnlineAISync().AddActor(actor);
+    if (!hidden) NoteCharacterLoading(actor, scene, true);
 }
 
 bool cCharacterManager::DeregisterActor(cGameActor* actor, int32_t flag) {

@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/flow/flow.h"
@@ -19,6 +22,22 @@ void cOnlineAI::Update(float dt) {
     ++mAnimGoalFrames;
     if (!CanSendAnimGoals()) return;
     SendNPCAnimGoalUpdates(dt);
+}
+
+void cOnlineAI::NoteCharacterLoading(cGameActor* actor, bool finished) {
+    cScene* scene = GetScene();
+    if (actor == nullptr || scene == nullptr) return;
+    const int32_t slot = scene->GetLocalUserPlayer();
+    if (finished)
+        actor->SetLoadedFor(slot);
+    else
+        actor->ClearLoadedFor(slot);
+    if (!IsNetworkGameConnected()) return;
+    cAIManager* ai = scene->GetAIManager();
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    cCharacterLoadingBroadcastEvent event(finished ? 0 : 1, slot, actor, false);
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
 }
 
 void cOnlineAI::SendLocalPlayerAnimGoalStep(float dt) {

@@ -66,6 +66,11 @@ public:
     // Whether an NPC's record goes out: a network id, driven here and not disabled.
     static bool IsNPCAnimGoalSender(const cNPCActor* npc);
 
+    // The character manager's notices of an actor's character load, started and finished: this machine's
+    // slot of the actor's loaded flags is cleared at the start and set at the end, and in a connected
+    // network game the peers hear it as a CharacterLoading event (1 started, 0 finished).
+    void NoteCharacterLoading(cGameActor* actor, bool finished);
+
     // The props' share of the session's synchronisation, run once a frame after the physics step.
     virtual void SyncEnvironment(cEnvironmentManager& environment) { (void)environment; }
     // One step of the online layer, taken between props while a long join stream is read so that

@@ -205,7 +205,10 @@ TEST_F(CombatHandlers, APlayerCarryingItsPartnerDiesWithoutGoingDown) {
         tSpawnNPCRequest request;
         request.mCharacter = &partner;
         request.mRequestedSlot = 4;
-        ASSERT_NE(mSession.Scene(HOST).GetActorManager()->SpawnNPC(request), nullptr);
+        cNPCActor* npc = mSession.Scene(HOST).GetActorManager()->SpawnNPC(request);
+        ASSERT_NE(npc, nullptr);
+        // The client has the partner loaded too, as its notice of the load tells the host.
+        npc->SetLoadedFor(cTwoSceneSession::UserOf(CLIENT));
     });
     Services().mCoop = true;
     Services().mCarrier = Local();

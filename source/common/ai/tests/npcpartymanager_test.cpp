@@ -280,11 +280,13 @@ TEST_F(NPCParty, TheEleventhJoinIsIgnoredAndTheEighthAwards) {
     EXPECT_FALSE(Party().IsMember(eleventh));
     EXPECT_FALSE(Party().AddMember(eleventh));
     EXPECT_EQ(World().mAchievements, std::vector<int32_t>{cNPCPartyManager::ACHIEVEMENT_PARTY_OF_EIGHT});
-    // Down to seven and back to eight awards again (the achievement manager keeps it once).
+    // Down to seven and back to eight awards again (the achievement manager keeps it once). The eighth
+    // comes back as itself: only the host has its character, so a second spawn would not find it.
+    cGameActor* eighth = Party().GetMember(7);
     Party().RemoveMember(Party().GetMember(9), 0);
     Party().RemoveMember(Party().GetMember(8), 0);
-    Party().RemoveMember(Party().GetMember(7), 0);
-    Party().OnNPCJoinParty(Spawn(7), true);
+    Party().RemoveMember(eighth, 0);
+    Party().OnNPCJoinParty(eighth, true);
     EXPECT_EQ(World().mAchievements.size(), 2u);
 }
 

@@ -103,22 +103,29 @@ TEST_F(SessionStory, ACharacterLoadsOnlyForAPlayerAndAKnownAction) {
         int32_t mAction;
         int32_t mPlayer;
         bool mActor;
-        const char* mNoted;  // the players marked afterwards
+        const char* mNoted;  // the players whose machines have it loaded afterwards
     };
-    // The mark lives in the actor: each case starts from player 1 marked and the others clear.
+    // The flags live in the NPC: each case starts from player 1 loaded and the others not; action 0 is
+    // a finished load, 1 a load started again.
     const tCase cases[] = {{0, 2, true, "1 2"}, {1, 1, true, ""},  {0, 4, true, "1"},
                            {0, -2, true, "1"},  {2, 1, true, "1"}, {0, 0, false, "1"}};
-    cGameActor* actor = Player(HOST, 0);
+    cGameActor npc(&mSession.Scene(HOST));
+    npc.mRole = ROLE_NPC;
     for (const tCase& c : cases) {
-        for (int32_t player = 0; player < cGameActor::NUM_LOADING_PLAYERS; ++player)
-            actor->SetLoadingCharacterFor(player, player == 1);
-        cCharacterLoadingBroadcastEvent loading(c.mAction, c.mPlayer, c.mActor ? actor : nullptr, true);
+        npc.ClearAllLoaded();
+        npc.SetLoadedFor(1);
+        cCharacterLoadingBroadcastEvent loading(c.mAction, c.mPlayer, c.mActor ? &npc : nullptr, true);
         Deliver(HOST, loading);
         std::string marked;
         for (int32_t player = 0; player < cGameActor::NUM_LOADING_PLAYERS; ++player)
-            if (actor->IsLoadingCharacterFor(player)) marked += (marked.empty() ? "" : " ") + std::to_string(player);
+            if (npc.IsLoadedFor(player)) marked += (marked.empty() ? "" : " ") + std::to_string(player);
         EXPECT_EQ(marked, c.mNoted) << c.mAction << " " << c.mPlayer;
     }
+    // A player's actor does not track its loading: a started load leaves it loaded everywhere.
+    cGameActor* player = Player(HOST, 0);
+    cCharacterLoadingBroadcastEvent started(1, 0, player, true);
+    Deliver(HOST, started);
+    EXPECT_TRUE(player->IsLoadedFor(0));
 }
 
 TEST_F(SessionStory, ALevelTransitionStartsFinishesAndAfterLoadingStartsEveryManagerAgain) {

@@ -379,15 +379,28 @@ public:
     static constexpr float BODY_PROXY_LIFT = 0.25f;
     // Set by the switch from one player to several.
     bool mMultiplayerSwitch = false;
-    // Which players (0..3) are loading this actor's character; the NPC sync asks it for the local one.
+    // Which players' machines (slots 0..3) have this actor's character loaded. Only NPCs track it: their
+    // characters load on each machine in its own time, while a player's actor is there from the start.
     static constexpr int32_t NUM_LOADING_PLAYERS = 4;
-    void SetLoadingCharacterFor(int32_t player, bool loading) {
-        if (player >= 0 && player < NUM_LOADING_PLAYERS) mLoadingCharacterFor[player] = loading;
+    bool TracksPlayerLoading() const { return IsNPC(); }
+    // Slots outside 0..3 are ignored.
+    void SetLoadedFor(int32_t slot) {
+        if (slot >= 0 && slot < NUM_LOADING_PLAYERS) mLoadedFor[slot] = 1;
     }
-    bool IsLoadingCharacterFor(int32_t player) const {
-        return player >= 0 && player < NUM_LOADING_PLAYERS && mLoadingCharacterFor[player];
+    void ClearLoadedFor(int32_t slot) {
+        if (slot >= 0 && slot < NUM_LOADING_PLAYERS) mLoadedFor[slot] = 0;
     }
-    bool mLoadingCharacterFor[NUM_LOADING_PLAYERS] = {};
+    // False outside 0..3; true for an actor that does not track its loading.
+    bool IsLoadedFor(int32_t slot) const {
+        if (slot < 0 || slot >= NUM_LOADING_PLAYERS) return false;
+        return !TracksPlayerLoading() || mLoadedFor[slot] != 0;
+    }
+    // Every slot cleared; an actor that does not track keeps its bytes.
+    void ClearAllLoaded() {
+        if (!TracksPlayerLoading()) return;
+        for (uint8_t& loaded : mLoadedFor) loaded = 0;
+    }
+    uint8_t mLoadedFor[NUM_LOADING_PLAYERS] = {};
     // The column of the bone table the actor's bone ids map through (7: the survivors'); -1 until the
     // actor is bound to a character.
     int32_t mSkeletonKind = -1;

@@ -24,9 +24,12 @@
 #include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/config.h"
 #include "source/common/core/replay.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/flow/flow.h"
+#include "source/common/online/online.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
 
@@ -292,6 +295,27 @@ TEST(GameObject, CatchUpFramesSkipDrawingButStillBeginTheViewportsOnce) {
     EXPECT_EQ(render.GetSubmittedFrames(), submitted + 1);
     game.Render(0.016f);
     EXPECT_EQ(render.GetSubmittedFrames(), submitted + 2);
+}
+
+// The online object's debug display is drawn with the frame's debug drawers, only while
+// "RenderOnlineStats" is on.
+TEST(GameObject, TheOnlineStatisticsOverlayIsDrawnWithTheDebugDisplaysOnlyWhileItsSwitchIsOn) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    CreateOnline(ONLINE_HEAP_SIZE);
+    InitOnline();
+    ASSERT_NE(cOnline::Instance(), nullptr);
+    const cOnlineStatsOverlay* overlay = cOnline::Instance()->GetStatsOverlay();
+    ASSERT_NE(overlay, nullptr);
+    const bool saved = gConfig.RenderOnlineStats;
+    for (const bool on : {false, true}) {
+        gConfig.RenderOnlineStats = on;
+        const int32_t before = overlay->GetRenderCount();
+        game.Render(0.016f);
+        EXPECT_EQ(overlay->GetRenderCount() - before, on ? 1 : 0) << on;
+    }
+    gConfig.RenderOnlineStats = saved;
+    DestroyOnline();
 }
 
 TEST(GameObject, CameraBlockClampsTheAngleAndWritesTheFarRatio) {

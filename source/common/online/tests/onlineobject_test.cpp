@@ -24,6 +24,7 @@
 #include "source/common/online/p2p/p2pmodule.h"
 #include "source/common/online/p2p/topologymanager.h"
 #include "source/common/online/tests/onlinetestsupport.h"
+#include "source/common/online/user.h"
 
 namespace {
 
@@ -284,6 +285,43 @@ TEST(OnlineLocalIdentity, TheIdAndNameComeFromTheAddressBytesAndTheUserIndex) {
         EXPECT_EQ(profile.mId, c.mId) << c.mName;
         EXPECT_STREQ(profile.mName, c.mName);
     }
+}
+
+// The session module's client plays for the active user: after the users are made and whenever the
+// active user changes. The user the client had loses it; without the online object, the module's
+// client or an active user nothing changes.
+TEST_F(OnlineObjectTest, TheSessionModulesClientIsAttachedToTheActiveUser) {
+    cP2PClient client;
+    cGenericUser other(1);
+    AttachActiveUser();  // no online object: nothing
+    EXPECT_EQ(client.GetUser(), nullptr);
+    CreateOnline(ONLINE_HEAP_SIZE);
+    InitOnline();
+    cOnline* online = cOnline::Instance();
+    ASSERT_TRUE(online != nullptr && online->GetP2PModule() != nullptr);
+    cUser* active = GetActiveUser();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->GetP2PClient(), nullptr);  // the module has no client yet
+    AttachActiveUser();
+    EXPECT_EQ(active->GetP2PClient(), nullptr);
+    client.AttachUser(&other);
+    ASSERT_EQ(other.GetP2PClient(), &client);
+    online->GetP2PModule()->SetClient(&client);
+    // The users' step attaches it, as the active user's change does.
+    for (const bool users : {true, false}) {
+        client.AttachUser(&other);
+        if (users)
+            online->CreateUsers();
+        else
+            AttachActiveUser();
+        EXPECT_EQ(client.GetUser(), active) << users;
+        EXPECT_EQ(active->GetP2PClient(), &client) << users;
+        EXPECT_EQ(other.GetP2PClient(), nullptr) << users;
+    }
+    client.AttachUser(nullptr);
+    EXPECT_EQ(client.GetUser(), nullptr);
+    active->SetP2PClient(nullptr);
+    online->GetP2PModule()->SetClient(nullptr);
 }
 
 }  // namespace

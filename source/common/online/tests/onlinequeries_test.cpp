@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/online/online.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/online/testing/onlinetesthook.h"
@@ -139,6 +140,70 @@ TEST_F(OnlineQueries, PeerTableCountsOnlyOccupiedSlots) {
     EXPECT_EQ(mClient.GetNumPlayers(), 1);
     mClient.SetLoginState(9);  // outside the states: ignored
     EXPECT_EQ(mClient.GetLoginState(), cP2PClient::LOGIN_STATE_DISCONNECTED);
+}
+
+// An actor's loaded flags per player slot: only an NPC tracks them; slots outside 0 to 3 are ignored.
+TEST_F(OnlineQueries, AnActorsLoadedFlagsAreKeptPerPlayerSlotByTheActorsThatTrackThem) {
+    cGameActor npc(nullptr);
+    npc.mRole = ROLE_NPC;
+    cGameActor other(nullptr);
+    ASSERT_TRUE(npc.TracksPlayerLoading());
+    ASSERT_FALSE(other.TracksPlayerLoading());
+    for (cGameActor* actor : {&npc, &other}) {
+        actor->SetLoadedFor(1);
+        actor->SetLoadedFor(3);
+        actor->SetLoadedFor(4);
+        actor->SetLoadedFor(-1);
+        actor->ClearLoadedFor(3);
+        actor->ClearLoadedFor(9);
+    }
+    const struct {
+        int32_t mSlot;
+        bool mNpc;  // what the NPC answers; the other actor answers true within 0 to 3
+    } slots[] = {{0, false}, {1, true}, {2, false}, {3, false}, {4, false}, {-1, false}};
+    for (const auto& s : slots) {
+        EXPECT_EQ(npc.IsLoadedFor(s.mSlot), s.mNpc) << s.mSlot;
+        EXPECT_EQ(other.IsLoadedFor(s.mSlot), s.mSlot >= 0 && s.mSlot <= 3) << s.mSlot;
+    }
+    npc.ClearAllLoaded();
+    other.ClearAllLoaded();
+    EXPECT_FALSE(npc.IsLoadedFor(1));
+    EXPECT_EQ(other.mLoadedFor[1], 1);  // an actor that does not track keeps its bytes
+}
+
+// Whether every machine has an actor loaded: in a connected session of more than one player each
+// occupied slot's flag counts; otherwise this machine's own (slot 0 without a game scene).
+TEST_F(OnlineQueries, AnActorIsLoadedByAllPlayersWhenEveryOccupiedSlotHasItLoaded) {
+    const struct {
+        const char* mName;
+        bool mNpc;
+        int32_t mPlayers;   // 0: offline
+        uint32_t mLoaded;   // the slots with the flag, a bit each
+        bool mServerNode;
+        bool mExpected;
+    } cases[] = {
+        {"offline, not an NPC", false, 0, 0x0, true, true},
+        {"offline, loaded here", true, 0, 0x1, true, true},
+        {"offline, loaded elsewhere only", true, 0, 0x2, true, false},
+        {"two players, both loaded (the empty slots need nothing)", true, 2, 0x3, true, true},
+        {"two players, the peer not yet", true, 2, 0x1, true, false},
+        {"three players, the third not yet", true, 3, 0x3, true, false},
+        {"two players, not an NPC", false, 2, 0x0, true, true},
+        {"one player: this machine's own", true, 1, 0x1, true, true},
+        {"no server node: this machine's own", true, 2, 0x1, false, true},
+    };
+    for (const auto& c : cases) {
+        mClient = cP2PClient();
+        if (c.mPlayers > 0) Connect(true, c.mPlayers);
+        mClient.SetServerNode(c.mServerNode);
+        cGameActor actor(nullptr);
+        if (c.mNpc) actor.mRole = ROLE_NPC;
+        for (int32_t slot = 0; slot < cGameActor::NUM_LOADING_PLAYERS; ++slot)
+            if ((c.mLoaded >> slot) & 1) actor.SetLoadedFor(slot);
+        EXPECT_EQ(IsActorLoadedByAllPlayers(&actor), c.mExpected) << c.mName;
+        SetUserP2PClient(GetActiveUser(), nullptr);
+    }
+    EXPECT_FALSE(IsActorLoadedByAllPlayers(nullptr));
 }
 
 TEST_F(OnlineQueries, DesyncAssertReportsOnlyAFailedCondition) {

@@ -36,6 +36,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/testcharacter.h"
+#include "source/common/online/onlinesession.h"
 #include "tools/renderdata/renderdata.h"
 
 namespace {
@@ -224,6 +225,9 @@ TEST_F(CharacterRegistration, TwoNPCsOnOneUnloadedRowShareOneLoadAndTheRingDrain
     cNPCActor* first = Npc(0, Info(0, "", ROW_LARGE));
     cNPCActor* second = Npc(1, Info(1, "", ROW_LARGE));
     const int32_t queuedBefore = GetAsyncLoadManager().GetNumQueued();
+    // This machine's loaded flag goes with the load's start and comes back with its finish.
+    const int32_t here = Scene().GetLocalUserPlayer();
+    first->SetLoadedFor(here);
     testing::internal::CaptureStdout();
     ASSERT_TRUE(Register(first));
     EXPECT_EQ(GetAsyncLoadManager().GetNumQueued() - queuedBefore, 5);
@@ -238,6 +242,8 @@ TEST_F(CharacterRegistration, TwoNPCsOnOneUnloadedRowShareOneLoadAndTheRingDrain
     EXPECT_TRUE(Characters().GetDeferredRegistration(Characters().GetFirstDeferredRegistration() + 1).mBatch);
     EXPECT_TRUE(first->IsInactive());
     EXPECT_TRUE(second->IsInactive());
+    EXPECT_FALSE(first->IsLoadedFor(here));
+    EXPECT_FALSE(IsActorLoadedByAllPlayers(first));
     EXPECT_EQ(Assets().GetSkeletonRow(ROW_LARGE)->mRefCount, 2);
 
     testing::internal::CaptureStdout();
@@ -254,6 +260,7 @@ TEST_F(CharacterRegistration, TwoNPCsOnOneUnloadedRowShareOneLoadAndTheRingDrain
         EXPECT_NE(log.find("CharacterManager: FinishActorRegistration() on actor " + Address(npc)), std::string::npos)
             << log;
         EXPECT_FALSE(npc->IsInactive());
+        EXPECT_TRUE(npc->IsLoadedFor(here));
         EXPECT_EQ(npc->mSkeletonKind, ROW_LARGE);
     }
     const cModel* body = Assets().GetSharedModelVariant(ROW_LARGE, cAssetManager::PART_FULL_BODY);

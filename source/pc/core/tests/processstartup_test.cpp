@@ -2585,6 +2585,25 @@ TEST_F(OnlineHeapTest, TheInterpretersShutdownMemdumpReleasesTheOnlineSideOnce) 
     EXPECT_EQ(OnlineDumps(), BOTH_DUMPS);
 }
 
+// A copy run for the loopback session's tests ("is_testing_p2p" in its own "user.ini") takes its local
+// identity from its instance address: the second copy on a machine plays as "a02_0", the third as "a03_0".
+TEST_F(ProcessTest, ACopyUnderTheLoopbackTestSwitchPlaysAsTheIdentityOfItsInstanceAddress) {
+    UseOwnGameFolder("is_testing_p2p = true\n");
+    struct tCase {
+        const char* mAddress;
+        const char* mIdentity;
+    };
+    const tCase cases[] = {{"127.0.0.2", "a02_0"}, {"127.0.0.3", "a03_0"}};
+    for (const tCase& c : cases) {
+        std::string output;
+        ASSERT_EQ(RunGame("", std::string("--headless --frames=1 --instance-address=") + c.mAddress, &output), 0)
+            << output;
+        EXPECT_NE(output.find(std::string("cOnline: user 0 plays as ") + c.mIdentity + "\n"), std::string::npos)
+            << c.mAddress << "\n"
+            << output;
+    }
+}
+
 // The player slots run the game and human actor update while they play (from the level's readiness on,
 // only the joined player), build their poses for drawing, and keep their proxies in the physics world
 // (parked while a slot is inactive); the shutdown counts them.

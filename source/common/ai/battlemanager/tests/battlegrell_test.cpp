@@ -296,6 +296,8 @@ TEST(BattleGrellSession, TheHostsZombiesArePosedAndFadedOnBothMachines) {
             manager(machine)->StartBattle(GRELL, 1);
         });
     }
+    // Each machine's notice of the boss's load reaches the other: the boss is loaded by both.
+    session.Pump();
     frame(HOST);
     frame(CLIENT);
     ASSERT_TRUE(grell(HOST).mReady);
