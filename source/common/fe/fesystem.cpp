@@ -277,6 +277,7 @@ bool cFESystem::IsSettled() {
     const cFEScreenManager& manager = *gFESystem->mScreenManager;
     if (manager.mLoadingState != 0 || manager.GetActiveScreen() == nullptr) return false;
     if (manager.IsTransitionPending() || manager.GetExitingScreen() != nullptr) return false;
+    if (gFESystem->mSaveLoadWrapper != nullptr && gFESystem->mSaveLoadWrapper->IsActive()) return false;
     if (const cFEManager* fe = cFEManager::Instance();
         fe != nullptr && fe->GetDialogManager().GetClosingDialog() != nullptr)
         return false;

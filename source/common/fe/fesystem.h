@@ -69,7 +69,8 @@ public:
     // screen took it.
     static bool OfferFrontEndCommand(int32_t command);
     // The front end at rest, as a picture of it wants it: no loading screen, an active screen, no
-    // navigation waiting or screen leaving, no modal animation or busy screen and no dialog closing.
+    // navigation waiting or screen leaving, no modal animation or busy screen, no dialog closing and no
+    // save or load running (the screen it ends on is not up yet).
     static bool IsSettled();
     // A front-end dialog that takes the pads, or a front-end movie, holds the game: the missions stand.
     static bool IsGameHeld();

@@ -16013,3 +16013,27 @@ TEST_F(LevelFrameTest, TheGameSelectScreenIsKeptWithItsThreeSlots) {
                  {"[FE] Game select: slot 3 shows ", "[FE] Shows screen GameSelect (layout gameselect.txt)"},
                  "gameselect-null-dump-crc", "the save-slot screen");
 }
+
+// The save-slot screen over a save the game made itself: a first run starts a story game and saves it
+// through the save and load wrapper into the test's save folder; the pinned run loads that profile by the
+// start button and its first slot shows the saved day and time. Both runs step the level frame's clock, so
+// the saved time is the same every run.
+TEST_F(LevelFrameTest, TheGameSelectScreenIsKeptWithOneResumableSlot) {
+    tLevelFrameRun saved;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("",
+                              "--headless --graphics=null --level-frame-play --level-frame-settle=1"
+                              " \"--level-frame-command=saveload 4\" \"--level-frame-command=frames 1\"",
+                              &saved, &output))
+        << output;
+    ASSERT_NE(output.find("[SAVE] SaveDone\n"), std::string::npos) << output;
+    // The pinned run keeps its own frame dump, not the first run's.
+    std::filesystem::remove_all(mFolder.File("levelframe"));
+    PinMenuFrame(" \"--level-frame-command=ButtonPress COMMAND_FRONTEND_START_BUTTON\""
+                 " \"--level-frame-command=navigate GameSelect\"",
+                 {"[SAVE] Bootup_Done", "[FE] Shows screen TitleScreen (layout titlescreen.txt)",
+                  "[FE] Game select: slot 1 shows \"Day 1 ", "[FE] Game select: slot 2 shows \"New Game\" / \"\"",
+                  "[FE] Game select: slot 3 shows \"New Game\" / \"\"",
+                  "[FE] Shows screen GameSelect (layout gameselect.txt)"},
+                 "gameselect-saved-null-dump-crc", "the save-slot screen with a saved slot");
+}
