@@ -265,6 +265,9 @@ public:
     // The watch committed to the map in a network game: the map does not pause play there, so the
     // player's watch mode ends through the listeners as the watch closes to the map.
     void NotifyMapCommit(cGameActor* actor);
+    // The local player asked for the pause menu: notification 205, which the AV manager turns into
+    // the pause request the in-game overlay negotiates.
+    void NotifyOpenPauseMenu(cGameActor* actor) { OnNotify205(reinterpret_cast<tAIWord>(actor)); }
 
     // Called from the physics threads: false when the contact was not queued (a repeat or a full ring).
     bool QueueContact(cPhysicsObject* first, cPhysicsObject* second, const tPhysicsContact& contact);

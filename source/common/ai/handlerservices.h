@@ -729,8 +729,9 @@ public:
     virtual void TellFrontEndSynchroniser(bool) {}
     virtual bool GetCaseFileProfileFlag() { return false; }  // neutral until front end
     virtual void SetCaseFileProfileFlag() {}  // neutral until front end
-    // The synchronisation object looks at an operation's marks after a request changed them.
-    virtual void CheckNegotiation(int32_t) {}  // neutral until online sessions
+    // The synchronisation object looks at an operation's marks after a request changed them (the game
+    // answers the full-screen menu's; the others' wait for the online sessions).
+    virtual void CheckNegotiation(int32_t) {}
     virtual cBroadcastEvent* GetStoredEvent() { return nullptr; }  // neutral until online sessions
     virtual bool StoredEventNeedsFreePlayers() { return false; }  // neutral until online sessions
     // Resumes the viewports the stored event suspended and forgets it.

@@ -409,6 +409,11 @@ public:
     // with its map entry focused; it closes back to the overlay.
     void OpenMenuScreen(bool second) override;
     void CloseMenuScreen() override;
+    // The synchronisation object's check of the full-screen menu: once as many players have marked
+    // their records as the session holds, the screen owner's machine commits the menu for its owner
+    // with the owner's second flag, and the marks are cleared. The other operations' checks wait for
+    // the online sessions.
+    void CheckNegotiation(int32_t opType) override;
     // What the front end holds over play: the viewports suspended under its menus' names, the game-input
     // pause and the rumble suspension.
     void ReleaseFrontEndHolds() override;

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -151,15 +152,41 @@ void cGameHandlerServices::OpenMenuScreen(bool second) {
         dbLog("[FE] The pause menu opens only over the in-game overlay (screen %d)\n", cFEManager::GetCurrentScreenId());
         return;
     }
+    // The partner's wait notice the menu's request raised has had its answer: it goes before the menu
+    // comes, so that it does not hold the pads over it.
+    CloseWaitingNotice();
     if (!second) {
-        // The overlay's own way: it settles the poker table's pause before it hands over.
-        screen->HandleEvent({tFEEventRecord::KIND_ACTION, HashName("ShowPauseMenu"), 0, 0}, 0);
+        // The overlay's own way: it settles the poker table's pause before it hands over. It reads the
+        // event as its layout's and the custom actions' named events come, of the named kind.
+        screen->HandleEvent({tFEEventRecord::KIND_NAMED, HashName("ShowPauseMenu"), 0, 0}, 0);
         return;
     }
     tFENavParams params;
     params.mA = 1;
     params.mB = PAUSE_MODE_MAP;
     screen->RequestNavigation(HashName("IGPause"), &params);
+}
+
+void cGameHandlerServices::CheckNegotiation(int32_t opType) {
+    constexpr int32_t OPERATION_MENU = 5;
+    constexpr int32_t ACTION_COMMIT = 1;
+    if (opType != OPERATION_MENU || mScene == nullptr) return;
+    tNegotiationState& state = mNegotiation;
+    const int32_t owner = state.mScreenOwner;
+    if (owner < 0 || owner >= tNegotiationState::NUM_PLAYERS || owner != mScene->GetLocalUserPlayer()) return;
+    int32_t marked = 0;
+    for (uint32_t record : state.mRecords)
+        if (record & tNegotiationState::RECORD_MARKED) ++marked;
+    if (marked < GetSessionPlayerCount()) return;
+    for (uint32_t& record : state.mRecords) record &= ~tNegotiationState::RECORD_MARKED;
+    cNegotiateOperationBroadcastEvent commit;
+    commit.mOpType = OPERATION_MENU;
+    commit.mAction = ACTION_COMMIT;
+    commit.mPlayerId = owner;
+    commit.mFlags[1] = state.mScreenOwnerSecondFlag;
+    dbLog("[FE] Full-screen menu agreed by %d of %d players: committed for player %d\n", marked,
+          GetSessionPlayerCount(), owner);
+    broadcasthandlers::Send(mScene, commit, BROADCAST_NORMAL, __FILE__, __LINE__);
 }
 
 void cGameHandlerServices::CloseMenuScreen() {

@@ -173,8 +173,9 @@ void cPlayerAI::Update(float dt) {
         mLoggedLogicPass = true;
     }
     if (AreLocalStepsAllowed()) {
-        // The pause and map buttons and the notebook button are the on-foot logic's, which answers
-        // them once built.
+        // The map and notebook buttons are the on-foot logic's too, which answers them once built.
+        cScene* scene = GetScene();
+        if (scene != nullptr) GetOnFootLogic()->HandlePauseButton(GetPlayer(scene->GetLocalUserPlayer()));
         UpdateWatchToggle();
     }
     UpdateInteractionPrompt();

@@ -23,6 +23,11 @@
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/core/controller.h"
+#include "source/common/core/controlmapdata.h"
+#include "source/common/cinematic/cinematic.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/fe/feinputowner.h"
 
 namespace {
 
@@ -150,6 +155,38 @@ void cPlayerAIOnFootLogic::PreStep(cGameActor* actor) {
         status.mRequestedMoveTime = now;
     }
     status.mRequestedMoveId = move;
+}
+
+void cPlayerAIOnFootLogic::HandlePauseButton(cGameActor* actor) {
+    if (actor == nullptr || actor->mControllerIndex < 0) return;
+    // An urgent call on the phone keeps the button for itself.
+    if (IsPhoneUp(actor->GetStatusInfo()) && PhoneCalls().mActiveQueueLevel == 3) return;
+    const bool pause = IsActionPressed(*actor, ACTION_PAUSE, true);
+    if (!pause && !IsSkipCommandDown(*actor)) return;
+    cScene* scene = SceneFor(*actor);
+    cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+    const cCinematic* current = cinematics != nullptr ? cinematics->GetCurrentCinematic() : nullptr;
+    if (current != nullptr) {
+        if (!current->mSkippable) return;
+        // A station's cinematic ends where it stands; every other one ends on every machine.
+        if (current->mExclusive || actor->GetStatusInfo().mComboStation.Get() == nullptr)
+            cinematics->RequestSkip();
+        else
+            cinematics->SkipCinematic();
+        return;
+    }
+    if (pause && !IsFrontEndHoldingInput()) NotifyOpenPauseMenu(*actor);
+}
+
+bool cPlayerAIOnFootLogic::IsSkipCommandDown(const cGameActor& actor) const {
+    return cController::GetDigital(COMMAND_SKIP_CINEMATIC, actor.mControllerIndex);
+}
+
+bool cPlayerAIOnFootLogic::IsFrontEndHoldingInput() const { return cFEInputOwner::OwnsInput(); }
+
+void cPlayerAIOnFootLogic::NotifyOpenPauseMenu(cGameActor& actor) {
+    cScene* scene = SceneFor(actor);
+    if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr) ai->NotifyOpenPauseMenu(&actor);
 }
 
 // ---- The world ----

@@ -201,6 +201,7 @@ public:
         ACTION_ALT_WEAPON_VIEW = 18,
         ACTION_DODGE = 28,
         ACTION_FIRE = 29,
+        ACTION_PAUSE = 36,
         ACTION_RAPID_FIRE = 31,
         ACTION_UNARMED_B = 70,
         ACTION_STRUGGLE_FIRST = 79,
@@ -228,6 +229,10 @@ public:
     static constexpr float MOVE_CHOICE_HOLD = 0.3f;
     static constexpr float MOVE_CHOICE_HOLD_STATE_60 = 0.1f;
     int32_t GetPreStepCount() const { return mPreStepCount; }
+    // The local player's pause button, after the logics of the frame: a press (taken) or the skip
+    // command asks a skippable cinematic to end; without a cinematic the press asks the AI manager for
+    // the pause menu, unless the phone is up for an urgent call or a front-end screen has the pads.
+    void HandlePauseButton(cGameActor* actor);
 
     // The turn limit for the actor in its state: see LimitPlayerTurn.
     float PlayerTurnRate(const cGameActor& actor, float desiredHeading, float scale) const;
@@ -407,6 +412,12 @@ protected:
     virtual void NotifyAnswerPhone(cGameActor& actor);
     virtual void NotifyHangUpPhone(cGameActor& actor);
     virtual void NotifyUserWantsToBringUpThePhone(cGameActor& actor);
+    // ---- What the pause button asks ----
+    // Whether the skip command is down on the actor's controller, whether a front-end screen or dialog
+    // holds the pads, and the AI manager's open-pause-menu notification.
+    virtual bool IsSkipCommandDown(const cGameActor& actor) const;
+    virtual bool IsFrontEndHoldingInput() const;
+    virtual void NotifyOpenPauseMenu(cGameActor& actor);
     virtual void PrintLog(const char* text);
 
 private:

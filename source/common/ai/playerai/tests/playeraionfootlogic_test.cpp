@@ -105,6 +105,11 @@ public:
     std::vector<std::string> mCinematics;
     bool mAimActive = false;
     int32_t mAimAsks = 0;
+    // The pause button's world.
+    bool mSkipDown = false;
+    bool mFrontEndHolds = false;
+    int32_t mPauseMenuAsks = 0;
+    int32_t mQueueLevel = -1;  // -1: the mission manager's own calls
 
 protected:
     bool IsActionPressed(const cGameActor&, int32_t action, bool consume) override {
@@ -151,6 +156,14 @@ protected:
         mTelemetry.push_back(std::string(report) + " " + text);
     }
     void StartCinematic(const cGameActor&, const char* name) override { mCinematics.push_back(name); }
+    bool IsSkipCommandDown(const cGameActor&) const override { return mSkipDown; }
+    bool IsFrontEndHoldingInput() const override { return mFrontEndHolds; }
+    void NotifyOpenPauseMenu(cGameActor&) override { ++mPauseMenuAsks; }
+    tPhoneCalls PhoneCalls() const override {
+        tPhoneCalls calls = cPlayerAIOnFootLogic::PhoneCalls();
+        if (mQueueLevel >= 0) calls.mActiveQueueLevel = mQueueLevel;
+        return calls;
+    }
 };
 
 class OnFootLogic : public ::testing::Test {
@@ -303,6 +316,46 @@ TEST_F(OnFootLogic, TheWeaponViewPressTurnsTheAimOnAndOffForALocalPlayerOnly) {
 
 // Row 11 plants the pike: only in the pike minigame, on action 4 or while a press runs; it
 // starts the player's zone only when it is not busy already and the zone takes the player.
+// Each case: the pause press, the skip command, the phone and its call, the front end's hold and the
+// player's controller; whether the AI manager is asked for the pause menu, and whether the press is taken.
+TEST_F(OnFootLogic, ThePauseButtonAsksForThePauseMenuOnlyWhenNothingHoldsIt) {
+    struct tCase {
+        const char* mName;
+        bool mPressed;
+        bool mSkipDown;
+        bool mOnPhone;
+        int32_t mQueueLevel;
+        bool mFrontEndHolds;
+        int32_t mController;
+        int32_t mExpectedAsks;
+        bool mExpectedTaken;
+    };
+    const tCase cases[] = {
+        {"a press in play asks", true, false, false, 0, false, 0, 1, true},
+        {"nothing pressed asks nothing", false, false, false, 0, false, 0, 0, false},
+        {"the skip command alone is no pause", false, true, false, 0, false, 0, 0, false},
+        {"a front-end screen holding the pads", true, false, false, 0, true, 0, 0, true},
+        {"the phone up for an urgent call keeps the press", true, false, true, 3, false, 0, 0, false},
+        {"the phone up for another call", true, false, true, 2, false, 0, 1, true},
+        {"a player at no controller of this machine", true, false, false, 0, false, -1, 0, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mLogic.mPressed = c.mPressed ? std::set<int32_t>{cPlayerAIOnFootLogic::ACTION_PAUSE} : std::set<int32_t>{};
+        mLogic.mSkipDown = c.mSkipDown;
+        mLogic.mFrontEndHolds = c.mFrontEndHolds;
+        mLogic.mQueueLevel = c.mQueueLevel;
+        mLogic.mPauseMenuAsks = 0;
+        Status().mOnPhone = c.mOnPhone;
+        mPlayer->mControllerIndex = c.mController;
+        mLogic.HandlePauseButton(mPlayer);
+        EXPECT_EQ(mLogic.mPauseMenuAsks, c.mExpectedAsks);
+        EXPECT_EQ(mLogic.mPressed.empty() && c.mPressed, c.mExpectedTaken);
+    }
+    mLogic.HandlePauseButton(nullptr);
+    EXPECT_EQ(mLogic.mPauseMenuAsks, 0) << "no actor, no request";
+}
+
 TEST_F(OnFootLogic, ThePikeRowPlantsOnUseAndStartsAZoneThatTakesThePlayer) {
     minigametest::cPlainMiniGame pike(&mWorld.Scene(), cMiniGameManager::MINIGAME_PIKE, 2);
     cMiniGameManager* minigames = mWorld.Scene().GetAIManager()->GetMiniGameManager();
