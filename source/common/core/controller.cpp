@@ -413,13 +413,8 @@ void cController::SetCursorCapture(bool release, bool applyNow) {
         if (device) device->SetCursorCapture(!release, applyNow);
 }
 
-void cController::SetPaused(bool paused) {
-    {
-        cMutexLock lock(mControllerUpdateMutex);
-        gData.mPaused = paused;
-    }
-    SetRumblePaused(paused);
-}
+// The rumble pause only: the devices are still read, so the menus that pause the game can be left by a key.
+void cController::SetPaused(bool paused) { SetRumblePaused(paused); }
 
 void cController::SetStopMotorsWhenPaused(bool stop) { SetRumbleStopMotorsWhenPaused(stop); }
 

@@ -622,7 +622,10 @@ TEST_F(ControllerThreadTest, HardwareThreadPollsOnceInitialised) {
     cController::SetInitialised(true);
     // Waits for the thread's own passes; the test's watchdog bounds the wait.
     while (input::script::GetPadReadCount() < before + 3) SleepMs(1, false);
+    // The pause is the rumble's: a paused game's menus still read the devices.
     cController::SetPaused(true);
+    const uint32_t paused = input::script::GetPadReadCount();
+    while (input::script::GetPadReadCount() < paused + 3) SleepMs(1, false);
     cController::SetInitialised(false);
     cController::Update(nullptr);
     EXPECT_EQ(cController::GetDeviceInSlot(0)->GetFrameStatus().mConnectionState, 1);

@@ -39,9 +39,8 @@ protected:
 };
 
 // Escape in play is the player's pause button: the menu opens over the suspended game once the menu's
-// negotiation is agreed, the partner's wait notice the request raised gone before it. While the menu
-// holds the game input paused the input devices are not read, so the start button that resumes comes
-// from the test interpreter.
+// negotiation is agreed, the partner's wait notice the request raised gone before it; Escape again, the
+// menu's back, resumes from its list (Return would choose the focused entry).
 TEST_F(PauseKeyboardPlayTest, EscapeInPlayOpensThePauseMenuOverTheSuspendedGame) {
     UseOwnGameFolder("display_fe_screen_info = true\n");
     cHarnessRun run(*this, 200000, cHarnessRun::eEnd::AtFinish, Environment(), "", false);
@@ -49,8 +48,9 @@ TEST_F(PauseKeyboardPlayTest, EscapeInPlayOpensThePauseMenuOverTheSuspendedGame)
         << run.Log();
     const size_t play = run.Log().size();
     ASSERT_TRUE(TapUntil(run, "Escape", "[FE] Screen info: IGPause (32)", play)) << run.Log();
-    const bool resumed = run.Send("ButtonPress COMMAND_FRONTEND_START_BUTTON\n") &&
-                         run.AwaitLog("[FE] IGPause closed\n") && run.AwaitLog("[FE] Screen info: IGOverlay (20)", 2);
+    const size_t paused = run.Log().size();
+    const bool resumed = TapUntil(run, "Escape", "[FE] IGPause closed\n", paused) &&
+                         run.AwaitLog("[FE] Screen info: IGOverlay (20)", 2);
     EXPECT_EQ(run.Finish(), 0);
     const std::string& output = run.Output();
     EXPECT_TRUE(resumed) << output;
@@ -63,8 +63,9 @@ TEST_F(PauseKeyboardPlayTest, EscapeInPlayOpensThePauseMenuOverTheSuspendedGame)
                          "[FE] IGPause asks to resume\n", "[FE] IGPause closed\n",
                          "RESUME VIEWPORTS called by PauseMenu"});
     EXPECT_EQ(missing, "") << "\"" << missing << "\" is missing or out of order\n" << output;
-    // The test interpreter opened nothing: the key did.
+    // The test interpreter opened and closed nothing: the keys did.
     EXPECT_EQ(output.find("CustomAction ShowPauseMenu"), std::string::npos) << output;
+    EXPECT_EQ(output.find("ButtonPress"), std::string::npos) << output;
 }
 
 class HitsProcessTest : public ProcessTest {};
