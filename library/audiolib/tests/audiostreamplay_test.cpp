@@ -166,7 +166,10 @@ protected:
             GetAsyncFileSystemWithCallbacks()->Update(1, true);
             if (mInstance != nullptr) mStream->Update(mInstance);
             if (done()) return true;
-            if (mInstance != nullptr && mInstance->mState == AUDIO_INSTANCE_PLAYING)
+            // The device plays only once the reads in flight have had their turn: on a busy machine the file
+            // system's thread can lag the test's passes, which would starve a stream that keeps up in play.
+            const bool reading = mStream->HWGetPacketCount() < 2 && mStream->GetPacketsInUse() > 0;
+            if (mInstance != nullptr && mInstance->mState == AUDIO_INSTANCE_PLAYING && !reading)
                 audio::GetNullEngine()->RunPass(frames);
             else
                 SleepMs(1, false);

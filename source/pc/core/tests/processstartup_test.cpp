@@ -11481,7 +11481,10 @@ TEST_F(ProcessTest, TheSamplePistolsAimShowsTheReticlesSpreadAndTheRadarShowsThe
     tHarnessZombie zombie;
     bool ok = ConnectToUpdatingZombie(run, &zombie) && run.AwaitLog("[FLOW] Entering FEFlow") &&
               run.Send("changeflow cFEToGameFlow\n") && run.AwaitLog("[FLOW] Entering GameplayFlow") &&
-              run.AwaitLog("[FE] hud_radar: 0 object blips, 1 player blips") && run.AwaitLog("[FE] hud_reticle: hidden");
+              run.AwaitLog("[FE] hud_radar: 0 object blips, 1 player blips") && run.AwaitLog("[FE] hud_reticle: hidden") &&
+              // The pistol is handed over once the level's loading screen has gone: on a slow run a prop
+              // spawned before its end does not stay in the hand.
+              run.AwaitLog("[FE] Loading state 4 -> 0", 2);
     const bool held = ok && run.Send("spawnprop SamplePistol\n") && AwaitProp(run, "SamplePistol") &&
                       SendUntilLogged(run, "giveitem SamplePistol\ngetinventory\n", "items SamplePistol");
     const bool aimed = held && run.Send("weaponaim 1\n") &&
