@@ -1,12 +1,15 @@
 // The audio manager's bank requests: 100 requests of one frame, 25 different ones each asked four times
 // (so 75 merge), queued with RequestAsset, beside a std::unordered_map keyed by the same four values (name
-// hash, response handler, bank, operation) doing the same merge (target: at most the map's time). The
+// hash, response handler, bank, operation) doing the same merge and building the same record: the name
+// copied in, priority and delay, the interlocked reference (target: at most the map's time). The
 // queue is sent between rounds, outside the timing; no engine runs, so sending only empties it.
 // Counters: ns per request of both sides and the ratio manager / map (below 1: the manager is cheaper).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,10 +41,13 @@ struct tRequestKeyHash {
     }
 };
 
+// What the manager's record holds beyond its key: the name the engine is sent, priority, delay and an
+// interlocked reference count (both sides keep the reference the same way).
 struct tMapRecord {
-    int32_t mRefs = 0;
+    std::atomic<int32_t> mRefs{0};
     int32_t mPriority = 0;
     float mDelay = 0.0f;
+    char mName[64] = {};
 };
 
 struct tAsk {
@@ -77,9 +83,18 @@ void BM_RequestAssetBesideAnUnorderedMap(benchmark::State& state) {
         start = tClock::now();
         for (const tAsk& ask : asks) {
             tMapRecord& record = map[{HashName(ask.mName.c_str()), ask.mHandler, ask.mBank, ask.mOperation}];
+            if (record.mRefs.load(std::memory_order_relaxed) == 0) {
+                const size_t length = strnlen(ask.mName.c_str(), sizeof(record.mName) - 1);
+                memcpy(record.mName, ask.mName.c_str(), length);
+                memset(record.mName + length, 0, sizeof(record.mName) - length);
+                record.mPriority = ask.mPriority;
+                record.mDelay = ask.mDelay;
+                record.mRefs.store(1, std::memory_order_relaxed);
+                continue;
+            }
             if (ask.mPriority > record.mPriority) record.mPriority = ask.mPriority;
             if (ask.mDelay > record.mDelay) record.mDelay = ask.mDelay;
-            ++record.mRefs;
+            record.mRefs.fetch_add(1);
         }
         benchmark::DoNotOptimize(map.size());
         const double b = std::chrono::duration<double, std::nano>(tClock::now() - start).count();

@@ -1,6 +1,9 @@
 // The audio manager's bank requests: a fixed pool of records and a ring of those queued, merged while
 // they wait for the next update, and the manager's one-message bank and engine operations.
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "library/audiolib/common/audioengine.h"
 #include "library/audiolib/common/audiolog.h"
@@ -36,21 +39,55 @@ tAudioAssetRequest* cAudioManager::UnloadAsset(const char* name, int32_t bankId,
     return RequestAsset(name, bankId, 0, tAudioAssetRequest::UNLOAD, delaySeconds, responseHandler);
 }
 
+namespace {
+
+// The first slot of [from, to) whose hash matches; to when none. Four hashes at a time where the
+// processor has vector compares, the rest one by one.
+int32_t FindHash(const uint32_t* hashes, int32_t from, int32_t to, uint32_t hash) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(static_cast<int32_t>(hash));
+    for (; from + 4 <= to; from += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hashes + from));
+        const int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, wanted)));
+        if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (from < to && hashes[from] != hash) ++from;
+    return from;
+}
+
+// The queued record of the same name hash, handler, bank and operation, merged (larger delay and priority,
+// one more reference); null when none is queued. The queue is one or two runs of the ring (two when it
+// wraps), each searched in ring order.
+tAudioAssetRequest* MergeQueued(tAudioAssetRequest* const* ring, const uint32_t* hashes, int32_t read, int32_t write,
+                                int32_t capacity, uint32_t hash, int32_t bankId, int32_t priority, int32_t operation,
+                                float delaySeconds, int32_t responseHandler) {
+    const int32_t runs[2][2] = {{read, write >= read ? write : capacity}, {0, write >= read ? 0 : write}};
+    for (const auto& run : runs) {
+        for (int32_t at = FindHash(hashes, run[0], run[1], hash); at < run[1];
+             at = FindHash(hashes, at + 1, run[1], hash)) {
+            tAudioAssetRequest* queued = ring[at];
+            if (queued->mResponseHandler != responseHandler || queued->mBankId != bankId ||
+                queued->mOperation != operation)
+                continue;
+            if (delaySeconds > queued->mUnloadDelay) queued->mUnloadDelay = delaySeconds;
+            if (priority > queued->mLoadPriority) queued->mLoadPriority = priority;
+            queued->mRefCount.fetch_add(1);
+            return queued;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 tAudioAssetRequest* cAudioManager::RequestAsset(const char* name, int32_t bankId, int32_t priority, int32_t operation,
                                                 float delaySeconds, int32_t responseHandler) {
     if (name == nullptr) return nullptr;
     const uint32_t hash = HashName(name);
-    // The queued names' hashes sit beside the ring, so the search reads one array until a name matches.
-    for (int32_t at = mRingRead; at != mRingWrite; at = at + 1 == ASSET_REQUEST_CAPACITY ? 0 : at + 1) {
-        if (mRingHashes[at] != hash) continue;
-        tAudioAssetRequest* queued = mRing[at];
-        if (queued->mResponseHandler != responseHandler || queued->mBankId != bankId || queued->mOperation != operation)
-            continue;
-        if (delaySeconds > queued->mUnloadDelay) queued->mUnloadDelay = delaySeconds;
-        if (priority > queued->mLoadPriority) queued->mLoadPriority = priority;
-        queued->mRefCount.fetch_add(1);
+    if (tAudioAssetRequest* queued = MergeQueued(mRing, mRingHashes, mRingRead, mRingWrite, ASSET_REQUEST_CAPACITY, hash,
+                                                 bankId, priority, operation, delaySeconds, responseHandler))
         return queued;
-    }
     // A free record from the pool's last position on, wrapping round.
     tAudioAssetRequest* record = nullptr;
     for (int32_t step = 0; step < ASSET_REQUEST_CAPACITY && record == nullptr; ++step) {
@@ -62,14 +99,18 @@ tAudioAssetRequest* cAudioManager::RequestAsset(const char* name, int32_t bankId
     }
     if (record == nullptr) return nullptr;
     record->mInUse = true;
-    SafeStrCopy(record->mName, name, tAudioAssetRequest::NAME_LENGTH);
+    // The name as SafeStrCopy leaves it (cut to fit, the rest zeroed), copied in blocks.
+    const size_t length = strnlen(name, tAudioAssetRequest::NAME_LENGTH - 1);
+    memcpy(record->mName, name, length);
+    memset(record->mName + length, 0, tAudioAssetRequest::NAME_LENGTH - length);
     record->mNameHash = hash;
     record->mResponseHandler = responseHandler;
     record->mBankId = bankId;
     record->mLoadPriority = priority;
     record->mOperation = operation;
     record->mUnloadDelay = delaySeconds;
-    record->mRefCount.fetch_add(1);
+    // A free record holds no reference and nothing else can name it yet: its first is a plain store.
+    record->mRefCount.store(1, std::memory_order_relaxed);
     // The ring keeps one slot free to tell full from empty.
     if ((mRingWrite + 1) % ASSET_REQUEST_CAPACITY == mRingRead) ProcessAssetRequests();
     mRing[mRingWrite] = record;

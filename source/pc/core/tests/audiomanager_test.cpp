@@ -208,6 +208,50 @@ TEST_F(AudioManagerTest, AFullRingIsSentBeforeTheNextRequestIsQueued) {
     EXPECT_EQ(TextOf(last[0], "AssetName"), "last.big");
 }
 
+// Merges find the queued record wherever it sits: behind a record of the same name in another bank,
+// across blocks of other names, on either side of the ring's end. Fifteen records a round, 128 rounds:
+// the queue starts once at every ring position, so every place of the wrap is met. A name longer than a
+// record holds is cut to 63 characters and the rest of the record's name is zero.
+TEST_F(AudioManagerTest, RequestsMergeWhereverTheRingWrapsAndLongNamesAreCut) {
+    Start(false);
+    cAudioManager& audio = Audio();
+    const std::string longName(80, 'n');
+    const struct {
+        const char* mName;
+        int32_t mBank;
+        size_t mQueued;
+    } cases[] = {{"shared.big", 1, 0}, {"bank0.big", 0, 1},  {"bank6.big", 0, 7},
+                 {"bank7.big", 0, 8},  {"bank11.big", 0, 12}, {"shared.big", 2, 13}};
+    for (int32_t round = 0; round < cAudioManager::ASSET_REQUEST_CAPACITY; ++round) {
+        std::vector<tAudioAssetRequest*> queued;
+        queued.push_back(audio.LoadAsset("shared.big", 1, 0, 0));
+        for (int32_t i = 0; i < 12; ++i)
+            queued.push_back(audio.LoadAsset(("bank" + std::to_string(i) + ".big").c_str(), 0, 0, 0));
+        queued.push_back(audio.LoadAsset("shared.big", 2, 0, 0));
+        queued.push_back(audio.LoadAsset(longName.c_str(), 0, 0, 0));
+        ASSERT_EQ(audio.GetQueuedAssetRequests(), 15) << round;
+        for (const auto& item : cases) {
+            EXPECT_EQ(audio.LoadAsset(item.mName, item.mBank, 0, 0), queued[item.mQueued]) << round << item.mName;
+            EXPECT_EQ(queued[item.mQueued]->mRefCount.load(), 2) << round << item.mName << item.mBank;
+        }
+        EXPECT_EQ(audio.LoadAsset(longName.c_str(), 0, 0, 0), queued.back()) << round;
+        EXPECT_EQ(std::string(queued.back()->mName), longName.substr(0, tAudioAssetRequest::NAME_LENGTH - 1));
+        EXPECT_EQ(queued[1]->mName[tAudioAssetRequest::NAME_LENGTH - 1], '\0') << round;
+        EXPECT_EQ(audio.GetQueuedAssetRequests(), 15) << round << ": every repeat merged";
+        audio.ProcessAssetRequests();
+        const std::vector<cAudioMessage> loads = TakePosts(AUDIOMSG_LOAD_ASSET);
+        ASSERT_EQ(loads.size(), 15u) << round;
+        // The posts' fields last only while the test's message pools do (no engine takes them back): the
+        // first round reads them.
+        if (round == 0) {
+            EXPECT_EQ(loads.front().GetInt("BankId", -1), 1);
+            EXPECT_EQ(TextOf(loads[13], "AssetName"), "shared.big");
+            EXPECT_EQ(loads[13].GetInt("BankId", -1), 2);
+        }
+        gPosts.clear();
+    }
+}
+
 // Each bank operation is one engine message with its fields; the unload deferral switched off sends
 // the queue at once.
 TEST_F(AudioManagerTest, TheBankOperationsPostOneMessageEach) {
