@@ -222,7 +222,11 @@ TEST_F(AudioManagerTest, RequestsMergeWhereverTheRingWrapsAndLongNamesAreCut) {
         size_t mQueued;
     } cases[] = {{"shared.big", 1, 0}, {"bank0.big", 0, 1},  {"bank6.big", 0, 7},
                  {"bank7.big", 0, 8},  {"bank11.big", 0, 12}, {"shared.big", 2, 13}};
-    for (int32_t round = 0; round < cAudioManager::ASSET_REQUEST_CAPACITY; ++round) {
+    // Fifteen records a round move the ring's start by 15: in 35 rounds the queue wraps four times, each
+    // at another of its records, so searched records are met on both sides of the wrap. More rounds only
+    // fill the messaging pools that no engine here empties, and each post then waits.
+    constexpr int32_t ROUNDS = 35;
+    for (int32_t round = 0; round < ROUNDS; ++round) {
         std::vector<tAudioAssetRequest*> queued;
         queued.push_back(audio.LoadAsset("shared.big", 1, 0, 0));
         for (int32_t i = 0; i < 12; ++i)
